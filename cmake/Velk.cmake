@@ -1,0 +1,40 @@
+# Helpers shared by every folder: one static library per source folder, one
+# test program per library.
+
+function(velk_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(VELK_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()
+
+# velk_library(<target> [DEPS <targets>...] [PUBLIC_LIBS <libs>...])
+# Builds every .cpp directly in the calling folder. Headers are included by
+# their path from the source root ("core/NArray.h").
+function(velk_library target)
+    cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS;SOURCES" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_library(${target} STATIC ${sources} ${ARG_SOURCES})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
+    velk_warnings(${target})
+endfunction()
+
+# velk_tests(<folder> LIBS <targets>... [LABEL unit|gl|e2e])
+# One GoogleTest program per folder of tests/, built from its *Test.cpp files.
+function(velk_tests folder)
+    cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
+    if(NOT ARG_LABEL)
+        set(ARG_LABEL unit)
+    endif()
+    string(REPLACE "/" "_" name ${folder})
+    set(target velk_${name}_tests)
+    file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*Test.cpp)
+    add_executable(${target} ${sources})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    velk_warnings(${target})
+    gtest_discover_tests(${target}
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        PROPERTIES LABELS ${ARG_LABEL}
+        DISCOVERY_TIMEOUT 60)
+endfunction()
