@@ -3,10 +3,24 @@
 // was written against. Everything here is implemented once per platform
 // (platform/posix/ on Linux); no other folder calls the system directly.
 //
-// Threads: the counter and the mutex may be used from any thread; the random
-// generator keeps one global state and belongs to the main thread.
+// File names: the engine writes paths with '\' as separator and may spell a
+// name in another case than the file on disk. Every call below that takes a
+// path passes it through PlatformResolvePath first.
+//
+// Seams for the SDL program: it installs its own thread creator and thread-id
+// query (PlatformSetThreadApi) and a real message box (PlatformSetMessageBoxHook)
+// at start-up, before any engine thread exists. Without them the POSIX
+// defaults run, which is what tools and tests use.
+//
+// Threads: everything may be called from any thread, except that the random
+// generator keeps one global state and belongs to the main thread, and the
+// seams are installed before other threads start.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 // Monotonic high-resolution counter. Ticks never go backwards and start at an
 // arbitrary origin; divide by PlatformCounterFrequency() for seconds.
@@ -18,3 +32,91 @@ uint64_t PlatformCounterFrequency();
 inline constexpr int kPlatformRandMax = 32767;
 int PlatformRand();
 void PlatformSrand(uint32_t seed);
+
+// ---- Threads ----
+
+// What a thread runs; the result becomes its exit code.
+using PlatformThreadEntry = int (*)(void* data);
+
+// Opaque handle of a started thread. Engine threads are never joined: they end
+// by returning from their entry.
+struct PlatformThread;
+
+struct PlatformThreadApi
+{
+    // Starts entry(data) on a new thread named name (for debuggers). On success
+    // stores the new thread's id, as currentId reports it on that thread, in
+    // *outId and returns the handle; returns null when the system refuses.
+    PlatformThread* (*create)(const char* name, PlatformThreadEntry entry, void* data, uint64_t* outId);
+    // Id of the calling thread.
+    uint64_t (*currentId)();
+};
+
+// Replaces the default POSIX creator and id query (the SDL program installs
+// SDL_CreateThread and SDL_ThreadID). PlatformResetThreadApi puts the defaults back.
+void PlatformSetThreadApi(const PlatformThreadApi& api);
+void PlatformResetThreadApi();
+
+PlatformThread* PlatformCreateThread(const char* name, PlatformThreadEntry entry, void* data, uint64_t* outId);
+uint64_t PlatformCurrentThreadId(); // gettid by default
+void PlatformSleepMs(uint32_t milliseconds);
+void PlatformYield(); // gives up the rest of the time slice
+
+// ---- Files and folders ----
+
+// The system's spelling of an engine path: every '\' becomes '/'; when the
+// exact name does not exist, each component is matched against its folder
+// ignoring ASCII case. Components that match nothing are kept as written, so
+// a file about to be created keeps the name the engine gave it.
+std::string PlatformResolvePath(const char* name);
+
+// fopen of the resolved path; null when it cannot be opened.
+FILE* PlatformFileOpen(const char* name, const char* mode);
+bool PlatformFileExists(const char* name);      // a file or a folder
+bool PlatformIsDirectory(const char* name);
+bool PlatformMakeDirectory(const char* name);   // true when made or already a folder
+bool PlatformDeleteFile(const char* name);
+// Renames from onto to, replacing an existing target in one step, so a reader
+// sees either the old file or the new one and never neither.
+bool PlatformMoveFile(const char* from, const char* to);
+// Copies the bytes of from into to (created or truncated); false when either
+// cannot be opened or a read or write fails.
+bool PlatformCopyFile(const char* from, const char* to);
+
+struct PlatformDirEntry
+{
+    std::string name;
+    bool isDirectory = false;
+    bool isHidden = false; // name starts with '.'
+};
+// The entries of a folder, without "." and "..", sorted by name (byte order)
+// so listings do not depend on the file system. False when it cannot be read.
+bool PlatformListDirectory(const char* folder, std::vector<PlatformDirEntry>& out);
+
+std::string PlatformModulePath();                 // full path of the running program
+bool PlatformSetCurrentDirectory(const char* path);
+std::string PlatformGetCurrentDirectory();
+
+// The user's documents folder for game data, created when missing:
+// $XDG_DATA_HOME, else $HOME/.local/share, else the home folder of the user
+// database + /.local/share. Empty when none can be found. No trailing '/'.
+std::string PlatformUserDocumentsPath();
+
+// ---- Diagnostics ----
+
+void PlatformDebugOutput(const char* text); // verbatim to stderr, no line end added
+void PlatformDebugOutputBytes(const char* bytes, size_t count); // bytes may hold zeros
+std::string PlatformErrorText(int code);    // the system's text for an error code
+int PlatformLastError();                    // errno of the last failed call on this thread
+std::string PlatformComputerName();
+
+// True when the environment variable CI or VELK_UNATTENDED is set to a
+// non-empty value: no dialog may then wait for a person.
+bool PlatformIsUnattended();
+
+using PlatformMessageBoxHook = void (*)(const char* title, const char* text);
+// The SDL program installs SDL_ShowSimpleMessageBox here; null removes it.
+void PlatformSetMessageBoxHook(PlatformMessageBoxHook hook);
+// Always prints "title: text" on stderr; shows the box through the hook only
+// when one is installed and the run is not unattended.
+void PlatformShowMessageBox(const char* title, const char* text);

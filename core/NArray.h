@@ -1,0 +1,324 @@
+#pragma once
+// NArray<T>: the engine's one growable sequence, and QuickSort<T> over its
+// storage.
+//
+// Capacity grows by doubling (0 becomes 1) when an element no longer fits and
+// halves, unless the array is fixed, when an operation leaves the count at a
+// quarter of the capacity or less and the capacity above the minimum capacity.
+// Every storage slot, used or not, holds a live element (value-initialised when
+// the storage is allocated), and elements move to new storage by assignment.
+// The array owns its elements but never what pointer elements point to; copies
+// are deep. Element access is not range-tested and removals outside the range
+// do nothing. No locking: an owner that shares an array between threads locks
+// around it. Allocation failure ends the program (std::bad_alloc is not caught).
+
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+template <typename T>
+class NArray
+{
+public:
+    NArray() = default;
+    NArray(const NArray& other) { Assign(other); }
+    NArray(NArray&& other) noexcept { TakeFrom(other); }
+    ~NArray() { Clear(); }
+
+    NArray& operator=(const NArray& other)
+    {
+        Assign(other);
+        return *this;
+    }
+    NArray& operator=(NArray&& other) noexcept
+    {
+        if (&other != this)
+        {
+            Clear();
+            TakeFrom(other);
+        }
+        return *this;
+    }
+
+    // Appends a copy of value and returns its index. The copy is taken before
+    // the array grows, so an element of this same array may be appended.
+    uint32_t Add(const T& value);
+    // Index of the first element equal to value; appends it when there is none.
+    uint32_t AddUnique(const T& value);
+    bool Contains(const T& value) const;
+
+    // Removals keep the order of the remaining elements.
+    void RemoveAt(uint32_t index);
+    void RemoveFirst() { RemoveAt(0); }
+    void RemoveRange(uint32_t start, uint32_t n);
+    // Count 0; the storage halves once at most and the elements stay in it.
+    void RemoveAll();
+
+    // Moves the count one element at a time, applying the growth test or the
+    // shrink rule at each step. Slots that come back into use keep whatever
+    // they held.
+    void SetCount(uint32_t n);
+    // Grows to at least m, then applies the shrink rule once, so a minimum
+    // that is not a power of two can end up undercut by one halving.
+    void SetMinCapacity(uint32_t m);
+    // Copies the elements, the minimum capacity and the fixed flag.
+    void Assign(const NArray& other);
+    // Empties the array, then copies n elements from data.
+    void AssignFromBuffer(const T* data, uint32_t n);
+    // Frees the storage and zeroes every field, the fixed flag included.
+    void Clear();
+
+    void Grow();
+    // Moves the counted elements to new storage of the current capacity. In
+    // growing mode a capacity of 0 becomes 1; in shrinking mode a capacity of
+    // 0 frees the storage.
+    void Reallocate(bool shrinking);
+
+    uint32_t GetCount() const { return mCount; }
+    uint32_t GetCapacity() const { return mCapacity; }
+    uint32_t GetMinCapacity() const { return mMinCapacity; }
+    bool IsFixed() const { return mFixed; }
+    // A fixed array never gives storage back before Clear.
+    void SetFixed(bool fixed) { mFixed = fixed; }
+
+    T* GetItems() { return mItems; }
+    const T* GetItems() const { return mItems; }
+    T& operator[](uint32_t index) { return mItems[index]; }
+    const T& operator[](uint32_t index) const { return mItems[index]; }
+    T* begin() { return mItems; }
+    T* end() { return mItems + mCount; }
+    const T* begin() const { return mItems; }
+    const T* end() const { return mItems + mCount; }
+
+private:
+    // Elements that may own resources are reset as soon as a removal leaves a
+    // stale copy behind, so what they held is released at once.
+    static constexpr bool kResetVacatedSlots = !std::is_trivially_copyable_v<T>;
+
+    void GrowIfFull();
+    void ShrinkIfSparse();
+    void TakeFrom(NArray& other);
+
+    uint32_t mCount = 0;       // elements in use, indices 0 .. mCount - 1
+    uint32_t mCapacity = 0;    // slots in mItems; 0 or a power of two
+    uint32_t mMinCapacity = 0; // the shrink rule never halves a capacity <= this
+    bool mFixed = false;       // never give storage back
+    T* mItems = nullptr;       // mCapacity live elements, or null
+};
+
+// Sorts items[0 .. count - 1] in place. compare gets the addresses of two slots
+// and user, and returns a negative value when the first must come first. The
+// pivot is the middle element; only the left part is sorted by recursion. Not
+// stable: two equal elements are exchanged.
+template <typename T>
+void QuickSort(T* items, uint32_t count,
+               std::type_identity_t<int (*)(const T*, const T*, void*)> compare, void* user)
+{
+    while (count > 1)
+    {
+        const uint32_t last = count - 1;
+        const uint32_t pivot = count / 2;
+        if (pivot != last)
+            std::swap(items[pivot], items[last]);
+        uint32_t store = 0;
+        for (uint32_t i = 0; i < last; ++i)
+        {
+            if (compare(&items[i], &items[last], user) < 0)
+            {
+                if (i != store)
+                    std::swap(items[i], items[store]);
+                ++store;
+            }
+        }
+        if (store != last)
+            std::swap(items[store], items[last]);
+
+        if (store > 0)
+            QuickSort(items, store, compare, user);
+        if (store >= last)
+            return;
+        items += store + 1;
+        count -= store + 1;
+    }
+}
+
+template <typename T>
+uint32_t NArray<T>::Add(const T& value)
+{
+    T copy = value;
+    GrowIfFull();
+    mItems[mCount] = std::move(copy);
+    return mCount++;
+}
+
+template <typename T>
+uint32_t NArray<T>::AddUnique(const T& value)
+{
+    for (uint32_t i = 0; i < mCount; ++i)
+    {
+        if (mItems[i] == value)
+            return i;
+    }
+    return Add(value);
+}
+
+template <typename T>
+bool NArray<T>::Contains(const T& value) const
+{
+    for (uint32_t i = 0; i < mCount; ++i)
+    {
+        if (mItems[i] == value)
+            return true;
+    }
+    return false;
+}
+
+template <typename T>
+void NArray<T>::RemoveAt(uint32_t index)
+{
+    if (index >= mCount)
+        return;
+    for (uint32_t i = index + 1; i < mCount; ++i)
+        mItems[i - 1] = std::move(mItems[i]);
+    if constexpr (kResetVacatedSlots)
+        mItems[mCount - 1] = T();
+    --mCount;
+    ShrinkIfSparse();
+}
+
+template <typename T>
+void NArray<T>::RemoveRange(uint32_t start, uint32_t n)
+{
+    if (start >= mCount || n == 0 || n > mCount || uint64_t(start) + n > mCount)
+        return;
+    for (uint32_t i = start + n; i < mCount; ++i)
+        mItems[i - n] = std::move(mItems[i]);
+    if constexpr (kResetVacatedSlots)
+    {
+        for (uint32_t i = mCount - n; i < mCount; ++i)
+            mItems[i] = T();
+    }
+    mCount -= n;
+    ShrinkIfSparse();
+}
+
+template <typename T>
+void NArray<T>::RemoveAll()
+{
+    mCount = 0;
+    ShrinkIfSparse();
+}
+
+template <typename T>
+void NArray<T>::SetCount(uint32_t n)
+{
+    while (mCount < n)
+    {
+        GrowIfFull();
+        ++mCount;
+    }
+    while (mCount > n)
+    {
+        // Tested before the decrement: the rule sees the count before this
+        // element leaves.
+        ShrinkIfSparse();
+        --mCount;
+    }
+}
+
+template <typename T>
+void NArray<T>::SetMinCapacity(uint32_t m)
+{
+    mMinCapacity = m;
+    while (mCapacity < m)
+        Grow();
+    ShrinkIfSparse();
+}
+
+template <typename T>
+void NArray<T>::Assign(const NArray& other)
+{
+    if (&other == this)
+        return;
+    SetCount(other.mCount);
+    for (uint32_t i = 0; i < mCount; ++i)
+        mItems[i] = other.mItems[i];
+    SetMinCapacity(other.mMinCapacity);
+    mFixed = other.mFixed;
+    if (!mFixed)
+        ShrinkIfSparse();
+}
+
+template <typename T>
+void NArray<T>::AssignFromBuffer(const T* data, uint32_t n)
+{
+    Clear();
+    SetCount(n);
+    for (uint32_t i = 0; i < n; ++i)
+        mItems[i] = data[i];
+}
+
+template <typename T>
+void NArray<T>::Clear()
+{
+    delete[] mItems;
+    mItems = nullptr;
+    mCount = 0;
+    mCapacity = 0;
+    mMinCapacity = 0;
+    mFixed = false;
+}
+
+template <typename T>
+void NArray<T>::Grow()
+{
+    mCapacity *= 2;
+    Reallocate(false);
+}
+
+template <typename T>
+void NArray<T>::Reallocate(bool shrinking)
+{
+    if (mCapacity == 0)
+    {
+        if (shrinking)
+        {
+            delete[] mItems;
+            mItems = nullptr;
+            return;
+        }
+        mCapacity = 1;
+    }
+    T* fresh = new T[mCapacity]();
+    for (uint32_t i = 0; i < mCount; ++i)
+        fresh[i] = std::move(mItems[i]);
+    delete[] mItems;
+    mItems = fresh;
+}
+
+template <typename T>
+void NArray<T>::GrowIfFull()
+{
+    if (mCount + 1 > mCapacity)
+        Grow();
+}
+
+template <typename T>
+void NArray<T>::ShrinkIfSparse()
+{
+    if (!mFixed && mCount <= mCapacity / 4 && mCapacity > mMinCapacity)
+    {
+        mCapacity /= 2;
+        Reallocate(true);
+    }
+}
+
+template <typename T>
+void NArray<T>::TakeFrom(NArray& other)
+{
+    mCount = std::exchange(other.mCount, 0u);
+    mCapacity = std::exchange(other.mCapacity, 0u);
+    mMinCapacity = std::exchange(other.mMinCapacity, 0u);
+    mFixed = std::exchange(other.mFixed, false);
+    mItems = std::exchange(other.mItems, nullptr);
+}

@@ -1,0 +1,27 @@
+#include "core/NColor.h"
+
+namespace
+{
+// Clamped before the integer conversion so out-of-range and NaN values never
+// reach an undefined float-to-int cast.
+uint8_t PackChannel(float value)
+{
+    const float scaled = value * 256.0f;
+    if (!(scaled > 0.0f))
+        return 0;
+    if (scaled >= 255.0f)
+        return 255;
+    return uint8_t(scaled);
+}
+}
+
+NColor32 NColor::ToRGBA8() const
+{
+    return NColor32(PackChannel(r), PackChannel(g), PackChannel(b), PackChannel(a));
+}
+
+NColor NColor::FromRGBA8(const NColor32& packed)
+{
+    constexpr float kByteScale = 0.003921569f;
+    return NColor(packed.r * kByteScale, packed.g * kByteScale, packed.b * kByteScale, packed.a * kByteScale);
+}

@@ -1,0 +1,103 @@
+#include "core/NHandleMgr.h"
+
+#include "core/NRTTIBase.h"
+
+namespace
+{
+
+NHandleMgr* sInstance = nullptr;
+// Never reset: numbers are not reused, except a reserved one when claimed.
+uint32_t sNextHandle = 1;
+
+} // namespace
+
+NHandleMgr* NHandleMgr::GetInstance()
+{
+    if (sInstance == nullptr)
+    {
+        sInstance = new NHandleMgr();
+    }
+    return sInstance;
+}
+
+void NHandleMgr::DestroyInstance()
+{
+    delete sInstance;
+    sInstance = nullptr;
+}
+
+NHandleMgr* NHandleMgr::FindInstance()
+{
+    return sInstance;
+}
+
+NHandle NHandleMgr::Register(NRTTIBase* object)
+{
+    const uint32_t number = sNextHandle++;
+    mObjects.Set(number, object);
+    return NHandle(number);
+}
+
+void NHandleMgr::Unregister(NHandle handle)
+{
+    mObjects.Erase(handle.GetNumber());
+}
+
+NRTTIBase* NHandleMgr::GetObject(uint32_t number) const
+{
+    const auto* node = mObjects.FindNode(number);
+    return node != nullptr ? node->GetValue() : nullptr;
+}
+
+NHandle NHandleMgr::ReserveHandle(uint32_t guid, uint32_t number)
+{
+    if (mReservedByGuid.Contains(guid))
+    {
+        return NHandle();
+    }
+    if (number == 0)
+    {
+        number = sNextHandle++;
+    }
+    mReservedByGuid.Set(guid, number);
+    mGuidByReserved.Set(number, guid);
+    return NHandle(number);
+}
+
+void NHandleMgr::ClaimReservedHandle(NRTTIBase* object, uint32_t guid)
+{
+    const auto* node = mReservedByGuid.FindNode(guid);
+    if (object == nullptr || node == nullptr)
+    {
+        return;
+    }
+    const uint32_t reserved = node->GetValue();
+    mReservedByGuid.Erase(guid);
+    mGuidByReserved.Erase(reserved);
+    Unregister(object->mHandle);
+    object->mHandle = NHandle(reserved);
+    mObjects.Set(reserved, object);
+}
+
+uint32_t NHandleMgr::GetReservedGuid(uint32_t number) const
+{
+    const auto* node = mGuidByReserved.FindNode(number);
+    return node != nullptr ? node->GetValue() : kNoGuid;
+}
+
+NHandle NHandleMgr::GetHandleForGuid(uint32_t guid)
+{
+    const auto* node = mReservedByGuid.FindNode(guid);
+    return node != nullptr ? NHandle(node->GetValue()) : ReserveHandle(guid, 0);
+}
+
+void NHandleMgr::Release(NRTTIBase* object)
+{
+    // A respawned entity may have claimed this number while its predecessor
+    // still lived; the predecessor's destruction must not drop the newcomer.
+    const uint32_t number = object->mHandle.GetNumber();
+    if (GetObject(number) == object)
+    {
+        mObjects.Erase(number);
+    }
+}

@@ -1,0 +1,195 @@
+#include "core/NHashedString.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+std::atomic<NHashedStringTable*> sInstance{nullptr};
+
+// Case folding of the C run time's stricmp in the "C" locale: ASCII only.
+bool EqualNoCase(const char* a, const char* b)
+{
+    for (;; ++a, ++b)
+    {
+        unsigned char ca = static_cast<unsigned char>(*a);
+        unsigned char cb = static_cast<unsigned char>(*b);
+        if (ca >= 'A' && ca <= 'Z')
+        {
+            ca = static_cast<unsigned char>(ca + 32);
+        }
+        if (cb >= 'A' && cb <= 'Z')
+        {
+            cb = static_cast<unsigned char>(cb + 32);
+        }
+        if (ca != cb)
+        {
+            return false;
+        }
+        if (ca == '\0')
+        {
+            return true;
+        }
+    }
+}
+
+} // namespace
+
+NHashedString NHashedString::FromText(const char* text, bool caseSensitive)
+{
+    if (text == nullptr)
+    {
+        return gNullNameId;
+    }
+    const int32_t bucket = static_cast<int32_t>(HashNameNoCase(text)) & kBucketMask;
+    const int32_t position = NHashedStringTable::GetInstance()->FindOrAdd(text, bucket, caseSensitive);
+    return NHashedString((position << kBucketBits) | bucket);
+}
+
+const char* NHashedString::GetText() const
+{
+    return NHashedStringTable::GetInstance()->GetText(GetPosition(), GetBucket());
+}
+
+NHashedString NHashedString::MakeCaseInsensitive() const
+{
+    const char* text = GetText();
+    if (text == nullptr)
+    {
+        return gNullNameId;
+    }
+    return FromText(text, false);
+}
+
+NHashedStringTable::NHashedStringTable()
+{
+    FindOrAdd("NULL", gNullNameId.GetBucket(), false);
+    FindOrAdd("", gEmptyNameId.GetBucket(), false);
+}
+
+NHashedStringTable::~NHashedStringTable()
+{
+    for (Entry* head : mChains)
+    {
+        FreeChain(head);
+    }
+}
+
+NHashedStringTable* NHashedStringTable::GetInstance()
+{
+    NHashedStringTable* table = sInstance.load(std::memory_order_acquire);
+    if (table != nullptr)
+    {
+        return table;
+    }
+    // Normally reached once by the static initialisers; should two threads
+    // race here anyway, one table wins and the other is dropped unused.
+    NHashedStringTable* created = new NHashedStringTable();
+    if (sInstance.compare_exchange_strong(table, created, std::memory_order_acq_rel))
+    {
+        return created;
+    }
+    delete created;
+    return table;
+}
+
+void NHashedStringTable::DestroyInstance()
+{
+    delete sInstance.exchange(nullptr, std::memory_order_acq_rel);
+}
+
+int32_t NHashedStringTable::FindOrAdd(const char* text, int32_t bucket, bool caseSensitive)
+{
+    NMutexLock lock(mMutex);
+    Entry** link = &mChains[bucket];
+    int32_t position = 0;
+    for (Entry* entry = *link; entry != nullptr; entry = entry->next, ++position)
+    {
+        const bool equal = caseSensitive ? std::strcmp(entry->text, text) == 0 : EqualNoCase(entry->text, text);
+        if (equal)
+        {
+            return position;
+        }
+        link = &entry->next;
+    }
+    *link = NewEntry(text);
+    return position;
+}
+
+const char* NHashedStringTable::GetText(int32_t position, int32_t bucket)
+{
+    if (position < 0 || bucket < 0 || bucket >= kRowCount)
+    {
+        return nullptr;
+    }
+    NMutexLock lock(mMutex);
+    Entry* entry = mChains[bucket];
+    for (int32_t i = 0; i < position && entry != nullptr; ++i)
+    {
+        entry = entry->next;
+    }
+    return entry != nullptr ? entry->text : nullptr;
+}
+
+NHashedStringTable::Stats NHashedStringTable::GetStats()
+{
+    // Locked so that a worker registering a name cannot change a chain mid-walk.
+    NMutexLock lock(mMutex);
+    int lengths[kRowCount];
+    Stats stats{};
+    stats.rows = kRowCount;
+    for (int row = 0; row < kRowCount; ++row)
+    {
+        int length = 0;
+        for (const Entry* entry = mChains[row]; entry != nullptr; entry = entry->next)
+        {
+            ++length;
+        }
+        lengths[row] = length;
+        stats.total += length;
+    }
+    stats.mean = static_cast<float>(stats.total) * (1.0f / kRowCount);
+    stats.shortest = 1000000;
+    float squares = 0.0f;
+    for (int length : lengths)
+    {
+        if (length > stats.longest)
+        {
+            stats.longest = length;
+        }
+        if (length < stats.shortest)
+        {
+            stats.shortest = length;
+        }
+        const float difference = static_cast<float>(length) - stats.mean;
+        squares += difference * difference;
+    }
+    stats.variance = squares * (1.0f / kRowCount);
+    stats.standardDeviation = std::sqrt(stats.variance);
+    return stats;
+}
+
+NHashedStringTable::Entry* NHashedStringTable::NewEntry(const char* text)
+{
+    // The whole text is kept: a copy cut short would never match its own
+    // lookups again and would gain a new id at every one.
+    const size_t length = std::strlen(text);
+    Entry* entry = new Entry;
+    entry->next = nullptr;
+    entry->text = new char[length + 1];
+    std::memcpy(entry->text, text, length + 1);
+    return entry;
+}
+
+void NHashedStringTable::FreeChain(Entry* entry)
+{
+    while (entry != nullptr)
+    {
+        Entry* next = entry->next;
+        delete[] entry->text;
+        delete entry;
+        entry = next;
+    }
+}

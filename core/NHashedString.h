@@ -1,0 +1,130 @@
+#pragma once
+// Hashed names. Every name the engine handles (classes, definition files and
+// their nodes, configuration keys, events, controls, passes, buses) becomes a
+// 32-bit id through one process-wide registry, NHashedStringTable. Ids compare
+// as integers and turn back into the text they were made from.
+//
+// An id is (position in its bucket's chain << 10) | bucket, where the bucket is
+// the low 10 bits of HashNameNoCase. Lookups ignore ASCII case unless asked
+// otherwise; the first spelling registered is the one GetText returns.
+//
+// Ownership and lifetime: the registry copies each text once and keeps it until
+// the engine teardown calls NHashedStringTable::DestroyInstance, so a text
+// pointer from GetText stays valid until then. Ids depend on the order names
+// were met, so they never leave the process (files store names as text).
+//
+// Threads: any thread may look names up and read texts; the registry locks
+// itself. It is created on first use, before any second thread starts.
+
+#include "platform/PlatformMutex.h"
+
+#include <cstdint>
+
+// djb2-style hash folding only the 26 ASCII capitals. Each byte enters as a
+// signed 8-bit value, so bytes 0x80..0xFF count negatively.
+constexpr uint32_t HashNameNoCase(const char* text)
+{
+    uint32_t h = 5381;
+    for (; *text != '\0'; ++text)
+    {
+        int c = static_cast<signed char>(*text);
+        if (c >= 'A' && c <= 'Z')
+        {
+            c += 32;
+        }
+        h = h * 33 + static_cast<uint32_t>(c);
+    }
+    return h;
+}
+
+class NHashedString
+{
+public:
+    static constexpr int32_t kBucketBits = 10;
+    static constexpr int32_t kBucketMask = (1 << kBucketBits) - 1;
+
+    // The registry enters "NULL" and then "" before anything else, so both sit
+    // at position 0 of their buckets whatever the order of static initialisers.
+    static constexpr int32_t kNullId = static_cast<int32_t>(HashNameNoCase("NULL")) & kBucketMask;
+    static constexpr int32_t kEmptyId = static_cast<int32_t>(HashNameNoCase("")) & kBucketMask;
+
+    constexpr NHashedString() = default; // the null name
+    constexpr explicit NHashedString(int32_t id) : mId(id) {}
+
+    // The id of a text, registering it when new. A null text gives the null name.
+    static NHashedString FromText(const char* text, bool caseSensitive = false);
+
+    // The registered text, or null when no entry exists at this id.
+    const char* GetText() const;
+
+    // The id a case-insensitive lookup of this id's text yields (the earliest
+    // registered spelling); the null name when the id has no text.
+    NHashedString MakeCaseInsensitive() const;
+
+    constexpr int32_t GetId() const { return mId; }
+    constexpr int32_t GetBucket() const { return mId & kBucketMask; }
+    constexpr int32_t GetPosition() const { return mId >> kBucketBits; }
+
+    // Maps keyed by names order them as signed 32-bit ids, not by text.
+    friend constexpr auto operator<=>(NHashedString, NHashedString) = default;
+
+private:
+    int32_t mId = kNullId;
+};
+
+// The id of "NULL": the default of every name field, key and name value.
+inline constexpr NHashedString gNullNameId{NHashedString::kNullId};
+// The id of the empty text: compared against to detect that no name was given.
+inline constexpr NHashedString gEmptyNameId{NHashedString::kEmptyId};
+
+class NHashedStringTable
+{
+public:
+    static constexpr int kRowCount = 1 << NHashedString::kBucketBits;
+
+    struct Stats
+    {
+        int rows;          // always kRowCount
+        int total;         // entries over all chains
+        int shortest;      // 0 while any bucket is empty
+        int longest;
+        float mean;        // total / rows
+        float variance;    // population variance of the chain lengths
+        float standardDeviation;
+    };
+
+    // A table already holding "NULL" and "" at position 0 of their buckets.
+    NHashedStringTable();
+    ~NHashedStringTable();
+    NHashedStringTable(const NHashedStringTable&) = delete;
+    NHashedStringTable& operator=(const NHashedStringTable&) = delete;
+
+    // The process registry, created on first use.
+    static NHashedStringTable* GetInstance();
+    // Engine teardown: frees every entry. A later use starts a new registry in
+    // which earlier ids, other than the null and empty names, mean nothing.
+    static void DestroyInstance();
+
+    // Position of the text in the bucket's chain, appended at the end when no
+    // entry matches (ASCII case ignored unless caseSensitive).
+    int32_t FindOrAdd(const char* text, int32_t bucket, bool caseSensitive);
+
+    // Text of the entry at a chain position, or null.
+    const char* GetText(int32_t position, int32_t bucket);
+
+    // Chain-length figures for the "stringcount" console command.
+    Stats GetStats();
+
+private:
+    struct Entry
+    {
+        Entry* next;
+        char* text; // own heap copy, zero-terminated
+    };
+
+    static Entry* NewEntry(const char* text);
+    static void FreeChain(Entry* entry);
+
+    NMutex mMutex;
+    Entry* mChains[kRowCount] = {};
+};

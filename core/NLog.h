@@ -1,0 +1,37 @@
+#pragma once
+// The engine's log: "Log.txt" in the user's Logs folder, one line per Write,
+// each stamped with gTimer's elapsed time ("%010.4f: ") and ended with CR LF.
+// The first Write of a run truncates the previous run's file; the file is
+// opened and closed for every line, so it is complete up to the last line even
+// when the program stops abnormally. Print sends the same form of line to the
+// debugger's output and to standard output.
+//
+// Callers test NCoreApp::ShouldLog first; Write and Print log unconditionally.
+// Texts are written verbatim (never used as a format), rich-text records whole.
+//
+// Ownership and threads: one log per process, created on first use on the main
+// thread and deleted by the engine teardown (DestroyInstance). Any thread may
+// log; each line is written whole under the log's lock.
+
+#include "platform/PlatformMutex.h"
+
+class NLog
+{
+public:
+    static NLog* GetInstance();
+    // Teardown: deletes the log; a later use creates a fresh one, whose first
+    // line starts the file anew.
+    static void DestroyInstance();
+
+    // Appends one line to "Log.txt"; a line that cannot be written is dropped.
+    // Always true.
+    bool Write(const char* text);
+    // Sends one line to the debugger's output and to standard output. Always true.
+    bool Print(const char* text);
+
+private:
+    NLog();
+
+    bool mStarted = false; // the first Write of this log has tried the file
+    NMutex mMutex;         // serialises whole lines
+};

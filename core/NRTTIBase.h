@@ -1,0 +1,102 @@
+#pragma once
+// Class type ids and the object base. The engine names classes by hashed name,
+// not by the compiler's run-time type information: a class's type id is the
+// NHashedString of its class name, computed once at the first call and kept.
+// A type test walks the ids from the object's class up to NRTTIBase, and every
+// chain ends with NEnforcer.
+//
+// Every NRTTIBase object takes a handle number from NHandleMgr when it is
+// constructed and gives it back when it is destroyed, so handles to it resolve
+// exactly while it lives. Objects with type ids are created and destroyed on
+// the main thread only.
+//
+// A class joins the tree by deriving through NRTTIClass and naming itself:
+//
+//     class NEntity : public NRTTIClass<NEntity, NRTTIBase>
+//     {
+//     public:
+//         static constexpr const char kClassName[] = "NEntity";
+//         ...
+//     };
+//
+// which gives it StaticTypeId, StaticIsA and the overrides of GetTypeId and IsA.
+
+#include "core/NHandle.h"
+#include "core/NHashedString.h"
+
+// The name at the top of every chain. No object has it as its own class.
+class NEnforcer
+{
+public:
+    static constexpr const char kClassName[] = "NEnforcer";
+    static NHashedString StaticTypeId();
+};
+
+class NRTTIBase
+{
+public:
+    static constexpr const char kClassName[] = "NRTTIBase";
+    static NHashedString StaticTypeId();
+    // True for the NRTTIBase and NEnforcer ids, the end of every chain.
+    static bool StaticIsA(NHashedString id);
+
+    NRTTIBase();
+    // A copy is a new object: it takes a handle number of its own.
+    NRTTIBase(const NRTTIBase& other);
+    NRTTIBase& operator=(const NRTTIBase& other);
+    virtual ~NRTTIBase();
+
+    // The type id of the object's most derived class.
+    virtual NHashedString GetTypeId() const;
+    // True when the id names the object's class or any class above it.
+    virtual bool IsA(NHashedString id) const;
+
+    NHandle GetHandle() const { return mHandle; }
+
+private:
+    friend class NHandleMgr; // moves an object onto a reserved number
+
+    NHandle mHandle; // never null while the object lives
+};
+
+// Base helper for a class Self directly below Base in the class tree. Self
+// declares `static constexpr const char kClassName[]`; constructors of Base
+// are inherited.
+template <class Self, class Base>
+class NRTTIClass : public Base
+{
+public:
+    using Base::Base;
+
+    static NHashedString StaticTypeId()
+    {
+        // A function-local static: should the lookup throw, the next call retries.
+        static const NHashedString id = NHashedString::FromText(Self::kClassName);
+        return id;
+    }
+
+    static bool StaticIsA(NHashedString id) { return id == StaticTypeId() || Base::StaticIsA(id); }
+
+    NHashedString GetTypeId() const override { return StaticTypeId(); }
+    bool IsA(NHashedString id) const override { return StaticIsA(id); }
+};
+
+// The object as a T when it is one (by type id), else null. Never adjusts the
+// pointer and never calls anything for a null pointer.
+template <class T>
+T* DynamicCast(NRTTIBase* object)
+{
+    return object != nullptr && object->IsA(T::StaticTypeId()) ? static_cast<T*>(object) : nullptr;
+}
+
+template <class T>
+const T* DynamicCast(const NRTTIBase* object)
+{
+    return object != nullptr && object->IsA(T::StaticTypeId()) ? static_cast<const T*>(object) : nullptr;
+}
+
+// The object's handle, or the null handle for a null pointer.
+inline NHandle HandleOf(const NRTTIBase* object)
+{
+    return object != nullptr ? object->GetHandle() : NHandle();
+}

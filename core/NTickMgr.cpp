@@ -1,0 +1,270 @@
+#include "core/NTickMgr.h"
+
+#include "core/NCoreApp.h"
+#include "core/NLog.h"
+#include "core/TextFormat.h"
+
+#include <cinttypes>
+
+namespace
+{
+NTickMgr* gTickMgr = nullptr;
+
+constexpr int32_t kGroupBits[] = {1, 2, 4};
+
+// Diagnostics only: they go to the log file and the debug output.
+void Report(const char* text)
+{
+    NLog* log = NLog::GetInstance();
+    log->Write(text);
+    log->Print(text);
+}
+
+void ReportMidPostTick(const NTickable* tickable, bool creating)
+{
+    if (!NCoreApp::ShouldLog())
+        return;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(tickable);
+    Report(creating ? FormatTempString("Creating tickable 0x%08" PRIxPTR " mid-post-tick!", address)
+                    : FormatTempString("Destroying tickable 0x%08" PRIxPTR " mid-post-tick!", address));
+}
+
+// Sets the first slot holding tickable to null, keeping the list's length.
+void NullFirst(NArray<NTickable*>& list, const NTickable* tickable)
+{
+    for (NTickable*& entry : list)
+    {
+        if (entry == tickable)
+        {
+            entry = nullptr;
+            return;
+        }
+    }
+}
+
+void RemoveFirst(NArray<NTickable*>& list, const NTickable* tickable)
+{
+    for (uint32_t i = 0; i < list.GetCount(); ++i)
+    {
+        if (list[i] == tickable)
+        {
+            list.RemoveAt(i);
+            return;
+        }
+    }
+}
+
+void RemoveNulls(NArray<NTickable*>& list)
+{
+    uint32_t kept = 0;
+    for (NTickable* entry : list)
+    {
+        if (entry != nullptr)
+            list[kept++] = entry;
+    }
+    list.SetCount(kept);
+}
+
+void SortByPriority(NArray<NTickable*>& list)
+{
+    if (list.GetCount() >= 2)
+        QuickSort(list.GetItems(), list.GetCount(), CompareTickPriority, nullptr);
+}
+} // namespace
+
+NTickable::NTickable(uint8_t groupMask) : mGroupMask(groupMask)
+{
+    NTickMgr::GetInstance()->Register(this, groupMask);
+}
+
+NTickable::~NTickable()
+{
+    NTickMgr::GetInstance()->Unregister(this, mGroupMask);
+}
+
+NTickMgr* NTickMgr::GetInstance()
+{
+    if (gTickMgr == nullptr)
+        gTickMgr = new NTickMgr();
+    return gTickMgr;
+}
+
+void NTickMgr::DestroyInstance()
+{
+    delete gTickMgr;
+    gTickMgr = nullptr;
+}
+
+NTickMgr::NTickMgr()
+{
+    for (int32_t bit : kGroupBits)
+        mGroups.Set(bit, new NTickGroup());
+}
+
+NTickMgr::~NTickMgr()
+{
+    for (auto* node = mGroups.GetFirst(); node; node = node->Successor())
+        delete node->GetValue();
+    mGroups.Clear();
+    mDestroyedInPostTick.Clear();
+}
+
+void NTickMgr::Register(NTickable* tickable, uint8_t mask)
+{
+    if (mInPostTick)
+        ReportMidPostTick(tickable, true);
+    for (auto* node = mGroups.GetFirst(); node; node = node->Successor())
+    {
+        if ((node->GetKey() & mask) == 0)
+            continue;
+        NTickGroup* group = node->GetValue();
+        if (mTicking)
+        {
+            group->mPending.Add(tickable);
+        }
+        else
+        {
+            group->mLive.Add(tickable);
+            mDirty = true;
+        }
+    }
+}
+
+void NTickMgr::Unregister(NTickable* tickable, uint8_t mask)
+{
+    if (mInPostTick)
+    {
+        ReportMidPostTick(tickable, false);
+        mDestroyedInPostTick.Add(tickable);
+    }
+    for (auto* node = mGroups.GetFirst(); node; node = node->Successor())
+    {
+        if ((node->GetKey() & mask) == 0)
+            continue;
+        NTickGroup* group = node->GetValue();
+        // While ticking the lists are being walked: slots are nulled, not removed.
+        if (mTicking)
+        {
+            NullFirst(group->mLive, tickable);
+            NullFirst(group->mPending, tickable);
+        }
+        else
+        {
+            RemoveFirst(group->mLive, tickable);
+            RemoveFirst(group->mPending, tickable);
+        }
+    }
+}
+
+void NTickMgr::Tick(float dt, uint8_t mask)
+{
+    mTicking = true;
+    if (mDirty)
+    {
+        SortGroups();
+        mDirty = false;
+    }
+    TickAll(dt, mask);
+    LateTickAll(dt, mask);
+    PostTick(mask);
+    mTicking = false;
+}
+
+void NTickMgr::SortGroups()
+{
+    for (auto* node = mGroups.GetFirst(); node; node = node->Successor())
+        SortByPriority(node->GetValue()->mLive);
+}
+
+void NTickMgr::TickAll(float dt, uint8_t mask)
+{
+    for (auto* node = mGroups.GetFirst(); node; node = node->Successor())
+    {
+        if ((node->GetKey() & mask) == 0)
+            continue;
+        const NArray<NTickable*>& live = node->GetValue()->mLive;
+        for (uint32_t i = 0; i < live.GetCount(); ++i)
+        {
+            if (live[i] && !live[i]->IsPaused())
+                live[i]->Tick(dt, mask);
+        }
+    }
+}
+
+void NTickMgr::LateTickAll(float dt, uint8_t mask)
+{
+    for (auto* node = mGroups.GetFirst(); node; node = node->Successor())
+    {
+        if ((node->GetKey() & mask) == 0)
+            continue;
+        const NArray<NTickable*>& live = node->GetValue()->mLive;
+        for (uint32_t i = 0; i < live.GetCount(); ++i)
+        {
+            if (live[i] && !live[i]->IsPaused())
+                live[i]->LateTick(dt, mask);
+        }
+    }
+}
+
+uint32_t NTickMgr::TakePending(uint8_t mask, NArray<NTickable*>& out)
+{
+    out.RemoveAll();
+    for (auto* node = mGroups.GetFirst(); node; node = node->Successor())
+    {
+        if ((node->GetKey() & mask) == 0)
+            continue;
+        NTickGroup* group = node->GetValue();
+        RemoveNulls(group->mLive);
+        for (NTickable* tickable : group->mPending)
+        {
+            if (tickable == nullptr)
+                continue;
+            group->mLive.Add(tickable);
+            mDirty = true;
+            out.Add(tickable);
+        }
+        group->mPending.RemoveAll();
+    }
+    return out.GetCount();
+}
+
+void NTickMgr::PostTick(uint8_t mask)
+{
+    mInPostTick = true;
+    NArray<NTickable*> taken;
+    int rounds = 0;
+    while (TakePending(mask, taken) > 0)
+    {
+        if (++rounds > kMaxPostTickRounds)
+        {
+            // Each round's tickables made new ones: a chain that would never
+            // end. The ones just taken are live now; the rest wait.
+            if (NCoreApp::ShouldLog())
+                Report(FormatTempString("Post-tick pass stopped after %d rounds of new tickables", kMaxPostTickRounds));
+            break;
+        }
+        SortByPriority(taken);
+        // A tickable destroyed during this pass must not be touched again.
+        for (NTickable* tickable : taken)
+        {
+            if (tickable && !mDestroyedInPostTick.Contains(tickable) && !tickable->IsPaused())
+                tickable->Tick(0.0f, mask);
+        }
+        for (NTickable* tickable : taken)
+        {
+            if (tickable && !mDestroyedInPostTick.Contains(tickable) && !tickable->IsPaused())
+                tickable->LateTick(0.0f, mask);
+        }
+    }
+    mInPostTick = false;
+    mDestroyedInPostTick.RemoveAll();
+}
+
+int CompareTickPriority(NTickable* const* first, NTickable* const* second, void*)
+{
+    if (*first == nullptr || *second == nullptr)
+        return 0;
+    const int32_t a = (*first)->GetTickPriority();
+    const int32_t b = (*second)->GetTickPriority();
+    return a < b ? -1 : (a > b ? 1 : 0);
+}

@@ -1,0 +1,104 @@
+#pragma once
+// Tickables and the tick manager. Objects that run every frame derive from
+// NTickable and join tick groups named by single bits: group 1 runs once per
+// frame before the fixed steps, group 2 once per fixed step, group 4 once per
+// frame after them; a mask may name several. One NTickMgr::Tick of a mask runs,
+// group by group in ascending bit order and by ascending priority within a
+// group, every member's Tick, then every member's LateTick, and then gives the
+// tickables created during that tick a zero-length Tick and LateTick of their
+// own, round after round until no new ones appear.
+//
+// Tickables may be created and destroyed while the manager ticks: a new one
+// waits in its group's pending list, a destroyed one leaves a null slot that
+// the next post-tick pass of its group removes.
+//
+// Ownership: the manager never owns tickables; a tickable registers itself on
+// construction and unregisters on destruction. The one manager is made on
+// first use and deleted by the engine teardown (DestroyInstance); a later use
+// makes a fresh, empty one, and tickables still alive then are not told.
+//
+// Threads: main thread only, no lock. Ticks never nest.
+
+#include "core/NArray.h"
+#include "core/NTreeMap.h"
+
+#include <cstdint>
+
+class NTickable
+{
+public:
+    virtual ~NTickable();
+
+    // dt in seconds; mask is the mask of the running NTickMgr::Tick, which
+    // tells a member of several groups which phase this is.
+    virtual void Tick(float dt, uint8_t mask) = 0;
+    virtual void LateTick(float dt, uint8_t mask) = 0;
+
+    uint8_t GetGroupMask() const { return mGroupMask; }
+    int32_t GetTickPriority() const { return mTickPriority; }
+    bool IsPaused() const { return mPaused != 0; }
+    // A paused tickable stays registered but receives neither call.
+    void SetPaused(bool paused) { mPaused = paused ? 1 : 0; }
+
+protected:
+    // Registers with the manager in the groups of groupMask, priority 0. A
+    // subclass may set mTickPriority in its constructor: the order is settled
+    // when the next tick starts.
+    explicit NTickable(uint8_t groupMask);
+    NTickable(const NTickable&) = delete;
+    NTickable& operator=(const NTickable&) = delete;
+
+    uint8_t mGroupMask;       // bits 1, 2, 4
+    int32_t mTickPriority = 0; // ascending within a group
+    uint8_t mPaused = 0;      // non-zero: skipped by the manager
+};
+
+struct NTickGroup
+{
+    NArray<NTickable*> mLive;    // the members that tick; null slots while ticking
+    NArray<NTickable*> mPending; // joined during a tick, not yet ticked
+};
+
+class NTickMgr
+{
+public:
+    // The post-tick pass stops after this many rounds of newly created
+    // tickables; the ones still waiting get their zero tick in the next pass.
+    static constexpr int kMaxPostTickRounds = 1000;
+
+    static NTickMgr* GetInstance();
+    // Engine teardown: deletes the manager and its groups.
+    static void DestroyInstance();
+
+    ~NTickMgr();
+    NTickMgr(const NTickMgr&) = delete;
+    NTickMgr& operator=(const NTickMgr&) = delete;
+
+    // Adds tickable to each group of mask; a mask without the bits 1, 2 or 4
+    // registers nothing.
+    void Register(NTickable* tickable, uint8_t mask);
+    // Takes tickable out of each group of mask; nothing when it is not there.
+    void Unregister(NTickable* tickable, uint8_t mask);
+    // Runs one tick of the groups in mask.
+    void Tick(float dt, uint8_t mask);
+
+private:
+    NTickMgr();
+
+    void SortGroups();
+    void TickAll(float dt, uint8_t mask);
+    void LateTickAll(float dt, uint8_t mask);
+    void PostTick(uint8_t mask);
+    // Moves the pending members of the groups in mask into their live lists
+    // (dropping null slots there first) and lists them in out; returns how many.
+    uint32_t TakePending(uint8_t mask, NArray<NTickable*>& out);
+
+    NTreeMap<int32_t, NTickGroup*> mGroups;   // exactly the groups 1, 2 and 4
+    bool mDirty = false;                      // a live list grew since the last sort
+    bool mTicking = false;                    // inside Tick
+    bool mInPostTick = false;                 // inside the post-tick pass
+    NArray<NTickable*> mDestroyedInPostTick;  // unregistered during this post-tick pass
+};
+
+// Ascending priority; null entries compare equal to everything.
+int CompareTickPriority(NTickable* const* first, NTickable* const* second, void* user);

@@ -1,0 +1,466 @@
+#include "data/NConfigVar.h"
+
+#include "core/FileUtil.h"
+#include "core/MathUtil.h"
+#include "core/TextFormat.h"
+#include "data/DataLog_Internal.h"
+#include "data/NIniFile.h"
+#include "data/NIniParser.h"
+#include "platform/Platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+std::unique_ptr<NConfigVarMgr> gConfigVarMgr;
+
+constexpr float kFloatTolerance = 0.00001f;
+
+const char* BoolText(bool value)
+{
+    return value ? "true" : "false";
+}
+
+const char* NameText(NHashedString name)
+{
+    const char* text = name.MakeCaseInsensitive().GetText();
+    return text != nullptr ? text : "";
+}
+
+// The registered text of a section or variable name ("NULL" for the general section).
+const char* IdText(NHashedString id)
+{
+    const char* text = id.GetText();
+    return text != nullptr ? text : "";
+}
+
+// Appends the value in the console form of its type; nothing for a placeholder.
+void AppendValue(NString& out, int32_t type, const NConfigValue& value)
+{
+    switch (type)
+    {
+    case kConfigVarInt:
+        out += FormatTempString("%d", value.mInt);
+        break;
+    case kConfigVarFloat:
+        out += FormatTempString("%f", static_cast<double>(value.mFloat));
+        break;
+    case kConfigVarBool:
+        out += BoolText(value.mBool);
+        break;
+    case kConfigVarName:
+        out += NameText(value.mName);
+        break;
+    case kConfigVarVec4:
+        out += FormatTempString("%f,%f,%f,%f", static_cast<double>(value.mVec4[0]), static_cast<double>(value.mVec4[1]),
+                                static_cast<double>(value.mVec4[2]), static_cast<double>(value.mVec4[3]));
+        break;
+    default:
+        break;
+    }
+}
+
+// The "Config.ini" line of a variable that differs from its default.
+const char* FormatIniLine(const NConfigVar& var)
+{
+    const char* name = IdText(var.mName);
+    const NConfigValue& v = var.mValue;
+    switch (var.mType)
+    {
+    case kConfigVarInt:
+        return FormatTempString("%s: %d\r\n", name, v.mInt);
+    case kConfigVarFloat:
+        return FormatTempString("%s: %f\r\n", name, static_cast<double>(v.mFloat));
+    case kConfigVarBool:
+        return FormatTempString("%s: %s\r\n", name, BoolText(v.mBool));
+    case kConfigVarName:
+        return FormatTempString("%s: %s\r\n", name, NameText(v.mName));
+    case kConfigVarVec4:
+        return FormatTempString("%s: %f, %f, %f, %f\r\n", name, static_cast<double>(v.mVec4[0]),
+                                static_cast<double>(v.mVec4[1]), static_cast<double>(v.mVec4[2]),
+                                static_cast<double>(v.mVec4[3]));
+    default:
+        return "";
+    }
+}
+
+void CopyDefaultToValue(NConfigVar& var)
+{
+    switch (var.mType)
+    {
+    case kConfigVarInt:
+    case kConfigVarFloat:
+    case kConfigVarName:
+        var.mValue.mWords[0] = var.mDefault.mWords[0];
+        break;
+    case kConfigVarBool:
+        var.mValue.mBool = var.mDefault.mBool;
+        break;
+    case kConfigVarVec4:
+        for (int i = 0; i < 4; ++i)
+            var.mValue.mWords[i] = var.mDefault.mWords[i];
+        break;
+    default:
+        break;
+    }
+}
+
+void SetValueFromText(NConfigVar& var, const char* text)
+{
+    switch (var.mType)
+    {
+    case kConfigVarInt:
+        var.mValue.mInt = atoi(text);
+        break;
+    case kConfigVarFloat:
+        var.mValue.mFloat = static_cast<float>(atof(text));
+        break;
+    case kConfigVarBool:
+        var.mValue.mBool = ParseBoolText(text);
+        break;
+    case kConfigVarName:
+        var.mValue.mName = NHashedString::FromText(text);
+        break;
+    case kConfigVarVec4:
+    {
+        float parts[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        sscanf(text, "%f,%f,%f,%f", &parts[0], &parts[1], &parts[2], &parts[3]);
+        for (int i = 0; i < 4; ++i)
+            var.mValue.mVec4[i] = parts[i];
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+NConfigVar MakeVar(NHashedString name, int32_t type, const NConfigValue& defaultValue, NConfigChangeCallback callback)
+{
+    NConfigVar var;
+    var.mName = name;
+    var.mType = type;
+    var.mValue = defaultValue;
+    var.mDefault = defaultValue;
+    var.mCallback = callback;
+    return var;
+}
+
+// Config.ini is small; anything far larger is not ours to parse.
+constexpr long kMaxConfigBytes = 16L * 1024 * 1024;
+} // namespace
+
+bool NConfigVar::DiffersFromDefault() const
+{
+    switch (mType)
+    {
+    case kConfigVarInt:
+        return mValue.mInt != mDefault.mInt;
+    case kConfigVarFloat:
+        return !NearlyEqualRelative(mValue.mFloat, mDefault.mFloat, kFloatTolerance);
+    case kConfigVarBool:
+        return mValue.mBool != mDefault.mBool;
+    case kConfigVarName:
+        return mValue.mName.MakeCaseInsensitive() != mDefault.mName.MakeCaseInsensitive();
+    case kConfigVarVec4:
+    {
+        float sum = 0.0f;
+        for (int i = 0; i < 4; ++i)
+        {
+            const float d = mValue.mVec4[i] - mDefault.mVec4[i];
+            sum += d * d;
+        }
+        return sum > kFloatTolerance;
+    }
+    default:
+        return false;
+    }
+}
+
+void NConfigVar::SetNameValue(NHashedString name)
+{
+    const NHashedString old = mValue.mName.MakeCaseInsensitive();
+    mValue.mName = name;
+    if (old != name)
+        NConfigVarMgr::GetInstance().NotifyChanged(*this);
+}
+
+NConfigVarMgr& NConfigVarMgr::GetInstance()
+{
+    if (!gConfigVarMgr)
+        gConfigVarMgr = std::make_unique<NConfigVarMgr>();
+    return *gConfigVarMgr;
+}
+
+void NConfigVarMgr::DestroyInstance()
+{
+    gConfigVarMgr.reset();
+}
+
+NArray<NKeyedArray>& NConfigVarMgr::GetSectionList(NHashedString fileId)
+{
+    return mSectionsByFile.FindOrInsert(fileId);
+}
+
+const NArray<NKeyedArray>* NConfigVarMgr::FindSectionList() const
+{
+    if (!mSectionsByFile.Contains(mCurrentFileId))
+        return nullptr;
+    return &mSectionsByFile.Find(mCurrentFileId);
+}
+
+NKeyedArray& NConfigVarMgr::GetSection(NHashedString section)
+{
+    NArray<NKeyedArray>& sections = GetSectionList(mCurrentFileId);
+    for (NKeyedArray& s : sections)
+    {
+        if (s.mName == section)
+            return s;
+    }
+    NKeyedArray fresh;
+    fresh.mName = section;
+    return sections[sections.Add(fresh)];
+}
+
+NConfigVar& NConfigVarMgr::GetVar(NHashedString section, NHashedString name)
+{
+    NKeyedArray& s = GetSection(section);
+    for (NConfigVar& var : s.mVars)
+    {
+        if (var.mName == name)
+            return var;
+    }
+    NConfigVar placeholder;
+    placeholder.mName = name;
+    return s.mVars[s.mVars.Add(placeholder)];
+}
+
+NConfigVar& NConfigVarMgr::Append(NHashedString section, const NConfigVar& var)
+{
+    NKeyedArray& s = GetSection(section);
+    return s.mVars[s.mVars.Add(var)];
+}
+
+void NConfigVarMgr::RegisterInt(NHashedString section, NHashedString name, int32_t defaultValue)
+{
+    NConfigValue value;
+    value.mInt = defaultValue;
+    Append(section, MakeVar(name, kConfigVarInt, value, nullptr));
+}
+
+void NConfigVarMgr::RegisterFloat(NHashedString section, NHashedString name, float defaultValue,
+                                  NConfigChangeCallback callback)
+{
+    NConfigValue value;
+    value.mFloat = defaultValue;
+    NotifyChanged(Append(section, MakeVar(name, kConfigVarFloat, value, callback)));
+}
+
+void NConfigVarMgr::RegisterBool(NHashedString section, NHashedString name, bool defaultValue,
+                                 NConfigChangeCallback callback)
+{
+    NConfigValue value;
+    value.mBool = defaultValue;
+    NotifyChanged(Append(section, MakeVar(name, kConfigVarBool, value, callback)));
+}
+
+void NConfigVarMgr::RegisterName(NHashedString section, NHashedString name, NHashedString defaultValue,
+                                 NConfigChangeCallback callback)
+{
+    NConfigValue value;
+    value.mName = defaultValue;
+    NotifyChanged(Append(section, MakeVar(name, kConfigVarName, value, callback)));
+}
+
+void NConfigVarMgr::RegisterVec4(NHashedString section, NHashedString name, const Vec4& defaultValue,
+                                 NConfigChangeCallback callback)
+{
+    NConfigValue value;
+    value.mVec4[0] = defaultValue.x;
+    value.mVec4[1] = defaultValue.y;
+    value.mVec4[2] = defaultValue.z;
+    value.mVec4[3] = defaultValue.w;
+    NotifyChanged(Append(section, MakeVar(name, kConfigVarVec4, value, callback)));
+}
+
+void NConfigVarMgr::NotifyChanged(const NConfigVar& var)
+{
+    const NConfigChangeCallback callback = var.mCallback;
+    if (callback == nullptr)
+        return;
+    if (mDeferCallbacks)
+        mPendingCallbacks.Add(callback);
+    else
+        callback();
+}
+
+void NConfigVarMgr::SetDeferCallbacks(bool defer)
+{
+    if (mDeferCallbacks && !defer)
+    {
+        // The count is read again after each call: a callback queued by one
+        // that runs now (deferral is still on) runs in this same pass.
+        for (uint32_t i = 0; i < mPendingCallbacks.GetCount(); ++i)
+            mPendingCallbacks[i]();
+        mPendingCallbacks.RemoveAll();
+    }
+    mDeferCallbacks = defer;
+}
+
+bool NConfigVarMgr::SetFromText(NHashedString section, NHashedString name, const char* text)
+{
+    if (text == nullptr)
+        text = "";
+    const NString asText(text);
+    if (asText.EqualsNoCase("def") || asText.EqualsNoCase("default"))
+        return ResetVar(section, name);
+
+    return ForEachNamed(section, name, &SetValueFromText, text);
+}
+
+bool NConfigVarMgr::ResetVar(NHashedString section, NHashedString name)
+{
+    return ForEachNamed(
+        section, name, [](NConfigVar& var, const char*) { CopyDefaultToValue(var); }, nullptr);
+}
+
+bool NConfigVarMgr::ForEachNamed(NHashedString section, NHashedString name, void (*apply)(NConfigVar&, const char*),
+                                 const char* text)
+{
+    // Callbacks may register variables and so move the section's storage:
+    // the section is looked up again for every record.
+    bool matched = false;
+    for (uint32_t i = 0; i < GetSection(section).mVars.GetCount(); ++i)
+    {
+        NConfigVar& var = GetSection(section).mVars[i];
+        if (var.mName != name)
+            continue;
+        matched = true;
+        apply(var, text);
+        NotifyChanged(var);
+    }
+    return matched;
+}
+
+void NConfigVarMgr::ResetSection(NHashedString section)
+{
+    for (uint32_t i = 0; i < GetSection(section).mVars.GetCount(); ++i)
+        ResetVar(section, GetSection(section).mVars[i].mName);
+}
+
+bool NConfigVarMgr::ReadIni(const char* path)
+{
+    FILE* file = PlatformFileOpen(path, "rb");
+    if (file == nullptr)
+    {
+        const int error = PlatformLastError();
+        if (!PlatformFileExists(path))
+            return WriteIni(path);
+        // Never replace settings we merely failed to read this time.
+        LogDataLine(FormatTempString("Config file %s exists but cannot be read (%s); left as it is", path,
+                                 PlatformErrorText(error).c_str()));
+        return false;
+    }
+
+    // Sized first: a huge file is refused before anything is allocated for it.
+    const bool sized = fseek(file, 0, SEEK_END) == 0;
+    const long fileSize = sized ? ftell(file) : -1;
+    char* bytes = nullptr;
+    const int size = fileSize >= 0 && fileSize <= kMaxConfigBytes ? ReadRestOfFile(file, &bytes) : -1;
+    fclose(file);
+    std::unique_ptr<char[]> owned(bytes);
+    if (size < 0)
+    {
+        LogDataLine(FormatTempString("Config file %s cannot be read or is larger than %ld bytes; ignored", path,
+                                 kMaxConfigBytes));
+        return false;
+    }
+
+    NIniParser parser;
+    parser.Parse(owned.get(), static_cast<uint32_t>(size), &NConfigVarMgr::OnIniEntry, this);
+    return true;
+}
+
+void NConfigVarMgr::OnIniEntry(const char* section, const char* key, const char* value, void* store)
+{
+    const NHashedString sectionId = section != nullptr ? NHashedString::FromText(section) : gNullNameId;
+    const NHashedString keyId = key != nullptr ? NHashedString::FromText(key) : gNullNameId;
+    static_cast<NConfigVarMgr*>(store)->SetFromText(sectionId, keyId, value);
+}
+
+bool NConfigVarMgr::WriteIni(const char* path) const
+{
+    NString text;
+    if (const NArray<NKeyedArray>* sections = FindSectionList())
+    {
+        for (uint32_t s = 0; s < sections->GetCount(); ++s)
+        {
+            const NKeyedArray& section = (*sections)[s];
+            bool differs = false;
+            for (const NConfigVar& var : section.mVars)
+                differs = differs || var.DiffersFromDefault();
+            if (section.mName != gNullNameId && differs)
+                text += FormatTempString("%s[%s]\r\n", s == 0 ? "" : "\r\n", IdText(section.mName));
+            for (const NConfigVar& var : section.mVars)
+            {
+                if (var.DiffersFromDefault())
+                    text += FormatIniLine(var);
+            }
+        }
+    }
+    return ReplaceFileContents(path, text.GetText(), static_cast<size_t>(text.GetByteLength()));
+}
+
+void NConfigVarMgr::FormatVar(NHashedString section, NHashedString name, NString& out, bool withSection)
+{
+    const NConfigVar& var = GetVar(section, name);
+    if (withSection)
+        out = FormatTempString("%s.", IdText(section));
+    else
+        out = "    ";
+    if (var.mType == kConfigVarPlaceholder)
+        return;
+
+    out += FormatTempString("%s: ", IdText(var.mName));
+    AppendValue(out, var.mType, var.mValue);
+    if (var.DiffersFromDefault())
+    {
+        out += "* (default: ";
+        AppendValue(out, var.mType, var.mDefault);
+        out += ")";
+    }
+}
+
+void NConfigVarMgr::PrintSection(NHashedString section, NArray<NString>& lines)
+{
+    for (uint32_t i = 0; i < GetSection(section).mVars.GetCount(); ++i)
+    {
+        NString line;
+        FormatVar(section, GetSection(section).mVars[i].mName, line, false);
+        lines.Add(line);
+    }
+}
+
+void NConfigVarMgr::PrintSections(NArray<NString>& lines)
+{
+    for (const NKeyedArray& section : GetSectionList(mCurrentFileId))
+        lines.Add(NString(FormatTempString("    %s", IdText(section.mName))));
+}
+
+void NConfigVarMgr::PrintDeltas(NArray<NString>& lines)
+{
+    NArray<NKeyedArray>& sections = GetSectionList(mCurrentFileId);
+    for (uint32_t s = 0; s < sections.GetCount(); ++s)
+    {
+        for (uint32_t i = 0; i < sections[s].mVars.GetCount(); ++i)
+        {
+            const NConfigVar& var = sections[s].mVars[i];
+            if (!var.DiffersFromDefault())
+                continue;
+            NString line;
+            FormatVar(sections[s].mName, var.mName, line, true);
+            lines.Add(line);
+        }
+    }
+}

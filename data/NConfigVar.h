@@ -1,0 +1,160 @@
+#pragma once
+// Configuration variables: every user setting of the engine and the game is a
+// typed variable (int, float, bool, hashed name, four floats) addressed by a
+// section name and a variable name. Code registers its variables with their
+// defaults at start-up; "Config.ini" in the user's Config folder overrides
+// them; the console, the option menus and the settings code read and change
+// them; only values that differ from their defaults are written back.
+//
+// A variable may carry a change callback, run whenever the variable is
+// registered, set from text or reset, or queued while callbacks are deferred
+// (a batch of video settings) and run when deferral is turned off.
+//
+// Ownership: NConfigVarMgr::GetInstance owns the one store; the engine teardown
+// (and tests) end it with DestroyInstance. References to variables stay valid
+// until their section's array grows.
+//
+// Threads: main thread only; the store takes no lock.
+
+#include "core/NArray.h"
+#include "core/NHashedString.h"
+#include "core/NString.h"
+#include "core/NTreeMap.h"
+#include "core/NVector.h"
+
+#include <cstdint>
+
+using NConfigChangeCallback = void (*)();
+
+enum NConfigVarType : int32_t
+{
+    kConfigVarPlaceholder = 0, // made by a lookup of a name nobody registered
+    kConfigVarInt = 1,
+    kConfigVarFloat = 2,
+    kConfigVarBool = 3,
+    kConfigVarName = 4,
+    kConfigVarVec4 = 5,
+};
+
+// Four 32-bit words, read as the variable's type says. Zero when fresh.
+union NConfigValue
+{
+    constexpr NConfigValue() : mWords{0, 0, 0, 0} {}
+
+    int32_t mInt;
+    float mFloat;
+    bool mBool; // byte 0 of word 0, 0 or 1
+    NHashedString mName;
+    float mVec4[4]; // a colour is red, green, blue, alpha
+    uint32_t mWords[4];
+};
+
+struct NConfigVar
+{
+    // False for placeholders.
+    bool DiffersFromDefault() const;
+    // Stores a new name value and notifies when it differs, ignoring ASCII
+    // case, from the old one.
+    void SetNameValue(NHashedString name);
+
+    NHashedString mName;                  // within its section
+    int32_t mType = kConfigVarPlaceholder; // NConfigVarType
+    bool mHasRange = false;               // set by whoever fills step, minimum and maximum
+    NConfigValue mValue;
+    NConfigValue mDefault;
+    NConfigValue mStep; // sliders: word 0 of float variables
+    NConfigValue mMinimum;
+    NConfigValue mMaximum;
+    NConfigChangeCallback mCallback = nullptr;
+};
+
+// One section: its name and its variables in registration order.
+struct NKeyedArray
+{
+    NHashedString mName;
+    NArray<NConfigVar> mVars;
+};
+
+class NConfigVarMgr
+{
+public:
+    NConfigVarMgr() = default;
+    NConfigVarMgr(const NConfigVarMgr&) = delete;
+    NConfigVarMgr& operator=(const NConfigVarMgr&) = delete;
+
+    // The store, created empty on first use.
+    static NConfigVarMgr& GetInstance();
+    // Engine teardown and tests: drops the store; a later use creates a new one.
+    static void DestroyInstance();
+
+    // The sections of a file, inserted empty when missing.
+    NArray<NKeyedArray>& GetSectionList(NHashedString fileId);
+    // The section of the configuration file with that name, appended empty
+    // when missing: every lookup creates what it asks for.
+    NKeyedArray& GetSection(NHashedString section);
+    // The first variable of that name; a placeholder (type 0) is appended when
+    // there is none.
+    NConfigVar& GetVar(NHashedString section, NHashedString name);
+
+    // Each appends a new variable (value = default) without looking for an
+    // existing one; all but RegisterInt then run or queue the callback.
+    void RegisterInt(NHashedString section, NHashedString name, int32_t defaultValue);
+    void RegisterFloat(NHashedString section, NHashedString name, float defaultValue, NConfigChangeCallback callback);
+    void RegisterBool(NHashedString section, NHashedString name, bool defaultValue, NConfigChangeCallback callback);
+    void RegisterName(NHashedString section, NHashedString name, NHashedString defaultValue,
+                      NConfigChangeCallback callback);
+    void RegisterVec4(NHashedString section, NHashedString name, const Vec4& defaultValue,
+                      NConfigChangeCallback callback);
+
+    // Runs the variable's callback now, or queues it while deferring.
+    void NotifyChanged(const NConfigVar& var);
+    // Turning deferral off runs the queue in order, including callbacks queued
+    // by the ones it runs, then empties it. Duplicates run each time.
+    void SetDeferCallbacks(bool defer);
+    bool IsDeferringCallbacks() const { return mDeferCallbacks; }
+    const NArray<NConfigChangeCallback>& GetPendingCallbacks() const { return mPendingCallbacks; }
+
+    // Sets every variable of that name from text ("def" or "default", any
+    // case, resets instead) and runs or queues each callback, changed or not.
+    // False when no variable matched.
+    bool SetFromText(NHashedString section, NHashedString name, const char* text);
+    // Copies the default into every variable of that name and runs or queues
+    // each callback. False when none matched.
+    bool ResetVar(NHashedString section, NHashedString name);
+    void ResetSection(NHashedString section);
+
+    // Applies each entry of the file. A missing file is created from the
+    // current values; a file that exists but cannot be read is left alone.
+    // False when the file could not be read.
+    bool ReadIni(const char* path);
+    // Writes the variables that differ from their defaults, the general section
+    // first without a header, through a temporary file renamed over the old
+    // one. False (and the old file kept) when it cannot be written.
+    bool WriteIni(const char* path) const;
+    // NIniParser callback of ReadIni; store is the NConfigVarMgr.
+    static void OnIniEntry(const char* section, const char* key, const char* value, void* store);
+
+    // One console line: "    Volume: 0.500000* (default: 0.700000)", or with
+    // the section "Video.Brightness: 0.100000* (default: 0.000000)". The
+    // general section's prefix is "NULL.".
+    void FormatVar(NHashedString section, NHashedString name, NString& out, bool withSection);
+    // One line per variable of the section.
+    void PrintSection(NHashedString section, NArray<NString>& lines);
+    // "    <section>" per section.
+    void PrintSections(NArray<NString>& lines);
+    // One line with its section per variable that differs from its default.
+    void PrintDeltas(NArray<NString>& lines);
+
+private:
+    NConfigVar& Append(NHashedString section, const NConfigVar& var);
+    // Applies apply(var, text) to every variable of that name, then runs or
+    // queues its callback; false when none matched.
+    bool ForEachNamed(NHashedString section, NHashedString name, void (*apply)(NConfigVar&, const char*),
+                      const char* text);
+    const NArray<NKeyedArray>* FindSectionList() const;
+
+    NTreeMap<NHashedString, NArray<NKeyedArray>> mSectionsByFile;
+    NHashedString mCurrentFileId = gNullNameId; // stands for the configuration file
+    bool mDeferCallbacks = false;
+    NArray<NConfigChangeCallback> mPendingCallbacks; // first queued first
+};

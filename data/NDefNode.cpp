@@ -1,0 +1,274 @@
+#include "data/NDefNode.h"
+
+#include "core/TextFormat.h"
+#include "data/DataLog_Internal.h"
+#include "data/NStreamMgr.h"
+
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace
+{
+// Smallest encodings: an attribute is two empty strings, a child a node with
+// an empty name and no counts.
+constexpr uint64_t kMinAttributeBytes = 8;
+constexpr uint64_t kMinChildBytes = 12;
+
+void AppendU32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+void AppendString(std::vector<uint8_t>& out, const char* text, uint32_t byteCount)
+{
+    AppendU32(out, byteCount);
+    out.insert(out.end(), text, text + byteCount);
+}
+
+void AppendName(std::vector<uint8_t>& out, NHashedString name)
+{
+    const char* text = name.GetText();
+    if (text == nullptr)
+        text = "";
+    AppendString(out, text, static_cast<uint32_t>(strlen(text)));
+}
+} // namespace
+
+// Bounds-checked cursor over the bytes being read.
+struct NDefNode::Reader
+{
+    std::span<const uint8_t> bytes;
+    size_t offset;
+    const char* error = nullptr;
+
+    size_t BytesLeft() const { return bytes.size() - offset; }
+
+    bool Fail(const char* why)
+    {
+        error = why;
+        return false;
+    }
+
+    bool ReadU32(uint32_t& value)
+    {
+        if (BytesLeft() < 4)
+            return Fail("the data ends inside a count");
+        const uint8_t* p = bytes.data() + offset;
+        value = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        offset += 4;
+        return true;
+    }
+
+    bool ReadString(NString& out)
+    {
+        uint32_t byteCount = 0;
+        if (!ReadU32(byteCount))
+            return false;
+        if (byteCount > kMaxStringBytes)
+        {
+            offset -= 4;
+            return Fail("a string is longer than 1023 bytes");
+        }
+        if (byteCount > BytesLeft())
+        {
+            offset -= 4;
+            return Fail("the data ends inside a string");
+        }
+        out = NString::FromOutsideText(reinterpret_cast<const char*>(bytes.data() + offset), static_cast<int>(byteCount));
+        offset += byteCount;
+        return true;
+    }
+};
+
+void NDefNode::Clear()
+{
+    mAttributes.Clear();
+    mChildren.Clear();
+}
+
+NDefNode& NDefNode::GetNull()
+{
+    static NDefNode null;
+    null.mIsNull = true;
+    return null;
+}
+
+const NDefNode& NDefNode::FindChild(uint32_t start, NHashedString name) const
+{
+    for (uint32_t i = start; i < mChildren.GetCount(); ++i)
+    {
+        if (mChildren[i].mName == name)
+            return mChildren[i];
+    }
+    return GetNull();
+}
+
+NDefNode& NDefNode::FindChild(uint32_t start, NHashedString name)
+{
+    return const_cast<NDefNode&>(std::as_const(*this).FindChild(start, name));
+}
+
+NDefNode& NDefNode::FindOrAddChild(NHashedString name)
+{
+    for (NDefNode& child : mChildren)
+    {
+        if (child.mName == name)
+            return child;
+    }
+    NDefNode fresh;
+    fresh.mName = name;
+    return mChildren[mChildren.Add(fresh)];
+}
+
+void NDefNode::AddChild(const NDefNode& child)
+{
+    mChildren.Add(child);
+}
+
+uint32_t NDefNode::RemoveChildren(NHashedString name)
+{
+    uint32_t removed = 0;
+    uint32_t i = 0;
+    while (i < mChildren.GetCount())
+    {
+        if (mChildren[i].mName == name)
+        {
+            mChildren.RemoveAt(i);
+            ++removed;
+        }
+        else
+        {
+            ++i;
+        }
+    }
+    return removed;
+}
+
+const NString& NDefNode::GetAttribute(NHashedString name) const
+{
+    return mAttributes.Find(name);
+}
+
+bool NDefNode::HasAttribute(NHashedString name) const
+{
+    return mAttributes.Contains(name);
+}
+
+void NDefNode::SetAttribute(NHashedString name, const char* text)
+{
+    mAttributes.Set(name, NString(text));
+}
+
+void NDefNode::SetTrue(NHashedString name)
+{
+    SetAttribute(name, "true");
+}
+
+bool NDefNode::ReadBinary(std::span<const uint8_t> bytes, size_t& offset, const char** outError)
+{
+    Reader reader{bytes, offset};
+    const bool ok = offset <= bytes.size() ? Read(reader, 0) : reader.Fail("the offset lies past the data");
+    offset = reader.offset;
+    if (outError != nullptr)
+        *outError = reader.error;
+    return ok;
+}
+
+bool NDefNode::Read(Reader& reader, uint32_t depth)
+{
+    if (depth > kMaxDepth)
+        return reader.Fail("nodes are nested more than 256 deep");
+
+    NString text;
+    if (!reader.ReadString(text))
+        return false;
+    mName = NHashedString::FromText(text.GetText());
+
+    uint32_t attributeCount = 0;
+    uint32_t childCount = 0;
+    if (!reader.ReadU32(attributeCount) || !reader.ReadU32(childCount))
+        return false;
+    if (attributeCount * kMinAttributeBytes + childCount * kMinChildBytes > reader.BytesLeft())
+        return reader.Fail("the attribute and child counts exceed the bytes left");
+
+    for (uint32_t i = 0; i < attributeCount; ++i)
+    {
+        NString value;
+        if (!reader.ReadString(text) || !reader.ReadString(value))
+            return false;
+        // A later pair of the same name replaces the earlier value.
+        mAttributes.Set(NHashedString::FromText(text.GetText()), value);
+    }
+
+    // Counts are bounded by the bytes left, so this allocation is too.
+    mChildren.Clear();
+    mChildren.SetCount(childCount);
+    for (uint32_t i = 0; i < childCount; ++i)
+    {
+        NDefNode child;
+        const bool ok = child.Read(reader, depth + 1);
+        mChildren[i] = std::move(child);
+        if (!ok)
+        {
+            mChildren.SetCount(i + 1);
+            return false;
+        }
+    }
+    return true;
+}
+
+void NDefNode::WriteBinary(std::vector<uint8_t>& out) const
+{
+    AppendName(out, mName);
+    AppendU32(out, mAttributes.GetCount());
+    AppendU32(out, mChildren.GetCount());
+    for (const AttributeMap::Node* node = mAttributes.GetFirst(); node != nullptr; node = node->Successor())
+    {
+        AppendName(out, node->GetKey());
+        const NString& value = node->GetValue();
+        AppendString(out, value.GetText(), static_cast<uint32_t>(value.GetByteLength()));
+    }
+    for (const NDefNode& child : mChildren)
+        child.WriteBinary(out);
+}
+
+bool NDefNode::WriteBinary(FILE* file) const
+{
+    if (file == nullptr)
+        return false;
+    std::vector<uint8_t> bytes;
+    WriteBinary(bytes);
+    return fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
+bool NDefNode::LoadFile(const char* fileName)
+{
+    Clear();
+    NStreamMgr* streams = NStreamMgr::GetInstance();
+    if (fileName == nullptr || streams->FindSource(fileName, false) == -1)
+        return false;
+
+    int32_t size = -1;
+    std::unique_ptr<char[]> buffer;
+    if (!streams->ReadFile(fileName, false, size, buffer))
+        return false;
+    if (size < static_cast<int32_t>(kFileHeaderBytes))
+    {
+        LogDataLine(FormatTempString("Definition file %s is shorter than its %d-byte header; ignored", fileName,
+                                     static_cast<int>(kFileHeaderBytes)));
+        return false;
+    }
+
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(buffer.get()), static_cast<size_t>(size));
+    size_t offset = kFileHeaderBytes;
+    const char* error = nullptr;
+    if (!ReadBinary(bytes, offset, &error))
+    {
+        LogDataLine(FormatTempString("Definition file %s is damaged at offset %zu: %s; kept what was read", fileName,
+                                     offset, error));
+        return false;
+    }
+    return true;
+}

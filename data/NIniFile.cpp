@@ -1,0 +1,141 @@
+#include "data/NIniFile.h"
+
+#include "core/FileUtil.h"
+#include "core/TextFormat.h"
+#include "data/NIniParser.h"
+#include "data/NStreamMgr.h"
+#include "platform/Platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+bool NIniFile::Load(const char* path, bool fromDisk)
+{
+    Reset(false);
+    if (path == nullptr)
+        return false;
+
+    std::unique_ptr<char[]> buffer;
+    int32_t size = -1;
+    if (fromDisk)
+    {
+        if (!FileExists(path))
+            return false;
+        FILE* file = PlatformFileOpen(path, "rb");
+        if (file == nullptr)
+            return false;
+        char* bytes = nullptr;
+        size = ReadRestOfFile(file, &bytes);
+        fclose(file);
+        buffer.reset(bytes);
+    }
+    else
+    {
+        NStreamMgr* streams = NStreamMgr::GetInstance();
+        if (streams->FindSource(path, false) == -1)
+            return false;
+        streams->ReadFile(path, true, size, buffer);
+    }
+    if (size <= 0 || buffer == nullptr)
+        return false;
+
+    NIniParser parser;
+    parser.Parse(buffer.get(), static_cast<uint32_t>(size), &NIniFile::AddEntry, this);
+    return true;
+}
+
+void NIniFile::Parse(const char* text, uint32_t length)
+{
+    Reset(true);
+    NIniParser parser;
+    parser.Parse(text, length, &NIniFile::AddEntry, this);
+}
+
+void NIniFile::AddEntry(const char* section, const char* key, const char* value, void* context)
+{
+    NIniFile* doc = static_cast<NIniFile*>(context);
+    const NHashedString sectionId =
+        section != nullptr ? NHashedString::FromText(section, doc->mSectionsCaseSensitive) : gNullNameId;
+    const NHashedString keyId = key != nullptr ? NHashedString::FromText(key, doc->mKeysCaseSensitive) : gNullNameId;
+    doc->GetSection(sectionId).Set(keyId, NString(value));
+}
+
+NIniFile::KeyMap& NIniFile::GetSection(NHashedString section)
+{
+    return mSections.FindOrInsert(section);
+}
+
+bool NIniFile::GetValue(NHashedString section, NHashedString key, NString& out) const
+{
+    const SectionMap::Node* sectionNode = mSections.FindNode(section);
+    if (sectionNode == nullptr)
+        return false;
+    const KeyMap::Node* keyNode = sectionNode->GetValue().FindNode(key);
+    if (keyNode == nullptr)
+        return false;
+    out = keyNode->GetValue();
+    return true;
+}
+
+bool NIniFile::Save(const char* path) const
+{
+    std::string text;
+    bool first = true;
+    for (const SectionMap::Node* section = mSections.GetFirst(); section != nullptr; section = section->Successor())
+    {
+        if (section->GetKey() != gNullNameId)
+        {
+            const char* name = section->GetKey().GetText();
+            text += FormatTempString("%s[%s]\r\n", first ? "" : "\r\n", name != nullptr ? name : "");
+        }
+        first = false;
+        const KeyMap& keys = section->GetValue();
+        for (const KeyMap::Node* key = keys.GetFirst(); key != nullptr; key = key->Successor())
+        {
+            const char* name = key->GetKey().GetText();
+            text += name != nullptr ? name : "";
+            text += ": ";
+            text.append(key->GetValue().GetText(), static_cast<size_t>(key->GetValue().GetByteLength()));
+            text += "\r\n";
+        }
+    }
+    return ReplaceFileContents(path, text.data(), text.size());
+}
+
+void NIniFile::Reset(bool caseSensitive)
+{
+    mSections.Clear();
+    mSectionsCaseSensitive = caseSensitive;
+    mKeysCaseSensitive = caseSensitive;
+}
+
+int GetEngineVersion(const NIniFile& versionDocument)
+{
+    static const NHashedString versionSection = NHashedString::FromText("Version");
+    static const NHashedString engineVersionKey = NHashedString::FromText("EngineVersion");
+    NString value;
+    if (!versionDocument.GetValue(versionSection, engineVersionKey, value))
+        return 0;
+    return atoi(value.GetText());
+}
+
+bool ReplaceFileContents(const char* path, const char* bytes, size_t size)
+{
+    if (path == nullptr || path[0] == '\0')
+        return false;
+    const std::string temporary = std::string(path) + ".tmp";
+    FILE* file = PlatformFileOpen(temporary.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    bool written = size == 0 || fwrite(bytes, 1, size, file) == size;
+    written = fflush(file) == 0 && written;
+    written = fclose(file) == 0 && written;
+    if (!written || !ReplaceFileWith(path, temporary.c_str()))
+    {
+        PlatformDeleteFile(temporary.c_str());
+        return false;
+    }
+    return true;
+}

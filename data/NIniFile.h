@@ -1,0 +1,63 @@
+#pragma once
+// An ini document: what NIniParser delivers, kept as a map from section id to
+// a map from key id to the value text, answered by lookups and written back.
+// Keys before the first section header belong to the section of the null name.
+// Maps are walked in ascending id order (not file order, not text order).
+//
+// Loading through the stream manager or from disk registers names ignoring
+// ASCII case; parsing text in memory keeps case. Missing or empty files leave
+// the document empty, silently.
+//
+// A document belongs to one thread at a time; its owner keeps it (the version
+// document lives as long as the application, the console history for one load
+// or save).
+
+#include "core/NHashedString.h"
+#include "core/NString.h"
+#include "core/NTreeMap.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class NIniFile
+{
+public:
+    using KeyMap = NTreeMap<NHashedString, NString>;
+    using SectionMap = NTreeMap<NHashedString, KeyMap>;
+
+    // Empties the document and reads the file, through the stream manager or,
+    // with fromDisk set, straight from disk. False when there was nothing to read.
+    bool Load(const char* path, bool fromDisk);
+    // Empties the document and parses length bytes of text, keeping case.
+    void Parse(const char* text, uint32_t length);
+    // NIniParser callback: stores the value (null gives the empty text) under
+    // (section, key), replacing an earlier one; context is the NIniFile.
+    static void AddEntry(const char* section, const char* key, const char* value, void* context);
+
+    // The key map of a section, inserted empty when missing.
+    KeyMap& GetSection(NHashedString section);
+    // False (nothing inserted) when the section or the key is missing.
+    bool GetValue(NHashedString section, NHashedString key, NString& out) const;
+    const SectionMap& GetSections() const { return mSections; }
+
+    // Writes "[Section]" headers (a blank line before all but the first; none
+    // for the null section) and "Key: Value" lines, CR LF ended, through a
+    // temporary file renamed over the old one. False when it cannot be written.
+    bool Save(const char* path) const;
+
+private:
+    void Reset(bool caseSensitive);
+
+    SectionMap mSections;
+    bool mSectionsCaseSensitive = false;
+    bool mKeysCaseSensitive = false;
+};
+
+// The engine change-list number: the integer value (atoi) of [Version]
+// EngineVersion in the application's version document ("Version.ini"); 0 when
+// the key is missing.
+int GetEngineVersion(const NIniFile& versionDocument);
+
+// Writes size bytes to a temporary file beside path and renames it over path,
+// so a failed write never loses the old file. False when any step fails.
+bool ReplaceFileContents(const char* path, const char* bytes, size_t size);

@@ -1,0 +1,277 @@
+#include "data/PackageFile.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
+
+namespace
+{
+
+char FoldAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+uint16_t ReadU16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+uint32_t ReadU32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+void WriteU16(std::vector<uint8_t>& out, uint16_t value)
+{
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void WriteU32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        out.push_back(static_cast<uint8_t>(value >> shift));
+    }
+}
+
+__attribute__((format(printf, 1, 2))) std::string Describe(const char* format, ...)
+{
+    char text[200];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    return text;
+}
+
+bool CheckName(const std::string& name, std::string& error)
+{
+    if (name.empty())
+    {
+        error = "a file has an empty name";
+        return false;
+    }
+    if (name.size() > kPackageMaxNameLength)
+    {
+        error = "name longer than 247 bytes: " + name.substr(0, 64) + "...";
+        return false;
+    }
+    for (char c : name)
+    {
+        if (c == '\0' || c == '\x7F')
+        {
+            error = "name holds a NUL or 0x7F byte: " + std::string(name.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool PackageNamesEqual(const char* a, const char* b)
+{
+    for (;; ++a, ++b)
+    {
+        if (FoldAscii(*a) != FoldAscii(*b))
+        {
+            return false;
+        }
+        if (*a == '\0')
+        {
+            return true;
+        }
+    }
+}
+
+bool ParsePackageHeader(std::span<const uint8_t> start, uint64_t fileSize, NPackageHeader& header, std::string& error)
+{
+    size_t present = start.size() < fileSize ? start.size() : static_cast<size_t>(fileSize);
+    if (present < 4)
+    {
+        error = Describe("file of %llu bytes ends inside the header", static_cast<unsigned long long>(fileSize));
+        return false;
+    }
+    const uint8_t* p = start.data();
+    NPackageHeader parsed;
+    parsed.mMagic = ReadU32(p);
+    size_t headerSize = parsed.mMagic == kPackageMagic ? kPackageLongHeaderSize : kPackageShortHeaderSize;
+    if (present < headerSize)
+    {
+        error = Describe("file of %llu bytes ends inside the %zu-byte header",
+                         static_cast<unsigned long long>(fileSize), headerSize);
+        return false;
+    }
+    if (parsed.mMagic == kPackageMagic)
+    {
+        parsed.mVersion = ReadU16(p + 4);
+        // The second version field is read past and not kept.
+        p += 8;
+    }
+    else
+    {
+        parsed.mVersion = 0;
+        p += 4;
+    }
+    parsed.mVersion2 = 0;
+    parsed.mTableOffset = ReadU32(p);
+    parsed.mTableSize = ReadU32(p + 4);
+
+    uint64_t tableBytes = static_cast<uint64_t>(parsed.GetEntryCount()) * kPackageEntrySize;
+    if (parsed.mTableOffset > fileSize || tableBytes > fileSize - parsed.mTableOffset)
+    {
+        error =
+            Describe("table at offset %u of %llu bytes lies past the end of the file (%llu bytes)", parsed.mTableOffset,
+                     static_cast<unsigned long long>(tableBytes), static_cast<unsigned long long>(fileSize));
+        return false;
+    }
+    header = parsed;
+    return true;
+}
+
+bool ParsePackageTable(std::span<const uint8_t> table, uint64_t fileSize, const NPackageHeader& header,
+                       std::span<NPackageEntry> out, std::string& error)
+{
+    size_t count = header.GetEntryCount();
+    if (out.size() < count || table.size() / kPackageEntrySize < count)
+    {
+        error = Describe("table of %zu entries is cut short (%zu bytes present)", count, table.size());
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint8_t* p = table.data() + i * kPackageEntrySize;
+        uint64_t entryPos = header.mTableOffset + static_cast<uint64_t>(i) * kPackageEntrySize;
+        if (std::memchr(p, 0, kPackageNameSize) == nullptr)
+        {
+            error = Describe("entry %zu at offset %llu has an unterminated name", i,
+                             static_cast<unsigned long long>(entryPos));
+            return false;
+        }
+        NPackageEntry& entry = out[i];
+        std::memcpy(entry.mName, p, kPackageNameSize);
+        entry.mOffset = ReadU32(p + kPackageNameSize);
+        entry.mSize = ReadU32(p + kPackageNameSize + 4);
+        uint64_t end = static_cast<uint64_t>(entry.mOffset) + entry.mSize;
+        if (end > fileSize || end > kPackageMaxFileSize)
+        {
+            error =
+                Describe("entry %zu at offset %llu points past the end of the file: data ends at %llu of %llu bytes", i,
+                         static_cast<unsigned long long>(entryPos), static_cast<unsigned long long>(end),
+                         static_cast<unsigned long long>(fileSize));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ParsePackage(std::span<const uint8_t> file, NPackageHeader& header, std::vector<NPackageEntry>& entries,
+                  std::string& error)
+{
+    NPackageHeader parsed;
+    if (!ParsePackageHeader(file, file.size(), parsed, error))
+    {
+        return false;
+    }
+    std::vector<NPackageEntry> table(parsed.GetEntryCount());
+    if (!ParsePackageTable(file.subspan(parsed.mTableOffset), file.size(), parsed, table, error))
+    {
+        return false;
+    }
+    header = parsed;
+    entries = std::move(table);
+    return true;
+}
+
+bool BuildPackage(std::span<const NPackageInput> files, std::vector<uint8_t>& out, std::string& error)
+{
+    std::unordered_set<std::string> folded;
+    uint64_t dataBytes = 0;
+    for (const NPackageInput& file : files)
+    {
+        if (!CheckName(file.mName, error))
+        {
+            return false;
+        }
+        std::string key = file.mName;
+        for (char& c : key)
+        {
+            c = FoldAscii(c);
+        }
+        if (!folded.insert(key).second)
+        {
+            error = "two files share the name " + file.mName + " (ignoring case)";
+            return false;
+        }
+        dataBytes += file.mData.size();
+    }
+    uint64_t tableBytes = static_cast<uint64_t>(files.size()) * kPackageEntrySize;
+    if (kPackageLongHeaderSize + dataBytes + tableBytes > kPackageMaxFileSize)
+    {
+        error = "package would exceed 2 GiB";
+        return false;
+    }
+
+    std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(kPackageLongHeaderSize + dataBytes + tableBytes));
+    uint32_t tableOffset = static_cast<uint32_t>(kPackageLongHeaderSize + dataBytes);
+    WriteU32(bytes, kPackageMagic);
+    WriteU16(bytes, kPackageWriteVersion);
+    WriteU16(bytes, 0);
+    WriteU32(bytes, tableOffset);
+    WriteU32(bytes, static_cast<uint32_t>(tableBytes));
+    for (const NPackageInput& file : files)
+    {
+        bytes.insert(bytes.end(), file.mData.begin(), file.mData.end());
+    }
+
+    uint32_t offset = static_cast<uint32_t>(kPackageLongHeaderSize);
+    for (const NPackageInput& file : files)
+    {
+        size_t nameStart = bytes.size();
+        bytes.resize(nameStart + kPackageNameSize, 0);
+        std::memcpy(bytes.data() + nameStart, file.mName.data(), file.mName.size());
+        WriteU32(bytes, offset);
+        WriteU32(bytes, static_cast<uint32_t>(file.mData.size()));
+        offset += static_cast<uint32_t>(file.mData.size());
+    }
+    out = std::move(bytes);
+    return true;
+}
+
+bool WritePackageFile(const char* path, std::span<const NPackageInput> files, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    if (!BuildPackage(files, bytes, error))
+    {
+        return false;
+    }
+
+    std::string tempPath = std::string(path) + ".tmp";
+    std::FILE* file = std::fopen(tempPath.c_str(), "wb");
+    if (file == nullptr)
+    {
+        error = "cannot create " + tempPath + ": " + std::strerror(errno);
+        return false;
+    }
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    written = (std::fclose(file) == 0) && written;
+    if (!written)
+    {
+        error = "cannot write " + tempPath + ": " + std::strerror(errno);
+        std::remove(tempPath.c_str());
+        return false;
+    }
+    if (std::rename(tempPath.c_str(), path) != 0)
+    {
+        error = "cannot rename " + tempPath + " to " + path + ": " + std::strerror(errno);
+        std::remove(tempPath.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,204 @@
+#include "core/NHashedString.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace
+{
+
+struct HashCase
+{
+    const char* text;
+    uint32_t hash;
+    int32_t bucket;
+};
+
+TEST(NHashedString, HashFoldsAsciiCapitalsAndSignsHighBytes)
+{
+    const HashCase cases[] = {
+        {"", 5381u, 261},           // the seed alone
+        {"abc", 193485963u, 139},
+        {"ABC", 193485963u, 139},   // capitals fold to lower case
+        {"Abc", 193485963u, 139},
+        {"\xC3\xA9", 5857809u, 529}, // UTF-8 e-acute: both bytes enter negatively
+    };
+    for (const HashCase& c : cases)
+    {
+        EXPECT_EQ(HashNameNoCase(c.text), c.hash) << c.text;
+        EXPECT_EQ(static_cast<int32_t>(HashNameNoCase(c.text) & NHashedString::kBucketMask), c.bucket) << c.text;
+    }
+    // Only the 26 ASCII capitals fold: the upper-case e-acute keeps its own hash.
+    EXPECT_NE(HashNameNoCase("\xC3\x89"), HashNameNoCase("\xC3\xA9"));
+}
+
+TEST(NHashedString, NullAndEmptyNamesHaveFixedIds)
+{
+    EXPECT_EQ(gNullNameId.GetId(), 320);
+    EXPECT_EQ(gEmptyNameId.GetId(), 261);
+    EXPECT_EQ(NHashedString().GetId(), 320); // a default name is the null name
+
+    for (const char* spelling : {"NULL", "null", "Null", "nUlL"})
+    {
+        EXPECT_EQ(NHashedString::FromText(spelling), gNullNameId) << spelling;
+    }
+    EXPECT_EQ(NHashedString::FromText(nullptr), gNullNameId);
+    EXPECT_STREQ(gNullNameId.GetText(), "NULL");
+
+    EXPECT_EQ(NHashedString::FromText(""), gEmptyNameId);
+    ASSERT_NE(gEmptyNameId.GetText(), nullptr);
+    EXPECT_STREQ(gEmptyNameId.GetText(), "");
+}
+
+TEST(NHashedString, CaseVariantsShareTheFirstSpelling)
+{
+    const NHashedString first = NHashedString::FromText("CaseVariantFoo");
+    const NHashedString second = NHashedString::FromText("CASEVARIANTFOO");
+    EXPECT_EQ(first, second);
+    EXPECT_STREQ(second.GetText(), "CaseVariantFoo");
+    EXPECT_EQ(first.GetBucket(), static_cast<int32_t>(HashNameNoCase("casevariantfoo") & 0x3FF));
+}
+
+TEST(NHashedString, CaseSensitiveLookupAddsItsOwnVariant)
+{
+    NHashedStringTable table;
+    const int32_t bucket = static_cast<int32_t>(HashNameNoCase("Foo") & 0x3FF);
+    ASSERT_EQ(table.FindOrAdd("Foo", bucket, false), 0);
+    EXPECT_EQ(table.FindOrAdd("FOO", bucket, true), 1);  // exact bytes only
+    EXPECT_EQ(table.FindOrAdd("FOO", bucket, false), 0); // either spelling finds the earlier one
+    EXPECT_EQ(table.FindOrAdd("foo", bucket, true), 2);
+    EXPECT_STREQ(table.GetText(1, bucket), "FOO");
+
+    // Through the process registry: same bucket, a later position, its own text.
+    const NHashedString foo = NHashedString::FromText("SensitiveFoo");
+    const NHashedString upper = NHashedString::FromText("SENSITIVEFOO", true);
+    EXPECT_NE(upper, foo);
+    EXPECT_EQ(upper.GetBucket(), foo.GetBucket());
+    EXPECT_GT(upper.GetPosition(), foo.GetPosition());
+    EXPECT_STREQ(upper.GetText(), "SENSITIVEFOO");
+    EXPECT_EQ(upper.MakeCaseInsensitive(), foo);
+    EXPECT_EQ(foo.MakeCaseInsensitive(), foo);
+}
+
+TEST(NHashedString, IdsBeyondAChainHaveNoText)
+{
+    const NHashedString known = NHashedString::FromText("ChainEndProbe");
+    const NHashedString beyond((1000 << NHashedString::kBucketBits) | known.GetBucket());
+    EXPECT_EQ(beyond.GetText(), nullptr);
+    EXPECT_EQ(beyond.MakeCaseInsensitive(), gNullNameId);
+
+    // A failed read leaves the registry unlocked for another thread.
+    NHashedString fromThread;
+    std::thread worker([&] { fromThread = NHashedString::FromText("ChainEndProbe"); });
+    worker.join();
+    EXPECT_EQ(fromThread, known);
+    EXPECT_EQ(beyond.GetText(), nullptr);
+
+    NHashedStringTable table;
+    EXPECT_EQ(table.GetText(0, 5), nullptr); // empty chain
+    EXPECT_EQ(table.GetText(-1, 261), nullptr);
+    EXPECT_EQ(table.GetText(0, NHashedStringTable::kRowCount), nullptr);
+}
+
+TEST(NHashedString, DistinctTextsKeepDistinctIds)
+{
+    NHashedStringTable table;
+    // Fill one bucket with several texts by searching for hash collisions.
+    const int32_t bucket = static_cast<int32_t>(HashNameNoCase("seed") & 0x3FF);
+    std::string names[4];
+    int found = 0;
+    for (int i = 0; found < 4; ++i)
+    {
+        std::string name = "n" + std::to_string(i);
+        if (static_cast<int32_t>(HashNameNoCase(name.c_str()) & 0x3FF) == bucket)
+        {
+            names[found++] = name;
+        }
+    }
+    const int32_t start = table.FindOrAdd(names[0].c_str(), bucket, false);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(table.FindOrAdd(names[i].c_str(), bucket, false), start + i) << names[i];
+        }
+    }
+}
+
+TEST(NHashedString, LongNamesMatchTheirOwnEntry)
+{
+    const std::string longName(600, 'x');
+    const NHashedString first = NHashedString::FromText(longName.c_str());
+    const NHashedString again = NHashedString::FromText(longName.c_str());
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(std::string(first.GetText()), longName);
+}
+
+TEST(NHashedString, OrdersAsSignedIds)
+{
+    EXPECT_LT(NHashedString(-5), NHashedString(3));
+    EXPECT_LT(gEmptyNameId, gNullNameId);
+}
+
+TEST(NHashedString, ConcurrentLookupsAgree)
+{
+    constexpr int kThreads = 3;
+    constexpr int kNames = 200;
+    NHashedString ids[kThreads][kNames];
+    std::thread threads[kThreads];
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads[t] = std::thread([&ids, t] {
+            for (int i = 0; i < kNames; ++i)
+            {
+                const std::string name = "Concurrent" + std::to_string(i);
+                ids[t][i] = NHashedString::FromText(name.c_str());
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    for (int i = 0; i < kNames; ++i)
+    {
+        EXPECT_EQ(ids[1][i], ids[0][i]);
+        EXPECT_EQ(ids[2][i], ids[0][i]);
+        EXPECT_EQ(std::string(ids[0][i].GetText()), "Concurrent" + std::to_string(i));
+    }
+}
+
+TEST(NHashedStringTable, StatsOfFifteenHundredNames)
+{
+    NHashedStringTable table; // starts with "NULL" and ""
+    for (int i = 0; i < 1498; ++i)
+    {
+        const std::string name = "stat" + std::to_string(i);
+        table.FindOrAdd(name.c_str(), static_cast<int32_t>(HashNameNoCase(name.c_str()) & 0x3FF), false);
+    }
+    const NHashedStringTable::Stats stats = table.GetStats();
+    EXPECT_EQ(stats.rows, 1024);
+    EXPECT_EQ(stats.total, 1500);
+    EXPECT_EQ(stats.shortest, 0); // some bucket is still empty
+    EXPECT_GT(stats.longest, 1);
+    char text[32]; // the console prints the mean with "%f"
+    std::snprintf(text, sizeof text, "Mean: %f", stats.mean);
+    EXPECT_STREQ(text, "Mean: 1.464844");
+    EXPECT_FLOAT_EQ(stats.standardDeviation * stats.standardDeviation, stats.variance);
+    EXPECT_GT(stats.variance, 0.0f);
+}
+
+TEST(NHashedStringTable, FreshTableHoldsOnlyNullAndEmpty)
+{
+    NHashedStringTable table;
+    const NHashedStringTable::Stats stats = table.GetStats();
+    EXPECT_EQ(stats.total, 2);
+    EXPECT_EQ(stats.longest, 1);
+    EXPECT_STREQ(table.GetText(0, 320), "NULL");
+    EXPECT_STREQ(table.GetText(0, 261), "");
+}
+
+} // namespace

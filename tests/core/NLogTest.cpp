@@ -1,0 +1,131 @@
+#include "core/NLog.h"
+
+#include "core/NCoreApp.h"
+#include "core/NString.h"
+#include "core/NTimer.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace
+{
+class NLogTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mTemp.BecomeDataHome();
+        NCoreApp::DestroyInstance(false);
+        NLog::DestroyInstance();
+        SetTimerSeconds(12.5);
+    }
+
+    void TearDown() override
+    {
+        NLog::DestroyInstance();
+        NCoreApp::DestroyInstance(false);
+        gTimer.ResetAt(0, 1);
+    }
+
+    // gTimer as if its last update came this long after its reset.
+    static void SetTimerSeconds(double seconds)
+    {
+        gTimer.ResetAt(0, 10000);
+        gTimer.UpdateAt(int64_t(seconds * 10000));
+    }
+
+    std::string LogPath() const { return mTemp / "My Games/VELK Core/Logs/Log.txt"; }
+    std::string LogText() const { return TempFolder::ReadFile(LogPath()); }
+
+    TempFolder mTemp;
+};
+}
+
+// Each line starts with the seconds zero-padded to ten characters, four of
+// them decimals, then ": ".
+TEST_F(NLogTest, FirstLineOfARunReplacesTheOldFileAndLaterLinesAppend)
+{
+    mTemp.WriteFile("My Games/VELK Core/Logs/Log.txt", "previous run\r\n");
+    EXPECT_TRUE(NLog::GetInstance()->Write("abc"));
+    EXPECT_EQ(LogText(), "00012.5000: abc\r\n");
+
+    SetTimerSeconds(3725.25);
+    NLog::GetInstance()->Write("second");
+    EXPECT_EQ(LogText(), "00012.5000: abc\r\n03725.2500: second\r\n");
+
+    NLog::DestroyInstance(); // a new run starts the file anew
+    NLog::GetInstance()->Write("again");
+    EXPECT_EQ(LogText(), "03725.2500: again\r\n");
+}
+
+TEST_F(NLogTest, FirstUseCreatesTheLogsFolder)
+{
+    ASSERT_FALSE(std::filesystem::exists(mTemp / "My Games"));
+    NLog::GetInstance();
+    EXPECT_TRUE(std::filesystem::is_directory(mTemp / "My Games/VELK Core/Logs"));
+}
+
+TEST_F(NLogTest, TextsAreWrittenVerbatim)
+{
+    NString rich("A");
+    rich.AppendColourRecord(255, 0, 0, 255, false); // a record holds zero bytes
+    rich += "B";
+    const std::string richBytes(rich.GetText(), size_t(rich.GetByteLength()));
+    const struct
+    {
+        std::string text;
+        std::string written;
+    } cases[] = {
+        {"GET /a%20b?q=%s%d%n", "GET /a%20b?q=%s%d%n"}, // never used as a format
+        {richBytes, richBytes},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+    {
+        NLog::DestroyInstance();
+        NLog::GetInstance()->Write(c.text.c_str());
+        EXPECT_EQ(LogText(), "00012.5000: " + c.written + "\r\n");
+
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(NLog::GetInstance()->Print(c.text.c_str()));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "00012.5000: " + c.written + "\r\n");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "00012.5000: " + c.written + "\r\n");
+    }
+}
+
+TEST_F(NLogTest, UnwritableLogDropsTheLineQuietly)
+{
+    // The documents folder is a file, so no Logs folder can exist under it.
+    mTemp.WriteFile("blocked", "");
+    ScopedEnv dataHome("XDG_DATA_HOME", (mTemp / "blocked").c_str());
+    EXPECT_TRUE(NLog::GetInstance()->Write("lost"));
+    EXPECT_TRUE(NLog::GetInstance()->Write("lost too"));
+    EXPECT_EQ(TempFolder::ReadFile(mTemp / "blocked"), "");
+}
+
+TEST_F(NLogTest, ConcurrentWritersProduceWholeLines)
+{
+    constexpr int kLinesPerThread = 200;
+    NLog* log = NLog::GetInstance();
+    auto writer = [log](char tag) {
+        for (int i = 0; i < kLinesPerThread; ++i)
+            log->Write((std::string(40, tag) + " " + std::to_string(i)).c_str());
+    };
+    std::thread first(writer, 'a');
+    std::thread second(writer, 'b');
+    first.join();
+    second.join();
+
+    std::istringstream lines(LogText());
+    const std::regex whole("00012\\.5000: (a{40}|b{40}) \\d+\\r");
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        EXPECT_TRUE(std::regex_match(line, whole)) << line;
+    EXPECT_EQ(count, 2 * kLinesPerThread);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// Fixture for tests that read data files: a temporary folder that is also the
+// user's data home (so the log lands there), an application that logs, and
+// capture of the message boxes shown. Restores the application object, the
+// log and the box hook afterwards.
+
+#include "platform/Platform.h"
+#include "core/NCoreApp.h"
+#include "core/NLog.h"
+#include "data/PackageFile.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class DataFileFixture : public testing::Test
+{
+protected:
+    class LoggingApp : public NCoreApp
+    {
+    public:
+        LoggingApp()
+        {
+            SetInstance(this);
+            SetLoggingFlag(true);
+        }
+        const char* GetProductName() const override { return "Data Test"; }
+        bool IsBareCore() const override { return false; }
+    };
+
+    void SetUp() override
+    {
+        mFolder.BecomeDataHome();
+        NLog::DestroyInstance();
+        NCoreApp::DestroyInstance(false);
+        new LoggingApp(); // owned by NCoreApp
+        Boxes().clear();
+        PlatformSetMessageBoxHook(&CaptureBox);
+    }
+
+    void TearDown() override
+    {
+        PlatformSetMessageBoxHook(nullptr);
+        NLog::DestroyInstance();
+        NCoreApp::DestroyInstance(false);
+    }
+
+    static std::vector<std::string>& Boxes()
+    {
+        static std::vector<std::string> boxes; // "title|text"
+        return boxes;
+    }
+
+    // Everything logged to "Log.txt" so far.
+    std::string LogText() const
+    {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(mFolder.Path()))
+        {
+            if (entry.path().filename() == "Log.txt")
+            {
+                return TempFolder::ReadFile(entry.path().string());
+            }
+        }
+        return "";
+    }
+
+    static NPackageInput File(const std::string& name, const std::string& data)
+    {
+        return {name, std::vector<uint8_t>(data.begin(), data.end())};
+    }
+
+    // Writes a package into the temporary folder and returns its full path.
+    std::string WritePackage(const std::string& relative, const std::vector<NPackageInput>& files) const
+    {
+        const std::string path = mFolder / relative;
+        std::string error;
+        EXPECT_TRUE(WritePackageFile(path.c_str(), files, error)) << error;
+        return path;
+    }
+
+    TempFolder mFolder;
+
+private:
+    static void CaptureBox(const char* title, const char* text) { Boxes().push_back(std::string(title) + "|" + text); }
+
+    // Boxes reach the hook only in an attended run.
+    ScopedEnv mUnattended{"VELK_UNATTENDED", nullptr};
+    ScopedEnv mCi{"CI", nullptr};
+};

@@ -1,0 +1,453 @@
+#include "data/NConfigVar.h"
+
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+NHashedString Name(const char* text)
+{
+    return NHashedString::FromText(text);
+}
+
+// Which callbacks ran, in order.
+std::vector<char> gCalls;
+void CallbackA()
+{
+    gCalls.push_back('A');
+}
+void CallbackB()
+{
+    gCalls.push_back('B');
+}
+// Changes [Test] Chained while the queue runs.
+void CallbackChanging()
+{
+    gCalls.push_back('C');
+    NConfigVarMgr::GetInstance().SetFromText(Name("Test"), Name("Chained"), "1");
+}
+
+class NConfigVarTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        NConfigVarMgr::DestroyInstance();
+        gCalls.clear();
+    }
+    void TearDown() override { NConfigVarMgr::DestroyInstance(); }
+
+    static NConfigVarMgr& Mgr() { return NConfigVarMgr::GetInstance(); }
+
+    static std::string Line(const char* section, const char* name, bool withSection)
+    {
+        NString out;
+        Mgr().FormatVar(Name(section), Name(name), out, withSection);
+        return out.GetText();
+    }
+
+    static std::vector<std::string> Texts(const NArray<NString>& lines)
+    {
+        std::vector<std::string> out;
+        for (const NString& line : lines)
+            out.push_back(line.GetText());
+        return out;
+    }
+
+    // A few variables as the engine registers them.
+    static void RegisterEngineLike()
+    {
+        Mgr().RegisterBool(gNullNameId, Name("QuickStart"), false, nullptr);
+        Mgr().RegisterInt(gNullNameId, Name("MaxFps"), 60);
+        Mgr().RegisterBool(Name("Video"), Name("Fullscreen"), true, nullptr);
+        Mgr().RegisterFloat(Name("Video"), Name("Brightness"), 0.0f, nullptr);
+        Mgr().RegisterVec4(Name("Video"), Name("BackgroundColor"), Vec4(0, 0, 0, 1), nullptr);
+        Mgr().RegisterFloat(Name("Audio"), Name("Volume"), 0.7f, nullptr);
+        Mgr().RegisterName(Name("Audio"), Name("Device"), Name("Speakers"), nullptr);
+    }
+};
+} // namespace
+
+TEST_F(NConfigVarTest, SetFromTextReadsEachType)
+{
+    RegisterEngineLike();
+    const NHashedString video = Name("Video");
+    struct Case
+    {
+        NHashedString section;
+        const char* name;
+        const char* text;
+        NConfigValue expected;
+    };
+    auto intValue = [](int32_t v) {
+        NConfigValue value;
+        value.mInt = v;
+        return value;
+    };
+    auto floatValue = [](float v) {
+        NConfigValue value;
+        value.mFloat = v;
+        return value;
+    };
+    auto boolValue = [](bool v) {
+        NConfigValue value;
+        value.mBool = v;
+        return value;
+    };
+    auto nameValue = [](NHashedString v) {
+        NConfigValue value;
+        value.mName = v;
+        return value;
+    };
+    auto vecValue = [](float x, float y, float z, float w) {
+        NConfigValue value;
+        value.mVec4[0] = x;
+        value.mVec4[1] = y;
+        value.mVec4[2] = z;
+        value.mVec4[3] = w;
+        return value;
+    };
+    const std::vector<Case> cases = {
+        {gNullNameId, "MaxFps", "144", intValue(144)},
+        {gNullNameId, "MaxFps", "12px", intValue(12)},
+        {gNullNameId, "MaxFps", "", intValue(0)},
+        {video, "Brightness", "-0.25", floatValue(-0.25f)},
+        {video, "Brightness", "abc", floatValue(0.0f)},
+        {video, "Fullscreen", "OFF", boolValue(false)},
+        {video, "Fullscreen", "yes", boolValue(true)},
+        {video, "Fullscreen", "2", boolValue(true)},
+        {video, "Fullscreen", "", boolValue(false)},
+        {Name("Audio"), "Device", "Headphones", nameValue(Name("Headphones"))},
+        {Name("Audio"), "Device", "", nameValue(gEmptyNameId)},
+        {video, "BackgroundColor", "0.5, 0.25, 1, 0.75", vecValue(0.5f, 0.25f, 1.0f, 0.75f)},
+        {video, "BackgroundColor", "0.5,0.25,1,0.75", vecValue(0.5f, 0.25f, 1.0f, 0.75f)},
+        {video, "BackgroundColor", "1 2 3 4", vecValue(1.0f, 0.0f, 0.0f, 0.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " <- '" + c.text + "'");
+        EXPECT_TRUE(Mgr().SetFromText(c.section, Name(c.name), c.text));
+        const NConfigVar& var = Mgr().GetVar(c.section, Name(c.name));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(var.mValue.mWords[i], c.expected.mWords[i]) << "word " << i;
+    }
+    EXPECT_FALSE(Mgr().SetFromText(video, Name("NoSuchVar"), "1"));
+}
+
+TEST_F(NConfigVarTest, DefaultTextResetsAndRunsTheCallback)
+{
+    Mgr().RegisterFloat(Name("Audio"), Name("Volume"), 0.7f, &CallbackA);
+    ASSERT_EQ(gCalls, std::vector<char>{'A'}); // registration runs it once
+    for (const char* text : {"def", "DEFAULT", "Def", "default"})
+    {
+        gCalls.clear();
+        Mgr().SetFromText(Name("Audio"), Name("Volume"), "0.1");
+        EXPECT_TRUE(Mgr().SetFromText(Name("Audio"), Name("Volume"), text)) << text;
+        EXPECT_EQ(Mgr().GetVar(Name("Audio"), Name("Volume")).mValue.mFloat, 0.7f) << text;
+        EXPECT_EQ(gCalls, (std::vector<char>{'A', 'A'})) << text;
+    }
+}
+
+TEST_F(NConfigVarTest, CallbacksRunEvenWhenTheValueIsUnchanged)
+{
+    Mgr().RegisterInt(gNullNameId, Name("Count"), 3); // ints are registered without a callback
+    Mgr().GetVar(gNullNameId, Name("Count")).mCallback = &CallbackB;
+    EXPECT_TRUE(gCalls.empty());
+    Mgr().SetFromText(gNullNameId, Name("Count"), "3");
+    Mgr().ResetVar(gNullNameId, Name("Count"));
+    EXPECT_EQ(gCalls, (std::vector<char>{'B', 'B'}));
+}
+
+TEST_F(NConfigVarTest, VariableRegisteredTwiceIsChangedAndWrittenTwice)
+{
+    TempFolder folder;
+    Mgr().RegisterBool(Name("Input"), Name("Invert"), false, &CallbackA);
+    Mgr().RegisterBool(Name("Input"), Name("Invert"), false, &CallbackB);
+    gCalls.clear();
+
+    EXPECT_EQ(Mgr().GetVar(Name("Input"), Name("Invert")).mCallback, &CallbackA);
+    EXPECT_TRUE(Mgr().SetFromText(Name("Input"), Name("Invert"), "true"));
+    EXPECT_EQ(gCalls, (std::vector<char>{'A', 'B'}));
+
+    const std::string path = folder / "Config.ini";
+    ASSERT_TRUE(Mgr().WriteIni(path.c_str()));
+    EXPECT_EQ(TempFolder::ReadFile(path), "[Input]\r\nInvert: true\r\nInvert: true\r\n");
+
+    gCalls.clear();
+    EXPECT_TRUE(Mgr().ResetVar(Name("Input"), Name("Invert")));
+    EXPECT_EQ(gCalls, (std::vector<char>{'A', 'B'}));
+    gCalls.clear();
+    Mgr().ResetSection(Name("Input")); // each record resets every record of its name
+    EXPECT_EQ(gCalls, (std::vector<char>{'A', 'B', 'A', 'B'}));
+}
+
+TEST_F(NConfigVarTest, LookupOfAnUnknownNameLeavesAPlaceholder)
+{
+    TempFolder folder;
+    const NHashedString video = Name("Video");
+    NConfigVar& var = Mgr().GetVar(video, Name("Ghost"));
+    EXPECT_EQ(var.mType, kConfigVarPlaceholder);
+    EXPECT_EQ(var.mName, Name("Ghost"));
+    EXPECT_FALSE(var.DiffersFromDefault());
+
+    EXPECT_EQ(Line("Video", "Ghost", false), "    ");
+    EXPECT_EQ(Line("Video", "Ghost", true), "Video.");
+    EXPECT_EQ(Mgr().GetSection(video).mVars.GetCount(), 1u);
+    EXPECT_TRUE(Mgr().SetFromText(video, Name("Ghost"), "5")); // it matches, and keeps no value
+    EXPECT_EQ(Mgr().GetVar(video, Name("Ghost")).mValue.mWords[0], 0u);
+
+    const std::string path = folder / "Config.ini";
+    ASSERT_TRUE(Mgr().WriteIni(path.c_str()));
+    EXPECT_EQ(TempFolder::ReadFile(path), "");
+}
+
+TEST_F(NConfigVarTest, DiffersFromDefaultByType)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t type;
+        NConfigValue value;
+        NConfigValue defaultValue;
+        bool differs;
+    };
+    auto floats = [](float a, float b, float c, float d) {
+        NConfigValue v;
+        v.mVec4[0] = a;
+        v.mVec4[1] = b;
+        v.mVec4[2] = c;
+        v.mVec4[3] = d;
+        return v;
+    };
+    auto one = [&](float a) { return floats(a, 0, 0, 0); };
+    auto ints = [](int32_t a) {
+        NConfigValue v;
+        v.mInt = a;
+        return v;
+    };
+    auto names = [](const char* text, bool caseSensitive) {
+        NConfigValue v;
+        v.mName = NHashedString::FromText(text, caseSensitive);
+        return v;
+    };
+    const std::vector<Case> cases = {
+        {"int equal", kConfigVarInt, ints(5), ints(5), false},
+        {"int differs", kConfigVarInt, ints(5), ints(6), true},
+        {"float 0.000001 against 0", kConfigVarFloat, one(0.000001f), one(0.0f), true},
+        {"float 0 against 0", kConfigVarFloat, one(0.0f), one(0.0f), false},
+        {"float 100.0005 against 100", kConfigVarFloat, one(100.0005f), one(100.0f), false},
+        {"float 100.01 against 100", kConfigVarFloat, one(100.01f), one(100.0f), true},
+        {"name in other letter case", kConfigVarName, names("SPEAKERS", true), names("Speakers", false), false},
+        {"other name", kConfigVarName, names("Headphones", false), names("Speakers", false), true},
+        {"vec4 close", kConfigVarVec4, floats(0.001f, 0, 0, 1), floats(0, 0, 0, 1), false},
+        {"vec4 apart", kConfigVarVec4, floats(0.01f, 0, 0, 1), floats(0, 0, 0, 1), true},
+        {"placeholder", kConfigVarPlaceholder, ints(1), ints(2), false},
+    };
+    for (const Case& c : cases)
+    {
+        NConfigVar var;
+        var.mType = c.type;
+        var.mValue = c.value;
+        var.mDefault = c.defaultValue;
+        EXPECT_EQ(var.DiffersFromDefault(), c.differs) << c.name;
+    }
+    NConfigVar flag;
+    flag.mType = kConfigVarBool;
+    flag.mValue.mBool = true;
+    EXPECT_TRUE(flag.DiffersFromDefault());
+}
+
+TEST_F(NConfigVarTest, SetNameValueNotifiesOnlyForAnotherName)
+{
+    Mgr().RegisterName(Name("Audio"), Name("Device"), Name("Speakers"), &CallbackA);
+    gCalls.clear();
+    NConfigVar& var = Mgr().GetVar(Name("Audio"), Name("Device"));
+    var.SetNameValue(Name("speakers"));
+    EXPECT_TRUE(gCalls.empty());
+    var.SetNameValue(Name("Headphones"));
+    EXPECT_EQ(gCalls, std::vector<char>{'A'});
+    EXPECT_EQ(var.mValue.mName, Name("Headphones"));
+}
+
+TEST_F(NConfigVarTest, DeferredCallbacksRunInOrderOfChange)
+{
+    Mgr().SetDeferCallbacks(true);
+    Mgr().RegisterBool(Name("Test"), Name("One"), false, &CallbackA);
+    Mgr().RegisterBool(Name("Test"), Name("Two"), false, &CallbackA);
+    Mgr().RegisterBool(Name("Test"), Name("Chained"), false, &CallbackB);
+    Mgr().RegisterBool(Name("Test"), Name("Changer"), false, &CallbackChanging);
+    EXPECT_TRUE(gCalls.empty());
+    EXPECT_EQ(Mgr().GetPendingCallbacks().GetCount(), 4u);
+
+    Mgr().SetDeferCallbacks(false);
+    // B is queued again by C while the queue runs, and runs in the same pass.
+    EXPECT_EQ(gCalls, (std::vector<char>{'A', 'A', 'B', 'C', 'B'}));
+    EXPECT_EQ(Mgr().GetPendingCallbacks().GetCount(), 0u);
+    EXPECT_FALSE(Mgr().IsDeferringCallbacks());
+
+    gCalls.clear();
+    Mgr().SetFromText(Name("Test"), Name("One"), "1");
+    EXPECT_EQ(gCalls, std::vector<char>{'A'}); // no longer deferred
+}
+
+TEST_F(NConfigVarTest, ConsoleLinesShowValueAndDefault)
+{
+    RegisterEngineLike();
+    Mgr().SetFromText(Name("Audio"), Name("Volume"), "0.5");
+    Mgr().SetFromText(Name("Video"), Name("Brightness"), "0.1");
+    Mgr().SetFromText(Name("Video"), Name("BackgroundColor"), "1,0,0,1");
+    Mgr().SetFromText(Name("Audio"), Name("Device"), "earbuds");
+    Mgr().SetFromText(gNullNameId, Name("MaxFps"), "30");
+
+    struct Case
+    {
+        const char* section;
+        const char* name;
+        bool withSection;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"Audio", "Volume", false, "    Volume: 0.500000* (default: 0.700000)"},
+        {"Video", "Brightness", true, "Video.Brightness: 0.100000* (default: 0.000000)"},
+        {"Video", "Fullscreen", false, "    Fullscreen: true"},
+        {"Video", "BackgroundColor", false,
+         "    BackgroundColor: 1.000000,0.000000,0.000000,1.000000* (default: 0.000000,0.000000,0.000000,1.000000)"},
+        {"Audio", "Device", false, "    Device: earbuds* (default: Speakers)"},
+        {"NULL", "MaxFps", true, "NULL.MaxFps: 30* (default: 60)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Line(c.section, c.name, c.withSection), c.expected);
+
+    NArray<NString> lines;
+    Mgr().PrintDeltas(lines);
+    EXPECT_EQ(Texts(lines), (std::vector<std::string>{
+                                "NULL.MaxFps: 30* (default: 60)",
+                                "Video.Brightness: 0.100000* (default: 0.000000)",
+                                "Video.BackgroundColor: 1.000000,0.000000,0.000000,1.000000* (default: "
+                                "0.000000,0.000000,0.000000,1.000000)",
+                                "Audio.Volume: 0.500000* (default: 0.700000)",
+                                "Audio.Device: earbuds* (default: Speakers)",
+                            }));
+}
+
+TEST_F(NConfigVarTest, PrintingAnUnknownSectionCreatesIt)
+{
+    RegisterEngineLike();
+    NArray<NString> lines;
+    Mgr().PrintSection(Name("Nowhere"), lines);
+    EXPECT_EQ(lines.GetCount(), 0u);
+    Mgr().PrintSections(lines);
+    EXPECT_EQ(Texts(lines), (std::vector<std::string>{"    NULL", "    Video", "    Audio", "    Nowhere"}));
+
+    lines.RemoveAll();
+    Mgr().PrintSection(Name("Audio"), lines);
+    EXPECT_EQ(Texts(lines), (std::vector<std::string>{"    Volume: 0.700000", "    Device: Speakers"}));
+}
+
+TEST_F(NConfigVarTest, WriteIniPutsTheGeneralSectionFirstWithoutHeader)
+{
+    TempFolder folder;
+    RegisterEngineLike();
+    Mgr().SetFromText(gNullNameId, Name("QuickStart"), "true");
+    Mgr().SetFromText(Name("Video"), Name("Brightness"), "0.1");
+    Mgr().SetFromText(Name("Video"), Name("BackgroundColor"), "0.5,0.25,0,1");
+    Mgr().SetFromText(Name("Audio"), Name("Device"), "HEADSET");
+
+    const std::string path = folder / "Config.ini";
+    ASSERT_TRUE(Mgr().WriteIni(path.c_str()));
+    EXPECT_EQ(TempFolder::ReadFile(path), "QuickStart: true\r\n"
+                                          "\r\n[Video]\r\n"
+                                          "Brightness: 0.100000\r\n"
+                                          "BackgroundColor: 0.500000, 0.250000, 0.000000, 1.000000\r\n"
+                                          "\r\n[Audio]\r\n"
+                                          "Device: HEADSET\r\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+
+    // Nothing general differs: the first header still gets its blank line.
+    Mgr().ResetVar(gNullNameId, Name("QuickStart"));
+    Mgr().ResetSection(Name("Audio"));
+    ASSERT_TRUE(Mgr().WriteIni(path.c_str()));
+    EXPECT_EQ(TempFolder::ReadFile(path), "\r\n[Video]\r\n"
+                                          "Brightness: 0.100000\r\n"
+                                          "BackgroundColor: 0.500000, 0.250000, 0.000000, 1.000000\r\n");
+}
+
+TEST_F(NConfigVarTest, ConfigFileRoundTrips)
+{
+    TempFolder folder;
+    const std::string path = folder / "Config.ini";
+    RegisterEngineLike();
+    Mgr().SetFromText(gNullNameId, Name("MaxFps"), "144");
+    Mgr().SetFromText(Name("Video"), Name("Fullscreen"), "false");
+    Mgr().SetFromText(Name("Video"), Name("BackgroundColor"), "0.5,0.25,0,1");
+    Mgr().SetFromText(Name("Audio"), Name("Volume"), "0.25");
+    ASSERT_TRUE(Mgr().WriteIni(path.c_str()));
+    const std::string written = TempFolder::ReadFile(path);
+
+    NConfigVarMgr::DestroyInstance();
+    RegisterEngineLike();
+    ASSERT_TRUE(Mgr().ReadIni(path.c_str()));
+    EXPECT_EQ(Mgr().GetVar(gNullNameId, Name("MaxFps")).mValue.mInt, 144);
+    EXPECT_FALSE(Mgr().GetVar(Name("Video"), Name("Fullscreen")).mValue.mBool);
+    EXPECT_EQ(Mgr().GetVar(Name("Video"), Name("BackgroundColor")).mValue.mVec4[1], 0.25f);
+    EXPECT_EQ(Mgr().GetVar(Name("Audio"), Name("Volume")).mValue.mFloat, 0.25f);
+    ASSERT_TRUE(Mgr().WriteIni(path.c_str()));
+    EXPECT_EQ(TempFolder::ReadFile(path), written);
+}
+
+TEST_F(NConfigVarTest, ReadIniMatchesNamesIgnoringCase)
+{
+    TempFolder folder;
+    RegisterEngineLike();
+    folder.WriteFile("Config.ini", "; user settings\n"
+                                   "maxfps = 75\n"
+                                   "Unknown = 1\n"
+                                   "[VIDEO]\n"
+                                   "fullscreen = false\n"
+                                   "[Extra]\n"
+                                   "Thing: 3\n"
+                                   "[audio]\n"
+                                   "Volume: 0.1\n"
+                                   "VOLUME: 0.2\n");
+    ASSERT_TRUE(Mgr().ReadIni((folder / "Config.ini").c_str()));
+    EXPECT_EQ(Mgr().GetVar(gNullNameId, Name("MaxFps")).mValue.mInt, 75);
+    EXPECT_FALSE(Mgr().GetVar(Name("Video"), Name("Fullscreen")).mValue.mBool);
+    EXPECT_EQ(Mgr().GetVar(Name("Audio"), Name("Volume")).mValue.mFloat, 0.2f); // the later line wins
+
+    // An unregistered section is created empty; its keys change nothing.
+    NArray<NString> lines;
+    Mgr().PrintSections(lines);
+    EXPECT_EQ(Texts(lines), (std::vector<std::string>{"    NULL", "    Video", "    Audio", "    Extra"}));
+    EXPECT_EQ(Mgr().GetSection(Name("Extra")).mVars.GetCount(), 0u);
+}
+
+TEST_F(NConfigVarTest, ReadIniCreatesOnlyAMissingFile)
+{
+    TempFolder folder;
+    RegisterEngineLike();
+    Mgr().SetFromText(Name("Audio"), Name("Volume"), "0.5");
+
+    const std::string path = folder / "Config.ini";
+    EXPECT_TRUE(Mgr().ReadIni(path.c_str()));
+    EXPECT_EQ(TempFolder::ReadFile(path), "\r\n[Audio]\r\nVolume: 0.500000\r\n");
+
+    // Present but unreadable (here: a folder in its place) stays untouched.
+    const std::string blocked = folder / "Blocked.ini";
+    std::filesystem::create_directory(blocked);
+    EXPECT_FALSE(Mgr().ReadIni(blocked.c_str()));
+    EXPECT_TRUE(std::filesystem::is_directory(blocked));
+}
+
+TEST_F(NConfigVarTest, WriteIniIntoAMissingFolderFailsWithoutAFile)
+{
+    TempFolder folder;
+    RegisterEngineLike();
+    const std::string path = folder / "missing/Config.ini";
+    EXPECT_FALSE(Mgr().WriteIni(path.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}

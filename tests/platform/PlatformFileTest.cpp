@@ -1,0 +1,175 @@
+#include "platform/Platform.h"
+
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+TEST(PlatformResolvePath, MatchesMissingComponentsIgnoringCase)
+{
+    TempFolder temp;
+    temp.WriteFile("Data/Sub/File.TXT", "x");
+    const std::string base = temp.Path();
+    const struct
+    {
+        std::string engineName;
+        std::string expected;
+    } cases[] = {
+        {base + "\\Data\\Sub\\File.TXT", base + "/Data/Sub/File.TXT"},  // separators only
+        {base + "/data/sub/file.txt", base + "/Data/Sub/File.TXT"},     // every component folded
+        {base + "\\DATA\\sub\\NewFile.txt", base + "/Data/Sub/NewFile.txt"}, // a new file keeps its name
+        {base + "/data/missing/x.bin", base + "/Data/missing/x.bin"},   // rest kept from the first miss
+        {base + "\\data\\SUB\\", base + "/Data/Sub/"},                  // trailing separator kept
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlatformResolvePath(c.engineName.c_str()), c.expected) << c.engineName;
+    EXPECT_EQ(PlatformResolvePath(nullptr), "");
+}
+
+TEST(PlatformResolvePath, PrefersTheExactSpelling)
+{
+    TempFolder temp;
+    temp.WriteFile("Name.txt", "upper");
+    temp.WriteFile("name.txt", "lower");
+    EXPECT_EQ(PlatformResolvePath((temp / "name.txt").c_str()), temp / "name.txt");
+    EXPECT_EQ(PlatformResolvePath((temp / "Name.txt").c_str()), temp / "Name.txt");
+    // Neither matches exactly: the first in byte order wins, every time.
+    EXPECT_EQ(PlatformResolvePath((temp / "NAME.TXT").c_str()), temp / "Name.txt");
+}
+
+TEST(PlatformResolvePath, RelativeNamesStartAtTheCurrentFolder)
+{
+    TempFolder temp;
+    temp.WriteFile("Defs/CapsuleToy.ndd", "toy");
+    const std::string previous = PlatformGetCurrentDirectory();
+    ASSERT_TRUE(PlatformSetCurrentDirectory(temp.Path().c_str()));
+    EXPECT_EQ(PlatformGetCurrentDirectory(), std::filesystem::canonical(temp.Path()).string());
+    EXPECT_EQ(PlatformResolvePath("defs\\capsuletoy.ndd"), "Defs/CapsuleToy.ndd");
+    FILE* file = PlatformFileOpen("DEFS\\capsuletoy.NDD", "rb");
+    ASSERT_TRUE(PlatformSetCurrentDirectory(previous.c_str()));
+    ASSERT_NE(file, nullptr);
+    char bytes[4] = {};
+    EXPECT_EQ(fread(bytes, 1, 3, file), 3u);
+    fclose(file);
+    EXPECT_STREQ(bytes, "toy");
+}
+
+TEST(PlatformFile, ExistsAndIsDirectoryTellFilesFromFolders)
+{
+    TempFolder temp;
+    temp.WriteFile("Folder/file.bin", "1");
+    EXPECT_TRUE(PlatformFileExists((temp / "folder\\FILE.bin").c_str()));
+    EXPECT_TRUE(PlatformFileExists((temp / "Folder").c_str()));
+    EXPECT_FALSE(PlatformFileExists((temp / "Folder/other.bin").c_str()));
+    EXPECT_FALSE(PlatformFileExists(""));
+    EXPECT_FALSE(PlatformFileExists(nullptr));
+    EXPECT_TRUE(PlatformIsDirectory((temp / "FOLDER").c_str()));
+    EXPECT_FALSE(PlatformIsDirectory((temp / "Folder/file.bin").c_str()));
+}
+
+TEST(PlatformFile, MakeDirectoryAcceptsAnExistingFolderButNotAFile)
+{
+    TempFolder temp;
+    temp.WriteFile("plain", "x");
+    EXPECT_TRUE(PlatformMakeDirectory((temp / "Made").c_str()));
+    EXPECT_TRUE(PlatformIsDirectory((temp / "Made").c_str()));
+    EXPECT_TRUE(PlatformMakeDirectory((temp / "made").c_str())); // same folder, other case
+    EXPECT_FALSE(std::filesystem::exists(temp / "made"));
+    EXPECT_FALSE(PlatformMakeDirectory((temp / "plain").c_str()));
+    EXPECT_EQ(PlatformLastError(), EEXIST);
+    EXPECT_FALSE(PlatformMakeDirectory((temp / "no/parent").c_str()));
+}
+
+TEST(PlatformFile, MoveReplacesTheTargetAndFailsWithoutSource)
+{
+    TempFolder temp;
+    temp.WriteFile("new.tmp", "fresh");
+    temp.WriteFile("Target.ini", "old");
+    EXPECT_TRUE(PlatformMoveFile((temp / "new.tmp").c_str(), (temp / "target.ini").c_str()));
+    EXPECT_EQ(TempFolder::ReadFile(temp / "Target.ini"), "fresh");
+    EXPECT_FALSE(std::filesystem::exists(temp / "new.tmp"));
+
+    EXPECT_FALSE(PlatformMoveFile((temp / "gone.tmp").c_str(), (temp / "Target.ini").c_str()));
+    EXPECT_EQ(TempFolder::ReadFile(temp / "Target.ini"), "fresh");
+}
+
+TEST(PlatformFile, CopyWritesEveryByteAndDeleteRemoves)
+{
+    TempFolder temp;
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i) // more than one copy chunk
+        bytes += char(i * 7);
+    temp.WriteFile("source.bin", bytes);
+    EXPECT_TRUE(PlatformCopyFile((temp / "SOURCE.bin").c_str(), (temp / "copy.bin").c_str()));
+    EXPECT_EQ(TempFolder::ReadFile(temp / "copy.bin"), bytes);
+
+    EXPECT_FALSE(PlatformCopyFile((temp / "missing.bin").c_str(), (temp / "other.bin").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(temp / "other.bin"));
+
+    EXPECT_TRUE(PlatformDeleteFile((temp / "Copy.bin").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(temp / "copy.bin"));
+    EXPECT_FALSE(PlatformDeleteFile((temp / "copy.bin").c_str()));
+}
+
+TEST(PlatformFile, ListDirectorySortsAndMarksFoldersAndHiddenEntries)
+{
+    TempFolder temp;
+    temp.WriteFile("b.txt", "");
+    temp.WriteFile("A/inner.txt", "");
+    temp.WriteFile(".hidden/x", "");
+    std::vector<PlatformDirEntry> entries;
+    ASSERT_TRUE(PlatformListDirectory(temp.Path().c_str(), entries));
+    ASSERT_EQ(entries.size(), 3u);
+    const struct
+    {
+        const char* name;
+        bool isDirectory;
+        bool isHidden;
+    } expected[] = {{".hidden", true, true}, {"A", true, false}, {"b.txt", false, false}};
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        EXPECT_EQ(entries[i].name, expected[i].name);
+        EXPECT_EQ(entries[i].isDirectory, expected[i].isDirectory) << expected[i].name;
+        EXPECT_EQ(entries[i].isHidden, expected[i].isHidden) << expected[i].name;
+    }
+    EXPECT_FALSE(PlatformListDirectory((temp / "none").c_str(), entries));
+    EXPECT_EQ(entries.size(), 3u);
+}
+
+TEST(PlatformFile, ModulePathNamesThisProgram)
+{
+    const std::string path = PlatformModulePath();
+    EXPECT_EQ(std::filesystem::path(path).filename(), "velk_platform_tests");
+    EXPECT_TRUE(PlatformFileExists(path.c_str()));
+}
+
+TEST(PlatformUserDocumentsPath, FollowsXdgDataHomeThenHome)
+{
+    TempFolder temp;
+    const std::string xdg = temp / "xdg";
+    const std::string home = temp / "home";
+    const std::string xdgWithSlashes = xdg + "//";
+    const struct
+    {
+        const char* dataHome;
+        std::string homeValue;
+        std::string expected;
+    } cases[] = {
+        {xdg.c_str(), home, xdg},                            // XDG_DATA_HOME wins
+        {xdgWithSlashes.c_str(), home, xdg},                 // trailing separators dropped
+        {nullptr, home, home + "/.local/share"},             // unset: under HOME
+        {"", home, home + "/.local/share"},                  // empty counts as unset
+        {"relative/share", home, home + "/.local/share"},    // relative is not valid
+    };
+    for (const auto& c : cases)
+    {
+        ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
+        ScopedEnv homeVariable("HOME", c.homeValue.c_str());
+        EXPECT_EQ(PlatformUserDocumentsPath(), c.expected) << (c.dataHome ? c.dataHome : "(unset)");
+        EXPECT_TRUE(std::filesystem::is_directory(c.expected)); // created when missing
+    }
+}
