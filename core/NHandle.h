@@ -5,6 +5,7 @@
 // is the null handle. Handles are plain values: copying or destroying one never
 // touches the registry. Main thread only.
 
+#include <compare>
 #include <cstdint>
 
 class NRTTIBase;

@@ -18,6 +18,7 @@
 
 #include "platform/PlatformMutex.h"
 
+#include <compare>
 #include <cstdint>
 
 // djb2-style hash folding only the 26 ASCII capitals. Each byte enters as a

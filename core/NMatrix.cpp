@@ -12,6 +12,20 @@ NMatrix Zero()
     return result;
 }
 
+// Identity except for the turn that carries axis a toward axis b (column
+// vectors): the X, Y and Z rotations are the planes (1, 2), (2, 0) and (0, 1).
+NMatrix PlaneRotation(int a, int b, float angle)
+{
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    NMatrix result;
+    result.m[4 * a + a] = c;
+    result.m[4 * a + b] = -s;
+    result.m[4 * b + a] = s;
+    result.m[4 * b + b] = c;
+    return result;
+}
+
 Vec4 Column(const NMatrix& matrix, int k)
 {
     return Vec4(matrix.m[k], matrix.m[4 + k], matrix.m[8 + k], matrix.m[12 + k]);
@@ -91,38 +105,17 @@ NMatrix NMatrix::UniformScaling(float s)
 
 NMatrix NMatrix::RotationX(float angle)
 {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    NMatrix result;
-    result.m[5] = c;
-    result.m[6] = -s;
-    result.m[9] = s;
-    result.m[10] = c;
-    return result;
+    return PlaneRotation(1, 2, angle);
 }
 
 NMatrix NMatrix::RotationY(float angle)
 {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    NMatrix result;
-    result.m[0] = c;
-    result.m[2] = s;
-    result.m[8] = -s;
-    result.m[10] = c;
-    return result;
+    return PlaneRotation(2, 0, angle);
 }
 
 NMatrix NMatrix::RotationZ(float angle)
 {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    NMatrix result;
-    result.m[0] = c;
-    result.m[1] = -s;
-    result.m[4] = s;
-    result.m[5] = c;
-    return result;
+    return PlaneRotation(0, 1, angle);
 }
 
 NMatrix NMatrix::RotationAxis(const Vec3& axis, float angle)

@@ -49,6 +49,8 @@ public:
     // The fov is vertical while referenceAspect <= aspect; a narrower window
     // keeps the horizontal extent the reference aspect would have.
     static NMatrix Perspective(float fov, float aspect, float nearZ, float farZ, float referenceAspect);
+    // Note the order: top before bottom. A camera whose y runs down the screen
+    // passes a top below its bottom.
     static NMatrix Ortho(float left, float right, float top, float bottom, float nearZ, float farZ);
 
     // The transposed copy; this matrix is unchanged.

@@ -10,19 +10,18 @@
 // exactly while it lives. Objects with type ids are created and destroyed on
 // the main thread only.
 //
-// A class joins the tree by deriving through NRTTIClass and naming itself:
+// A class joins the tree by deriving through NRTTIClass with its base and its
+// own class name:
 //
-//     class NEntity : public NRTTIClass<NEntity, NRTTIBase>
-//     {
-//     public:
-//         static constexpr const char kClassName[] = "NEntity";
-//         ...
-//     };
+//     class NEntity : public NRTTIClass<NRTTIBase, "NEntity"> { ... };
 //
-// which gives it StaticTypeId, StaticIsA and the overrides of GetTypeId and IsA.
+// which gives it kClassName, StaticTypeId, StaticIsA and the overrides of
+// GetTypeId and IsA.
 
 #include "core/NHandle.h"
 #include "core/NHashedString.h"
+
+#include <cstddef>
 
 // The name at the top of every chain. No object has it as its own class.
 class NEnforcer
@@ -59,19 +58,34 @@ private:
     NHandle mHandle; // never null while the object lives
 };
 
-// Base helper for a class Self directly below Base in the class tree. Self
-// declares `static constexpr const char kClassName[]`; constructors of Base
-// are inherited.
-template <class Self, class Base>
+// A class name as a template argument.
+template <size_t N>
+struct NClassName
+{
+    constexpr NClassName(const char (&text)[N])
+    {
+        for (size_t i = 0; i < N; ++i)
+        {
+            value[i] = text[i];
+        }
+    }
+    char value[N];
+};
+
+// Base helper for a class named Name directly below Base in the class tree;
+// constructors of Base are inherited.
+template <class Base, NClassName Name>
 class NRTTIClass : public Base
 {
 public:
     using Base::Base;
 
+    static constexpr const char* kClassName = Name.value;
+
     static NHashedString StaticTypeId()
     {
         // A function-local static: should the lookup throw, the next call retries.
-        static const NHashedString id = NHashedString::FromText(Self::kClassName);
+        static const NHashedString id = NHashedString::FromText(kClassName);
         return id;
     }
 

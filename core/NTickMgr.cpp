@@ -11,6 +11,7 @@ namespace
 NTickMgr* gTickMgr = nullptr;
 
 constexpr int32_t kGroupBits[] = {1, 2, 4};
+constexpr uint8_t kAllGroups = 1 | 2 | 4;
 
 // Diagnostics only: they go to the log file and the debug output.
 void Report(const char* text)
@@ -65,6 +66,31 @@ void RemoveNulls(NArray<NTickable*>& list)
     list.SetCount(kept);
 }
 
+// Visits the groups named in mask, in ascending bit order.
+template <typename Visit>
+void ForEachGroup(NTreeMap<int32_t, NTickGroup*>& groups, uint8_t mask, Visit&& visit)
+{
+    for (auto* node = groups.GetFirst(); node; node = node->Successor())
+    {
+        if ((node->GetKey() & mask) != 0)
+            visit(*node->GetValue());
+    }
+}
+
+// Calls Tick or LateTick on each entry that is neither null, paused nor
+// destroyed during the current post-tick pass.
+void CallEach(const NArray<NTickable*>& list, void (NTickable::*call)(float, uint8_t), float dt, uint8_t mask,
+              const NArray<NTickable*>& destroyed)
+{
+    // The count is read afresh at each step.
+    for (uint32_t i = 0; i < list.GetCount(); ++i)
+    {
+        NTickable* tickable = list[i];
+        if (tickable && !destroyed.Contains(tickable) && !tickable->IsPaused())
+            (tickable->*call)(dt, mask);
+    }
+}
+
 void SortByPriority(NArray<NTickable*>& list)
 {
     if (list.GetCount() >= 2)
@@ -113,21 +139,17 @@ void NTickMgr::Register(NTickable* tickable, uint8_t mask)
 {
     if (mInPostTick)
         ReportMidPostTick(tickable, true);
-    for (auto* node = mGroups.GetFirst(); node; node = node->Successor())
-    {
-        if ((node->GetKey() & mask) == 0)
-            continue;
-        NTickGroup* group = node->GetValue();
+    ForEachGroup(mGroups, mask, [&](NTickGroup& group) {
         if (mTicking)
         {
-            group->mPending.Add(tickable);
+            group.mPending.Add(tickable);
         }
         else
         {
-            group->mLive.Add(tickable);
+            group.mLive.Add(tickable);
             mDirty = true;
         }
-    }
+    });
 }
 
 void NTickMgr::Unregister(NTickable* tickable, uint8_t mask)
@@ -137,23 +159,19 @@ void NTickMgr::Unregister(NTickable* tickable, uint8_t mask)
         ReportMidPostTick(tickable, false);
         mDestroyedInPostTick.Add(tickable);
     }
-    for (auto* node = mGroups.GetFirst(); node; node = node->Successor())
-    {
-        if ((node->GetKey() & mask) == 0)
-            continue;
-        NTickGroup* group = node->GetValue();
+    ForEachGroup(mGroups, mask, [&](NTickGroup& group) {
         // While ticking the lists are being walked: slots are nulled, not removed.
         if (mTicking)
         {
-            NullFirst(group->mLive, tickable);
-            NullFirst(group->mPending, tickable);
+            NullFirst(group.mLive, tickable);
+            NullFirst(group.mPending, tickable);
         }
         else
         {
-            RemoveFirst(group->mLive, tickable);
-            RemoveFirst(group->mPending, tickable);
+            RemoveFirst(group.mLive, tickable);
+            RemoveFirst(group.mPending, tickable);
         }
-    }
+    });
 }
 
 void NTickMgr::Tick(float dt, uint8_t mask)
@@ -172,59 +190,37 @@ void NTickMgr::Tick(float dt, uint8_t mask)
 
 void NTickMgr::SortGroups()
 {
-    for (auto* node = mGroups.GetFirst(); node; node = node->Successor())
-        SortByPriority(node->GetValue()->mLive);
+    ForEachGroup(mGroups, kAllGroups, [](NTickGroup& group) { SortByPriority(group.mLive); });
 }
 
 void NTickMgr::TickAll(float dt, uint8_t mask)
 {
-    for (auto* node = mGroups.GetFirst(); node; node = node->Successor())
-    {
-        if ((node->GetKey() & mask) == 0)
-            continue;
-        const NArray<NTickable*>& live = node->GetValue()->mLive;
-        for (uint32_t i = 0; i < live.GetCount(); ++i)
-        {
-            if (live[i] && !live[i]->IsPaused())
-                live[i]->Tick(dt, mask);
-        }
-    }
+    ForEachGroup(mGroups, mask,
+                 [&](NTickGroup& group) { CallEach(group.mLive, &NTickable::Tick, dt, mask, mDestroyedInPostTick); });
 }
 
 void NTickMgr::LateTickAll(float dt, uint8_t mask)
 {
-    for (auto* node = mGroups.GetFirst(); node; node = node->Successor())
-    {
-        if ((node->GetKey() & mask) == 0)
-            continue;
-        const NArray<NTickable*>& live = node->GetValue()->mLive;
-        for (uint32_t i = 0; i < live.GetCount(); ++i)
-        {
-            if (live[i] && !live[i]->IsPaused())
-                live[i]->LateTick(dt, mask);
-        }
-    }
+    ForEachGroup(mGroups, mask, [&](NTickGroup& group) {
+        CallEach(group.mLive, &NTickable::LateTick, dt, mask, mDestroyedInPostTick);
+    });
 }
 
 uint32_t NTickMgr::TakePending(uint8_t mask, NArray<NTickable*>& out)
 {
     out.RemoveAll();
-    for (auto* node = mGroups.GetFirst(); node; node = node->Successor())
-    {
-        if ((node->GetKey() & mask) == 0)
-            continue;
-        NTickGroup* group = node->GetValue();
-        RemoveNulls(group->mLive);
-        for (NTickable* tickable : group->mPending)
+    ForEachGroup(mGroups, mask, [&](NTickGroup& group) {
+        RemoveNulls(group.mLive);
+        for (NTickable* tickable : group.mPending)
         {
             if (tickable == nullptr)
                 continue;
-            group->mLive.Add(tickable);
+            group.mLive.Add(tickable);
             mDirty = true;
             out.Add(tickable);
         }
-        group->mPending.RemoveAll();
-    }
+        group.mPending.RemoveAll();
+    });
     return out.GetCount();
 }
 
@@ -245,16 +241,8 @@ void NTickMgr::PostTick(uint8_t mask)
         }
         SortByPriority(taken);
         // A tickable destroyed during this pass must not be touched again.
-        for (NTickable* tickable : taken)
-        {
-            if (tickable && !mDestroyedInPostTick.Contains(tickable) && !tickable->IsPaused())
-                tickable->Tick(0.0f, mask);
-        }
-        for (NTickable* tickable : taken)
-        {
-            if (tickable && !mDestroyedInPostTick.Contains(tickable) && !tickable->IsPaused())
-                tickable->LateTick(0.0f, mask);
-        }
+        CallEach(taken, &NTickable::Tick, 0.0f, mask, mDestroyedInPostTick);
+        CallEach(taken, &NTickable::LateTick, 0.0f, mask, mDestroyedInPostTick);
     }
     mInPostTick = false;
     mDestroyedInPostTick.RemoveAll();

@@ -90,8 +90,8 @@ private:
     NTreeNode* Rotate(NTreeNode* NTreeNode::*up, NTreeNode* NTreeNode::*across);
     NTreeNode* RotateLeft() { return Rotate(&NTreeNode::mRight, &NTreeNode::mLeft); }
     NTreeNode* RotateRight() { return Rotate(&NTreeNode::mLeft, &NTreeNode::mRight); }
-    // Sets both heights from the children's; returns the larger.
-    int32_t ComputeHeight();
+    // Sets both heights from the children's.
+    void ComputeHeight();
     void FreeSubtree();
 
     K mKey;
@@ -262,11 +262,10 @@ NTreeNode<K, V>* NTreeNode<K, V>::FindNode(const K& key)
 }
 
 template <typename K, typename V>
-int32_t NTreeNode<K, V>::ComputeHeight()
+void NTreeNode<K, V>::ComputeHeight()
 {
     mLeftHeight = mLeft ? 1 + std::max(mLeft->mLeftHeight, mLeft->mRightHeight) : 0;
     mRightHeight = mRight ? 1 + std::max(mRight->mLeftHeight, mRight->mRightHeight) : 0;
-    return std::max(mLeftHeight, mRightHeight);
 }
 
 // Heights are kept exact incrementally: a node's own are recomputed from its

@@ -203,13 +203,6 @@ NArray<NKeyedArray>& NConfigVarMgr::GetSectionList(NHashedString fileId)
     return mSectionsByFile.FindOrInsert(fileId);
 }
 
-const NArray<NKeyedArray>* NConfigVarMgr::FindSectionList() const
-{
-    if (!mSectionsByFile.Contains(mCurrentFileId))
-        return nullptr;
-    return &mSectionsByFile.Find(mCurrentFileId);
-}
-
 NKeyedArray& NConfigVarMgr::GetSection(NHashedString section)
 {
     NArray<NKeyedArray>& sections = GetSectionList(mCurrentFileId);
@@ -391,22 +384,21 @@ void NConfigVarMgr::OnIniEntry(const char* section, const char* key, const char*
 
 bool NConfigVarMgr::WriteIni(const char* path) const
 {
+    // Find gives an empty list when nothing was ever registered.
+    const NArray<NKeyedArray>& sections = mSectionsByFile.Find(mCurrentFileId);
     NString text;
-    if (const NArray<NKeyedArray>* sections = FindSectionList())
+    for (uint32_t s = 0; s < sections.GetCount(); ++s)
     {
-        for (uint32_t s = 0; s < sections->GetCount(); ++s)
+        const NKeyedArray& section = sections[s];
+        bool differs = false;
+        for (const NConfigVar& var : section.mVars)
+            differs = differs || var.DiffersFromDefault();
+        if (section.mName != gNullNameId && differs)
+            text += FormatTempString("%s[%s]\r\n", s == 0 ? "" : "\r\n", IdText(section.mName));
+        for (const NConfigVar& var : section.mVars)
         {
-            const NKeyedArray& section = (*sections)[s];
-            bool differs = false;
-            for (const NConfigVar& var : section.mVars)
-                differs = differs || var.DiffersFromDefault();
-            if (section.mName != gNullNameId && differs)
-                text += FormatTempString("%s[%s]\r\n", s == 0 ? "" : "\r\n", IdText(section.mName));
-            for (const NConfigVar& var : section.mVars)
-            {
-                if (var.DiffersFromDefault())
-                    text += FormatIniLine(var);
-            }
+            if (var.DiffersFromDefault())
+                text += FormatIniLine(var);
         }
     }
     return ReplaceFileContents(path, text.GetText(), static_cast<size_t>(text.GetByteLength()));

@@ -151,7 +151,6 @@ private:
     // queues its callback; false when none matched.
     bool ForEachNamed(NHashedString section, NHashedString name, void (*apply)(NConfigVar&, const char*),
                       const char* text);
-    const NArray<NKeyedArray>* FindSectionList() const;
 
     NTreeMap<NHashedString, NArray<NKeyedArray>> mSectionsByFile;
     NHashedString mCurrentFileId = gNullNameId; // stands for the configuration file

@@ -207,12 +207,14 @@ bool NDefNode::Read(Reader& reader, uint32_t depth)
     mChildren.SetCount(childCount);
     for (uint32_t i = 0; i < childCount; ++i)
     {
+        const size_t childStart = reader.offset;
         NDefNode child;
         const bool ok = child.Read(reader, depth + 1);
         mChildren[i] = std::move(child);
         if (!ok)
         {
-            mChildren.SetCount(i + 1);
+            // A child is kept when at least its name was read.
+            mChildren.SetCount(reader.offset > childStart ? i + 1 : i);
             return false;
         }
     }

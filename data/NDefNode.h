@@ -36,7 +36,7 @@ public:
 
     // Bytes in the header of a definition file, before the root node.
     static constexpr size_t kFileHeaderBytes = 8;
-    // Longest name or value the reader accepts (its buffer holds one byte more).
+    // Longest name or value the reader accepts; longer ones mark damaged data.
     static constexpr uint32_t kMaxStringBytes = 1023;
     // Deepest nesting the reader follows below a root node.
     static constexpr uint32_t kMaxDepth = 256;

@@ -53,7 +53,9 @@ struct PlatformThreadApi
 };
 
 // Replaces the default POSIX creator and id query (the SDL program installs
-// SDL_CreateThread and SDL_ThreadID). PlatformResetThreadApi puts the defaults back.
+// SDL_CreateThread and SDL_ThreadID); a null member keeps that default. Install
+// both together, so created threads' ids match what currentId reports.
+// PlatformResetThreadApi puts the defaults back.
 void PlatformSetThreadApi(const PlatformThreadApi& api);
 void PlatformResetThreadApi();
 

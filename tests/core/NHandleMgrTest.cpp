@@ -7,11 +7,7 @@
 namespace
 {
 
-class TestGuidEntity : public NRTTIClass<TestGuidEntity, NRTTIBase>
-{
-public:
-    static constexpr const char kClassName[] = "TestGuidEntity";
-};
+class TestGuidEntity : public NRTTIClass<NRTTIBase, "TestGuidEntity"> {};
 
 // Reservations outlive the objects that made them: each test starts from an
 // empty registry and leaves none behind.

@@ -8,53 +8,30 @@ namespace
 {
 
 // A slice of the engine's class tree, built the way engine classes join it.
-class TestComponent : public NRTTIClass<TestComponent, NRTTIBase>
-{
-public:
-    static constexpr const char kClassName[] = "TestComponent";
-};
-
-class TestDefinedComponent : public NRTTIClass<TestDefinedComponent, TestComponent>
-{
-public:
-    static constexpr const char kClassName[] = "TestDefinedComponent";
-};
-
-class TestSerialComponent : public NRTTIClass<TestSerialComponent, TestDefinedComponent>
-{
-public:
-    static constexpr const char kClassName[] = "TestSerialComponent";
-};
-
-class TestVolatileComponent : public NRTTIClass<TestVolatileComponent, TestSerialComponent>
-{
-public:
-    static constexpr const char kClassName[] = "TestVolatileComponent";
-};
+class TestComponent : public NRTTIClass<NRTTIBase, "TestComponent"> {};
+class TestDefinedComponent : public NRTTIClass<TestComponent, "TestDefinedComponent"> {};
+class TestSerialComponent : public NRTTIClass<TestDefinedComponent, "TestSerialComponent"> {};
+class TestVolatileComponent : public NRTTIClass<TestSerialComponent, "TestVolatileComponent"> {};
 
 // Records which class its type operations answer for while it is being built.
-class TestEntity : public NRTTIClass<TestEntity, NRTTIBase>
+class TestEntity : public NRTTIClass<NRTTIBase, "TestEntity">
 {
 public:
-    static constexpr const char kClassName[] = "TestEntity";
-
     explicit TestEntity(int size = 0) : mSize(size), mTypeWhileConstructing(GetTypeId()) {}
 
     int mSize;
     NHashedString mTypeWhileConstructing;
 };
 
-class TestActorEntity : public NRTTIClass<TestActorEntity, TestEntity>
+class TestActorEntity : public NRTTIClass<TestEntity, "TestActorEntity">
 {
 public:
-    static constexpr const char kClassName[] = "TestActorEntity";
     using NRTTIClass::NRTTIClass;
 };
 
-class TestCapsuleToy : public NRTTIClass<TestCapsuleToy, TestActorEntity>
+class TestCapsuleToy : public NRTTIClass<TestActorEntity, "TestCapsuleToy">
 {
 public:
-    static constexpr const char kClassName[] = "TestCapsuleToy";
     TestCapsuleToy() : NRTTIClass(7) {}
 };
 
@@ -94,6 +71,7 @@ TEST(NRTTIBase, TypeIdIsTheClassNameLookedUpInAnyCase)
     EXPECT_EQ(NRTTIBase::StaticTypeId(), NHashedString::FromText("nrttibase"));
     EXPECT_EQ(NEnforcer::StaticTypeId(), NHashedString::FromText("NEnforcer"));
     EXPECT_STREQ(TestCapsuleToy::StaticTypeId().GetText(), "TestCapsuleToy");
+    EXPECT_STREQ(TestCapsuleToy::kClassName, "TestCapsuleToy");
 }
 
 TEST(NRTTIBase, GetTypeIdAnswersForTheMostDerivedClass)

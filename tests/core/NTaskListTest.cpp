@@ -187,7 +187,7 @@ TEST(NTaskList, TaskAddedDuringUpdateStartsAfterIt)
     host->onUpdate = [&] {
         if (List().HasTask(Id("next")))
             return;
-        List().AddTask(new ProbeTask(calls, "next"));
+        List().AddTask(new ProbeTask(calls, "next"), gNullNameId, 1);
         hadTaskDuringUpdate = List().HasTask(Id("next"));
     };
     List().AddTask(host, gNullNameId, 0);

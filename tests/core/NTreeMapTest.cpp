@@ -62,10 +62,10 @@ std::vector<K> KeysInOrder(NTreeMap<K, V>& map)
     return keys;
 }
 
-// The tree as the engine's documentation states it, step by step: recursive
-// insertion rebalancing every node of the path, heights recounted over the
-// whole tree before each balance test, and erasure by replacement. The map
-// keeps heights incrementally and must take exactly the same shape.
+// The balancing rules in their plainest form: recursive insertion that
+// rebalances every node of the path, heights recounted over the whole tree
+// before each balance test, and erasure by replacement. The map keeps heights
+// incrementally and must take exactly the same shape.
 class ReferenceTree
 {
 public:

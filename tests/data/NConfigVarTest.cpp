@@ -15,6 +15,35 @@ NHashedString Name(const char* text)
     return NHashedString::FromText(text);
 }
 
+// Values laid out as each type keeps them; a float is word 0 of four floats.
+NConfigValue IntValue(int32_t v)
+{
+    NConfigValue value;
+    value.mInt = v;
+    return value;
+}
+NConfigValue BoolValue(bool v)
+{
+    NConfigValue value;
+    value.mBool = v;
+    return value;
+}
+NConfigValue NameValue(NHashedString v)
+{
+    NConfigValue value;
+    value.mName = v;
+    return value;
+}
+NConfigValue Vec4Value(float x, float y = 0.0f, float z = 0.0f, float w = 0.0f)
+{
+    NConfigValue value;
+    value.mVec4[0] = x;
+    value.mVec4[1] = y;
+    value.mVec4[2] = z;
+    value.mVec4[3] = w;
+    return value;
+}
+
 // Which callbacks ran, in order.
 std::vector<char> gCalls;
 void CallbackA()
@@ -84,49 +113,21 @@ TEST_F(NConfigVarTest, SetFromTextReadsEachType)
         const char* text;
         NConfigValue expected;
     };
-    auto intValue = [](int32_t v) {
-        NConfigValue value;
-        value.mInt = v;
-        return value;
-    };
-    auto floatValue = [](float v) {
-        NConfigValue value;
-        value.mFloat = v;
-        return value;
-    };
-    auto boolValue = [](bool v) {
-        NConfigValue value;
-        value.mBool = v;
-        return value;
-    };
-    auto nameValue = [](NHashedString v) {
-        NConfigValue value;
-        value.mName = v;
-        return value;
-    };
-    auto vecValue = [](float x, float y, float z, float w) {
-        NConfigValue value;
-        value.mVec4[0] = x;
-        value.mVec4[1] = y;
-        value.mVec4[2] = z;
-        value.mVec4[3] = w;
-        return value;
-    };
     const std::vector<Case> cases = {
-        {gNullNameId, "MaxFps", "144", intValue(144)},
-        {gNullNameId, "MaxFps", "12px", intValue(12)},
-        {gNullNameId, "MaxFps", "", intValue(0)},
-        {video, "Brightness", "-0.25", floatValue(-0.25f)},
-        {video, "Brightness", "abc", floatValue(0.0f)},
-        {video, "Fullscreen", "OFF", boolValue(false)},
-        {video, "Fullscreen", "yes", boolValue(true)},
-        {video, "Fullscreen", "2", boolValue(true)},
-        {video, "Fullscreen", "", boolValue(false)},
-        {Name("Audio"), "Device", "Headphones", nameValue(Name("Headphones"))},
-        {Name("Audio"), "Device", "", nameValue(gEmptyNameId)},
-        {video, "BackgroundColor", "0.5, 0.25, 1, 0.75", vecValue(0.5f, 0.25f, 1.0f, 0.75f)},
-        {video, "BackgroundColor", "0.5,0.25,1,0.75", vecValue(0.5f, 0.25f, 1.0f, 0.75f)},
-        {video, "BackgroundColor", "1 2 3 4", vecValue(1.0f, 0.0f, 0.0f, 0.0f)},
+        {gNullNameId, "MaxFps", "144", IntValue(144)},
+        {gNullNameId, "MaxFps", "12px", IntValue(12)},
+        {gNullNameId, "MaxFps", "", IntValue(0)},
+        {video, "Brightness", "-0.25", Vec4Value(-0.25f)},
+        {video, "Brightness", "abc", Vec4Value(0.0f)},
+        {video, "Fullscreen", "OFF", BoolValue(false)},
+        {video, "Fullscreen", "yes", BoolValue(true)},
+        {video, "Fullscreen", "2", BoolValue(true)},
+        {video, "Fullscreen", "", BoolValue(false)},
+        {Name("Audio"), "Device", "Headphones", NameValue(Name("Headphones"))},
+        {Name("Audio"), "Device", "", NameValue(gEmptyNameId)},
+        {video, "BackgroundColor", "0.5, 0.25, 1, 0.75", Vec4Value(0.5f, 0.25f, 1.0f, 0.75f)},
+        {video, "BackgroundColor", "0.5,0.25,1,0.75", Vec4Value(0.5f, 0.25f, 1.0f, 0.75f)},
+        {video, "BackgroundColor", "1 2 3 4", Vec4Value(1.0f, 0.0f, 0.0f, 0.0f)},
     };
     for (const Case& c : cases)
     {
@@ -216,37 +217,22 @@ TEST_F(NConfigVarTest, DiffersFromDefaultByType)
         NConfigValue defaultValue;
         bool differs;
     };
-    auto floats = [](float a, float b, float c, float d) {
-        NConfigValue v;
-        v.mVec4[0] = a;
-        v.mVec4[1] = b;
-        v.mVec4[2] = c;
-        v.mVec4[3] = d;
-        return v;
-    };
-    auto one = [&](float a) { return floats(a, 0, 0, 0); };
-    auto ints = [](int32_t a) {
-        NConfigValue v;
-        v.mInt = a;
-        return v;
-    };
-    auto names = [](const char* text, bool caseSensitive) {
-        NConfigValue v;
-        v.mName = NHashedString::FromText(text, caseSensitive);
-        return v;
-    };
+    // A case-sensitive lookup gives the capitals an id of their own.
+    const NHashedString speakers = Name("Speakers");
+    const NHashedString shouted = NHashedString::FromText("SPEAKERS", true);
+    ASSERT_NE(speakers, shouted);
     const std::vector<Case> cases = {
-        {"int equal", kConfigVarInt, ints(5), ints(5), false},
-        {"int differs", kConfigVarInt, ints(5), ints(6), true},
-        {"float 0.000001 against 0", kConfigVarFloat, one(0.000001f), one(0.0f), true},
-        {"float 0 against 0", kConfigVarFloat, one(0.0f), one(0.0f), false},
-        {"float 100.0005 against 100", kConfigVarFloat, one(100.0005f), one(100.0f), false},
-        {"float 100.01 against 100", kConfigVarFloat, one(100.01f), one(100.0f), true},
-        {"name in other letter case", kConfigVarName, names("SPEAKERS", true), names("Speakers", false), false},
-        {"other name", kConfigVarName, names("Headphones", false), names("Speakers", false), true},
-        {"vec4 close", kConfigVarVec4, floats(0.001f, 0, 0, 1), floats(0, 0, 0, 1), false},
-        {"vec4 apart", kConfigVarVec4, floats(0.01f, 0, 0, 1), floats(0, 0, 0, 1), true},
-        {"placeholder", kConfigVarPlaceholder, ints(1), ints(2), false},
+        {"int equal", kConfigVarInt, IntValue(5), IntValue(5), false},
+        {"int differs", kConfigVarInt, IntValue(5), IntValue(6), true},
+        {"float 0.000001 against 0", kConfigVarFloat, Vec4Value(0.000001f), Vec4Value(0.0f), true},
+        {"float 0 against 0", kConfigVarFloat, Vec4Value(0.0f), Vec4Value(0.0f), false},
+        {"float 100.0005 against 100", kConfigVarFloat, Vec4Value(100.0005f), Vec4Value(100.0f), false},
+        {"float 100.01 against 100", kConfigVarFloat, Vec4Value(100.01f), Vec4Value(100.0f), true},
+        {"name in other letter case", kConfigVarName, NameValue(shouted), NameValue(speakers), false},
+        {"other name", kConfigVarName, NameValue(Name("Headphones")), NameValue(speakers), true},
+        {"vec4 close", kConfigVarVec4, Vec4Value(0.001f, 0, 0, 1), Vec4Value(0, 0, 0, 1), false},
+        {"vec4 apart", kConfigVarVec4, Vec4Value(0.01f, 0, 0, 1), Vec4Value(0, 0, 0, 1), true},
+        {"placeholder", kConfigVarPlaceholder, IntValue(1), IntValue(2), false},
     };
     for (const Case& c : cases)
     {

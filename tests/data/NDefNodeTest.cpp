@@ -256,6 +256,14 @@ TEST(NDefNode, DamagedDataStopsWithWhatWasRead)
         EXPECT_EQ(node.GetChildCount(), c.childrenKept);
     }
 
+    // Too deep: the chain is kept down to the deepest level allowed.
+    NDefNode chain;
+    Read(chain, Chain(NDefNode::kMaxDepth + 1));
+    uint32_t levels = 0;
+    for (const NDefNode* node = &chain; node->GetChildCount() == 1; node = &node->GetChild(0))
+        ++levels;
+    EXPECT_EQ(levels, NDefNode::kMaxDepth);
+
     // A partial child is kept as far as it was read.
     NDefNode partial;
     Read(partial, Bytes().Node("Root", 0, 1).Node("Child", 2, 0).Str("A").Str("1").Str("B").U32(50).Str("xy").data);

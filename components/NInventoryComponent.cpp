@@ -1,0 +1,19 @@
+#include "components/NInventoryComponent.h"
+
+#include "entity/ComponentAccess.h"
+#include "entity/EngineComponentFactories.h"
+
+NHashedString NInventoryComponent::GetComponentName() const
+{
+    static const NHashedString id = NHashedString::FromText("Inventory");
+    return id;
+}
+
+void NInventoryComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
+{
+}
+
+NComponent* FindOrCreateInventoryComponent(NEntity* entity)
+{
+    return FindOrCreateComponent<NInventoryComponent>(entity);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Rebuilding the entity from its definitions. Short name "Respawn": the name of its saved state.
+
+#include "entity/NSerialComponent.h"
+
+class NRespawnComponent : public NRTTIClass<NSerialComponent, "NRespawnComponent">
+{
+public:
+    NHashedString GetComponentName() const override;
+    void Save(NDefNode& node, NArray<NString>& strings) override;
+
+    // The definition list the entity was last spawned from.
+    const NArray<NHashedString>& GetDefinitions() const { return mDefinitions; }
+    void SetDefinitions(const NArray<NHashedString>& definitions) { mDefinitions = definitions; }
+
+private:
+    NArray<NHashedString> mDefinitions;
+};

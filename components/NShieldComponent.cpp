@@ -1,0 +1,19 @@
+#include "components/NShieldComponent.h"
+
+#include "entity/ComponentAccess.h"
+#include "entity/EngineComponentFactories.h"
+
+NHashedString NShieldComponent::GetComponentName() const
+{
+    static const NHashedString id = NHashedString::FromText("Shield");
+    return id;
+}
+
+void NShieldComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
+{
+}
+
+NComponent* FindOrCreateShieldComponent(NEntity* entity)
+{
+    return FindOrCreateComponent<NShieldComponent>(entity);
+}

@@ -1,0 +1,97 @@
+#pragma once
+// Typed component access: how engine and game code reach a component.
+//   GetComponent<T>(entity)    the entity's component that is a T, or null
+//   Cast<T>(object)            the T reached from an entity or a component
+//   CreateComponent<T>(entity) the entity's T, made and attached when missing
+//   FindOrCreateComponent<T>   the registry's creator for T's names
+//
+// GetComponent<T> answers a direct hit on T's id from the entity's map; on a
+// miss it walks the map in key order and caches the first component that is a
+// T under T's id, so later requests for a base class cost one lookup. Misses
+// are not cached. Nothing here logs. Main thread only.
+
+#include "core/NRTTIBase.h"
+#include "entity/NComponent.h"
+#include "entity/NEntity.h"
+
+#include <type_traits>
+
+template <class T>
+T* GetComponent(NEntity* entity)
+{
+    const NHashedString id = T::StaticTypeId();
+    NComponentMap& map = entity->GetComponentMap();
+    if (auto* hit = map.FindNode(id))
+    {
+        NComponent* component = hit->GetValue();
+        return component != nullptr && component->IsA(id) ? static_cast<T*>(component) : nullptr;
+    }
+    for (auto* node = map.GetFirst(); node != nullptr; node = node->Successor())
+    {
+        NComponent* component = node->GetValue();
+        if (component != nullptr && component->IsA(id))
+        {
+            map.Set(id, component);
+            return static_cast<T*>(component);
+        }
+    }
+    return nullptr;
+}
+
+// Entity classes T are reached from a component through its owner; component
+// classes from an entity through GetComponent<T>, and from a component through
+// its owner's. Other objects lead nowhere here: collision primitives are
+// followed by the overload the collision library adds.
+template <class T>
+T* Cast(NRTTIBase* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (object->IsA(T::StaticTypeId()))
+        return static_cast<T*>(object);
+    if constexpr (std::is_base_of_v<NEntity, T>)
+    {
+        if (NComponent* component = DynamicCast<NComponent>(object))
+            return Cast<T>(component->GetOwner());
+        return nullptr;
+    }
+    else if constexpr (std::is_base_of_v<NComponent, T>)
+    {
+        if (NEntity* entity = DynamicCast<NEntity>(object))
+            return GetComponent<T>(entity);
+        if (NComponent* component = DynamicCast<NComponent>(object))
+            return Cast<T>(component->GetOwner());
+        return nullptr;
+    }
+    else
+    {
+        return nullptr;
+    }
+}
+
+template <class T>
+T* Cast(NHandle handle)
+{
+    return Cast<T>(handle.Get());
+}
+
+template <class T>
+T* CreateComponent(NEntity* entity)
+{
+    if (T* existing = GetComponent<T>(entity))
+        return existing;
+    T* component = new T();
+    component->SetOwner(entity);
+    // The component can reach its entity here, but the entity does not list it yet.
+    component->OnAttached();
+    entity->GetComponentMap().Set(T::StaticTypeId(), component);
+    return component;
+}
+
+template <class T>
+NComponent* FindOrCreateComponent(NEntity* entity)
+{
+    if (T* existing = GetComponent<T>(entity))
+        return existing;
+    return CreateComponent<T>(entity);
+}

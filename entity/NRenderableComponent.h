@@ -1,0 +1,38 @@
+#pragma once
+// Owns the entity's render objects under name ids (an entity with a single
+// render object uses the "NULL" id) and shows or hides them together. A
+// hidden state is saved ("bPreservedVis" false) and reaches the render
+// objects again at post-load.
+
+#include "core/NTreeMap.h"
+#include "entity/NRenderableInterface.h"
+#include "entity/NSerialComponent.h"
+
+class NRenderableComponent : public NRTTIClass<NSerialComponent, "NRenderableComponent">
+{
+public:
+    ~NRenderableComponent() override;
+
+    void Load(const NDefNode& block, NArray<NString>& strings, bool fromSave) override;
+    void PostLoad(NHandle spawner, bool restored) override;
+    NHashedString GetComponentName() const override;
+    void Save(NDefNode& node, NArray<NString>& strings) override;
+
+    // Sets the flag and the visible flag of every render object.
+    void SetVisible(bool visible);
+    bool IsVisible() const { return mVisible; }
+    // True when at least one render object's own flag is set.
+    bool IsAnyVisible() const;
+    // Stores a render object, which the component then owns; an object stored
+    // before under the name is released first.
+    void AddRenderable(NHashedString name, NRenderableInterface* object);
+    NRenderableInterface* FindRenderable(NHashedString name) const;
+    // Takes every object out of the render groups, deletes it, empties the map.
+    void ReleaseRenderables();
+    // The same without deleting: for an entity that is itself its render object.
+    void DetachRenderables();
+
+private:
+    NTreeMap<NHashedString, NRenderableInterface*> mRenderables; // owned
+    bool mVisible = true;
+};

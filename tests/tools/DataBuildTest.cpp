@@ -1,0 +1,101 @@
+// The packages the build wrote next to the programs: present, current with
+// their sources, and readable the way the engine reads them.
+
+#include "data/NDefNode.h"
+#include "data/NIniFile.h"
+#include "data/NStreamMgr.h"
+#include "tests/support/TempFolder.h"
+#include "tools/PackageFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+NHashedString Name(const char* text)
+{
+    return NHashedString::FromText(text);
+}
+
+std::string BuiltPackage(const char* folder)
+{
+    return std::string(VELK_PACKAGE_DIR) + "/" + folder + ".npk";
+}
+
+class DataBuildTest : public testing::Test
+{
+protected:
+    void TearDown() override { NStreamMgr::DestroyInstance(); }
+};
+} // namespace
+
+TEST_F(DataBuildTest, EveryAuthoredFolderIsBuiltAndMatchesItsSources)
+{
+    int built = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(VELK_ASSET_SOURCE_DIR))
+    {
+        if (!entry.is_directory())
+            continue;
+        const std::string folder = entry.path().filename().string();
+        SCOPED_TRACE(folder);
+        const std::string bytes = TempFolder::ReadFile(BuiltPackage(folder.c_str()));
+        NPackageHeader header;
+        std::vector<NPackageEntry> entries;
+        std::string error;
+        ASSERT_TRUE(ParsePackage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), header,
+                                 entries, error))
+            << error;
+        EXPECT_EQ(header.mMagic, kPackageMagic);
+        EXPECT_EQ(header.mVersion, 2);
+
+        std::vector<NPackageInput> sources;
+        ASSERT_TRUE(GatherPackageFiles(entry.path(), "", sources, error)) << error;
+        ASSERT_EQ(entries.size(), sources.size());
+        for (size_t i = 0; i < sources.size(); ++i)
+        {
+            EXPECT_EQ(entries[i].mName, sources[i].mName);
+            EXPECT_EQ(bytes.substr(entries[i].mOffset, entries[i].mSize),
+                      std::string(sources[i].mData.begin(), sources[i].mData.end()))
+                << sources[i].mName << " is stale";
+        }
+        ++built;
+    }
+    EXPECT_GE(built, 2);
+}
+
+TEST_F(DataBuildTest, VersionFileGivesTheEngineAndGameVersions)
+{
+    NStreamMgr* streams = NStreamMgr::GetInstance();
+    streams->AddPackageSource(BuiltPackage("BrackwinVersion").c_str());
+    NIniFile version;
+    ASSERT_TRUE(version.Load("Version.ini", false));
+    EXPECT_EQ(GetEngineVersion(version), 1);
+    NString game;
+    ASSERT_TRUE(version.GetValue(Name("Version"), Name("GameVersion"), game));
+    EXPECT_STREQ(game.GetText(), "1");
+}
+
+TEST_F(DataBuildTest, CompiledDefinitionLoadsFromTheEnginePackage)
+{
+    NStreamMgr* streams = NStreamMgr::GetInstance();
+    streams->AddPackageSource(BuiltPackage("Engine").c_str());
+    NDefNode root;
+    ASSERT_TRUE(root.LoadFile("DataCheck.ndd"));
+    EXPECT_EQ(root.GetName(), Name("DataCheck"));
+    EXPECT_STREQ(root.FindChild(0, Name("Class")).GetAttribute(Name("Name")).GetText(), "NEntity");
+
+    const NDefNode& data = root.FindChild(0, Name("Data"));
+    ASSERT_EQ(data.GetChildCount(), 3u);
+    const char* expected[][3] = {{"Count", "Int", "3"}, {"Label", "String", "Quendle"}, {"Speed", "Float", "1.5"}};
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        const NDefNode& datum = data.GetChild(i);
+        EXPECT_EQ(datum.GetName(), Name("Datum"));
+        EXPECT_STREQ(datum.GetAttribute(Name("Name")).GetText(), expected[i][0]);
+        EXPECT_STREQ(datum.GetAttribute(Name("Type")).GetText(), expected[i][1]);
+        EXPECT_STREQ(datum.GetAttribute(Name("Value")).GetText(), expected[i][2]);
+    }
+}

@@ -1,0 +1,126 @@
+#include "tools/PackageFolder.h"
+
+#include "tools/NddXml.h"
+#include "tools/ToolFile.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace
+{
+constexpr std::string_view kSourceSuffix = ".ndd.xml";
+constexpr std::string_view kXmlSuffix = ".xml";
+
+bool IsHidden(const std::filesystem::path& relative)
+{
+    for (const std::filesystem::path& part : relative)
+    {
+        if (part.native().starts_with('.'))
+            return true;
+    }
+    return false;
+}
+
+std::string EngineName(const std::filesystem::path& relative)
+{
+    std::string name;
+    for (const std::filesystem::path& part : relative)
+    {
+        if (!name.empty())
+            name += '\\';
+        name += part.native();
+    }
+    return name;
+}
+
+bool DefinitionBytes(const std::filesystem::path& source, const std::filesystem::path& relative,
+                     const std::filesystem::path& compiledFolder, std::vector<uint8_t>& bytes, std::string& error)
+{
+    if (!compiledFolder.empty())
+    {
+        std::filesystem::path compiled = compiledFolder / relative;
+        compiled.replace_extension(); // "X.ndd.xml" -> "X.ndd"
+        if (!ReadToolFile(compiled, bytes, error))
+        {
+            error += " (the compiled form of " + source.string() + ")";
+            return false;
+        }
+        return true;
+    }
+    std::vector<uint8_t> text;
+    return ReadToolFile(source, text, error) && CompileNddXml(text, source.c_str(), bytes, error);
+}
+} // namespace
+
+bool GatherPackageFiles(const std::filesystem::path& folder, const std::filesystem::path& compiledFolder,
+                        std::vector<NPackageInput>& files, std::string& error)
+{
+    files.clear();
+    std::error_code code;
+    if (!std::filesystem::is_directory(folder, code))
+    {
+        error = folder.string() + " is not a folder";
+        return false;
+    }
+    std::filesystem::recursive_directory_iterator it(folder, code);
+    for (; !code && it != std::filesystem::recursive_directory_iterator(); it.increment(code))
+    {
+        const std::filesystem::path relative = it->path().lexically_relative(folder);
+        if (IsHidden(relative))
+        {
+            if (it->is_directory(code))
+                it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_regular_file(code))
+            continue;
+
+        NPackageInput file;
+        std::string name = EngineName(relative);
+        bool read = false;
+        if (name.ends_with(kSourceSuffix))
+        {
+            name.resize(name.size() - kXmlSuffix.size());
+            read = DefinitionBytes(it->path(), relative, compiledFolder, file.mData, error);
+        }
+        else
+        {
+            read = ReadToolFile(it->path(), file.mData, error);
+        }
+        if (!read)
+            return false;
+        if (name.size() > kPackageMaxNameLength)
+        {
+            error = it->path().string() + ": its package name is " + std::to_string(name.size()) +
+                    " bytes long; a package holds names of at most " + std::to_string(kPackageMaxNameLength);
+            return false;
+        }
+        file.mName = std::move(name);
+        files.push_back(std::move(file));
+    }
+    if (code)
+    {
+        error = "cannot list " + folder.string() + ": " + code.message();
+        return false;
+    }
+    std::sort(files.begin(), files.end(),
+              [](const NPackageInput& a, const NPackageInput& b) { return a.mName < b.mName; });
+    return true;
+}
+
+bool PackFolder(const std::filesystem::path& folder, const std::filesystem::path& compiledFolder,
+                const std::filesystem::path& outPath, std::string& error)
+{
+    std::vector<NPackageInput> files;
+    if (!GatherPackageFiles(folder, compiledFolder, files, error))
+        return false;
+    std::error_code ignored;
+    if (outPath.has_parent_path())
+        std::filesystem::create_directories(outPath.parent_path(), ignored);
+    if (!WritePackageFile(outPath.c_str(), files, error))
+    {
+        error = outPath.string() + ": " + error;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Packing a folder of authored data into a package (".npk").
+//
+// Every regular file below the folder becomes one entry, named by its path
+// relative to the folder with '\' between the parts (the spelling the engine
+// asks for), in ascending name order so a package is the same on every build.
+// Files and folders whose names start with '.' are not data and are left out.
+// A definition source "X.ndd.xml" is stored as "X.ndd": taken from the same
+// relative path below a folder of compiled definitions when one is given,
+// otherwise compiled in memory.
+
+#include "data/PackageFile.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The entries of the folder; false with a message naming the file at fault.
+bool GatherPackageFiles(const std::filesystem::path& folder, const std::filesystem::path& compiledFolder,
+                        std::vector<NPackageInput>& files, std::string& error);
+
+// GatherPackageFiles, then the package written to outPath.
+bool PackFolder(const std::filesystem::path& folder, const std::filesystem::path& compiledFolder,
+                const std::filesystem::path& outPath, std::string& error);

@@ -1,0 +1,36 @@
+#include "tools/ToolFile.h"
+
+#include "data/NIniFile.h"
+
+#include <fstream>
+#include <iterator>
+
+bool ReadToolFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        error = "cannot open " + path.string();
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad())
+    {
+        error = "cannot read " + path.string();
+        return false;
+    }
+    return true;
+}
+
+bool WriteToolFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string& error)
+{
+    std::error_code ignored;
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path(), ignored);
+    if (!ReplaceFileContents(path.c_str(), reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+    {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// File access of the build-time tools: whole files in and out. Outputs are
+// written to a temporary file beside the target and renamed over it, so an
+// interrupted build never leaves a half-written output that looks current.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+// The whole file; false with a message naming the path.
+bool ReadToolFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string& error);
+
+// Creates the parent folders, then replaces path with bytes.
+bool WriteToolFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string& error);

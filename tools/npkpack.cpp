@@ -1,0 +1,25 @@
+// npkpack: packs a folder of data into a package (".npk", long header,
+// version 2).
+// Usage: npkpack <folder> <output.npk> [<compiled folder>]
+// Definition sources ("X.ndd.xml") are stored as "X.ndd", taken from the
+// compiled folder when one is given, otherwise compiled on the way.
+
+#include "tools/PackageFolder.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 && argc != 4)
+    {
+        std::fprintf(stderr, "usage: npkpack <folder> <output.npk> [<compiled folder>]\n");
+        return 2;
+    }
+    std::string error;
+    if (!PackFolder(argv[1], argc == 4 ? argv[3] : "", argv[2], error))
+    {
+        std::fprintf(stderr, "npkpack: error: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
