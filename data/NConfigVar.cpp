@@ -370,9 +370,14 @@ bool NConfigVarMgr::ReadIni(const char* path)
         return false;
     }
 
-    NIniParser parser;
-    parser.Parse(owned.get(), static_cast<uint32_t>(size), &NConfigVarMgr::OnIniEntry, this);
+    ReadIniText(owned.get(), static_cast<uint32_t>(size));
     return true;
+}
+
+void NConfigVarMgr::ReadIniText(const char* bytes, uint32_t size)
+{
+    NIniParser parser;
+    parser.Parse(bytes, size, &NConfigVarMgr::OnIniEntry, this);
 }
 
 void NConfigVarMgr::OnIniEntry(const char* section, const char* key, const char* value, void* store)

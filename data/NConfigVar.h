@@ -127,6 +127,8 @@ public:
     // current values; a file that exists but cannot be read is left alone.
     // False when the file could not be read.
     bool ReadIni(const char* path);
+    // Applies the settings held in bytes, as ReadIni does once the file is read.
+    void ReadIniText(const char* bytes, uint32_t size);
     // Writes the variables that differ from their defaults, the general section
     // first without a header, through a temporary file renamed over the old
     // one. False (and the old file kept) when it cannot be written.

@@ -74,55 +74,50 @@ void EZNode::SetVec3(NDefNode& state, NHashedString key, const Vec3& value)
     SetText(state, key, text);
 }
 
-bool EZNode::GetInt(const NDefNode& state, NHashedString key, int32_t& out)
+namespace
+{
+// Converts the key's text into out when present.
+template <typename T, typename Convert>
+bool ReadText(const NDefNode& state, NHashedString key, T& out, Convert convert)
 {
     const NString* text = FindText(state, key);
     if (text != nullptr)
-        out = text->ToInt();
+        out = convert(*text);
     return text != nullptr;
+}
+} // namespace
+
+bool EZNode::GetInt(const NDefNode& state, NHashedString key, int32_t& out)
+{
+    return ReadText(state, key, out, [](const NString& text) { return text.ToInt(); });
 }
 
 bool EZNode::GetFloat(const NDefNode& state, NHashedString key, float& out)
 {
-    const NString* text = FindText(state, key);
-    if (text != nullptr)
-        out = text->ToFloat();
-    return text != nullptr;
+    return ReadText(state, key, out, [](const NString& text) { return text.ToFloat(); });
 }
 
 bool EZNode::GetBool(const NDefNode& state, NHashedString key, bool& out)
 {
-    const NString* text = FindText(state, key);
-    if (text != nullptr)
-        out = text->ToBool();
-    return text != nullptr;
+    return ReadText(state, key, out, [](const NString& text) { return text.ToBool(); });
 }
 
 bool EZNode::GetName(const NDefNode& state, NHashedString key, NHashedString& out)
 {
-    const NString* text = FindText(state, key);
-    if (text != nullptr)
-        out = NHashedString::FromText(text->GetText());
-    return text != nullptr;
+    return ReadText(state, key, out, [](const NString& text) { return NHashedString::FromText(text.GetText()); });
 }
 
 bool EZNode::GetHandle(const NDefNode& state, NHashedString key, NHandle& out)
 {
-    const NString* text = FindText(state, key);
-    if (text != nullptr)
-        out = GuidTextToHandle(*text);
-    return text != nullptr;
+    return ReadText(state, key, out, [](const NString& text) { return GuidTextToHandle(text); });
 }
 
 bool EZNode::GetVec3(const NDefNode& state, NHashedString key, Vec3& out)
 {
-    const NString* text = FindText(state, key);
-    if (text != nullptr)
-    {
-        const Vec4 values = text->ToVec4();
-        out = Vec3(values.x, values.y, values.z);
-    }
-    return text != nullptr;
+    return ReadText(state, key, out, [](const NString& text) {
+        const Vec4 values = text.ToVec4();
+        return Vec3(values.x, values.y, values.z);
+    });
 }
 
 NString HandleToGuidText(NHandle handle)

@@ -11,9 +11,10 @@
 
 namespace
 {
+// depth: ranges on the source stack when the nodes were read.
 void Check(const NArray<NXmlNode*>& nodes, uint32_t depth)
 {
-    if (depth > kXmlMaxDepth)
+    if (nodes.GetCount() > 0 && depth > kXmlMaxDepth)
         std::abort();
     for (NXmlNode* node : nodes)
     {

@@ -48,8 +48,24 @@ struct ScannedElement
     std::string name;
     std::vector<std::pair<std::string, std::string>> attributes; // document order
     uint32_t depth = 0; // 0 for the root
-    uint32_t line = 0;
+    size_t offset = 0;  // of its '<' in the text
 };
+
+std::string FileLabel(const char* fileName)
+{
+    return fileName != nullptr ? fileName : "<input>";
+}
+
+uint32_t LineAt(const char* begin, const char* at)
+{
+    uint32_t line = 1;
+    for (const char* p = begin; p < at; ++p)
+    {
+        if (*p == '\n')
+            ++line;
+    }
+    return line;
+}
 
 // The strict reading of NDD-XML: checks everything the forgiving engine reader
 // would take differently and records the elements it finds.
@@ -57,7 +73,7 @@ class NddScanner
 {
 public:
     NddScanner(const char* begin, const char* end, const char* fileName, std::string& error)
-        : mBegin(begin), mPos(begin), mEnd(end), mFileName(fileName != nullptr ? fileName : "<input>"), mError(error)
+        : mBegin(begin), mPos(begin), mEnd(end), mFileName(FileLabel(fileName)), mError(error)
     {
     }
 
@@ -82,7 +98,7 @@ private:
     const char* mBegin;
     const char* mPos;
     const char* mEnd;
-    const char* mFileName;
+    std::string mFileName;
     std::string& mError;
     std::vector<std::string> mOpen; // names of the open elements, outermost first
     std::string mOpening;           // the element whose tag is being read
@@ -91,13 +107,7 @@ private:
 
 bool NddScanner::Fail(const char* at, const std::string& what)
 {
-    uint32_t line = 1;
-    for (const char* p = mBegin; p < at && p < mEnd; ++p)
-    {
-        if (*p == '\n')
-            ++line;
-    }
-    mError = std::string(mFileName) + ":" + std::to_string(line) + ": " + Context() + what;
+    mError = mFileName + ":" + std::to_string(LineAt(mBegin, at)) + ": " + Context() + what;
     return false;
 }
 
@@ -140,8 +150,8 @@ bool NddScanner::CheckLength(const char* at, const std::string& text, const char
 {
     if (text.size() <= NDefNode::kMaxStringBytes)
         return true;
-    return Fail(at, std::string(what) + " is " + std::to_string(text.size()) + " bytes long; the engine reads at most " +
-                        std::to_string(NDefNode::kMaxStringBytes));
+    return Fail(at, std::string(what) + " is " + std::to_string(text.size()) +
+                        " bytes long; the engine reads at most " + std::to_string(NDefNode::kMaxStringBytes));
 }
 
 bool NddScanner::ScanComment()
@@ -255,7 +265,7 @@ bool NddScanner::ScanOpeningTag(std::vector<ScannedElement>& out)
     const char* start = mPos;
     ++mPos;
     ScannedElement element;
-    element.name = ReadName("<>/='\"!?");
+    element.name = ReadName("<>/='\"");
     if (element.name.empty())
     {
         if (mPos < mEnd && IsForbiddenByte(*mPos))
@@ -280,6 +290,10 @@ bool NddScanner::ScanOpeningTag(std::vector<ScannedElement>& out)
             return Fail(start, "the tag has no end '>'");
         if (*mPos == '>')
         {
+            // The engine takes "->" for the end of a comment and loses count of
+            // the open elements.
+            if (mPos[-1] == '-')
+                return Fail(mPos, "write a blank between '-' and '>' (\"->\" reads as the end of a comment)");
             ++mPos;
             break;
         }
@@ -298,13 +312,7 @@ bool NddScanner::ScanOpeningTag(std::vector<ScannedElement>& out)
             return false;
     }
 
-    uint32_t line = 1;
-    for (const char* p = mBegin; p < start; ++p)
-    {
-        if (*p == '\n')
-            ++line;
-    }
-    element.line = line;
+    element.offset = static_cast<size_t>(start - mBegin);
     if (!selfClosed)
         mOpen.push_back(element.name);
     mOpening.clear();
@@ -320,7 +328,8 @@ bool NddScanner::ScanText()
         if (IsForbiddenByte(*mPos))
             return FailByte(mPos, "text");
         if (!IsXmlSpace(*mPos))
-            return Fail(mPos, mOpen.empty() ? "text outside the root element" : "text content (only child elements may stand here)");
+            return Fail(mPos, mOpen.empty() ? "text outside the root element"
+                                            : "text content (only child elements may stand here)");
     }
     return true;
 }
@@ -352,8 +361,10 @@ bool NddScanner::Scan(std::vector<ScannedElement>& out)
     return true;
 }
 
+using ReadElements = std::vector<std::pair<const NXmlElement*, uint32_t>>;
+
 // The engine reader's elements in document order, beside their depths.
-bool FlattenXml(const NArray<NXmlNode*>& nodes, uint32_t depth, std::vector<std::pair<const NXmlElement*, uint32_t>>& out)
+bool FlattenXml(const NArray<NXmlNode*>& nodes, uint32_t depth, ReadElements& out)
 {
     for (NXmlNode* node : nodes)
     {
@@ -408,10 +419,11 @@ void BuildNode(const NXmlElement& element, NDefNode& node)
     }
 }
 
-// Characters that end or break a name in the engine's XML reader.
-bool IsWritableName(const char* text)
+// Characters that end or break a name in the engine's XML reader; an element
+// name must not read as a comment or a declaration either.
+bool IsWritableName(const char* text, bool element)
 {
-    if (text == nullptr || text[0] == '\0' || text[0] == '!' || text[0] == '?')
+    if (text == nullptr || text[0] == '\0' || (element && (text[0] == '!' || text[0] == '?')))
         return false;
     for (const char* p = text; *p != '\0'; ++p)
     {
@@ -424,7 +436,7 @@ bool IsWritableName(const char* text)
 bool WriteNode(const NDefNode& node, uint32_t depth, std::string& out, std::string& error)
 {
     const char* name = node.GetName().GetText();
-    if (!IsWritableName(name))
+    if (!IsWritableName(name, true))
     {
         error = std::string("node name \"") + (name != nullptr ? name : "") + "\" cannot be written as an element name";
         return false;
@@ -441,7 +453,7 @@ bool WriteNode(const NDefNode& node, uint32_t depth, std::string& out, std::stri
          attribute = attribute->Successor())
     {
         const char* key = attribute->GetKey().GetText();
-        if (!IsWritableName(key))
+        if (!IsWritableName(key, false))
         {
             error = std::string("<") + name + ">: attribute name \"" + (key != nullptr ? key : "") +
                     "\" cannot be written";
@@ -470,6 +482,8 @@ bool WriteNode(const NDefNode& node, uint32_t depth, std::string& out, std::stri
         out += "/>\n";
         return true;
     }
+    if (out.back() == '-')
+        out += ' '; // "->" would read as the end of a comment
     out += ">\n";
     for (const NDefNode& child : node.GetChildren())
     {
@@ -492,7 +506,7 @@ bool ParseNddXml(std::span<const uint8_t> text, const char* fileName, NDefNode& 
     const char* end = begin + text.size();
     if (text.size() > kMaxTextBytes)
     {
-        error = std::string(fileName != nullptr ? fileName : "<input>") + ": the file is too large";
+        error = FileLabel(fileName) + ": the file is too large";
         return false;
     }
     // Editors may start UTF-8 files with a byte-order mark.
@@ -506,7 +520,7 @@ bool ParseNddXml(std::span<const uint8_t> text, const char* fileName, NDefNode& 
 
     NArray<NXmlNode*> nodes;
     XmlParseSource(nodes, NXmlSource{begin, static_cast<int32_t>(end - begin)});
-    std::vector<std::pair<const NXmlElement*, uint32_t>> read;
+    ReadElements read;
     const bool onlySpace = FlattenXml(nodes, 0, read);
 
     // The strict reading and the engine's must agree element by element.
@@ -517,8 +531,8 @@ bool ParseNddXml(std::span<const uint8_t> text, const char* fileName, NDefNode& 
     if (!onlySpace || firstDifference < read.size() || firstDifference < scanned.size())
     {
         const ScannedElement& at = scanned[std::min(firstDifference, scanned.size() - 1)];
-        error = std::string(fileName != nullptr ? fileName : "<input>") + ":" + std::to_string(at.line) + ": <" +
-                at.name + ">: the engine's XML reader reads this element differently; simplify its markup";
+        error = FileLabel(fileName) + ":" + std::to_string(LineAt(begin, begin + at.offset)) + ": <" + at.name +
+                ">: the engine's XML reader reads this element differently; simplify its markup";
         XmlDeleteNodes(nodes);
         return false;
     }
@@ -582,7 +596,7 @@ bool CompileNddXml(std::span<const uint8_t> text, const char* fileName, std::vec
     std::string why;
     if (!ParseNddFile(bytes, check, why) || !DefNodesEqual(root, check))
     {
-        error = std::string(fileName != nullptr ? fileName : "<input>") +
+        error = FileLabel(fileName) +
                 ": the compiled definition does not read back the same" + (why.empty() ? "" : ": " + why);
         return false;
     }

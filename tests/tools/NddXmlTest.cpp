@@ -200,9 +200,7 @@ TEST(NddXml, RefusesWhatTheEngineWouldMisread)
         {"", "1: no root element"},
         {" \n\t", "2: no root element"},
         {"<R>\n" + deep + "</R>", "2: <D>: nested deeper than 254 levels"},
-        // Well balanced, but the engine's reader counts "-" before '>' as a
-        // comment end and loses the element's children.
-        {"<R>\n<A-></A->\n</R>", "2: <A->: the engine's XML reader reads this element differently"},
+        {"<R>\n<A-></A->\n</R>", "2: <A->: write a blank between '-' and '>'"},
     };
     for (const auto& c : cases)
     {
@@ -210,6 +208,11 @@ TEST(NddXml, RefusesWhatTheEngineWouldMisread)
         EXPECT_EQ(error.find("Bad.ndd.xml:" + c.message), 0u)
             << "input: " << c.source.substr(0, 60) << "\nerror: " << error.substr(0, 200);
     }
+}
+
+TEST(NddXml, NameEndingInADashIsWrittenSoItReadsBack)
+{
+    EXPECT_EQ(RoundTrip("<R><Dash- ><In-/></Dash-></R>"), "<R>\n  <Dash- >\n    <In-/>\n  </Dash->\n</R>\n");
 }
 
 TEST(NddXml, DeepestAllowedNestingCompiles)

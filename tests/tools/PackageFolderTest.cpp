@@ -54,7 +54,8 @@ TEST_F(PackageFolderTest, PacksEveryFileUnderItsBackslashNameAndReadsBackThrough
 {
     WriteSource("Version.ini", "[Version]\nEngineVersion: 5\n");
     WriteSource("Sub/Deep/notes.txt", "deep bytes");
-    WriteSource("Defs/Thing.ndd.xml", "<Thing>\n  <Data>\n    <Datum Name=\"Count\" Value=\"3\"/>\n  </Data>\n</Thing>\n");
+    WriteSource("Defs/Thing.ndd.xml",
+                "<Thing>\n  <Data>\n    <Datum Name=\"Count\" Value=\"3\"/>\n  </Data>\n</Thing>\n");
     WriteSource("empty.bin", "");
     WriteSource(".hidden", "not data");
     WriteSource(".git/config", "not data");
@@ -118,15 +119,15 @@ TEST_F(PackageFolderTest, TakesDefinitionsFromTheCompiledFolderWhenGiven)
 
 TEST_F(PackageFolderTest, LongestNameThatFitsIsPacked)
 {
-    // 200 + '\' + 47 bytes: the longest name a table entry holds.
+    // 200 + '\' + 46 bytes: the longest name a table entry holds.
     const std::string folder(200, 'f');
-    WriteSource(folder + "/" + std::string(47, 'n'), "fits");
+    WriteSource(folder + "/" + std::string(46, 'n'), "fits");
     std::string error;
     ASSERT_TRUE(Pack(error)) << error;
 
     NStreamMgr* streams = NStreamMgr::GetInstance();
     streams->AddPackageSource(Package().c_str());
-    const std::string name = folder + "\\" + std::string(47, 'n');
+    const std::string name = folder + "\\" + std::string(46, 'n');
     ASSERT_EQ(name.size(), kPackageMaxNameLength);
     EXPECT_EQ(streams->GetFileSize(name.c_str()), 4);
 }
@@ -140,7 +141,7 @@ TEST_F(PackageFolderTest, RefusesFoldersItCannotPackAndWritesNothing)
         std::string message;
     } cases[] = {
         {"name of 248 bytes",
-         {{std::string(200, 'f') + "/" + std::string(48, 'n'), "x"}},
+         {{std::string(200, 'f') + "/" + std::string(47, 'n'), "x"}},
          ": its package name is 248 bytes long; a package holds names of at most 247"},
         {"names equal ignoring case", {{"a.txt", "1"}, {"A.TXT", "2"}}, "two files share the name"},
         {"bad definition", {{"Bad.ndd.xml", "<A>text</A>"}}, "Bad.ndd.xml:1: <A>: text content"},

@@ -1,0 +1,80 @@
+#pragma once
+// What the application framework needs of the window system: start and stop,
+// the desktop and its displays, windows, the event queue, the mouse cursor and
+// the clipboard. The SDL program installs its implementation (app/tosk/)
+// before NBaseGame::run; tests install a fake. Main thread only.
+
+#include "core/NArray.h"
+#include "core/NString.h"
+
+#include <cstdint>
+
+class NWindow;
+
+struct NRect
+{
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+
+    friend bool operator==(const NRect&, const NRect&) = default;
+};
+
+struct NDisplayMode
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t bitsPerPixel = 0;
+    uint32_t refreshRate = 0;
+
+    friend bool operator==(const NDisplayMode&, const NDisplayMode&) = default;
+};
+
+// One event of the platform's queue, reduced to what the frame loop handles.
+struct NAppEvent
+{
+    enum Kind
+    {
+        kNone,
+        kResized,
+        kMaximized,
+        kRestored,
+        kClose,       // the window's close button
+        kQuit,        // the system asks the program to end (SIGTERM, logout)
+        kTextEditing,
+        kTextInput,
+    };
+
+    Kind kind = kNone;
+    uint32_t timestamp = 0; // milliseconds, as the platform counts them
+    char text[32] = {};     // UTF-8, zero-terminated (text events)
+};
+
+class NAppPlatform
+{
+public:
+    virtual ~NAppPlatform() = default;
+
+    // Starts the window system; false when it cannot run at all.
+    virtual bool Init() = 0;
+    virtual void Shutdown() = 0;
+
+    virtual bool GetDesktopSize(int& width, int& height) = 0;      // display 0
+    virtual bool GetDisplayBounds(int display, NRect& out) = 0;
+    // Every mode of the primary display, duplicates included.
+    virtual void GetDisplayModes(NArray<NDisplayMode>& out) = 0;
+
+    // A hidden, resizable window with OpenGL support, centred on display 0.
+    virtual NWindow* CreateGameWindow(const char* title, int width, int height) = 0;
+
+    // Takes the next pending event; false when the queue is empty.
+    virtual bool PollEvent(NAppEvent& out) = 0;
+
+    virtual void SetRelativeMouseMode(bool relative) = 0;
+    virtual void ShowCursor(bool shown) = 0;
+    virtual void GetMouseState(int& x, int& y) = 0;
+
+    virtual NString GetClipboardText() = 0;
+    virtual void SetClipboardText(const NString& text) = 0;
+};

@@ -1,0 +1,117 @@
+#pragma once
+// Where the application framework reaches the subsystems that sit above it or
+// beside it: the menus, the developer console, input and controls, audio,
+// localization, the renderer's passes and materials, the overlay font, the
+// start-up cinematics, the web requests and the entity lifecycle. Each is a
+// plain function pointer that the subsystem's own start-up installs
+// (NBaseGame::GetServices); a null entry means the subsystem is not part of
+// this program yet, and the framework then skips that step, as it skips any
+// object that does not exist yet. Main thread only.
+
+#include "core/NHashedString.h"
+#include "core/NString.h"
+
+#include <cstdint>
+
+class NEntity;
+class NTask;
+class NCamera;
+
+struct NAppServices
+{
+    // ---- Menus ----
+    int32_t (*menuBlockingCount)() = nullptr;   // menus on the stack + queued opens
+    void (*menuUpdate)(float engineTime) = nullptr;
+    void (*menuHandleInput)() = nullptr;        // the "Menus" controls to the top menu
+    void (*menuDestroyAll)() = nullptr;
+    bool (*menuOpenTitle)() = nullptr;          // false when no title menu was made
+    bool (*menuOpenPause)() = nullptr;
+
+    // ---- Developer console ----
+    bool (*consoleIsOpen)() = nullptr;
+    void (*consoleToggle)() = nullptr;
+    void (*consoleDraw)() = nullptr;
+    void (*consoleInit)() = nullptr;
+    void (*consoleLoadMemory)(const char* path) = nullptr;
+    void (*consoleSaveMemory)(const char* path) = nullptr;
+    void (*registerConsoleCommands)() = nullptr;
+    void (*runCommandLine)(const char* commandLine, int pass) = nullptr;
+
+    // ---- Input and controls ----
+    void (*inputInit)() = nullptr;
+    void (*inputDeinit)() = nullptr;
+    // The frame's device snapshot: poll, baseline resync, mouse override,
+    // mouse curve and pad fix-ups.
+    void (*inputFrame)(float engineDelta) = nullptr;
+    void (*controlsUpdate)(float delta, float time, int phase) = nullptr;
+    bool (*controlPressed)(const char* group, const char* control) = nullptr;
+    bool (*keyPressed)(int scancode) = nullptr; // down now, up in the previous snapshot
+    bool (*keyHeld)(int scancode) = nullptr;
+    void (*setMouseSettings)(float scale, float acceleration, float pivot) = nullptr;
+    void (*setInputPaused)(bool paused) = nullptr;
+    void (*raiseMouseOverride)() = nullptr;
+    bool (*inputKindIsKeyboardMouse)() = nullptr;
+    void (*createControls)() = nullptr;
+    void (*loadControlBindings)(const char* path) = nullptr;
+    void (*writeControlBindings)(const char* path) = nullptr;
+    NHashedString (*selectedControllerName)() = nullptr; // null name: none
+    bool (*recorderActive)(float* outStep) = nullptr;   // recording or playing
+    void (*setRecorderStep)(float step) = nullptr;
+    void (*toggleRecording)() = nullptr;
+    void (*togglePlayback)() = nullptr;
+
+    // ---- Audio ----
+    void (*audioInit)(float masterVolume) = nullptr; // opens the device, starts the thread
+    bool (*audioStarted)() = nullptr;
+    void (*setMasterVolume)(float volume) = nullptr;
+    void (*setBusVolume)(NHashedString bus, float volume) = nullptr;
+    void (*setStreamWriteDelay)(float seconds) = nullptr;
+    void (*createAudioBus)(NHashedString bus) = nullptr;
+    void (*releaseAllSounds)() = nullptr;
+    void (*stopAudioThread)() = nullptr;
+
+    // ---- Localization ----
+    void (*locAddLanguage)(const char* language, const char* prefix) = nullptr;
+    void (*locAddStringFile)(const char* fileName) = nullptr;
+    void (*locSetDefaultPath)(bool critical) = nullptr;
+    void (*locSetLocalizedPath)(const char* language, bool critical) = nullptr;
+    void (*locSetTestFlag)(bool on) = nullptr;
+    NString (*locGetString)(const char* file, const char* section, const char* key) = nullptr;
+
+    // ---- Renderer passes, materials and assets ----
+    void (*loadRenderPath)(const char* fileName) = nullptr;
+    void (*renderPasses)() = nullptr;  // frame state reset, then the root pass
+    void (*setFinalClearColor)(const uint8_t rgba[4]) = nullptr;
+    void (*selectFinalPassTechnique)(float brightness, bool highPerfMode) = nullptr;
+    void (*applyHighPerfPasses)(bool highPerfMode) = nullptr; // pre-HUD pass and setters
+    void (*setGlyphSetAlias)(NHashedString glyphSet) = nullptr; // null name: remove
+    void (*loadEngineAssets)() = nullptr;
+    void (*releaseEngineAssets)() = nullptr;
+    void (*clearTextureBindings)() = nullptr;
+    void (*setCameraFov)(NCamera* camera, float degrees) = nullptr;
+    // Draws one overlay line of the default font at line k.
+    void (*drawOverlayText)(int line, const char* text, const uint8_t rgba[4]) = nullptr;
+
+    // ---- Start-up cinematics (each a task) ----
+    NTask* (*createLogoSplash)() = nullptr;
+    NTask* (*createLeadIn)() = nullptr;
+    void (*setCinematicDuration)(NTask* cinematic, float seconds) = nullptr;
+
+    // ---- Web requests ----
+    int32_t (*httpRunningRequests)() = nullptr;
+
+    // ---- Entities ----
+    bool (*entityIsDead)(NEntity* entity) = nullptr;       // its delete component is marked dead
+    void (*entityReleaseLinks)(NEntity* entity) = nullptr;
+    void (*entityDelete)(NEntity* entity) = nullptr;
+    void (*entityMarkDead)(NEntity* entity) = nullptr;     // deferred deletion
+    void (*entitySetVisible)(NEntity* entity, bool visible) = nullptr;
+    bool (*entityIsA)(NEntity* entity, NHashedString classId) = nullptr;
+
+    // ---- Teardown of the singletons of later subsystems, in engine order ----
+    void (*teardownEarly)() = nullptr;         // save store, palette, menus, collision, glyph aliases
+    void (*teardownRenderAssets)() = nullptr;  // textures and effects: before the device
+    void (*teardownAudio)() = nullptr;
+    void (*teardownInput)() = nullptr;         // recorder, controls, input handler, translations
+    void (*teardownLocalization)() = nullptr;
+};

@@ -1,0 +1,446 @@
+#include "app/NBaseGame.h"
+
+#include "app/EngineEntityOps.h"
+#include "app/EngineSettings.h"
+#include "app/NRenderDevice.h"
+#include "app/NTextInputListener.h"
+#include "app/NWindow.h"
+#include "core/FileUtil.h"
+#include "core/NLog.h"
+#include "core/NTaskList.h"
+#include "core/TextFormat.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace
+{
+std::atomic<bool> gExiting = false;
+}
+
+NBaseGame::NBaseGame()
+{
+    gExiting = false;
+    SetLoggingFlag(true);
+    SetInstance(this);
+    InstallEngineEntityOps(mServices);
+}
+
+NBaseGame::~NBaseGame()
+{
+    // The lists' entries were deleted by shutdown and Quit; only storage is
+    // freed here. Cinematics never started and a window that shutdown did not
+    // reach (a run that never got there) belong to this object.
+    for (NTask* cinematic : mStartupCinematics)
+        delete cinematic;
+    delete mSplashWindow;
+    delete mWindow;
+}
+
+NBaseGame* NBaseGame::GetInstance()
+{
+    NCoreApp* app = NCoreApp::GetInstance();
+    if (!app)
+        return nullptr;
+    if (!app->IsBareCore())
+        return static_cast<NBaseGame*>(app);
+    if (gExiting)
+        return nullptr;
+    return new NBaseGame();
+}
+
+bool NBaseGame::IsExiting()
+{
+    return gExiting;
+}
+
+bool NBaseGame::IsLoggingEnabled() const
+{
+    return NCoreApp::IsLoggingEnabled();
+}
+
+void NBaseGame::SetLoggingEnabled(bool enabled)
+{
+    if (mForceLogging)
+        return;
+    EngineSettings::SetBool(nullptr, "DoLogging", enabled);
+}
+
+void NBaseGame::OnDoLoggingChanged()
+{
+    NBaseGame* app = GetInstance();
+    if (app && !app->mForceLogging)
+        app->SetLoggingFlag(EngineSettings::GetBool(nullptr, "DoLogging"));
+}
+
+void NBaseGame::LogStep(const char* text, bool print) const
+{
+    if (!IsLoggingEnabled())
+        return;
+    gTimer.Update();
+    NLog::GetInstance()->Write(text);
+    if (print)
+        NLog::GetInstance()->Print(text);
+}
+
+void NBaseGame::LogLine(const char* text, bool print) const
+{
+    if (!IsLoggingEnabled())
+        return;
+    NLog::GetInstance()->Write(text);
+    if (print)
+        NLog::GetInstance()->Print(text);
+}
+
+NHashedString NBaseGame::GetPreHUDRTSetterId()
+{
+    static const NHashedString id = NHashedString::FromText("__VELK_PreHUD_RT_Setter");
+    return id;
+}
+
+NHashedString NBaseGame::GetPreHUDPassId()
+{
+    static const NHashedString id = NHashedString::FromText("__VELK_PreHUD_Pass");
+    return id;
+}
+
+NHashedString NBaseGame::GetActualRTSetterId()
+{
+    static const NHashedString id = NHashedString::FromText("__VELK_Actual_RT_Setter");
+    return id;
+}
+
+NHashedString NBaseGame::GetFinalGroupId()
+{
+    static const NHashedString id = NHashedString::FromText("__VELK_Final_Group");
+    return id;
+}
+
+NHashedString NBaseGame::GetUIBusId()
+{
+    static const NHashedString id = NHashedString::FromText("__VELK_AudioBus_UI");
+    return id;
+}
+
+NHashedString NBaseGame::GetSFXBusId()
+{
+    static const NHashedString id = NHashedString::FromText("__VELK_AudioBus_SFX");
+    return id;
+}
+
+NHashedString NBaseGame::GetBGMBusId()
+{
+    static const NHashedString id = NHashedString::FromText("__VELK_AudioBus_BGM");
+    return id;
+}
+
+int NBaseGame::GetEngineChangeList() const
+{
+    return GetEngineVersion(mVersionInfo);
+}
+
+NString NBaseGame::GetEngineVersionString() const
+{
+    char text[64];
+    snprintf(text, sizeof(text), "%d.%02d.%04d", 1, 13, GetEngineChangeList());
+    return NString(text);
+}
+
+NString NBaseGame::BuildLibraryConfigText() const
+{
+    char text[256];
+    snprintf(text, sizeof(text), "Platform: SDL2 + OpenGL\r\nPointer size: %d\r\nBuild: %s",
+             static_cast<int>(sizeof(void*)),
+#ifdef NDEBUG
+             "release"
+#else
+             "debug"
+#endif
+    );
+    return NString(text);
+}
+
+NString NBaseGame::BuildUserFilePath(const char* fileName) const
+{
+    char folder[kMaxPathBytes];
+    if (!GetUserDataPath(folder, true, GetProductName(), GetConfigFolder()))
+        return NString();
+    char path[kMaxPathBytes];
+    const int written = snprintf(path, sizeof(path), "%s%s", folder, fileName);
+    // A cut path would name another file: refuse it instead.
+    if (written < 0 || written >= static_cast<int>(sizeof(path)))
+        return NString();
+    return NString(path);
+}
+
+// ---- Pause, quit and game state ----
+
+void NBaseGame::RequestPause(bool pause)
+{
+    if (pause)
+    {
+        if (mPauseCount == 0)
+            SetPaused(true);
+        ++mPauseCount;
+        return;
+    }
+    if (mPauseCount <= 0)
+        return;
+    if (--mPauseCount == 0)
+        SetPaused(false);
+}
+
+void NBaseGame::SetPaused(bool paused)
+{
+    LogLine(paused ? "Pausing" : "Unpausing");
+    if (mServices.setInputPaused)
+        mServices.setInputPaused(paused);
+    if (!gExiting)
+        UpdateCursorVisibility();
+}
+
+void NBaseGame::ApplyCursorVisibility(bool force)
+{
+    bool shown = IsMenuBlocking() || IsCursorRequested();
+    if (mServices.inputKindIsKeyboardMouse && !mServices.inputKindIsKeyboardMouse())
+        shown = false;
+    if (shown == mCursorShown && !force)
+        return;
+    mCursorShown = shown;
+    if (mPlatform)
+    {
+        mPlatform->SetRelativeMouseMode(!shown);
+        mPlatform->ShowCursor(shown);
+    }
+    if (!shown && mServices.raiseMouseOverride)
+        mServices.raiseMouseOverride();
+    if (mWindow)
+        mWindow->SetGrab(false);
+    UpdateCursorLock(false);
+}
+
+void NBaseGame::UpdateCursorVisibility()
+{
+    ApplyCursorVisibility(false);
+}
+
+bool NBaseGame::IsMenuBlocking()
+{
+    if (mServices.menuBlockingCount && mServices.menuBlockingCount() > 0)
+        return true;
+    return mServices.consoleIsOpen && mServices.consoleIsOpen();
+}
+
+void NBaseGame::ReleaseAudio()
+{
+    if (mServices.releaseAllSounds)
+        mServices.releaseAllSounds();
+}
+
+void NBaseGame::Quit()
+{
+    LogLine("Exiting");
+    UnloadWorld(true);
+    gExiting = true;
+    ReleaseAudio();
+    if (mWindow)
+        mWindow->Hide();
+    mRunning = false;
+    for (NTask* cinematic : mStartupCinematics)
+        delete cinematic;
+    mStartupCinematics.Clear();
+    NTaskList::GetInstance()->EndAll(true);
+}
+
+void NBaseGame::UnloadWorld(bool)
+{
+    DeleteAllObjects(false);
+}
+
+bool NBaseGame::StartNewGame()
+{
+    SetGameObjectsVisible(true);
+    return true;
+}
+
+void NBaseGame::EnterTitleScreen(int)
+{
+    DeleteAllObjects(false);
+    NTaskList::GetInstance()->EndAll(false);
+    SetGameObjectsVisible(false);
+}
+
+void NBaseGame::OnPreResetRenderer()
+{
+    LogLine("#### NBaseGame::OnPreResetRenderer", true);
+}
+
+void NBaseGame::OnPostResetRenderer()
+{
+    LogLine("#### NBaseGame::OnPostResetRenderer", true);
+}
+
+void NBaseGame::OnLostDevice()
+{
+    LogLine("#### NBaseGame::OnLostDevice", true);
+}
+
+// ---- The game's objects ----
+
+void NBaseGame::DeleteAllObjects(bool deferred)
+{
+    if (deferred)
+    {
+        for (NEntity* entity : mObjects)
+        {
+            if (entity && mServices.entityMarkDead)
+                mServices.entityMarkDead(entity);
+        }
+        return;
+    }
+    for (NEntity*& entity : mObjects)
+    {
+        if (entity && mServices.entityDelete)
+            mServices.entityDelete(entity);
+        entity = nullptr;
+    }
+    mObjects.Clear();
+}
+
+namespace
+{
+bool IsOfAny(const NAppServices& services, NEntity* entity, const NArray<NHashedString>& types)
+{
+    if (!services.entityIsA)
+        return false;
+    for (NHashedString type : types)
+    {
+        if (services.entityIsA(entity, type))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void NBaseGame::DeleteObjectsOfTypes(NArray<NHashedString> types, bool deferred)
+{
+    for (uint32_t i = 0; i < mObjects.GetCount();)
+    {
+        NEntity* entity = mObjects[i];
+        if (!entity || !IsOfAny(mServices, entity, types))
+        {
+            ++i;
+            continue;
+        }
+        if (deferred)
+        {
+            if (mServices.entityMarkDead)
+                mServices.entityMarkDead(entity);
+            ++i;
+            continue;
+        }
+        if (mServices.entityDelete)
+            mServices.entityDelete(entity);
+        mObjects.RemoveAt(i);
+    }
+}
+
+void NBaseGame::DeleteObjectsExceptTypes(NArray<NHashedString> types, bool deferred)
+{
+    for (uint32_t i = 0; i < mObjects.GetCount();)
+    {
+        NEntity* entity = mObjects[i];
+        if (!entity || IsOfAny(mServices, entity, types))
+        {
+            ++i;
+            continue;
+        }
+        if (deferred)
+        {
+            if (mServices.entityMarkDead)
+                mServices.entityMarkDead(entity);
+            ++i;
+            continue;
+        }
+        if (mServices.entityDelete)
+            mServices.entityDelete(entity);
+        mObjects.RemoveAt(i);
+    }
+}
+
+void NBaseGame::DeleteTrackedObjects(bool deferred)
+{
+    for (NTreeIterator<NHashedString, NEntity*> it(mTrackedObjects); it.IsAtEntry(); it.Next())
+    {
+        NEntity*& entity = it.GetValue();
+        if (!entity)
+            continue;
+        if (deferred)
+        {
+            if (mServices.entityMarkDead)
+                mServices.entityMarkDead(entity);
+            continue;
+        }
+        if (mServices.entityDelete)
+            mServices.entityDelete(entity);
+        entity = nullptr;
+    }
+    if (!deferred)
+        mTrackedObjects.Clear();
+}
+
+void NBaseGame::SetGameObjectsVisible(bool visible)
+{
+    if (!mServices.entitySetVisible)
+        return;
+    for (NEntity* entity : mObjects)
+    {
+        if (entity)
+            mServices.entitySetVisible(entity, visible);
+    }
+}
+
+void NBaseGame::SetTrackedObjectsVisible(bool visible)
+{
+    if (!mServices.entitySetVisible)
+        return;
+    for (NTreeIterator<NHashedString, NEntity*> it(mTrackedObjects); it.IsAtEntry(); it.Next())
+    {
+        if (it.GetValue())
+            mServices.entitySetVisible(it.GetValue(), visible);
+    }
+}
+
+void NBaseGame::DeleteDeadObjects()
+{
+    if (!mServices.entityIsDead)
+        return;
+    for (uint32_t i = 0; i < mObjects.GetCount();)
+    {
+        NEntity* entity = mObjects[i];
+        if (!entity || !mServices.entityIsDead(entity))
+        {
+            ++i;
+            continue;
+        }
+        if (mServices.entityReleaseLinks)
+            mServices.entityReleaseLinks(entity);
+        if (mServices.entityDelete)
+            mServices.entityDelete(entity);
+        mObjects.RemoveAt(i);
+    }
+}
+
+// ---- Typed text ----
+
+void NBaseGame::RemoveTextInputListener(NTextInputListener* listener)
+{
+    for (uint32_t i = 0; i < mTextListeners.GetCount(); ++i)
+    {
+        if (mTextListeners[i] == listener)
+        {
+            mTextListeners.RemoveAt(i);
+            return;
+        }
+    }
+}

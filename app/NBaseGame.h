@@ -1,0 +1,317 @@
+#pragma once
+// The engine's application class: start-up in three phases, the engine
+// settings, the frame loop with its fixed steps, pause and quit, video modes
+// and the window, and the orderly shutdown. A game derives its own class,
+// overrides the steps it extends and calls the engine's version from them.
+//
+// The window system and the drawing device are reached through NAppPlatform
+// and NRenderDevice, installed by the program before run; the subsystems built
+// above this library are reached through NAppServices.
+//
+// Ownership: one application object per process, created by the program's
+// entry (it stores itself as the application object) and deleted after run
+// returns. It owns its window, the start-up cinematic queue and the game's
+// object list entries' deletion. Main thread only; worker threads only ask
+// whether to log (an atomic flag kept in step with "DoLogging").
+
+#include "app/NAppPlatform.h"
+#include "app/NAppServices.h"
+#include "app/NFrameClock.h"
+#include "app/NRenderSettingsSource.h"
+#include "app/NVideoLayout.h"
+#include "core/NArray.h"
+#include "core/NCoreApp.h"
+#include "core/NHashedString.h"
+#include "core/NString.h"
+#include "core/NTimer.h"
+#include "core/NTreeMap.h"
+#include "core/NVector.h"
+#include "data/NIniFile.h"
+
+#include <cstdint>
+
+class NCamera;
+class NEntity;
+class NRenderDevice;
+class NTask;
+class NTextInputListener;
+class NWindow;
+
+class NBaseGame : public NCoreApp, public NRenderSettingsSource
+{
+public:
+    NBaseGame();
+    ~NBaseGame() override;
+
+    // The application object; a plain NBaseGame is made when none exists, and
+    // null is answered once the program is exiting and the object is gone.
+    static NBaseGame* GetInstance();
+    // Set by Quit: the frame loop ends after the current frame.
+    static bool IsExiting();
+
+    // Installed by the program before run.
+    void SetPlatform(NAppPlatform* platform) { mPlatform = platform; }
+    void SetRenderDevice(NRenderDevice* device) { mDevice = device; }
+    NAppPlatform* GetPlatform() const { return mPlatform; }
+    NRenderDevice* GetRenderDevice() const { return mDevice; }
+    NAppServices& GetServices() { return mServices; }
+
+    // ---- Core application answers ----
+    const char* GetProductName() const override { return "VELK Base Game"; }
+    bool IsBareCore() const override { return false; }
+    bool IsLoggingEnabled() const override;
+    void SetLoggingEnabled(bool enabled) override;
+    virtual void OnServiceCallback() {}
+    virtual void ReleaseAudio();
+
+    // ---- Frame (run and its steps) ----
+    int run(const char* commandLine);
+    virtual bool PumpEvents();
+    virtual bool ShouldUpdate() { return true; }
+    virtual void UpdateTiming();
+    virtual void Update();
+    virtual void FixedUpdate();
+    virtual void LateUpdate();
+    virtual void PreRender() {}
+    virtual void PostRender() {}
+    virtual void RenderFrame();
+    virtual void DispatchTextInput();
+
+    // ---- Start-up and shutdown ----
+    virtual void preinit();
+    virtual void init();
+    virtual void postinit();
+    virtual void addStreamSources();
+    virtual void registerConfigVars();
+    virtual void setupWindow();
+    virtual void shutdown();
+    virtual void OnShutdown() {}
+    virtual void CreateRenderPasses();
+    virtual void CreateAudioBuses();
+    virtual void CreateControls();
+    virtual void LoadControlBindings();
+    virtual void AddLocStringFiles();
+    virtual void AddLocLanguages();
+    virtual void CheckStartupThrottling(float* engineDelta);
+    virtual void OnStartupThrottlingEnded() {}
+    virtual void PreInitRenderer() {}
+    virtual void OnPreInit() {}
+    void initSubSystems();
+    static void InitInput();
+    static void DeinitInput();
+
+    // ---- Fixed names ----
+    static NHashedString GetPreHUDRTSetterId();
+    static NHashedString GetPreHUDPassId();
+    static NHashedString GetActualRTSetterId();
+    static NHashedString GetFinalGroupId();
+    static NHashedString GetUIBusId();
+    static NHashedString GetSFXBusId();
+    static NHashedString GetBGMBusId();
+
+    // ---- File names, title and version ----
+    virtual const char* GetConfigFileName() const { return "Config.ini"; }
+    virtual const char* GetConsoleMemoryFileName() const { return "ConsoleMemory.txt"; }
+    virtual const char* GetControlBindingsFileName() const { return "ControlBindings.bnd"; }
+    virtual const char* GetSplashImageName() const { return "splash.bmp"; }
+    virtual const char* GetLanguageListFileName() const { return "Language List.ini"; }
+    virtual const char* GetVersionFileName() const { return "Version.ini"; }
+    virtual const char* GetTitle() const { return "VELK Base Game"; }
+    virtual const char* GetVersionString() const { return "1.00.0000"; }
+    virtual const char* GetEngineName() const { return "TOSK Game Engine"; }
+    virtual NString GetEngineVersionString() const;
+    virtual int GetEngineChangeList() const;
+    virtual int GetProjectChangeList() const { return 0; }
+    virtual NString BuildLibraryConfigText() const;
+
+    // ---- Pause, focus, quit and game state ----
+    virtual void RequestPause(bool pause);
+    virtual void SetPaused(bool paused);
+    virtual void Quit();
+    virtual void LeaveGame(bool deferred) { EndGame(deferred); }
+    virtual void EndGame(bool deferred) { UnloadWorld(deferred); }
+    virtual void UnloadWorld(bool deferred);
+    virtual void OnCloseRequested() {}
+    virtual bool StartNewGame();
+    virtual void EnterTitleScreen(int);
+    virtual bool IsMenuBlocking();
+    virtual bool IsCursorRequested() const { return false; }
+    virtual bool IsConsoleAllowedInDemoMode() const { return false; }
+    virtual bool IsDebugCameraEnabled() const { return false; }
+    virtual void UpdateDebugCamera() {}
+    virtual void OnPreResetRenderer();
+    virtual void OnPostResetRenderer();
+    virtual void OnLostDevice();
+    virtual NCamera* GetCamera() const { return mCamera; }
+    virtual void OnCameraFovChanged() {}
+    void ApplyCursorVisibility(bool force);
+    void UpdateCursorVisibility();
+    int32_t GetPauseCount() const { return mPauseCount; }
+    bool IsRunning() const { return mRunning; }
+
+    // The game's objects: deletion at once or deferred to the next fixed step.
+    void AddObject(NEntity* entity) { mObjects.Add(entity); }
+    const NArray<NEntity*>& GetObjects() const { return mObjects; }
+    void TrackObject(NHashedString name, NEntity* entity) { mTrackedObjects.Set(name, entity); }
+    virtual void DeleteAllObjects(bool deferred);
+    virtual void DeleteObjectsOfTypes(NArray<NHashedString> types, bool deferred);
+    virtual void DeleteObjectsExceptTypes(NArray<NHashedString> types, bool deferred);
+    virtual void DeleteTrackedObjects(bool deferred);
+    virtual void SetGameObjectsVisible(bool visible);
+    virtual void SetTrackedObjectsVisible(bool visible);
+    // The sweep after each fixed step: dead entities of the object list go.
+    void DeleteDeadObjects();
+
+    // ---- Settings ----
+    virtual float GetDefaultFOV() const { return 75.0f; }
+    virtual float GetDefaultFixedEngineFPS() const { return 0.0f; }
+    virtual float GetDefaultFixedGameFPS() const { return 0.0f; }
+    virtual float GetDefaultMinGameFPS() const { return 10.0f; }
+    virtual float GetDefaultRecGameFPS() const { return 60.0f; }
+    virtual Vec4 GetDefaultBackgroundColor() const { return Vec4(0.0f, 0.0f, 0.0f, 1.0f); }
+    virtual bool GetDefaultHighPerfMode() const { return false; }
+    virtual float GetDefaultMouseScalar() const { return 0.0f; }
+    virtual float GetDefaultVolume() const { return 0.7f; }
+    virtual float GetDefaultMusicVolume() const { return 0.3f; }
+    virtual float GetDefaultSoundVolume() const { return 0.7f; }
+    virtual uint32_t GetFrameTimeHistoryLength() const { return 16; }
+    virtual uint32_t GetStepCountHistoryLength() const { return 32; }
+    virtual void ApplyBrightness();
+    virtual bool IsBrightnessAvailable() const;
+    bool UsesHighPerfMode() const override;
+    virtual void PlayIntroSplash();
+    void StartIntroSplash(NTask* cinematic);
+    void SaveConfig();
+    int IsQuickStart() const;
+    float GetTimeScale() const;
+    void SetTimeScale(NHashedString name, float factor) { mTimeScales.Set(name, factor); }
+    void RemoveTimeScale(NHashedString name) { mTimeScales.Erase(name); }
+    void SetSlowMotion(float rate);
+    float GetBrightnessFactor() const { return mBrightnessFactor; }
+
+    static void OnFpsSettingsChanged();
+    static void OnFovChanged();
+    static void ApplyMouseSettings();
+    static void OnLockCursorChanged();
+    static void OnBrightnessChanged();
+    static void OnBackgroundColorChanged();
+    static void ApplyAudioSettings();
+    static void OnLanguageChanged();
+    static void OnGlyphSetChanged();
+    static void OnRenderSettingChanged();
+    static void OnDoLoggingChanged();
+    static void ApplyVideoOptionsCallback(); // the console's "applyvideooptions"
+
+    // Mouse scale, acceleration and pivot from the three [Input] settings.
+    static void ComputeMouseSettings(float scalar, float accel, float pivot, float& outScale, float& outAccel,
+                                     float& outPivot);
+
+    // ---- Video, window and display modes ----
+    void ApplyVideoOptions(int32_t width, int32_t height);
+    void ApplyResolution();
+    void SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bool fullscreen);
+    void ToggleFullscreen();
+    void ResetRenderer();
+    void ChooseResolution();
+    void SetWindowMode(bool beforeReset);
+    void ResizeWindow();
+    void CenterWindow();
+    NRect GetDisplayBounds(NRect& out, bool useCached);
+    bool WindowCoversDisplay(bool useCached);
+    void UpdateCursorLock(bool force);
+    void GetMousePosition(float out[2]);
+    void EnumScreenModes(NArray<NResolution>& out);
+    virtual void UpdateFinalPassViewport() {}
+
+    int32_t GetChosenWidth() const { return mChosenWidth; }
+    int32_t GetChosenHeight() const { return mChosenHeight; }
+    int32_t GetWindowWidth() const { return mWindowWidth; }
+    int32_t GetWindowHeight() const { return mWindowHeight; }
+    const NVideoLayout& GetLayout() const { return mLayout; }
+    NWindow* GetWindow() const { return mWindow; }
+    const NArray<NResolution>& GetScreenModes() const { return mScreenModes; }
+    bool IsMaximized() const { return mMaximized; }
+
+    // ---- Frame clock, statistics and the developer stopwatch ----
+    NFrameClock& GetClock() { return mClock; }
+    void GetFixedGameStep(bool& fixed, float& step);
+    void ToggleTimeCapture();
+    void CaptureTime();
+    void ClearTimeCapture();
+    bool IsCapturingTime() const { return mCapturing; }
+    float GetCaptureTime() const { return mCaptureTime; }
+    const NArray<float>& GetLaps() const { return mLaps; }
+
+    // ---- Typed text ----
+    void PushTextInputListener(NTextInputListener* listener) { mTextListeners.Add(listener); }
+    void RemoveTextInputListener(NTextInputListener* listener);
+    uint32_t GetQueuedTextCount() const { return mTextQueue.GetCount(); }
+
+    // The user's settings folder + name ("%s%s" of the Config path and name).
+    NString BuildUserFilePath(const char* fileName) const;
+
+protected:
+    // Advances the frame timer; tests drive it with counter readings instead.
+    virtual void AdvanceFrameTimer();
+    // The shutdown wait's stopwatch; tests step it.
+    virtual double ReadShutdownClock(NTimer& timer);
+    // Whether any worker thread still runs (web requests, registered threads).
+    virtual bool AreWorkersBusy();
+    // Waits for the worker threads (at most until the deadlock warning);
+    // true when they all ended.
+    bool WaitForWorkerThreads();
+    // Deletes the engine singletons in order; with workers still running the
+    // ones they use stay alive.
+    void DestroyEngineSubsystems(bool workersStopped);
+    bool CreateEngineSubsystems();
+    void HandleResize();
+    void ApplyLanguage(bool critical);
+    // A start-up or shutdown step's line: gTimer is brought up to date first.
+    void LogStep(const char* text, bool print = true) const;
+    // A line of the running frame, written (and printed) when logging is on.
+    void LogLine(const char* text, bool print = false) const;
+
+    NAppPlatform* mPlatform = nullptr;
+    NRenderDevice* mDevice = nullptr;
+    NAppServices mServices;
+
+    NCamera* mCamera = nullptr;
+    NFrameClock mClock;
+    NString mCommandLine;
+    NTreeMap<NHashedString, float> mTimeScales;
+    float mBrightnessFactor = 1.0f;
+    bool mForceLogging = true;        // until preinit registered the settings
+    int32_t mChosenWidth = 0;
+    int32_t mChosenHeight = 0;
+    int32_t mDesktopWidth = -1;
+    int32_t mDesktopHeight = -1;
+    int32_t mWindowWidth = 0;
+    int32_t mWindowHeight = 0;
+    int32_t mResolutionWidth = 0;     // the chosen resolution as last applied
+    int32_t mResolutionHeight = 0;
+    NVideoLayout mLayout;
+    NWindow* mWindow = nullptr;
+    NWindow* mSplashWindow = nullptr;
+    NArray<NResolution> mScreenModes;
+    NTimer mStartupTimer;
+    bool mRunning = false;
+    NRect mDisplayBounds{-1, -1, -1, -1};
+    NArray<NTask*> mStartupCinematics; // owned until started
+    NIniFile mVersionInfo;
+    NArray<NEntity*> mObjects;
+    NTreeMap<NHashedString, NEntity*> mTrackedObjects;
+    NString mComputerName;
+    NArray<NString> mTextQueue;
+    NArray<NTextInputListener*> mTextListeners; // last = topmost
+    int32_t mPauseCount = 0;
+    bool mCursorShown = false;
+    bool mMaximized = false;
+    bool mThrottlingEnded = false;
+    bool mCapturing = false;
+    bool mCapturePaused = false;
+    float mCaptureTime = 0.0f;
+    NArray<float> mLaps;
+    uint32_t mLastTextTimestamp = 0;
+    char mLastText[32] = {};
+    bool mHasLastText = false;
+};

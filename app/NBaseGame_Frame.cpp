@@ -1,0 +1,418 @@
+// The frame loop: events, timing with its fixed steps, the per-frame and
+// per-step updates, rendering and presentation, and typed text.
+
+#include "app/EngineSettings.h"
+#include "app/NBaseGame.h"
+#include "app/NRenderDevice.h"
+#include "app/NTextInputListener.h"
+#include "app/NWindow.h"
+#include "core/NColor.h"
+#include "core/NLog.h"
+#include "core/NTaskList.h"
+#include "core/NTempStringPool.h"
+#include "core/NTickMgr.h"
+#include "platform/Platform.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+// SDL scancodes of the keys the engine tests itself.
+constexpr int kKeyF = 9;
+constexpr int kKeyL = 15;
+constexpr int kKeyM = 16;
+constexpr int kKeyP = 19;
+constexpr int kKeyR = 21;
+constexpr int kKeyT = 23;
+constexpr int kKeyReturn = 40;
+constexpr int kKeyF4 = 61;
+constexpr int kKeyKeypadEnter = 88;
+constexpr int kKeyLeftCtrl = 224;
+constexpr int kKeyLeftAlt = 226;
+constexpr int kKeyLeftGui = 227;
+constexpr int kKeyRightCtrl = 228;
+constexpr int kKeyRightAlt = 230;
+constexpr int kKeyRightGui = 231;
+
+constexpr uint8_t kWhite[4] = {255, 255, 255, 255};
+constexpr uint8_t kStopwatchColor[4] = {0, 128, 255, 255};
+} // namespace
+
+int NBaseGame::run(const char* commandLine)
+{
+    mCommandLine = commandLine ? commandLine : "";
+    preinit();
+    init();
+    postinit();
+    while (PumpEvents())
+    {
+        UpdateTiming();
+        if (ShouldUpdate())
+        {
+            for (int32_t i = 0; i < mClock.mStepCount; ++i)
+            {
+                mClock.mFixedTime += mClock.mFixedStepLength;
+                FixedUpdate();
+            }
+            float recorderStep = 0.0f;
+            const bool recording = mServices.recorderActive && mServices.recorderActive(&recorderStep);
+            const float step = recording ? recorderStep : mClock.mFixedGameStep;
+            mClock.ComputeRenderTime(recording || mClock.mFixedGameStep > 0.0f, step);
+            Update();
+            LateUpdate();
+            PreRender();
+            RenderFrame();
+            PostRender();
+        }
+        DispatchTextInput();
+        PlatformYield();
+    }
+    shutdown();
+    return 0;
+}
+
+bool NBaseGame::PumpEvents()
+{
+    bool result = !IsExiting();
+    if (!mPlatform)
+        return result;
+    NAppEvent event;
+    while (mPlatform->PollEvent(event))
+    {
+        switch (event.kind)
+        {
+        case NAppEvent::kResized:
+            HandleResize();
+            break;
+        case NAppEvent::kMaximized:
+            mMaximized = true;
+            HandleResize();
+            break;
+        case NAppEvent::kRestored:
+            mMaximized = false;
+            HandleResize();
+            break;
+        case NAppEvent::kClose:
+        case NAppEvent::kQuit:
+            // The system's quit (SIGTERM, logout) ends the program like the
+            // close button instead of leaving it unstoppable.
+            OnCloseRequested();
+            Quit();
+            result = false;
+            break;
+        case NAppEvent::kTextEditing:
+            if (mTextListeners.GetCount() > 0)
+                mTextListeners[mTextListeners.GetCount() - 1]->OnTextEditing(event);
+            break;
+        case NAppEvent::kTextInput:
+        {
+            // Long texts arrive in several events of the same millisecond:
+            // only a repeat of the very same text is dropped.
+            const bool repeat = mHasLastText && event.timestamp == mLastTextTimestamp &&
+                                strncmp(event.text, mLastText, sizeof(mLastText)) == 0;
+            if (repeat)
+                break;
+            mHasLastText = true;
+            mLastTextTimestamp = event.timestamp;
+            snprintf(mLastText, sizeof(mLastText), "%s", event.text);
+            mTextQueue.Add(NString(event.text, static_cast<int>(strnlen(event.text, sizeof(event.text)))));
+            break;
+        }
+        case NAppEvent::kNone:
+            break;
+        }
+    }
+    return result;
+}
+
+void NBaseGame::HandleResize()
+{
+    if (!mWindow)
+        return;
+    int width = 0;
+    int height = 0;
+    mWindow->GetSize(width, height);
+    if (!EngineSettings::GetBool("Video", "Fullscreen"))
+        ApplyVideoOptions(width, height);
+    ResetRenderer();
+}
+
+void NBaseGame::AdvanceFrameTimer()
+{
+    gTimer.Update();
+}
+
+void NBaseGame::UpdateTiming()
+{
+    AdvanceFrameTimer();
+    mClock.BeginFrame(static_cast<float>(gTimer.GetElapsed()), static_cast<float>(gTimer.GetLastDelta()));
+    CheckStartupThrottling(&mClock.mEngineDelta);
+    mClock.AdvanceEngineTime();
+
+    if (IsMenuBlocking())
+    {
+        mClock.HoldGame();
+    }
+    else
+    {
+        bool fixed = false;
+        float step = 0.0f;
+        GetFixedGameStep(fixed, step);
+        mClock.RunGameTime(GetTimeScale(), fixed, step);
+    }
+
+    const float engineDelta = mClock.mEngineDelta;
+    if (mServices.inputFrame)
+        mServices.inputFrame(engineDelta);
+    if (mServices.controlsUpdate)
+        mServices.controlsUpdate(engineDelta, mClock.mEngineTime, 1);
+    NTempStringPool::GetInstance()->FreeAll();
+    NTickMgr::GetInstance()->Tick(engineDelta, 1);
+    NTaskList::GetInstance()->Update(1, mClock.mEngineTime, engineDelta);
+    if (mServices.menuUpdate)
+        mServices.menuUpdate(mClock.mEngineTime);
+}
+
+void NBaseGame::GetFixedGameStep(bool& fixed, float& step)
+{
+    step = mClock.mFixedGameStep;
+    fixed = step > 0.0f;
+    float recorderStep = 0.0f;
+    if (mServices.recorderActive && mServices.recorderActive(&recorderStep))
+    {
+        fixed = true;
+        step = recorderStep;
+    }
+}
+
+void NBaseGame::CheckStartupThrottling(float* engineDelta)
+{
+    if (mThrottlingEnded)
+        return;
+    const bool fastFrame = mClock.mTrueDelta < 0.1f;
+    const bool lateEnough = mClock.mAbsoluteTime > 5.0f;
+    const float averageRate = mClock.GetAverageRate();
+    const bool steadyRate = averageRate > 10.0f;
+    if ((fastFrame && steadyRate) || lateEnough)
+    {
+        if (IsLoggingEnabled())
+        {
+            char text[512];
+            snprintf(text, sizeof(text),
+                     "#### Startup throttling threshold reached.\r\n####     True delta: %f (%s)\r\n####     True "
+                     "absolute: %f (%s)\r\n####     Average FPS: %f (%s)",
+                     mClock.mTrueDelta, fastFrame ? "MET" : "not met", mClock.mAbsoluteTime,
+                     lateEnough ? "MET" : "not met", averageRate, steadyRate ? "MET" : "not met");
+            NLog::GetInstance()->Write(text);
+            NLog::GetInstance()->Print(text);
+        }
+        mThrottlingEnded = true;
+        OnStartupThrottlingEnded();
+        return;
+    }
+    *engineDelta = 0.0f;
+}
+
+void NBaseGame::FixedUpdate()
+{
+    const float step = mClock.mFixedStepLength;
+    if (mServices.controlsUpdate)
+        mServices.controlsUpdate(step, mClock.mFixedTime, 2);
+    NTickMgr::GetInstance()->Tick(step, 2);
+    NTaskList::GetInstance()->Update(2, mClock.mFixedTime, step);
+    DeleteDeadObjects();
+    if (IsDebugCameraEnabled())
+        UpdateDebugCamera();
+}
+
+void NBaseGame::Update()
+{
+    mClock.RecordFrameTime();
+    mClock.RecordStepCount();
+    const NAppServices& s = mServices;
+    auto pressed = [&s](int key) { return s.keyPressed && s.keyPressed(key); };
+    auto held = [&s](int key) { return s.keyHeld && s.keyHeld(key); };
+    const bool alt = held(kKeyLeftAlt) || held(kKeyRightAlt);
+    const bool ctrl = held(kKeyLeftCtrl) || held(kKeyRightCtrl);
+    const bool devMode = EngineSettings::GetBool(nullptr, "DevMode");
+
+    if (mWindow)
+    {
+        const bool consoleOpen = s.consoleIsOpen && s.consoleIsOpen();
+        const bool pausePressed = s.controlPressed && s.controlPressed("General", "Pause");
+        const bool consolePressed = s.controlPressed && s.controlPressed("Utility", "OpenConsole");
+        if (consolePressed || (pausePressed && consoleOpen))
+        {
+            const bool allowed = !EngineSettings::GetBool(nullptr, "DemoMode") || IsConsoleAllowedInDemoMode();
+            if (allowed && s.consoleToggle)
+                s.consoleToggle();
+        }
+        else if (!IsMenuBlocking())
+        {
+            if (pausePressed && s.menuOpenPause)
+                s.menuOpenPause();
+        }
+        else if (!consoleOpen && s.menuHandleInput)
+        {
+            s.menuHandleInput();
+        }
+
+        if (alt && pressed(kKeyF4))
+        {
+            OnCloseRequested();
+            Quit();
+        }
+        if (devMode && ctrl)
+        {
+            if (pressed(kKeyM))
+            {
+                EngineSettings::SetBool("Audio", "Mute", !EngineSettings::GetBool("Audio", "Mute"));
+                ApplyAudioSettings();
+                SaveConfig();
+            }
+            if (pressed(kKeyF))
+            {
+                EngineSettings::SetBool(nullptr, "ShowFPS", !EngineSettings::GetBool(nullptr, "ShowFPS"));
+                SaveConfig();
+            }
+            if (pressed(kKeyR) && s.toggleRecording)
+            {
+                if (s.setRecorderStep)
+                    s.setRecorderStep(mClock.mRecordStep);
+                s.toggleRecording();
+            }
+            if (pressed(kKeyP) && s.togglePlayback)
+                s.togglePlayback();
+        }
+        if (alt && (pressed(kKeyReturn) || pressed(kKeyKeypadEnter)))
+        {
+            LogLine("************************** Alt + Enter **************************");
+            ToggleFullscreen();
+        }
+        if (pressed(kKeyLeftGui) || pressed(kKeyRightGui))
+            LogLine("************************** Windows key **************************");
+    }
+
+    if (s.drawOverlayText)
+    {
+        char line[64];
+        if (EngineSettings::GetBool(nullptr, "ShowFPS"))
+        {
+            const NString label = s.locGetString ? s.locGetString("General", nullptr, "FPS") : NString("FPS");
+            snprintf(line, sizeof(line), "%s: %d\n", label.GetText(), static_cast<int>(mClock.GetAverageRate()));
+            s.drawOverlayText(0, line, kWhite);
+        }
+        if (EngineSettings::GetBool("Audio", "Mute"))
+        {
+            const NString label = s.locGetString ? s.locGetString("General", nullptr, "Mute") : NString("Mute");
+            s.drawOverlayText(1, label.GetText(), kWhite);
+        }
+    }
+
+    if (devMode)
+    {
+        if (alt && pressed(kKeyT))
+            ToggleTimeCapture();
+        if (alt && pressed(kKeyP) && mCapturing)
+            mCapturePaused = !mCapturePaused;
+        if (alt && pressed(kKeyL))
+            CaptureTime();
+        if (alt && pressed(kKeyR))
+            ClearTimeCapture();
+        if (mCapturing)
+        {
+            if (!mCapturePaused)
+                mCaptureTime += mClock.mEngineDelta;
+            if (s.drawOverlayText)
+            {
+                // The localized labels are shown as text, never used as formats.
+                char text[1024];
+                int used = snprintf(text, sizeof(text), "Stopwatch: %f", mCaptureTime);
+                for (uint32_t i = 0; i < mLaps.GetCount() && used > 0 && used < static_cast<int>(sizeof(text)); ++i)
+                {
+                    const float previous = i > 0 ? mLaps[i - 1] : 0.0f;
+                    used += snprintf(text + used, sizeof(text) - used, "\nLap %u: %f (%f)", i + 1, mLaps[i],
+                                     i > 0 ? mLaps[i] - previous : 0.0f);
+                }
+                s.drawOverlayText(3, text, kStopwatchColor);
+            }
+        }
+    }
+
+    if (s.consoleIsOpen && s.consoleIsOpen() && s.consoleDraw)
+        s.consoleDraw();
+}
+
+void NBaseGame::LateUpdate()
+{
+    NTickMgr::GetInstance()->Tick(mClock.mGameDelta, 4);
+    NTaskList::GetInstance()->Update(4, mClock.mGameTime, mClock.mGameDelta);
+}
+
+void NBaseGame::RenderFrame()
+{
+    if (IsExiting() || !mDevice || !mDevice->IsInitialised())
+        return;
+    if (mDevice->IsDeviceLost())
+    {
+        LogLine("### Resetting due to inability to render due to lost device");
+        ResetRenderer();
+        return;
+    }
+    const bool delayPresentation = EngineSettings::GetBool("Video", "DelayPresentation");
+    if (delayPresentation)
+        mDevice->Present();
+    if (mServices.renderPasses)
+    {
+        mServices.renderPasses();
+    }
+    else
+    {
+        // Without a render path the frame is the final clear alone.
+        const Vec4 value = EngineSettings::GetVec4("Video", "BackgroundColor");
+        const NColor32 packed = NColor(value.x, value.y, value.z, value.w).ToRGBA8();
+        const uint8_t rgba[4] = {packed.r, packed.g, packed.b, packed.a};
+        mDevice->Clear(true, true, rgba, 1.0f);
+    }
+    if (!delayPresentation)
+        mDevice->Present();
+}
+
+void NBaseGame::DispatchTextInput()
+{
+    for (const NString& text : mTextQueue)
+    {
+        if (mTextListeners.GetCount() == 0)
+            break;
+        NAppEvent event;
+        event.kind = NAppEvent::kTextInput;
+        snprintf(event.text, sizeof(event.text), "%s", text.GetText());
+        mTextListeners[mTextListeners.GetCount() - 1]->OnTextInput(event);
+    }
+    mTextQueue.SetCount(0);
+}
+
+void NBaseGame::ToggleTimeCapture()
+{
+    mCapturing = !mCapturing;
+    mCapturePaused = true;
+    mLaps.Clear();
+    mCaptureTime = 0.0f;
+}
+
+void NBaseGame::CaptureTime()
+{
+    if (!mCapturing)
+        return;
+    if (mLaps.GetCount() == 0 || mCaptureTime > mLaps[mLaps.GetCount() - 1])
+        mLaps.Add(mCaptureTime);
+}
+
+void NBaseGame::ClearTimeCapture()
+{
+    if (!mCapturing)
+        return;
+    mLaps.Clear();
+    mCaptureTime = 0.0f;
+}

@@ -1,0 +1,153 @@
+// The engine library's start, the orderly shutdown and the teardown of the
+// engine singletons.
+
+#include "app/EngineSettings.h"
+#include "app/NBaseGame.h"
+#include "app/NRenderDevice.h"
+#include "app/NWindow.h"
+#include "core/NHandleMgr.h"
+#include "core/NHashedString.h"
+#include "core/NLog.h"
+#include "core/NTaskList.h"
+#include "core/NTempStringPool.h"
+#include "core/NThreadTagger.h"
+#include "core/NTickMgr.h"
+#include "data/NConfigVar.h"
+#include "data/NDefCache.h"
+#include "data/NStreamMgr.h"
+#include "platform/Platform.h"
+
+#include <cstdio>
+#include <string>
+
+bool NBaseGame::CreateEngineSubsystems()
+{
+    // The program's folder is the current folder and the first data source,
+    // so loose files next to the program win over packaged ones.
+    std::string folder = PlatformModulePath();
+    const size_t slash = folder.find_last_of('/');
+    if (slash != std::string::npos)
+        folder.resize(slash);
+    PlatformSetCurrentDirectory(folder.c_str());
+    const std::string current = PlatformGetCurrentDirectory();
+    NStreamMgr::GetInstance()->AddDirectorySource(current.c_str());
+
+    const bool started = mPlatform && mPlatform->Init();
+    // The platform may have installed its own thread ids: record the main
+    // thread under the id it now reports.
+    NThreadTagger::GetInstance()->RegisterMainThread();
+    gTimer.Reset();
+    return started;
+}
+
+void NBaseGame::shutdown()
+{
+    OnShutdown();
+    if (mServices.menuDestroyAll)
+        mServices.menuDestroyAll();
+    if (mServices.clearTextureBindings)
+        mServices.clearTextureBindings();
+    DeleteAllObjects(false);
+    DeleteTrackedObjects(false);
+    if (mServices.releaseEngineAssets)
+        mServices.releaseEngineAssets();
+    mClock.FreeHistories();
+
+    if (mServices.selectedControllerName)
+        EngineSettings::SetName("Input", "Controller", mServices.selectedControllerName().MakeCaseInsensitive());
+
+    const NString configPath = BuildUserFilePath(GetConfigFileName());
+    if (configPath.GetByteLength() > 0)
+        NConfigVarMgr::GetInstance().WriteIni(configPath.GetText());
+    const NString bindingsPath = BuildUserFilePath(GetControlBindingsFileName());
+    if (mServices.writeControlBindings && bindingsPath.GetByteLength() > 0)
+        mServices.writeControlBindings(bindingsPath.GetText());
+    const NString memoryPath = BuildUserFilePath(GetConsoleMemoryFileName());
+    if (mServices.consoleSaveMemory && memoryPath.GetByteLength() > 0)
+        mServices.consoleSaveMemory(memoryPath.GetText());
+
+    if (mServices.stopAudioThread)
+        mServices.stopAudioThread();
+
+    const bool workersStopped = WaitForWorkerThreads();
+    DestroyEngineSubsystems(workersStopped);
+
+    delete mWindow;
+    mWindow = nullptr;
+    if (mPlatform)
+        mPlatform->Shutdown();
+}
+
+bool NBaseGame::AreWorkersBusy()
+{
+    if (mServices.httpRunningRequests && mServices.httpRunningRequests() > 0)
+        return true;
+    return NThreadTagger::GetInstance()->GetThreadCount() > 1;
+}
+
+double NBaseGame::ReadShutdownClock(NTimer& timer)
+{
+    timer.Update();
+    return timer.GetElapsed();
+}
+
+bool NBaseGame::WaitForWorkerThreads()
+{
+    NTimer timer;
+    timer.Reset();
+    bool warned = false;
+    const float limit = EngineSettings::GetFloat(nullptr, "DeadlockCheckTime");
+    while (AreWorkersBusy())
+    {
+        if (warned)
+            return false;
+        if (limit > 0.0f && ReadShutdownClock(timer) > limit)
+        {
+            const int requests = mServices.httpRunningRequests ? mServices.httpRunningRequests() : 0;
+            const std::unique_ptr<char[]> status = NThreadTagger::StatusText();
+            char text[512];
+            snprintf(text, sizeof(text),
+                     "Possible deadlock waiting for threads to shut down.\n\nHTTP manager: Waiting for %d "
+                     "threads.\n\n%s",
+                     requests, status ? status.get() : "");
+            if (GetTitle())
+                PlatformShowMessageBox(GetTitle(), text);
+            warned = true;
+        }
+        PlatformYield();
+    }
+    return true;
+}
+
+void NBaseGame::DestroyEngineSubsystems(bool workersStopped)
+{
+    if (mServices.teardownEarly)
+        mServices.teardownEarly();
+    NDefCache::DestroyInstance();
+    NHandleMgr::DestroyInstance();
+    // Textures and effects go first: their release still needs the device.
+    if (mServices.teardownRenderAssets)
+        mServices.teardownRenderAssets();
+    if (mDevice && mDevice->IsInitialised())
+        mDevice->Shutdown();
+    if (workersStopped && mServices.teardownAudio)
+        mServices.teardownAudio();
+    if (workersStopped)
+        NTempStringPool::DestroyInstance();
+    if (mServices.teardownInput)
+        mServices.teardownInput();
+    NTickMgr::DestroyInstance();
+    NStreamMgr::DestroyInstance();
+    NTaskList::DestroyInstance();
+    if (mServices.teardownLocalization)
+        mServices.teardownLocalization();
+    // What a worker thread still running after the deadlock warning may touch
+    // (the log, the names, the settings, the thread registry, the temporary
+    // strings, the audio manager) stays alive for the rest of the process.
+    if (!workersStopped)
+        return;
+    NHashedStringTable::DestroyInstance();
+    NLog::DestroyInstance();
+    NConfigVarMgr::DestroyInstance();
+    NThreadTagger::DestroyInstance();
+}

@@ -1,0 +1,341 @@
+// Start-up in three phases: preinit (engine services, data sources, settings,
+// localization, console commands), init (window, subsystems, start-up
+// objects) and postinit (the window shown, the intro or the title menu).
+
+#include "app/EngineSettings.h"
+#include "app/NBaseGame.h"
+#include "app/NRenderDevice.h"
+#include "app/NWindow.h"
+#include "core/NLexer.h"
+#include "core/NLog.h"
+#include "core/NTaskList.h"
+#include "core/NThreadTagger.h"
+#include "data/NStreamMgr.h"
+#include "platform/Platform.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace
+{
+void PreResetRendererCallback()
+{
+    if (NBaseGame* app = NBaseGame::GetInstance())
+        app->OnPreResetRenderer();
+}
+
+void PostResetRendererCallback()
+{
+    if (NBaseGame* app = NBaseGame::GetInstance())
+        app->OnPostResetRenderer();
+}
+
+void LostDeviceCallback()
+{
+    if (NBaseGame* app = NBaseGame::GetInstance())
+        app->OnLostDevice();
+}
+} // namespace
+
+void NBaseGame::preinit()
+{
+    CreateEngineSubsystems();
+    LogStep("NBaseGame::preinit");
+    mStartupTimer.Reset();
+    OnPreInit();
+
+    if (mPlatform && mPlatform->GetDesktopSize(mDesktopWidth, mDesktopHeight))
+        mDisplayBounds = NRect{0, 0, mDesktopWidth, mDesktopHeight};
+
+    addStreamSources();
+
+    LogStep("#### Show splash screen!!! (This needs to happen as soon as possible!)");
+    // The splash picture needs the image reader of the renderer; until it is
+    // there no splash window is shown, as when the picture is missing.
+
+    NConfigVarMgr& vars = NConfigVarMgr::GetInstance();
+    vars.SetDeferCallbacks(true);
+    registerConfigVars();
+    vars.SetDeferCallbacks(false);
+    mForceLogging = false;
+    SetLoggingFlag(EngineSettings::GetBool(nullptr, "DoLogging"));
+
+    LogStep("#### Load version info.");
+    mVersionInfo.Load(GetVersionFileName(), false);
+
+    char versionLine[260] = {};
+    snprintf(versionLine, sizeof(versionLine), "%s (%s) %s (%s)", GetTitle(), GetVersionString(), GetEngineName(),
+             GetEngineVersionString().GetText());
+    LogStep(versionLine);
+
+    NArray<NString> pieces;
+    NString::Split(NString("Lib config:\r\n") + BuildLibraryConfigText(), NString("\r\n"), pieces);
+    for (const NString& piece : pieces)
+        LogStep(piece.GetText());
+
+    LogStep("Loading config vars from file...");
+    const NString configPath = BuildUserFilePath(GetConfigFileName());
+    EngineSettings::SetBool(nullptr, "DoLogging", false);
+    if (configPath.GetByteLength() > 0)
+        vars.ReadIni(configPath.GetText());
+
+    LogStep("Initializing localization... (CRITICAL)");
+    LogStep("Load table of contents...");
+    AddLocLanguages();
+    AddLocStringFiles();
+    LogStep("Set default path...");
+    if (mServices.locSetDefaultPath)
+        mServices.locSetDefaultPath(true);
+    ApplyLanguage(true);
+
+    LogStep("Registering console command callbacks...");
+    if (mServices.registerConsoleCommands)
+        mServices.registerConsoleCommands();
+
+    LogStep("Running command line arguments (first pass)...");
+    if (mServices.runCommandLine)
+        mServices.runCommandLine(mCommandLine.GetText(), 0);
+
+    LogStep("Get and parse screen modes...");
+    EnumScreenModes(mScreenModes);
+
+    BuildOperatorTable();
+
+    LogStep("Initializing localization... (NON-CRITICAL)");
+    LogStep("Set default path...");
+    if (mServices.locSetDefaultPath)
+        mServices.locSetDefaultPath(false);
+    ApplyLanguage(false);
+}
+
+void NBaseGame::addStreamSources()
+{
+    LogStep("NBaseGame::addStreamSources");
+    NStreamMgr::GetInstance()->AddPackageSource("Engine.npk");
+}
+
+void NBaseGame::init()
+{
+    LogStep("NBaseGame::init");
+    mClock.ResetTiming();
+    mTimeScales.Clear();
+    mClock.mSlowMotion = 1.0f;
+
+    LogStep("Set current screen res...");
+    ChooseResolution();
+
+    LogStep("Date and time logging...");
+    mComputerName = NString(PlatformComputerName().substr(0, 15).c_str());
+
+    LogStep("Setting up windows...");
+    setupWindow();
+
+    LogStep("Default RNG seeding");
+    PlatformSrand(static_cast<uint32_t>(time(nullptr)));
+
+    LogStep("Initializing frame time array");
+    LogStep("Initializing step num array");
+    mClock.ResetHistories(GetFrameTimeHistoryLength(), GetStepCountHistoryLength());
+
+    initSubSystems();
+
+    LogStep("Initialize console...");
+    if (mServices.consoleInit)
+        mServices.consoleInit();
+    LogStep("Load console memory...");
+    const NString memoryPath = BuildUserFilePath(GetConsoleMemoryFileName());
+    if (mServices.consoleLoadMemory && memoryPath.GetByteLength() > 0)
+        mServices.consoleLoadMemory(memoryPath.GetText());
+
+    CreateRenderPasses();
+    UpdateFinalPassViewport();
+    CreateAudioBuses();
+    CreateControls();
+    LoadControlBindings();
+    if (mServices.loadEngineAssets)
+        mServices.loadEngineAssets();
+}
+
+void NBaseGame::setupWindow()
+{
+    LogStep("NBaseGame::setupWindow");
+    LogStep("Window creation", false);
+    if (!mPlatform)
+        return;
+    int32_t width = EngineSettings::GetInt("Video", "WidthWindowed");
+    int32_t height = EngineSettings::GetInt("Video", "HeightWindowed");
+    if (WindowCoversDisplay(false))
+    {
+        NRect bounds;
+        GetDisplayBounds(bounds, false);
+        width = bounds.right - bounds.left;
+        height = bounds.bottom - bounds.top;
+    }
+    mWindow = mPlatform->CreateGameWindow(GetTitle(), width, height);
+    ResizeWindow();
+    CenterWindow();
+    UpdateCursorLock(false);
+}
+
+void NBaseGame::initSubSystems()
+{
+    LogStep("NBaseGame::initSubSystems");
+    InitInput();
+
+    LogStep(" -- Init renderer");
+    PreInitRenderer();
+    const bool vsync = EngineSettings::GetBool("Video", "VSync");
+    if (mDevice && mWindow && mDevice->Init(mWindow, mWindowWidth, mWindowHeight))
+    {
+        EngineSettings::SetBool("Video", "VSync", vsync);
+        mDevice->AddResetCallbacks(&PreResetRendererCallback, &PostResetRendererCallback, &LostDeviceCallback);
+        LogStep("Presenting a blank scene");
+        const uint8_t black[4] = {0, 0, 0, 255};
+        mDevice->Clear(true, false, black, 1.0f);
+        mDevice->Present();
+    }
+
+    LogStep(" -- Init audio");
+    const float volume = EngineSettings::GetFloat("Audio", "Volume") * (EngineSettings::GetBool("Audio", "Mute") ? 0.0f : 1.0f);
+    if (mServices.audioInit)
+        mServices.audioInit(volume);
+    ApplyAudioSettings();
+}
+
+void NBaseGame::InitInput()
+{
+    NBaseGame* app = GetInstance();
+    if (!app)
+        return;
+    app->LogStep(" -- Init input");
+    app->LogStep(" -- Update controller state");
+    app->LogStep(" -- Toggle XInput");
+    if (app->mServices.inputInit)
+        app->mServices.inputInit();
+    ApplyMouseSettings();
+}
+
+void NBaseGame::DeinitInput()
+{
+    NBaseGame* app = GetInstance();
+    if (!app)
+        return;
+    app->LogStep(" -- Init deinit");
+    if (app->mServices.inputDeinit)
+        app->mServices.inputDeinit();
+}
+
+void NBaseGame::CreateRenderPasses()
+{
+    LogStep("NBaseGame::CreateRenderPasses");
+    if (mServices.loadRenderPath)
+        mServices.loadRenderPath("RenderPath_Engine.ndd");
+}
+
+void NBaseGame::CreateAudioBuses()
+{
+    LogStep("NBaseGame::CreateAudioBuses");
+    if (!mServices.createAudioBus)
+        return;
+    mServices.createAudioBus(GetUIBusId());
+    mServices.createAudioBus(GetSFXBusId());
+    mServices.createAudioBus(GetBGMBusId());
+}
+
+void NBaseGame::CreateControls()
+{
+    LogStep("NBaseGame::CreateControls");
+    if (mServices.createControls)
+        mServices.createControls();
+}
+
+void NBaseGame::LoadControlBindings()
+{
+    LogStep("NBaseGame::LoadControlBindings");
+    const NString path = BuildUserFilePath(GetControlBindingsFileName());
+    if (mServices.loadControlBindings && path.GetByteLength() > 0)
+        mServices.loadControlBindings(path.GetText());
+}
+
+void NBaseGame::AddLocStringFiles()
+{
+    LogStep("NBaseGame::AddLocStringFiles");
+    if (!mServices.locAddStringFile)
+        return;
+    for (const char* file : {"Startup.txt", "General.txt", "Input.txt", "EngineControls.txt", "Menus.txt"})
+        mServices.locAddStringFile(file);
+}
+
+void NBaseGame::AddLocLanguages()
+{
+    LogStep("NBaseGame::AddLocLanguages");
+    NIniFile list;
+    list.Load(GetLanguageListFileName(), false);
+    if (!mServices.locAddLanguage)
+        return;
+    const NHashedString prefixes = NHashedString::FromText("Prefixes");
+    if (!list.GetSections().Contains(prefixes))
+        return;
+    NIniFile::KeyMap& entries = list.GetSection(prefixes);
+    for (NTreeIterator<NHashedString, NString> it(entries); it.IsAtEntry(); it.Next())
+    {
+        const char* language = it.GetKey().GetText();
+        if (language)
+            mServices.locAddLanguage(language, it.GetValue().GetText());
+    }
+}
+
+void NBaseGame::postinit()
+{
+    LogStep("NBaseGame::postinit");
+    if (mSplashWindow)
+    {
+        mSplashWindow->Hide();
+        delete mSplashWindow;
+        mSplashWindow = nullptr;
+    }
+    mRunning = true;
+    if (mDevice && mDevice->IsInitialised())
+        mDevice->MakeCurrent();
+    if (mWindow)
+        mWindow->Show();
+    ApplyVideoOptions(mChosenWidth, mChosenHeight);
+    ApplyCursorVisibility(true);
+    UpdateCursorLock(false);
+
+    EndGame(false);
+    PlayIntroSplash();
+    if (mServices.inputFrame)
+    {
+        mServices.inputFrame(0.0f);
+        mServices.inputFrame(0.0f);
+    }
+
+    gTimer.Update();
+    char text[96];
+    snprintf(text, sizeof(text), "#### Initialization took %f seconds. Resetting gTimer.", gTimer.GetElapsed());
+    LogStep("####");
+    LogStep(text);
+    LogStep("####");
+    gTimer.Reset();
+
+    if (mStartupCinematics.GetCount() > 0)
+    {
+        NTask* first = mStartupCinematics[0];
+        mStartupCinematics.RemoveAt(0);
+        if (first)
+            NTaskList::GetInstance()->AddTask(first);
+    }
+    else if (mServices.menuOpenTitle)
+    {
+        mServices.menuOpenTitle();
+    }
+
+    if (EngineSettings::GetBool(nullptr, "StartInConsole") &&
+        (!EngineSettings::GetBool(nullptr, "DemoMode") || IsConsoleAllowedInDemoMode()) && mServices.consoleToggle)
+        mServices.consoleToggle();
+
+    LogStep("Running command line arguments (second pass)...");
+    if (mServices.runCommandLine)
+        mServices.runCommandLine(mCommandLine.GetText(), 1);
+}

@@ -1,0 +1,283 @@
+// Video options, the window and the display: the chosen resolution, window or
+// fullscreen, window size and position, the renderer reset, the mouse grab and
+// the display's resolutions.
+
+#include "app/EngineSettings.h"
+#include "app/NBaseGame.h"
+#include "app/NRenderDevice.h"
+#include "app/NWindow.h"
+
+#include <cstdio>
+
+namespace
+{
+int gVideoOptionsNesting = 0; // guards SetAllVideoOptions against its own callbacks
+
+NRect DisplaySizeOf(const NRect& bounds)
+{
+    return NRect{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
+}
+} // namespace
+
+void NBaseGame::ApplyVideoOptions(int32_t width, int32_t height)
+{
+    SetAllVideoOptions(width, height, EngineSettings::GetBool("Video", "VSync"),
+                       EngineSettings::GetBool("Video", "Fullscreen"));
+}
+
+void NBaseGame::ApplyResolution()
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    if (EngineSettings::GetBool("Video", "Fullscreen"))
+    {
+        width = EngineSettings::GetInt("Video", "WidthFullscreen");
+        height = EngineSettings::GetInt("Video", "HeightFullscreen");
+        if (width < 0 || height < 0)
+        {
+            NRect bounds;
+            const NRect size = DisplaySizeOf(GetDisplayBounds(bounds, false));
+            width = size.right;
+            height = size.bottom;
+        }
+    }
+    else
+    {
+        width = EngineSettings::GetInt("Video", "WidthWindowed");
+        height = EngineSettings::GetInt("Video", "HeightWindowed");
+    }
+    SetAllVideoOptions(width, height, EngineSettings::GetBool("Video", "VSync"),
+                       EngineSettings::GetBool("Video", "Fullscreen"));
+}
+
+void NBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bool fullscreen)
+{
+    if (gVideoOptionsNesting > 0)
+        return;
+    ++gVideoOptionsNesting;
+    NConfigVarMgr& vars = NConfigVarMgr::GetInstance();
+    vars.SetDeferCallbacks(true);
+    LogLine("SetAllVideoOptions() called");
+    EngineSettings::SetBool("Video", "VSync", vsync);
+    EngineSettings::SetBool("Video", "Fullscreen", fullscreen);
+    vars.SetDeferCallbacks(false);
+
+    NRect bounds;
+    const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
+    const bool displaySized = width == display.right && height == display.bottom;
+    if (!EngineSettings::GetBool("Video", "Fullscreen") && displaySized)
+        EngineSettings::SetBool("Video", "Fullscreen", true);
+    if (EngineSettings::GetBool("Video", "Fullscreen"))
+    {
+        EngineSettings::SetInt("Video", "WidthFullscreen", displaySized ? -1 : width);
+        EngineSettings::SetInt("Video", "HeightFullscreen", displaySized ? -1 : height);
+    }
+    else
+    {
+        EngineSettings::SetInt("Video", "WidthWindowed", width);
+        EngineSettings::SetInt("Video", "HeightWindowed", height);
+    }
+
+    ChooseResolution();
+    LogLine("Setting window style on video options applied. (Pre-reset)", true);
+    SetWindowMode(true);
+    LogLine("Resetting renderer (SetAllVideoOptions())");
+    ResetRenderer();
+    if (mDevice && mDevice->IsInitialised())
+        mDevice->SetSwapInterval(EngineSettings::GetBool("Video", "VSync") ? 1 : 0);
+    LogLine("Setting window style on video options applied. (Post-reset)", true);
+    SetWindowMode(false);
+    UpdateCursorLock(false);
+    --gVideoOptionsNesting;
+}
+
+void NBaseGame::ToggleFullscreen()
+{
+    LogLine("ToggleFullscreen() called");
+    EngineSettings::SetBool("Video", "Fullscreen", !EngineSettings::GetBool("Video", "Fullscreen"));
+    SaveConfig();
+    ApplyResolution();
+}
+
+void NBaseGame::ResetRenderer()
+{
+    if (!mDevice || !mDevice->IsInitialised())
+        return;
+    const bool vsync = EngineSettings::GetBool("Video", "VSync");
+    mDevice->Reset(mWindow, mWindowWidth, mWindowHeight);
+    EngineSettings::SetBool("Video", "VSync", vsync);
+}
+
+void NBaseGame::ChooseResolution()
+{
+    NRect bounds;
+    const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
+    if (EngineSettings::GetBool("Video", "Fullscreen"))
+    {
+        mChosenWidth = EngineSettings::GetInt("Video", "WidthFullscreen");
+        mChosenHeight = EngineSettings::GetInt("Video", "HeightFullscreen");
+        if (mChosenWidth < 0 || mChosenHeight < 0)
+        {
+            mChosenWidth = display.right;
+            mChosenHeight = display.bottom;
+        }
+    }
+    else
+    {
+        mChosenWidth = EngineSettings::GetInt("Video", "WidthWindowed");
+        mChosenHeight = EngineSettings::GetInt("Video", "HeightWindowed");
+    }
+    if (WindowCoversDisplay(false))
+    {
+        mWindowWidth = display.right;
+        mWindowHeight = display.bottom;
+    }
+    else
+    {
+        mWindowWidth = mChosenWidth;
+        mWindowHeight = mChosenHeight;
+    }
+    mResolutionWidth = mChosenWidth;
+    mResolutionHeight = mChosenHeight;
+    // A zero height (no display known yet) leaves the layout as it was.
+    if (mChosenWidth > 0 && mChosenHeight > 0)
+        mLayout = NVideoLayout::Compute(mChosenWidth, mChosenHeight);
+    UpdateFinalPassViewport();
+}
+
+void NBaseGame::SetWindowMode(bool beforeReset)
+{
+    if (!mWindow)
+        return;
+    if (!beforeReset)
+    {
+        if (WindowCoversDisplay(false))
+        {
+            ResizeWindow();
+            CenterWindow();
+        }
+        else if (!EngineSettings::GetBool("Video", "Fullscreen"))
+        {
+            int x = 0;
+            int y = 0;
+            int w = 0;
+            int h = 0;
+            mWindow->GetPosition(x, y);
+            mWindow->GetSize(w, h);
+            NRect bounds;
+            const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
+            const bool fits = x > 0 && y > 0 && x + w < display.right && y + h < display.bottom;
+            ResizeWindow();
+            if (!fits)
+                CenterWindow();
+        }
+    }
+    LogLine("SDLDEBUG: Setting fullscreen mode to windowed, maybe?", true);
+    bool fullscreen = false;
+    if (EngineSettings::GetBool("Video", "Fullscreen"))
+    {
+        LogLine("SDLDEBUG: Nope, fullscreen windowed!", true);
+        fullscreen = true;
+    }
+    if (beforeReset)
+        mWindow->SetFullscreenDesktop(fullscreen);
+}
+
+void NBaseGame::ResizeWindow()
+{
+    if (!mWindow)
+        return;
+    LogLine("Window adjustment (resize)");
+    LogLine("SDLDEBUG: Setting window size.", true);
+    int32_t w = mResolutionWidth;
+    int32_t h = mResolutionHeight;
+    if (WindowCoversDisplay(false))
+    {
+        LogLine("SDLDEBUG: Setting window size AND we're fullscreen windowed.", true);
+        NRect bounds;
+        const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
+        w = display.right;
+        h = display.bottom;
+    }
+    char text[96];
+    snprintf(text, sizeof(text), "SDLDEBUG: Setting window size to %dx%d.", w, h);
+    LogLine(text, true);
+    mWindow->SetSize(w, h);
+    UpdateCursorLock(false);
+}
+
+void NBaseGame::CenterWindow()
+{
+    if (!mWindow)
+        return;
+    LogLine("Window adjustment (center)");
+    NRect bounds;
+    GetDisplayBounds(bounds, false);
+    const NRect display = DisplaySizeOf(bounds);
+    int32_t w = mWindowWidth;
+    int32_t h = mWindowHeight;
+    if (WindowCoversDisplay(false))
+    {
+        w = display.right;
+        h = display.bottom;
+    }
+    mWindow->SetPosition(bounds.left + (display.right - w) / 2, bounds.top + (display.bottom - h) / 2);
+}
+
+NRect NBaseGame::GetDisplayBounds(NRect& out, bool useCached)
+{
+    out = NRect{};
+    if (!useCached && mWindow && mPlatform && mWindow->GetDisplayIndex() >= 0)
+    {
+        NRect fresh;
+        if (mPlatform->GetDisplayBounds(mWindow->GetDisplayIndex(), fresh))
+        {
+            mDisplayBounds = fresh;
+            out = fresh;
+            return out;
+        }
+    }
+    out = mDisplayBounds;
+    return out;
+}
+
+bool NBaseGame::WindowCoversDisplay(bool useCached)
+{
+    if (EngineSettings::GetBool("Video", "Fullscreen"))
+        return true;
+    NRect bounds;
+    const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, useCached));
+    return mChosenWidth == display.right && mChosenHeight == display.bottom;
+}
+
+void NBaseGame::UpdateCursorLock(bool)
+{
+    if (!mRunning || !mWindow)
+        return;
+    if (EngineSettings::GetBool("Input", "LockCursor") || !mCursorShown)
+        mWindow->SetGrab(true);
+}
+
+void NBaseGame::GetMousePosition(float out[2])
+{
+    out[0] = 0.0f;
+    out[1] = 0.0f;
+    if (!mPlatform || !mWindow)
+        return;
+    int x = 0;
+    int y = 0;
+    mPlatform->GetMouseState(x, y);
+    out[0] = static_cast<float>(x);
+    out[1] = static_cast<float>(y);
+    if (WindowCoversDisplay(true))
+        MapMouseToResolution(out[0], out[1], mWindowWidth, mWindowHeight, mResolutionWidth, mResolutionHeight);
+}
+
+void NBaseGame::EnumScreenModes(NArray<NResolution>& out)
+{
+    if (!mPlatform)
+        return;
+    NArray<NDisplayMode> modes;
+    mPlatform->GetDisplayModes(modes);
+    CollectResolutions(modes, out);
+}

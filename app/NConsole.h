@@ -1,0 +1,213 @@
+#pragma once
+// The developer console: a drop-down text console over the game. It keeps the
+// last 24 output lines, an input line of at most 96 bytes with a cursor, the
+// completion candidates of the command name being typed (with grey inline
+// completion and Tab cycling), and the last 24 typed lines, which survive
+// between runs in "ConsoleMemory.txt". Typed lines run through the command
+// registry (NConsoleCommands).
+//
+// The console reaches the rest of the engine through narrow seams: the
+// application object (pause requests, the text-listener stack, the clipboard
+// and the banner texts), NConsoleKeys (key states of the input handler) and
+// NConsoleView (the console font and the backdrop). Each may be missing: the
+// console then skips what needs it.
+//
+// Ownership: one console per application, living as long as it; it owns only
+// its candidate array and its queue of lines printed from other threads.
+//
+// Threads: everything runs on the thread that made the console (the main
+// thread), except Print, which other threads may call: their lines wait in a
+// locked queue until the main thread next prints, draws or drains.
+
+#include "app/NTextInputListener.h"
+#include "core/NArray.h"
+#include "core/NHashedString.h"
+#include "core/NString.h"
+#include "platform/PlatformMutex.h"
+
+#include <cstdint>
+
+class NBaseGame;
+class NConsoleCommands;
+class NMatrix;
+
+// One completion candidate: a command whose name holds the typed word.
+struct NConsoleCompletion
+{
+    NHashedString mName;       // the command's name
+    NHashedString mHelp;       // its argument help text
+    int32_t mMatchOffset = 0;  // byte position of the typed word in the name
+};
+
+// The input handler's shared auto-repeat state: one key repeats at a time.
+struct NKeyRepeatState
+{
+    int32_t mKey = -1;
+    float mTimer = 0.0f; // seconds; counted down by the input handler, held at 0
+};
+
+// Key states of the input handler, by its key codes (SDL scancodes).
+class NConsoleKeys
+{
+public:
+    virtual ~NConsoleKeys() = default;
+    virtual bool IsDown(int key) const = 0;
+    // Down in the current snapshot and up in the previous one.
+    virtual bool IsPressed(int key) const = 0;
+    virtual NKeyRepeatState& GetRepeatState() = 0;
+};
+
+// The console font and the backdrop behind the console.
+class NConsoleView
+{
+public:
+    virtual ~NConsoleView() = default;
+    // Without a font nothing is queued.
+    virtual bool HasFont() const = 0;
+    // The font's height plus its external leading.
+    virtual float GetLineHeight() const = 0;
+    virtual void MeasureText(const char* text, float& width, float& height) const = 0;
+    // Queues text at scale 1, unwrapped; colours are red, green, blue, alpha.
+    virtual void DrawText(const char* text, float x, float y, const uint8_t rgba[4]) = 0;
+    virtual void DrawTextShadowed(const char* text, float x, float y, const uint8_t rgba[4], float shadowX,
+                                  float shadowY, const uint8_t shadowRgba[4]) = 0;
+    virtual void SetBackdropVisible(bool visible) = 0;
+    virtual void SetBackdropTransform(const NMatrix& transform) = 0;
+};
+
+class NConsole : public NTextInputListener
+{
+public:
+    static constexpr int kLineCount = 24;
+    static constexpr int kLineBytes = 256;  // per output line, without the zero
+    static constexpr int kHistoryCount = 24;
+    static constexpr int kInputBytes = 96;  // input line and history slots
+    static constexpr int kScratchBytes = 6427;
+
+    // SDL scancodes of the keys the console handles.
+    enum Key : int
+    {
+        kKeyC = 6,
+        kKeyV = 25,
+        kKeyReturn = 40,
+        kKeyBackspace = 42,
+        kKeyTab = 43,
+        kKeyHome = 74,
+        kKeyDelete = 76,
+        kKeyEnd = 77,
+        kKeyRight = 79,
+        kKeyLeft = 80,
+        kKeyDown = 81,
+        kKeyUp = 82,
+        kKeyKeypadEnter = 88,
+        kKeyLeftCtrl = 224,
+        kKeyRightCtrl = 228,
+    };
+
+    NConsole();
+    ~NConsole() override;
+    NConsole(const NConsole&) = delete;
+    NConsole& operator=(const NConsole&) = delete;
+
+    // The seams; any may be null.
+    void SetApplication(NBaseGame* app) { mApp = app; }
+    void SetCommands(NConsoleCommands* commands) { mCommands = commands; }
+    void SetKeys(NConsoleKeys* keys) { mKeys = keys; }
+    void SetView(NConsoleView* view) { mView = view; }
+
+    // The banner's legal notice and author lines; the application object
+    // will answer them once it has the getters.
+    void SetCredits(const char* legalNotice, const char* author);
+    // Writes the four banner lines into lines 20 to 23.
+    void Init();
+    // The memory file: a missing file or key leaves the slots as they are.
+    void LoadMemory(const char* path);
+    // Written through a temporary file renamed over the old one; false when
+    // it cannot be written (the old file stays).
+    bool SaveMemory(const char* path) const;
+
+    void Toggle();
+    void Open();
+    bool IsOpen() const { return mOpen; }
+    // Per frame while open: key handling, then layout and text queueing.
+    void Draw();
+    void Update();
+
+    // Adds text as output lines, split at line feeds. Any thread.
+    void Print(const char* text);
+    // Prints the lines other threads queued. Main thread.
+    void DrainPending();
+    // Empties every output line.
+    void ClearOutput();
+
+    void OnTextInput(const NAppEvent& event) override;
+    void CopyToClipboard();
+    void PasteFromClipboard();
+    bool KeyRepeat(int key);
+
+    // Negative when a goes first.
+    static int CompareCompletions(const NConsoleCompletion& a, const NConsoleCompletion& b, const NConsole& console);
+    static void SortCompletions(NConsoleCompletion* items, uint32_t count, const NConsole& console);
+
+    // ---- State, as drawn ----
+    const char* GetLine(int index) const { return mLines[index]; }
+    const char* GetHistory(int slot) const { return mHistory[slot]; }
+    const char* GetHistoryFirstWord(int slot) const { return mHistoryFirstWords[slot]; }
+    const char* GetInput() const { return mInput; }
+    int32_t GetCursor() const { return mCursor; }
+    int32_t GetLength() const { return mLength; }
+    int32_t GetHistoryIndex() const { return mHistoryIndex; }
+    const NArray<NConsoleCompletion>& GetCandidates() const { return mCandidates; }
+    const char* GetShownPrefix() const { return mShownPrefix; }
+    const char* GetShownSuffix() const { return mShownSuffix; }
+    // "_" or " ": the cursor as it blinks now.
+    const char* GetCursorGlyph() const;
+
+private:
+    // Inserts one byte at the cursor while the line has room.
+    bool InsertByte(char byte);
+    void RememberInput();
+    void RecallHistory(int step);
+    void TabStep();
+    void RebuildCandidates();
+    void PrintOnOwnerThread(const char* text);
+    void Blink();
+    static float Now();
+
+    // Console state, in the order the engine keeps it.
+    bool mSkipNextText = true;   // drops the text of the key press that opened the console
+    bool mSkipArmed = false;     // the opening frame's text has been dispatched once armed
+    bool mOpen = false;
+    char mLines[kLineCount][kLineBytes + 1] = {};           // 0 = oldest, 23 = newest
+    char mHistory[kHistoryCount][kInputBytes + 1] = {};     // 23 receives the newest line
+    char mInput[kLineBytes + 1] = {};                       // at most kInputBytes are used
+    int32_t mCursor = 0;                                     // 0..mLength
+    int32_t mLength = 0;                                     // 0..kInputBytes
+    NArray<NConsoleCompletion> mCandidates;                  // display order; fixed, minimum 8
+    char mTabBase[kInputBytes + 1] = {};
+    char mShownSuffix[kInputBytes + 1] = {};
+    char mTabSuffix[kInputBytes + 1] = {};
+    char mShownPrefix[kInputBytes + 1] = {};
+    char mTabPrefix[kInputBytes + 1] = {};
+    int32_t mCycleIndex = 0;
+    char mHistoryFirstWords[kHistoryCount][kInputBytes + 1] = {};
+    float mBlinkOrigin = 0.0f;   // seconds of gTimer at the last edit, cursor move or opening
+    int32_t mHistoryIndex = -1;  // slot last recalled, -1 when not browsing
+    bool mChanged = false;       // typed text changed the input since the last key handling
+    bool mListening = false;     // pushed onto the application's text-listener stack
+
+    NBaseGame* mApp = nullptr;
+    NConsoleCommands* mCommands = nullptr;
+    NConsoleKeys* mKeys = nullptr;
+    NConsoleView* mView = nullptr;
+
+    char mOutputText[kScratchBytes] = {}; // drawing scratch: the output lines
+    char mCursorText[kScratchBytes] = {}; // drawing scratch: text up to the cursor
+
+    NString mLegalNotice{"Copyright (c) Greyfold Studio. All rights reserved."};
+    NString mAuthor{"Ilse Varrow"};
+
+    uint64_t mOwnerThread = 0;   // the thread that prints directly
+    NMutex mPendingLock;
+    NArray<NString> mPending;    // lines printed by other threads, oldest first
+};

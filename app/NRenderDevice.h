@@ -1,0 +1,38 @@
+#pragma once
+// The part of the renderer's device layer the application framework drives:
+// the drawing context on the game window, clears, presentation, the swap
+// interval and the reset after a size change. The SDL program installs the
+// OpenGL device (render/gl/); tests install a fake. Main thread only.
+
+#include <cstdint>
+
+class NWindow;
+
+class NRenderDevice
+{
+public:
+    using Callback = void (*)();
+
+    virtual ~NRenderDevice() = default;
+
+    // Creates the context on window and sets the default state; false when no
+    // context can be made (the program cannot draw then).
+    virtual bool Init(NWindow* window, int width, int height) = 0;
+    // Deletes the context; the device can be started again afterwards.
+    virtual void Shutdown() = 0;
+    // Rebuilds the size-dependent device state for a new window size.
+    virtual void Reset(NWindow* window, int width, int height) = 0;
+
+    virtual bool IsInitialised() const = 0;
+    virtual bool IsDeviceLost() const = 0;
+
+    // Clears the current viewport; rgba is red, green, blue, alpha.
+    virtual void Clear(bool clearColor, bool clearDepth, const uint8_t rgba[4], float depth) = 0;
+    virtual void MakeCurrent() = 0;
+    virtual void Present() = 0;
+    virtual void SetSwapInterval(int interval) = 0;
+
+    // Called around each reset (pre, post) and when the device is lost; each
+    // added only when not yet present.
+    virtual void AddResetCallbacks(Callback preReset, Callback postReset, Callback lostDevice) = 0;
+};

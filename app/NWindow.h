@@ -1,0 +1,27 @@
+#pragma once
+// The platform window wrapper of the game window and the splash window. The
+// engine only talks to this interface; the SDL program's window layer (and a
+// later Win32 one) implements it. Deleting a window destroys the platform
+// window. Main thread only.
+
+class NWindow
+{
+public:
+    virtual ~NWindow() = default;
+
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual void Raise() = 0;
+    virtual void SetSize(int width, int height) = 0;
+    virtual void GetSize(int& width, int& height) const = 0; // client area
+    virtual void SetPosition(int x, int y) = 0;
+    virtual void GetPosition(int& x, int& y) const = 0;
+    // The display the window stands on; negative when unknown.
+    virtual int GetDisplayIndex() const = 0;
+    // Borderless window covering its display, or a plain window.
+    virtual void SetFullscreenDesktop(bool fullscreen) = 0;
+    // Confines the mouse to the window, or frees it.
+    virtual void SetGrab(bool grab) = 0;
+    // The platform's own window (SDL_Window* in the SDL program).
+    virtual void* GetNativeHandle() const = 0;
+};

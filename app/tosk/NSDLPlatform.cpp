@@ -1,0 +1,207 @@
+#include "app/tosk/NSDLPlatform.h"
+
+#include "app/tosk/NSDLWindow.h"
+#include "platform/Platform.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace
+{
+struct ThreadStart
+{
+    PlatformThreadEntry entry;
+    void* data;
+};
+
+int SDLCALL RunThread(void* start)
+{
+    const ThreadStart launch = *static_cast<ThreadStart*>(start);
+    delete static_cast<ThreadStart*>(start);
+    return launch.entry(launch.data);
+}
+
+PlatformThread* CreateSDLThread(const char* name, PlatformThreadEntry entry, void* data, uint64_t* outId)
+{
+    auto* start = new ThreadStart{entry, data};
+    SDL_Thread* thread = SDL_CreateThread(&RunThread, name ? name : "Unnamed Thread", start);
+    if (!thread)
+    {
+        delete start;
+        return nullptr;
+    }
+    if (outId)
+        *outId = SDL_GetThreadID(thread);
+    // Engine threads are never joined; SDL frees the thread when it ends.
+    SDL_DetachThread(thread);
+    return reinterpret_cast<PlatformThread*>(thread);
+}
+
+uint64_t CurrentSDLThreadId()
+{
+    return SDL_ThreadID();
+}
+
+void ShowSDLMessageBox(const char* title, const char* text)
+{
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title, text, nullptr);
+}
+} // namespace
+
+bool NSDLPlatform::Init()
+{
+    PlatformThreadApi api{};
+    api.create = &CreateSDLThread;
+    api.currentId = &CurrentSDLThreadId;
+    PlatformSetThreadApi(api);
+    PlatformSetMessageBoxHook(&ShowSDLMessageBox);
+
+    SDL_SetMainReady();
+    const Uint32 all = SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC |
+                       SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
+    mStarted = SDL_Init(all) == 0;
+    if (!mStarted)
+    {
+        // A machine without a sound device must still show the game.
+        const char* reason = SDL_GetError();
+        PlatformDebugOutput("SDL_Init failed, starting without audio: ");
+        PlatformDebugOutput(reason ? reason : "");
+        PlatformDebugOutput("\n");
+        mStarted = SDL_Init(all & ~static_cast<Uint32>(SDL_INIT_AUDIO | SDL_INIT_HAPTIC)) == 0;
+    }
+    if (mStarted)
+        SDL_DisableScreenSaver();
+    return mStarted;
+}
+
+void NSDLPlatform::Shutdown()
+{
+    PlatformSetMessageBoxHook(nullptr);
+    PlatformResetThreadApi();
+    if (mStarted)
+        SDL_Quit();
+    mStarted = false;
+}
+
+bool NSDLPlatform::GetDesktopSize(int& width, int& height)
+{
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return false;
+    width = mode.w;
+    height = mode.h;
+    return true;
+}
+
+bool NSDLPlatform::GetDisplayBounds(int display, NRect& out)
+{
+    SDL_Rect rect;
+    if (SDL_GetDisplayBounds(display, &rect) != 0)
+        return false;
+    out = NRect{rect.x, rect.y, rect.x + rect.w, rect.y + rect.h};
+    return true;
+}
+
+void NSDLPlatform::GetDisplayModes(NArray<NDisplayMode>& out)
+{
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i)
+    {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0)
+            continue;
+        out.Add(NDisplayMode{static_cast<uint32_t>(mode.w), static_cast<uint32_t>(mode.h),
+                             static_cast<uint32_t>(SDL_BITSPERPIXEL(mode.format)),
+                             static_cast<uint32_t>(mode.refresh_rate)});
+    }
+}
+
+NWindow* NSDLPlatform::CreateGameWindow(const char* title, int width, int height)
+{
+    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!window)
+    {
+        const char* reason = SDL_GetError();
+        PlatformShowMessageBox("Error", reason ? reason : "The window could not be created.");
+        return nullptr;
+    }
+    return new NSDLWindow(window);
+}
+
+bool NSDLPlatform::PollEvent(NAppEvent& out)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+        out = NAppEvent{};
+        out.timestamp = event.common.timestamp;
+        switch (event.type)
+        {
+        case SDL_QUIT:
+            out.kind = NAppEvent::kQuit;
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event)
+            {
+            case SDL_WINDOWEVENT_RESIZED:
+                out.kind = NAppEvent::kResized;
+                return true;
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                out.kind = NAppEvent::kMaximized;
+                return true;
+            case SDL_WINDOWEVENT_RESTORED:
+                out.kind = NAppEvent::kRestored;
+                return true;
+            case SDL_WINDOWEVENT_CLOSE:
+                out.kind = NAppEvent::kClose;
+                return true;
+            default:
+                break;
+            }
+            break;
+        case SDL_TEXTEDITING:
+            out.kind = NAppEvent::kTextEditing;
+            snprintf(out.text, sizeof(out.text), "%s", event.edit.text);
+            return true;
+        case SDL_TEXTINPUT:
+            out.kind = NAppEvent::kTextInput;
+            snprintf(out.text, sizeof(out.text), "%s", event.text.text);
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void NSDLPlatform::SetRelativeMouseMode(bool relative)
+{
+    SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
+}
+
+void NSDLPlatform::ShowCursor(bool shown)
+{
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void NSDLPlatform::GetMouseState(int& x, int& y)
+{
+    SDL_GetMouseState(&x, &y);
+}
+
+NString NSDLPlatform::GetClipboardText()
+{
+    char* text = SDL_GetClipboardText();
+    if (!text)
+        return NString();
+    NString result(text);
+    SDL_free(text);
+    return result;
+}
+
+void NSDLPlatform::SetClipboardText(const NString& text)
+{
+    SDL_SetClipboardText(text.GetText());
+}

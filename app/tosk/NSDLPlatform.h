@@ -1,0 +1,27 @@
+#pragma once
+// The SDL2 window system of the Marrowby_TOSK program: start and quit, the
+// displays and their modes, windows, the event queue, the cursor and the
+// clipboard. Init also installs SDL's thread creator and message box into the
+// platform layer's seams, before any engine thread exists.
+
+#include "app/NAppPlatform.h"
+
+class NSDLPlatform : public NAppPlatform
+{
+public:
+    bool Init() override;
+    void Shutdown() override;
+    bool GetDesktopSize(int& width, int& height) override;
+    bool GetDisplayBounds(int display, NRect& out) override;
+    void GetDisplayModes(NArray<NDisplayMode>& out) override;
+    NWindow* CreateGameWindow(const char* title, int width, int height) override;
+    bool PollEvent(NAppEvent& out) override;
+    void SetRelativeMouseMode(bool relative) override;
+    void ShowCursor(bool shown) override;
+    void GetMouseState(int& x, int& y) override;
+    NString GetClipboardText() override;
+    void SetClipboardText(const NString& text) override;
+
+private:
+    bool mStarted = false;
+};

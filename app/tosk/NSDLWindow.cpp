@@ -1,0 +1,59 @@
+#include "app/tosk/NSDLWindow.h"
+
+#include <SDL.h>
+
+NSDLWindow::~NSDLWindow()
+{
+    if (mWindow)
+        SDL_DestroyWindow(mWindow);
+}
+
+void NSDLWindow::Show()
+{
+    SDL_ShowWindow(mWindow);
+}
+
+void NSDLWindow::Hide()
+{
+    SDL_HideWindow(mWindow);
+}
+
+void NSDLWindow::Raise()
+{
+    SDL_RaiseWindow(mWindow);
+}
+
+void NSDLWindow::SetSize(int width, int height)
+{
+    SDL_SetWindowSize(mWindow, width, height);
+}
+
+void NSDLWindow::GetSize(int& width, int& height) const
+{
+    SDL_GetWindowSize(mWindow, &width, &height);
+}
+
+void NSDLWindow::SetPosition(int x, int y)
+{
+    SDL_SetWindowPosition(mWindow, x, y);
+}
+
+void NSDLWindow::GetPosition(int& x, int& y) const
+{
+    SDL_GetWindowPosition(mWindow, &x, &y);
+}
+
+int NSDLWindow::GetDisplayIndex() const
+{
+    return SDL_GetWindowDisplayIndex(mWindow);
+}
+
+void NSDLWindow::SetFullscreenDesktop(bool fullscreen)
+{
+    SDL_SetWindowFullscreen(mWindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void NSDLWindow::SetGrab(bool grab)
+{
+    SDL_SetWindowGrab(mWindow, grab ? SDL_TRUE : SDL_FALSE);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// An SDL2 window behind the engine's window interface; deleting it destroys
+// the SDL window.
+
+#include "app/NWindow.h"
+
+struct SDL_Window;
+
+class NSDLWindow : public NWindow
+{
+public:
+    explicit NSDLWindow(SDL_Window* window) : mWindow(window) {}
+    ~NSDLWindow() override;
+    NSDLWindow(const NSDLWindow&) = delete;
+    NSDLWindow& operator=(const NSDLWindow&) = delete;
+
+    void Show() override;
+    void Hide() override;
+    void Raise() override;
+    void SetSize(int width, int height) override;
+    void GetSize(int& width, int& height) const override;
+    void SetPosition(int x, int y) override;
+    void GetPosition(int& x, int& y) const override;
+    int GetDisplayIndex() const override;
+    void SetFullscreenDesktop(bool fullscreen) override;
+    void SetGrab(bool grab) override;
+    void* GetNativeHandle() const override { return mWindow; }
+
+private:
+    SDL_Window* mWindow;
+};

@@ -1,0 +1,7 @@
+#include "entity/ScriptServices.h"
+
+NScriptServices& GetScriptServices()
+{
+    static NScriptServices services;
+    return services;
+}

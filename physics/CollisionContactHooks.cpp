@@ -1,0 +1,3 @@
+#include "physics/CollisionContactHooks.h"
+
+NCollisionContactHooks gCollisionContactHooks;

@@ -1,0 +1,44 @@
+#include "physics/NCollisionMgr.h"
+
+#include "core/NSingletonSlot.h"
+
+Vec3 gUpVector(0.0f, 0.0f, 1.0f);
+float gSlideBlendHorizontal = 0.0f;
+float gSlideBlendVertical = 0.0f;
+
+namespace
+{
+NSingletonSlot<NCollisionMgr> sInstance;
+}
+
+NCollisionMgr* NCollisionMgr::GetInstance()
+{
+    return sInstance.GetOrCreate([] { return new NCollisionMgr(); });
+}
+
+NCollisionMgr* NCollisionMgr::GetExistingInstance()
+{
+    return sInstance.Get();
+}
+
+void NCollisionMgr::DestroyInstance()
+{
+    delete sInstance.Exchange(nullptr);
+}
+
+void NCollisionMgr::AddPrimitive(NCollisionInterface* primitive)
+{
+    mPrimitiveList.AddUnique(primitive);
+}
+
+void NCollisionMgr::RemovePrimitive(NCollisionInterface* primitive)
+{
+    for (uint32_t i = 0; i < mPrimitiveList.GetCount(); ++i)
+    {
+        if (mPrimitiveList[i] == primitive)
+        {
+            mPrimitiveList.RemoveAt(i);
+            return;
+        }
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The collision manager: the list of every live collision primitive, in order
+// of construction, and the skin margin that every sweep keeps between a mover
+// and what it touches. Primitives add and remove themselves. Also home of the
+// engine-wide up vector and slide blends that the sweep's slide response and
+// the spatial move share (globals gUpVector, gSlideBlendHorizontal,
+// gSlideBlendVertical; the game sets them at start).
+//
+// One instance, made on first use by GetInstance and deleted by the engine
+// teardown (DestroyInstance) after the game's objects are gone. Main thread
+// only, never locked.
+
+#include "core/NArray.h"
+#include "core/NVector.h"
+
+class NCollisionInterface;
+
+inline constexpr float kDefaultSkinMargin = 0.015f;
+
+extern Vec3 gUpVector;              // (0, 0, 1): the world is Z-up
+extern float gSlideBlendHorizontal; // 0..1: how much of a slide keeps its full length across the ground
+extern float gSlideBlendVertical;   // 0..1: the same along the up axis
+
+class NCollisionMgr
+{
+public:
+    static NCollisionMgr* GetInstance();
+    // The manager when one exists; never makes one.
+    static NCollisionMgr* GetExistingInstance();
+    // Deletes the manager; primitives still alive are no longer listed.
+    static void DestroyInstance();
+
+    NCollisionMgr(const NCollisionMgr&) = delete;
+    NCollisionMgr& operator=(const NCollisionMgr&) = delete;
+
+    // Appends the primitive unless it is already listed.
+    void AddPrimitive(NCollisionInterface* primitive);
+    // Removes its first entry; the others keep their order.
+    void RemovePrimitive(NCollisionInterface* primitive);
+
+    const NArray<NCollisionInterface*>& GetPrimitiveList() const { return mPrimitiveList; }
+    float GetSkinMargin() const { return mSkinMargin; }
+    void SetSkinMargin(float margin) { mSkinMargin = margin; }
+
+private:
+    NCollisionMgr() = default;
+
+    NArray<NCollisionInterface*> mPrimitiveList; // not owned; in order of construction
+    float mSkinMargin = kDefaultSkinMargin;      // world units
+};

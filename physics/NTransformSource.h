@@ -1,0 +1,36 @@
+#pragma once
+// How a collision primitive reads its owner's transform, and how the owner
+// takes part in a sweep of its own primitive. The spatial component is the
+// usual implementation; a primitive without a source stands at the origin
+// with unit scale and no rotation, and no query considers it.
+
+#include "core/NQuat.h"
+#include "core/NVector.h"
+
+#include <cstdint>
+
+class NRTTIBase;
+struct NCollisionHit;
+
+class NTransformSource
+{
+public:
+    virtual ~NTransformSource() = default;
+
+    virtual void GetPosition(Vec3& out) const = 0;
+    // The collision code always passes flag 0.
+    virtual void GetRotation(Quat& out, int32_t flag) const = 0;
+    virtual void GetScale(Vec3& out) const = 0;
+    // The object that contains this interface (the spatial component).
+    virtual NRTTIBase* GetOwner() const = 0;
+    // Called for every contact a sweep of the owner's primitive accepts; may
+    // replace the hit's mNormal. Leaves it as it is by default.
+    virtual void AdjustHit(NCollisionHit& /*hit*/) {}
+    // Called with both blends preset to the engine-wide defaults (flag 0 from
+    // the sweep's slide, 1 from the spatial move); may overwrite them. Keeps
+    // them by default.
+    virtual void GetSlideBlend(float& /*horizontal*/, float& /*vertical*/, const NCollisionHit& /*hit*/,
+                               int32_t /*flag*/)
+    {
+    }
+};

@@ -1,0 +1,273 @@
+#pragma once
+// Fakes for the application framework's seams: a window system with one
+// display and a scripted event queue, a window that records what was asked of
+// it, a drawing device that counts its calls, and an application whose frame
+// timer is driven by counter readings the test gives. Each test makes its own
+// TestGame; the fixture deletes it and the settings store afterwards.
+
+#include "app/NAppPlatform.h"
+#include "app/NBaseGame.h"
+#include "app/NRenderDevice.h"
+#include "app/NWindow.h"
+#include "core/NTimer.h"
+#include "data/NConfigVar.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+class FakeWindow : public NWindow
+{
+public:
+    void Show() override { mShown = true; }
+    void Hide() override { mShown = false; }
+    void Raise() override {}
+    void SetSize(int width, int height) override
+    {
+        mWidth = width;
+        mHeight = height;
+    }
+    void GetSize(int& width, int& height) const override
+    {
+        width = mWidth;
+        height = mHeight;
+    }
+    void SetPosition(int x, int y) override
+    {
+        mX = x;
+        mY = y;
+    }
+    void GetPosition(int& x, int& y) const override
+    {
+        x = mX;
+        y = mY;
+    }
+    int GetDisplayIndex() const override { return 0; }
+    void SetFullscreenDesktop(bool fullscreen) override { mFullscreen = fullscreen; }
+    void SetGrab(bool grab) override { mGrab = grab; }
+    void* GetNativeHandle() const override { return nullptr; }
+
+    bool mShown = false;
+    bool mFullscreen = false;
+    bool mGrab = false;
+    int mWidth = 0;
+    int mHeight = 0;
+    int mX = 0;
+    int mY = 0;
+};
+
+class FakePlatform : public NAppPlatform
+{
+public:
+    bool Init() override { return true; }
+    void Shutdown() override {}
+    bool GetDesktopSize(int& width, int& height) override
+    {
+        width = mDisplay.right;
+        height = mDisplay.bottom;
+        return true;
+    }
+    bool GetDisplayBounds(int, NRect& out) override
+    {
+        out = mDisplay;
+        return true;
+    }
+    void GetDisplayModes(NArray<NDisplayMode>& out) override
+    {
+        for (const NDisplayMode& mode : mModes)
+            out.Add(mode);
+    }
+    NWindow* CreateGameWindow(const char*, int width, int height) override
+    {
+        auto* window = new FakeWindow();
+        window->mWidth = width;
+        window->mHeight = height;
+        return window;
+    }
+    bool PollEvent(NAppEvent& out) override
+    {
+        if (mEvents.empty())
+            return false;
+        out = mEvents.front();
+        mEvents.pop_front();
+        return true;
+    }
+    void SetRelativeMouseMode(bool relative) override { mRelative = relative; }
+    void ShowCursor(bool shown) override { mCursorShown = shown; }
+    void GetMouseState(int& x, int& y) override
+    {
+        x = mMouseX;
+        y = mMouseY;
+    }
+    NString GetClipboardText() override { return NString(); }
+    void SetClipboardText(const NString&) override {}
+
+    NRect mDisplay{0, 0, 1920, 1080};
+    NArray<NDisplayMode> mModes;
+    std::deque<NAppEvent> mEvents;
+    bool mRelative = false;
+    bool mCursorShown = false;
+    int mMouseX = 0;
+    int mMouseY = 0;
+};
+
+class FakeDevice : public NRenderDevice
+{
+public:
+    bool Init(NWindow*, int width, int height) override
+    {
+        mInitialised = true;
+        mWidth = width;
+        mHeight = height;
+        return true;
+    }
+    void Shutdown() override { mInitialised = false; }
+    void Reset(NWindow*, int width, int height) override
+    {
+        ++mResets;
+        mWidth = width;
+        mHeight = height;
+    }
+    bool IsInitialised() const override { return mInitialised; }
+    bool IsDeviceLost() const override { return false; }
+    void Clear(bool, bool, const uint8_t rgba[4], float) override
+    {
+        ++mClears;
+        for (int i = 0; i < 4; ++i)
+            mLastClear[i] = rgba[i];
+    }
+    void MakeCurrent() override {}
+    void Present() override { ++mPresents; }
+    void SetSwapInterval(int interval) override { mSwapInterval = interval; }
+    void AddResetCallbacks(Callback, Callback, Callback) override {}
+
+    bool mInitialised = false;
+    int mWidth = 0;
+    int mHeight = 0;
+    int mResets = 0;
+    int mClears = 0;
+    int mPresents = 0;
+    int mSwapInterval = -1;
+    uint8_t mLastClear[4] = {};
+};
+
+// The application with a frame timer driven by the test: each frame advances
+// the counter by the next delta given (1 count = 1 microsecond).
+class TestGame : public NBaseGame
+{
+public:
+    static constexpr uint64_t kFrequency = 1000000;
+
+    TestGame()
+    {
+        SetPlatform(&mPlatformFake);
+        gTimer.ResetAt(0, kFrequency);
+    }
+
+    // Registers the settings the way preinit does, for a desktop of the size given.
+    void RegisterSettings(int32_t desktopWidth = 1920, int32_t desktopHeight = 1080)
+    {
+        mDesktopWidth = desktopWidth;
+        mDesktopHeight = desktopHeight;
+        mDisplayBounds = NRect{0, 0, desktopWidth, desktopHeight};
+        mPlatformFake.mDisplay = mDisplayBounds;
+        NConfigVarMgr& vars = NConfigVarMgr::GetInstance();
+        vars.SetDeferCallbacks(true);
+        registerConfigVars();
+        vars.SetDeferCallbacks(false);
+        mForceLogging = false;
+        RestartTimer();
+    }
+
+    // Makes the window and the device as init does.
+    void OpenWindow()
+    {
+        SetRenderDevice(&mDeviceFake);
+        ChooseResolution();
+        setupWindow();
+        mDeviceFake.Init(mWindow, mWindowWidth, mWindowHeight);
+        mClock.ResetHistories(GetFrameTimeHistoryLength(), GetStepCountHistoryLength());
+        mRunning = true;
+        RestartTimer();
+    }
+
+    // Start-up log lines bring gTimer up to the real counter: the test's
+    // counter starts again from 0 afterwards.
+    void RestartTimer()
+    {
+        mCount = 0;
+        gTimer.ResetAt(0, kFrequency);
+    }
+
+    // One frame's timing with a measured delta of seconds.
+    void Frame(double seconds)
+    {
+        mNextDelta = seconds;
+        UpdateTiming();
+    }
+
+    // The loop body of run for one frame, without the event pump.
+    void RunFrame(double seconds)
+    {
+        Frame(seconds);
+        for (int32_t i = 0; i < mClock.mStepCount; ++i)
+        {
+            mClock.mFixedTime += mClock.mFixedStepLength;
+            FixedUpdate();
+        }
+        mClock.ComputeRenderTime(mClock.mFixedGameStep > 0.0f, mClock.mFixedGameStep);
+        Update();
+        LateUpdate();
+    }
+
+    void EndThrottling() { mThrottlingEnded = true; }
+    void OnStartupThrottlingEnded() override { ++mThrottlingEnds; }
+    FakeWindow* Window() const { return static_cast<FakeWindow*>(mWindow); }
+
+    bool WaitForWorkers() { return WaitForWorkerThreads(); }
+    void Teardown(bool workersStopped) { DestroyEngineSubsystems(workersStopped); }
+    bool AreWorkersBusy() override { return mWorkersBusy; }
+    double ReadShutdownClock(NTimer&) override { return mShutdownClock += 1.0; }
+
+    FakePlatform mPlatformFake;
+    FakeDevice mDeviceFake;
+    int mThrottlingEnds = 0;
+    bool mWorkersBusy = false;
+    double mShutdownClock = 0.0;
+
+protected:
+    void AdvanceFrameTimer() override
+    {
+        mCount += static_cast<int64_t>(mNextDelta * kFrequency + 0.5);
+        gTimer.UpdateAt(mCount);
+    }
+
+private:
+    double mNextDelta = 0.0;
+    int64_t mCount = 0;
+};
+
+// Each test gets a fresh settings store, a temporary user folder and deletes
+// its application object at the end.
+class AppTest : public ::testing::Test
+{
+protected:
+    AppTest() { mHome.BecomeDataHome(); }
+    ~AppTest() override
+    {
+        NCoreApp::DestroyInstance(false);
+        NConfigVarMgr::DestroyInstance();
+    }
+
+    TestGame* MakeGame()
+    {
+        mGame = new TestGame();
+        return mGame;
+    }
+
+    TempFolder mHome;
+    TestGame* mGame = nullptr;
+};

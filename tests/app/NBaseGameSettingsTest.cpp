@@ -1,0 +1,313 @@
+#include "app/NBaseGame.h"
+
+#include "app/EngineSettings.h"
+#include "platform/Platform.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+class NBaseGameSettings : public AppTest
+{
+protected:
+    void Set(const char* section, const char* key, const char* text)
+    {
+        const NHashedString sectionId = section ? NHashedString::FromText(section) : gNullNameId;
+        ASSERT_TRUE(NConfigVarMgr::GetInstance().SetFromText(sectionId, NHashedString::FromText(key), text));
+    }
+};
+
+struct SettingCase
+{
+    const char* section; // null: the general section
+    const char* key;
+    NConfigVarType type;
+    float value;       // numbers and bools
+    const char* name;  // name defaults
+    bool hasCallback;
+};
+
+TEST_F(NBaseGameSettings, RegistersTheFortyTwoEngineSettingsInOrder)
+{
+    MakeGame()->RegisterSettings(1920, 1080);
+    const SettingCase cases[] = {
+        {nullptr, "Language", kConfigVarName, 0, "", true},
+        {nullptr, "QuickStart", kConfigVarBool, 0, nullptr, false},
+        {nullptr, "StartInConsole", kConfigVarBool, 0, nullptr, false},
+        {nullptr, "ShowInitWarnings", kConfigVarBool, 1, nullptr, false},
+        {nullptr, "FixedEngineFPS", kConfigVarFloat, 0, nullptr, true},
+        {nullptr, "FixedGameFPS", kConfigVarFloat, 0, nullptr, true},
+        {nullptr, "MinGameFPS", kConfigVarFloat, 10, nullptr, true},
+        {nullptr, "RecGameFPS", kConfigVarFloat, 60, nullptr, true},
+        {nullptr, "FOV", kConfigVarFloat, 75, nullptr, true},
+        {nullptr, "ShowFPS", kConfigVarBool, 0, nullptr, false},
+        {nullptr, "DemoMode", kConfigVarBool, 0, nullptr, false},
+        {nullptr, "DemoModeHLD", kConfigVarInt, 2, nullptr, false},
+        {nullptr, "DeadlockCheckTime", kConfigVarFloat, 10, nullptr, false},
+        {nullptr, "DevMode", kConfigVarBool, 0, nullptr, false},
+        {nullptr, "DoLogging", kConfigVarBool, 1, nullptr, true},
+        {nullptr, "HighPerfMode", kConfigVarBool, 0, nullptr, true},
+        {nullptr, "ShowPlayerBase", kConfigVarBool, 0, nullptr, false},
+        {"Video", "WidthWindowed", kConfigVarInt, 1600, nullptr, false},
+        {"Video", "HeightWindowed", kConfigVarInt, 900, nullptr, false},
+        {"Video", "WidthFullscreen", kConfigVarInt, -1, nullptr, false},
+        {"Video", "HeightFullscreen", kConfigVarInt, -1, nullptr, false},
+        {"Video", "Fullscreen", kConfigVarBool, 1, nullptr, true},
+        {"Video", "VSync", kConfigVarBool, 1, nullptr, true},
+        {"Video", "DelayPresentation", kConfigVarBool, 0, nullptr, false},
+        {"Video", "Brightness", kConfigVarFloat, 0, nullptr, true},
+        {"Video", "BackgroundColor", kConfigVarVec4, 0, nullptr, true},
+        {"Audio", "Volume", kConfigVarFloat, 0.7f, nullptr, true},
+        {"Audio", "MusicVolume", kConfigVarFloat, 0.3f, nullptr, true},
+        {"Audio", "SoundVolume", kConfigVarFloat, 0.7f, nullptr, true},
+        {"Audio", "Mute", kConfigVarBool, 0, nullptr, true},
+        {"Audio", "StreamLength", kConfigVarFloat, 0.32f, nullptr, false},
+        {"Audio", "StreamUpdatePercent", kConfigVarFloat, 0.25f, nullptr, false},
+        {"Audio", "StreamWriteDelay", kConfigVarFloat, 0.05f, nullptr, true},
+        {"Audio", "MuteWhenUnfocused", kConfigVarBool, 0, nullptr, false},
+        {"Input", "MouseScalar", kConfigVarFloat, 0, nullptr, true},
+        {"Input", "MouseAccel", kConfigVarFloat, 0, nullptr, true},
+        {"Input", "MousePivot", kConfigVarFloat, 10, nullptr, true},
+        {"Input", "LockCursor", kConfigVarBool, 0, nullptr, true},
+        {"Input", "Controller", kConfigVarName, 0, "", false},
+        {"Input", "UsePreferredController", kConfigVarBool, 1, nullptr, false},
+        {"Input", "GlyphSet", kConfigVarName, 0, "", true},
+        {"Input", "ShowDeviceGUIDs", kConfigVarBool, 0, nullptr, false},
+    };
+    ASSERT_EQ(sizeof(cases) / sizeof(cases[0]), 42u);
+
+    // Registration order within each section.
+    std::vector<std::string> expected[4];
+    const char* sections[4] = {nullptr, "Video", "Audio", "Input"};
+    for (const SettingCase& c : cases)
+    {
+        for (int s = 0; s < 4; ++s)
+        {
+            if ((c.section == nullptr) == (sections[s] == nullptr) &&
+                (!c.section || std::string(c.section) == sections[s]))
+                expected[s].push_back(c.key);
+        }
+    }
+    for (int s = 0; s < 4; ++s)
+    {
+        const NHashedString sectionId = sections[s] ? NHashedString::FromText(sections[s]) : gNullNameId;
+        const NKeyedArray& section = NConfigVarMgr::GetInstance().GetSection(sectionId);
+        ASSERT_EQ(section.mVars.GetCount(), expected[s].size());
+        for (uint32_t i = 0; i < section.mVars.GetCount(); ++i)
+            EXPECT_STREQ(section.mVars[i].mName.GetText(), expected[s][i].c_str());
+    }
+
+    for (const SettingCase& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        const NConfigVar& var = EngineSettings::Var(c.section, c.key);
+        EXPECT_EQ(var.mType, c.type);
+        EXPECT_EQ(var.mCallback != nullptr, c.hasCallback);
+        EXPECT_FALSE(var.DiffersFromDefault());
+        switch (c.type)
+        {
+        case kConfigVarInt:
+            EXPECT_EQ(var.mDefault.mInt, static_cast<int32_t>(c.value));
+            break;
+        case kConfigVarFloat:
+            EXPECT_FLOAT_EQ(var.mDefault.mFloat, c.value);
+            break;
+        case kConfigVarBool:
+            EXPECT_EQ(var.mDefault.mBool, c.value != 0.0f);
+            break;
+        case kConfigVarName:
+            EXPECT_EQ(var.mDefault.mName, gEmptyNameId);
+            break;
+        default:
+            EXPECT_FLOAT_EQ(var.mDefault.mVec4[3], 1.0f);
+            break;
+        }
+    }
+}
+
+TEST(DefaultWindowSize, IsTheLargestListedSizeStrictlySmallerThanTheDesktop)
+{
+    const int32_t cases[][4] = {
+        {1920, 1080, 1600, 900}, {1600, 900, 1280, 720}, {1601, 901, 1600, 900}, {1024, 768, 800, 600},
+        {800, 600, 640, 480},    {640, 480, 320, 240},   {320, 200, 320, 240},
+    };
+    for (const auto& c : cases)
+    {
+        int32_t w = 0;
+        int32_t h = 0;
+        DefaultWindowSize(c[0], c[1], w, h);
+        EXPECT_EQ(w, c[2]) << c[0] << "x" << c[1];
+        EXPECT_EQ(h, c[3]) << c[0] << "x" << c[1];
+    }
+}
+
+TEST(MouseSettings, ScalarAccelerationAndPivotFollowTheRules)
+{
+    const float cases[][6] = {
+        // scalar, accel, pivot -> scale, accel, pivot
+        {-1.0f, 0.0f, 10.0f, 0.5f, 1.0f, 10.0f},
+        {1.0f, -5.0f, 0.5f, 2.0f, 1.0f, 1.0f},
+        {0.0f, 2.0f, 3.0f, 1.0f, 3.0f, 3.0f},
+        {-3.0f, 0.5f, 1.0f, 0.25f, 1.5f, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        float scale = 0.0f;
+        float accel = 0.0f;
+        float pivot = 0.0f;
+        NBaseGame::ComputeMouseSettings(c[0], c[1], c[2], scale, accel, pivot);
+        EXPECT_FLOAT_EQ(scale, c[3]);
+        EXPECT_FLOAT_EQ(accel, c[4]);
+        EXPECT_FLOAT_EQ(pivot, c[5]);
+    }
+}
+
+float gMouse[3];
+int gMouseCalls = 0;
+
+TEST_F(NBaseGameSettings, ChangeReactionsReachTheirSubsystemsOnlyWhenTheyExist)
+{
+    TestGame* game = MakeGame();
+    // No subsystem installed: every reaction skips what is missing.
+    game->RegisterSettings();
+    Set("Input", "MouseScalar", "-1");
+    Set("Video", "Brightness", "1");
+    EXPECT_FLOAT_EQ(game->GetBrightnessFactor(), 0.5f);
+    Set("Video", "Brightness", "-1");
+    EXPECT_FLOAT_EQ(game->GetBrightnessFactor(), 2.0f);
+    Set("Video", "BackgroundColor", "1,0.5,0,1");
+    Set(nullptr, "FOV", "90");
+    Set("Input", "GlyphSet", "xbox");
+    Set(nullptr, "Language", "xxx");
+    Set("Input", "LockCursor", "true");
+
+    // With the input handler: the mouse reaction passes its three values on.
+    gMouseCalls = 0;
+    game->GetServices().setMouseSettings = [](float scale, float accel, float pivot) {
+        gMouse[0] = scale;
+        gMouse[1] = accel;
+        gMouse[2] = pivot;
+        ++gMouseCalls;
+    };
+    Set("Input", "MouseAccel", "-5");
+    EXPECT_EQ(gMouseCalls, 1);
+    EXPECT_FLOAT_EQ(gMouse[0], 0.5f);
+    EXPECT_FLOAT_EQ(gMouse[1], 1.0f);
+    EXPECT_FLOAT_EQ(gMouse[2], 10.0f);
+}
+
+std::vector<std::string> gAudioCalls;
+
+TEST_F(NBaseGameSettings, AudioSettingsSetBusVolumesOnlyOnceAudioStarted)
+{
+    TestGame* game = MakeGame();
+    static bool started = false;
+    started = false;
+    gAudioCalls.clear();
+    NAppServices& services = game->GetServices();
+    services.audioStarted = [] { return started; };
+    services.setMasterVolume = [](float v) { gAudioCalls.push_back("master " + std::to_string(v)); };
+    services.setBusVolume = [](NHashedString bus, float v) {
+        gAudioCalls.push_back(std::string(bus.GetText()) + " " + std::to_string(v));
+    };
+    services.setStreamWriteDelay = [](float v) { gAudioCalls.push_back("delay " + std::to_string(v)); };
+    game->RegisterSettings();
+    gAudioCalls.clear();
+    Set("Audio", "Mute", "true");
+    EXPECT_EQ(gAudioCalls, (std::vector<std::string>{"master 0.000000", "delay 0.050000"}));
+
+    started = true;
+    gAudioCalls.clear();
+    Set("Audio", "Mute", "false");
+    EXPECT_EQ(gAudioCalls, (std::vector<std::string>{"master 0.700000", "__VELK_AudioBus_UI 0.700000",
+                                                     "__VELK_AudioBus_SFX 0.700000", "__VELK_AudioBus_BGM 0.300000",
+                                                     "delay 0.050000"}));
+}
+
+std::vector<std::string> gLocCalls;
+
+TEST_F(NBaseGameSettings, LanguageXxxTurnsOnTheTestFlagAndLoadsNoLanguage)
+{
+    TestGame* game = MakeGame();
+    gLocCalls.clear();
+    NAppServices& services = game->GetServices();
+    services.locSetLocalizedPath = [](const char* text, bool critical) {
+        gLocCalls.push_back(std::string("path '") + text + "' " + (critical ? "critical" : "normal"));
+    };
+    services.locSetTestFlag = [](bool on) { gLocCalls.push_back(on ? "test on" : "test off"); };
+    game->RegisterSettings();
+    gLocCalls.clear();
+    Set(nullptr, "Language", "XXX");
+    Set(nullptr, "Language", "French");
+    Set(nullptr, "Language", "");
+    EXPECT_EQ(gLocCalls, (std::vector<std::string>{"path '' normal", "test on", "path 'French' normal", "test off",
+                                                   "path '' normal", "test off"}));
+}
+
+NHashedString gAlias;
+
+TEST_F(NBaseGameSettings, GlyphSetNameAliasesAndEmptyNameRemoves)
+{
+    TestGame* game = MakeGame();
+    game->GetServices().setGlyphSetAlias = [](NHashedString name) { gAlias = name; };
+    game->RegisterSettings();
+    EXPECT_EQ(gAlias, gNullNameId);
+    Set("Input", "GlyphSet", "ps");
+    EXPECT_EQ(gAlias, NHashedString::FromText("ps"));
+    Set("Input", "GlyphSet", "");
+    EXPECT_EQ(gAlias, gNullNameId);
+}
+
+TEST_F(NBaseGameSettings, HighPerfModeTurnsBrightnessOffAndResetsTheRenderer)
+{
+    TestGame* game = MakeGame();
+    game->RegisterSettings();
+    game->OpenWindow();
+    EXPECT_TRUE(game->IsBrightnessAvailable());
+    const int resets = game->mDeviceFake.mResets;
+    Set(nullptr, "HighPerfMode", "true");
+    EXPECT_FALSE(game->IsBrightnessAvailable());
+    EXPECT_TRUE(game->UsesHighPerfMode());
+    EXPECT_EQ(game->mDeviceFake.mResets, resets + 1);
+}
+
+TEST_F(NBaseGameSettings, LoggingFlagIsForcedUntilSettingsExistThenFollowsDoLogging)
+{
+    TestGame* game = MakeGame();
+    EXPECT_TRUE(game->IsLoggingEnabled());
+    game->SetLoggingEnabled(false); // forced: no change
+    EXPECT_TRUE(game->IsLoggingEnabled());
+    game->RegisterSettings();
+    game->SetLoggingEnabled(false);
+    EXPECT_FALSE(game->IsLoggingEnabled());
+    EXPECT_FALSE(EngineSettings::GetBool(nullptr, "DoLogging"));
+    Set(nullptr, "DoLogging", "true");
+    EXPECT_TRUE(game->IsLoggingEnabled());
+}
+
+TEST_F(NBaseGameSettings, SaveConfigWritesOnlyChangedValues)
+{
+    TestGame* game = MakeGame();
+    game->RegisterSettings();
+    Set("Video", "VSync", "false");
+    Set(nullptr, "FixedEngineFPS", "30");
+    game->SaveConfig();
+    const NString path = game->BuildUserFilePath("Config.ini");
+    FILE* file = PlatformFileOpen(path.GetText(), "rb");
+    ASSERT_NE(file, nullptr);
+    char text[512] = {};
+    EXPECT_GT(fread(text, 1, sizeof(text) - 1, file), 0u);
+    fclose(file);
+    const std::string written = text;
+    EXPECT_NE(written.find("FixedEngineFPS: 30"), std::string::npos);
+    EXPECT_NE(written.find("[Video]"), std::string::npos);
+    EXPECT_NE(written.find("VSync: false"), std::string::npos);
+    EXPECT_EQ(written.find("MinGameFPS"), std::string::npos);
+    EXPECT_EQ(written.find("Fullscreen"), std::string::npos);
+}
+} // namespace

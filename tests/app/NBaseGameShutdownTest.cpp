@@ -1,0 +1,58 @@
+#include "app/NBaseGame.h"
+
+#include "app/EngineSettings.h"
+#include "core/NThreadTagger.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class NBaseGameShutdown : public AppTest
+{
+protected:
+    NBaseGameShutdown() { MakeGame()->RegisterSettings(); }
+};
+
+TEST_F(NBaseGameShutdown, NoWorkerMeansNoWait)
+{
+    EXPECT_TRUE(mGame->WaitForWorkers());
+    EXPECT_DOUBLE_EQ(mGame->mShutdownClock, 0.0);
+}
+
+TEST_F(NBaseGameShutdown, ABusyWorkerEndsTheWaitAfterOneWarning)
+{
+    mGame->mWorkersBusy = true;
+    EXPECT_FALSE(mGame->WaitForWorkers());
+    // The clock is read each round until it passes the 10 seconds.
+    EXPECT_DOUBLE_EQ(mGame->mShutdownClock, 11.0);
+}
+
+TEST_F(NBaseGameShutdown, AWorkerStillRunningKeepsTheSharedSingletons)
+{
+    EngineSettings::SetInt("Video", "WidthWindowed", 777);
+    mGame->Teardown(false);
+    // The settings store a worker may still read was not deleted under it.
+    EXPECT_EQ(EngineSettings::GetInt("Video", "WidthWindowed"), 777);
+
+    mGame->Teardown(true);
+    // Deleted now: a fresh store knows no value.
+    EXPECT_EQ(EngineSettings::GetInt("Video", "WidthWindowed"), 0);
+    NThreadTagger::GetInstance();
+}
+
+TEST_F(NBaseGameShutdown, DeviceIsShutDownAfterTheRenderAssets)
+{
+    static std::vector<std::string> order;
+    static FakeDevice* device = nullptr;
+    order.clear();
+    mGame->OpenWindow();
+    device = &mGame->mDeviceFake;
+    mGame->GetServices().teardownRenderAssets = [] {
+        order.push_back(device->IsInitialised() ? "assets with device" : "assets without device");
+    };
+    mGame->Teardown(true);
+    EXPECT_EQ(order, (std::vector<std::string>{"assets with device"}));
+    EXPECT_FALSE(mGame->mDeviceFake.IsInitialised());
+}
+} // namespace

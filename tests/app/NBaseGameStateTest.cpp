@@ -1,0 +1,172 @@
+#include "app/NBaseGame.h"
+
+#include "app/EngineSettings.h"
+#include "app/NTextInputListener.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class NBaseGameState : public AppTest
+{
+protected:
+    NBaseGameState() { MakeGame()->RegisterSettings(); }
+
+    static NAppEvent Event(NAppEvent::Kind kind, uint32_t timestamp = 0, const char* text = "")
+    {
+        NAppEvent event;
+        event.kind = kind;
+        event.timestamp = timestamp;
+        snprintf(event.text, sizeof(event.text), "%s", text);
+        return event;
+    }
+};
+
+class CountingGame : public TestGame
+{
+public:
+    void SetPaused(bool paused) override
+    {
+        mCalls.push_back(paused);
+        TestGame::SetPaused(paused);
+    }
+    void OnCloseRequested() override { ++mCloseRequests; }
+    std::vector<bool> mCalls;
+    int mCloseRequests = 0;
+};
+
+TEST_F(NBaseGameState, PauseIsCountedAndUnbalancedReleasesAreIgnored)
+{
+    NCoreApp::DestroyInstance(false);
+    CountingGame* game = new CountingGame();
+    game->RegisterSettings();
+    game->RequestPause(false);
+    EXPECT_EQ(game->GetPauseCount(), 0);
+    game->RequestPause(true);
+    game->RequestPause(true);
+    game->RequestPause(false);
+    EXPECT_EQ(game->GetPauseCount(), 1);
+    game->RequestPause(false);
+    game->RequestPause(false);
+    EXPECT_EQ(game->GetPauseCount(), 0);
+    EXPECT_EQ(game->mCalls, (std::vector<bool>{true, false}));
+}
+
+TEST_F(NBaseGameState, CursorShowsForBlockingMenusOnlyWithKeyboardAndMouse)
+{
+    static int menus = 0;
+    static bool keyboard = true;
+    menus = 0;
+    keyboard = true;
+    NAppServices& services = mGame->GetServices();
+    services.menuBlockingCount = [] { return menus; };
+    services.inputKindIsKeyboardMouse = [] { return keyboard; };
+    mGame->OpenWindow();
+    mGame->ApplyCursorVisibility(true);
+    EXPECT_FALSE(mGame->mPlatformFake.mCursorShown);
+    EXPECT_TRUE(mGame->mPlatformFake.mRelative);
+    EXPECT_TRUE(mGame->Window()->mGrab); // a hidden cursor is kept in the window
+
+    menus = 1;
+    mGame->UpdateCursorVisibility();
+    EXPECT_TRUE(mGame->mPlatformFake.mCursorShown);
+    EXPECT_FALSE(mGame->mPlatformFake.mRelative);
+    EXPECT_FALSE(mGame->Window()->mGrab);
+
+    keyboard = false;
+    mGame->UpdateCursorVisibility();
+    EXPECT_FALSE(mGame->mPlatformFake.mCursorShown);
+}
+
+TEST_F(NBaseGameState, CloseAndSystemQuitEventsEndTheLoopThroughQuit)
+{
+    for (NAppEvent::Kind kind : {NAppEvent::kClose, NAppEvent::kQuit})
+    {
+        NCoreApp::DestroyInstance(false);
+        CountingGame* game = new CountingGame();
+        game->RegisterSettings();
+        game->OpenWindow();
+        game->Window()->mShown = true;
+        EXPECT_TRUE(game->PumpEvents());
+        game->mPlatformFake.mEvents.push_back(Event(kind));
+        EXPECT_FALSE(game->PumpEvents());
+        EXPECT_EQ(game->mCloseRequests, 1);
+        EXPECT_TRUE(NBaseGame::IsExiting());
+        EXPECT_FALSE(game->IsRunning());
+        EXPECT_FALSE(game->Window()->mShown);
+        // Every later pump keeps reporting the end.
+        EXPECT_FALSE(game->PumpEvents());
+    }
+}
+
+TEST_F(NBaseGameState, QuitDuringAFrameEndsTheLoopAtTheNextPump)
+{
+    mGame->OpenWindow();
+    EXPECT_TRUE(mGame->PumpEvents());
+    mGame->Quit();
+    mGame->RenderFrame(); // the frame in progress draws nothing more
+    EXPECT_EQ(mGame->mDeviceFake.mPresents, 0);
+    EXPECT_FALSE(mGame->PumpEvents());
+}
+
+class Listener : public NTextInputListener
+{
+public:
+    void OnTextInput(const NAppEvent& event) override { mTexts.push_back(event.text); }
+    std::vector<std::string> mTexts;
+};
+
+TEST_F(NBaseGameState, TypedTextReachesTheTopmostListenerOnce)
+{
+    Listener lower;
+    Listener top;
+    mGame->PushTextInputListener(&lower);
+    mGame->PushTextInputListener(&top);
+    auto& events = mGame->mPlatformFake.mEvents;
+    events.push_back(Event(NAppEvent::kTextInput, 10, "abc"));
+    events.push_back(Event(NAppEvent::kTextInput, 10, "abc")); // repeated
+    events.push_back(Event(NAppEvent::kTextInput, 10, "def")); // rest of a long text
+    events.push_back(Event(NAppEvent::kTextInput, 11, "abc"));
+    EXPECT_TRUE(mGame->PumpEvents());
+    EXPECT_EQ(mGame->GetQueuedTextCount(), 3u);
+    mGame->DispatchTextInput();
+    EXPECT_EQ(top.mTexts, (std::vector<std::string>{"abc", "def", "abc"}));
+    EXPECT_TRUE(lower.mTexts.empty());
+    EXPECT_EQ(mGame->GetQueuedTextCount(), 0u);
+
+    // Without a listener the text is dropped.
+    mGame->RemoveTextInputListener(&top);
+    mGame->RemoveTextInputListener(&lower);
+    events.push_back(Event(NAppEvent::kTextInput, 12, "x"));
+    mGame->PumpEvents();
+    mGame->DispatchTextInput();
+    EXPECT_EQ(mGame->GetQueuedTextCount(), 0u);
+}
+
+TEST_F(NBaseGameState, RenderFrameClearsToTheBackgroundColourAndPresents)
+{
+    mGame->OpenWindow();
+    NConfigVarMgr::GetInstance().SetFromText(NHashedString::FromText("Video"), NHashedString::FromText("BackgroundColor"),
+                                             "1,0.5,0,1");
+    mGame->RenderFrame();
+    EXPECT_EQ(mGame->mDeviceFake.mPresents, 1);
+    const uint8_t expected[4] = {255, 128, 0, 255};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(mGame->mDeviceFake.mLastClear[i], expected[i]);
+}
+
+TEST_F(NBaseGameState, NoObjectIsMadeOnceTheApplicationIsGone)
+{
+    mGame->Quit();
+    NCoreApp::DestroyInstance(true);
+    EXPECT_EQ(NBaseGame::GetInstance(), nullptr);
+    EXPECT_EQ(NCoreApp::GetInstance(), nullptr);
+    EXPECT_FALSE(NCoreApp::ShouldLog());
+    // The next test's application object starts a new run.
+    NCoreApp::DestroyInstance(false);
+}
+} // namespace

@@ -1,0 +1,234 @@
+#include "app/NBaseGame.h"
+
+#include "app/EngineSettings.h"
+#include "core/NTickMgr.h"
+#include "entity/NEntity.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace
+{
+class NBaseGameTiming : public AppTest
+{
+protected:
+    NBaseGameTiming()
+    {
+        NTickMgr::DestroyInstance();
+        MakeGame()->RegisterSettings();
+        mGame->GetClock().ResetHistories(16, 32);
+    }
+    ~NBaseGameTiming() override { NTickMgr::DestroyInstance(); }
+
+    void Set(const char* key, const char* text)
+    {
+        NConfigVarMgr::GetInstance().SetFromText(gNullNameId, NHashedString::FromText(key), text);
+    }
+};
+
+// Counts the deltas each tick group receives.
+class GroupProbe : public NTickable
+{
+public:
+    explicit GroupProbe(uint8_t mask) : NTickable(mask) {}
+    void Tick(float dt, uint8_t mask) override { mDeltas[mask].push_back(dt); }
+    void LateTick(float, uint8_t) override {}
+    std::vector<float> mDeltas[5];
+};
+
+TEST_F(NBaseGameTiming, FpsSettingsGiveTheStepLengths)
+{
+    const NFrameClock& clock = mGame->GetClock();
+    EXPECT_FLOAT_EQ(clock.mFixedEngineDelta, 0.0f);
+    EXPECT_FLOAT_EQ(clock.mFixedGameStep, 0.0f);
+    EXPECT_FLOAT_EQ(clock.mMaxGameDelta, 0.1f);
+    EXPECT_FLOAT_EQ(clock.mRecordStep, 1.0f / 60.0f);
+
+    Set("FixedEngineFPS", "30");
+    Set("FixedGameFPS", "-5");
+    Set("MinGameFPS", "0");
+    EXPECT_FLOAT_EQ(clock.mFixedEngineDelta, 1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(clock.mFixedGameStep, 0.0f);
+    EXPECT_FLOAT_EQ(clock.mMaxGameDelta, 0.0f);
+}
+
+TEST_F(NBaseGameTiming, ThrottlingHoldsTheEngineDeltaUntilTheRateSettles)
+{
+    // Slow first frames: no engine time.
+    for (int i = 0; i < 3; ++i)
+    {
+        mGame->RunFrame(0.2);
+        EXPECT_FLOAT_EQ(mGame->GetClock().mEngineDelta, 0.0f);
+    }
+    EXPECT_FLOAT_EQ(mGame->GetClock().mEngineTime, 0.0f);
+    EXPECT_EQ(mGame->mThrottlingEnds, 0);
+
+    // Fast frames raise the average above 10 per second (16-frame history):
+    // the delta condition alone does not end it.
+    int frames = 0;
+    while (mGame->mThrottlingEnds == 0 && frames < 16)
+    {
+        mGame->RunFrame(0.01);
+        ++frames;
+    }
+    EXPECT_EQ(mGame->mThrottlingEnds, 1);
+    EXPECT_GT(frames, 1);
+    EXPECT_FLOAT_EQ(mGame->GetClock().mEngineDelta, 0.01f);
+
+    mGame->RunFrame(0.5);
+    EXPECT_EQ(mGame->mThrottlingEnds, 1);
+    EXPECT_FLOAT_EQ(mGame->GetClock().mEngineDelta, 0.5f);
+}
+
+TEST_F(NBaseGameTiming, ThrottlingEndsAfterFiveSecondsWhateverTheRate)
+{
+    for (int i = 0; i < 5; ++i)
+        mGame->RunFrame(0.9);
+    EXPECT_EQ(mGame->mThrottlingEnds, 0);
+    mGame->RunFrame(0.9); // absolute time 5.4
+    EXPECT_EQ(mGame->mThrottlingEnds, 1);
+    EXPECT_FLOAT_EQ(mGame->GetClock().mEngineDelta, 0.9f);
+    // The game delta is capped by MinGameFPS 10.
+    EXPECT_FLOAT_EQ(mGame->GetClock().mGameDelta, 0.1f);
+}
+
+TEST_F(NBaseGameTiming, FixedEngineAndGameRatesRunOneStepPerFrame)
+{
+    Set("FixedEngineFPS", "60");
+    Set("FixedGameFPS", "60");
+    mGame->EndThrottling();
+    float expectedFixedTime = 0.0f;
+    for (double measured : {0.001, 0.2, 0.016, 0.05})
+    {
+        mGame->RunFrame(measured);
+        const NFrameClock& clock = mGame->GetClock();
+        EXPECT_EQ(clock.mStepCount, 1);
+        expectedFixedTime += 1.0f / 60.0f;
+        EXPECT_NEAR(clock.mFixedTime, expectedFixedTime, 1e-5f);
+        EXPECT_NEAR(clock.mRenderTime, clock.mFixedTime + clock.mInterpolation / 60.0f, 1e-6f);
+        EXPECT_LT(clock.mInterpolation, 1e-3f);
+    }
+}
+
+TEST_F(NBaseGameTiming, TimeScalesAndSlowMotionScaleOnlyTheGameDelta)
+{
+    mGame->EndThrottling();
+    mGame->SetTimeScale(NHashedString::FromText("EndGameDilation"), 0.5f);
+    mGame->SetTimeScale(NHashedString::FromText("DialogTimeDilation"), 0.2f);
+    EXPECT_FLOAT_EQ(mGame->GetTimeScale(), 0.1f);
+    mGame->RunFrame(0.05);
+    EXPECT_FLOAT_EQ(mGame->GetClock().mEngineDelta, 0.05f);
+    EXPECT_NEAR(mGame->GetClock().mGameDelta, 0.005f, 1e-7f);
+
+    mGame->RemoveTimeScale(NHashedString::FromText("EndGameDilation"));
+    mGame->RemoveTimeScale(NHashedString::FromText("DialogTimeDilation"));
+    EXPECT_FLOAT_EQ(mGame->GetTimeScale(), 1.0f);
+    const float slowMotion[][2] = {{0.5f, 0.5f}, {12.0f, 10.0f}, {-1.0f, 0.0f}};
+    for (const auto& entry : slowMotion)
+    {
+        mGame->SetSlowMotion(entry[0]);
+        mGame->RunFrame(0.05);
+        EXPECT_NEAR(mGame->GetClock().mGameDelta, 0.05f * entry[1], 1e-6f);
+        EXPECT_FLOAT_EQ(mGame->GetClock().mEngineDelta, 0.05f);
+    }
+}
+
+TEST_F(NBaseGameTiming, BlockingMenuStopsGameTimeButNotPhaseOne)
+{
+    Set("FixedGameFPS", "60");
+    mGame->EndThrottling();
+    GroupProbe probe(1 | 2 | 4);
+    static int menus = 0;
+    menus = 1;
+    mGame->GetServices().menuBlockingCount = [] { return menus; };
+    mGame->RunFrame(0.04);
+    const NFrameClock& clock = mGame->GetClock();
+    EXPECT_EQ(clock.mStepCount, 1);
+    EXPECT_FLOAT_EQ(clock.mGameDelta, 0.0f);
+    EXPECT_FLOAT_EQ(clock.mFixedTime, 0.0f);
+    ASSERT_EQ(probe.mDeltas[1].size(), 1u);
+    EXPECT_FLOAT_EQ(probe.mDeltas[1][0], 0.04f);
+    ASSERT_EQ(probe.mDeltas[2].size(), 1u);
+    EXPECT_FLOAT_EQ(probe.mDeltas[2][0], 0.0f);
+    EXPECT_FLOAT_EQ(probe.mDeltas[4][0], 0.0f);
+
+    menus = 0;
+    mGame->RunFrame(0.04);
+    EXPECT_EQ(clock.mStepCount, 2);
+    EXPECT_NEAR(clock.mInterpolation, 0.4f, 1e-4f);
+}
+
+// The deletion sweep after each fixed step, over entities the test marks dead.
+std::set<NEntity*> gDead;
+std::vector<NEntity*> gDeleted;
+std::vector<NEntity*> gReleased;
+
+TEST_F(NBaseGameTiming, DeadObjectsAreDeletedAfterTheFixedStep)
+{
+    gDead.clear();
+    gDeleted.clear();
+    gReleased.clear();
+    NAppServices& services = mGame->GetServices();
+    services.entityIsDead = [](NEntity* e) { return gDead.count(e) > 0; };
+    services.entityReleaseLinks = [](NEntity* e) { gReleased.push_back(e); };
+    services.entityDelete = [](NEntity* e) {
+        gDeleted.push_back(e);
+        delete e;
+    };
+    services.entityMarkDead = [](NEntity* e) { gDead.insert(e); };
+
+    NEntity* entities[4] = {new NEntity(), new NEntity(), new NEntity(), new NEntity()};
+    for (NEntity* e : entities)
+        mGame->AddObject(e);
+    mGame->AddObject(nullptr);
+    // Two neighbours marked: the same index is examined again after a removal.
+    gDead = {entities[1], entities[2]};
+    mGame->EndThrottling();
+    mGame->RunFrame(0.02);
+    EXPECT_EQ(gReleased, (std::vector<NEntity*>{entities[1], entities[2]}));
+    EXPECT_EQ(gDeleted, (std::vector<NEntity*>{entities[1], entities[2]}));
+    ASSERT_EQ(mGame->GetObjects().GetCount(), 3u);
+    EXPECT_EQ(mGame->GetObjects()[0], entities[0]);
+    EXPECT_EQ(mGame->GetObjects()[1], entities[3]);
+    EXPECT_EQ(mGame->GetObjects()[2], nullptr);
+
+    // Deferred deletion marks; the next step deletes.
+    mGame->DeleteAllObjects(true);
+    EXPECT_EQ(mGame->GetObjects().GetCount(), 3u);
+    mGame->RunFrame(0.02);
+    EXPECT_EQ(mGame->GetObjects().GetCount(), 1u);
+    EXPECT_EQ(gDeleted.size(), 4u);
+}
+
+TEST_F(NBaseGameTiming, DeferredDeletionWithoutDeleteComponentLeavesTheEntity)
+{
+    // The engine's own lifecycle: an entity without a delete component is
+    // never marked dead.
+    NEntity* entity = new NEntity();
+    mGame->AddObject(entity);
+    mGame->DeleteAllObjects(true);
+    mGame->EndThrottling();
+    mGame->RunFrame(0.02);
+    ASSERT_EQ(mGame->GetObjects().GetCount(), 1u);
+    mGame->DeleteAllObjects(false);
+    EXPECT_EQ(mGame->GetObjects().GetCount(), 0u);
+}
+
+TEST_F(NBaseGameTiming, StopwatchCapturesLapsWhileRunning)
+{
+    mGame->ToggleTimeCapture();
+    EXPECT_TRUE(mGame->IsCapturingTime());
+    mGame->CaptureTime();
+    mGame->CaptureTime(); // an equal time is not appended
+    EXPECT_EQ(mGame->GetLaps().GetCount(), 1u);
+    mGame->ClearTimeCapture();
+    EXPECT_EQ(mGame->GetLaps().GetCount(), 0u);
+    mGame->ToggleTimeCapture();
+    EXPECT_FALSE(mGame->IsCapturingTime());
+    mGame->CaptureTime();
+    EXPECT_EQ(mGame->GetLaps().GetCount(), 0u);
+}
+} // namespace

@@ -1,0 +1,191 @@
+#include "entity/EngineRegistry.h"
+
+#include "entity/ComponentAccess.h"
+#include "entity/NAIControllerComponent.h"
+#include "entity/NSerialComponent.h"
+#include "physics/NPlayerControllerComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <memory>
+
+namespace
+{
+NHashedString Id(const char* text)
+{
+    return NHashedString::FromText(text);
+}
+
+struct RegistryCase
+{
+    const char* name;
+    const char* className;
+    const char* shortName; // null: not a serial component
+};
+
+// Every name of the engine's registry, in registration order.
+const RegistryCase kRegistry[] = {
+    {"Achievements", "NAchievementsComponent", "Achievements"},
+    {"AI", "NAIComponent", "AI"},
+    {"Allegiance", "NAllegianceComponent", "Allegiance"},
+    {"Alleg", "NAllegianceComponent", "Allegiance"},
+    {"Anim", "NAnimComponent", "Anim"},
+    {"Animate", "NAnimComponent", "Anim"},
+    {"Animation", "NAnimComponent", "Anim"},
+    {"Attach", "NAttachmentComponent", "Attachment"},
+    {"Attachment", "NAttachmentComponent", "Attachment"},
+    {"Audio", "NAudioComponent", "Audio"},
+    {"Base", "NBasingComponent", "Basing"},
+    {"Basing", "NBasingComponent", "Basing"},
+    {"Cam", "NCameraComponent", "Camera"},
+    {"Camera", "NCameraComponent", "Camera"},
+    {"Check", "NCheckpointComponent", "Checkpoint"},
+    {"Checkpoint", "NCheckpointComponent", "Checkpoint"},
+    {"Collect", "NCollectComponent", "Collect"},
+    {"Coll", "NCollisionComponent", "Collision"},
+    {"Collision", "NCollisionComponent", "Collision"},
+    {"Collide", "NCollisionComponent", "Collision"},
+    {"PlayerController", "NPlayerControllerComponent", "PlayerController"},
+    {"AIController", "NAIControllerComponent", "AIController"},
+    {"Data", "NDataComponent", "Data"},
+    {"Delete", "NDeleteComponent", "Delete"},
+    {"Deletion", "NDeleteComponent", "Delete"},
+    {"DialogConsumer", "NDialogConsumerComponent", "DialogConsumer"},
+    {"DialogProvider", "NDialogProviderComponent", "DialogProvider"},
+    {"EarlyBuild", "NEarlyBuildComponent", "EarlyBuild"},
+    {"Facing", "NFacingComponent", "Facing"},
+    {"Frob", "NFrobComponent", "Frob"},
+    {"God", "NGodModeComponent", "GodMode"},
+    {"GodMode", "NGodModeComponent", "GodMode"},
+    {"GUID", "NGUIDComponent", nullptr},
+    {"Handler", "NHandlerComponent", "Handler"},
+    {"Health", "NHealthComponent", "Health"},
+    {"Inventory", "NInventoryComponent", "Inventory"},
+    {"Lifetime", "NLifetimeComponent", "Lifetime"},
+    {"Loc", "NLocProxyComponent", "LocProxy"},
+    {"LocProxy", "NLocProxyComponent", "LocProxy"},
+    {"Mana", "NManaComponent", "Mana"},
+    {"Melee", "NMeleeComponent", "Melee"},
+    {"Name", "NNameComponent", "Name"},
+    {"Physics", "NPhysicsComponent", "Physics"},
+    {"Jump", "NPhysicsComponent", "Physics"},
+    {"Gravity", "NPhysicsComponent", "Physics"},
+    {"Pickup", "NPickupComponent", "Pickup"},
+    {"Popup", "NPopupComponent", "Popup"},
+    {"Posture", "NPostureComponent", "Crouch"},
+    {"Crouch", "NPostureComponent", "Crouch"},
+    {"Pusher", "NPusherComponent", "Pusher"},
+    {"Renderable", "NRenderableComponent", "Renderable"},
+    {"Render", "NRenderableComponent", "Renderable"},
+    {"Respawn", "NRespawnComponent", "Respawn"},
+    {"RNG", "NRNGComponent", "RNG"},
+    {"Script", "NScriptComponent", "Script"},
+    {"Scripts", "NScriptComponent", "Script"},
+    {"Scripted", "NScriptComponent", "Script"},
+    {"Scripting", "NScriptComponent", "Script"},
+    {"Shadow", "NShadowComponent", "Shadow"},
+    {"Shield", "NShieldComponent", "Shield"},
+    {"Space", "NSpatialComponent", "Spatial"},
+    {"Spatial", "NSpatialComponent", "Spatial"},
+    {"Spawn", "NSpawnComponent", "Spawn"},
+    {"SPI", "NSPIComponent", "SPI"},
+    {"SurfaceOverride", "NSurfaceOverrideComponent", "SurfaceOverride"},
+    {"Sprite", "NSpriteComponent", "Sprite"},
+    {"Tag", "NTagComponent", "Tag"},
+    {"Timer", "NTimerComponent", "Timer"},
+    {"Walk", "NWalkComponent", "Walk"},
+};
+
+TEST(EngineRegistry, EveryNameCreatesItsClassWithItsShortName)
+{
+    static_assert(std::size(kRegistry) == 69);
+    NEntity entity;
+    for (const RegistryCase& c : kRegistry)
+    {
+        NComponent* component = CreateEngineComponent(&entity, Id(c.name));
+        ASSERT_NE(component, nullptr) << c.name;
+        EXPECT_EQ(component->GetTypeId(), Id(c.className)) << c.name;
+        EXPECT_TRUE(component->IsA(NDefinedComponent::StaticTypeId())) << c.name;
+        EXPECT_EQ(component->GetOwner(), &entity) << c.name;
+        const NSerialComponent* serial = DynamicCast<NSerialComponent>(component);
+        if (c.shortName == nullptr)
+            EXPECT_EQ(serial, nullptr) << c.name;
+        else if (serial != nullptr)
+            EXPECT_EQ(serial->GetComponentName(), Id(c.shortName)) << c.name;
+        else
+            ADD_FAILURE() << c.name << " is not a serial component";
+        // Asked again, or by another name of the class: the same component.
+        EXPECT_EQ(CreateEngineComponent(&entity, Id(c.name)), component) << c.name;
+        EXPECT_EQ(entity.GetComponentMap().Find(Id(c.className)), component) << c.name;
+    }
+    // 49 classes, each stored once under its own id.
+    EXPECT_EQ(entity.GetComponentMap().GetCount(), 49u);
+    EXPECT_EQ(gEngineComponentRegistry.GetCount(), 69u);
+    RegisterEngineComponents();
+    EXPECT_EQ(gEngineComponentRegistry.GetCount(), 69u);
+}
+
+TEST(EngineRegistry, NamesIgnoreCaseAndAliasesShareOneComponent)
+{
+    NEntity entity;
+    NComponent* physics = CreateEngineComponent(&entity, Id("Physics"));
+    EXPECT_EQ(CreateEngineComponent(&entity, Id("jump")), physics);
+    EXPECT_EQ(CreateEngineComponent(&entity, Id("GRAVITY")), physics);
+    NComponent* health = CreateEngineComponent(&entity, Id("hEaLtH"));
+    EXPECT_EQ(CreateEngineComponent(&entity, Id("Health")), health);
+    EXPECT_EQ(CreateEngineComponent(&entity, Id("Components")), nullptr);
+    EXPECT_EQ(CreateEngineComponent(&entity, Id("Pocketable")), nullptr);
+}
+
+TEST(EngineRegistry, AnExistingSubclassAnswersForItsBaseName)
+{
+    class GameController : public NRTTIClass<NPlayerControllerComponent, "RegistryTestGameController">
+    {
+    };
+    NEntity entity;
+    GameController* game = CreateComponent<GameController>(&entity);
+    EXPECT_EQ(CreateEngineComponent(&entity, Id("PlayerController")), game);
+    EXPECT_EQ(GetComponent<NPlayerControllerComponent>(&entity), game);
+}
+
+TEST(EngineRegistry, TheEntityCreatorBuildsOnlyTheEnginesClasses)
+{
+    const struct
+    {
+        const char* classId;
+        bool built;
+    } cases[] = {
+        {"NEntity", true},          {"nentity", true},        {"NDialogBackdrop", true},
+        {"NPopupBackdrop", true},   {"NActorEntity", false},  {"CapsuleToy", false},
+        {"NHealthComponent", false}, {"Entity", false},
+    };
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<NEntity> entity(CreateEngineEntity(Id(c.classId)));
+        EXPECT_EQ(entity != nullptr, c.built) << c.classId;
+        if (entity)
+        {
+            EXPECT_EQ(entity->GetTypeId(), Id(c.classId)) << c.classId;
+            EXPECT_EQ(entity->GetComponentMap().GetCount(), 0u) << c.classId;
+        }
+    }
+}
+
+TEST(EngineRegistry, TheAIControllerGivesNoInput)
+{
+    NAIControllerComponent controller;
+    const NHashedString controls[] = {Id("MoveForward"), Id("Jump"), gNullNameId};
+    for (NHashedString control : controls)
+    {
+        EXPECT_EQ(controller.GetControlValue(Id("Game"), control), 0.0f);
+        EXPECT_FALSE(controller.IsControlPressed(Id("Game"), control));
+        EXPECT_FALSE(controller.IsControlReleased(Id("Game"), control));
+        EXPECT_FALSE(controller.IsControlHeld(Id("Game"), control));
+        EXPECT_FALSE(controller.IsControlUp(Id("Game"), control));
+        EXPECT_FALSE(controller.IsControlPressedRepeat(Id("Game"), control));
+    }
+    EXPECT_EQ(controller.GetComponentName(), Id("AIController"));
+    EXPECT_TRUE(controller.IsA(Id("NControllerComponent")));
+}
+} // namespace

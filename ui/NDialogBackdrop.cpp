@@ -1,0 +1,8 @@
+#include "ui/NDialogBackdrop.h"
+
+#include "entity/EngineComponentFactories.h"
+
+NEntity* CreateDialogBackdrop()
+{
+    return new NDialogBackdrop();
+}
