@@ -100,6 +100,12 @@ struct NAppServices
     // ---- Web requests ----
     int32_t (*httpRunningRequests)() = nullptr;
 
+    // ---- Extension chains ----
+    // Appends the engine's script verb and condition handlers, render-path
+    // element parser, material creator and sort function, and the text and
+    // named-value hooks, after the entity and component creators.
+    void (*appendEngineHandlers)() = nullptr;
+
     // ---- Entities ----
     bool (*entityIsDead)(NEntity* entity) = nullptr;       // its delete component is marked dead
     void (*entityReleaseLinks)(NEntity* entity) = nullptr;

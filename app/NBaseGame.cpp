@@ -9,6 +9,9 @@
 #include "core/NLog.h"
 #include "core/NTaskList.h"
 #include "core/TextFormat.h"
+#include "entity/ComponentAccess.h"
+#include "entity/NDatum.h"
+#include "entity/NEntity.h"
 
 #include <atomic>
 #include <cstdio>
@@ -61,7 +64,7 @@ bool NBaseGame::IsLoggingEnabled() const
 
 void NBaseGame::SetLoggingEnabled(bool enabled)
 {
-    if (mForceLogging)
+    if (mForceLogging || mTornDown)
         return;
     EngineSettings::SetBool(nullptr, "DoLogging", enabled);
 }
@@ -69,7 +72,7 @@ void NBaseGame::SetLoggingEnabled(bool enabled)
 void NBaseGame::OnDoLoggingChanged()
 {
     NBaseGame* app = GetInstance();
-    if (app && !app->mForceLogging)
+    if (app && !app->mForceLogging && !app->mTornDown)
         app->SetLoggingFlag(EngineSettings::GetBool(nullptr, "DoLogging"));
 }
 
@@ -171,6 +174,20 @@ NString NBaseGame::BuildUserFilePath(const char* fileName) const
     if (written < 0 || written >= static_cast<int>(sizeof(path)))
         return NString();
     return NString(path);
+}
+
+bool NBaseGame::ResolveNamedDatum(NHandle acting, NHandle, NHashedString name, NDatum& out)
+{
+    static const NHashedString kThis = NHashedString::FromText("this");
+    if (name.MakeCaseInsensitive() != kThis)
+        return false;
+    NEntity* entity = Cast<NEntity>(acting.Get());
+    if (!entity || entity->GetDefinitionIds().GetCount() == 0)
+        return false;
+    const NString definition(entity->GetDefinitionIds()[0]);
+    const int count = definition.GetByteLength() - 7;
+    out = MakeStringDatum(count > 0 ? definition.Mid(3, count) : NString());
+    return true;
 }
 
 // ---- Pause, quit and game state ----
@@ -324,33 +341,20 @@ bool IsOfAny(const NAppServices& services, NEntity* entity, const NArray<NHashed
 
 void NBaseGame::DeleteObjectsOfTypes(NArray<NHashedString> types, bool deferred)
 {
-    for (uint32_t i = 0; i < mObjects.GetCount();)
-    {
-        NEntity* entity = mObjects[i];
-        if (!entity || !IsOfAny(mServices, entity, types))
-        {
-            ++i;
-            continue;
-        }
-        if (deferred)
-        {
-            if (mServices.entityMarkDead)
-                mServices.entityMarkDead(entity);
-            ++i;
-            continue;
-        }
-        if (mServices.entityDelete)
-            mServices.entityDelete(entity);
-        mObjects.RemoveAt(i);
-    }
+    DeleteObjectsWhere(types, true, deferred);
 }
 
 void NBaseGame::DeleteObjectsExceptTypes(NArray<NHashedString> types, bool deferred)
 {
+    DeleteObjectsWhere(types, false, deferred);
+}
+
+void NBaseGame::DeleteObjectsWhere(const NArray<NHashedString>& types, bool ofTypes, bool deferred)
+{
     for (uint32_t i = 0; i < mObjects.GetCount();)
     {
         NEntity* entity = mObjects[i];
-        if (!entity || IsOfAny(mServices, entity, types))
+        if (!entity || IsOfAny(mServices, entity, types) != ofTypes)
         {
             ++i;
             continue;

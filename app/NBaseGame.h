@@ -21,6 +21,7 @@
 #include "app/NVideoLayout.h"
 #include "core/NArray.h"
 #include "core/NCoreApp.h"
+#include "core/NHandle.h"
 #include "core/NHashedString.h"
 #include "core/NString.h"
 #include "core/NTimer.h"
@@ -31,6 +32,7 @@
 #include <cstdint>
 
 class NCamera;
+class NDatum;
 class NEntity;
 class NRenderDevice;
 class NTask;
@@ -99,6 +101,13 @@ public:
     void initSubSystems();
     static void InitInput();
     static void DeinitInput();
+
+    // ---- Text and value hooks ----
+    // "this" (any case): the acting entity's first definition name without its
+    // first three and last four characters. Other names are not known here.
+    virtual bool ResolveNamedDatum(NHandle acting, NHandle other, NHashedString name, NDatum& out);
+    virtual NString FilterText(const NString& text) { return text; }
+    virtual NString FilterSpawnName(const NString& text) { return text; }
 
     // ---- Fixed names ----
     static NHashedString GetPreHUDRTSetterId();
@@ -265,6 +274,8 @@ protected:
     void DestroyEngineSubsystems(bool workersStopped);
     bool CreateEngineSubsystems();
     void HandleResize();
+    // Deletes (or marks) the entities that are (ofTypes) or are not of any of types.
+    void DeleteObjectsWhere(const NArray<NHashedString>& types, bool ofTypes, bool deferred);
     void ApplyLanguage(bool critical);
     // A start-up or shutdown step's line: gTimer is brought up to date first.
     void LogStep(const char* text, bool print = true) const;
@@ -314,4 +325,5 @@ protected:
     uint32_t mLastTextTimestamp = 0;
     char mLastText[32] = {};
     bool mHasLastText = false;
+    bool mTornDown = false;           // the engine singletons are gone
 };

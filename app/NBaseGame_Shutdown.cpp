@@ -146,6 +146,9 @@ void NBaseGame::DestroyEngineSubsystems(bool workersStopped)
     // strings, the audio manager) stays alive for the rest of the process.
     if (!workersStopped)
         return;
+    // A line logged from here on would make the log again after its teardown.
+    mTornDown = true;
+    SetLoggingFlag(false);
     NHashedStringTable::DestroyInstance();
     NLog::DestroyInstance();
     NConfigVarMgr::DestroyInstance();

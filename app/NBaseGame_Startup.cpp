@@ -11,6 +11,8 @@
 #include "core/NTaskList.h"
 #include "core/NThreadTagger.h"
 #include "data/NStreamMgr.h"
+#include "entity/CreatorChains.h"
+#include "entity/EngineRegistry.h"
 #include "platform/Platform.h"
 
 #include <cstdio>
@@ -100,6 +102,10 @@ void NBaseGame::preinit()
     EnumScreenModes(mScreenModes);
 
     BuildOperatorTable();
+    EntityCreatorList.Add(&CreateEngineEntity);
+    ComponentCreatorList.Add(&CreateEngineComponent);
+    if (mServices.appendEngineHandlers)
+        mServices.appendEngineHandlers();
 
     LogStep("Initializing localization... (NON-CRITICAL)");
     LogStep("Set default path...");

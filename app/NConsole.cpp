@@ -7,10 +7,10 @@
 #include "core/NMatrix.h"
 #include "core/NTimer.h"
 #include "data/NIniFile.h"
-#include "platform/Platform.h"
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -89,13 +89,17 @@ constexpr uint8_t kLightGrey[4] = {192, 192, 192, 255};
 constexpr uint8_t kBlack[4] = {0, 0, 0, 255};
 } // namespace
 
-NConsole::NConsole() : mOwnerThread(PlatformCurrentThreadId())
+NConsole::NConsole() : mOwnerThread(std::this_thread::get_id())
 {
     mCandidates.SetMinCapacity(8);
     mCandidates.SetFixed(true);
 }
 
-NConsole::~NConsole() = default;
+NConsole::~NConsole()
+{
+    if (mApp && mListening)
+        mApp->RemoveTextInputListener(this);
+}
 
 float NConsole::Now()
 {
@@ -139,7 +143,7 @@ void NConsole::LoadMemory(const char* path)
         return;
     for (int slot = 0; slot < kHistoryCount; ++slot)
     {
-        char key[16];
+        char key[24];
         snprintf(key, sizeof(key), "MemoryLine%02d", slot);
         NString value;
         if (memory.GetValue(gNullNameId, NHashedString::FromText(key), value))
@@ -159,7 +163,7 @@ bool NConsole::SaveMemory(const char* path) const
     {
         if (mHistory[slot][0] == '\0')
             continue;
-        char key[16];
+        char key[24];
         snprintf(key, sizeof(key), "MemoryLine%02d", written++);
         lines.Set(NHashedString::FromText(key), NString(mHistory[slot]));
     }
@@ -253,7 +257,7 @@ void NConsole::Print(const char* text)
 {
     if (!text)
         text = "";
-    if (PlatformCurrentThreadId() != mOwnerThread)
+    if (std::this_thread::get_id() != mOwnerThread)
     {
         NString copy = NString::FromOutsideText(text, static_cast<int>(strlen(text)));
         NMutexLock lock(mPendingLock);
@@ -271,7 +275,7 @@ void NConsole::DrainPending()
         NMutexLock lock(mPendingLock);
         if (mPending.GetCount() == 0)
             return;
-        pending = static_cast<NArray<NString>&&>(mPending);
+        pending = std::move(mPending);
     }
     for (const NString& text : pending)
         PrintOnOwnerThread(text.GetText());

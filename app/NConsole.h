@@ -26,6 +26,7 @@
 #include "platform/PlatformMutex.h"
 
 #include <cstdint>
+#include <thread>
 
 class NBaseGame;
 class NConsoleCommands;
@@ -207,7 +208,7 @@ private:
     NString mLegalNotice{"Copyright (c) Greyfold Studio. All rights reserved."};
     NString mAuthor{"Ilse Varrow"};
 
-    uint64_t mOwnerThread = 0;   // the thread that prints directly
+    std::thread::id mOwnerThread; // the thread that prints directly
     NMutex mPendingLock;
     NArray<NString> mPending;    // lines printed by other threads, oldest first
 };

@@ -98,6 +98,7 @@ public:
     virtual void HandleCommandLineSwitches(const NConsoleWords& words, bool secondPass);
 
     NBaseGame* GetApp() const { return mApp; }
+    void SetApplication(NBaseGame* app) { mApp = app; }
     NConsole& GetConsole() const { return mConsole; }
     NConsoleSubsystems& GetSubsystems() { return mSubsystems; }
 
@@ -113,6 +114,8 @@ public:
     NString GetComputerName() const;
     // "0x%08x" of the ELF hash of the debug name, or of the computer name.
     NString GetClientId() const;
+    // The seed of fixed-time runs; the engine's is 0.
+    virtual uint32_t GetFixedTimeSeed() const { return 0; }
     // The user's settings folder + "ConsoleMemory.txt"; empty without one.
     NString GetMemoryPath() const;
 

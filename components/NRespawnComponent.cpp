@@ -2,6 +2,7 @@
 
 #include "entity/ComponentAccess.h"
 #include "entity/EngineComponentFactories.h"
+#include "entity/EntitySpawn.h"
 
 NHashedString NRespawnComponent::GetComponentName() const
 {
@@ -11,6 +12,18 @@ NHashedString NRespawnComponent::GetComponentName() const
 
 void NRespawnComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
 {
+}
+
+void NRespawnComponent::Respawn()
+{
+    NEntity* entity = GetOwner();
+    if (entity == nullptr || mDefinitions.GetCount() == 0)
+        return;
+    // This component goes with the others: keep what the rebuild needs.
+    const NArray<NHashedString> definitions = mDefinitions;
+    entity->DeleteComponents();
+    CreateComponentsFromDefinitions(entity, definitions);
+    FinishEntitySpawn(entity, definitions, NHandle());
 }
 
 NComponent* FindOrCreateRespawnComponent(NEntity* entity)

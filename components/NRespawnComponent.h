@@ -13,6 +13,11 @@ public:
     const NArray<NHashedString>& GetDefinitions() const { return mDefinitions; }
     void SetDefinitions(const NArray<NHashedString>& definitions) { mDefinitions = definitions; }
 
+    // Rebuilds the entity from the list: deletes all its components (this
+    // one too), creates and loads them again and finishes the spawn with no
+    // spawner. Nothing happens without a list or an entity.
+    void Respawn();
+
 private:
     NArray<NHashedString> mDefinitions;
 };

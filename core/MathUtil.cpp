@@ -1,5 +1,8 @@
 #include "core/MathUtil.h"
 
+#include "core/TextFormat.h"
+
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -42,17 +45,6 @@ constexpr float kSineTable[256] = {
     -0.382683f, -0.359895f, -0.336890f, -0.313682f, -0.290285f, -0.266713f, -0.242980f, -0.219101f,
     -0.195090f, -0.170962f, -0.146730f, -0.122411f, -0.098017f, -0.073565f, -0.049068f, -0.024541f,
 };
-
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
-}
 
 bool IsBlank(char c)
 {
@@ -101,7 +93,7 @@ int32_t ParseHexInt(const char* text)
     // Unsigned so that long texts shift their first digits out without overflow.
     uint32_t value = 0;
     for (const char* p = text; *p; ++p)
-        value = (value << 4) + uint32_t(HexDigitValue(*p));
+        value = (value << 4) + uint32_t(std::max(HexDigitValue(*p), 0)); // non-digits count as 0
     return int32_t(value);
 }
 

@@ -1,11 +1,13 @@
 #include "core/NHandleMgr.h"
 
 #include "core/NRTTIBase.h"
+#include "core/NSingletonSlot.h"
 
 namespace
 {
 
-NHandleMgr* sInstance = nullptr;
+// Static initialisers create the registry, so it is constant-initialised.
+constinit NSingletonSlot<NHandleMgr> sInstance;
 // Never reset: numbers are not reused, except a reserved one when claimed.
 uint32_t sNextHandle = 1;
 
@@ -13,22 +15,17 @@ uint32_t sNextHandle = 1;
 
 NHandleMgr* NHandleMgr::GetInstance()
 {
-    if (sInstance == nullptr)
-    {
-        sInstance = new NHandleMgr();
-    }
-    return sInstance;
+    return sInstance.GetOrCreate([] { return new NHandleMgr(); });
 }
 
 void NHandleMgr::DestroyInstance()
 {
-    delete sInstance;
-    sInstance = nullptr;
+    sInstance.Destroy();
 }
 
 NHandleMgr* NHandleMgr::FindInstance()
 {
-    return sInstance;
+    return sInstance.Get();
 }
 
 NHandle NHandleMgr::Register(NRTTIBase* object)

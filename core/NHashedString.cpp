@@ -1,13 +1,15 @@
 #include "core/NHashedString.h"
 
-#include <atomic>
+#include "core/NSingletonSlot.h"
+
 #include <cmath>
 #include <cstring>
 
 namespace
 {
 
-std::atomic<NHashedStringTable*> sInstance{nullptr};
+// Static initialisers create the registry, so it is constant-initialised.
+constinit NSingletonSlot<NHashedStringTable> sInstance;
 
 // Case folding of the C run time's stricmp in the "C" locale: ASCII only.
 bool EqualNoCase(const char* a, const char* b)
@@ -79,25 +81,13 @@ NHashedStringTable::~NHashedStringTable()
 
 NHashedStringTable* NHashedStringTable::GetInstance()
 {
-    NHashedStringTable* table = sInstance.load(std::memory_order_acquire);
-    if (table != nullptr)
-    {
-        return table;
-    }
-    // Normally reached once by the static initialisers; should two threads
-    // race here anyway, one table wins and the other is dropped unused.
-    NHashedStringTable* created = new NHashedStringTable();
-    if (sInstance.compare_exchange_strong(table, created, std::memory_order_acq_rel))
-    {
-        return created;
-    }
-    delete created;
-    return table;
+    // Normally reached first by the static initialisers, before any thread.
+    return sInstance.GetOrCreate([] { return new NHashedStringTable(); });
 }
 
 void NHashedStringTable::DestroyInstance()
 {
-    delete sInstance.exchange(nullptr, std::memory_order_acq_rel);
+    sInstance.Destroy();
 }
 
 int32_t NHashedStringTable::FindOrAdd(const char* text, int32_t bucket, bool caseSensitive)
@@ -114,7 +104,9 @@ int32_t NHashedStringTable::FindOrAdd(const char* text, int32_t bucket, bool cas
         }
         link = &entry->next;
     }
-    *link = NewEntry(text);
+    Entry* entry = new Entry;
+    InitEntry(entry, text);
+    *link = entry;
     return position;
 }
 
@@ -171,16 +163,14 @@ NHashedStringTable::Stats NHashedStringTable::GetStats()
     return stats;
 }
 
-NHashedStringTable::Entry* NHashedStringTable::NewEntry(const char* text)
+void NHashedStringTable::InitEntry(Entry* entry, const char* text)
 {
     // The whole text is kept: a copy cut short would never match its own
     // lookups again and would gain a new id at every one.
     const size_t length = std::strlen(text);
-    Entry* entry = new Entry;
     entry->next = nullptr;
     entry->text = new char[length + 1];
     std::memcpy(entry->text, text, length + 1);
-    return entry;
 }
 
 void NHashedStringTable::FreeChain(Entry* entry)

@@ -123,7 +123,8 @@ private:
         char* text; // own heap copy, zero-terminated
     };
 
-    static Entry* NewEntry(const char* text);
+    // Fills a new entry with its own copy of text and a null next pointer.
+    static void InitEntry(Entry* entry, const char* text);
     static void FreeChain(Entry* entry);
 
     NMutex mMutex;

@@ -1,10 +1,12 @@
 #include "core/NTaskList.h"
 
+#include "core/NSingletonSlot.h"
+
 #include <utility>
 
 namespace
 {
-NTaskList* gTaskList = nullptr;
+NSingletonSlot<NTaskList> gTaskList;
 
 void SortByPriority(NArray<NTaskEntry*>& tasks)
 {
@@ -14,15 +16,12 @@ void SortByPriority(NArray<NTaskEntry*>& tasks)
 
 NTaskList* NTaskList::GetInstance()
 {
-    if (gTaskList == nullptr)
-        gTaskList = new NTaskList();
-    return gTaskList;
+    return gTaskList.GetOrCreate([] { return new NTaskList(); });
 }
 
 void NTaskList::DestroyInstance()
 {
-    delete gTaskList;
-    gTaskList = nullptr;
+    gTaskList.Destroy();
 }
 
 NTaskList::~NTaskList()

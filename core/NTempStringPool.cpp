@@ -1,8 +1,10 @@
 #include "core/NTempStringPool.h"
 
+#include "core/NSingletonSlot.h"
+
 namespace
 {
-NTempStringPool* gTempStringPool = nullptr;
+NSingletonSlot<NTempStringPool> gTempStringPool;
 
 // Static initialisation runs on the process's main thread, before any worker.
 const std::thread::id gMainThreadId = std::this_thread::get_id();
@@ -41,17 +43,12 @@ thread_local NWorkerTexts tWorkerTexts;
 
 NTempStringPool* NTempStringPool::GetInstance()
 {
-    if (gTempStringPool == nullptr)
-    {
-        gTempStringPool = new NTempStringPool();
-    }
-    return gTempStringPool;
+    return gTempStringPool.GetOrCreate([] { return new NTempStringPool(); });
 }
 
 void NTempStringPool::DestroyInstance()
 {
-    delete gTempStringPool;
-    gTempStringPool = nullptr;
+    gTempStringPool.Destroy();
 }
 
 NTempStringPool::NTempStringPool() : mOwner(gMainThreadId)

@@ -2,13 +2,14 @@
 
 #include "core/NCoreApp.h"
 #include "core/NLog.h"
+#include "core/NSingletonSlot.h"
 #include "core/TextFormat.h"
 
 #include <cinttypes>
 
 namespace
 {
-NTickMgr* gTickMgr = nullptr;
+NSingletonSlot<NTickMgr> gTickMgr;
 
 constexpr int32_t kGroupBits[] = {1, 2, 4};
 constexpr uint8_t kAllGroups = 1 | 2 | 4;
@@ -110,15 +111,12 @@ NTickable::~NTickable()
 
 NTickMgr* NTickMgr::GetInstance()
 {
-    if (gTickMgr == nullptr)
-        gTickMgr = new NTickMgr();
-    return gTickMgr;
+    return gTickMgr.GetOrCreate([] { return new NTickMgr(); });
 }
 
 void NTickMgr::DestroyInstance()
 {
-    delete gTickMgr;
-    gTickMgr = nullptr;
+    gTickMgr.Destroy();
 }
 
 NTickMgr::NTickMgr()

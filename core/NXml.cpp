@@ -72,11 +72,18 @@ void SkipUntil(XmlCursor& c, const char* stops)
         ++c.pos;
 }
 
+// Every text the reader makes comes from a file or a markup line, so 0x7F
+// bytes are dropped: no record can be smuggled into a node.
+NString TextBetween(const char* start, const char* end)
+{
+    return NString::FromOutsideText(start, static_cast<int>(end - start));
+}
+
 NString ReadUntil(XmlCursor& c, const char* stops)
 {
     const char* start = c.pos;
     SkipUntil(c, stops);
-    return NString(start, static_cast<int>(c.pos - start));
+    return TextBetween(start, c.pos);
 }
 
 void SkipName(XmlCursor& c)
@@ -98,7 +105,7 @@ NString ReadAttributeValue(XmlCursor& c)
         const char* start = c.pos;
         while (c.pos < c.limit && *c.pos != '\0' && *c.pos != quote)
             ++c.pos;
-        NString value(start, static_cast<int>(c.pos - start));
+        NString value = TextBetween(start, c.pos);
         if (c.pos < c.limit && *c.pos == quote)
             ++c.pos;
         return value;
@@ -261,7 +268,7 @@ int32_t XmlParseNodes(NArray<NXmlNode*>& nodes, const char*& cursor)
         {
             const char* start = c.pos;
             AdvanceTo(c, '<');
-            nodes.Add(new NXmlText(NString(start, static_cast<int>(c.pos - start))));
+            nodes.Add(new NXmlText(TextBetween(start, c.pos)));
         }
     }
     cursor = c.pos;

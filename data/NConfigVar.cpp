@@ -2,10 +2,11 @@
 
 #include "core/FileUtil.h"
 #include "core/MathUtil.h"
+#include "core/NSingletonSlot.h"
 #include "core/TextFormat.h"
 #include "data/DataLog_Internal.h"
-#include "data/NIniFile.h"
 #include "data/NIniParser.h"
+#include "data/ReplaceFileContents.h"
 #include "platform/Platform.h"
 
 #include <cstdio>
@@ -14,7 +15,7 @@
 
 namespace
 {
-std::unique_ptr<NConfigVarMgr> gConfigVarMgr;
+NSingletonSlot<NConfigVarMgr> gConfigVarMgr;
 
 constexpr float kFloatTolerance = 0.00001f;
 
@@ -136,20 +137,47 @@ void SetValueFromText(NConfigVar& var, const char* text)
     }
 }
 
-NConfigVar MakeVar(NHashedString name, int32_t type, const NConfigValue& defaultValue, NConfigChangeCallback callback)
-{
-    NConfigVar var;
-    var.mName = name;
-    var.mType = type;
-    var.mValue = defaultValue;
-    var.mDefault = defaultValue;
-    var.mCallback = callback;
-    return var;
-}
-
 // Config.ini is small; anything far larger is not ours to parse.
 constexpr long kMaxConfigBytes = 16L * 1024 * 1024;
 } // namespace
+
+NConfigValue NConfigValue::Of(int32_t value)
+{
+    NConfigValue words;
+    words.mInt = value;
+    return words;
+}
+
+NConfigValue NConfigValue::Of(float value)
+{
+    NConfigValue words;
+    words.mFloat = value;
+    return words;
+}
+
+NConfigValue NConfigValue::Of(bool value)
+{
+    NConfigValue words;
+    words.mBool = value;
+    return words;
+}
+
+NConfigValue NConfigValue::Of(NHashedString value)
+{
+    NConfigValue words;
+    words.mName = value;
+    return words;
+}
+
+NConfigValue NConfigValue::Of(const Vec4& value)
+{
+    NConfigValue words;
+    words.mVec4[0] = value.x;
+    words.mVec4[1] = value.y;
+    words.mVec4[2] = value.z;
+    words.mVec4[3] = value.w;
+    return words;
+}
 
 bool NConfigVar::DiffersFromDefault() const
 {
@@ -188,14 +216,12 @@ void NConfigVar::SetNameValue(NHashedString name)
 
 NConfigVarMgr& NConfigVarMgr::GetInstance()
 {
-    if (!gConfigVarMgr)
-        gConfigVarMgr = std::make_unique<NConfigVarMgr>();
-    return *gConfigVarMgr;
+    return *gConfigVarMgr.GetOrCreate([] { return new NConfigVarMgr(); });
 }
 
 void NConfigVarMgr::DestroyInstance()
 {
-    gConfigVarMgr.reset();
+    delete gConfigVarMgr.Exchange(nullptr);
 }
 
 NArray<NKeyedArray>& NConfigVarMgr::GetSectionList(NHashedString fileId)
@@ -229,52 +255,46 @@ NConfigVar& NConfigVarMgr::GetVar(NHashedString section, NHashedString name)
     return s.mVars[s.mVars.Add(placeholder)];
 }
 
-NConfigVar& NConfigVarMgr::Append(NHashedString section, const NConfigVar& var)
+NConfigVar& NConfigVarMgr::Append(NHashedString section, NHashedString name, int32_t type,
+                                  const NConfigValue& defaultValue, NConfigChangeCallback callback)
 {
+    NConfigVar var;
+    var.mName = name;
+    var.mType = type;
+    var.mValue = defaultValue;
+    var.mDefault = defaultValue;
+    var.mCallback = callback;
     NKeyedArray& s = GetSection(section);
     return s.mVars[s.mVars.Add(var)];
 }
 
 void NConfigVarMgr::RegisterInt(NHashedString section, NHashedString name, int32_t defaultValue)
 {
-    NConfigValue value;
-    value.mInt = defaultValue;
-    Append(section, MakeVar(name, kConfigVarInt, value, nullptr));
+    Append(section, name, kConfigVarInt, NConfigValue::Of(defaultValue), nullptr);
 }
 
 void NConfigVarMgr::RegisterFloat(NHashedString section, NHashedString name, float defaultValue,
                                   NConfigChangeCallback callback)
 {
-    NConfigValue value;
-    value.mFloat = defaultValue;
-    NotifyChanged(Append(section, MakeVar(name, kConfigVarFloat, value, callback)));
+    NotifyChanged(Append(section, name, kConfigVarFloat, NConfigValue::Of(defaultValue), callback));
 }
 
 void NConfigVarMgr::RegisterBool(NHashedString section, NHashedString name, bool defaultValue,
                                  NConfigChangeCallback callback)
 {
-    NConfigValue value;
-    value.mBool = defaultValue;
-    NotifyChanged(Append(section, MakeVar(name, kConfigVarBool, value, callback)));
+    NotifyChanged(Append(section, name, kConfigVarBool, NConfigValue::Of(defaultValue), callback));
 }
 
 void NConfigVarMgr::RegisterName(NHashedString section, NHashedString name, NHashedString defaultValue,
                                  NConfigChangeCallback callback)
 {
-    NConfigValue value;
-    value.mName = defaultValue;
-    NotifyChanged(Append(section, MakeVar(name, kConfigVarName, value, callback)));
+    NotifyChanged(Append(section, name, kConfigVarName, NConfigValue::Of(defaultValue), callback));
 }
 
 void NConfigVarMgr::RegisterVec4(NHashedString section, NHashedString name, const Vec4& defaultValue,
                                  NConfigChangeCallback callback)
 {
-    NConfigValue value;
-    value.mVec4[0] = defaultValue.x;
-    value.mVec4[1] = defaultValue.y;
-    value.mVec4[2] = defaultValue.z;
-    value.mVec4[3] = defaultValue.w;
-    NotifyChanged(Append(section, MakeVar(name, kConfigVarVec4, value, callback)));
+    NotifyChanged(Append(section, name, kConfigVarVec4, NConfigValue::Of(defaultValue), callback));
 }
 
 void NConfigVarMgr::NotifyChanged(const NConfigVar& var)

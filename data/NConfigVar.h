@@ -41,6 +41,13 @@ union NConfigValue
 {
     constexpr NConfigValue() : mWords{0, 0, 0, 0} {}
 
+    // A value of each type, laid out as that type keeps it.
+    static NConfigValue Of(int32_t value);
+    static NConfigValue Of(float value);
+    static NConfigValue Of(bool value);
+    static NConfigValue Of(NHashedString value);
+    static NConfigValue Of(const Vec4& value);
+
     int32_t mInt;
     float mFloat;
     bool mBool; // byte 0 of word 0, 0 or 1
@@ -148,7 +155,9 @@ public:
     void PrintDeltas(NArray<NString>& lines);
 
 private:
-    NConfigVar& Append(NHashedString section, const NConfigVar& var);
+    // Appends a variable whose value and default are defaultValue.
+    NConfigVar& Append(NHashedString section, NHashedString name, int32_t type, const NConfigValue& defaultValue,
+                       NConfigChangeCallback callback);
     // Applies apply(var, text) to every variable of that name, then runs or
     // queues its callback; false when none matched.
     bool ForEachNamed(NHashedString section, NHashedString name, void (*apply)(NConfigVar&, const char*),

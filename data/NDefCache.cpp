@@ -1,15 +1,15 @@
 #include "data/NDefCache.h"
 
+#include "core/NSingletonSlot.h"
 #include "data/NStreamMgr.h"
 
-#include <memory>
 #include <utility>
 
 NArray<NTextFilter> gTextFilters;
 
 namespace
 {
-std::unique_ptr<NDefCache> gDefCache;
+NSingletonSlot<NDefCache> gDefCache;
 } // namespace
 
 NString ApplyTextFilters(const NString& text, bool flag0, bool flag1, bool flag2, bool flag3)
@@ -30,14 +30,12 @@ void ClearTextFilters()
 
 NDefCache& NDefCache::GetInstance()
 {
-    if (!gDefCache)
-        gDefCache = std::make_unique<NDefCache>();
-    return *gDefCache;
+    return *gDefCache.GetOrCreate([] { return new NDefCache(); });
 }
 
 void NDefCache::DestroyInstance()
 {
-    gDefCache.reset();
+    delete gDefCache.Exchange(nullptr);
 }
 
 bool NDefCache::HasDefinitionFile(NHashedString fileId)

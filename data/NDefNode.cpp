@@ -2,6 +2,7 @@
 
 #include "core/TextFormat.h"
 #include "data/DataLog_Internal.h"
+#include "data/LittleEndian.h"
 #include "data/NStreamMgr.h"
 
 #include <cstring>
@@ -15,24 +16,12 @@ namespace
 constexpr uint64_t kMinAttributeBytes = 8;
 constexpr uint64_t kMinChildBytes = 12;
 
-void AppendU32(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-void AppendString(std::vector<uint8_t>& out, const char* text, uint32_t byteCount)
-{
-    AppendU32(out, byteCount);
-    out.insert(out.end(), text, text + byteCount);
-}
-
 void AppendName(std::vector<uint8_t>& out, NHashedString name)
 {
     const char* text = name.GetText();
     if (text == nullptr)
         text = "";
-    AppendString(out, text, static_cast<uint32_t>(strlen(text)));
+    AppendCountedString(out, text, static_cast<uint32_t>(strlen(text)));
 }
 } // namespace
 
@@ -55,8 +44,7 @@ struct NDefNode::Reader
     {
         if (BytesLeft() < 4)
             return Fail("the data ends inside a count");
-        const uint8_t* p = bytes.data() + offset;
-        value = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        value = LoadLE32(bytes.data() + offset);
         offset += 4;
         return true;
     }
@@ -76,7 +64,8 @@ struct NDefNode::Reader
             offset -= 4;
             return Fail("the data ends inside a string");
         }
-        out = NString::FromOutsideText(reinterpret_cast<const char*>(bytes.data() + offset), static_cast<int>(byteCount));
+        out = NString::FromOutsideText(reinterpret_cast<const char*>(bytes.data() + offset),
+                                       static_cast<int>(byteCount));
         offset += byteCount;
         return true;
     }
@@ -224,13 +213,13 @@ bool NDefNode::Read(Reader& reader, uint32_t depth)
 void NDefNode::WriteBinary(std::vector<uint8_t>& out) const
 {
     AppendName(out, mName);
-    AppendU32(out, mAttributes.GetCount());
-    AppendU32(out, mChildren.GetCount());
+    AppendLE32(out, mAttributes.GetCount());
+    AppendLE32(out, mChildren.GetCount());
     for (const AttributeMap::Node* node = mAttributes.GetFirst(); node != nullptr; node = node->Successor())
     {
         AppendName(out, node->GetKey());
         const NString& value = node->GetValue();
-        AppendString(out, value.GetText(), static_cast<uint32_t>(value.GetByteLength()));
+        AppendCountedString(out, value.GetText(), static_cast<uint32_t>(value.GetByteLength()));
     }
     for (const NDefNode& child : mChildren)
         child.WriteBinary(out);
@@ -245,28 +234,32 @@ bool NDefNode::WriteBinary(FILE* file) const
     return fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
+bool NDefNode::ReadFileBytes(std::span<const uint8_t> bytes, size_t& offset, const char** outError)
+{
+    Clear();
+    offset = 0;
+    if (bytes.size() < kFileHeaderBytes)
+    {
+        if (outError != nullptr)
+            *outError = "the data is shorter than the 8-byte header";
+        return false;
+    }
+    offset = kFileHeaderBytes;
+    return ReadBinary(bytes, offset, outError);
+}
+
 bool NDefNode::LoadFile(const char* fileName)
 {
     Clear();
-    NStreamMgr* streams = NStreamMgr::GetInstance();
-    if (fileName == nullptr || streams->FindSource(fileName, false) == -1)
-        return false;
-
     int32_t size = -1;
     std::unique_ptr<char[]> buffer;
-    if (!streams->ReadFile(fileName, false, size, buffer))
+    if (!NStreamMgr::GetInstance()->ReadFileIfPresent(fileName, false, size, buffer))
         return false;
-    if (size < static_cast<int32_t>(kFileHeaderBytes))
-    {
-        LogDataLine(FormatTempString("Definition file %s is shorter than its %d-byte header; ignored", fileName,
-                                     static_cast<int>(kFileHeaderBytes)));
-        return false;
-    }
 
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(buffer.get()), static_cast<size_t>(size));
-    size_t offset = kFileHeaderBytes;
+    size_t offset = 0;
     const char* error = nullptr;
-    if (!ReadBinary(bytes, offset, &error))
+    if (!ReadFileBytes(bytes, offset, &error))
     {
         LogDataLine(FormatTempString("Definition file %s is damaged at offset %zu: %s; kept what was read", fileName,
                                      offset, error));

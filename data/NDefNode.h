@@ -78,6 +78,11 @@ public:
     // read kept and *outError (when given) saying why. A NUL ends a text;
     // 0x7F bytes, which would start rich-text records, are dropped.
     bool ReadBinary(std::span<const uint8_t> bytes, size_t& offset, const char** outError = nullptr);
+    // Clears the node and reads a whole definition file held in bytes: the
+    // header, then the root node. Bytes shorter than the header, or a damaged
+    // node, give false with what was read kept, offset where reading stopped
+    // and *outError (when given) saying why; bytes after the root are left.
+    bool ReadFileBytes(std::span<const uint8_t> bytes, size_t& offset, const char** outError = nullptr);
     // Appends the encoding of the node and its subtree: each name as the text
     // registered first for its id, attributes in ascending id order.
     void WriteBinary(std::vector<uint8_t>& out) const;

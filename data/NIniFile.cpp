@@ -31,12 +31,9 @@ bool NIniFile::Load(const char* path, bool fromDisk)
         fclose(file);
         buffer.reset(bytes);
     }
-    else
+    else if (!NStreamMgr::GetInstance()->ReadFileIfPresent(path, true, size, buffer))
     {
-        NStreamMgr* streams = NStreamMgr::GetInstance();
-        if (streams->FindSource(path, false) == -1)
-            return false;
-        streams->ReadFile(path, true, size, buffer);
+        return false;
     }
     if (size <= 0 || buffer == nullptr)
         return false;
@@ -119,23 +116,4 @@ int GetEngineVersion(const NIniFile& versionDocument)
     if (!versionDocument.GetValue(versionSection, engineVersionKey, value))
         return 0;
     return atoi(value.GetText());
-}
-
-bool ReplaceFileContents(const char* path, const char* bytes, size_t size)
-{
-    if (path == nullptr || path[0] == '\0')
-        return false;
-    const std::string temporary = std::string(path) + ".tmp";
-    FILE* file = PlatformFileOpen(temporary.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    bool written = size == 0 || fwrite(bytes, 1, size, file) == size;
-    written = fflush(file) == 0 && written;
-    written = fclose(file) == 0 && written;
-    if (!written || !ReplaceFileWith(path, temporary.c_str()))
-    {
-        PlatformDeleteFile(temporary.c_str());
-        return false;
-    }
-    return true;
 }

@@ -15,8 +15,8 @@
 #include "core/NHashedString.h"
 #include "core/NString.h"
 #include "core/NTreeMap.h"
+#include "data/ReplaceFileContents.h" // how Save writes; callers of NIniFile use it too
 
-#include <cstddef>
 #include <cstdint>
 
 class NIniFile
@@ -57,7 +57,3 @@ private:
 // EngineVersion in the application's version document ("Version.ini"); 0 when
 // the key is missing.
 int GetEngineVersion(const NIniFile& versionDocument);
-
-// Writes size bytes to a temporary file beside path and renames it over path,
-// so a failed write never loses the old file. False when any step fails.
-bool ReplaceFileContents(const char* path, const char* bytes, size_t size);

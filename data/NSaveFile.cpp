@@ -1,38 +1,12 @@
 #include "data/NSaveFile.h"
 
 #include "core/NString.h"
+#include "data/LittleEndian.h"
 #include "data/NSaveMgr.h"
 
 #include <cstring>
 #include <limits>
 #include <string>
-
-namespace
-{
-void AppendU16(std::vector<uint8_t>& out, uint16_t value)
-{
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void AppendU32(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-void PatchU32(std::vector<uint8_t>& out, size_t at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-void AppendString(std::vector<uint8_t>& out, const char* text, uint32_t byteCount)
-{
-    AppendU32(out, byteCount);
-    out.insert(out.end(), text, text + byteCount);
-}
-} // namespace
 
 bool NSaveFileReader::Fail(const char* why)
 {
@@ -44,8 +18,7 @@ bool NSaveFileReader::ReadU16(uint16_t& value)
 {
     if (BytesLeft() < 2)
         return Fail("the file ends inside a number");
-    const uint8_t* p = mBytes.data() + mOffset;
-    value = static_cast<uint16_t>(p[0] | p[1] << 8);
+    value = LoadLE16(mBytes.data() + mOffset);
     mOffset += 2;
     return true;
 }
@@ -54,8 +27,7 @@ bool NSaveFileReader::ReadU32(uint32_t& value)
 {
     if (BytesLeft() < 4)
         return Fail("the file ends inside a number");
-    const uint8_t* p = mBytes.data() + mOffset;
-    value = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    value = LoadLE32(mBytes.data() + mOffset);
     mOffset += 4;
     return true;
 }
@@ -189,12 +161,12 @@ bool NSaveFileReader::SkipRecord(const NSaveEntityRecord& record)
 void AppendSaveFileHeader(std::vector<uint8_t>& out, const NSaveFileHeader& header)
 {
     out.insert(out.end(), header.mMagic, header.mMagic + sizeof(header.mMagic));
-    AppendU16(out, header.mMajor);
-    AppendU16(out, header.mMinor);
-    AppendU32(out, header.mTimeStamp);
-    AppendU32(out, static_cast<uint32_t>(header.mEngineChangeList));
-    AppendU32(out, static_cast<uint32_t>(header.mProjectChangeList));
-    AppendU32(out, header.mPackageCount);
+    AppendLE16(out, header.mMajor);
+    AppendLE16(out, header.mMinor);
+    AppendLE32(out, header.mTimeStamp);
+    AppendLE32(out, static_cast<uint32_t>(header.mEngineChangeList));
+    AppendLE32(out, static_cast<uint32_t>(header.mProjectChangeList));
+    AppendLE32(out, header.mPackageCount);
 }
 
 void AppendSavePackageStart(std::vector<uint8_t>& out, NHashedString id, uint32_t nextAutoGuid, uint32_t recordCount)
@@ -202,22 +174,22 @@ void AppendSavePackageStart(std::vector<uint8_t>& out, NHashedString id, uint32_
     const char* name = id.GetText();
     if (name == nullptr)
         name = "";
-    AppendString(out, name, static_cast<uint32_t>(strlen(name)));
-    AppendU32(out, nextAutoGuid);
-    AppendU32(out, recordCount);
+    AppendCountedString(out, name, static_cast<uint32_t>(strlen(name)));
+    AppendLE32(out, nextAutoGuid);
+    AppendLE32(out, recordCount);
 }
 
 void AppendSaveEntityRecord(std::vector<uint8_t>& out, uint32_t guid, const NEntitySaveState& state)
 {
-    AppendU32(out, guid);
+    AppendLE32(out, guid);
     const size_t sizeAt = out.size();
-    AppendU32(out, 0); // the record size, known once the rest is written
+    AppendLE32(out, 0); // the record size, known once the rest is written
     const bool hasNode = state.HasNodeContent();
-    AppendU32(out, hasNode ? 1 : 0);
+    AppendLE32(out, hasNode ? 1 : 0);
     if (hasNode)
         state.mNode.WriteBinary(out);
-    AppendU32(out, state.mTexts.GetCount());
+    AppendLE32(out, state.mTexts.GetCount());
     for (const NString& text : state.mTexts)
-        AppendString(out, text.GetText(), static_cast<uint32_t>(text.GetByteLength()));
-    PatchU32(out, sizeAt, static_cast<uint32_t>(out.size() - sizeAt - 4));
+        AppendCountedString(out, text.GetText(), static_cast<uint32_t>(text.GetByteLength()));
+    StoreLE32(out.data() + sizeAt, static_cast<uint32_t>(out.size() - sizeAt - 4));
 }

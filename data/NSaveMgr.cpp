@@ -1,5 +1,6 @@
 #include "data/NSaveMgr.h"
 
+#include "core/NSingletonSlot.h"
 #include "platform/Platform.h"
 
 #include <cstdio>
@@ -7,7 +8,7 @@
 
 namespace
 {
-NSaveMgr* gSaveMgr = nullptr;
+NSingletonSlot<NSaveMgr> gSaveMgr;
 
 uint32_t NextAutoGuid(uint32_t guid)
 {
@@ -40,15 +41,12 @@ NSaveMgr::~NSaveMgr() = default;
 
 NSaveMgr* NSaveMgr::GetInstance()
 {
-    if (gSaveMgr == nullptr)
-        gSaveMgr = new NSaveMgr();
-    return gSaveMgr;
+    return gSaveMgr.GetOrCreate([] { return new NSaveMgr(); });
 }
 
 void NSaveMgr::DestroyInstance()
 {
-    delete gSaveMgr;
-    gSaveMgr = nullptr;
+    delete gSaveMgr.Exchange(nullptr);
 }
 
 void NSaveMgr::ClearPackageStates()

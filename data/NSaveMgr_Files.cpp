@@ -4,6 +4,7 @@
 #include "data/DataLog_Internal.h"
 #include "data/NSaveFile.h"
 #include "data/NStreamMgr.h"
+#include "data/ReplaceFileContents.h"
 #include "platform/Platform.h"
 
 #include <cstdio>
@@ -126,12 +127,9 @@ bool NSaveMgr::ReadSaveFile(NEntitySaveState& out, uint32_t guid, NHashedString 
 bool NSaveMgr::ReadStreamPackageState(const char* path)
 {
     ClearPackageStates();
-    NStreamMgr* streams = NStreamMgr::GetInstance();
-    if (path == nullptr || streams->FindSource(path, false) == -1)
-        return false;
     int32_t size = -1;
     std::unique_ptr<char[]> buffer;
-    if (!streams->ReadFile(path, false, size, buffer))
+    if (!NStreamMgr::GetInstance()->ReadFileIfPresent(path, false, size, buffer))
         return false;
     return ReadPackageStateBytes(
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(buffer.get()), static_cast<size_t>(size)), nullptr,
@@ -156,22 +154,10 @@ bool NSaveMgr::WritePackageStateFile(const char* path)
 
     // Written beside the target and renamed over it, so the last good file
     // stays whole until the new one is.
-    const std::string temporary = std::string(path) + ".tmp";
-    FILE* file = PlatformFileOpen(temporary.c_str(), "wb");
-    if (file == nullptr)
-    {
-        LogDataLine(FormatTempString("Save file %s not written: %s cannot be created (%s); the previous file is kept",
-                                     path, temporary.c_str(), PlatformErrorText(PlatformLastError()).c_str()));
-        return false;
-    }
-    bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = fflush(file) == 0 && written;
-    written = fclose(file) == 0 && written;
-    if (written && ReplaceFileWith(path, temporary.c_str()))
+    if (ReplaceFileContents(path, reinterpret_cast<const char*>(bytes.data()), bytes.size()))
         return true;
-    LogDataLine(FormatTempString("Save file %s not written: writing %s failed; the previous file is kept", path,
-                                 temporary.c_str()));
-    PlatformDeleteFile(temporary.c_str());
+    LogDataLine(FormatTempString("Save file %s not written: writing %s.tmp failed; the previous file is kept", path,
+                                 path));
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "core/FileUtil.h"
+#include "core/NSingletonSlot.h"
 #include "core/TextFormat.h"
 #include "data/DataLog_Internal.h"
 
@@ -10,7 +11,7 @@
 namespace
 {
 
-NStreamMgr* gStreamMgr = nullptr;
+NSingletonSlot<NStreamMgr> gStreamMgr;
 
 int LastErrorOr(int fallback)
 {
@@ -44,17 +45,12 @@ void LogUnreadable(const std::string& path)
 
 NStreamMgr* NStreamMgr::GetInstance()
 {
-    if (gStreamMgr == nullptr)
-    {
-        gStreamMgr = new NStreamMgr();
-    }
-    return gStreamMgr;
+    return gStreamMgr.GetOrCreate([] { return new NStreamMgr(); });
 }
 
 void NStreamMgr::DestroyInstance()
 {
-    delete gStreamMgr;
-    gStreamMgr = nullptr;
+    delete gStreamMgr.Exchange(nullptr);
 }
 
 NStreamMgr::~NStreamMgr()
@@ -176,6 +172,13 @@ bool NStreamMgr::ReadFile(const char* name, bool terminate, int32_t& size, std::
     size = fileSize;
     buffer = std::move(bytes);
     return true;
+}
+
+bool NStreamMgr::ReadFileIfPresent(const char* name, bool terminate, int32_t& size, std::unique_ptr<char[]>& buffer)
+{
+    size = -1;
+    buffer.reset();
+    return name != nullptr && FindSource(name, false) != -1 && ReadFile(name, terminate, size, buffer);
 }
 
 int NStreamMgr::OpenFile(const char* name, FILE*& handle)

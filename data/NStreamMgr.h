@@ -73,6 +73,9 @@ public:
     // gets a NUL behind its bytes, a loose file only with terminate set.
     // False with size -1 and a null buffer when missing or unreadable.
     bool ReadFile(const char* name, bool terminate, int32_t& size, std::unique_ptr<char[]>& buffer);
+    // ReadFile for callers that may meet a missing file: when no source holds
+    // name (or it is null) nothing is shown and the result is false.
+    bool ReadFileIfPresent(const char* name, bool terminate, int32_t& size, std::unique_ptr<char[]>& buffer);
     // Opens name for reading, positioned at its first byte; the caller reads at
     // most GetFileSize bytes and closes it. Returns 0, kStreamNotFound, or the
     // system's error code; handle is only set on 0.

@@ -1,6 +1,8 @@
 #include "data/PackageFile.h"
 
-#include <cerrno>
+#include "data/LittleEndian.h"
+#include "data/ReplaceFileContents.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -12,31 +14,6 @@ namespace
 char FoldAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-uint16_t ReadU16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-
-void WriteU16(std::vector<uint8_t>& out, uint16_t value)
-{
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void WriteU32(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        out.push_back(static_cast<uint8_t>(value >> shift));
-    }
 }
 
 __attribute__((format(printf, 1, 2))) std::string Describe(const char* format, ...)
@@ -99,7 +76,7 @@ bool ParsePackageHeader(std::span<const uint8_t> start, uint64_t fileSize, NPack
     }
     const uint8_t* p = start.data();
     NPackageHeader parsed;
-    parsed.mMagic = ReadU32(p);
+    parsed.mMagic = LoadLE32(p);
     size_t headerSize = parsed.mMagic == kPackageMagic ? kPackageLongHeaderSize : kPackageShortHeaderSize;
     if (present < headerSize)
     {
@@ -109,7 +86,7 @@ bool ParsePackageHeader(std::span<const uint8_t> start, uint64_t fileSize, NPack
     }
     if (parsed.mMagic == kPackageMagic)
     {
-        parsed.mVersion = ReadU16(p + 4);
+        parsed.mVersion = LoadLE16(p + 4);
         // The second version field is read past and not kept.
         p += 8;
     }
@@ -119,8 +96,8 @@ bool ParsePackageHeader(std::span<const uint8_t> start, uint64_t fileSize, NPack
         p += 4;
     }
     parsed.mVersion2 = 0;
-    parsed.mTableOffset = ReadU32(p);
-    parsed.mTableSize = ReadU32(p + 4);
+    parsed.mTableOffset = LoadLE32(p);
+    parsed.mTableSize = LoadLE32(p + 4);
 
     uint64_t tableBytes = static_cast<uint64_t>(parsed.GetEntryCount()) * kPackageEntrySize;
     if (parsed.mTableOffset > fileSize || tableBytes > fileSize - parsed.mTableOffset)
@@ -155,8 +132,8 @@ bool ParsePackageTable(std::span<const uint8_t> table, uint64_t fileSize, const 
         }
         NPackageEntry& entry = out[i];
         std::memcpy(entry.mName, p, kPackageNameSize);
-        entry.mOffset = ReadU32(p + kPackageNameSize);
-        entry.mSize = ReadU32(p + kPackageNameSize + 4);
+        entry.mOffset = LoadLE32(p + kPackageNameSize);
+        entry.mSize = LoadLE32(p + kPackageNameSize + 4);
         uint64_t end = static_cast<uint64_t>(entry.mOffset) + entry.mSize;
         if (end > fileSize || end > kPackageMaxFileSize)
         {
@@ -220,11 +197,11 @@ bool BuildPackage(std::span<const NPackageInput> files, std::vector<uint8_t>& ou
     std::vector<uint8_t> bytes;
     bytes.reserve(static_cast<size_t>(kPackageLongHeaderSize + dataBytes + tableBytes));
     uint32_t tableOffset = static_cast<uint32_t>(kPackageLongHeaderSize + dataBytes);
-    WriteU32(bytes, kPackageMagic);
-    WriteU16(bytes, kPackageWriteVersion);
-    WriteU16(bytes, 0);
-    WriteU32(bytes, tableOffset);
-    WriteU32(bytes, static_cast<uint32_t>(tableBytes));
+    AppendLE32(bytes, kPackageMagic);
+    AppendLE16(bytes, kPackageWriteVersion);
+    AppendLE16(bytes, 0);
+    AppendLE32(bytes, tableOffset);
+    AppendLE32(bytes, static_cast<uint32_t>(tableBytes));
     for (const NPackageInput& file : files)
     {
         bytes.insert(bytes.end(), file.mData.begin(), file.mData.end());
@@ -236,8 +213,8 @@ bool BuildPackage(std::span<const NPackageInput> files, std::vector<uint8_t>& ou
         size_t nameStart = bytes.size();
         bytes.resize(nameStart + kPackageNameSize, 0);
         std::memcpy(bytes.data() + nameStart, file.mName.data(), file.mName.size());
-        WriteU32(bytes, offset);
-        WriteU32(bytes, static_cast<uint32_t>(file.mData.size()));
+        AppendLE32(bytes, offset);
+        AppendLE32(bytes, static_cast<uint32_t>(file.mData.size()));
         offset += static_cast<uint32_t>(file.mData.size());
     }
     out = std::move(bytes);
@@ -252,25 +229,9 @@ bool WritePackageFile(const char* path, std::span<const NPackageInput> files, st
         return false;
     }
 
-    std::string tempPath = std::string(path) + ".tmp";
-    std::FILE* file = std::fopen(tempPath.c_str(), "wb");
-    if (file == nullptr)
+    if (!ReplaceFileContents(path, reinterpret_cast<const char*>(bytes.data()), bytes.size()))
     {
-        error = "cannot create " + tempPath + ": " + std::strerror(errno);
-        return false;
-    }
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = (std::fclose(file) == 0) && written;
-    if (!written)
-    {
-        error = "cannot write " + tempPath + ": " + std::strerror(errno);
-        std::remove(tempPath.c_str());
-        return false;
-    }
-    if (std::rename(tempPath.c_str(), path) != 0)
-    {
-        error = "cannot rename " + tempPath + " to " + path + ": " + std::strerror(errno);
-        std::remove(tempPath.c_str());
+        error = std::string("cannot write ") + (path != nullptr ? path : "(no path)") + " through a temporary file";
         return false;
     }
     return true;

@@ -1,7 +1,8 @@
 #pragma once
 // Typed component access: how engine and game code reach a component.
 //   GetComponent<T>(entity)    the entity's component that is a T, or null
-//   Cast<T>(object)            the T reached from an entity or a component
+//   Cast<T>(object)            the T reached from an entity, a component or a
+//                              collision primitive
 //   CreateComponent<T>(entity) the entity's T, made and attached when missing
 //   FindOrCreateComponent<T>   the registry's creator for T's names
 //
@@ -38,10 +39,15 @@ T* GetComponent(NEntity* entity)
     return nullptr;
 }
 
+// The object holding a collision primitive's transform source (the spatial
+// component of the primitive's entity); null for any other object and for a
+// primitive without a source. Defined with the collision component.
+NRTTIBase* GetCollisionPrimitiveOwner(NRTTIBase* object);
+
 // Entity classes T are reached from a component through its owner; component
 // classes from an entity through GetComponent<T>, and from a component through
-// its owner's. Other objects lead nowhere here: collision primitives are
-// followed by the overload the collision library adds.
+// its owner's. A collision primitive leads to the owner of its transform
+// source and on from there; any other object leads nowhere.
 template <class T>
 T* Cast(NRTTIBase* object)
 {
@@ -49,18 +55,17 @@ T* Cast(NRTTIBase* object)
         return nullptr;
     if (object->IsA(T::StaticTypeId()))
         return static_cast<T*>(object);
-    if constexpr (std::is_base_of_v<NEntity, T>)
+    if constexpr (std::is_base_of_v<NEntity, T> || std::is_base_of_v<NComponent, T>)
     {
+        if constexpr (std::is_base_of_v<NComponent, T>)
+        {
+            if (NEntity* entity = DynamicCast<NEntity>(object))
+                return GetComponent<T>(entity);
+        }
         if (NComponent* component = DynamicCast<NComponent>(object))
             return Cast<T>(component->GetOwner());
-        return nullptr;
-    }
-    else if constexpr (std::is_base_of_v<NComponent, T>)
-    {
-        if (NEntity* entity = DynamicCast<NEntity>(object))
-            return GetComponent<T>(entity);
-        if (NComponent* component = DynamicCast<NComponent>(object))
-            return Cast<T>(component->GetOwner());
+        if (NRTTIBase* owner = GetCollisionPrimitiveOwner(object))
+            return Cast<T>(owner);
         return nullptr;
     }
     else

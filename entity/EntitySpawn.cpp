@@ -11,6 +11,7 @@
 #include "entity/EngineComponentFactories.h"
 #include "entity/NDeleteComponent.h"
 #include "entity/NGUIDComponent.h"
+#include "entity/NScriptComponent.h"
 #include "entity/NSerialComponent.h"
 
 NTreeMap<NEntity*, uint32_t> gObjectGuids;
@@ -46,11 +47,15 @@ NArray<NComponent*>& SaveList()
     return scratch.mList;
 }
 
+// Ascending sortOrder; a null on either side compares equal. Compared rather
+// than subtracted, so extreme keys cannot overflow.
 int CompareSortOrder(NComponent* const* a, NComponent* const* b, void* /*user*/)
 {
     if (*a == nullptr || *b == nullptr)
         return 0;
-    return (*a)->GetSortOrder() - (*b)->GetSortOrder();
+    const int32_t left = (*a)->GetSortOrder();
+    const int32_t right = (*b)->GetSortOrder();
+    return (left > right) - (left < right);
 }
 
 void GatherSorted(NEntity* entity, NArray<NComponent*>& list)
@@ -235,6 +240,8 @@ void FinishEntitySpawn(NEntity* entity, const NDefinitionList& definitions, NHan
     }
     if (sSpawnedHook != nullptr)
         sSpawnedHook(entity);
+    if (NScriptComponent* script = GetComponent<NScriptComponent>(entity))
+        script->FireOnFullyLoaded(entity->GetHandle(), spawner, restored);
     SetRespawnDefinitions(entity, definitions);
     NArray<NComponent*> local;
     NArray<NComponent*>& list = PostLoadList().GetCount() == 0 ? PostLoadList() : local;

@@ -6,9 +6,10 @@
 // class), gives the entity back the handle number of its predecessor under
 // the same GUID, creates every component of each definition and then loads
 // them from their blocks, restores the GUID's saved state, and runs the
-// post-load and spawn hooks. Deleting is the mirror image: the handle number
-// is reserved for the GUID, the components' state is saved, and the entity is
-// destroyed with its components.
+// script component's full-load lists, the post-load and the spawn hooks.
+// Deleting is the mirror image: the handle number is reserved for the GUID,
+// the components' state is saved, and the entity is destroyed with its
+// components.
 //
 // gObjectGuids maps every spawned entity to its GUID (-1 without one), so
 // saved references find their entities again. Spawning does not add the

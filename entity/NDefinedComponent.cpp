@@ -1,5 +1,7 @@
 #include "entity/NDefinedComponent.h"
 
+#include "entity/ScriptEvents.h"
+
 namespace
 {
 // Entries start as copies of one empty node (name "NULL", no attributes).
@@ -10,11 +12,9 @@ const NDefNode& EmptyEventNode()
 }
 } // namespace
 
-bool NDefinedComponent::HandleEventNode(const NDefNode& /*entry*/, NHandle /*self*/, NHandle /*other*/)
+bool NDefinedComponent::HandleEventNode(const NDefNode& entry, NHandle self, NHandle other)
 {
-    // "Action" and "Query" entries run script command text, which the script
-    // layer provides; without it no entry kind is known here.
-    return false;
+    return HandleDefaultEventNode(*this, entry, self, other);
 }
 
 void NDefinedComponent::Load(const NDefNode& block, NArray<NString>& /*strings*/, bool /*fromSave*/)

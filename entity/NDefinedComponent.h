@@ -19,7 +19,8 @@ class NDefinedComponent : public NRTTIClass<NComponent, "NDefinedComponent">
 {
 public:
     // Runs one entry of an event list with the acting and the other entity;
-    // true when the entry was handled. Overrides give further entry kinds a
+    // true when the entry was handled. The base runs "Action" and "Query"
+    // entries (entity/ScriptEvents.h); overrides give further entry kinds a
     // meaning and hand every entry to the base first.
     virtual bool HandleEventNode(const NDefNode& entry, NHandle self, NHandle other);
     // Reads the block's "Event" children; every override calls it first. The

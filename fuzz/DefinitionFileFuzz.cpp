@@ -1,7 +1,9 @@
 // Definition files come from packages and loose files, and the same node
 // encoding from save files in the user's folder: any bytes must read or stop
-// cleanly inside the data, and a tree that was read must write back, read
-// again the same, and, when the dumper can spell it, compile back the same.
+// cleanly inside the data. What was read, damaged input included (the reader
+// keeps it), must write back to bytes that read again to the same tree and
+// write again to the same bytes, and, when the dumper can spell it, compile
+// back to the same tree.
 
 #include "data/NDefNode.h"
 #include "tools/NddXml.h"
@@ -15,24 +17,22 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::span<const uint8_t> bytes(data, size);
-    if (size < NDefNode::kFileHeaderBytes)
-        return 0; // refused before any node is read, as loading does
-
     NDefNode root;
-    size_t offset = NDefNode::kFileHeaderBytes;
+    size_t offset = 0;
     const char* error = nullptr;
-    const bool read = root.ReadBinary(bytes, offset, &error);
+    const bool read = root.ReadFileBytes(std::span<const uint8_t>(data, size), offset, &error);
     if (offset > size || (!read && error == nullptr))
         std::abort();
-    if (!read)
-        return 0;
 
     std::vector<uint8_t> written;
     BuildNddFile(root, written);
     NDefNode again;
     std::string why;
     if (!ParseNddFile(written, again, why) || !DefNodesEqual(root, again))
+        std::abort();
+    std::vector<uint8_t> rewritten;
+    BuildNddFile(again, rewritten);
+    if (rewritten != written)
         std::abort();
 
     std::string text;

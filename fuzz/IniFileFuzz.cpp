@@ -1,7 +1,9 @@
-// Ini documents ("Version.ini", string files, technique states) come from
-// packages and the user's folder: any bytes must load into a document that
-// holds no more entries than the parser delivered, and the version lookup
-// must answer from whatever was stored.
+// Ini text ("Version.ini", string files, technique states, the console
+// history, web replies) comes from packages, the user's folder and the
+// network: any bytes must parse without reading past the length given, every
+// text delivered must be free of rich-text markers, and the document must
+// hold no more entries than the parser delivered and answer the version
+// lookup from whatever was stored.
 
 #include "data/NIniFile.h"
 #include "data/NIniParser.h"
@@ -10,40 +12,40 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace
 {
-struct Tally
-{
-    uint32_t entries = 0;
-};
-
 void CountEntry(const char* section, const char* key, const char* value, void* context)
 {
-    // Keys and values are always texts, and no text carries a record marker.
-    if (key == nullptr || value == nullptr || std::strchr(key, '\x7f') || std::strchr(value, '\x7f') ||
-        (section != nullptr && std::strchr(section, '\x7f')))
+    if (key == nullptr || value == nullptr)
         std::abort();
-    ++static_cast<Tally*>(context)->entries;
+    for (const char* text : {section, key, value})
+    {
+        if (text != nullptr && std::strchr(text, '\x7f') != nullptr)
+            std::abort();
+    }
+    ++*static_cast<uint32_t*>(context);
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const char* text = reinterpret_cast<const char*>(data);
-    const uint32_t length = static_cast<uint32_t>(size);
+    // An exact-size copy, so reading one byte past the length is caught.
+    const std::vector<char> text(data, data + size);
+    const uint32_t length = static_cast<uint32_t>(text.size());
 
-    Tally tally;
+    uint32_t delivered = 0;
     NIniParser parser;
-    parser.Parse(text, length, &CountEntry, &tally);
+    parser.Parse(text.data(), length, &CountEntry, &delivered);
 
     NIniFile document;
-    document.Parse(text, length);
+    document.Parse(text.data(), length);
     uint32_t stored = 0;
     for (const NIniFile::SectionMap::Node* section = document.GetSections().GetFirst(); section != nullptr;
          section = section->Successor())
         stored += section->GetValue().GetCount();
-    if (stored > tally.entries || (tally.entries > 0 && stored == 0))
+    if (stored > delivered || (delivered > 0 && stored == 0))
         std::abort();
     GetEngineVersion(document);
     return 0;

@@ -97,3 +97,13 @@ float NCollisionInstance::GetSmallestScale() const
     const Vec3 scale = GetSourceScale();
     return std::fmin(scale.x, std::fmin(scale.y, scale.z));
 }
+
+bool NCollisionInstance::ReportOverlap(bool overlap, NArray<NCollisionHit>& hits) const
+{
+    if (!overlap)
+        return false;
+    NCollisionHit hit;
+    hit.mPrimitive = GetHandle();
+    hits.Add(hit);
+    return true;
+}

@@ -55,6 +55,11 @@ public:
     // The smallest component of GetSourceScale: how spheres scale their radius.
     float GetSmallestScale() const;
 
+protected:
+    // What an overlap test returns: on overlap, one fresh record naming this
+    // primitive appended to hits.
+    bool ReportOverlap(bool overlap, NArray<NCollisionHit>& hits) const;
+
 private:
     NCollisionTouchList mTouchedOtherCallbacks;
     NCollisionTouchList mTouchedByOtherCallbacks;

@@ -22,7 +22,6 @@
 #include "physics/NTransformSource.h"
 
 #include <cstdint>
-#include <type_traits>
 
 class NCollisionInterface;
 
@@ -83,7 +82,8 @@ public:
     virtual bool CanTouch(NCollisionInterface* other, const NCollisionHit* hit) = 0;
     virtual bool IsBlockerFor(NCollisionInterface* other, const NCollisionHit* hit) = 0;
     virtual bool BlocksHit(NCollisionInterface* other, const NCollisionHit* hit) = 0;
-    virtual void NotifyTouchedOther(NCollisionInterface* self, NCollisionInterface* other, const NCollisionHit* hit) = 0;
+    virtual void NotifyTouchedOther(NCollisionInterface* self, NCollisionInterface* other,
+                                    const NCollisionHit* hit) = 0;
     virtual void NotifyTouchedByOther(NCollisionInterface* self, NCollisionInterface* other,
                                       const NCollisionHit* hit) = 0;
     virtual bool QueryBlocker(NCollisionInterface* a, NCollisionInterface* b) = 0;
@@ -110,22 +110,3 @@ public:
     virtual void GetWorldPosition(Vec3& out) const = 0;
     virtual bool AllowsRepeatHit(const NCollisionHit& hit) const = 0;
 };
-
-// Cast<T> from a primitive: the primitive itself when T is a primitive
-// class, else whatever Cast<T> reaches from the owner of its transform
-// source (that owner's entity, or a component of it); null without a source.
-template <class T>
-T* Cast(NCollisionInterface* primitive)
-{
-    if (primitive == nullptr)
-        return nullptr;
-    if constexpr (std::is_base_of_v<NCollisionInterface, T>)
-    {
-        return DynamicCast<T>(primitive);
-    }
-    else
-    {
-        NTransformSource* source = primitive->GetTransformSource();
-        return source != nullptr ? Cast<T>(source->GetOwner()) : nullptr;
-    }
-}

@@ -34,6 +34,24 @@ bool FinishContact(NCollisionHit& hit, const Vec3& normal, const Vec3& contact, 
     return true;
 }
 
+// The segment against the front of the plane through point with the given
+// normal (a zero normal never hits): on a contact the record is written and
+// skin-clamped, and contact is the raw point where the segment meets the plane.
+bool SweepFrontOfPlane(const Vec3& normal, const Vec3& point, const Vec3& start, const Vec3& end,
+                       NCollisionHit& hit, Vec3& contact)
+{
+    const Vec3 d = end - start;
+    const float approach = Vec3Dot(normal, d);
+    if (!(approach < 0.0f))
+        return false;
+    const float t = (Vec3Dot(normal, point) - Vec3Dot(normal, start)) / approach;
+    if (!(t >= 0.0f))
+        return false;
+    contact = start + d * t;
+    WriteContact(hit, contact, normal, t);
+    return FinishContact(hit, normal, contact, start, end);
+}
+
 float MaxAbs(const Vec3& v)
 {
     return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
@@ -149,16 +167,8 @@ bool SweepTriangleFeature(const NCollisionFeature& feature, const Vec3& start, c
     const Vec3 v2 = feature.GetPoint(2);
     Vec3 normal;
     Vec3Normalize(Vec3Cross(v1 - v0, v2 - v0), normal);
-    const Vec3 d = end - start;
-    const float approach = Vec3Dot(normal, d);
-    if (!(approach < 0.0f))
-        return false;
-    const float t = (Vec3Dot(normal, v0) - Vec3Dot(normal, start)) / approach;
-    if (!(t >= 0.0f))
-        return false;
-    const Vec3 contact = start + d * t;
-    WriteContact(hit, contact, normal, t);
-    if (!FinishContact(hit, normal, contact, start, end))
+    Vec3 contact;
+    if (!SweepFrontOfPlane(normal, v0, start, end, hit, contact))
         return false;
     const float tolerance =
         1e-5f * (1.0f + std::max({MaxAbs(contact), MaxAbs(v0), MaxAbs(v1), MaxAbs(v2)}));
@@ -172,17 +182,8 @@ bool SweepWallFeature(const NCollisionFeature& feature, const Vec3& start, const
     const Vec3 b = feature.GetPoint(1);
     Vec3 along;
     Vec3Normalize(b - a, along);
-    const Vec3 normal = Vec3Cross(along, gUpVector);
-    const Vec3 d = end - start;
-    const float approach = Vec3Dot(normal, d);
-    if (!(approach < 0.0f))
-        return false;
-    const float t = (Vec3Dot(normal, a) - Vec3Dot(normal, start)) / approach;
-    if (!(t >= 0.0f))
-        return false;
-    const Vec3 contact = start + d * t;
-    WriteContact(hit, contact, normal, t);
-    if (!FinishContact(hit, normal, contact, start, end))
+    Vec3 contact;
+    if (!SweepFrontOfPlane(Vec3Cross(along, gUpVector), a, start, end, hit, contact))
         return false;
     // Only a contact whose raw and pulled-back points both lie beyond the same end misses.
     const Vec3 pulled = hit.mPosition;

@@ -561,15 +561,9 @@ void BuildNddFile(const NDefNode& root, std::vector<uint8_t>& out)
 
 bool ParseNddFile(std::span<const uint8_t> bytes, NDefNode& root, std::string& error)
 {
-    root.Clear();
-    if (bytes.size() < NDefNode::kFileHeaderBytes)
-    {
-        error = "shorter than the " + std::to_string(NDefNode::kFileHeaderBytes) + "-byte header";
-        return false;
-    }
-    size_t offset = NDefNode::kFileHeaderBytes;
+    size_t offset = 0;
     const char* why = nullptr;
-    if (!root.ReadBinary(bytes, offset, &why))
+    if (!root.ReadFileBytes(bytes, offset, &why))
     {
         error = "damaged at offset " + std::to_string(offset) + ": " + (why != nullptr ? why : "unknown");
         return false;

@@ -1,6 +1,6 @@
 #include "tools/ToolFile.h"
 
-#include "data/NIniFile.h"
+#include "data/ReplaceFileContents.h"
 
 #include <fstream>
 #include <iterator>

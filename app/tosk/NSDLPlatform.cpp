@@ -7,6 +7,10 @@
 
 #include <cstdio>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace
 {
 struct ThreadStart
@@ -79,6 +83,12 @@ void NSDLPlatform::Shutdown()
 {
     PlatformSetMessageBoxHook(nullptr);
     PlatformResetThreadApi();
+#ifdef __SANITIZE_ADDRESS__
+    // The engine's own memory is all released by now. The check runs here, not
+    // at exit, because the system's GL driver is unloaded during SDL_Quit and
+    // what it still points to would then look lost.
+    __lsan_do_leak_check();
+#endif
     if (mStarted)
         SDL_Quit();
     mStarted = false;

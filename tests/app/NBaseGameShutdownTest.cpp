@@ -56,3 +56,15 @@ TEST_F(NBaseGameShutdown, DeviceIsShutDownAfterTheRenderAssets)
     EXPECT_FALSE(mGame->mDeviceFake.IsInitialised());
 }
 } // namespace
+
+namespace
+{
+TEST_F(NBaseGameShutdown, NothingLogsAfterTheTeardown)
+{
+    mGame->Teardown(true);
+    EXPECT_FALSE(mGame->IsLoggingEnabled());
+    EXPECT_FALSE(NCoreApp::ShouldLog());
+    mGame->SetLoggingEnabled(true);
+    EXPECT_FALSE(mGame->IsLoggingEnabled());
+}
+} // namespace

@@ -232,3 +232,40 @@ TEST_F(NBaseGameTiming, StopwatchCapturesLapsWhileRunning)
     EXPECT_EQ(mGame->GetLaps().GetCount(), 0u);
 }
 } // namespace
+
+namespace
+{
+NHashedString gKeepType;
+
+TEST_F(NBaseGameTiming, DeletionByTypeSelectsTheRightEntities)
+{
+    gDeleted.clear();
+    gKeepType = NHashedString::FromText("KeepMe");
+    NAppServices& services = mGame->GetServices();
+    services.entityDelete = [](NEntity* e) {
+        gDeleted.push_back(e);
+        delete e;
+    };
+    // The first and third entity are of the class "KeepMe".
+    static NEntity* kept[2];
+    services.entityIsA = [](NEntity* e, NHashedString type) {
+        return type == gKeepType && (e == kept[0] || e == kept[1]);
+    };
+    NEntity* entities[3] = {new NEntity(), new NEntity(), new NEntity()};
+    kept[0] = entities[0];
+    kept[1] = entities[2];
+    for (NEntity* e : entities)
+        mGame->AddObject(e);
+    NArray<NHashedString> types;
+    types.Add(gKeepType);
+    mGame->DeleteObjectsExceptTypes(types, false);
+    EXPECT_EQ(gDeleted, (std::vector<NEntity*>{entities[1]}));
+    mGame->DeleteObjectsOfTypes(types, false);
+    EXPECT_EQ(mGame->GetObjects().GetCount(), 0u);
+    // An empty list selects every entity for "except".
+    mGame->AddObject(new NEntity());
+    mGame->DeleteObjectsExceptTypes(NArray<NHashedString>(), false);
+    EXPECT_EQ(mGame->GetObjects().GetCount(), 0u);
+    EXPECT_EQ(gDeleted.size(), 4u);
+}
+} // namespace

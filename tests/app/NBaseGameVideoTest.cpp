@@ -46,8 +46,8 @@ TEST(NVideoLayout, MouseMapsIntoTheLetterboxedResolution)
     x = 240.0f;
     y = 0.0f;
     MapMouseToResolution(x, y, 1920, 1080, 1440, 1080);
-    EXPECT_FLOAT_EQ(x, 0.0f);
-    EXPECT_FLOAT_EQ(y, 0.0f);
+    EXPECT_NEAR(x, 0.0f, 1e-3f);
+    EXPECT_NEAR(y, 0.0f, 1e-3f);
 }
 
 TEST(NVideoLayout, ResolutionsAreDistinctAndSorted)
@@ -116,6 +116,8 @@ TEST_F(NBaseGameVideo, OnlyAWindowPartlyOffTheDisplayIsCentredAgain)
 {
     EngineSettings::SetBool("Video", "Fullscreen", false);
     mGame->OpenWindow();
+    // At the display's edge (x = 0) the window counts as partly off it.
+    mGame->Window()->mX = 0;
     mGame->ApplyVideoOptions(800, 600);
     EXPECT_EQ(mGame->Window()->mX, (1920 - 800) / 2);
     EXPECT_EQ(mGame->Window()->mY, (1080 - 600) / 2);

@@ -100,6 +100,8 @@ const XmlCase kCases[] = {
     {"<>", "\">\""},
     {"<a", "<a>"},
     {"<a b='", "<a b=>"},
+    // Record markers never enter a node: they are dropped from texts, names and values.
+    {"a\x7F" "b<e\x7F v='c\x7F" "d' w=\x7F" "1/>", "\"ab\" <e v=cd w=1>"},
 };
 
 TEST(NXml, ParsesTableOfDocuments)

@@ -15,34 +15,7 @@ NHashedString Name(const char* text)
     return NHashedString::FromText(text);
 }
 
-// Values laid out as each type keeps them; a float is word 0 of four floats.
-NConfigValue IntValue(int32_t v)
-{
-    NConfigValue value;
-    value.mInt = v;
-    return value;
-}
-NConfigValue BoolValue(bool v)
-{
-    NConfigValue value;
-    value.mBool = v;
-    return value;
-}
-NConfigValue NameValue(NHashedString v)
-{
-    NConfigValue value;
-    value.mName = v;
-    return value;
-}
-NConfigValue Vec4Value(float x, float y = 0.0f, float z = 0.0f, float w = 0.0f)
-{
-    NConfigValue value;
-    value.mVec4[0] = x;
-    value.mVec4[1] = y;
-    value.mVec4[2] = z;
-    value.mVec4[3] = w;
-    return value;
-}
+using Value = NConfigValue;
 
 // Which callbacks ran, in order.
 std::vector<char> gCalls;
@@ -114,20 +87,20 @@ TEST_F(NConfigVarTest, SetFromTextReadsEachType)
         NConfigValue expected;
     };
     const std::vector<Case> cases = {
-        {gNullNameId, "MaxFps", "144", IntValue(144)},
-        {gNullNameId, "MaxFps", "12px", IntValue(12)},
-        {gNullNameId, "MaxFps", "", IntValue(0)},
-        {video, "Brightness", "-0.25", Vec4Value(-0.25f)},
-        {video, "Brightness", "abc", Vec4Value(0.0f)},
-        {video, "Fullscreen", "OFF", BoolValue(false)},
-        {video, "Fullscreen", "yes", BoolValue(true)},
-        {video, "Fullscreen", "2", BoolValue(true)},
-        {video, "Fullscreen", "", BoolValue(false)},
-        {Name("Audio"), "Device", "Headphones", NameValue(Name("Headphones"))},
-        {Name("Audio"), "Device", "", NameValue(gEmptyNameId)},
-        {video, "BackgroundColor", "0.5, 0.25, 1, 0.75", Vec4Value(0.5f, 0.25f, 1.0f, 0.75f)},
-        {video, "BackgroundColor", "0.5,0.25,1,0.75", Vec4Value(0.5f, 0.25f, 1.0f, 0.75f)},
-        {video, "BackgroundColor", "1 2 3 4", Vec4Value(1.0f, 0.0f, 0.0f, 0.0f)},
+        {gNullNameId, "MaxFps", "144", Value::Of(144)},
+        {gNullNameId, "MaxFps", "12px", Value::Of(12)},
+        {gNullNameId, "MaxFps", "", Value::Of(0)},
+        {video, "Brightness", "-0.25", Value::Of(-0.25f)},
+        {video, "Brightness", "abc", Value::Of(0.0f)},
+        {video, "Fullscreen", "OFF", Value::Of(false)},
+        {video, "Fullscreen", "yes", Value::Of(true)},
+        {video, "Fullscreen", "2", Value::Of(true)},
+        {video, "Fullscreen", "", Value::Of(false)},
+        {Name("Audio"), "Device", "Headphones", Value::Of(Name("Headphones"))},
+        {Name("Audio"), "Device", "", Value::Of(gEmptyNameId)},
+        {video, "BackgroundColor", "0.5, 0.25, 1, 0.75", Value::Of(Vec4(0.5f, 0.25f, 1.0f, 0.75f))},
+        {video, "BackgroundColor", "0.5,0.25,1,0.75", Value::Of(Vec4(0.5f, 0.25f, 1.0f, 0.75f))},
+        {video, "BackgroundColor", "1 2 3 4", Value::Of(Vec4(1.0f, 0.0f, 0.0f, 0.0f))},
     };
     for (const Case& c : cases)
     {
@@ -222,17 +195,17 @@ TEST_F(NConfigVarTest, DiffersFromDefaultByType)
     const NHashedString shouted = NHashedString::FromText("SPEAKERS", true);
     ASSERT_NE(speakers, shouted);
     const std::vector<Case> cases = {
-        {"int equal", kConfigVarInt, IntValue(5), IntValue(5), false},
-        {"int differs", kConfigVarInt, IntValue(5), IntValue(6), true},
-        {"float 0.000001 against 0", kConfigVarFloat, Vec4Value(0.000001f), Vec4Value(0.0f), true},
-        {"float 0 against 0", kConfigVarFloat, Vec4Value(0.0f), Vec4Value(0.0f), false},
-        {"float 100.0005 against 100", kConfigVarFloat, Vec4Value(100.0005f), Vec4Value(100.0f), false},
-        {"float 100.01 against 100", kConfigVarFloat, Vec4Value(100.01f), Vec4Value(100.0f), true},
-        {"name in other letter case", kConfigVarName, NameValue(shouted), NameValue(speakers), false},
-        {"other name", kConfigVarName, NameValue(Name("Headphones")), NameValue(speakers), true},
-        {"vec4 close", kConfigVarVec4, Vec4Value(0.001f, 0, 0, 1), Vec4Value(0, 0, 0, 1), false},
-        {"vec4 apart", kConfigVarVec4, Vec4Value(0.01f, 0, 0, 1), Vec4Value(0, 0, 0, 1), true},
-        {"placeholder", kConfigVarPlaceholder, IntValue(1), IntValue(2), false},
+        {"int equal", kConfigVarInt, Value::Of(5), Value::Of(5), false},
+        {"int differs", kConfigVarInt, Value::Of(5), Value::Of(6), true},
+        {"float 0.000001 against 0", kConfigVarFloat, Value::Of(0.000001f), Value::Of(0.0f), true},
+        {"float 0 against 0", kConfigVarFloat, Value::Of(0.0f), Value::Of(0.0f), false},
+        {"float 100.0005 against 100", kConfigVarFloat, Value::Of(100.0005f), Value::Of(100.0f), false},
+        {"float 100.01 against 100", kConfigVarFloat, Value::Of(100.01f), Value::Of(100.0f), true},
+        {"name in other letter case", kConfigVarName, Value::Of(shouted), Value::Of(speakers), false},
+        {"other name", kConfigVarName, Value::Of(Name("Headphones")), Value::Of(speakers), true},
+        {"vec4 close", kConfigVarVec4, Value::Of(Vec4(0.001f, 0, 0, 1)), Value::Of(Vec4(0, 0, 0, 1)), false},
+        {"vec4 apart", kConfigVarVec4, Value::Of(Vec4(0.01f, 0, 0, 1)), Value::Of(Vec4(0, 0, 0, 1)), true},
+        {"placeholder", kConfigVarPlaceholder, Value::Of(1), Value::Of(2), false},
     };
     for (const Case& c : cases)
     {
@@ -279,6 +252,17 @@ TEST_F(NConfigVarTest, DeferredCallbacksRunInOrderOfChange)
     gCalls.clear();
     Mgr().SetFromText(Name("Test"), Name("One"), "1");
     EXPECT_EQ(gCalls, std::vector<char>{'A'}); // no longer deferred
+
+    // A batch: three variables sharing one handler run it three times, in the
+    // order of the changes, and only when deferral ends.
+    Mgr().RegisterBool(Name("Test"), Name("Three"), false, &CallbackA);
+    gCalls.clear();
+    Mgr().SetDeferCallbacks(true);
+    for (const char* name : {"Two", "Chained", "Three", "One"})
+        Mgr().SetFromText(Name("Test"), Name(name), "0");
+    EXPECT_TRUE(gCalls.empty());
+    Mgr().SetDeferCallbacks(false);
+    EXPECT_EQ(gCalls, (std::vector<char>{'A', 'B', 'A', 'A'}));
 }
 
 TEST_F(NConfigVarTest, ConsoleLinesShowValueAndDefault)

@@ -1,6 +1,7 @@
 #include "data/NDefNode.h"
 
 #include "data/NStreamMgr.h"
+#include "tests/data/ByteWriter.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,29 +17,8 @@ NHashedString Name(const char* text)
     return NHashedString::FromText(text);
 }
 
-// Little-endian encoder for hand-made node data.
-struct Bytes
+struct Bytes : ByteWriter<Bytes>
 {
-    std::vector<uint8_t> data;
-
-    Bytes& U32(uint32_t value)
-    {
-        for (int shift = 0; shift < 32; shift += 8)
-            data.push_back(static_cast<uint8_t>(value >> shift));
-        return *this;
-    }
-    Bytes& Str(const std::string& text)
-    {
-        U32(static_cast<uint32_t>(text.size()));
-        data.insert(data.end(), text.begin(), text.end());
-        return *this;
-    }
-    // Name, attribute count and child count of a node.
-    Bytes& Node(const std::string& name, uint32_t attributes, uint32_t children)
-    {
-        return Str(name).U32(attributes).U32(children);
-    }
-    std::string AsText() const { return std::string(data.begin(), data.end()); }
 };
 
 std::vector<uint8_t> Encode(const NDefNode& node)

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -86,28 +88,53 @@ TEST(NIniFile, LookupsDoNotInsertButGetSectionDoes)
 
 TEST(NIniFile, SaveWritesSectionsAndKeysInIdOrder)
 {
-    // Each name sits first in its bucket, so its id is its bucket:
-    // Alpha 43, Pear 141, Plum 227, the null name 320, Fig 699, Gamma 744.
-    static_assert((HashNameNoCase("Alpha") & 0x3FF) == 43 && (HashNameNoCase("Gamma") & 0x3FF) == 744);
-    static_assert((HashNameNoCase("Pear") & 0x3FF) == 141 && (HashNameNoCase("Fig") & 0x3FF) == 699);
+    // The text lists Gamma before Alpha and Fig before Pear; the file follows the
+    // ids instead. Ids depend on what the process registered before (a name's
+    // place in its bucket's chain), so the expected order is read off the ids.
     NIniFile doc;
     ParseText(doc, "Top: 1\n[Gamma]\nFig: 3\nPear: 2\n[Alpha]\nPlum = 4\n");
-    for (const char* name : {"Alpha", "Gamma", "Pear", "Fig", "Plum"})
-        ASSERT_EQ(NHashedString::FromText(name, true).GetPosition(), 0) << name << " shares its bucket";
+
+    struct Key
+    {
+        NHashedString id;
+        const char* value;
+    };
+    struct Section
+    {
+        NHashedString id;
+        std::vector<Key> keys;
+    };
+    std::vector<Section> sections = {
+        {gNullNameId, {{Name("Top"), "1"}}},
+        {Name("Gamma"), {{Name("Fig"), "3"}, {Name("Pear"), "2"}}},
+        {Name("Alpha"), {{Name("Plum"), "4"}}},
+    };
+    const auto byId = [](const auto& a, const auto& b) { return a.id.GetId() < b.id.GetId(); };
+    std::sort(sections.begin(), sections.end(), byId);
+    std::string expected;
+    NHashedString sectionBeforeTop = gNullNameId;
+    for (size_t i = 0; i < sections.size(); ++i)
+    {
+        Section& section = sections[i];
+        if (section.id != gNullNameId)
+            expected += std::string(i == 0 ? "" : "\r\n") + "[" + section.id.GetText() + "]\r\n";
+        else if (i > 0)
+            sectionBeforeTop = sections[i - 1].id;
+        std::sort(section.keys.begin(), section.keys.end(), byId);
+        for (const Key& key : section.keys)
+            expected += std::string(key.id.GetText()) + ": " + key.value + "\r\n";
+    }
 
     TempFolder folder;
     const std::string path = folder / "out.ini";
     ASSERT_TRUE(doc.Save(path.c_str()));
-    EXPECT_EQ(TempFolder::ReadFile(path), "[Alpha]\r\nPlum: 4\r\n"
-                                          "Top: 1\r\n"
-                                          "\r\n[Gamma]\r\nPear: 2\r\nFig: 3\r\n");
+    EXPECT_EQ(TempFolder::ReadFile(path), expected);
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 
-    // Read back, the header-less keys fall into the section written before them.
+    // Read back, header-less keys fall into the section written before them.
     NIniFile reread;
     ASSERT_TRUE(reread.Load(path.c_str(), true));
-    EXPECT_EQ(Value(reread, Name("Alpha"), Name("Top")), "1");
-    EXPECT_EQ(Value(reread, gNullNameId, Name("Top")), "<missing>");
+    EXPECT_EQ(Value(reread, sectionBeforeTop, Name("Top")), "1");
 }
 
 TEST(NIniFile, KeysOutsideSectionsAreWrittenAsPlainLines)

@@ -87,12 +87,42 @@ TEST_F(NStreamMgrTest, FirstSourceHoldingANameServesIt)
     }
 }
 
-TEST_F(NStreamMgrTest, LooseFilesMatchIgnoringCaseAndWithBackslashes)
+TEST_F(NStreamMgrTest, ProgramFolderServesLooseFilesBeforeThePackages)
 {
-    mFolder.WriteFile("Definitions/CapsuleToy.ndd", "toy");
-    mStreams.AddDirectorySource(FolderPrefix().c_str());
-    EXPECT_EQ(mStreams.FindSource("definitions\\capsuletoy.NDD", false), 0);
-    EXPECT_EQ(Read("DEFINITIONS\\CapsuleToy.ndd"), "toy");
+    // As start-up sets it up: the program's folder is the current folder and
+    // its source has the empty prefix, added before the packages.
+    struct CurrentFolder
+    {
+        std::string previous = PlatformGetCurrentDirectory();
+        ~CurrentFolder() { PlatformSetCurrentDirectory(previous.c_str()); }
+    } restore;
+    ASSERT_TRUE(PlatformSetCurrentDirectory(mFolder.Path().c_str()));
+    mFolder.WriteFile("BrackwinPlayer.ndd", "loose player");
+    mFolder.WriteFile("Textures/Table.dds", "loose table");
+    mStreams.AddDirectorySource("");
+    mStreams.AddPackageSource(WritePackage("Engine.npk", {File("brackwinplayer.ndd", "packed player"),
+                                                          File("Textures\\table.dds", "packed table"),
+                                                          File("Only.txt", "packed only")})
+                                  .c_str());
+
+    const struct
+    {
+        const char* name;
+        int32_t source;
+        const char* data;
+    } cases[] = {
+        {"BrackwinPlayer.ndd", 0, "loose player"},
+        {"BRACKWINPLAYER.NDD", 0, "loose player"},
+        {"textures\\TABLE.dds", 0, "loose table"},
+        {"Textures/Table.dds", 0, "loose table"}, // a folder takes either separator
+        {"only.TXT", 1, "packed only"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(mStreams.FindSource(c.name, false), c.source) << c.name;
+        EXPECT_EQ(Read(c.name), c.data) << c.name;
+    }
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(NStreamMgrTest, PackageNamesKeepTheirSeparator)
@@ -122,6 +152,11 @@ TEST_F(NStreamMgrTest, MissingNamesShowTheBoxOnlyWhenReporting)
 {
     mStreams.AddDirectorySource(FolderPrefix().c_str());
     EXPECT_EQ(mStreams.FindSource("missing.txt", false), -1);
+    int32_t quietSize = 7;
+    std::unique_ptr<char[]> quietBuffer(new char[1]);
+    EXPECT_FALSE(mStreams.ReadFileIfPresent("missing.txt", true, quietSize, quietBuffer));
+    EXPECT_EQ(quietSize, -1);
+    EXPECT_EQ(quietBuffer, nullptr);
     EXPECT_TRUE(Boxes().empty());
 
     int32_t size = 7;

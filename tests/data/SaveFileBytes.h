@@ -3,39 +3,14 @@
 // file format gives them, for the save store's tests.
 
 #include "data/NDefNode.h"
+#include "tests/data/ByteWriter.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct SaveFileBytes
+struct SaveFileBytes : ByteWriter<SaveFileBytes>
 {
-    std::vector<uint8_t> data;
-
-    SaveFileBytes& U16(uint16_t value)
-    {
-        data.push_back(static_cast<uint8_t>(value));
-        data.push_back(static_cast<uint8_t>(value >> 8));
-        return *this;
-    }
-    SaveFileBytes& U32(uint32_t value)
-    {
-        for (int shift = 0; shift < 32; shift += 8)
-            data.push_back(static_cast<uint8_t>(value >> shift));
-        return *this;
-    }
-    SaveFileBytes& Str(const std::string& text)
-    {
-        U32(static_cast<uint32_t>(text.size()));
-        data.insert(data.end(), text.begin(), text.end());
-        return *this;
-    }
-    SaveFileBytes& Raw(const std::vector<uint8_t>& bytes)
-    {
-        data.insert(data.end(), bytes.begin(), bytes.end());
-        return *this;
-    }
-
     // The fields a file of version 1.minor carries.
     SaveFileBytes& Header(uint16_t minor, uint32_t time, uint32_t engine, uint32_t project, uint32_t packageCount)
     {

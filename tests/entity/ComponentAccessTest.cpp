@@ -2,7 +2,9 @@
 
 #include "components/NHealthComponent.h"
 #include "entity/NSerialComponent.h"
+#include "physics/NCollisionSphere.h"
 #include "physics/NSpatialComponent.h"
+#include "physics/NTransformSource.h"
 #include "tests/entity/EntityTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +50,21 @@ class CrateEntity : public NRTTIClass<NEntity, "AccessTestCrate">
 
 class NotAnEntityObject : public NRTTIClass<NRTTIBase, "AccessTestMaterial">
 {
+};
+
+// Stands in for the spatial component's transform source: its owner is the
+// component that carries it.
+class OwnedSource : public NTransformSource
+{
+public:
+    explicit OwnedSource(NRTTIBase* owner) : mOwner(owner) {}
+    void GetPosition(Vec3& out) const override { out = Vec3(); }
+    void GetRotation(Quat& out, int32_t) const override { out = Quat(); }
+    void GetScale(Vec3& out) const override { out = Vec3(1, 1, 1); }
+    NRTTIBase* GetOwner() const override { return mOwner; }
+
+private:
+    NRTTIBase* mOwner;
 };
 
 TEST(ComponentAccess, AnEntityWithoutComponentsAnswersNullAndStaysEmpty)
@@ -136,5 +153,27 @@ TEST(ComponentAccess, CastAnswersNullWhereNothingIsReached)
     EXPECT_EQ(Cast<NEntity>(&material), nullptr);
     EXPECT_EQ(Cast<NSpatialComponent>(&material), nullptr);
     EXPECT_EQ(Cast<NEntity>(NHandle()), nullptr);
+}
+// A primitive seen only as an engine object (as a hit record's handle gives
+// it) leads to its spatial component, from there to the entity and its map.
+TEST(ComponentAccess, CastFromACollisionPrimitiveFollowsItsTransformSource)
+{
+    NEntity entity;
+    NSpatialComponent* spatial = CreateComponent<NSpatialComponent>(&entity);
+    NHealthComponent* health = CreateComponent<NHealthComponent>(&entity);
+    OwnedSource source(spatial);
+    NCollisionSphere primitive;
+    primitive.SetTransformSource(&source);
+    NCollisionSphere sourceless;
+    NRTTIBase* object = &primitive;
+
+    EXPECT_EQ(Cast<NHealthComponent>(object), health);
+    EXPECT_EQ(Cast<NSpatialComponent>(object), spatial);
+    EXPECT_EQ(Cast<NEntity>(object), &entity);
+    EXPECT_EQ(Cast<NEntity>(primitive.GetHandle()), &entity);
+    EXPECT_EQ(Cast<NCollisionSphere>(object), &primitive);
+    EXPECT_EQ(Cast<CrateEntity>(object), nullptr);
+    EXPECT_EQ(Cast<NEntity>(static_cast<NRTTIBase*>(&sourceless)), nullptr);
+    EXPECT_EQ(Cast<NHealthComponent>(static_cast<NRTTIBase*>(&sourceless)), nullptr);
 }
 } // namespace

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,13 +33,7 @@ NMatrix SampleMatrix()
 class NDatumTest : public ::testing::Test
 {
 protected:
-    NDatumTest()
-    {
-        mEntity = std::make_unique<NEntity>();
-        mOther = std::make_unique<NEntity>();
-    }
-
-    NHandle EntityHandle() const { return mEntity->GetHandle(); }
+    NHandle EntityHandle() const { return mEntity.GetHandle(); }
 
     // One datum of each kind, with a value that differs from zero.
     std::vector<NDatum> OneOfEachKind() const
@@ -63,8 +56,8 @@ protected:
         };
     }
 
-    std::unique_ptr<NEntity> mEntity;
-    std::unique_ptr<NEntity> mOther;
+    NEntity mEntity;
+    NEntity mOther;
 };
 
 TEST_F(NDatumTest, FreshValueIsAllZerosEvenWhereTypesDefaultOtherwise)
@@ -319,7 +312,7 @@ TEST_F(NDatumTest, ComparisonsFollowTheLeftKind)
         NEntity gone;
         stale = gone.GetHandle();
     }
-    const bool otherIsHigher = reinterpret_cast<uintptr_t>(mOther.get()) > reinterpret_cast<uintptr_t>(mEntity.get());
+    const bool otherIsHigher = reinterpret_cast<uintptr_t>(&mOther) > reinterpret_cast<uintptr_t>(&mEntity);
     struct Case
     {
         const char* label;
@@ -340,11 +333,11 @@ TEST_F(NDatumTest, ComparisonsFollowTheLeftKind)
          false, true, false, false, true, true},
         {"names by id number", NDatum::MakeHashedString(low), NDatum::MakeHashedString(high),
          false, true, true, true, false, false},
-        {"same object", NDatum::MakeHandle(mEntity->GetHandle()), NDatum::MakeHandle(mEntity->GetHandle()),
+        {"same object", NDatum::MakeHandle(mEntity.GetHandle()), NDatum::MakeHandle(mEntity.GetHandle()),
          true, false, false, true, false, true},
         {"stale equals null", NDatum::MakeHandle(stale), NDatum::MakeHandle(NHandle()),
          true, false, false, true, false, true},
-        {"objects by address", NDatum::MakeHandle(mEntity->GetHandle()), NDatum::MakeHandle(mOther->GetHandle()),
+        {"objects by address", NDatum::MakeHandle(mEntity.GetHandle()), NDatum::MakeHandle(mOther.GetHandle()),
          false, true, otherIsHigher, otherIsHigher, !otherIsHigher, !otherIsHigher},
         // Two equal texts are neither equal nor unequal.
         {"strings never compare", MakeStringDatum(NString("same")), MakeStringDatum(NString("same")),

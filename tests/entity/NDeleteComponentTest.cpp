@@ -1,8 +1,12 @@
 #include "entity/NDeleteComponent.h"
 
+#include "components/NBasingComponent.h"
+#include "entity/CommandText.h"
 #include "entity/ComponentAccess.h"
+#include "entity/CreatorChains.h"
 #include "entity/NRenderableComponent.h"
 #include "tests/entity/EntityTestFixture.h"
+#include "tests/entity/NddXmlDefinition.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +37,15 @@ void Listener(NEntity* self, NEntity* deleted, int32_t, int32_t, int32_t)
     gTold.emplace_back(self, deleted);
 }
 
+std::vector<NHandle> gVerbActing;
+bool RecordVerb(NHashedString* verb, NArray<NString>&, NHandle acting, NHandle)
+{
+    if (*verb != Id("farewell"))
+        return false;
+    gVerbActing.push_back(acting);
+    return true;
+}
+
 void Load(NDeleteComponent& component, const NDefNode& block)
 {
     NArray<NString> strings;
@@ -53,6 +66,31 @@ TEST(NDeleteComponent, DeletingTwiceFiresOnDeletedOnce)
     EXPECT_EQ(deletion->mOther, NHandle());
     EXPECT_TRUE(deletion->IsDead());
     EXPECT_FALSE(deletion->IsPermanent());
+}
+
+TEST(NDeleteComponent, OnDeletedRunsItsActionsWithTheEntityAsSelf)
+{
+    const NArray<VerbHandlerFn> savedVerbs = VerbHandlerList;
+    VerbHandlerList.RemoveAll();
+    VerbHandlerList.Add(&RecordVerb);
+    gVerbActing.clear();
+    ReleaseDeferredCommands();
+
+    NEntity entity;
+    NDeleteComponent* deletion = CreateComponent<NDeleteComponent>(&entity);
+    NDefNode event = EventBlock("OnDeleted", {"farewell now"});
+    event.AddChild(Node("Action", {{"Text", "farewell later"}, {"Defer", "TRUE"}}));
+    Load(*deletion, Node("Delete", {}, {event}));
+    deletion->Delete(false);
+
+    ASSERT_EQ(gVerbActing.size(), 1u);
+    EXPECT_EQ(gVerbActing[0], entity.GetHandle());
+    ASSERT_EQ(gDeferredCommands.GetCount(), 1u);
+    EXPECT_EQ(gDeferredCommands[0].text, "farewell later");
+    EXPECT_EQ(gDeferredCommands[0].acting, entity.GetHandle());
+
+    ReleaseDeferredCommands();
+    VerbHandlerList = savedVerbs;
 }
 
 TEST(NDeleteComponent, ABlockReadsDeadBeforeDeletable)
@@ -103,6 +141,80 @@ TEST(NDeleteComponent, DeletingHidesTheEntitysRenderObjects)
     CreateComponent<NDeleteComponent>(&entity)->Delete(false);
     EXPECT_FALSE(object->IsVisible());
     EXPECT_FALSE(renderable->IsVisible());
+}
+
+// Records the entries its events hand it: (acting, other).
+class RecordingBasing : public NRTTIClass<NBasingComponent, "DeleteTestBasing">
+{
+public:
+    bool HandleEventNode(const NDefNode&, NHandle self, NHandle other) override
+    {
+        mFired.emplace_back(self, other);
+        return true;
+    }
+    std::vector<std::pair<NHandle, NHandle>> mFired;
+};
+
+RecordingBasing* BasingWithUnbasedEvent(NEntity& entity)
+{
+    RecordingBasing* basing = CreateComponent<RecordingBasing>(&entity);
+    NArray<NString> strings;
+    basing->Load(Node("Basing", {}, {EventBlock("OnUnbased", {"x"})}), strings, false);
+    return basing;
+}
+
+void Ride(NEntity& rider, NEntity& base)
+{
+    CreateComponent<NBasingComponent>(&rider)->SetBase(&base);
+    GetComponent<NBasingComponent>(&base)->GetRiders().Add(&rider);
+}
+
+TEST(NDeleteComponent, DeletingDropsTheRidersAndLeavesTheBase)
+{
+    NEntity ground;
+    NEntity crate;
+    NEntity first;
+    NEntity second;
+    RecordingBasing* groundBasing = BasingWithUnbasedEvent(ground);
+    RecordingBasing* crateBasing = BasingWithUnbasedEvent(crate);
+    crateBasing->SetRoles(true, true);
+    Ride(crate, ground);
+    crateBasing->SetHardAttached(true);
+    Ride(first, crate);
+    Ride(second, crate);
+
+    CreateComponent<NDeleteComponent>(&crate)->Delete(false);
+
+    EXPECT_FALSE(crateBasing->CanBeParent());
+    EXPECT_FALSE(crateBasing->CanBeChild());
+    EXPECT_EQ(crateBasing->GetRiders().GetCount(), 0u);
+    EXPECT_EQ(GetComponent<NBasingComponent>(&first)->GetBase(), nullptr);
+    EXPECT_EQ(GetComponent<NBasingComponent>(&second)->GetBase(), nullptr);
+    using Fired = std::vector<std::pair<NHandle, NHandle>>;
+    EXPECT_EQ(crateBasing->mFired, (Fired{{crateBasing->GetHandle(), first.GetHandle()},
+                                          {crateBasing->GetHandle(), second.GetHandle()}}));
+    EXPECT_EQ(crateBasing->GetBase(), nullptr);
+    EXPECT_FALSE(crateBasing->IsHardAttached());
+    EXPECT_EQ(groundBasing->GetRiders().GetCount(), 0u);
+    EXPECT_EQ(groundBasing->mFired, (Fired{{groundBasing->GetHandle(), crate.GetHandle()}}));
+}
+
+TEST(NDeleteComponent, ADestroyedRiderOrBaseLetsGoOfTheOtherEnd)
+{
+    NEntity ground;
+    RecordingBasing* groundBasing = BasingWithUnbasedEvent(ground);
+    NEntity* rider = new NEntity();
+    Ride(*rider, ground);
+    delete rider;
+    EXPECT_EQ(groundBasing->GetRiders().GetCount(), 0u);
+    EXPECT_EQ(groundBasing->mFired.size(), 1u);
+
+    NEntity survivor;
+    NEntity* base = new NEntity();
+    CreateComponent<NBasingComponent>(base);
+    Ride(survivor, *base);
+    delete base;
+    EXPECT_EQ(GetComponent<NBasingComponent>(&survivor)->GetBase(), nullptr);
 }
 
 TEST(NDeleteComponent, OnlyAPermanentDeathIsSaved)
@@ -169,8 +281,8 @@ TEST_F(FollowTest, AFollowerWithoutListenersIsNotLinked)
 
 TEST_F(FollowTest, LinksSurviveSavingAsGuids)
 {
-    WriteDefinition("Leader.ndd", {Node("GUID", {{"GUID", "10"}}), Node("Delete")});
-    WriteDefinition("Member.ndd", {Node("GUID", {{"GUID", "11"}}), Node("Delete")});
+    WriteNddXmlDefinition(mFolder, "Leader.ndd", R"(<Leader><GUID GUID="10"/><Delete/></Leader>)");
+    WriteNddXmlDefinition(mFolder, "Member.ndd", R"(<Member><GUID GUID="11"/><Delete/></Member>)");
     NEntity* leader = Spawn({"Leader.ndd"});
     NEntity* member = Spawn({"Member.ndd"});
     ASSERT_TRUE(leader && member);

@@ -5,11 +5,14 @@
 #include "data/NIniFile.h"
 #include "data/NStreamMgr.h"
 #include "tests/support/TempFolder.h"
+#include "tools/NddXml.h"
 #include "tools/PackageFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,11 @@ NHashedString Name(const char* text)
 std::string BuiltPackage(const char* folder)
 {
     return std::string(VELK_PACKAGE_DIR) + "/" + folder + ".npk";
+}
+
+std::span<const uint8_t> AsBytes(const std::string& text)
+{
+    return std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 class DataBuildTest : public testing::Test
@@ -98,4 +106,43 @@ TEST_F(DataBuildTest, CompiledDefinitionLoadsFromTheEnginePackage)
         EXPECT_STREQ(datum.GetAttribute(Name("Type")).GetText(), expected[i][1]);
         EXPECT_STREQ(datum.GetAttribute(Name("Value")).GetText(), expected[i][2]);
     }
+}
+
+TEST_F(DataBuildTest, EveryDefinitionReadsBackFromItsPackageAsItsSourceAndDumpsTheSame)
+{
+    // NDD-XML -> ".ndd" -> package -> stream manager -> node -> dumper.
+    int checked = 0;
+    const std::filesystem::path sources(VELK_ASSET_SOURCE_DIR);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sources))
+    {
+        std::string name = entry.path().lexically_relative(sources).string();
+        if (!entry.is_regular_file() || !name.ends_with(".ndd.xml"))
+            continue;
+        SCOPED_TRACE(name);
+        // "<Package>/Sub/X.ndd.xml" is the entry "Sub\X.ndd" of "<Package>.npk".
+        const std::string package = name.substr(0, name.find('/'));
+        name = name.substr(package.size() + 1, name.size() - package.size() - 1 - 4);
+        std::replace(name.begin(), name.end(), '/', '\\');
+
+        NDefNode source;
+        std::string error;
+        ASSERT_TRUE(ParseNddXml(AsBytes(TempFolder::ReadFile(entry.path().string())), name.c_str(), source, error))
+            << error;
+        NStreamMgr::DestroyInstance();
+        NStreamMgr::GetInstance()->AddPackageSource(BuiltPackage(package.c_str()).c_str());
+        NDefNode loaded;
+        ASSERT_TRUE(loaded.LoadFile(name.c_str()));
+        EXPECT_TRUE(DefNodesEqual(loaded, source));
+
+        std::string dumped;
+        std::string sourceDump;
+        ASSERT_TRUE(WriteNddXml(loaded, dumped, error)) << error;
+        ASSERT_TRUE(WriteNddXml(source, sourceDump, error)) << error;
+        EXPECT_EQ(dumped, sourceDump);
+        NDefNode reread;
+        ASSERT_TRUE(ParseNddXml(AsBytes(dumped), "dump", reread, error)) << error;
+        EXPECT_TRUE(DefNodesEqual(reread, source));
+        ++checked;
+    }
+    EXPECT_GE(checked, 1);
 }

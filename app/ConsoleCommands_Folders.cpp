@@ -1,0 +1,97 @@
+// Console commands that show the user's folders and settings file in the
+// desktop's file manager or editor. Only the engine's own folders can be
+// opened: a typed path never reaches the desktop's handler.
+
+#include "app/ConsoleCommands.h"
+#include "app/EngineSettings.h"
+#include "app/NBaseGame.h"
+#include "core/FileUtil.h"
+#include "core/NLog.h"
+#include "platform/Platform.h"
+
+#include <cstdio>
+
+namespace
+{
+// The engine's user subfolders, as the application object names them.
+const char* UserFolderName(const NBaseGame& app, const char* typed)
+{
+    const char* folders[] = {app.GetConfigFolder(), app.GetLogsFolder(), app.GetLocalizationFolder(), "Saves\\"};
+    for (const char* folder : folders)
+    {
+        char bare[64];
+        snprintf(bare, sizeof(bare), "%s", folder);
+        for (char* c = bare; *c; ++c)
+        {
+            if (*c == '\\')
+                *c = '\0';
+        }
+        if (ConsoleWordEquals(bare, typed))
+            return folder;
+    }
+    return nullptr;
+}
+
+// Opens an engine path with the desktop's handler, leaving fullscreen first
+// so the new window is not hidden behind the game.
+void OpenWithDesktop(NConsoleCommands& commands, const char* path)
+{
+    NBaseGame* app = commands.GetApp();
+    if (app->IsLoggingEnabled())
+    {
+        char line[kMaxPathBytes + 64];
+        snprintf(line, sizeof(line), "Opening URL %s in a new window", path);
+        NLog::GetInstance()->Write(line);
+    }
+    if (EngineSettings::GetBool("Video", "Fullscreen"))
+        app->ToggleFullscreen();
+    if (commands.GetSubsystems().openInShell)
+        commands.GetSubsystems().openInShell(PlatformResolvePath(path).c_str());
+}
+} // namespace
+
+bool IsOpenableUserFolder(const char* name)
+{
+    for (const char* folder : {"Config", "Logs", "Localization", "Saves"})
+    {
+        if (ConsoleWordEquals(folder, name))
+            return true;
+    }
+    return false;
+}
+
+void ConsoleCmdOpenFolder(NConsoleCommands& commands, const NConsoleWords& words)
+{
+    NBaseGame* app = commands.GetApp();
+    if (!app)
+        return;
+    const char* subfolder = nullptr;
+    if (words.GetCount() >= 2)
+    {
+        subfolder = IsOpenableUserFolder(words[1]) ? UserFolderName(*app, words[1]) : nullptr;
+        if (!subfolder)
+        {
+            commands.Printf("folder \"%s\" cannot be opened: use Config, Logs, Localization or Saves", words[1]);
+            return;
+        }
+    }
+    char path[kMaxPathBytes];
+    if (!GetUserDataPath(path, false, app->GetProductName(), subfolder) || !PlatformIsDirectory(path))
+        return;
+    OpenWithDesktop(commands, path);
+}
+
+void ConsoleCmdConfig(NConsoleCommands& commands, const NConsoleWords&)
+{
+    NBaseGame* app = commands.GetApp();
+    if (!app)
+        return;
+    char folder[kMaxPathBytes];
+    if (!GetUserDataPath(folder, false, app->GetProductName(), app->GetConfigFolder()))
+        return;
+    char path[kMaxPathBytes];
+    const int written = snprintf(path, sizeof(path), "%s\\%s", folder, app->GetConfigFileName());
+    if (written < 0 || written >= static_cast<int>(sizeof(path)) || !PlatformFileExists(path))
+        return;
+    OpenWithDesktop(commands, path);
+}

@@ -1,0 +1,202 @@
+// Console commands that hand over to subsystems beside the application
+// framework: localization, menus, device translations, achievements, the
+// store platform and the online event service.
+
+#include "app/ConsoleCommands.h"
+#include "app/EngineSettings.h"
+#include "app/NBaseGame.h"
+#include "core/FileUtil.h"
+#include "data/NIniFile.h"
+#include "data/NStreamMgr.h"
+#include "platform/Platform.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+// A language name becomes a folder name under the user's localization
+// folder, so it may not climb out of it.
+bool IsLanguageName(const char* name)
+{
+    return !strchr(name, '/') && !strchr(name, '\\') && !strstr(name, "..");
+}
+} // namespace
+
+void CallSubsystem(NConsoleCommands& commands, const NConsoleWords& words, void (*entry)())
+{
+    if (entry)
+        entry();
+    else
+        commands.PrintUnavailable(words);
+}
+
+int DumpStringTable(NConsoleCommands& commands)
+{
+    NBaseGame* app = commands.GetApp();
+    if (!app || !commands.GetSubsystems().listStringFiles)
+        return 0;
+    NArray<NString> names;
+    commands.GetSubsystems().listStringFiles(names);
+    int dumped = 0;
+    for (const NString& name : names)
+    {
+        NStreamMgr* streams = NStreamMgr::GetInstance();
+        if (streams->FindSource(name.GetText(), false) < 0)
+            continue;
+        int32_t size = -1;
+        std::unique_ptr<char[]> bytes;
+        if (!streams->ReadFile(name.GetText(), false, size, bytes) || size < 0)
+            continue;
+        char folder[kMaxPathBytes];
+        if (!GetUserDataPath(folder, true, app->GetProductName(), app->GetLocalizationFolder()))
+            continue;
+        char english[kMaxPathBytes];
+        char path[kMaxPathBytes];
+        const int folderBytes = snprintf(english, sizeof(english), "%sEnglish", folder);
+        const int pathBytes = snprintf(path, sizeof(path), "%s\\%s", english, name.GetText());
+        if (folderBytes >= static_cast<int>(sizeof(english)) || pathBytes >= static_cast<int>(sizeof(path)))
+            continue;
+        PlatformMakeDirectory(english);
+        if (!ReplaceFileContents(path, bytes.get(), static_cast<size_t>(size)))
+            continue;
+        commands.Printf("String table \"%s\" dumped to %s", name.Left(-4).GetText(), path);
+        ++dumped;
+    }
+    return dumped;
+}
+
+void ConsoleCmdDumpStrings(NConsoleCommands& commands, const NConsoleWords& words)
+{
+    if (!commands.GetSubsystems().listStringFiles)
+    {
+        commands.PrintUnavailable(words);
+        return;
+    }
+    DumpStringTable(commands);
+}
+
+void ConsoleCmdExportCsv(NConsoleCommands& commands, const NConsoleWords& words)
+{
+    CallSubsystem(commands, words, commands.GetSubsystems().exportCsv);
+}
+
+void ConsoleCmdImportCsv(NConsoleCommands& commands, const NConsoleWords& words)
+{
+    CallSubsystem(commands, words, commands.GetSubsystems().createLocalization);
+}
+
+void ConsoleCmdLanguage(NConsoleCommands& commands, const NConsoleWords& words)
+{
+    const char* name = words.Get(1);
+    if (!IsLanguageName(name))
+    {
+        commands.Printf("language \"%s\" is not a language name", name);
+        return;
+    }
+    EngineSettings::Var(nullptr, "Language").SetNameValue(NHashedString::FromText(name));
+    NBaseGame* app = commands.GetApp();
+    if (!app)
+        return;
+    const NAppServices& services = app->GetServices();
+    const bool testMode = ConsoleWordEquals(name, "xxx");
+    if (services.locSetLocalizedPath)
+        services.locSetLocalizedPath(testMode ? "" : name, false);
+    if (services.locSetTestFlag)
+        services.locSetTestFlag(testMode);
+}
+
+void ConsoleCmdLocStats(NConsoleCommands& commands, const NConsoleWords& words)
+{
+    NBaseGame* app = commands.GetApp();
+    const NConsoleSubsystems& subsystems = commands.GetSubsystems();
+    if (!app || !app->GetServices().locGetString || !subsystems.localizedFraction || !subsystems.wordCounts)
+    {
+        commands.PrintUnavailable(words);
+        return;
+    }
+    // The language's own name is data: it is printed as text, never as a format.
+    const NString language = app->GetServices().locGetString("Startup", nullptr, "Autoglottonym");
+    commands.Printf("Current language: %s", language.GetText());
+    int32_t known = 0;
+    int32_t localized = 0;
+    const float fraction = subsystems.localizedFraction(known, localized);
+    commands.Printf("Percent of localization of known strings: %4.2f%% (%d / %d)", 100.0f * fraction, localized,
+                    known);
+    int32_t strings = 0;
+    int32_t wordCount = 0;
+    subsystems.wordCounts(strings, wordCount);
+    commands.Printf("Number of strings: %d\nNumber of words: %d", strings, wordCount);
+}
+
+void ConsoleCmdUiTest(NConsoleCommands& commands, const NConsoleWords& words)
+{
+    if (commands.GetSubsystems().openTextEntryMenu)
+        commands.GetSubsystems().openTextEntryMenu("Test Menu");
+    else
+        commands.PrintUnavailable(words);
+}
+
+void ConsoleCmdClearDeviceTranslations(NConsoleCommands& commands, const NConsoleWords& words)
+{
+    CallSubsystem(commands, words, commands.GetSubsystems().clearDeviceTranslations);
+}
+
+void ConsoleCmdExportDeviceTranslations(NConsoleCommands& commands, const NConsoleWords& words)
+{
+    CallSubsystem(commands, words, commands.GetSubsystems().exportDeviceTranslations);
+}
+
+void ConsoleCmdUnlockAchievement(NConsoleCommands& commands, const NConsoleWords& words)
+{
+    if (words.GetCount() < 2)
+    {
+        commands.Print("\"unlockachievement\" command requires achievement name");
+        return;
+    }
+    if (commands.GetSubsystems().unlockAchievement)
+        commands.GetSubsystems().unlockAchievement(NHashedString::FromText(words[1]));
+    else
+        commands.PrintUnavailable(words);
+}
+
+void ConsoleCmdResetAchievements(NConsoleCommands& commands, const NConsoleWords& words)
+{
+    CallSubsystem(commands, words, commands.GetSubsystems().resetAchievements);
+}
+
+void ConsoleCmdDisplayAchievements(NConsoleCommands&, const NConsoleWords&)
+{
+    // The program has no store platform, so there is nothing to display.
+}
+
+void ConsoleCmdStoreInfo(NConsoleCommands& commands, const NConsoleWords&)
+{
+    commands.Print("Store is not running.");
+    commands.Printf("Store AppID is %d.", 0);
+    commands.Printf("Overlay is %s.", "inactive");
+}
+
+void ConsoleCmdServiceCreate(NConsoleCommands& commands, const NConsoleWords& words)
+{
+    const NConsoleSubsystems& subsystems = commands.GetSubsystems();
+    const int32_t vesperId = subsystems.vesperId ? subsystems.vesperId() : 0;
+    if (vesperId == 0)
+    {
+        const NBaseGame* app = commands.GetApp();
+        commands.Printf("Error: %s does not specify a Vesper ID.", app ? app->GetTitle() : "");
+        return;
+    }
+    if (words.GetCount() < 2)
+    {
+        commands.Print("\"quillet\" command requires action");
+        return;
+    }
+    if (!ConsoleWordEquals(words[1], "Create"))
+        return;
+    if (subsystems.createServiceEvent)
+        subsystems.createServiceEvent(commands);
+    else
+        commands.PrintUnavailable(words);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The developer console of a running program: the console, its command
+// registry and the key source it reads, joined to the application through the
+// console entries of its service table (NAppServices). The program makes one
+// after the application object and before NBaseGame::run, and deletes it
+// after run returns but before the application object. While it lives, the
+// frame loop opens, draws and feeds the console, start-up registers the
+// commands and hands over the command line, and shutdown writes the history.
+//
+// Until the input handler keeps the shared key-repeat state, the key source
+// keeps it here and counts it down by each drawn frame's engine time.
+//
+// Ownership: the system owns the console, the registry and the key source.
+// One system at a time per process (the service entries are plain functions).
+// Main thread only.
+
+#include "app/NConsole.h"
+#include "app/NConsoleCommands.h"
+
+#include <memory>
+
+class NBaseGame;
+
+// Prints to the installed console (any thread); nothing without one.
+void ConsolePrint(const char* text);
+
+// Key states through the application's input entries.
+class NServiceConsoleKeys : public NConsoleKeys
+{
+public:
+    explicit NServiceConsoleKeys(NBaseGame& app) : mApp(app) {}
+    bool IsDown(int key) const override;
+    bool IsPressed(int key) const override;
+    NKeyRepeatState& GetRepeatState() override { return mRepeat; }
+    // Counts the repeat timer down, holding it at 0.
+    void CountDown(float seconds);
+
+private:
+    NBaseGame& mApp;
+    NKeyRepeatState mRepeat;
+};
+
+class NConsoleSystem
+{
+public:
+    // Makes the registry: a game passes its own NConsoleCommands subclass.
+    using CommandsFactory = std::unique_ptr<NConsoleCommands> (*)(NBaseGame* app, NConsole& console);
+
+    // Installs the console entries of app's service table.
+    explicit NConsoleSystem(NBaseGame& app, CommandsFactory makeCommands = nullptr);
+    // Removes them again.
+    ~NConsoleSystem();
+    NConsoleSystem(const NConsoleSystem&) = delete;
+    NConsoleSystem& operator=(const NConsoleSystem&) = delete;
+
+    NConsole& GetConsole() { return mConsole; }
+    NConsoleCommands& GetCommands() { return *mCommands; }
+    NServiceConsoleKeys& GetKeys() { return mKeys; }
+
+    // The installed system, or null.
+    static NConsoleSystem* GetInstalled();
+
+private:
+    NBaseGame& mApp;
+    NConsole mConsole;
+    NServiceConsoleKeys mKeys;
+    std::unique_ptr<NConsoleCommands> mCommands;
+};

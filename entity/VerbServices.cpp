@@ -1,0 +1,7 @@
+#include "entity/VerbServices.h"
+
+NVerbServices& GetVerbServices()
+{
+    static NVerbServices services;
+    return services;
+}

@@ -1,0 +1,307 @@
+#include "physics/CollisionQueries.h"
+
+#include "entity/ComponentAccess.h"
+#include "entity/NEntity.h"
+#include "physics/CollisionContactHooks.h"
+#include "physics/NCollisionComponent.h"
+#include "physics/NCollisionInterface.h"
+#include "physics/NCollisionMgr.h"
+#include "physics/ShapeTests.h"
+
+namespace
+{
+// The feature list of the pair test, kept from query to query so its storage
+// is allocated only while it grows. A query started from a callback while the
+// list is in use works on a list of its own.
+NArray<NCollisionFeature> sSharedFeatures;
+bool sSharedFeaturesInUse = false;
+
+class FeatureListLease
+{
+public:
+    FeatureListLease() : mShared(!sSharedFeaturesInUse)
+    {
+        if (mShared)
+        {
+            sSharedFeaturesInUse = true;
+            sSharedFeatures.SetFixed(true); // emptying keeps the storage
+        }
+    }
+    ~FeatureListLease()
+    {
+        if (mShared)
+        {
+            sSharedFeatures.RemoveAll();
+            sSharedFeaturesInUse = false;
+        }
+    }
+    FeatureListLease(const FeatureListLease&) = delete;
+    FeatureListLease& operator=(const FeatureListLease&) = delete;
+
+    NArray<NCollisionFeature>& Get() { return mShared ? sSharedFeatures : mOwn; }
+
+private:
+    bool mShared;
+    NArray<NCollisionFeature> mOwn;
+};
+
+// The riding rules: a candidate riding on the mover, or the base a mover
+// rides on and is attached to, never stops the mover.
+bool IsRidingPair(NEntity* moverEntity, NEntity* candidateEntity)
+{
+    const NCollisionContactHooks& hooks = gCollisionContactHooks;
+    if (moverEntity == nullptr || candidateEntity == nullptr || hooks.mGetBase == nullptr)
+        return false;
+    NEntity* moverBase = nullptr;
+    NEntity* candidateBase = nullptr;
+    if (!hooks.mGetBase(moverEntity, moverBase) || !hooks.mGetBase(candidateEntity, candidateBase))
+        return false;
+    if (candidateBase == moverEntity)
+        return true;
+    NEntity* target = nullptr;
+    return moverBase == candidateEntity && hooks.mGetAttachmentTarget != nullptr &&
+           hooks.mGetAttachmentTarget(moverEntity, target) && target == candidateEntity;
+}
+
+Vec3 ResponseNormal(const NCollisionHit& hit, uint32_t flags)
+{
+    return (flags & kQuerySurfaceNormal) ? hit.mSurfaceNormal : hit.mNormal;
+}
+
+// The slide of the remaining move along the contact plane, blending between
+// the plain projection (blend 0) and the full remaining length (blend 1)
+// across the ground and along the up axis; in a crease between two surfaces
+// facing against each other it runs along the crease.
+Vec3 SlideExtra(const NArray<NCollisionHit>& hits, NCollisionInterface* mover, const NCollisionHit& nearest,
+                const Vec3& rest, const Vec3& restN, const Vec3& n, uint32_t flags)
+{
+    const Vec3 restT = rest - restN;
+    Vec3 direction;
+    Vec3Normalize(restT, direction);
+    const Vec3 restK = direction * Vec3Length(rest);
+    const Vec3 vT = Vec3Project(gUpVector, restT);
+    const Vec3 hT = restT - vT;
+    const Vec3 vK = Vec3Project(gUpVector, restK);
+    const Vec3 hK = restK - vK;
+    float blendH = gSlideBlendHorizontal;
+    float blendV = gSlideBlendVertical;
+    if (NTransformSource* source = mover->GetTransformSource())
+        source->GetSlideBlend(blendH, blendV, nearest, 0);
+    Vec3 extra = (hT + (hK - hT) * blendH) + (vT + (vK - vT) * blendV);
+    for (uint32_t i = 0; i + 1 < hits.GetCount(); ++i)
+    {
+        const Vec3 earlier = ResponseNormal(hits[i], flags);
+        if (Vec3Dot(n, earlier) < 0.0f)
+            extra = Vec3Project(Vec3Cross(n, earlier), extra);
+    }
+    return extra - Vec3Project(n, extra);
+}
+} // namespace
+
+bool SweepPrimitive(NCollisionInterface* mover, const Vec3& from, const Vec3& to,
+                    const NArray<NCollisionInterface*>& candidates, NArray<NCollisionHit>& hits, uint32_t flags,
+                    uint32_t mask)
+{
+    hits.RemoveAll();
+    Vec3 offset;
+    if (mover != nullptr)
+        mover->GetFacedOffset(offset);
+    Vec3 start = from + offset;
+    Vec3 end = to + offset;
+    int32_t blockingCount = 0;
+    bool done = mover == nullptr;
+    // Each touch-only contact takes its primitive out of the rest of the sweep
+    // and blocking contacts end it at five, so a sweep needs no more passes
+    // than this; the bound only holds callbacks that change their answers
+    // mid-sweep from keeping it going, and then the move stops where it is.
+    const uint32_t maxPasses = candidates.GetCount() + kMaxBlockingContacts + 1;
+    for (uint32_t pass = 0; !done; ++pass)
+    {
+        if (pass == maxPasses)
+        {
+            end = start;
+            break;
+        }
+        NCollisionHit nearest;
+        NCollisionBounds sweptBounds;
+        mover->GetSweptBounds(sweptBounds, start, end, kBoundsSkin);
+        // Re-read the count: a callback may delete a primitive during the walk.
+        for (uint32_t i = 0; i < candidates.GetCount(); ++i)
+        {
+            NCollisionInterface* candidate = candidates[i];
+            if (!SkipCandidate(hits, candidate, mover, sweptBounds, flags, mask))
+                SweepAgainstCandidate(mover, hits, candidate, sweptBounds, nearest, start, end);
+        }
+        if (!(nearest.mFraction <= 1.0f))
+            done = true;
+        else
+            RespondToContact(hits, mover, blockingCount, nearest, start, end, done, flags);
+    }
+    NCollisionHit last;
+    last.mPosition = end;
+    hits.Add(last);
+    for (NCollisionHit& hit : hits)
+        hit.mPosition -= offset;
+    return hits.GetCount() == 1;
+}
+
+bool SkipCandidate(const NArray<NCollisionHit>& hits, NCollisionInterface* candidate, NCollisionInterface* mover,
+                   const NCollisionBounds& moverBounds, uint32_t flags, uint32_t mask)
+{
+    if (candidate == nullptr || candidate == mover || candidate->HasNoTransformSource() ||
+        !candidate->PassesFilter(flags, mask))
+        return true;
+
+    if (mover != nullptr && !mover->HasNoTransformSource())
+    {
+        NRTTIBase* moverSpatial = mover->GetTransformSource()->GetOwner();
+        NRTTIBase* candidateSpatial = candidate->GetTransformSource()->GetOwner();
+        NEntity* moverEntity = Cast<NEntity>(moverSpatial);
+        NEntity* candidateEntity = Cast<NEntity>(candidateSpatial);
+        if ((flags & kQueryBlockersOnly) && candidateEntity != nullptr &&
+            GetComponent<NCollisionComponent>(candidateEntity) != nullptr && !candidate->IsBlockerFor(mover, nullptr))
+            return true;
+        if (moverSpatial != nullptr && moverSpatial == candidateSpatial)
+            return true;
+        if (moverEntity != nullptr && moverEntity == candidateEntity)
+            return true;
+        if (IsRidingPair(moverEntity, candidateEntity))
+            return true;
+    }
+
+    // A touch-only primitive is reported once per sweep.
+    const NHandle handle = candidate->GetHandle();
+    for (const NCollisionHit& record : hits)
+    {
+        if (record.mPrimitive == handle && !candidate->IsBlockerFor(mover, &record) &&
+            !candidate->AllowsRepeatHit(record))
+            return true;
+    }
+
+    // Broad phase over X and Y only; touching boxes overlap.
+    Vec3 position;
+    candidate->GetWorldPosition(position);
+    NCollisionBounds bounds;
+    candidate->GetSweptBounds(bounds, position, position, kBoundsSkin);
+    return !bounds.OverlapsXY(moverBounds);
+}
+
+void SweepAgainstCandidate(NCollisionInterface* mover, NArray<NCollisionHit>& hits, NCollisionInterface* candidate,
+                           const NCollisionBounds& sweptBounds, NCollisionHit& nearest, const Vec3& start,
+                           const Vec3& end)
+{
+    FeatureListLease lease;
+    NArray<NCollisionFeature>& features = lease.Get();
+    features.RemoveAll();
+    if (!candidate->BuildSweepFeatures(hits, features, mover, mover, sweptBounds))
+        return;
+    NTransformSource* moverSource = mover->GetTransformSource();
+    NEntity* moverEntity = moverSource != nullptr ? Cast<NEntity>(moverSource->GetOwner()) : nullptr;
+    for (uint32_t i = 0; i < features.GetCount(); ++i)
+    {
+        const NCollisionFeature feature = features[i];
+        NCollisionHit record;
+        if (!SweepFeature(feature, start, end, record))
+            continue;
+        record.mSurfaceNormal = record.mNormal;
+        // Equal fractions keep the contact found first.
+        if (!(record.mFraction < nearest.mFraction))
+            continue;
+        record.mPrimitive = candidate->GetHandle();
+        record.mFeature = feature;
+        if (moverEntity != nullptr && gCollisionContactHooks.mOverrideSurface != nullptr)
+            gCollisionContactHooks.mOverrideSurface(moverEntity, record.mFeature.mSurface);
+        const bool touches = candidate->CanTouch(mover, &record) && !candidate->IsBlockerFor(mover, &record);
+        if (touches || candidate->BlocksHit(mover, &record))
+        {
+            nearest = record;
+            if (moverSource != nullptr)
+                moverSource->AdjustHit(nearest);
+        }
+    }
+}
+
+void RespondToContact(NArray<NCollisionHit>& hits, NCollisionInterface* mover, int32_t& blockingCount,
+                      const NCollisionHit& nearest, Vec3& start, Vec3& end, bool& done, uint32_t flags)
+{
+    hits.Add(nearest);
+    // A primitive deleted by a callback leaves a stale handle: a touch-only contact.
+    NCollisionInterface* primitive = DynamicCast<NCollisionInterface>(nearest.mPrimitive.Get());
+    const bool blocking = primitive != nullptr && primitive->BlocksHit(mover, &nearest);
+    if (blocking)
+        ++blockingCount;
+    if (blockingCount >= kMaxBlockingContacts)
+        done = true;
+
+    const Vec3 delta = end - start;
+    Vec3 moved = delta * nearest.mFraction;
+    const Vec3 rest = delta - moved;
+    if (done)
+    {
+        end = start + moved;
+    }
+    else if (blocking)
+    {
+        const Vec3 n = ResponseNormal(nearest, flags);
+        const Vec3 restN = Vec3Project(n, rest);
+        Vec3 extra;
+        switch (mover->GetResponse())
+        {
+        case kResponseSlide:
+        case kResponseRedirect:
+        case kResponseRoll:
+            extra = SlideExtra(hits, mover, nearest, rest, restN, n, flags);
+            break;
+        case kResponseBounce:
+            extra = rest - restN * 2.0f;
+            break;
+        case kResponsePenetrate:
+        {
+            Vec3 direction;
+            Vec3Normalize(delta, direction);
+            moved += direction * (2.0f * NCollisionMgr::GetInstance()->GetSkinMargin());
+            extra = end - (start + moved);
+            break;
+        }
+        default: // stop, and codes nobody knows
+            break;
+        }
+        if (flags & kQueryStopAtBlocker)
+            extra = Vec3();
+        start = start + moved;
+        end = start + extra;
+    }
+    if (Vec3LengthSq(end - start) == 0.0f)
+        done = true;
+}
+
+bool OverlapPrimitive(const Vec3& position, NArray<NCollisionHit>& hits, NCollisionInterface* primitive,
+                      const NArray<NCollisionInterface*>& candidates, uint32_t flags, uint32_t mask)
+{
+    hits.RemoveAll();
+    if (primitive == nullptr)
+        return false;
+    Vec3 offset;
+    primitive->GetFacedOffset(offset);
+    const Vec3 centre = position + offset;
+    NCollisionBounds bounds;
+    primitive->GetSweptBounds(bounds, centre, centre, kBoundsSkin);
+    for (uint32_t i = 0; i < candidates.GetCount(); ++i)
+    {
+        NCollisionInterface* candidate = candidates[i];
+        if (!SkipCandidate(hits, candidate, primitive, bounds, flags, mask))
+            CollectOverlaps(candidate, hits, primitive, centre);
+    }
+    return hits.GetCount() != 0;
+}
+
+void CollectOverlaps(NCollisionInterface* candidate, NArray<NCollisionHit>& hits, NCollisionInterface* primitive,
+                     const Vec3& centre)
+{
+    NArray<NCollisionHit> found;
+    if (candidate->Overlaps(primitive, centre, primitive, found))
+    {
+        for (const NCollisionHit& hit : found)
+            hits.Add(hit);
+    }
+}

@@ -1,0 +1,89 @@
+#include "app/NConsoleSystem.h"
+
+#include "app/EngineSettings.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace
+{
+using NConsoleSystemTest = AppTest;
+
+std::set<int> gHeld;
+std::set<int> gPressed;
+
+bool Held(int key)
+{
+    return gHeld.count(key) > 0;
+}
+
+bool Pressed(int key)
+{
+    return gPressed.count(key) > 0;
+}
+
+TEST_F(NConsoleSystemTest, InstallsTheConsoleIntoTheFrameLoopAndRemovesItAgain)
+{
+    TestGame* game = MakeGame();
+    game->RegisterSettings();
+    {
+        NConsoleSystem system(*game);
+        EXPECT_EQ(NConsoleSystem::GetInstalled(), &system);
+        const NAppServices& services = game->GetServices();
+        ASSERT_NE(services.registerConsoleCommands, nullptr);
+        services.registerConsoleCommands();
+        EXPECT_EQ(system.GetCommands().GetCommandMap().GetCount(), 70u);
+
+        EXPECT_FALSE(game->IsMenuBlocking());
+        services.consoleToggle();
+        EXPECT_TRUE(game->IsMenuBlocking());
+        EXPECT_EQ(game->GetPauseCount(), 1);
+
+        ConsolePrint("through the installed console");
+        EXPECT_STREQ(system.GetConsole().GetLine(NConsole::kLineCount - 1), "through the installed console");
+
+        services.consoleInit();
+        EXPECT_STREQ(system.GetConsole().GetLine(20), "VELK Base Game 1.00.0000");
+    }
+    EXPECT_EQ(NConsoleSystem::GetInstalled(), nullptr);
+    EXPECT_EQ(game->GetServices().consoleToggle, nullptr);
+    EXPECT_FALSE(game->IsMenuBlocking());
+    ConsolePrint("nowhere"); // no console: nothing happens
+}
+
+TEST_F(NConsoleSystemTest, KeysComeFromTheInputEntriesAndRepeatCountsDown)
+{
+    TestGame* game = MakeGame();
+    game->RegisterSettings();
+    game->GetServices().keyHeld = &Held;
+    game->GetServices().keyPressed = &Pressed;
+    NConsoleSystem system(*game);
+    system.GetCommands().RegisterConsoleCommands();
+    game->GetServices().consoleToggle();
+
+    gHeld = {NConsole::kKeyUp};
+    gPressed = {NConsole::kKeyUp};
+    EXPECT_TRUE(system.GetConsole().KeyRepeat(NConsole::kKeyUp));
+    gPressed.clear();
+    EXPECT_FALSE(system.GetConsole().KeyRepeat(NConsole::kKeyUp));
+    system.GetKeys().CountDown(0.3f);
+    EXPECT_FLOAT_EQ(system.GetKeys().GetRepeatState().mTimer, 0.0f);
+    EXPECT_TRUE(system.GetConsole().KeyRepeat(NConsole::kKeyUp));
+    gHeld.clear();
+}
+
+TEST_F(NConsoleSystemTest, StartUpLoadsAndShutdownWritesTheHistory)
+{
+    TestGame* game = MakeGame();
+    game->RegisterSettings();
+    NConsoleSystem system(*game);
+    mHome.WriteFile("In.txt", "MemoryLine00: version\r\n");
+    game->GetServices().consoleLoadMemory((mHome / "In.txt").c_str());
+    EXPECT_STREQ(system.GetConsole().GetHistory(0), "version");
+    game->GetServices().consoleSaveMemory((mHome / "Out.txt").c_str());
+    EXPECT_EQ(TempFolder::ReadFile(mHome / "Out.txt"), "MemoryLine00: version\r\n");
+}
+} // namespace

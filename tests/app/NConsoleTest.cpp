@@ -1,0 +1,422 @@
+#include "app/NConsole.h"
+
+#include "app/EngineSettings.h"
+#include "platform/Platform.h"
+#include "tests/app/ConsoleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using NConsoleTest = ConsoleTest;
+
+std::vector<std::string> CandidateNames(const NConsole& console)
+{
+    std::vector<std::string> names;
+    for (const NConsoleCompletion& candidate : console.GetCandidates())
+        names.emplace_back(candidate.mName.GetText());
+    return names;
+}
+
+TEST_F(NConsoleTest, PrintSplitsAtLineFeeds)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<std::string> bottom; // the newest lines, oldest first
+    };
+    const Case cases[] = {
+        {"alpha\nbeta", {"alpha", "beta"}},
+        {"word\n", {"word", ""}},
+        {"", {""}},
+        {"a\n\nb", {"a", "", "b"}},
+    };
+    for (const Case& c : cases)
+    {
+        mConsole.ClearOutput();
+        mConsole.Print("marker");
+        mConsole.Print(c.text);
+        const int first = NConsole::kLineCount - static_cast<int>(c.bottom.size());
+        EXPECT_STREQ(mConsole.GetLine(first - 1), "marker") << c.text;
+        for (size_t i = 0; i < c.bottom.size(); ++i)
+            EXPECT_EQ(mConsole.GetLine(first + static_cast<int>(i)), c.bottom[i]) << c.text;
+    }
+}
+
+TEST_F(NConsoleTest, ThirtyPrintedLinesLeaveTheLastTwentyFour)
+{
+    for (int i = 0; i < 30; ++i)
+        mConsole.Print(("line " + std::to_string(i)).c_str());
+    EXPECT_STREQ(mConsole.GetLine(0), "line 6");
+    EXPECT_STREQ(mConsole.GetLine(23), "line 29");
+}
+
+TEST_F(NConsoleTest, PrintedTextIsCutAtACharacterAndCleaned)
+{
+    std::string text = "a";
+    for (int i = 0; i < 200; ++i)
+        text += "\xC3\xA9"; // é
+    mConsole.Print(text.c_str());
+    EXPECT_EQ(LastLine(), text.substr(0, 255));
+
+    mConsole.Print("a\x7f\x01" "b\tc\r");
+    EXPECT_EQ(LastLine(), "ab c");
+}
+
+TEST_F(NConsoleTest, LinesFromAnotherThreadWaitForTheMainThread)
+{
+    mConsole.Print("main");
+    std::thread worker([this] { mConsole.Print("from worker\nsecond"); });
+    worker.join();
+    EXPECT_EQ(LastLine(), "main");
+    mConsole.DrainPending();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"main", "from worker", "second"}));
+}
+
+TEST_F(NConsoleTest, InputHoldsAtMostNinetySixBytes)
+{
+    for (int i = 0; i < 4; ++i)
+        Type("abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(mConsole.GetLength(), 96);
+    EXPECT_EQ(std::string(mConsole.GetInput()).size(), 96u);
+    Type("\x7f\x02"); // nothing of it enters, not even on a full line
+    EXPECT_EQ(mConsole.GetLength(), 96);
+}
+
+TEST_F(NConsoleTest, TheOpeningKeyDoesNotTypeButLaterTextIsKept)
+{
+    mConsole.Toggle();
+    mConsole.Toggle();
+    NAppEvent grave;
+    snprintf(grave.text, sizeof(grave.text), "`");
+    mConsole.Draw(); // the opening frame's key handling
+    mConsole.OnTextInput(grave);
+    EXPECT_STREQ(mConsole.GetInput(), "");
+    Type("ok");
+    EXPECT_STREQ(mConsole.GetInput(), "ok");
+}
+
+TEST_F(NConsoleTest, OpeningWithoutTypedTextDropsNothingLater)
+{
+    mConsole.Toggle();
+    mConsole.Toggle();
+    mConsole.Draw(); // opening frame: no text was typed
+    mConsole.Draw(); // next frame
+    Type("q");
+    EXPECT_STREQ(mConsole.GetInput(), "q");
+}
+
+TEST_F(NConsoleTest, EveryTextEventOfAFrameReachesTheOpenConsoleOnly)
+{
+    auto queue = [this](const char* text) {
+        NAppEvent event;
+        event.kind = NAppEvent::kTextInput;
+        event.timestamp = 7; // one millisecond: a fast typist or a pasted word
+        snprintf(event.text, sizeof(event.text), "%s", text);
+        mPlatform.mEvents.push_back(event);
+    };
+    for (const char* piece : {"set ", "Video ", "VSync"})
+        queue(piece);
+    mApp->PumpEvents();
+    mApp->DispatchTextInput();
+    EXPECT_STREQ(mConsole.GetInput(), "set Video VSync");
+
+    mConsole.Toggle();
+    queue("x");
+    mApp->PumpEvents();
+    mApp->DispatchTextInput();
+    EXPECT_STREQ(mConsole.GetInput(), "set Video VSync");
+}
+
+TEST_F(NConsoleTest, ToggleHoldsOnePauseAndShowsTheBackdrop)
+{
+    EXPECT_TRUE(mConsole.IsOpen());
+    EXPECT_EQ(mApp->GetPauseCount(), 1);
+    EXPECT_TRUE(mView.mBackdropVisible);
+    mConsole.Toggle();
+    EXPECT_FALSE(mConsole.IsOpen());
+    EXPECT_EQ(mApp->GetPauseCount(), 0);
+    EXPECT_FALSE(mView.mBackdropVisible);
+    mConsole.Toggle();
+    EXPECT_EQ(mApp->GetPauseCount(), 1);
+}
+
+TEST_F(NConsoleTest, ExecutedLinesMoveToTheNewestSlotOnce)
+{
+    Enter("version");
+    Enter("videostats");
+    Enter("VERSION");
+    EXPECT_STREQ(mConsole.GetHistory(23), "VERSION");
+    EXPECT_STREQ(mConsole.GetHistory(22), "videostats");
+    EXPECT_STREQ(mConsole.GetHistory(21), "");
+    EXPECT_EQ(mConsole.GetLength(), 0);
+    EXPECT_EQ(mConsole.GetHistoryIndex(), -1);
+}
+
+TEST_F(NConsoleTest, AFullHistoryDropsTheOldestLine)
+{
+    for (int i = 0; i < 25; ++i)
+        Enter(("sleep " + std::to_string(i) + "e-9").c_str());
+    EXPECT_STREQ(mConsole.GetHistory(0), "sleep 1e-9");
+    EXPECT_STREQ(mConsole.GetHistory(23), "sleep 24e-9");
+}
+
+TEST_F(NConsoleTest, ABlankLineDoesNothing)
+{
+    mConsole.ClearOutput();
+    Type("   ");
+    Press(NConsole::kKeyReturn);
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_STREQ(mConsole.GetHistory(23), "");
+    EXPECT_STREQ(mConsole.GetInput(), "   ");
+}
+
+TEST_F(NConsoleTest, MemoryFileRoundTripKeepsSlotOrder)
+{
+    Enter("listconfig");
+    Enter("version");
+    Enter("videostats");
+    const std::string path = mHome / "ConsoleMemory.txt";
+    ASSERT_TRUE(mConsole.SaveMemory(path.c_str()));
+    const std::string bytes = TempFolder::ReadFile(path);
+    EXPECT_NE(bytes.find("MemoryLine00: listconfig\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("MemoryLine01: version\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("MemoryLine02: videostats\r\n"), std::string::npos);
+    EXPECT_EQ(bytes.find('['), std::string::npos);
+    // Written through a temporary file that is renamed: nothing else is left.
+    for (const auto& entry : std::filesystem::directory_iterator(mHome.Path()))
+    {
+        if (entry.is_regular_file())
+        {
+            EXPECT_EQ(entry.path().filename().string(), "ConsoleMemory.txt");
+        }
+    }
+
+    NConsole reloaded;
+    reloaded.LoadMemory(path.c_str());
+    EXPECT_STREQ(reloaded.GetHistory(0), "listconfig");
+    EXPECT_STREQ(reloaded.GetHistory(1), "version");
+    EXPECT_STREQ(reloaded.GetHistory(2), "videostats");
+    EXPECT_STREQ(reloaded.GetHistory(23), "");
+}
+
+TEST_F(NConsoleTest, ExecutingALineWritesTheMemoryFile)
+{
+    Enter("version");
+    const std::string bytes = TempFolder::ReadFile(PlatformResolvePath(mCommands.GetMemoryPath().GetText()));
+    EXPECT_EQ(bytes, "MemoryLine00: version\r\n");
+}
+
+TEST_F(NConsoleTest, LongAndDirtyMemoryValuesAreCutToTheSlot)
+{
+    mHome.WriteFile("Memory.txt", "MemoryLine05: " + std::string(150, 'm') + "\r\nMemoryLine06: a\x7f" "b\r\n");
+    mConsole.LoadMemory((mHome / "Memory.txt").c_str());
+    EXPECT_EQ(std::string(mConsole.GetHistory(5)), std::string(96, 'm'));
+    EXPECT_STREQ(mConsole.GetHistory(6), "ab");
+    mConsole.LoadMemory((mHome / "missing.txt").c_str());
+    EXPECT_STREQ(mConsole.GetHistory(6), "ab");
+}
+
+TEST_F(NConsoleTest, UpAndDownWalkTheLoadedHistory)
+{
+    mHome.WriteFile("Memory.txt", "MemoryLine00: listconfig\r\nMemoryLine01: version\r\nMemoryLine02: videostats\r\n");
+    mConsole.LoadMemory((mHome / "Memory.txt").c_str());
+    std::vector<std::string> recalled;
+    for (int i = 0; i < 4; ++i)
+    {
+        Press(NConsole::kKeyUp);
+        recalled.emplace_back(mConsole.GetInput());
+    }
+    EXPECT_EQ(recalled, (std::vector<std::string>{"videostats", "version", "listconfig", "videostats"}));
+    EXPECT_EQ(mConsole.GetCursor(), 10);
+
+    NConsole fresh;
+    fresh.SetKeys(&mKeys);
+    fresh.LoadMemory((mHome / "Memory.txt").c_str());
+    mKeys.Snapshot({NConsole::kKeyDown});
+    fresh.Update();
+    EXPECT_STREQ(fresh.GetInput(), "listconfig");
+    EXPECT_EQ(fresh.GetHistoryIndex(), 0);
+}
+
+TEST_F(NConsoleTest, UpWithAnEmptyHistoryLeavesTheInputEmpty)
+{
+    Press(NConsole::kKeyUp);
+    EXPECT_STREQ(mConsole.GetInput(), "");
+    EXPECT_EQ(mConsole.GetHistoryIndex(), 0);
+}
+
+TEST_F(NConsoleTest, EditingKeysMoveTheCursorAndRemoveBytes)
+{
+    Type("abcd");
+    Press(NConsole::kKeyLeft);
+    Press(NConsole::kKeyBackspace);
+    EXPECT_STREQ(mConsole.GetInput(), "abd");
+    Press(NConsole::kKeyHome);
+    Press(NConsole::kKeyDelete);
+    EXPECT_STREQ(mConsole.GetInput(), "bd");
+    EXPECT_EQ(mConsole.GetCursor(), 0);
+    Press(NConsole::kKeyEnd);
+    Type("!");
+    EXPECT_STREQ(mConsole.GetInput(), "bd!");
+}
+
+TEST_F(NConsoleTest, CompletionListsNameStartsFirstAndTabCycles)
+{
+    Type("res");
+    EXPECT_EQ(CandidateNames(mConsole),
+              (std::vector<std::string>{"reset", "resetall", "resetmost", "resetrenderer", "setres"}));
+    EXPECT_STREQ(mConsole.GetShownSuffix(), "et");
+    EXPECT_STREQ(mConsole.GetShownPrefix(), "");
+
+    std::vector<std::string> inputs;
+    for (int i = 0; i < 6; ++i)
+    {
+        Press(NConsole::kKeyTab);
+        inputs.emplace_back(mConsole.GetInput());
+    }
+    EXPECT_EQ(inputs, (std::vector<std::string>{"reset", "resetall", "resetmost", "resetrenderer", "setres", "reset"}));
+    EXPECT_STREQ(mConsole.GetShownSuffix(), "");
+}
+
+TEST_F(NConsoleTest, TabKeepsTheTypedLetterCase)
+{
+    Type("RES");
+    Press(NConsole::kKeyTab);
+    EXPECT_STREQ(mConsole.GetInput(), "RESet");
+}
+
+TEST_F(NConsoleTest, DeveloperCommandsCompleteOnlyInDevMode)
+{
+    EngineSettings::SetBool(nullptr, "DevMode", true);
+    Type("res");
+    EXPECT_EQ(CandidateNames(mConsole), (std::vector<std::string>{"reset", "resetall", "resetmost", "resetrenderer",
+                                                                 "resetachievements", "setres"}));
+}
+
+TEST_F(NConsoleTest, ACompleteNameOffersItselfWithItsHelp)
+{
+    Type("set ");
+    ASSERT_EQ(CandidateNames(mConsole), (std::vector<std::string>{"set"}));
+    EXPECT_STREQ(mConsole.GetCandidates()[0].mHelp.GetText(), "[section] variable value");
+}
+
+TEST_F(NConsoleTest, RecentlyUsedCommandsRankFirst)
+{
+    Enter("resetall Nothing");
+    Enter("resetmost");
+    Type("res");
+    EXPECT_EQ(CandidateNames(mConsole),
+              (std::vector<std::string>{"resetmost", "resetall", "reset", "resetrenderer", "setres"}));
+}
+
+TEST_F(NConsoleTest, CopyPutsTrimmedOutputLinesOnTheClipboard)
+{
+    mConsole.ClearOutput();
+    mConsole.Print("  one  ");
+    mConsole.Print("two");
+    Type("not copied");
+    Press(NConsole::kKeyC, {NConsole::kKeyLeftCtrl});
+    EXPECT_STREQ(mPlatform.mClipboard.GetText(), "one\r\ntwo\r\n");
+}
+
+TEST_F(NConsoleTest, PasteInsertsTheFirstNonBlankLineUpToTheLimit)
+{
+    mPlatform.mClipboard = NString(("\n   \n  " + std::string(120, 'p') + "\nsecond").c_str());
+    Type("x");
+    Press(NConsole::kKeyV, {NConsole::kKeyRightCtrl});
+    EXPECT_EQ(std::string(mConsole.GetInput()), "x" + std::string(95, 'p'));
+
+    mPlatform.mClipboard = NString(" \n\t\n");
+    Press(NConsole::kKeyBackspace);
+    Press(NConsole::kKeyV, {NConsole::kKeyLeftCtrl});
+    EXPECT_EQ(mConsole.GetLength(), 95);
+}
+
+TEST_F(NConsoleTest, CursorBlinksFromTheLastEdit)
+{
+    gTimer.UpdateAt(2000000);
+    Type("a");
+    EXPECT_STREQ(mConsole.GetCursorGlyph(), "_");
+    gTimer.UpdateAt(2300000);
+    EXPECT_STREQ(mConsole.GetCursorGlyph(), " ");
+}
+
+TEST_F(NConsoleTest, HeldKeysRepeatAfterTheDelayThenAtTheRate)
+{
+    mKeys.Snapshot({NConsole::kKeyLeft});
+    EXPECT_TRUE(mConsole.KeyRepeat(NConsole::kKeyLeft));
+    EXPECT_FLOAT_EQ(mKeys.mRepeat.mTimer, 0.25f);
+    mKeys.Snapshot({NConsole::kKeyLeft});
+    mKeys.mRepeat.mTimer = 0.1f;
+    EXPECT_FALSE(mConsole.KeyRepeat(NConsole::kKeyLeft));
+    mKeys.mRepeat.mTimer = 0.0f;
+    EXPECT_TRUE(mConsole.KeyRepeat(NConsole::kKeyLeft));
+    EXPECT_FLOAT_EQ(mKeys.mRepeat.mTimer, 0.05f);
+    EXPECT_FALSE(mConsole.KeyRepeat(NConsole::kKeyRight));
+}
+
+TEST_F(NConsoleTest, DrawLaysOutOutputPromptCursorAndCandidates)
+{
+    mConsole.ClearOutput();
+    mConsole.Print("first");
+    mConsole.Print("second");
+    Type("res");
+    Press(NConsole::kKeyLeft);
+    mView.mDrawn.clear();
+    mKeys.Snapshot({});
+    mConsole.Draw();
+
+    // Two output lines: the prompt row is line 3 (y 30), the backdrop 5 lines high.
+    EXPECT_FLOAT_EQ(mView.mTransform.m[5], -50.0f);
+    EXPECT_FLOAT_EQ(mView.mTransform.m[10], 0.0f);
+    ASSERT_GE(mView.mDrawn.size(), 6u);
+    EXPECT_EQ(mView.mDrawn[0].text, "first\nsecond\n");
+    EXPECT_FLOAT_EQ(mView.mDrawn[0].y, 10.0f);
+    EXPECT_EQ(mView.mDrawn[1].text, "> ");
+    EXPECT_FLOAT_EQ(mView.mDrawn[1].y, 30.0f);
+    EXPECT_EQ(mView.mDrawn[3].text, "res");
+    EXPECT_FLOAT_EQ(mView.mDrawn[3].x, 10.0f + 12.0f);
+    // The cursor sits after "> re": 4 bytes of 6 units.
+    EXPECT_FLOAT_EQ(mView.mDrawn[4].x, 10.0f + 24.0f);
+    EXPECT_EQ(mView.mDrawn[5].text, "et");
+    EXPECT_EQ(mView.mDrawn[5].rgba[0], 128);
+    EXPECT_FLOAT_EQ(mView.mDrawn[5].x, 10.0f + 12.0f + 18.0f);
+    // Candidates: name, then its help after "name ".
+    ASSERT_EQ(mView.mDrawn.size(), 6u + 2u * 5u);
+    EXPECT_EQ(mView.mDrawn[6].text, "reset");
+    EXPECT_TRUE(mView.mDrawn[6].shadowed);
+    EXPECT_FLOAT_EQ(mView.mDrawn[6].y, 60.0f);
+    EXPECT_EQ(mView.mDrawn[15].text, "width x height");
+    EXPECT_FLOAT_EQ(mView.mDrawn[15].x, 10.0f + 42.0f);
+    EXPECT_FLOAT_EQ(mView.mDrawn[15].y, 100.0f);
+}
+
+TEST_F(NConsoleTest, WithoutAFontKeysStillWorkAndNothingIsDrawn)
+{
+    mView.mHasFont = false;
+    Type("ab");
+    mKeys.Snapshot({NConsole::kKeyBackspace});
+    mConsole.Draw();
+    EXPECT_STREQ(mConsole.GetInput(), "a");
+    EXPECT_TRUE(mView.mDrawn.empty());
+}
+
+TEST_F(NConsoleTest, InitWritesTheBannerIntoTheLastFourLines)
+{
+    mConsole.ClearOutput();
+    mConsole.Print("kept");
+    mConsole.SetCredits("Legal", "Author");
+    mConsole.Init();
+    EXPECT_STREQ(mConsole.GetLine(19), "");
+    EXPECT_EQ(std::string(mConsole.GetLine(20)), std::string("VELK Base Game 1.00.0000"));
+    EXPECT_EQ(std::string(mConsole.GetLine(21)).rfind("TOSK Game Engine ", 0), 0u);
+    EXPECT_STREQ(mConsole.GetLine(22), "Legal Author");
+    EXPECT_STREQ(mConsole.GetLine(23), " ");
+}
+} // namespace

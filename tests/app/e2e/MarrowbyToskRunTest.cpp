@@ -1,0 +1,136 @@
+// Starts the real program under the test's display with a temporary user
+// folder and a seeded "Config.ini", waits until its log shows frames running,
+// asks it to end with SIGTERM and checks how it ended.
+
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+std::string ReadWhole(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The child's environment: ours with the user folder and the unattended
+// switches set.
+std::vector<std::string> ChildEnvironment(const std::string& home)
+{
+    std::vector<std::string> out;
+    for (char** entry = environ; *entry; ++entry)
+    {
+        const std::string text = *entry;
+        if (text.rfind("XDG_DATA_HOME=", 0) != 0 && text.rfind("VELK_UNATTENDED=", 0) != 0 &&
+            text.rfind("SDL_AUDIODRIVER=", 0) != 0 && text.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0)
+            out.push_back(text);
+    }
+    out.push_back("XDG_DATA_HOME=" + home);
+    out.push_back("VELK_UNATTENDED=1");
+    out.push_back("SDL_AUDIODRIVER=dummy");
+    // No session bus: SDL's start must not launch one for the test.
+    out.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
+    return out;
+}
+
+// Waits for the child to end, at most limit; -1 when it is still running.
+int WaitForExit(pid_t pid, std::chrono::seconds limit, int& status)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+}
+
+TEST(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanlyOnSigterm)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    TempFolder home;
+    const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
+    std::filesystem::create_directories(product / "Config");
+    {
+        std::ofstream config(product / "Config" / "Config.ini", std::ios::binary);
+        config << "DoLogging: true\r\nFixedEngineFPS: 30\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\n"
+                  "HeightWindowed: 360\r\nVSync: false\r\n";
+    }
+
+    std::vector<std::string> environment = ChildEnvironment(home.Path());
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = MARROWBY_TOSK_PATH;
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+
+    const std::filesystem::path log = product / "Logs" / "Log.txt";
+    bool running = false;
+    int status = 0;
+    bool exitedEarly = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!running && std::chrono::steady_clock::now() < end)
+    {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+        {
+            exitedEarly = true;
+            break;
+        }
+        running = ReadWhole(log).find("#### Startup throttling threshold reached.") != std::string::npos;
+        if (!running)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(exitedEarly) << "the program ended by itself:\n" << ReadWhole(log);
+    if (!running)
+        kill(pid, SIGKILL);
+    ASSERT_TRUE(running) << "no frames within the limit:\n" << ReadWhole(log);
+
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    if (WaitForExit(pid, std::chrono::seconds(60), status) != 0)
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the program did not end after SIGTERM";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    const std::string text = ReadWhole(log);
+    for (const char* line : {"NBaseGame::preinit", "#### Show splash screen!!! (This needs to happen as soon as possible!)",
+                             "#### Load version info.", "Quendle (0.00.0001) TOSK Game Engine (1.13.0001)",
+                             "NBaseGame::init", "NBaseGame::initSubSystems", "NBaseGame::postinit",
+                             "#### Initialization took", "#### Startup throttling threshold reached.", ": Exiting\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+
+    const std::string config = ReadWhole(product / "Config" / "Config.ini");
+    for (const char* line : {"FixedEngineFPS: 30", "[Video]", "Fullscreen: false", "WidthWindowed: 640",
+                             "HeightWindowed: 360", "VSync: false"})
+        EXPECT_NE(config.find(line), std::string::npos) << line << "\n" << config;
+    // Only values that differ from their defaults are written.
+    for (const char* key : {"MinGameFPS", "DoLogging", "Volume", "WidthFullscreen"})
+        EXPECT_EQ(config.find(key), std::string::npos) << key << "\n" << config;
+}
+} // namespace
