@@ -183,7 +183,8 @@ void ConsoleCmdShowName(NConsoleCommands& commands, const NConsoleWords&)
 
 void ConsoleCmdShowFixedTimeSeed(NConsoleCommands& commands, const NConsoleWords&)
 {
-    commands.Printf("Fixed time seed: 0x%08x", commands.GetFixedTimeSeed());
+    const int32_t seed = commands.GetApp() ? commands.GetApp()->GetFixedTimeSeed() : 0;
+    commands.Printf("Fixed time seed: 0x%08x", static_cast<uint32_t>(seed));
 }
 
 void ConsoleCmdClipboard(NConsoleCommands& commands, const NConsoleWords& words)

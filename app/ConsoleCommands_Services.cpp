@@ -155,15 +155,14 @@ void ConsoleCmdUnlockAchievement(NConsoleCommands& commands, const NConsoleWords
         commands.Print("\"unlockachievement\" command requires achievement name");
         return;
     }
-    if (commands.GetSubsystems().unlockAchievement)
-        commands.GetSubsystems().unlockAchievement(NHashedString::FromText(words[1]));
-    else
-        commands.PrintUnavailable(words);
+    if (NBaseGame* app = commands.GetApp())
+        app->UnlockAchievement(NHashedString::FromText(words[1]));
 }
 
-void ConsoleCmdResetAchievements(NConsoleCommands& commands, const NConsoleWords& words)
+void ConsoleCmdResetAchievements(NConsoleCommands& commands, const NConsoleWords&)
 {
-    CallSubsystem(commands, words, commands.GetSubsystems().resetAchievements);
+    if (NBaseGame* app = commands.GetApp())
+        app->ResetAchievements();
 }
 
 void ConsoleCmdDisplayAchievements(NConsoleCommands&, const NConsoleWords&)
@@ -180,11 +179,9 @@ void ConsoleCmdStoreInfo(NConsoleCommands& commands, const NConsoleWords&)
 
 void ConsoleCmdServiceCreate(NConsoleCommands& commands, const NConsoleWords& words)
 {
-    const NConsoleSubsystems& subsystems = commands.GetSubsystems();
-    const int32_t vesperId = subsystems.vesperId ? subsystems.vesperId() : 0;
-    if (vesperId == 0)
+    const NBaseGame* app = commands.GetApp();
+    if (!app || app->GetVesperId() == 0)
     {
-        const NBaseGame* app = commands.GetApp();
         commands.Printf("Error: %s does not specify a Vesper ID.", app ? app->GetTitle() : "");
         return;
     }
@@ -195,8 +192,8 @@ void ConsoleCmdServiceCreate(NConsoleCommands& commands, const NConsoleWords& wo
     }
     if (!ConsoleWordEquals(words[1], "Create"))
         return;
-    if (subsystems.createServiceEvent)
-        subsystems.createServiceEvent(commands);
+    if (commands.GetSubsystems().createServiceEvent)
+        commands.GetSubsystems().createServiceEvent(commands);
     else
         commands.PrintUnavailable(words);
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class NEntity;
+class NMatrix;
 class NTask;
 class NCamera;
 
@@ -49,6 +50,7 @@ struct NAppServices
     bool (*keyHeld)(int scancode) = nullptr;
     void (*setMouseSettings)(float scale, float acceleration, float pivot) = nullptr;
     void (*setInputPaused)(bool paused) = nullptr;
+    void (*setInputFocusGained)() = nullptr;
     void (*raiseMouseOverride)() = nullptr;
     bool (*inputKindIsKeyboardMouse)() = nullptr;
     void (*createControls)() = nullptr;
@@ -89,6 +91,8 @@ struct NAppServices
     void (*releaseEngineAssets)() = nullptr;
     void (*clearTextureBindings)() = nullptr;
     void (*setCameraFov)(NCamera* camera, float degrees) = nullptr;
+    // Rebuilds the camera's matrices when needed and copies the product out.
+    void (*cameraViewProjection)(NCamera* camera, NMatrix& out) = nullptr;
     // Draws one overlay line of the default font at line k.
     void (*drawOverlayText)(int line, const char* text, const uint8_t rgba[4]) = nullptr;
 

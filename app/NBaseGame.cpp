@@ -10,6 +10,7 @@
 #include "core/NTaskList.h"
 #include "core/TextFormat.h"
 #include "entity/ComponentAccess.h"
+#include "entity/NAchievementsComponent.h"
 #include "entity/NDatum.h"
 #include "entity/NEntity.h"
 
@@ -95,46 +96,47 @@ void NBaseGame::LogLine(const char* text, bool print) const
         NLog::GetInstance()->Print(text);
 }
 
-NHashedString NBaseGame::GetPreHUDRTSetterId()
-{
-    static const NHashedString id = NHashedString::FromText("__VELK_PreHUD_RT_Setter");
-    return id;
-}
+const char* const NBaseGame::kFixedNameTexts[kFixedNameCount] = {
+    "__VELK_PreHUD_RT_Setter",
+    "__VELK_Default_Pass",
+    "__VELK_Final_RT_Setter",
+    "__VELK_PreHUD_Pass",
+    "__VELK_HUD_Pass",
+    "__VELK_Menu_Pass",
+    "__VELK_Console_Pass",
+    "__VELK_Actual_RT_Setter",
+    "__VELK_Final_Pass",
+    "__VELK_Default_Group",
+    "__VELK_Default_Backdrop_Group",
+    "__VELK_Default_Alpha_Group",
+    "__VELK_PreHUD_Group",
+    "__VELK_HUD_Group",
+    "__VELK_HUD_Glyph_Group",
+    "__VELK_Menu_Group",
+    "__VELK_Menu_Glyph_Group",
+    "__VELK_Menu_Backdrop_Group",
+    "__VELK_Menu_Underlay_Group",
+    "__VELK_Console_Backdrop_Group",
+    "__VELK_Console_Group",
+    "__VELK_Console_Glyph_Group",
+    "__VELK_Final_Group",
+    "__VELK_AudioBus_UI",
+    "__VELK_AudioBus_SFX",
+    "__VELK_AudioBus_BGM",
+    "__VELK_Default_Title_Screen_Group",
+};
 
-NHashedString NBaseGame::GetPreHUDPassId()
+NHashedString NBaseGame::GetFixedNameId(FixedName name)
 {
-    static const NHashedString id = NHashedString::FromText("__VELK_PreHUD_Pass");
-    return id;
-}
-
-NHashedString NBaseGame::GetActualRTSetterId()
-{
-    static const NHashedString id = NHashedString::FromText("__VELK_Actual_RT_Setter");
-    return id;
-}
-
-NHashedString NBaseGame::GetFinalGroupId()
-{
-    static const NHashedString id = NHashedString::FromText("__VELK_Final_Group");
-    return id;
-}
-
-NHashedString NBaseGame::GetUIBusId()
-{
-    static const NHashedString id = NHashedString::FromText("__VELK_AudioBus_UI");
-    return id;
-}
-
-NHashedString NBaseGame::GetSFXBusId()
-{
-    static const NHashedString id = NHashedString::FromText("__VELK_AudioBus_SFX");
-    return id;
-}
-
-NHashedString NBaseGame::GetBGMBusId()
-{
-    static const NHashedString id = NHashedString::FromText("__VELK_AudioBus_BGM");
-    return id;
+    static NHashedString ids[kFixedNameCount];
+    static bool made = false;
+    if (!made)
+    {
+        for (int i = 0; i < kFixedNameCount; ++i)
+            ids[i] = NHashedString::FromText(kFixedNameTexts[i]);
+        made = true;
+    }
+    return ids[name];
 }
 
 int NBaseGame::GetEngineChangeList() const
@@ -151,16 +153,11 @@ NString NBaseGame::GetEngineVersionString() const
 
 NString NBaseGame::BuildLibraryConfigText() const
 {
-    char text[256];
-    snprintf(text, sizeof(text), "Platform: SDL2 + OpenGL\r\nPointer size: %d\r\nBuild: %s",
-             static_cast<int>(sizeof(void*)),
-#ifdef NDEBUG
-             "release"
-#else
-             "debug"
-#endif
-    );
-    return NString(text);
+    return NString("VELK Math:  _TOSK _FINALRELEASE _PLAT_WIN\r\n"
+                   "VELK Util:  _TOSK _FINALRELEASE _PLAT_WIN\r\n"
+                   "VELK Renderer:  _TOSK _FINALRELEASE _PLAT_WIN\r\n"
+                   "VELK Audio:  _TOSK _FINALRELEASE _PLAT_WIN\r\n"
+                   "VELK Game:  _TOSK _FINALRELEASE _PLAT_WIN\r\n");
 }
 
 NString NBaseGame::BuildUserFilePath(const char* fileName) const
@@ -188,6 +185,42 @@ bool NBaseGame::ResolveNamedDatum(NHandle acting, NHandle, NHashedString name, N
     const int count = definition.GetByteLength() - 7;
     out = MakeStringDatum(count > 0 ? definition.Mid(3, count) : NString());
     return true;
+}
+
+void NBaseGame::UnlockAchievement(NHashedString achievement)
+{
+    NAchievementsComponent* component = Cast<NAchievementsComponent>(GetAchievementsHandle().Get());
+    if (!component)
+        return;
+    component->SetUnlocked(achievement, true);
+    component->ReportUnlocked();
+}
+
+void NBaseGame::ResetAchievements()
+{
+    // Reached the same way as the unlock, so the game's handle (its player
+    // entity) finds the entity's component too.
+    if (NAchievementsComponent* component = Cast<NAchievementsComponent>(GetAchievementsHandle().Get()))
+        component->ResetAll();
+}
+
+NMatrix NBaseGame::GetViewProjectionMatrix()
+{
+    NMatrix result;
+    NCamera* camera = GetCamera();
+    if (camera && mServices.cameraViewProjection)
+        mServices.cameraViewProjection(camera, result);
+    return result;
+}
+
+void NBaseGame::OnFocusGained(bool byClick)
+{
+    if (mDevice && mDevice->IsInitialised())
+        LogLine("(D3DHasBeenInitialized)");
+    if (mServices.setInputFocusGained)
+        mServices.setInputFocusGained();
+    if (!byClick)
+        UpdateCursorLock(true);
 }
 
 // ---- Pause, quit and game state ----

@@ -23,6 +23,7 @@
 #include "core/NCoreApp.h"
 #include "core/NHandle.h"
 #include "core/NHashedString.h"
+#include "core/NMatrix.h"
 #include "core/NString.h"
 #include "core/NTimer.h"
 #include "core/NTreeMap.h"
@@ -109,14 +110,113 @@ public:
     virtual NString FilterText(const NString& text) { return text; }
     virtual NString FilterSpawnName(const NString& text) { return text; }
 
-    // ---- Fixed names ----
-    static NHashedString GetPreHUDRTSetterId();
-    static NHashedString GetPreHUDPassId();
-    static NHashedString GetActualRTSetterId();
-    static NHashedString GetFinalGroupId();
-    static NHashedString GetUIBusId();
-    static NHashedString GetSFXBusId();
-    static NHashedString GetBGMBusId();
+    // ---- Fixed names of passes, groups and buses ----
+    // Render-path files and engine code meet on these names (kFixedNameTexts).
+    enum FixedName
+    {
+        kPreHUDRTSetter,
+        kDefaultPass,
+        kFinalRTSetter,
+        kPreHUDPass,
+        kHUDPass,
+        kMenuPass,
+        kConsolePass,
+        kActualRTSetter,
+        kFinalPass,
+        kDefaultGroup,
+        kDefaultBackdropGroup,
+        kDefaultAlphaGroup,
+        kPreHUDGroup,
+        kHUDGroup,
+        kHUDGlyphGroup,
+        kMenuGroup,
+        kMenuGlyphGroup,
+        kMenuBackdropGroup,
+        kMenuUnderlayGroup,
+        kConsoleBackdropGroup,
+        kConsoleGroup,
+        kConsoleGlyphGroup,
+        kFinalGroup,
+        kUIBus,
+        kSFXBus,
+        kBGMBus,
+        kDefaultTitleScreenGroup,
+        kFixedNameCount
+    };
+    static const char* const kFixedNameTexts[kFixedNameCount];
+    // The name id of a fixed name, hashed once.
+    static NHashedString GetFixedNameId(FixedName name);
+
+    virtual NHashedString GetPreHUDRTSetterId() const { return GetFixedNameId(kPreHUDRTSetter); }
+    virtual NHashedString GetDefaultPassId() const { return GetFixedNameId(kDefaultPass); }
+    virtual NHashedString GetFinalRTSetterId() const { return GetFixedNameId(kFinalRTSetter); }
+    virtual NHashedString GetPreHUDPassId() const { return GetFixedNameId(kPreHUDPass); }
+    virtual NHashedString GetHUDPassId() const { return GetFixedNameId(kHUDPass); }
+    virtual NHashedString GetMenuPassId() const { return GetFixedNameId(kMenuPass); }
+    virtual NHashedString GetConsolePassId() const { return GetFixedNameId(kConsolePass); }
+    virtual NHashedString GetActualRTSetterId() const { return GetFixedNameId(kActualRTSetter); }
+    virtual NHashedString GetFinalPassId() const { return GetFixedNameId(kFinalPass); }
+    virtual NHashedString GetDefaultGroupId() const { return GetFixedNameId(kDefaultGroup); }
+    virtual NHashedString GetDefaultBackdropGroupId() const { return GetFixedNameId(kDefaultBackdropGroup); }
+    virtual NHashedString GetDefaultAlphaGroupId() const { return GetFixedNameId(kDefaultAlphaGroup); }
+    virtual NHashedString GetPreHUDGroupId() const { return GetFixedNameId(kPreHUDGroup); }
+    virtual NHashedString GetHUDGroupId() const { return GetFixedNameId(kHUDGroup); }
+    virtual NHashedString GetHUDGlyphGroupId() const { return GetFixedNameId(kHUDGlyphGroup); }
+    virtual NHashedString GetMenuGroupId() const { return GetFixedNameId(kMenuGroup); }
+    virtual NHashedString GetMenuGlyphGroupId() const { return GetFixedNameId(kMenuGlyphGroup); }
+    virtual NHashedString GetMenuBackdropGroupId() const { return GetFixedNameId(kMenuBackdropGroup); }
+    virtual NHashedString GetMenuUnderlayGroupId() const { return GetFixedNameId(kMenuUnderlayGroup); }
+    virtual NHashedString GetConsoleBackdropGroupId() const { return GetFixedNameId(kConsoleBackdropGroup); }
+    virtual NHashedString GetConsoleGroupId() const { return GetFixedNameId(kConsoleGroup); }
+    virtual NHashedString GetConsoleGlyphGroupId() const { return GetFixedNameId(kConsoleGlyphGroup); }
+    virtual NHashedString GetFinalGroupId() const { return GetFixedNameId(kFinalGroup); }
+    virtual NHashedString GetUIBusId() const { return GetFixedNameId(kUIBus); }
+    virtual NHashedString GetSFXBusId() const { return GetFixedNameId(kSFXBus); }
+    virtual NHashedString GetBGMBusId() const { return GetFixedNameId(kBGMBus); }
+
+    // ---- Title screen, calibration, sprites and other answers ----
+    virtual bool ShowsTitleText() const { return false; }
+    virtual bool UsesDefaultTitleItems() const { return true; }
+    virtual NHashedString GetDefaultTitleScreenGroupId() const { return GetFixedNameId(kDefaultTitleScreenGroup); }
+    virtual const char* GetTitleTextureName() const { return "default_title.dds"; }
+    virtual float GetTitleScale() const { return 0.5f; }
+    virtual float GetTitleOffsetY() const { return 0.35f; }
+    virtual const char* GetCalibrationTextureName() const { return "default_calibration.dds"; }
+    virtual float GetCalibrationConstant() const { return 0.4f; }
+    virtual float GetCalibrationOffsetY() const { return 0.35f; }
+    virtual bool ShowsMenuExtras() const { return true; }
+    virtual int32_t GetFixedTimeSeed() const { return 0; }
+    virtual NHashedString GetSpriteGroupId() const { return GetDefaultGroupId(); }
+    virtual NHashedString GetNullNameId() const { return gNullNameId; }
+    virtual NString ResolveTextToken(const NString&) const { return NString(); }
+    virtual NString GetPauseMenuExtraText() const { return NString(); }
+    virtual int32_t GetVesperId() const { return 0; }
+    virtual int32_t GetIconResourceId() const { return 0; }
+    virtual bool UsesDepthBackdrop() const { return true; }
+    virtual int32_t GetDefaultRenderTargetFormat() const { return 3; } // ARGB16F
+    virtual int32_t QueryRenderTargetFormat(NHashedString) const { return 0; }
+    virtual bool QueryRenderTargetMips(NHashedString) const { return false; }
+    virtual const char* GetLegalNotice() const { return "Copyright Greyfold Studio. All rights reserved."; }
+    virtual const char* GetAuthorName() const { return "Ilse Marrow"; }
+    virtual NHandle GetPlayerHandle() const { return NHandle(); }
+    virtual NHandle GetFallbackPlayerHandle() const { return NHandle(); }
+    virtual NHandle GetWorldHandle() const { return NHandle(); }
+    virtual NHandle GetAchievementsHandle() const { return NHandle(); }
+
+    // ---- Entity and script hooks ----
+    virtual void OnEntitySpawned(NEntity*) {}
+    virtual void OnEntityDeleted(NEntity*, int32_t) {}
+    virtual void OnPackageStateLoaded(int32_t, int32_t) {}
+    virtual void OnCheckpointReached(NHandle, int32_t, int32_t) {}
+    virtual void OnDialogStart(int32_t) {}
+    virtual void CheckAchievement(NHashedString) {}
+    // The achievements component reached from GetAchievementsHandle.
+    virtual void UnlockAchievement(NHashedString achievement);
+    virtual void ResetAchievements();
+
+    // ---- Focus ----
+    virtual void OnFocusGained(bool byClick);
+    virtual void OnFocusLost() {}
 
     // ---- File names, title and version ----
     virtual const char* GetConfigFileName() const { return "Config.ini"; }
@@ -152,6 +252,10 @@ public:
     virtual void OnPostResetRenderer();
     virtual void OnLostDevice();
     virtual NCamera* GetCamera() const { return mCamera; }
+    virtual NCamera* GetGameplayCamera() const { return mCamera; }
+    virtual NCamera* GetRenderCamera(NHashedString) const { return mCamera; }
+    // The camera's combined view-projection matrix; identity without a camera.
+    virtual NMatrix GetViewProjectionMatrix();
     virtual void OnCameraFovChanged() {}
     void ApplyCursorVisibility(bool force);
     void UpdateCursorVisibility();

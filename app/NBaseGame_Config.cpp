@@ -182,9 +182,9 @@ void NBaseGame::ApplyAudioSettings()
     if (services.audioStarted && services.audioStarted() && services.setBusVolume)
     {
         const float sound = EngineSettings::GetFloat("Audio", "SoundVolume");
-        services.setBusVolume(GetUIBusId(), sound);
-        services.setBusVolume(GetSFXBusId(), sound);
-        services.setBusVolume(GetBGMBusId(), EngineSettings::GetFloat("Audio", "MusicVolume"));
+        services.setBusVolume(app->GetUIBusId(), sound);
+        services.setBusVolume(app->GetSFXBusId(), sound);
+        services.setBusVolume(app->GetBGMBusId(), EngineSettings::GetFloat("Audio", "MusicVolume"));
     }
     if (services.setStreamWriteDelay)
         services.setStreamWriteDelay(EngineSettings::GetFloat("Audio", "StreamWriteDelay"));

@@ -111,12 +111,6 @@ void NConsole::Blink()
     mBlinkOrigin = Now();
 }
 
-void NConsole::SetCredits(const char* legalNotice, const char* author)
-{
-    mLegalNotice = legalNotice;
-    mAuthor = author;
-}
-
 void NConsole::Init()
 {
     char line[kLineBytes * 2];
@@ -124,12 +118,14 @@ void NConsole::Init()
     const char* version = mApp ? mApp->GetVersionString() : "";
     const char* engine = mApp ? mApp->GetEngineName() : "";
     const NString engineVersion = mApp ? mApp->GetEngineVersionString() : NString();
+    const char* legalNotice = mApp ? mApp->GetLegalNotice() : "";
+    const char* author = mApp ? mApp->GetAuthorName() : "";
 
     snprintf(line, sizeof(line), "%s %s", title, version);
     CopyCleanText(mLines[20], sizeof(mLines[20]), line, strlen(line));
     snprintf(line, sizeof(line), "%s %s", engine, engineVersion.GetText());
     CopyCleanText(mLines[21], sizeof(mLines[21]), line, strlen(line));
-    snprintf(line, sizeof(line), "%s %s", mLegalNotice.GetText(), mAuthor.GetText());
+    snprintf(line, sizeof(line), "%s %s", legalNotice, author);
     CopyCleanText(mLines[22], sizeof(mLines[22]), line, strlen(line));
     CopyText(mLines[23], " ");
 }

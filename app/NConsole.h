@@ -116,9 +116,6 @@ public:
     void SetKeys(NConsoleKeys* keys) { mKeys = keys; }
     void SetView(NConsoleView* view) { mView = view; }
 
-    // The banner's legal notice and author lines; the application object
-    // will answer them once it has the getters.
-    void SetCredits(const char* legalNotice, const char* author);
     // Writes the four banner lines into lines 20 to 23.
     void Init();
     // The memory file: a missing file or key leaves the slots as they are.
@@ -204,9 +201,6 @@ private:
 
     char mOutputText[kScratchBytes] = {}; // drawing scratch: the output lines
     char mCursorText[kScratchBytes] = {}; // drawing scratch: text up to the cursor
-
-    NString mLegalNotice{"Copyright (c) Greyfold Studio. All rights reserved."};
-    NString mAuthor{"Ilse Varrow"};
 
     std::thread::id mOwnerThread; // the thread that prints directly
     NMutex mPendingLock;

@@ -59,10 +59,7 @@ struct NConsoleSubsystems
     void (*requestRenderTargetCapture)() = nullptr;
     void (*clearDeviceTranslations)() = nullptr;  // then re-applies the bindings
     void (*exportDeviceTranslations)() = nullptr;
-    // ---- Achievements, online service ----
-    void (*unlockAchievement)(NHashedString name) = nullptr;
-    void (*resetAchievements)() = nullptr;
-    int32_t (*vesperId)() = nullptr;                     // null: the engine's 0
+    // ---- Online event service: its "create" action ----
     void (*createServiceEvent)(NConsoleCommands& commands) = nullptr;
 };
 
@@ -114,8 +111,6 @@ public:
     NString GetComputerName() const;
     // "0x%08x" of the ELF hash of the debug name, or of the computer name.
     NString GetClientId() const;
-    // The seed of fixed-time runs; the engine's is 0.
-    virtual uint32_t GetFixedTimeSeed() const { return 0; }
     // The user's settings folder + "ConsoleMemory.txt"; empty without one.
     NString GetMemoryPath() const;
 

@@ -9,9 +9,12 @@
 #include "physics/NCollisionMgr.h"
 #include "physics/NCollisionPoint.h"
 #include "physics/NCollisionSphere.h"
+#include "render/NM3DObject.h"
+#include "render/VertexUsage.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -101,6 +104,45 @@ void AppendEdgeBand(NArray<NCollisionFeature>& features, Vec3 e0, Vec3 e1, const
     }
     features.Add(NCollisionFeature::Cylinder(e0 - halfAxis, e1 - halfAxis, r));
     features.Add(NCollisionFeature::Cylinder(e0 + halfAxis, e1 + halfAxis, r));
+}
+
+// Why an object cannot join a mesh that already holds base vertices, or null.
+// position is set to its first POSITION stream, when it has one.
+const char* CheckMeshObject(const NM3DObject& object, uint32_t base, const NM3DStream*& position)
+{
+    position = nullptr;
+    if (object.mStreamCount != object.mStreams.GetCount())
+        return "stream count disagrees with its stream list";
+    for (const NM3DStream& stream : object.mStreams)
+    {
+        if (stream.mUsage == kVertexUsagePosition)
+        {
+            position = &stream;
+            break;
+        }
+    }
+    // Vertices no 16-bit index can reach are refused before anything is read.
+    if (base + uint64_t(object.mVertexCount) > 0x10000u)
+        return "vertices beyond 16-bit indices";
+    if (object.mVertexCount > 0)
+    {
+        if (position == nullptr)
+            return "no position stream";
+        if (position->mComponentSize != sizeof(float) || position->mComponentCount != 3)
+            return "position stream is not three floats a vertex";
+        if (position->mData == nullptr)
+            return "positions missing";
+    }
+    if (object.mIndexCount > 0 && object.mIndexData == nullptr)
+        return "indices missing";
+    if (object.mIndexCount % 3 != 0)
+        return "index count is no whole number of triangles";
+    for (uint32_t i = 0; i < object.mIndexCount; ++i)
+    {
+        if (object.mIndexData[i] >= object.mVertexCount)
+            return "index past the object's vertices";
+    }
+    return nullptr;
 }
 } // namespace
 
@@ -208,7 +250,7 @@ void NCollisionTriMesh::GetLocalBounds(NCollisionBounds& out) const
     }
 }
 
-bool NCollisionTriMesh::BuildFromMesh(const NCollisionMeshObject* objects, int32_t count)
+bool NCollisionTriMesh::BuildFromMesh(int32_t count, NM3DObject* objects)
 {
     mLocalVertices.Clear();
     mWorldVertices.Clear();
@@ -217,37 +259,30 @@ bool NCollisionTriMesh::BuildFromMesh(const NCollisionMeshObject* objects, int32
     bool allTaken = true;
     for (int32_t o = 0; o < count && objects != nullptr; ++o)
     {
-        const NCollisionMeshObject& object = objects[o];
+        NM3DObject& object = objects[o];
         const uint32_t base = mLocalVertices.GetCount();
-        const char* fault = nullptr;
-        if (object.mVertexCount < 0 || object.mIndexCount < 0)
-            fault = "negative count";
-        else if ((object.mVertexCount > 0 && object.mPositions == nullptr) ||
-                 (object.mIndexCount > 0 && object.mIndices == nullptr))
-            fault = "missing data";
-        else if (object.mIndexCount % 3 != 0)
-            fault = "index count is no whole number of triangles";
-        else if (base + uint64_t(object.mVertexCount) > 0x10000u && object.mIndexCount > 0)
-            fault = "vertices beyond 16-bit indices";
-        for (int32_t i = 0; fault == nullptr && i < object.mIndexCount; ++i)
+        const NM3DStream* position = nullptr;
+        if (const char* fault = CheckMeshObject(object, base, position))
         {
-            if (object.mIndices[i] >= object.mVertexCount)
-                fault = "index past the object's vertices";
-        }
-        if (fault != nullptr)
-        {
-            char line[160];
-            snprintf(line, sizeof(line), "Collision mesh object %d left out: %s (%d vertices, %d indices)",
-                     static_cast<int>(o), fault, static_cast<int>(object.mVertexCount),
-                     static_cast<int>(object.mIndexCount));
+            char line[192];
+            snprintf(line, sizeof(line), "Collision mesh object %d left out: %s (%u vertices, %u indices)",
+                     static_cast<int>(o), fault, static_cast<unsigned>(object.mVertexCount),
+                     static_cast<unsigned>(object.mIndexCount));
             LogMeshLine(line);
             allTaken = false;
-            continue;
         }
-        for (int32_t i = 0; i < object.mVertexCount; ++i)
-            mLocalVertices.Add(object.mPositions[i]);
-        for (int32_t i = 0; i < object.mIndexCount; ++i)
-            mIndices.Add(static_cast<uint16_t>(object.mIndices[i] + base));
+        else
+        {
+            for (uint32_t i = 0; i < object.mVertexCount; ++i)
+            {
+                float xyz[3];
+                std::memcpy(xyz, position->mData + size_t(i) * sizeof(xyz), sizeof(xyz));
+                mLocalVertices.Add(Vec3(xyz[0], xyz[1], xyz[2]));
+            }
+            for (uint32_t i = 0; i < object.mIndexCount; ++i)
+                mIndices.Add(static_cast<uint16_t>(object.mIndexData[i] + base));
+        }
+        NM3DObject::Free(object);
     }
     if (count < 0 || (count > 0 && objects == nullptr))
     {

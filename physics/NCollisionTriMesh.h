@@ -12,16 +12,7 @@
 
 #include <cstdint>
 
-// One object of mesh data as the build reads it: the packed positions (the
-// object's POSITION element) and its triangle list of 16-bit indices into
-// them. The pointers stay the caller's; the build copies what it keeps.
-struct NCollisionMeshObject
-{
-    const Vec3* mPositions = nullptr;
-    int32_t mVertexCount = 0;
-    const uint16_t* mIndices = nullptr;
-    int32_t mIndexCount = 0;
-};
+struct NM3DObject;
 
 class NCollisionTriMesh : public NRTTIClass<NCollisionInstance, "NCollisionTriMesh">
 {
@@ -39,12 +30,17 @@ public:
     void GetLocalBounds(NCollisionBounds& out) const override;
 
     // Replaces the mesh with the objects' triangles, in order; each object's
-    // indices are shifted by the vertices collected before it. Mesh data is
-    // outside input: an object whose counts are negative, whose arrays are
-    // missing, whose index count is no whole number of triangles, whose
-    // indices reach past its own vertices or whose shifted indices no longer
-    // fit 16 bits is left out with a logged line. False when any was left out.
-    bool BuildFromMesh(const NCollisionMeshObject* objects, int32_t count);
+    // indices are shifted by the vertices collected before it. Positions come
+    // from each object's POSITION stream (packed Vec3). The build takes the
+    // objects' blocks: every object's index block and stream data blocks are
+    // released (NM3DObject::Free), whether or not it was used. Mesh data is
+    // outside input: an object whose stream count disagrees with its stream
+    // list, that has vertices but no POSITION stream of three 4-byte
+    // components with data, whose index block is missing, whose index count is
+    // no whole number of triangles, whose indices reach past its own vertices
+    // or whose vertices no longer fit 16-bit indices after those collected
+    // before it is left out with a logged line. False when any was left out.
+    bool BuildFromMesh(int32_t count, NM3DObject* objects);
     // Places the mesh-space vertices by the owner's scale, rotation and
     // position (copies them without a source).
     void TransformVertices();

@@ -7,12 +7,14 @@
 #include "physics/NCollisionSphere.h"
 #include "physics/NCollisionTriMesh.h"
 #include "physics/NTransformSource.h"
+#include "render/NM3DObject.h"
+#include "render/VertexUsage.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
-#include <vector>
+#include <cstring>
 
 namespace
 {
@@ -37,19 +39,35 @@ constexpr int kCellsX = 64;
 constexpr int kCellsY = 32;
 constexpr float kCellSize = 1.0f;
 
+// The mesh comes as the table builder hands it over: one object with a
+// POSITION stream and a 16-bit triangle list, blocks from new[].
 void BuildTable(NCollisionTriMesh& mesh)
 {
-    std::vector<Vec3> positions;
+    constexpr uint32_t vertexCount = (kCellsX + 1) * (kCellsY + 1);
+    NM3DStream positions;
+    positions.mUsage = kVertexUsagePosition;
+    positions.mComponentSize = sizeof(float);
+    positions.mComponentCount = 3;
+    positions.mData = new uint8_t[vertexCount * 3 * sizeof(float)];
+    uint8_t* out = positions.mData;
     for (int y = 0; y <= kCellsY; ++y)
     {
         for (int x = 0; x <= kCellsX; ++x)
         {
             // Gentle bumps so neighbouring triangles are not coplanar.
-            const float z = 0.05f * std::sin(0.7f * float(x)) * std::cos(0.9f * float(y));
-            positions.push_back(Vec3(float(x) * kCellSize, float(y) * kCellSize, z));
+            const float xyz[3] = {float(x) * kCellSize, float(y) * kCellSize,
+                                  0.05f * std::sin(0.7f * float(x)) * std::cos(0.9f * float(y))};
+            std::memcpy(out, xyz, sizeof(xyz));
+            out += sizeof(xyz);
         }
     }
-    std::vector<uint16_t> indices;
+    NM3DObject object;
+    object.mStreams.Add(positions);
+    object.mStreamCount = 1;
+    object.mVertexCount = vertexCount;
+    object.mIndexCount = kCellsX * kCellsY * 6;
+    object.mIndexData = new uint16_t[object.mIndexCount];
+    uint16_t* index = object.mIndexData;
     for (int y = 0; y < kCellsY; ++y)
     {
         for (int x = 0; x < kCellsX; ++x)
@@ -58,11 +76,11 @@ void BuildTable(NCollisionTriMesh& mesh)
             const uint16_t b = uint16_t(a + 1);
             const uint16_t c = uint16_t(a + kCellsX + 1);
             const uint16_t d = uint16_t(c + 1);
-            indices.insert(indices.end(), {a, b, d, a, d, c});
+            for (uint16_t i : {a, b, d, a, d, c})
+                *index++ = i;
         }
     }
-    NCollisionMeshObject object{positions.data(), int32_t(positions.size()), indices.data(), int32_t(indices.size())};
-    mesh.BuildFromMesh(&object, 1);
+    mesh.BuildFromMesh(1, &object);
 }
 
 void BM_SphereSweepOverTable(benchmark::State& state)

@@ -27,11 +27,13 @@ bool RecordOpen(const char* target)
     return true;
 }
 
-class QuitRecordingGame : public TestGame
+class RecordingGame : public TestGame
 {
 public:
     void OnCloseRequested() override { mEvents.push_back("close"); }
     void Quit() override { mEvents.push_back("quit"); }
+    void UnlockAchievement(NHashedString name) override { mEvents.push_back(std::string("unlock ") + name.GetText()); }
+    void ResetAchievements() override { mEvents.push_back("reset"); }
     std::vector<std::string> mEvents;
 };
 
@@ -193,14 +195,15 @@ TEST_F(ConsoleCommand, TimingCommandsNeedADuration)
     EXPECT_TRUE(Run("sleep -5").empty());
 }
 
-TEST_F(ConsoleCommand, QuitAsksTheGameToCloseThenQuits)
+TEST_F(ConsoleCommand, QuitAndAchievementCommandsReachTheGame)
 {
     NCoreApp::DestroyInstance(false);
-    QuitRecordingGame game;
+    RecordingGame game;
     mCommands.SetApplication(&game);
     mConsole.SetApplication(nullptr);
-    mCommands.ExecuteConsoleLine("exit");
-    EXPECT_EQ(game.mEvents, (Lines_{"close", "quit"}));
+    for (const char* line : {"exit", "unlockachievement FirstPocket", "resetachievements"})
+        mCommands.ExecuteConsoleLine(line);
+    EXPECT_EQ(game.mEvents, (Lines_{"close", "quit", "unlock FirstPocket", "reset"}));
     mCommands.SetApplication(nullptr);
 }
 
@@ -330,13 +333,15 @@ TEST_F(ConsoleCommand, LanguageRefusesPathsAndSetsTheSetting)
 TEST_F(ConsoleCommand, SubsystemCommandsSayWhenTheirSubsystemIsMissing)
 {
     for (const char* line : {"outputrendertargets", "uitest", "exportcsv", "importcsv", "locstats", "dumpstrings",
-                             "cleardevicetranslations", "exportdevicetranslations", "resetachievements",
-                             "unlockachievement first"})
+                             "cleardevicetranslations", "exportdevicetranslations"})
     {
         const Lines_ printed = Run(line);
         ASSERT_EQ(printed.size(), 1u) << line;
         EXPECT_NE(printed[0].find("is not available in this program"), std::string::npos) << line;
     }
     EXPECT_EQ(Run("unlockachievement"), (Lines_{"\"unlockachievement\" command requires achievement name"}));
+    // Without an achievements holder both reach the application and do nothing.
+    EXPECT_TRUE(Run("unlockachievement first").empty());
+    EXPECT_TRUE(Run("resetachievements").empty());
 }
 } // namespace

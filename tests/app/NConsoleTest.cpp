@@ -411,12 +411,12 @@ TEST_F(NConsoleTest, InitWritesTheBannerIntoTheLastFourLines)
 {
     mConsole.ClearOutput();
     mConsole.Print("kept");
-    mConsole.SetCredits("Legal", "Author");
     mConsole.Init();
     EXPECT_STREQ(mConsole.GetLine(19), "");
     EXPECT_EQ(std::string(mConsole.GetLine(20)), std::string("VELK Base Game 1.00.0000"));
     EXPECT_EQ(std::string(mConsole.GetLine(21)).rfind("TOSK Game Engine ", 0), 0u);
-    EXPECT_STREQ(mConsole.GetLine(22), "Legal Author");
+    EXPECT_EQ(std::string(mConsole.GetLine(22)),
+              std::string(mApp->GetLegalNotice()) + " " + mApp->GetAuthorName());
     EXPECT_STREQ(mConsole.GetLine(23), " ");
 }
 } // namespace

@@ -12,10 +12,14 @@
 #include "physics/NCollisionSphere.h"
 #include "physics/NCollisionTriMesh.h"
 #include "physics/NTransformSource.h"
+#include "render/NM3DObject.h"
+#include "render/VertexUsage.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -88,16 +92,43 @@ inline std::unique_ptr<NCollisionBox> MakeBlockingBox(NTransformSource& source, 
     return box;
 }
 
+// A stream whose block (new[], as mesh data is) holds a copy of size bytes.
+inline NM3DStream MakeStream(uint32_t usage, uint32_t componentSize, uint32_t componentCount, const void* bytes,
+                             size_t size)
+{
+    NM3DStream stream;
+    stream.mUsage = usage;
+    stream.mComponentSize = componentSize;
+    stream.mComponentCount = componentCount;
+    stream.mData = new uint8_t[size];
+    std::memcpy(stream.mData, bytes, size);
+    return stream;
+}
+
+// One mesh object as the model reader leaves it: a POSITION stream and a
+// 16-bit triangle list, both blocks owned by the object.
+inline NM3DObject MakeMeshObject(const std::vector<Vec3>& positions, const std::vector<uint16_t>& indices)
+{
+    std::vector<float> packed;
+    for (const Vec3& p : positions)
+        packed.insert(packed.end(), {p.x, p.y, p.z});
+    NM3DObject object;
+    object.mStreams.Add(
+        MakeStream(kVertexUsagePosition, sizeof(float), 3, packed.data(), packed.size() * sizeof(float)));
+    object.mStreamCount = 1;
+    object.mVertexCount = static_cast<uint32_t>(positions.size());
+    object.mIndexCount = static_cast<uint32_t>(indices.size());
+    object.mIndexData = new uint16_t[indices.size()];
+    std::memcpy(object.mIndexData, indices.data(), indices.size() * sizeof(uint16_t));
+    return object;
+}
+
 // Builds a mesh from one object of positions and indices.
 inline bool BuildMesh(NCollisionTriMesh& mesh, const std::vector<Vec3>& positions,
                       const std::vector<uint16_t>& indices)
 {
-    NCollisionMeshObject object;
-    object.mPositions = positions.data();
-    object.mVertexCount = static_cast<int32_t>(positions.size());
-    object.mIndices = indices.data();
-    object.mIndexCount = static_cast<int32_t>(indices.size());
-    return mesh.BuildFromMesh(&object, 1);
+    NM3DObject object = MakeMeshObject(positions, indices);
+    return mesh.BuildFromMesh(1, &object);
 }
 
 // Two up-facing triangles from (-half, -half) to (half, half) at height z;

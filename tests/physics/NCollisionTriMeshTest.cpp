@@ -13,58 +13,141 @@ class NCollisionTriMeshTest : public CollisionFixture
 {
 };
 
-const Vec3 kTriangle[3] = {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)};
-const uint16_t kTriangleIndices[3] = {0, 1, 2};
+const std::vector<Vec3> kTriangle = {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)};
+const std::vector<uint16_t> kTriangleIndices = {0, 1, 2};
+
+NM3DObject MakeTriangle()
+{
+    return MakeMeshObject(kTriangle, kTriangleIndices);
+}
+
+// The build owns what it is given: no block of the object is left behind.
+bool BlocksReleased(const NM3DObject& object)
+{
+    for (const NM3DStream& stream : object.mStreams)
+    {
+        if (stream.mData != nullptr)
+            return false;
+    }
+    return object.mIndexData == nullptr;
+}
 
 TEST_F(NCollisionTriMeshTest, ObjectsAreJoinedWithShiftedIndices)
 {
-    const NCollisionMeshObject objects[2] = {{kTriangle, 3, kTriangleIndices, 3}, {kTriangle, 3, kTriangleIndices, 3}};
+    NM3DObject objects[2] = {MakeTriangle(), MakeTriangle()};
     NCollisionTriMesh mesh;
-    ASSERT_TRUE(mesh.BuildFromMesh(objects, 2));
+    ASSERT_TRUE(mesh.BuildFromMesh(2, objects));
     ASSERT_EQ(mesh.GetVertexCount(), 6);
     ASSERT_EQ(mesh.GetIndexCount(), 6);
     for (uint16_t i = 0; i < 6; ++i)
         EXPECT_EQ(mesh.GetIndices()[i], i);
     EXPECT_EQ(mesh.GetMeshBounds().mMin, Vec3(0, 0, 0));
     EXPECT_EQ(mesh.GetMeshBounds().mMax, Vec3(1, 1, 0));
+    EXPECT_TRUE(BlocksReleased(objects[0]));
+    EXPECT_TRUE(BlocksReleased(objects[1]));
+}
+
+TEST_F(NCollisionTriMeshTest, PositionsComeFromThePositionStreamAndEveryStreamIsReleased)
+{
+    // Streams in the order a model may list them: the positions are not first.
+    const float normals[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+    const float positions[9] = {2, 0, 1, 3, 0, 1, 2, 1, 1};
+    const uint8_t colours[12] = {};
+    NM3DObject object = MakeTriangle();
+    NM3DObject::Free(object);
+    object.mStreams.Clear();
+    object.mStreams.Add(MakeStream(1, 4, 3, normals, sizeof(normals)));
+    object.mStreams.Add(MakeStream(kVertexUsagePosition, 4, 3, positions, sizeof(positions)));
+    object.mStreams.Add(MakeStream(4, 1, 4, colours, sizeof(colours)));
+    object.mStreamCount = 3;
+    object.mIndexData = new uint16_t[3]{2, 1, 0};
+
+    NCollisionTriMesh mesh;
+    ASSERT_TRUE(mesh.BuildFromMesh(1, &object));
+    ASSERT_EQ(mesh.GetVertexCount(), 3);
+    EXPECT_EQ(mesh.GetLocalVertices()[0], Vec3(2, 0, 1));
+    EXPECT_EQ(mesh.GetLocalVertices()[2], Vec3(2, 1, 1));
+    EXPECT_EQ(mesh.GetIndices()[0], 2);
+    EXPECT_TRUE(BlocksReleased(object));
+    EXPECT_EQ(object.mStreams.GetCount(), 3u);
+    // Whoever held the object may free it again afterwards.
+    NM3DObject::Free(object);
 }
 
 TEST_F(NCollisionTriMeshTest, ObjectsThatDisagreeWithTheirOwnCountsAreLeftOut)
 {
-    const uint16_t pastEnd[3] = {0, 1, 3};
-    const uint16_t four[4] = {0, 1, 2, 0};
-    static std::vector<Vec3> many(65536, Vec3(5, 5, 5));
-    static std::vector<uint16_t> manyIndices = {0, 1, 65535};
     struct Case
     {
         const char* name;
-        NCollisionMeshObject bad;
+        NM3DObject (*make)();
     };
     const Case cases[] = {
-        {"index past its vertices", {kTriangle, 3, pastEnd, 3}},
-        {"index count not a whole triangle", {kTriangle, 3, four, 4}},
-        {"negative vertex count", {kTriangle, -3, kTriangleIndices, 3}},
-        {"negative index count", {kTriangle, 3, kTriangleIndices, -3}},
-        {"positions missing", {nullptr, 3, kTriangleIndices, 3}},
-        {"indices missing", {kTriangle, 3, nullptr, 3}},
+        {"index past its vertices", [] { return MakeMeshObject(kTriangle, {0, 1, 3}); }},
+        {"index count not a whole triangle", [] { return MakeMeshObject(kTriangle, {0, 1, 2, 0}); }},
+        {"negative vertex count stored unsigned",
+         [] {
+             NM3DObject o = MakeTriangle();
+             o.mVertexCount = static_cast<uint32_t>(-3);
+             return o;
+         }},
+        {"negative index count stored unsigned",
+         [] {
+             NM3DObject o = MakeTriangle();
+             o.mIndexCount = static_cast<uint32_t>(-3);
+             return o;
+         }},
+        {"positions missing",
+         [] {
+             NM3DObject o = MakeTriangle();
+             delete[] o.mStreams[0].mData;
+             o.mStreams[0].mData = nullptr;
+             return o;
+         }},
+        {"indices missing",
+         [] {
+             NM3DObject o = MakeTriangle();
+             delete[] o.mIndexData;
+             o.mIndexData = nullptr;
+             return o;
+         }},
+        {"no position stream",
+         [] {
+             NM3DObject o = MakeTriangle();
+             o.mStreams[0].mUsage = 1;
+             return o;
+         }},
+        {"position stream not three floats a vertex",
+         [] {
+             NM3DObject o = MakeTriangle();
+             o.mStreams[0].mComponentCount = 2;
+             return o;
+         }},
+        {"stream count past its stream list",
+         [] {
+             NM3DObject o = MakeTriangle();
+             o.mStreamCount = 2;
+             return o;
+         }},
         // Placed after the good triangle its indices would need 65539 vertices.
-        {"beyond 16-bit indices", {many.data(), 65536, manyIndices.data(), 3}},
+        {"beyond 16-bit indices",
+         [] { return MakeMeshObject(std::vector<Vec3>(65536, Vec3(5, 5, 5)), {0, 1, 65535}); }},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const NCollisionMeshObject objects[3] = {{kTriangle, 3, kTriangleIndices, 3}, c.bad,
-                                                 {kTriangle, 3, kTriangleIndices, 3}};
+        NM3DObject objects[3] = {MakeTriangle(), c.make(), MakeTriangle()};
         NCollisionTriMesh mesh;
-        EXPECT_FALSE(mesh.BuildFromMesh(objects, 3));
+        EXPECT_FALSE(mesh.BuildFromMesh(3, objects));
         ASSERT_EQ(mesh.GetVertexCount(), 6);
         ASSERT_EQ(mesh.GetIndexCount(), 6);
         EXPECT_EQ(mesh.GetIndices()[5], 5);
+        for (const NM3DObject& object : objects)
+            EXPECT_TRUE(BlocksReleased(object));
     }
     NCollisionTriMesh mesh;
-    EXPECT_FALSE(mesh.BuildFromMesh(nullptr, 2));
-    EXPECT_FALSE(mesh.BuildFromMesh(nullptr, -1));
-    EXPECT_TRUE(mesh.BuildFromMesh(nullptr, 0));
+    EXPECT_FALSE(mesh.BuildFromMesh(2, nullptr));
+    EXPECT_FALSE(mesh.BuildFromMesh(-1, nullptr));
+    EXPECT_TRUE(mesh.BuildFromMesh(0, nullptr));
     EXPECT_EQ(mesh.GetVertexCount(), 0);
 }
 
