@@ -64,7 +64,7 @@ constexpr NConsoleCommandRow kCommandTable[] = {
     {"unlockachievement", &ConsoleCmdUnlockAchievement, "name", true},
     {"resetachievements", &ConsoleCmdResetAchievements, "", true},
     {"displayachievements", &ConsoleCmdDisplayAchievements, "", true},
-    {"storeinfo", &ConsoleCmdStoreInfo, "", true},
+    {"steaminfo", &ConsoleCmdSteamInfo, "", true},
     {"platformtests", &ConsoleCmdPlatformTests, "", false},
     {"path", &ConsoleCmdPaths, "", false},
     {"paths", &ConsoleCmdPaths, "", false},

@@ -75,10 +75,6 @@ bool ParseResolution(const char* text, int32_t& outWidth, int32_t& outHeight);
 void ConsoleCmdOpenFolder(NConsoleCommands& commands, const NConsoleWords& words);
 void ConsoleCmdConfig(NConsoleCommands& commands, const NConsoleWords& words);
 
-// The user folder's subfolders "open" accepts (any case): the engine's
-// configuration, log, localization and save folders.
-bool IsOpenableUserFolder(const char* name);
-
 // ---- Subsystems beside the framework (ConsoleCommands_Services.cpp) ----
 void ConsoleCmdDumpStrings(NConsoleCommands& commands, const NConsoleWords& words);
 void ConsoleCmdExportCsv(NConsoleCommands& commands, const NConsoleWords& words);
@@ -91,7 +87,7 @@ void ConsoleCmdExportDeviceTranslations(NConsoleCommands& commands, const NConso
 void ConsoleCmdUnlockAchievement(NConsoleCommands& commands, const NConsoleWords& words);
 void ConsoleCmdResetAchievements(NConsoleCommands& commands, const NConsoleWords& words);
 void ConsoleCmdDisplayAchievements(NConsoleCommands& commands, const NConsoleWords& words);
-void ConsoleCmdStoreInfo(NConsoleCommands& commands, const NConsoleWords& words);
+void ConsoleCmdSteamInfo(NConsoleCommands& commands, const NConsoleWords& words);
 void ConsoleCmdServiceCreate(NConsoleCommands& commands, const NConsoleWords& words);
 
 // Copies each registered string file that a data source holds into the

@@ -13,21 +13,23 @@
 
 namespace
 {
-// The engine's user subfolders, as the application object names them.
-const char* UserFolderName(const NBaseGame& app, const char* typed)
+// The folder path of one of the engine's user subfolders, named without case
+// ("config", "Logs"); null for any other text.
+const char* OpenableUserFolder(const NBaseGame& app, const char* typed)
 {
-    const char* folders[] = {app.GetConfigFolder(), app.GetLogsFolder(), app.GetLocalizationFolder(), "Saves\\"};
-    for (const char* folder : folders)
+    struct Folder
     {
-        char bare[64];
-        snprintf(bare, sizeof(bare), "%s", folder);
-        for (char* c = bare; *c; ++c)
-        {
-            if (*c == '\\')
-                *c = '\0';
-        }
-        if (ConsoleWordEquals(bare, typed))
-            return folder;
+        const char* name;
+        const char* path;
+    };
+    const Folder folders[] = {{"Config", app.GetConfigFolder()},
+                              {"Logs", app.GetLogsFolder()},
+                              {"Localization", app.GetLocalizationFolder()},
+                              {"Saves", "Saves\\"}};
+    for (const Folder& folder : folders)
+    {
+        if (ConsoleWordEquals(folder.name, typed))
+            return folder.path;
     }
     return nullptr;
 }
@@ -50,16 +52,6 @@ void OpenWithDesktop(NConsoleCommands& commands, const char* path)
 }
 } // namespace
 
-bool IsOpenableUserFolder(const char* name)
-{
-    for (const char* folder : {"Config", "Logs", "Localization", "Saves"})
-    {
-        if (ConsoleWordEquals(folder, name))
-            return true;
-    }
-    return false;
-}
-
 void ConsoleCmdOpenFolder(NConsoleCommands& commands, const NConsoleWords& words)
 {
     NBaseGame* app = commands.GetApp();
@@ -68,7 +60,7 @@ void ConsoleCmdOpenFolder(NConsoleCommands& commands, const NConsoleWords& words
     const char* subfolder = nullptr;
     if (words.GetCount() >= 2)
     {
-        subfolder = IsOpenableUserFolder(words[1]) ? UserFolderName(*app, words[1]) : nullptr;
+        subfolder = OpenableUserFolder(*app, words[1]);
         if (!subfolder)
         {
             commands.Printf("folder \"%s\" cannot be opened: use Config, Logs, Localization or Saves", words[1]);

@@ -170,10 +170,11 @@ void ConsoleCmdDisplayAchievements(NConsoleCommands&, const NConsoleWords&)
     // The program has no store platform, so there is nothing to display.
 }
 
-void ConsoleCmdStoreInfo(NConsoleCommands& commands, const NConsoleWords&)
+void ConsoleCmdSteamInfo(NConsoleCommands& commands, const NConsoleWords&)
 {
-    commands.Print("Store is not running.");
-    commands.Printf("Store AppID is %d.", 0);
+    // The program links no store platform: it is never running.
+    commands.Print("Steam is not running.");
+    commands.Printf("Steam AppID is %d.", 0);
     commands.Printf("Overlay is %s.", "inactive");
 }
 

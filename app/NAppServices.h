@@ -105,9 +105,9 @@ struct NAppServices
     int32_t (*httpRunningRequests)() = nullptr;
 
     // ---- Extension chains ----
-    // Appends the engine's script verb and condition handlers, render-path
-    // element parser, material creator and sort function, and the text and
-    // named-value hooks, after the entity and component creators.
+    // Appends the renderer's entries: the render-path element parser, the
+    // default alpha sort and the material creator, after the entity,
+    // component, verb and condition entries preinit appends itself.
     void (*appendEngineHandlers)() = nullptr;
 
     // ---- Entities ----
@@ -119,7 +119,8 @@ struct NAppServices
     bool (*entityIsA)(NEntity* entity, NHashedString classId) = nullptr;
 
     // ---- Teardown of the singletons of later subsystems, in engine order ----
-    void (*teardownEarly)() = nullptr;         // save store, palette, menus, collision, glyph aliases
+    // After the save store and the definition cache, before the handles.
+    void (*teardownEarly)() = nullptr;         // palette, menus, collision, glyph aliases
     void (*teardownRenderAssets)() = nullptr;  // textures and effects: before the device
     void (*teardownAudio)() = nullptr;
     void (*teardownInput)() = nullptr;         // recorder, controls, input handler, translations

@@ -39,6 +39,7 @@ class NRenderDevice;
 class NTask;
 class NTextInputListener;
 class NWindow;
+struct NEntitySaveState;
 
 class NBaseGame : public NCoreApp, public NRenderSettingsSource
 {
@@ -100,6 +101,10 @@ public:
     virtual void PreInitRenderer() {}
     virtual void OnPreInit() {}
     void initSubSystems();
+    // preinit's connection of the script layer to this application: the text
+    // filter and named-value hooks, the script and verb services it answers,
+    // and the spawn, deletion and save-store notifications.
+    void ConnectScriptLayer();
     static void InitInput();
     static void DeinitInput();
 
@@ -204,9 +209,11 @@ public:
     virtual NHandle GetAchievementsHandle() const { return NHandle(); }
 
     // ---- Entity and script hooks ----
+    // Told by the entity layer (spawn, deletion) and the save store (a state
+    // read for a live entity, before it is stored).
     virtual void OnEntitySpawned(NEntity*) {}
     virtual void OnEntityDeleted(NEntity*, int32_t) {}
-    virtual void OnPackageStateLoaded(int32_t, int32_t) {}
+    virtual void OnPackageStateLoaded(NEntity*, const NEntitySaveState&) {}
     virtual void OnCheckpointReached(NHandle, int32_t, int32_t) {}
     virtual void OnDialogStart(int32_t) {}
     virtual void CheckAchievement(NHashedString) {}

@@ -14,6 +14,7 @@
 #include "core/NTickMgr.h"
 #include "data/NConfigVar.h"
 #include "data/NDefCache.h"
+#include "data/NSaveMgr.h"
 #include "data/NStreamMgr.h"
 #include "platform/Platform.h"
 
@@ -121,9 +122,10 @@ bool NBaseGame::WaitForWorkerThreads()
 
 void NBaseGame::DestroyEngineSubsystems(bool workersStopped)
 {
+    NSaveMgr::DestroyInstance();
+    NDefCache::DestroyInstance();
     if (mServices.teardownEarly)
         mServices.teardownEarly();
-    NDefCache::DestroyInstance();
     NHandleMgr::DestroyInstance();
     // Textures and effects go first: their release still needs the device.
     if (mServices.teardownRenderAssets)

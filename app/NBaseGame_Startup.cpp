@@ -10,9 +10,12 @@
 #include "core/NLog.h"
 #include "core/NTaskList.h"
 #include "core/NThreadTagger.h"
+#include "data/NSaveMgr.h"
 #include "data/NStreamMgr.h"
 #include "entity/CreatorChains.h"
 #include "entity/EngineRegistry.h"
+#include "entity/EngineVerbs.h"
+#include "entity/ScriptCondition.h"
 #include "platform/Platform.h"
 
 #include <cstdio>
@@ -64,6 +67,7 @@ void NBaseGame::preinit()
 
     LogStep("#### Load version info.");
     mVersionInfo.Load(GetVersionFileName(), false);
+    NSaveMgr::GetInstance()->SetProgramChangeLists(GetEngineChangeList(), GetProjectChangeList());
 
     char versionLine[260] = {};
     snprintf(versionLine, sizeof(versionLine), "%s (%s) %s (%s)", GetTitle(), GetVersionString(), GetEngineName(),
@@ -104,8 +108,11 @@ void NBaseGame::preinit()
     BuildOperatorTable();
     EntityCreatorList.Add(&CreateEngineEntity);
     ComponentCreatorList.Add(&CreateEngineComponent);
+    VerbHandlerList.Add(&DispatchEngineVerb);
+    ConditionHandlerList.Add(&EvaluateEngineCondition);
     if (mServices.appendEngineHandlers)
         mServices.appendEngineHandlers();
+    ConnectScriptLayer();
 
     LogStep("Initializing localization... (NON-CRITICAL)");
     LogStep("Set default path...");
@@ -152,6 +159,16 @@ void NBaseGame::init()
     const NString memoryPath = BuildUserFilePath(GetConsoleMemoryFileName());
     if (mServices.consoleLoadMemory && memoryPath.GetByteLength() > 0)
         mServices.consoleLoadMemory(memoryPath.GetText());
+
+    // Listing the saves makes the slot folders; the lists themselves are not kept.
+    NSaveMgr* saves = NSaveMgr::GetInstance();
+    NArray<NHashedString> slots;
+    saves->GetSlotIds(slots);
+    for (NHashedString slot : slots)
+    {
+        NArray<NHashedString> slotSaves;
+        saves->GetSaveIds(slot, slotSaves);
+    }
 
     CreateRenderPasses();
     UpdateFinalPassViewport();

@@ -123,7 +123,7 @@ void NConsoleCommands::RunCommandLine(const char* text, bool secondPass)
     if (!text || !text[0])
         return;
     // The command line is outside input of any length: it is split in its own
-    // buffer, and an absurdly long one is cut at a word boundary.
+    // buffer, and only an absurdly long one is cut (its last word may be too).
     std::string line(text, strnlen(text, kMaxCommandLineBytes));
     NConsoleWords words;
     SplitConsoleWords(words, line.c_str());

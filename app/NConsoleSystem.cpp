@@ -51,6 +51,19 @@ void RunCommandLine(const char* commandLine, int pass)
 {
     gInstalled->GetCommands().RunCommandLine(commandLine, pass != 0);
 }
+
+// Installs the console's entries, or clears them again.
+void SetConsoleEntries(NAppServices& services, bool installed)
+{
+    services.consoleIsOpen = installed ? &ConsoleIsOpen : nullptr;
+    services.consoleToggle = installed ? &ConsoleToggle : nullptr;
+    services.consoleDraw = installed ? &ConsoleDraw : nullptr;
+    services.consoleInit = installed ? &ConsoleInit : nullptr;
+    services.consoleLoadMemory = installed ? &ConsoleLoadMemory : nullptr;
+    services.consoleSaveMemory = installed ? &ConsoleSaveMemory : nullptr;
+    services.registerConsoleCommands = installed ? &RegisterCommands : nullptr;
+    services.runCommandLine = installed ? &RunCommandLine : nullptr;
+}
 } // namespace
 
 bool NServiceConsoleKeys::IsDown(int key) const
@@ -80,28 +93,12 @@ NConsoleSystem::NConsoleSystem(NBaseGame& app, CommandsFactory makeCommands) : m
     mConsole.SetKeys(&mKeys);
 
     gInstalled = this;
-    NAppServices& services = app.GetServices();
-    services.consoleIsOpen = &ConsoleIsOpen;
-    services.consoleToggle = &ConsoleToggle;
-    services.consoleDraw = &ConsoleDraw;
-    services.consoleInit = &ConsoleInit;
-    services.consoleLoadMemory = &ConsoleLoadMemory;
-    services.consoleSaveMemory = &ConsoleSaveMemory;
-    services.registerConsoleCommands = &RegisterCommands;
-    services.runCommandLine = &RunCommandLine;
+    SetConsoleEntries(app.GetServices(), true);
 }
 
 NConsoleSystem::~NConsoleSystem()
 {
-    NAppServices& services = mApp.GetServices();
-    services.consoleIsOpen = nullptr;
-    services.consoleToggle = nullptr;
-    services.consoleDraw = nullptr;
-    services.consoleInit = nullptr;
-    services.consoleLoadMemory = nullptr;
-    services.consoleSaveMemory = nullptr;
-    services.registerConsoleCommands = nullptr;
-    services.runCommandLine = nullptr;
+    SetConsoleEntries(mApp.GetServices(), false);
     if (gInstalled == this)
         gInstalled = nullptr;
 }

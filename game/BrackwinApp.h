@@ -1,19 +1,28 @@
 #pragma once
 // The game's application class. So far it names the game (title, product
-// folder, version) and adds the game's packages as data sources; the game's
-// world, player, menus and its other overrides come with the game itself.
+// folder, version), adds the game's packages as data sources, connects the
+// collision library and the game's chain entries at start-up, flushes the
+// deferred script lines after each fixed step and has the collision manager
+// torn down in the engine's order; the game's world, player, menus and its
+// other overrides come with the game itself.
 
 #include "app/NBaseGame.h"
 
 class BrackwinApp : public NBaseGame
 {
 public:
+    BrackwinApp();
+
     const char* GetProductName() const override { return "Quendle"; }
     const char* GetTitle() const override { return "Quendle"; }
     const char* GetVersionString() const override;
+    // [Version] GameVersion of the version information.
+    int GetProjectChangeList() const override;
     bool IsConsoleAllowedInDemoMode() const override { return true; }
     float GetDefaultFOV() const override { return 60.0f; }
     void addStreamSources() override;
+    void preinit() override;
+    void FixedUpdate() override;
 
 private:
     mutable char mVersion[32] = {}; // "0.00.%04d" of GameVersion

@@ -3,8 +3,9 @@
 #include "app/EngineSettings.h"
 #include "core/NThreadTagger.h"
 #include "core/TextFormat.h"
-#include "platform/Platform.h"
 #include "data/NConfigVar.h"
+#include "data/NStreamMgr.h"
+#include "platform/Platform.h"
 #include "tests/app/ConsoleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,9 @@ bool RecordOpen(const char* target)
     gOpened.emplace_back(target);
     return true;
 }
+
+// What the installed subsystem entries were asked, in order.
+std::vector<std::string> gCalls;
 
 class RecordingGame : public TestGame
 {
@@ -175,6 +179,22 @@ TEST_F(ConsoleCommand, SetResAppliesParsedResolutions)
     EXPECT_EQ(EngineSettings::GetInt("Video", "WidthWindowed"), 640);
 }
 
+TEST_F(ConsoleCommand, VideoCommandsResetTheDeviceAndApplyTheSettings)
+{
+    mApp->OpenWindow();
+    const int resets = mApp->mDeviceFake.mResets;
+    EXPECT_TRUE(Run("resetrenderer").empty());
+    EXPECT_EQ(mApp->mDeviceFake.mResets, resets + 1);
+
+    EngineSettings::SetBool("Video", "Fullscreen", false);
+    EngineSettings::SetInt("Video", "WidthWindowed", 800);
+    EngineSettings::SetInt("Video", "HeightWindowed", 600);
+    EXPECT_TRUE(Run("applyvideooptions").empty());
+    EXPECT_EQ(mApp->GetChosenWidth(), 800);
+    EXPECT_EQ(mApp->GetChosenHeight(), 600);
+    EXPECT_EQ(mApp->mDeviceFake.mWidth, 800);
+}
+
 TEST_F(ConsoleCommand, SlomoSetsTheBoundedRate)
 {
     Run("slomo 20");
@@ -246,7 +266,7 @@ TEST_F(ConsoleCommand, DebugNameReplacesTheComputerName)
 TEST_F(ConsoleCommand, FixedTextsAndCounts)
 {
     EXPECT_EQ(Run("showfixedtimeseed"), (Lines_{"Fixed time seed: 0x00000000"}));
-    EXPECT_EQ(Run("storeinfo"), (Lines_{"Store is not running.", "Store AppID is 0.", "Overlay is inactive."}));
+    EXPECT_EQ(Run("steaminfo"), (Lines_{"Steam is not running.", "Steam AppID is 0.", "Overlay is inactive."}));
     EXPECT_TRUE(Run("displayachievements").empty());
     EXPECT_TRUE(Run("dumprenderinfo").empty());
     EXPECT_TRUE(Run("console").empty());
@@ -259,6 +279,15 @@ TEST_F(ConsoleCommand, FixedTextsAndCounts)
     const Lines_ stats = Run("stringcount");
     ASSERT_EQ(stats.size(), 6u);
     EXPECT_NE(stats[0].find("across 1024 rows."), std::string::npos);
+}
+
+TEST_F(ConsoleCommand, LibConfigPrintsTheFiveLibraryLines)
+{
+    EXPECT_EQ(Run("libconfig"), (Lines_{"VELK Math:  _TOSK _FINALRELEASE _PLAT_WIN",
+                                        "VELK Util:  _TOSK _FINALRELEASE _PLAT_WIN",
+                                        "VELK Renderer:  _TOSK _FINALRELEASE _PLAT_WIN",
+                                        "VELK Audio:  _TOSK _FINALRELEASE _PLAT_WIN",
+                                        "VELK Game:  _TOSK _FINALRELEASE _PLAT_WIN"}));
 }
 
 TEST_F(ConsoleCommand, PlatformTestsListTypeSizesThenThePath)
@@ -319,6 +348,14 @@ TEST_F(ConsoleCommand, OpenAcceptsOnlyTheEngineFolders)
     Run("config");
     const std::string product = mHome / "My Games/VELK Base Game";
     EXPECT_EQ(gOpened, (Lines_{product + "/Config/", product, product + "/Config//Config.ini"}));
+
+    // A fullscreen game steps back to a window first, and keeps that setting.
+    EngineSettings::SetBool("Video", "Fullscreen", true);
+    Run("files");
+    EXPECT_FALSE(EngineSettings::GetBool("Video", "Fullscreen"));
+    EXPECT_EQ(gOpened.size(), 4u);
+    const std::string config = PlatformResolvePath(mApp->BuildUserFilePath("Config.ini").GetText());
+    EXPECT_NE(TempFolder::ReadFile(config).find("Fullscreen: false"), std::string::npos);
 }
 
 TEST_F(ConsoleCommand, LanguageRefusesPathsAndSetsTheSetting)
@@ -328,6 +365,76 @@ TEST_F(ConsoleCommand, LanguageRefusesPathsAndSetsTheSetting)
     EXPECT_STREQ(EngineSettings::GetName(nullptr, "Language").GetText(), "Deutsch");
     Run("setlanguage");
     EXPECT_EQ(EngineSettings::GetName(nullptr, "Language"), gEmptyNameId);
+
+    gCalls.clear();
+    mApp->GetServices().locSetLocalizedPath = [](const char* language, bool) {
+        gCalls.push_back(std::string("path ") + language);
+    };
+    mApp->GetServices().locSetTestFlag = [](bool on) { gCalls.emplace_back(on ? "test on" : "test off"); };
+    Run("language XXX");
+    Run("setlanguage Deutsch");
+    // The setting's change callback applies each new name, then the command applies it again.
+    EXPECT_EQ(gCalls, (Lines_{"path ", "test on", "path ", "test on", "path Deutsch", "test off", "path Deutsch",
+                              "test off"}));
+}
+
+TEST_F(ConsoleCommand, SubsystemCommandsCallTheInstalledEntries)
+{
+    gCalls.clear();
+    NConsoleSubsystems& entries = mCommands.GetSubsystems();
+    entries.requestRenderTargetCapture = [] { gCalls.emplace_back("capture"); };
+    entries.openTextEntryMenu = [](const char* text) { gCalls.push_back(std::string("menu ") + text); };
+    entries.exportCsv = [] { gCalls.emplace_back("export csv"); };
+    entries.createLocalization = [] { gCalls.emplace_back("localization"); };
+    entries.clearDeviceTranslations = [] { gCalls.emplace_back("clear translations"); };
+    entries.exportDeviceTranslations = [] { gCalls.emplace_back("export translations"); };
+    for (const char* line : {"outputrendertargets", "testui", "exportcsv", "importcsv", "cleardevicetranslations",
+                             "exportdevicetranslations"})
+        EXPECT_TRUE(Run(line).empty()) << line;
+    EXPECT_EQ(gCalls, (Lines_{"capture", "menu Test Menu", "export csv", "localization", "clear translations",
+                              "export translations"}));
+}
+
+TEST_F(ConsoleCommand, LocStatsPrintsTheLanguageAsTextAndTheCounts)
+{
+    mApp->GetServices().locGetString = [](const char* file, const char*, const char* key) {
+        return NString((std::string(file) + "." + key + " %s%n").c_str());
+    };
+    mCommands.GetSubsystems().localizedFraction = [](int32_t& known, int32_t& localized) {
+        known = 8;
+        localized = 2;
+        return 0.25f;
+    };
+    mCommands.GetSubsystems().wordCounts = [](int32_t& strings, int32_t& words) {
+        strings = 8;
+        words = 31;
+    };
+    EXPECT_EQ(Run("locstats"), (Lines_{"Current language: Startup.Autoglottonym %s%n",
+                                       "Percent of localization of known strings: 25.00% (2 / 8)",
+                                       "Number of strings: 8", "Number of words: 31"}));
+}
+
+TEST_F(ConsoleCommand, DumpStringsCopiesTheHeldStringFilesToTheUserFolder)
+{
+    struct StreamsReset
+    {
+        ~StreamsReset() { NStreamMgr::DestroyInstance(); }
+    } streamsReset;
+    TempFolder data;
+    data.WriteFile("Menus.txt", "[Menus]\r\nStart: Go\r\n");
+    NStreamMgr::GetInstance()->AddDirectorySource((data.Path() + "/").c_str());
+    mCommands.GetSubsystems().listStringFiles = [](NArray<NString>& names) {
+        names.Add(NString("Missing.txt"));
+        names.Add(NString("Menus.txt"));
+    };
+    const Lines_ printed = Run("dumpstringtable");
+    ASSERT_EQ(printed.size(), 1u);
+    const std::string prefix = "String table \"Menus\" dumped to ";
+    ASSERT_EQ(printed[0].rfind(prefix, 0), 0u);
+    const std::string written = PlatformResolvePath(printed[0].substr(prefix.size()).c_str());
+    EXPECT_EQ(std::filesystem::path(written).lexically_normal(),
+              std::filesystem::path(mHome / "My Games/VELK Base Game/Localization/English/Menus.txt"));
+    EXPECT_EQ(TempFolder::ReadFile(written), "[Menus]\r\nStart: Go\r\n");
 }
 
 TEST_F(ConsoleCommand, SubsystemCommandsSayWhenTheirSubsystemIsMissing)

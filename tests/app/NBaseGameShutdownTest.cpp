@@ -2,9 +2,14 @@
 
 #include "app/EngineSettings.h"
 #include "core/NThreadTagger.h"
+#include "data/NSaveMgr.h"
+#include "entity/NEntity.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -66,5 +71,26 @@ TEST_F(NBaseGameShutdown, NothingLogsAfterTheTeardown)
     EXPECT_FALSE(NCoreApp::ShouldLog());
     mGame->SetLoggingEnabled(true);
     EXPECT_FALSE(mGame->IsLoggingEnabled());
+}
+} // namespace
+
+namespace
+{
+// The later subsystems' singletons go after the save store and before the handles.
+TEST_F(NBaseGameShutdown, LaterSubsystemsAreTornDownBetweenTheSaveStoreAndTheHandles)
+{
+    static NEntity* entity = nullptr;
+    static std::vector<std::string> seen;
+    seen.clear();
+    entity = new NEntity();
+    NSaveMgr::GetInstance()->GetDefaultPackage().mEntityStates.FindOrInsert(5).mTexts.Add(NString("kept"));
+    mGame->GetServices().teardownEarly = [] {
+        seen.push_back(NSaveMgr::GetInstance()->HasEntityState(5) ? "store alive" : "store gone");
+        seen.push_back(entity->GetHandle().Get() == entity ? "handles alive" : "handles gone");
+    };
+    mGame->Teardown(true);
+    EXPECT_EQ(seen, (std::vector<std::string>{"store gone", "handles alive"}));
+    NSaveMgr::DestroyInstance();
+    delete entity;
 }
 } // namespace

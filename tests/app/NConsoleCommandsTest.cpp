@@ -53,6 +53,16 @@ TEST_F(ConsoleCommandRegistry, TheTableHoldsSeventyDistinctNamesEachWithHandlerA
     }
     EXPECT_STREQ(rows[0].name, "quit");
     EXPECT_STREQ(rows[count - 1].name, "showfixedtimeseed");
+
+    std::set<std::string> devOnly;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (rows[i].devOnly)
+            devOnly.insert(rows[i].name);
+    }
+    EXPECT_EQ(devOnly, (std::set<std::string>{"exportcsv", "importcsv", "quil", "quillet", "debugname",
+                                              "unlockachievement", "resetachievements", "displayachievements",
+                                              "steaminfo", "cleardevicetranslations", "exportdevicetranslations"}));
 }
 
 TEST_F(ConsoleCommandRegistry, RegistrationFillsTheMapWithHelpTextsAndFlags)

@@ -205,6 +205,15 @@ TEST_F(NConsoleTest, MemoryFileRoundTripKeepsSlotOrder)
     EXPECT_STREQ(reloaded.GetHistory(23), "");
 }
 
+TEST_F(NConsoleTest, AnEmptyHistoryStillWritesTheMemoryFile)
+{
+    const std::string path = mHome / "ConsoleMemory.txt";
+    mHome.WriteFile("ConsoleMemory.txt", "MemoryLine00: old\r\n");
+    NConsole empty;
+    ASSERT_TRUE(empty.SaveMemory(path.c_str()));
+    EXPECT_EQ(TempFolder::ReadFile(path), "");
+}
+
 TEST_F(NConsoleTest, ExecutingALineWritesTheMemoryFile)
 {
     Enter("version");
@@ -282,6 +291,17 @@ TEST_F(NConsoleTest, CompletionListsNameStartsFirstAndTabCycles)
     }
     EXPECT_EQ(inputs, (std::vector<std::string>{"reset", "resetall", "resetmost", "resetrenderer", "setres", "reset"}));
     EXPECT_STREQ(mConsole.GetShownSuffix(), "");
+}
+
+TEST_F(NConsoleTest, TabInTheFrameOfTypingCompletesTheNewText)
+{
+    Type("cl"); // "cls" leads
+    NAppEvent event;
+    event.kind = NAppEvent::kTextInput;
+    snprintf(event.text, sizeof(event.text), "e");
+    mConsole.OnTextInput(event);
+    Frame({NConsole::kKeyTab}); // typed and Tab in one frame
+    EXPECT_STREQ(mConsole.GetInput(), "clear");
 }
 
 TEST_F(NConsoleTest, TabKeepsTheTypedLetterCase)

@@ -1,0 +1,108 @@
+// The application's side of the script layer: the text filter and named-value
+// hooks, the script and verb services the application answers, and the
+// notifications of the entity layer and the save store. Every entry asks the
+// application object anew, so a game's overrides answer.
+
+#include "app/NBaseGame.h"
+
+#include "data/NDefCache.h"
+#include "data/NSaveMgr.h"
+#include "entity/EntitySpawn.h"
+#include "entity/NDatum.h"
+#include "entity/ScriptServices.h"
+#include "entity/ScriptValue.h"
+#include "entity/VerbServices.h"
+
+namespace
+{
+NString GameTextHook(const NString& text, bool, bool, bool, bool)
+{
+    NBaseGame* app = NBaseGame::GetInstance();
+    return app ? app->FilterText(text) : text;
+}
+
+bool GameDatumHook(NHandle acting, NHandle other, const NString& token, NDatum* out, bool)
+{
+    NBaseGame* app = NBaseGame::GetInstance();
+    return app && out && app->ResolveNamedDatum(acting, other, token.ToHashedString(), *out);
+}
+
+NHandle PlayerHandle()
+{
+    NBaseGame* app = NBaseGame::GetInstance();
+    return app ? app->GetPlayerHandle() : NHandle();
+}
+
+NHandle SecondPlayerHandle()
+{
+    NBaseGame* app = NBaseGame::GetInstance();
+    return app ? app->GetFallbackPlayerHandle() : NHandle();
+}
+
+NHandle WorldHandle()
+{
+    NBaseGame* app = NBaseGame::GetInstance();
+    return app ? app->GetWorldHandle() : NHandle();
+}
+
+// The text of the verb "checkach" names the achievement to check.
+void ScriptText(const NString& text)
+{
+    if (NBaseGame* app = NBaseGame::GetInstance())
+        app->CheckAchievement(text.ToHashedString());
+}
+
+void ScriptDialogStart(int32_t kind)
+{
+    if (NBaseGame* app = NBaseGame::GetInstance())
+        app->OnDialogStart(kind);
+}
+
+NHashedString SfxBusId()
+{
+    NBaseGame* app = NBaseGame::GetInstance();
+    return app ? app->GetSFXBusId() : NBaseGame::GetFixedNameId(NBaseGame::kSFXBus);
+}
+
+void EntitySpawned(NEntity* entity)
+{
+    if (NBaseGame* app = NBaseGame::GetInstance())
+        app->OnEntitySpawned(entity);
+}
+
+void EntityDeleted(NEntity* entity)
+{
+    if (NBaseGame* app = NBaseGame::GetInstance())
+        app->OnEntityDeleted(entity, 0);
+}
+
+// Only states of entities alive now are handed on.
+void PackageStateLoaded(uint32_t guid, const NEntitySaveState& state)
+{
+    NEntity* entity = FindObjectByGuid(guid);
+    NBaseGame* app = entity ? NBaseGame::GetInstance() : nullptr;
+    if (app)
+        app->OnPackageStateLoaded(entity, state);
+}
+} // namespace
+
+void NBaseGame::ConnectScriptLayer()
+{
+    ClearTextFilters();
+    gTextFilters.Add(&GameTextHook);
+    ScriptValueHookList.Set(&GameDatumHook);
+
+    NScriptServices& script = GetScriptServices();
+    script.playerHandle = &PlayerHandle;
+    script.secondPlayerHandle = &SecondPlayerHandle;
+    script.worldHandle = &WorldHandle;
+
+    NVerbServices& verbs = GetVerbServices();
+    verbs.onScriptText = &ScriptText;
+    verbs.onScriptDialogStart = &ScriptDialogStart;
+    verbs.sfxBusId = &SfxBusId;
+
+    SetEntitySpawnedHook(&EntitySpawned);
+    SetEntityDeletedHook(&EntityDeleted);
+    NSaveMgr::GetInstance()->SetStateLoadedHook(&PackageStateLoaded);
+}

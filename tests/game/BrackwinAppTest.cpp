@@ -1,0 +1,235 @@
+#include "game/BrackwinApp.h"
+
+#include "core/NTaskList.h"
+#include "core/NTickMgr.h"
+#include "data/NConfigVar.h"
+#include "data/NDefCache.h"
+#include "data/NSaveMgr.h"
+#include "data/NStreamMgr.h"
+#include "entity/CommandText.h"
+#include "entity/ComponentAccess.h"
+#include "entity/CreatorChains.h"
+#include "entity/EntitySpawn.h"
+#include "entity/NDataComponent.h"
+#include "entity/NDeleteComponent.h"
+#include "entity/NEntity.h"
+#include "entity/ScriptServices.h"
+#include "entity/ScriptValue.h"
+#include "entity/VerbServices.h"
+#include "game/GameChains.h"
+#include "physics/NCollisionMgr.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+NHashedString Id(const char* text)
+{
+    return NHashedString::FromText(text);
+}
+
+class TestBrackwinApp : public BrackwinApp
+{
+public:
+    void LoadVersionText(const char* text) { mVersionInfo.Parse(text, static_cast<uint32_t>(strlen(text))); }
+    void Teardown() { DestroyEngineSubsystems(true); }
+};
+
+std::vector<std::string> gRecord;
+
+// "probe": whether the acting entity still exists and how many objects the game holds.
+void ProbeVerb(const NArray<NString>&, NHandle acting, NHandle)
+{
+    const bool alive = Cast<NEntity>(acting) != nullptr;
+    gRecord.push_back(std::string(alive ? "alive " : "gone ") +
+                      std::to_string(NBaseGame::GetInstance()->GetObjects().GetCount()));
+}
+
+bool ProbeHandler(NHashedString* verb, NArray<NString>& tokens, NHandle acting, NHandle other)
+{
+    if (*verb != Id("probe"))
+        return false;
+    ProbeVerb(tokens, acting, other);
+    return true;
+}
+
+void GameVerb(const NArray<NString>& tokens, NHandle, NHandle)
+{
+    gRecord.push_back(std::string("game ") + tokens[0].GetText());
+}
+
+bool GameCondition(NArray<NString>&, NHandle, NHandle)
+{
+    gRecord.push_back("game condition");
+    return true;
+}
+
+NComponent* GameComponent(NEntity* entity)
+{
+    return FindOrCreateComponent<NDataComponent>(entity);
+}
+
+// Each test gets a fresh application in a temporary user folder; the chains,
+// tables and singletons it fills are put back afterwards.
+class BrackwinAppTest : public ::testing::Test
+{
+protected:
+    BrackwinAppTest()
+        : mEntityCreators(EntityCreatorList.GetCount()), mComponentCreators(ComponentCreatorList.GetCount()),
+          mVerbHandlers(VerbHandlerList.GetCount()), mConditionHandlers(ConditionHandlerList.GetCount()),
+          mScriptServices(GetScriptServices()), mVerbServices(GetVerbServices())
+    {
+        mHome.BecomeDataHome();
+        gRecord.clear();
+        mApp = new TestBrackwinApp();
+    }
+
+    ~BrackwinAppTest() override
+    {
+        ReleaseDeferredCommands();
+        EntityCreatorList.SetCount(mEntityCreators);
+        ComponentCreatorList.SetCount(mComponentCreators);
+        VerbHandlerList.SetCount(mVerbHandlers);
+        ConditionHandlerList.SetCount(mConditionHandlers);
+        gGameEntityRegistry.Clear();
+        gGameComponentRegistry.Clear();
+        gGameVerbRegistry.Clear();
+        gGameConditionRegistry.Clear();
+        ClearTextFilters();
+        ScriptValueHookList = NScriptValueHooks();
+        GetScriptServices() = mScriptServices;
+        GetVerbServices() = mVerbServices;
+        SetEntitySpawnedHook(nullptr);
+        SetEntityDeletedHook(nullptr);
+        NCoreApp::DestroyInstance(false);
+        NSaveMgr::DestroyInstance();
+        NStreamMgr::DestroyInstance();
+        NConfigVarMgr::DestroyInstance();
+        NCollisionMgr::DestroyInstance();
+    }
+
+    TempFolder mHome;
+    TestBrackwinApp* mApp = nullptr;
+
+private:
+    uint32_t mEntityCreators;
+    uint32_t mComponentCreators;
+    uint32_t mVerbHandlers;
+    uint32_t mConditionHandlers;
+    NScriptServices mScriptServices;
+    NVerbServices mVerbServices;
+};
+
+TEST_F(BrackwinAppTest, DeferredLinesRunAtTheEndOfTheFixedStepAfterTheDeadAreDeleted)
+{
+    VerbHandlerList.Add(&ProbeHandler);
+    NEntity* doomed = new NEntity();
+    CreateComponent<NDeleteComponent>(doomed)->Delete(false);
+    NEntity* survivor = new NEntity();
+    mApp->AddObject(doomed);
+    mApp->AddObject(survivor);
+    DeferCommandText(NString("probe"), doomed->GetHandle(), NHandle());
+    DeferCommandText(NString("probe"), survivor->GetHandle(), NHandle());
+    EXPECT_TRUE(gRecord.empty());
+
+    mApp->FixedUpdate();
+    EXPECT_EQ(gRecord, (std::vector<std::string>{"gone 1", "alive 1"}));
+    EXPECT_EQ(gDeferredCommands.GetCount(), 0u);
+    // Each line runs once.
+    mApp->FixedUpdate();
+    EXPECT_EQ(gRecord.size(), 2u);
+    mApp->DeleteAllObjects(false);
+}
+
+TEST_F(BrackwinAppTest, PreinitAppendsTheGameEntriesAfterTheEngines)
+{
+    mApp->preinit();
+    ASSERT_GE(VerbHandlerList.GetCount(), 2u);
+    EXPECT_EQ(EntityCreatorList[EntityCreatorList.GetCount() - 1], &CreateGameEntity);
+    EXPECT_EQ(ComponentCreatorList[ComponentCreatorList.GetCount() - 1], &CreateGameComponent);
+    EXPECT_EQ(VerbHandlerList[VerbHandlerList.GetCount() - 1], &DispatchGameVerb);
+    EXPECT_EQ(VerbHandlerList[VerbHandlerList.GetCount() - 2], &DispatchEngineVerb);
+    EXPECT_EQ(ConditionHandlerList[ConditionHandlerList.GetCount() - 1], &EvaluateGameCondition);
+    // The collision library answers its services.
+    EXPECT_NE(GetVerbServices().enablePrimitives, nullptr);
+    EXPECT_NE(GetScriptServices().sweepPrimitive, nullptr);
+
+    // With the game's tables empty, a verb the engine lacks does nothing.
+    NArray<NString> tokens;
+    tokens.Add(NString("pocket"));
+    NHashedString pocket = Id("pocket");
+    EXPECT_FALSE(RunVerbHandlers(&pocket, tokens, NHandle(), NHandle()));
+    bool result = false;
+    EXPECT_FALSE(RunConditionHandlers(&result, &pocket, tokens, NHandle(), NHandle()));
+    EXPECT_EQ(CreateEntityOfClass(Id("BrackwinPlayer")), nullptr);
+}
+
+TEST_F(BrackwinAppTest, NamesBothKnowGoToTheEngineAndTheRestToTheGame)
+{
+    mApp->preinit();
+    gGameVerbRegistry.FindOrInsert(Id("set")) = &GameVerb;
+    gGameVerbRegistry.FindOrInsert(Id("pocket")) = &GameVerb;
+    gGameConditionRegistry.FindOrInsert(Id("grounded")) = &GameCondition;
+    gGameConditionRegistry.FindOrInsert(Id("pocketed")) = &GameCondition;
+    gGameComponentRegistry.FindOrInsert(Id("Pocketable")) = &GameComponent;
+    gGameEntityRegistry.FindOrInsert(Id("CapsuleToy")) = [] { return new NEntity(); };
+
+    NEntity entity;
+    NDataComponent* data = CreateComponent<NDataComponent>(&entity);
+    ExecuteCommandText(NString("set self Count 2"), entity.GetHandle(), NHandle());
+    ExecuteCommandText(NString("pocket self"), entity.GetHandle(), NHandle());
+    NDatum value;
+    EXPECT_TRUE(data->GetDatum(Id("Count"), value));
+    EXPECT_EQ(gRecord, (std::vector<std::string>{"game pocket"}));
+
+    gRecord.clear();
+    NArray<NString> tokens;
+    bool result = false;
+    NHashedString grounded = Id("grounded");
+    NHashedString pocketed = Id("pocketed");
+    EXPECT_TRUE(RunConditionHandlers(&result, &grounded, tokens, entity.GetHandle(), NHandle()));
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(RunConditionHandlers(&result, &pocketed, tokens, entity.GetHandle(), NHandle()));
+    EXPECT_TRUE(result);
+    EXPECT_EQ(gRecord, (std::vector<std::string>{"game condition"}));
+
+    EXPECT_EQ(CreateComponentByName(&entity, Id("Pocketable")), data);
+    NEntity* toy = CreateEntityOfClass(Id("CapsuleToy"));
+    EXPECT_NE(toy, nullptr);
+    delete toy;
+}
+
+TEST_F(BrackwinAppTest, ProjectChangeListIsTheGameVersion)
+{
+    const struct
+    {
+        const char* text;
+        int changeList;
+        const char* version;
+    } cases[] = {
+        {"[Version]\nGameVersion=57\n", 57, "0.00.0057"},
+        {"[Version]\nEngineVersion=12\n", 0, "0.00.0000"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        NCoreApp::DestroyInstance(false);
+        mApp = new TestBrackwinApp();
+        mApp->LoadVersionText(c.text);
+        EXPECT_EQ(mApp->GetProjectChangeList(), c.changeList);
+        EXPECT_STREQ(mApp->GetVersionString(), c.version);
+    }
+}
+
+TEST_F(BrackwinAppTest, EngineTeardownDeletesTheCollisionManager)
+{
+    NCollisionMgr::GetInstance();
+    mApp->Teardown();
+    EXPECT_EQ(NCollisionMgr::GetExistingInstance(), nullptr);
+}
+} // namespace
