@@ -3,10 +3,8 @@
 // opened: a typed path never reaches the desktop's handler.
 
 #include "app/ConsoleCommands.h"
-#include "app/EngineSettings.h"
 #include "app/NBaseGame.h"
 #include "core/FileUtil.h"
-#include "core/NLog.h"
 #include "platform/Platform.h"
 
 #include <cstdio>
@@ -34,21 +32,10 @@ const char* OpenableUserFolder(const NBaseGame& app, const char* typed)
     return nullptr;
 }
 
-// Opens an engine path with the desktop's handler, leaving fullscreen first
-// so the new window is not hidden behind the game.
+// Opens an engine path with the desktop's handler.
 void OpenWithDesktop(NConsoleCommands& commands, const char* path)
 {
-    NBaseGame* app = commands.GetApp();
-    if (app->IsLoggingEnabled())
-    {
-        char line[kMaxPathBytes + 64];
-        snprintf(line, sizeof(line), "Opening URL %s in a new window", path);
-        NLog::GetInstance()->Write(line);
-    }
-    if (EngineSettings::GetBool("Video", "Fullscreen"))
-        app->ToggleFullscreen();
-    if (commands.GetSubsystems().openInShell)
-        commands.GetSubsystems().openInShell(PlatformResolvePath(path).c_str());
+    commands.GetApp()->OpenUrl(NString(PlatformResolvePath(path).c_str()));
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 // this program yet, and the framework then skips that step, as it skips any
 // object that does not exist yet. Main thread only.
 
+#include "core/NHandle.h"
 #include "core/NHashedString.h"
 #include "core/NString.h"
 
@@ -58,6 +59,7 @@ struct NAppServices
     void (*writeControlBindings)(const char* path) = nullptr;
     NHashedString (*selectedControllerName)() = nullptr; // null name: none
     bool (*recorderActive)(float* outStep) = nullptr;   // recording or playing
+    int32_t (*recorderMode)() = nullptr;                // 0 idle, 1 recording, 2 playing
     void (*setRecorderStep)(float step) = nullptr;
     void (*toggleRecording)() = nullptr;
     void (*togglePlayback)() = nullptr;
@@ -101,8 +103,11 @@ struct NAppServices
     NTask* (*createLeadIn)() = nullptr;
     void (*setCinematicDuration)(NTask* cinematic, float seconds) = nullptr;
 
-    // ---- Web requests ----
+    // ---- Web requests and the desktop ----
     int32_t (*httpRunningRequests)() = nullptr;
+    // Opens a folder, a file or a web address with the desktop's handler
+    // (the platform's, installed by NBaseGame).
+    bool (*openInShell)(const char* target) = nullptr;
 
     // ---- Extension chains ----
     // Appends the renderer's entries: the render-path element parser, the
@@ -117,6 +122,9 @@ struct NAppServices
     void (*entityMarkDead)(NEntity* entity) = nullptr;     // deferred deletion
     void (*entitySetVisible)(NEntity* entity, bool visible) = nullptr;
     bool (*entityIsA)(NEntity* entity, NHashedString classId) = nullptr;
+    // What the entity rides on: -1 without a basing component, 0 when it
+    // rides on nothing, 1 with outBase set to the base's handle number.
+    int32_t (*basingState)(NHandle entity, uint32_t* outBase) = nullptr;
 
     // ---- Teardown of the singletons of later subsystems, in engine order ----
     // After the save store and the definition cache, before the handles.

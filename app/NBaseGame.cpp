@@ -13,9 +13,11 @@
 #include "entity/NAchievementsComponent.h"
 #include "entity/NDatum.h"
 #include "entity/NEntity.h"
+#include "platform/PlatformShell.h"
 
 #include <atomic>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -28,6 +30,7 @@ NBaseGame::NBaseGame()
     SetLoggingFlag(true);
     SetInstance(this);
     InstallEngineEntityOps(mServices);
+    mServices.openInShell = &PlatformOpenInShell;
 }
 
 NBaseGame::~NBaseGame()
@@ -333,6 +336,21 @@ void NBaseGame::OnPostResetRenderer()
 void NBaseGame::OnLostDevice()
 {
     LogLine("#### NBaseGame::OnLostDevice", true);
+}
+
+void NBaseGame::OpenUrl(const NString& url)
+{
+    if (IsLoggingEnabled())
+        LogLine((std::string("Opening URL ") + url.GetText() + " in a new window").c_str());
+    LeaveFullscreenForUrl();
+    if (mServices.openInShell)
+        mServices.openInShell(url.GetText());
+}
+
+void NBaseGame::LeaveFullscreenForUrl()
+{
+    if (EngineSettings::GetBool("Video", "Fullscreen"))
+        ToggleFullscreen();
 }
 
 // ---- The game's objects ----

@@ -30,6 +30,7 @@
 #include "core/NVector.h"
 #include "data/NIniFile.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class NCamera;
@@ -268,6 +269,10 @@ public:
     void UpdateCursorVisibility();
     int32_t GetPauseCount() const { return mPauseCount; }
     bool IsRunning() const { return mRunning; }
+    // Set while a menu captures raw input (binding capture, joystick set-up):
+    // the console key is then the menu's.
+    void SetInputCaptureMenuOpen(bool open) { mInputCaptureMenuOpen = open; }
+    bool IsInputCaptureMenuOpen() const { return mInputCaptureMenuOpen; }
 
     // The game's objects: deletion at once or deferred to the next fixed step.
     void AddObject(NEntity* entity) { mObjects.Add(entity); }
@@ -331,6 +336,10 @@ public:
     void ApplyResolution();
     void SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bool fullscreen);
     void ToggleFullscreen();
+    // Opens a web page (or a folder, a file) in a new window of the desktop,
+    // leaving fullscreen first so that the window is not hidden behind ours.
+    void OpenUrl(const NString& url);
+    void LeaveFullscreenForUrl();
     void ResetRenderer();
     void ChooseResolution();
     void SetWindowMode(bool beforeReset);
@@ -392,6 +401,10 @@ protected:
     void LogStep(const char* text, bool print = true) const;
     // A line of the running frame, written (and printed) when logging is on.
     void LogLine(const char* text, bool print = false) const;
+    // The "General" label of key, cut to the buffer, looked up on first use.
+    const char* OverlayLabel(char* buffer, size_t size, uint32_t bit, const char* key);
+    // The developer overlays of the frame (frame rate, mute, recorder, base, stopwatch).
+    void DrawOverlays(bool devMode, bool alt);
 
     NAppPlatform* mPlatform = nullptr;
     NRenderDevice* mDevice = nullptr;
@@ -430,11 +443,21 @@ protected:
     bool mMaximized = false;
     bool mThrottlingEnded = false;
     bool mCapturing = false;
+    bool mInputCaptureMenuOpen = false;
     bool mCapturePaused = false;
     float mCaptureTime = 0.0f;
     NArray<float> mLaps;
     uint32_t mLastTextTimestamp = 0;
     char mLastText[32] = {};
+    // Overlay labels, looked up once on first use: a later language change
+    // keeps them.
+    char mFpsLabel[32] = {};
+    char mMuteLabel[40] = {};
+    char mRecordLabel[40] = {};
+    char mPlayLabel[40] = {};
+    char mStopwatchLabel[256] = {};
+    char mLapLabel[256] = {};
+    uint32_t mLoadedLabels = 0; // one bit per label
     bool mHasLastText = false;
     bool mTornDown = false;           // the engine singletons are gone
 };

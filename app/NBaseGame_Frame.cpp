@@ -242,7 +242,7 @@ void NBaseGame::Update()
         const bool consoleOpen = s.consoleIsOpen && s.consoleIsOpen();
         const bool pausePressed = s.controlPressed && s.controlPressed("General", "Pause");
         const bool consolePressed = s.controlPressed && s.controlPressed("Utility", "OpenConsole");
-        if (consolePressed || (pausePressed && consoleOpen))
+        if ((consolePressed && !mInputCaptureMenuOpen) || (pausePressed && consoleOpen))
         {
             const bool allowed = !EngineSettings::GetBool(nullptr, "DemoMode") || IsConsoleAllowedInDemoMode();
             if (allowed && s.consoleToggle)
@@ -294,54 +294,138 @@ void NBaseGame::Update()
             LogLine("************************** Windows key **************************");
     }
 
+    DrawOverlays(devMode, alt);
+
+    if (s.consoleIsOpen && s.consoleIsOpen() && s.consoleDraw)
+        s.consoleDraw();
+}
+
+namespace
+{
+// Whether format has exactly the conversions of kinds ('d' an int, 'f' a
+// double) and nothing else but "%%": a localized label used as a format must
+// not read arguments it was not given.
+bool IsFormatOf(const char* format, const char* kinds)
+{
+    for (const char* at = format; *at; ++at)
+    {
+        if (*at != '%')
+            continue;
+        ++at;
+        if (*at == '%')
+            continue;
+        while (*at && strchr("-+ #0", *at))
+            ++at;
+        while (*at >= '0' && *at <= '9')
+            ++at;
+        if (*at == '.')
+        {
+            ++at;
+            while (*at >= '0' && *at <= '9')
+                ++at;
+        }
+        if (!*at || !*kinds)
+            return false;
+        const char* accepted = *kinds == 'd' ? "di" : "fFeEgG";
+        if (!strchr(accepted, *at))
+            return false;
+        ++kinds;
+    }
+    return *kinds == '\0';
+}
+} // namespace
+
+const char* NBaseGame::OverlayLabel(char* buffer, size_t size, uint32_t bit, const char* key)
+{
+    if ((mLoadedLabels & (1u << bit)) == 0)
+    {
+        const NString text = mServices.locGetString ? mServices.locGetString("General", nullptr, key) : NString(key);
+        snprintf(buffer, size, "%s", text.GetText());
+        mLoadedLabels |= 1u << bit;
+    }
+    return buffer;
+}
+
+void NBaseGame::DrawOverlays(bool devMode, bool alt)
+{
+    const NAppServices& s = mServices;
+    auto pressed = [&s](int key) { return s.keyPressed && s.keyPressed(key); };
     if (s.drawOverlayText)
     {
         char line[64];
         if (EngineSettings::GetBool(nullptr, "ShowFPS"))
         {
-            const NString label = s.locGetString ? s.locGetString("General", nullptr, "FPS") : NString("FPS");
-            snprintf(line, sizeof(line), "%s: %d\n", label.GetText(), static_cast<int>(mClock.GetAverageRate()));
-            s.drawOverlayText(0, line, kWhite);
+            char fps[40];
+            snprintf(fps, sizeof(fps), "%s: %d\n", OverlayLabel(mFpsLabel, sizeof(mFpsLabel), 0, "FPS"),
+                     static_cast<int>(mClock.GetAverageRate()));
+            s.drawOverlayText(0, fps, kWhite);
         }
         if (EngineSettings::GetBool("Audio", "Mute"))
+            s.drawOverlayText(1, OverlayLabel(mMuteLabel, sizeof(mMuteLabel), 1, "Mute"), kWhite);
+        if (devMode)
         {
-            const NString label = s.locGetString ? s.locGetString("General", nullptr, "Mute") : NString("Mute");
-            s.drawOverlayText(1, label.GetText(), kWhite);
-        }
-    }
+            const int32_t mode = s.recorderMode ? s.recorderMode() : 0;
+            if (mode == 1)
+                s.drawOverlayText(2, OverlayLabel(mRecordLabel, sizeof(mRecordLabel), 2, "RM_Rec"), kWhite);
+            else if (mode == 2)
+                s.drawOverlayText(2, OverlayLabel(mPlayLabel, sizeof(mPlayLabel), 3, "RM_Play"), kWhite);
 
-    if (devMode)
-    {
-        if (alt && pressed(kKeyT))
-            ToggleTimeCapture();
-        if (alt && pressed(kKeyP) && mCapturing)
-            mCapturePaused = !mCapturePaused;
-        if (alt && pressed(kKeyL))
-            CaptureTime();
-        if (alt && pressed(kKeyR))
-            ClearTimeCapture();
-        if (mCapturing)
-        {
-            if (!mCapturePaused)
-                mCaptureTime += mClock.mEngineDelta;
-            if (s.drawOverlayText)
+            uint32_t base = 0;
+            const int32_t basing = EngineSettings::GetBool(nullptr, "ShowPlayerBase") && s.basingState
+                                       ? s.basingState(GetPlayerHandle(), &base)
+                                       : -1;
+            if (basing >= 0)
             {
-                // The localized labels are shown as text, never used as formats.
-                char text[1024];
-                int used = snprintf(text, sizeof(text), "Stopwatch: %f", mCaptureTime);
-                for (uint32_t i = 0; i < mLaps.GetCount() && used > 0 && used < static_cast<int>(sizeof(text)); ++i)
+                // Looked up every frame.
+                const NString baseLabel = s.locGetString ? s.locGetString("General", nullptr, "Base") : NString("Base");
+                if (basing > 0)
+                    snprintf(line, sizeof(line), "%s: 0x%08x", baseLabel.GetText(), base);
+                else
                 {
-                    const float previous = i > 0 ? mLaps[i - 1] : 0.0f;
-                    used += snprintf(text + used, sizeof(text) - used, "\nLap %u: %f (%f)", i + 1, mLaps[i],
-                                     i > 0 ? mLaps[i] - previous : 0.0f);
+                    const NString noBase =
+                        s.locGetString ? s.locGetString("General", nullptr, "NoBase") : NString("NoBase");
+                    snprintf(line, sizeof(line), "%s: %s", baseLabel.GetText(), noBase.GetText());
                 }
-                s.drawOverlayText(3, text, kStopwatchColor);
+                s.drawOverlayText(3, line, kWhite);
             }
         }
     }
 
-    if (s.consoleIsOpen && s.consoleIsOpen() && s.consoleDraw)
-        s.consoleDraw();
+    if (!devMode)
+        return;
+    if (alt && pressed(kKeyT))
+        ToggleTimeCapture();
+    if (alt && pressed(kKeyP) && mCapturing)
+        mCapturePaused = !mCapturePaused;
+    if (alt && pressed(kKeyL))
+        CaptureTime();
+    if (alt && pressed(kKeyR))
+        ClearTimeCapture();
+    if (!mCapturing)
+        return;
+    if (!mCapturePaused)
+        mCaptureTime += mClock.mEngineDelta;
+    if (!s.drawOverlayText)
+        return;
+    const char* stopwatch = OverlayLabel(mStopwatchLabel, sizeof(mStopwatchLabel), 4, "Stopwatch");
+    const char* lap = OverlayLabel(mLapLabel, sizeof(mLapLabel), 5, "Lap");
+    // The labels are formats; one that asks for other arguments is shown as
+    // text followed by the values.
+    char text[1024];
+    int used = IsFormatOf(stopwatch, "f") ? snprintf(text, sizeof(text), stopwatch, mCaptureTime)
+                                          : snprintf(text, sizeof(text), "%s %f", stopwatch, mCaptureTime);
+    const bool lapIsFormat = IsFormatOf(lap, "dff");
+    for (uint32_t i = 0; i < mLaps.GetCount() && used >= 0 && used < static_cast<int>(sizeof(text)); ++i)
+    {
+        const int number = static_cast<int>(i + 1);
+        const float split = i > 0 ? mLaps[i] - mLaps[i - 1] : 0.0f;
+        used += snprintf(text + used, sizeof(text) - used, "\n");
+        if (used >= static_cast<int>(sizeof(text)))
+            break;
+        used += lapIsFormat ? snprintf(text + used, sizeof(text) - used, lap, number, mLaps[i], split)
+                            : snprintf(text + used, sizeof(text) - used, "%s %d: %f (%f)", lap, number, mLaps[i], split);
+    }
+    s.drawOverlayText(3, text, kStopwatchColor);
 }
 
 void NBaseGame::LateUpdate()

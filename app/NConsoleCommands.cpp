@@ -5,7 +5,6 @@
 #include "core/TextFormat.h"
 #include "data/NConfigVar.h"
 #include "platform/Platform.h"
-#include "platform/PlatformShell.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -14,7 +13,6 @@
 
 NConsoleCommands::NConsoleCommands(NBaseGame* app, NConsole& console) : mApp(app), mConsole(console)
 {
-    mSubsystems.openInShell = &PlatformOpenInShell;
 }
 
 void NConsoleCommands::AddConsoleCommand(NHashedString name, NConsoleCommandFn handler, const char* help,

@@ -46,8 +46,6 @@ struct NConsoleCommandEntry
 // the subsystem installs itself.
 struct NConsoleSubsystems
 {
-    // Opens a folder, a file or a web address with the desktop's handler.
-    bool (*openInShell)(const char* target) = nullptr;
     // ---- Localization ----
     void (*listStringFiles)(NArray<NString>& outNames) = nullptr;
     void (*exportCsv)() = nullptr;

@@ -1,6 +1,9 @@
 #include "game/BrackwinApp.h"
 
+#include "components/NBasingComponent.h"
 #include "data/NStreamMgr.h"
+#include "entity/ComponentAccess.h"
+#include "entity/NEntity.h"
 #include "entity/CommandText.h"
 #include "game/GameChains.h"
 #include "physics/NCollisionMgr.h"
@@ -8,8 +11,24 @@
 
 #include <cstdio>
 
+namespace
+{
+// The base the player rides on, for the developer overlay.
+int32_t BasingState(NHandle entity, uint32_t* outBase)
+{
+    const NBasingComponent* basing = Cast<NBasingComponent>(entity);
+    if (!basing)
+        return -1;
+    if (!basing->GetBase())
+        return 0;
+    *outBase = basing->GetBase()->GetHandle().GetNumber();
+    return 1;
+}
+} // namespace
+
 BrackwinApp::BrackwinApp()
 {
+    mServices.basingState = &BasingState;
     // The engine teardown reaches the libraries above the framework through this.
     mServices.teardownEarly = &NCollisionMgr::DestroyInstance;
 }

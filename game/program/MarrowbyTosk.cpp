@@ -1,27 +1,30 @@
 // The entry of the Marrowby_TOSK program: the game's application object on
-// the SDL2 window layer and the OpenGL device.
+// the SDL2 window layer and the OpenGL device, with its developer console.
 
+#include "app/NConsoleSystem.h"
+#include "app/NConsoleWords.h"
 #include "app/tosk/NSDLPlatform.h"
 #include "game/BrackwinApp.h"
+#include "game/BrackwinConsoleCommands.h"
 #include "render/gl/NGLDevice.h"
 
 #include <string>
 
 int main(int argc, char** argv)
 {
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (i > 1)
-            commandLine += ' ';
-        commandLine += argv[i];
-    }
+    const std::string commandLine = JoinCommandLineWords(argc - 1, argv + 1);
     NSDLPlatform platform;
     NGLDevice device;
     BrackwinApp* game = new BrackwinApp();
     game->SetPlatform(&platform);
     game->SetRenderDevice(&device);
-    const int code = game->run(commandLine.c_str());
+    int code = 0;
+    {
+        // Lives from before start-up (commands, history) until after shutdown
+        // has saved the history, and goes before the game object.
+        NConsoleSystem console(*game, &BrackwinConsoleCommands::Make);
+        code = game->run(commandLine.c_str());
+    }
     // Deletes the game object; nothing makes another one afterwards.
     NCoreApp::DestroyInstance(true);
     return code;

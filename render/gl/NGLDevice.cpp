@@ -42,10 +42,11 @@ bool NGLDevice::Init(NWindow* window, int width, int height)
     mHasExtFramebuffer = GLEW_EXT_framebuffer_object != 0;
     LogDeviceLine("setParams");
     LogDeviceLine("setDefaultState");
-    SetDefaultState();
-    LogDeviceLine("init succeeded");
+    // The size first: the default state's viewport and scissor box use it.
     mBackBufferWidth = width;
     mBackBufferHeight = height;
+    SetDefaultState();
+    LogDeviceLine("init succeeded");
     mInitialised = true;
     return true;
 }

@@ -224,6 +224,8 @@ public:
     }
 
     void EndThrottling() { mThrottlingEnded = true; }
+    // The command line as run stores it.
+    void SetCommandLine(const char* text) { mCommandLine = text; }
     void OnStartupThrottlingEnded() override { ++mThrottlingEnds; }
     FakeWindow* Window() const { return static_cast<FakeWindow*>(mWindow); }
 

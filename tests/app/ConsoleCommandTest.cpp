@@ -333,7 +333,7 @@ TEST_F(ConsoleCommand, ThreadCommandsNameTheThreads)
 TEST_F(ConsoleCommand, OpenAcceptsOnlyTheEngineFolders)
 {
     gOpened.clear();
-    mCommands.GetSubsystems().openInShell = &RecordOpen;
+    mApp->GetServices().openInShell = &RecordOpen;
     EngineSettings::SetBool("Video", "Fullscreen", false);
     mApp->SaveConfig(); // makes the Config folder
     EXPECT_TRUE(Run("open config").empty());

@@ -1,5 +1,6 @@
 #include "app/NBaseGame.h"
 
+#include "app/NConsoleSystem.h"
 #include "core/NLexer.h"
 #include "data/NDefCache.h"
 #include "data/NSaveMgr.h"
@@ -251,6 +252,41 @@ TEST_F(NBaseGameScript, SaveStoreWritesTheChangeListsAndHandsStatesOfLiveEntitie
     EXPECT_TRUE(saves->LoadPackageState(Id("slot1"), Id("first")));
     gObjectGuids.Erase(&entity);
     EXPECT_EQ(mScriptGame->mEvents, (std::vector<std::string>{"state"}));
+}
+
+// The switch handler's calls: the words of the line and the pass.
+std::vector<std::string> gSwitchCalls;
+
+class SwitchRecorder : public NConsoleCommands
+{
+public:
+    using NConsoleCommands::NConsoleCommands;
+    void HandleCommandLineSwitches(const NConsoleWords& words, bool secondPass) override
+    {
+        std::string call = secondPass ? "1:" : "0:";
+        for (uint32_t i = 0; i < words.GetCount(); ++i)
+            call += std::string(" [") + words[i] + "]";
+        gSwitchCalls.push_back(call);
+        NConsoleCommands::HandleCommandLineSwitches(words, secondPass);
+    }
+    static std::unique_ptr<NConsoleCommands> Make(NBaseGame* app, NConsole& console)
+    {
+        return std::make_unique<SwitchRecorder>(app, console);
+    }
+};
+
+TEST_F(NBaseGameScript, PreinitAndPostinitOfferTheCommandLineOnTheirPasses)
+{
+    gSwitchCalls.clear();
+    NConsoleSystem console(*mScriptGame, &SwitchRecorder::Make);
+    mScriptGame->SetCommandLine("TestLoc \"two words\"");
+    mScriptGame->preinit();
+    EXPECT_EQ(gSwitchCalls, (std::vector<std::string>{"0: [TestLoc] [two words]"}));
+    // The commands were registered before the first pass.
+    EXPECT_GT(console.GetCommands().GetCommandMap().GetCount(), 0u);
+    mScriptGame->OpenWindow();
+    mScriptGame->postinit();
+    EXPECT_EQ(gSwitchCalls, (std::vector<std::string>{"0: [TestLoc] [two words]", "1: [TestLoc] [two words]"}));
 }
 
 TEST_F(NBaseGameScript, InitMakesTheSaveSlotFolders)

@@ -2,6 +2,7 @@
 
 #include "app/EngineSettings.h"
 #include "app/NTextInputListener.h"
+#include "platform/Platform.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,86 @@ TEST_F(NBaseGameState, RenderFrameClearsToTheBackgroundColourAndPresents)
     const uint8_t expected[4] = {255, 128, 0, 255};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(mGame->mDeviceFake.mLastClear[i], expected[i]);
+}
+
+struct KeyState
+{
+    bool consolePressed = false;
+    bool pausePressed = false;
+    bool consoleOpen = false;
+    int32_t menus = 0;
+    int toggles = 0;
+    int pauseMenus = 0;
+    int menuInputs = 0;
+} gKeys;
+
+TEST_F(NBaseGameState, ConsoleAndPauseKeysFollowTheConsoleMenusAndDemoMode)
+{
+    NAppServices& services = mGame->GetServices();
+    services.controlPressed = [](const char* group, const char* control) {
+        if (std::string(group) == "Utility" && std::string(control) == "OpenConsole")
+            return gKeys.consolePressed;
+        return std::string(group) == "General" && std::string(control) == "Pause" && gKeys.pausePressed;
+    };
+    services.consoleIsOpen = [] { return gKeys.consoleOpen; };
+    services.consoleToggle = [] { ++gKeys.toggles; };
+    services.menuBlockingCount = [] { return gKeys.menus; };
+    services.menuOpenPause = [] { return ++gKeys.pauseMenus > 0; };
+    services.menuHandleInput = [] { ++gKeys.menuInputs; };
+    mGame->OpenWindow();
+
+    struct Case
+    {
+        const char* name;
+        bool console, pause, open;
+        int32_t menus;
+        bool capture, demo;
+        int toggles, pauseMenus, menuInputs;
+    };
+    const Case cases[] = {
+        {"console key opens", true, false, false, 0, false, false, 1, 0, 0},
+        {"console key closes", true, false, true, 0, false, false, 1, 0, 0},
+        {"pause closes the open console", false, true, true, 0, false, false, 1, 0, 0},
+        {"pause opens the pause menu", false, true, false, 0, false, false, 0, 1, 0},
+        {"a blocking menu takes the input", false, true, false, 1, false, false, 0, 0, 1},
+        {"a capturing menu keeps the console key", true, false, false, 1, true, false, 0, 0, 1},
+        {"no console in demo mode", true, false, false, 0, false, true, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gKeys = KeyState{c.console, c.pause, c.open, c.menus};
+        mGame->SetInputCaptureMenuOpen(c.capture);
+        EngineSettings::SetBool(nullptr, "DemoMode", c.demo);
+        mGame->Update();
+        EXPECT_EQ(gKeys.toggles, c.toggles);
+        EXPECT_EQ(gKeys.pauseMenus, c.pauseMenus);
+        EXPECT_EQ(gKeys.menuInputs, c.menuInputs);
+    }
+}
+
+std::vector<std::string> gOpenedUrls;
+
+bool RecordUrl(const char* target)
+{
+    gOpenedUrls.emplace_back(target);
+    return true;
+}
+
+TEST_F(NBaseGameState, OpeningAPageLeavesFullscreenFirstAndKeepsTheWindow)
+{
+    gOpenedUrls.clear();
+    mGame->GetServices().openInShell = &RecordUrl;
+    mGame->OpenWindow();
+    EngineSettings::SetBool("Video", "Fullscreen", true);
+    mGame->OpenUrl(NString("https://example.org/a page?x=1&y=2"));
+    EXPECT_FALSE(EngineSettings::GetBool("Video", "Fullscreen"));
+    const std::string config = TempFolder::ReadFile(PlatformResolvePath(mGame->BuildUserFilePath("Config.ini").GetText()));
+    EXPECT_NE(config.find("Fullscreen: false"), std::string::npos) << config;
+    // Already windowed: stays so.
+    mGame->OpenUrl(NString("https://example.org/"));
+    EXPECT_FALSE(EngineSettings::GetBool("Video", "Fullscreen"));
+    EXPECT_EQ(gOpenedUrls, (std::vector<std::string>{"https://example.org/a page?x=1&y=2", "https://example.org/"}));
 }
 
 TEST_F(NBaseGameState, NoObjectIsMadeOnceTheApplicationIsGone)

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -230,6 +232,79 @@ TEST_F(NBaseGameTiming, StopwatchCapturesLapsWhileRunning)
     EXPECT_FALSE(mGame->IsCapturingTime());
     mGame->CaptureTime();
     EXPECT_EQ(mGame->GetLaps().GetCount(), 0u);
+}
+struct DrawnLine
+{
+    int line;
+    std::string text;
+    uint8_t green;
+};
+std::vector<DrawnLine> gDrawn;
+std::map<std::string, std::string> gLabels;
+int32_t gRecorderMode = 0;
+int32_t gBasing = -1;
+
+void RecordOverlay(int line, const char* text, const uint8_t rgba[4])
+{
+    gDrawn.push_back({line, text, rgba[1]});
+}
+
+NString LookUpLabel(const char* file, const char*, const char* key)
+{
+    EXPECT_STREQ(file, "General");
+    const auto found = gLabels.find(key);
+    return NString(found != gLabels.end() ? found->second.c_str() : key);
+}
+
+TEST_F(NBaseGameTiming, OverlaysShowLabelsLookedUpOnceAndFormatTheStopwatchSafely)
+{
+    gDrawn.clear();
+    gLabels = {{"FPS", "Bilder"}, {"Mute", "Stumm"}, {"RM_Rec", "Aufnahme"}, {"Base", "Basis"},
+               {"NoBase", "keine"}, {"Stopwatch", "Zeit %.1f s"}, {"Lap", "Runde %s"}};
+    gRecorderMode = 1;
+    gBasing = 0;
+    NAppServices& services = mGame->GetServices();
+    services.drawOverlayText = &RecordOverlay;
+    services.locGetString = &LookUpLabel;
+    services.recorderMode = [] { return gRecorderMode; };
+    services.basingState = [](NHandle, uint32_t* base) {
+        *base = 0x1234;
+        return gBasing;
+    };
+    for (const char* key : {"ShowFPS", "DevMode", "ShowPlayerBase"})
+        Set(key, "true");
+    EngineSettings::SetBool("Audio", "Mute", true);
+    mGame->ToggleTimeCapture();
+    mGame->CaptureTime();
+    mGame->Update();
+
+    // A language change later keeps the labels read first, except the base labels.
+    gLabels["FPS"] = "Frames";
+    gLabels["Base"] = "Grund";
+    gRecorderMode = 2;
+    gBasing = 1;
+    mGame->Update();
+
+    const std::vector<std::pair<int, std::string>> expected = {
+        {0, "Bilder: 0\n"}, {1, "Stumm"}, {2, "Aufnahme"}, {3, "Basis: keine"},
+        {3, "Zeit 0.0 s\nRunde %s 1: 0.000000 (0.000000)"},
+        {0, "Bilder: 0\n"}, {1, "Stumm"}, {2, "RM_Play"}, {3, "Grund: 0x00001234"},
+        {3, "Zeit 0.0 s\nRunde %s 1: 0.000000 (0.000000)"}};
+    ASSERT_EQ(gDrawn.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(gDrawn[i].line, expected[i].first) << i;
+        EXPECT_EQ(gDrawn[i].text, expected[i].second) << i;
+    }
+    EXPECT_EQ(gDrawn[4].green, 128); // the stopwatch colour (0, 128, 255)
+    EXPECT_EQ(gDrawn[0].green, 255);
+
+    // Outside developer mode only the frame rate and mute lines remain.
+    gDrawn.clear();
+    Set("DevMode", "false");
+    mGame->Update();
+    ASSERT_EQ(gDrawn.size(), 2u);
+    mGame->ToggleTimeCapture();
 }
 } // namespace
 

@@ -14,19 +14,6 @@ namespace
 {
 using ConsoleCommandRegistry = ConsoleTest;
 
-// The game's registry ignores the word "whatever" and runs everything else.
-class GameCommands : public NConsoleCommands
-{
-public:
-    using NConsoleCommands::NConsoleCommands;
-    void RunConsoleCommand(const NConsoleWords& words) override
-    {
-        if (words.GetCount() > 0 && ConsoleWordEquals(words[0], "whatever"))
-            return;
-        NConsoleCommands::RunConsoleCommand(words);
-    }
-};
-
 int gTestFlagCalls = 0;
 bool gTestFlag = false;
 
@@ -104,17 +91,6 @@ TEST_F(ConsoleCommandRegistry, ALineWithoutWordsIsNotRun)
     mConsole.ClearOutput();
     mCommands.ExecuteConsoleLine(" \t ");
     EXPECT_TRUE(Lines().empty());
-}
-
-TEST_F(ConsoleCommandRegistry, TheGameIgnoresWhateverSilently)
-{
-    GameCommands game(mApp, mConsole);
-    game.RegisterConsoleCommands();
-    mConsole.ClearOutput();
-    game.ExecuteConsoleLine("WhatEver");
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"> WhatEver"}));
-    game.ExecuteConsoleLine("nothing");
-    EXPECT_EQ(LastLine(), "command \"nothing\" unrecognized");
 }
 
 TEST_F(ConsoleCommandRegistry, CommandLineTurnsOnTestModeOnTheFirstPassOnly)

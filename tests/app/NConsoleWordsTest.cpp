@@ -66,6 +66,34 @@ TEST(NConsoleWords, LongTextsAreSplitWhole)
     EXPECT_EQ(std::string(words[1]).size(), 5000u);
 }
 
+TEST(NConsoleWords, JoinedArgumentsSplitBackIntoTheSameWords)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{"TestLoc"}, "TestLoc"},
+        {{"-config", "My Games/a b.ini", "x"}, "-config \"My Games/a b.ini\" x"},
+        {{"", "tab\there"}, "\"\" \"tab\there\""},
+        {{"say \"hi\" now"}, "'say \"hi\" now'"},
+        {{"it's me"}, "\"it's me\""},
+        {{"'quoted'", "\"x"}, "\"'quoted'\" '\"x'"},
+        {{"don't", "a\"b"}, "don't a\"b"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string line =
+            JoinCommandLineWords(static_cast<int>(c.arguments.size()), c.arguments.data());
+        EXPECT_EQ(line, c.line);
+        NConsoleWords words;
+        SplitConsoleWords(words, line.c_str());
+        EXPECT_EQ(Words(words), std::vector<std::string>(c.arguments.begin(), c.arguments.end())) << c.line;
+    }
+}
+
 TEST(NConsoleWords, NamesCompareWithoutCaseOfLettersOnly)
 {
     EXPECT_TRUE(ConsoleWordEquals("TestLoc", "testloc"));

@@ -1,6 +1,6 @@
 // Starts the real program under the test's display with a temporary user
 // folder and a seeded "Config.ini", waits until its log shows frames running,
-// asks it to end with SIGTERM and checks how it ended.
+// asks it to end with SIGTERM and checks how it ended and what it saved.
 
 #include "tests/support/TempFolder.h"
 
@@ -76,6 +76,11 @@ TEST(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanlyOnSigterm)
         config << "DoLogging: true\r\nFixedEngineFPS: 30\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\n"
                   "HeightWindowed: 360\r\nVSync: false\r\n";
     }
+    {
+        // Read into slots 5 and 7; the save at shutdown numbers them from 00.
+        std::ofstream memory(product / "Config" / "ConsoleMemory.txt", std::ios::binary);
+        memory << "MemoryLine05: listconfig\r\nMemoryLine07: set Video VSync \"false\"\r\n";
+    }
 
     std::vector<std::string> environment = ChildEnvironment(home.Path());
     std::vector<char*> envp;
@@ -129,6 +134,10 @@ TEST(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanlyOnSigterm)
     for (const char* line : {"FixedEngineFPS: 30", "[Video]", "Fullscreen: false", "WidthWindowed: 640",
                              "HeightWindowed: 360", "VSync: false"})
         EXPECT_NE(config.find(line), std::string::npos) << line << "\n" << config;
+    const std::string memory = ReadWhole(product / "Config" / "ConsoleMemory.txt");
+    EXPECT_NE(memory.find("MemoryLine00: listconfig\r\n"), std::string::npos) << memory;
+    EXPECT_NE(memory.find("MemoryLine01: set Video VSync \"false\"\r\n"), std::string::npos) << memory;
+    EXPECT_EQ(memory.find("MemoryLine05"), std::string::npos) << memory;
     // Only values that differ from their defaults are written.
     for (const char* key : {"MinGameFPS", "DoLogging", "Volume", "WidthFullscreen"})
         EXPECT_EQ(config.find(key), std::string::npos) << key << "\n" << config;

@@ -1,0 +1,13 @@
+#include "game/BrackwinConsoleCommands.h"
+
+void BrackwinConsoleCommands::RunConsoleCommand(const NConsoleWords& words)
+{
+    if (words.GetCount() > 0 && ConsoleWordEquals(words[0], "whatever"))
+        return;
+    NConsoleCommands::RunConsoleCommand(words);
+}
+
+std::unique_ptr<NConsoleCommands> BrackwinConsoleCommands::Make(NBaseGame* app, NConsole& console)
+{
+    return std::make_unique<BrackwinConsoleCommands>(app, console);
+}
