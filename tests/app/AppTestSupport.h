@@ -11,6 +11,7 @@
 #include "app/NWindow.h"
 #include "core/NTimer.h"
 #include "data/NConfigVar.h"
+#include "tests/support/NameRegistryKeeper.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -230,7 +231,12 @@ public:
     FakeWindow* Window() const { return static_cast<FakeWindow*>(mWindow); }
 
     bool WaitForWorkers() { return WaitForWorkerThreads(); }
-    void Teardown(bool workersStopped) { DestroyEngineSubsystems(workersStopped); }
+    // The names cached by earlier tests keep their meaning after the registry is freed.
+    void Teardown(bool workersStopped)
+    {
+        NameRegistryKeeper names;
+        DestroyEngineSubsystems(workersStopped);
+    }
     bool AreWorkersBusy() override { return mWorkersBusy; }
     double ReadShutdownClock(NTimer&) override { return mShutdownClock += 1.0; }
 

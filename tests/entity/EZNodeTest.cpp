@@ -72,7 +72,8 @@ TEST(EZNode, ReadersConvertTheStoredText)
     values.SetAttribute(Id("Ratio"), " 0.25");
     values.SetAttribute(Id("bYes"), "yes");
     values.SetAttribute(Id("bTrue"), " TRUE ");
-    values.SetAttribute(Id("Anim"), "runcycle");
+    // A name no other test spells, so the lower-case text is the one interned first.
+    values.SetAttribute(Id("Anim"), "walkcycle");
     values.SetAttribute(Id("Short"), "4 5");
 
     int32_t count = 0;
@@ -94,7 +95,7 @@ TEST(EZNode, ReadersConvertTheStoredText)
     EXPECT_FLOAT_EQ(ratio, 0.25f);
     EXPECT_TRUE(yes);
     EXPECT_TRUE(upper);
-    EXPECT_EQ(anim, Id("RunCycle"));
+    EXPECT_EQ(anim, Id("WalkCycle"));
     EXPECT_EQ(shortVector, Vec3(4, 5, 0));
 }
 

@@ -4,6 +4,7 @@
 #include "core/NTickMgr.h"
 #include "data/NConfigVar.h"
 #include "data/NDefCache.h"
+#include "data/NIniFile.h"
 #include "data/NSaveMgr.h"
 #include "data/NStreamMgr.h"
 #include "entity/CommandText.h"
@@ -18,6 +19,7 @@
 #include "entity/VerbServices.h"
 #include "game/GameChains.h"
 #include "physics/NCollisionMgr.h"
+#include "tests/support/NameRegistryKeeper.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +38,27 @@ NHashedString Id(const char* text)
 class TestBrackwinApp : public BrackwinApp
 {
 public:
-    void LoadVersionText(const char* text) { mVersionInfo.Parse(text, static_cast<uint32_t>(strlen(text))); }
-    void Teardown() { DestroyEngineSubsystems(true); }
+    // Keys as loading the version file registers them, ignoring case: parsing
+    // in memory keeps case, and a spelling such as "version" entered earlier in
+    // the process would otherwise give its own ids.
+    void LoadVersionText(const char* text)
+    {
+        NIniFile parsed;
+        parsed.Parse(text, static_cast<uint32_t>(strlen(text)));
+        mVersionInfo.Parse("", 0);
+        for (auto* section = parsed.GetSections().GetFirst(); section != nullptr; section = section->Successor())
+        {
+            NIniFile::KeyMap& keys = mVersionInfo.GetSection(section->GetKey().MakeCaseInsensitive());
+            for (auto* key = section->GetValue().GetFirst(); key != nullptr; key = key->Successor())
+                keys.Set(key->GetKey().MakeCaseInsensitive(), key->GetValue());
+        }
+    }
+    // The names cached by earlier tests keep their meaning after the registry is freed.
+    void Teardown()
+    {
+        NameRegistryKeeper names;
+        DestroyEngineSubsystems(true);
+    }
 };
 
 std::vector<std::string> gRecord;
