@@ -1,16 +1,21 @@
 // Starts the real program under the test's display with a temporary user
 // folder and a seeded "Config.ini", waits until its log shows frames running,
-// asks it to end with SIGTERM and checks how it ended and what it saved.
+// asks it to end (its window closed as a window manager would, or SIGTERM) and
+// checks how it ended and what it saved.
 
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -64,7 +69,71 @@ int WaitForExit(pid_t pid, std::chrono::seconds limit, int& status)
     return -1;
 }
 
-TEST(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanlyOnSigterm)
+Window FindWindowNamed(Display* display, Window window, const char* title)
+{
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name)
+    {
+        const bool match = strcmp(name, title) == 0;
+        XFree(name);
+        if (match)
+            return window;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count))
+    {
+        for (unsigned int i = 0; i < count && found == 0; ++i)
+            found = FindWindowNamed(display, children[i], title);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+// Sends the window titled title the close request a window manager sends when
+// its close button is pressed; false when no such window exists.
+bool CloseWindowNamed(const char* title)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Window window = FindWindowNamed(display, DefaultRootWindow(display), title);
+    if (window != 0)
+    {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+    }
+    XCloseDisplay(display);
+    return window != 0;
+}
+
+enum class EndBy
+{
+    CloseWindow,
+    Sigterm,
+};
+
+void PrintTo(EndBy how, std::ostream* out)
+{
+    *out << (how == EndBy::CloseWindow ? "window closed" : "SIGTERM");
+}
+
+class MarrowbyToskRun : public ::testing::TestWithParam<EndBy>
+{
+};
+
+TEST_P(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanly)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
@@ -113,12 +182,24 @@ TEST(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanlyOnSigterm)
         kill(pid, SIGKILL);
     ASSERT_TRUE(running) << "no frames within the limit:\n" << ReadWhole(log);
 
-    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    if (GetParam() == EndBy::CloseWindow)
+    {
+        if (!CloseWindowNamed("Quendle"))
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "no window titled Quendle";
+        }
+    }
+    else
+    {
+        ASSERT_EQ(kill(pid, SIGTERM), 0);
+    }
     if (WaitForExit(pid, std::chrono::seconds(60), status) != 0)
     {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
-        FAIL() << "the program did not end after SIGTERM";
+        FAIL() << "the program did not end when asked";
     }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -142,4 +223,9 @@ TEST(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanlyOnSigterm)
     for (const char* key : {"MinGameFPS", "DoLogging", "Volume", "WidthFullscreen"})
         EXPECT_EQ(config.find(key), std::string::npos) << key << "\n" << config;
 }
+
+INSTANTIATE_TEST_SUITE_P(EndRequests, MarrowbyToskRun, ::testing::Values(EndBy::CloseWindow, EndBy::Sigterm),
+                         [](const ::testing::TestParamInfo<EndBy>& info) {
+                             return info.param == EndBy::CloseWindow ? "WindowClosed" : "Sigterm";
+                         });
 } // namespace
