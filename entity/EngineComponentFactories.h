@@ -59,8 +59,10 @@ NComponent* FindOrCreateWalkComponent(NEntity* entity);
 // ui/
 NComponent* FindOrCreateDialogConsumerComponent(NEntity* entity);
 NComponent* FindOrCreateDialogProviderComponent(NEntity* entity);
+NEntity* CreatePlainEntity();
 NEntity* CreateDialogBackdrop();
 NEntity* CreatePopupBackdrop();
+NEntity* CreateDepthBackdrop();
 
 // Marking an entity dead: its collision component disables all its
 // primitives; its basing component drops its riders and leaves its base.

@@ -118,12 +118,17 @@ NEntity* CreateEngineEntity(NHashedString classId)
 {
     if (classId == NEntity::StaticTypeId())
         return new NEntity();
-    // The plain actor entity and the depth backdrop join with the renderer.
+    static const NHashedString plainEntityId = NHashedString::FromText("NPlainEntity");
     static const NHashedString dialogBackdropId = NHashedString::FromText("NDialogBackdrop");
     static const NHashedString popupBackdropId = NHashedString::FromText("NPopupBackdrop");
+    static const NHashedString depthBackdropId = NHashedString::FromText("NDepthBackdrop");
+    if (classId == plainEntityId)
+        return CreatePlainEntity();
     if (classId == dialogBackdropId)
         return CreateDialogBackdrop();
     if (classId == popupBackdropId)
         return CreatePopupBackdrop();
+    if (classId == depthBackdropId)
+        return CreateDepthBackdrop();
     return nullptr;
 }

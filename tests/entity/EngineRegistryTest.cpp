@@ -1,9 +1,13 @@
 #include "entity/EngineRegistry.h"
 
+#include "components/NCameraComponent.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NAIControllerComponent.h"
+#include "entity/NActorEntity.h"
+#include "entity/NRenderableComponent.h"
 #include "entity/NSerialComponent.h"
 #include "physics/NPlayerControllerComponent.h"
+#include "physics/NSpatialComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -149,26 +153,75 @@ TEST(EngineRegistry, AnExistingSubclassAnswersForItsBaseName)
     EXPECT_EQ(GetComponent<NPlayerControllerComponent>(&entity), game);
 }
 
-TEST(EngineRegistry, TheEntityCreatorBuildsOnlyTheEnginesClasses)
+TEST(EngineRegistry, TheEntityCreatorBuildsTheEnginesClassesWithTheirComponents)
 {
     const struct
     {
         const char* classId;
-        bool built;
+        const char* className; // null: not built
+        bool renderable;
+        bool camera;
+        bool spatial;
     } cases[] = {
-        {"NEntity", true},          {"nentity", true},        {"NDialogBackdrop", true},
-        {"NPopupBackdrop", true},   {"NActorEntity", false},  {"CapsuleToy", false},
-        {"NHealthComponent", false}, {"Entity", false},
+        {"NEntity", "NEntity", false, false, false},
+        {"nentity", "NEntity", false, false, false},
+        {"NPlainEntity", "NPlainEntity", true, true, true},
+        {"NDialogBackdrop", "NDialogBackdrop", false, false, false},
+        {"NPopupBackdrop", "NPopupBackdrop", false, false, false},
+        {"NDepthBackdrop", "NDepthBackdrop", true, false, false},
+        {"NActorEntity", nullptr, false, false, false},
+        {"CapsuleToy", nullptr, false, false, false},
+        {"NHealthComponent", nullptr, false, false, false},
+        {"NRenderableComponent", nullptr, false, false, false},
+        {"Entity", nullptr, false, false, false},
+        {"", nullptr, false, false, false},
     };
     for (const auto& c : cases)
     {
         std::unique_ptr<NEntity> entity(CreateEngineEntity(Id(c.classId)));
-        EXPECT_EQ(entity != nullptr, c.built) << c.classId;
-        if (entity)
+        ASSERT_EQ(entity != nullptr, c.className != nullptr) << c.classId;
+        if (!entity)
+            continue;
+        EXPECT_EQ(entity->GetTypeId(), Id(c.className)) << c.classId;
+        EXPECT_TRUE(entity->IsA(NEntity::StaticTypeId())) << c.classId;
+        const size_t expected = size_t(c.renderable) + size_t(c.camera) + size_t(c.spatial);
+        EXPECT_EQ(entity->GetComponentMap().GetCount(), expected) << c.classId;
+        auto* renderable = GetComponent<NRenderableComponent>(entity.get());
+        auto* camera = GetComponent<NCameraComponent>(entity.get());
+        auto* spatial = GetComponent<NSpatialComponent>(entity.get());
+        EXPECT_EQ(renderable != nullptr, c.renderable) << c.classId;
+        EXPECT_EQ(camera != nullptr, c.camera) << c.classId;
+        EXPECT_EQ(spatial != nullptr, c.spatial) << c.classId;
+        for (NComponent* component : {static_cast<NComponent*>(renderable), static_cast<NComponent*>(camera),
+                                      static_cast<NComponent*>(spatial)})
         {
-            EXPECT_EQ(entity->GetTypeId(), Id(c.classId)) << c.classId;
-            EXPECT_EQ(entity->GetComponentMap().GetCount(), 0u) << c.classId;
+            if (component != nullptr)
+            {
+                EXPECT_EQ(component->GetOwner(), entity.get()) << c.classId;
+            }
         }
+    }
+}
+
+TEST(EngineRegistry, ThePlainEntityIsAnActorAndTheBackdropsArePlainEntities)
+{
+    std::unique_ptr<NEntity> plain(CreateEngineEntity(Id("NPlainEntity")));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(plain->IsA(Id("NPlainEntity")));
+    EXPECT_TRUE(plain->IsA(NActorEntity::StaticTypeId()));
+    EXPECT_TRUE(plain->IsA(NEntity::StaticTypeId()));
+    EXPECT_FALSE(plain->IsA(Id("NDepthBackdrop")));
+    EXPECT_NE(DynamicCast<NActorEntity>(plain.get()), nullptr);
+    // An actor ticks in the fixed step and the late update.
+    EXPECT_EQ(DynamicCast<NActorEntity>(plain.get())->GetGroupMask(), NActorEntity::kTickGroups);
+
+    for (const char* backdrop : {"NDialogBackdrop", "NPopupBackdrop", "NDepthBackdrop"})
+    {
+        std::unique_ptr<NEntity> entity(CreateEngineEntity(Id(backdrop)));
+        ASSERT_NE(entity, nullptr) << backdrop;
+        EXPECT_TRUE(entity->IsA(NEntity::StaticTypeId())) << backdrop;
+        EXPECT_FALSE(entity->IsA(NActorEntity::StaticTypeId())) << backdrop;
+        EXPECT_EQ(DynamicCast<NActorEntity>(entity.get()), nullptr) << backdrop;
     }
 }
 
