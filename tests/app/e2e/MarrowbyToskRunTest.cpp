@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -69,12 +70,35 @@ int WaitForExit(pid_t pid, std::chrono::seconds limit, int& status)
     return -1;
 }
 
-Window FindWindowNamed(Display* display, Window window, const char* title)
+// The process that made a window, as it announced itself; -1 when unknown.
+long WindowPid(Display* display, Window window)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None)
+        return -1;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32 && count == 1)
+        pid = *reinterpret_cast<long*>(data);
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+// The window titled title that process pid made. Other programs may share the
+// display (tests run side by side), so the title alone is not enough.
+Window FindWindowOf(Display* display, Window window, const char* title, pid_t pid)
 {
     char* name = nullptr;
     if (XFetchName(display, window, &name) && name)
     {
-        const bool match = strcmp(name, title) == 0;
+        const bool match = strcmp(name, title) == 0 && WindowPid(display, window) == pid;
         XFree(name);
         if (match)
             return window;
@@ -87,21 +111,21 @@ Window FindWindowNamed(Display* display, Window window, const char* title)
     if (XQueryTree(display, window, &root, &parent, &children, &count))
     {
         for (unsigned int i = 0; i < count && found == 0; ++i)
-            found = FindWindowNamed(display, children[i], title);
+            found = FindWindowOf(display, children[i], title, pid);
         if (children)
             XFree(children);
     }
     return found;
 }
 
-// Sends the window titled title the close request a window manager sends when
-// its close button is pressed; false when no such window exists.
-bool CloseWindowNamed(const char* title)
+// Sends pid's window titled title the close request a window manager sends
+// when its close button is pressed; false when there is no such window.
+bool CloseWindowOf(pid_t pid, const char* title)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return false;
-    const Window window = FindWindowNamed(display, DefaultRootWindow(display), title);
+    const Window window = FindWindowOf(display, DefaultRootWindow(display), title, pid);
     if (window != 0)
     {
         XEvent event = {};
@@ -182,20 +206,30 @@ TEST_P(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanly)
         kill(pid, SIGKILL);
     ASSERT_TRUE(running) << "no frames within the limit:\n" << ReadWhole(log);
 
+    bool ended = false;
     if (GetParam() == EndBy::CloseWindow)
     {
-        if (!CloseWindowNamed("Quendle"))
+        // The window's title and owner reach the display server a little after
+        // the log shows frames, so the request is sent again until it is taken.
+        bool windowFound = false;
+        const auto closeEnd = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!ended && std::chrono::steady_clock::now() < closeEnd)
+        {
+            windowFound = CloseWindowOf(pid, "Quendle") || windowFound;
+            ended = WaitForExit(pid, std::chrono::seconds(2), status) == 0;
+        }
+        if (!ended && !windowFound)
         {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
-            FAIL() << "no window titled Quendle";
+            FAIL() << "the program has no window titled Quendle";
         }
     }
     else
     {
         ASSERT_EQ(kill(pid, SIGTERM), 0);
     }
-    if (WaitForExit(pid, std::chrono::seconds(60), status) != 0)
+    if (!ended && WaitForExit(pid, std::chrono::seconds(60), status) != 0)
     {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
