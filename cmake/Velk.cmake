@@ -12,9 +12,9 @@ endfunction()
 # Builds every .cpp directly in the calling folder. Headers are included by
 # their path from the source root ("core/NArray.h").
 function(velk_library target)
-    cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    add_library(${target} STATIC ${sources} ${ARG_SOURCES})
+    add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
     velk_warnings(${target})

@@ -5,7 +5,4 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh
 bash scripts/build.sh "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-if [ -x "$root/build/Marrowby_TOSK" ]; then
-    exec "$root/build/Marrowby_TOSK" "$@"
-fi
-echo "Built the engine libraries and tests; the Marrowby_TOSK program is not part of this build yet."
+exec "$root/build/Marrowby_TOSK" "$@"
