@@ -14,16 +14,6 @@
 #include <cstring>
 #include <memory>
 
-namespace
-{
-// A language name becomes a folder name under the user's localization
-// folder, so it may not climb out of it.
-bool IsLanguageName(const char* name)
-{
-    return !strchr(name, '/') && !strchr(name, '\\') && !strstr(name, "..");
-}
-} // namespace
-
 void CallSubsystem(NConsoleCommands& commands, const NConsoleWords& words, void (*entry)())
 {
     if (entry)
@@ -90,7 +80,7 @@ void ConsoleCmdImportCsv(NConsoleCommands& commands, const NConsoleWords& words)
 void ConsoleCmdLanguage(NConsoleCommands& commands, const NConsoleWords& words)
 {
     const char* name = words.Get(1);
-    if (!IsLanguageName(name))
+    if (!NBaseGame::IsLanguageName(name))
     {
         commands.Printf("language \"%s\" is not a language name", name);
         return;

@@ -3,18 +3,11 @@
 #include "app/ConsoleCommands.h"
 #include "app/EngineSettings.h"
 #include "app/NBaseGame.h"
+#include "app/NConsoleWords.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-namespace
-{
-bool IsResolutionSpace(char c)
-{
-    return c == ' ' || (c >= 9 && c <= 13);
-}
-} // namespace
 
 bool ParseResolution(const char* text, int32_t& outWidth, int32_t& outHeight)
 {
@@ -45,7 +38,7 @@ bool ParseResolution(const char* text, int32_t& outWidth, int32_t& outHeight)
                 heightSeen = true;
             }
         }
-        else if (IsResolutionSpace(static_cast<char>(c)))
+        else if (IsConsoleSpace(static_cast<char>(c)))
         {
             if (widthSeen)
                 separator = true;

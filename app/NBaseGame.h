@@ -322,6 +322,9 @@ public:
     static void OnBackgroundColorChanged();
     static void ApplyAudioSettings();
     static void OnLanguageChanged();
+    // A language name becomes a folder name under the localization folder, so
+    // it may not climb out of it; any other text counts as no language.
+    static bool IsLanguageName(const char* name);
     static void OnGlyphSetChanged();
     static void OnRenderSettingChanged();
     static void OnDoLoggingChanged();
@@ -397,6 +400,10 @@ protected:
     // Deletes (or marks) the entities that are (ofTypes) or are not of any of types.
     void DeleteObjectsWhere(const NArray<NHashedString>& types, bool ofTypes, bool deferred);
     void ApplyLanguage(bool critical);
+    // The [Audio] volume, 0 while muted.
+    static float GetMasterVolume();
+    // The [Video] background colour as red, green, blue, alpha bytes.
+    static void GetBackgroundColor(uint8_t rgba[4]);
     // A start-up or shutdown step's line: gTimer is brought up to date first.
     void LogStep(const char* text, bool print = true) const;
     // A line of the running frame, written (and printed) when logging is on.
@@ -435,7 +442,6 @@ protected:
     NIniFile mVersionInfo;
     NArray<NEntity*> mObjects;
     NTreeMap<NHashedString, NEntity*> mTrackedObjects;
-    NString mComputerName;
     NArray<NString> mTextQueue;
     NArray<NTextInputListener*> mTextListeners; // last = topmost
     int32_t mPauseCount = 0;

@@ -9,6 +9,7 @@
 #include "core/NTaskList.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -164,10 +165,24 @@ void NBaseGame::OnBackgroundColorChanged()
     NBaseGame* app = GetInstance();
     if (!app || !app->mServices.setFinalClearColor)
         return;
+    uint8_t rgba[4];
+    GetBackgroundColor(rgba);
+    app->mServices.setFinalClearColor(rgba);
+}
+
+void NBaseGame::GetBackgroundColor(uint8_t rgba[4])
+{
     const Vec4 value = EngineSettings::GetVec4("Video", "BackgroundColor");
     const NColor32 packed = NColor(value.x, value.y, value.z, value.w).ToRGBA8();
-    const uint8_t rgba[4] = {packed.r, packed.g, packed.b, packed.a};
-    app->mServices.setFinalClearColor(rgba);
+    rgba[0] = packed.r;
+    rgba[1] = packed.g;
+    rgba[2] = packed.b;
+    rgba[3] = packed.a;
+}
+
+float NBaseGame::GetMasterVolume()
+{
+    return EngineSettings::GetFloat("Audio", "Volume") * (EngineSettings::GetBool("Audio", "Mute") ? 0.0f : 1.0f);
 }
 
 void NBaseGame::ApplyAudioSettings()
@@ -176,9 +191,8 @@ void NBaseGame::ApplyAudioSettings()
     if (!app)
         return;
     const NAppServices& services = app->mServices;
-    const float volume = EngineSettings::GetFloat("Audio", "Volume") * (EngineSettings::GetBool("Audio", "Mute") ? 0.0f : 1.0f);
     if (services.setMasterVolume)
-        services.setMasterVolume(volume);
+        services.setMasterVolume(GetMasterVolume());
     if (services.audioStarted && services.audioStarted() && services.setBusVolume)
     {
         const float sound = EngineSettings::GetFloat("Audio", "SoundVolume");
@@ -199,7 +213,7 @@ void NBaseGame::OnLanguageChanged()
     const NHashedString language = EngineSettings::GetName(nullptr, "Language").MakeCaseInsensitive();
     const char* text = language.GetText();
     const bool testMode = language == Id("xxx");
-    const bool empty = !text || !text[0];
+    const bool empty = !text || !text[0] || !IsLanguageName(text);
     if (services.locSetLocalizedPath)
         services.locSetLocalizedPath(empty || testMode ? "" : text, false);
     if (services.locSetTestFlag)
@@ -210,7 +224,7 @@ void NBaseGame::ApplyLanguage(bool critical)
 {
     const NHashedString language = EngineSettings::GetName(nullptr, "Language").MakeCaseInsensitive();
     const char* text = language.GetText();
-    if (!text || !text[0])
+    if (!text || !text[0] || !IsLanguageName(text))
         return;
     if (language == Id("xxx"))
     {
@@ -220,6 +234,11 @@ void NBaseGame::ApplyLanguage(bool critical)
     }
     if (mServices.locSetLocalizedPath)
         mServices.locSetLocalizedPath(text, critical);
+}
+
+bool NBaseGame::IsLanguageName(const char* name)
+{
+    return !strchr(name, '/') && !strchr(name, '\\') && !strstr(name, "..");
 }
 
 void NBaseGame::OnGlyphSetChanged()

@@ -6,7 +6,6 @@
 #include "app/NRenderDevice.h"
 #include "app/NTextInputListener.h"
 #include "app/NWindow.h"
-#include "core/NColor.h"
 #include "core/NLog.h"
 #include "core/NTaskList.h"
 #include "core/NTempStringPool.h"
@@ -55,10 +54,10 @@ int NBaseGame::run(const char* commandLine)
                 mClock.mFixedTime += mClock.mFixedStepLength;
                 FixedUpdate();
             }
-            float recorderStep = 0.0f;
-            const bool recording = mServices.recorderActive && mServices.recorderActive(&recorderStep);
-            const float step = recording ? recorderStep : mClock.mFixedGameStep;
-            mClock.ComputeRenderTime(recording || mClock.mFixedGameStep > 0.0f, step);
+            bool fixed = false;
+            float step = 0.0f;
+            GetFixedGameStep(fixed, step);
+            mClock.ComputeRenderTime(fixed, step);
             Update();
             LateUpdate();
             PreRender();
@@ -454,9 +453,8 @@ void NBaseGame::RenderFrame()
     else
     {
         // Without a render path the frame is the final clear alone.
-        const Vec4 value = EngineSettings::GetVec4("Video", "BackgroundColor");
-        const NColor32 packed = NColor(value.x, value.y, value.z, value.w).ToRGBA8();
-        const uint8_t rgba[4] = {packed.r, packed.g, packed.b, packed.a};
+        uint8_t rgba[4];
+        GetBackgroundColor(rgba);
         mDevice->Clear(true, true, rgba, 1.0f);
     }
     if (!delayPresentation)

@@ -57,9 +57,7 @@ void NBaseGame::shutdown()
     if (mServices.selectedControllerName)
         EngineSettings::SetName("Input", "Controller", mServices.selectedControllerName().MakeCaseInsensitive());
 
-    const NString configPath = BuildUserFilePath(GetConfigFileName());
-    if (configPath.GetByteLength() > 0)
-        NConfigVarMgr::GetInstance().WriteIni(configPath.GetText());
+    SaveConfig();
     const NString bindingsPath = BuildUserFilePath(GetControlBindingsFileName());
     if (mServices.writeControlBindings && bindingsPath.GetByteLength() > 0)
         mServices.writeControlBindings(bindingsPath.GetText());

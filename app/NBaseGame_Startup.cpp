@@ -138,7 +138,6 @@ void NBaseGame::init()
     ChooseResolution();
 
     LogStep("Date and time logging...");
-    mComputerName = NString(PlatformComputerName().substr(0, 15).c_str());
 
     LogStep("Setting up windows...");
     setupWindow();
@@ -219,9 +218,8 @@ void NBaseGame::initSubSystems()
     }
 
     LogStep(" -- Init audio");
-    const float volume = EngineSettings::GetFloat("Audio", "Volume") * (EngineSettings::GetBool("Audio", "Mute") ? 0.0f : 1.0f);
     if (mServices.audioInit)
-        mServices.audioInit(volume);
+        mServices.audioInit(GetMasterVolume());
     ApplyAudioSettings();
 }
 

@@ -392,10 +392,7 @@ void NConsole::Update()
 
     if (KeyRepeat(kKeyBackspace) && mCursor >= 1)
     {
-        const int32_t oldLength = mLength;
         memmove(mInput + mCursor - 1, mInput + mCursor, static_cast<size_t>(mLength - mCursor));
-        if (oldLength < kInputBytes)
-            mInput[oldLength] = '\0';
         --mLength;
         --mCursor;
         mInput[mLength] = '\0';

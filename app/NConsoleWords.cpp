@@ -2,13 +2,10 @@
 
 #include <cstring>
 
-namespace
-{
 bool IsConsoleSpace(char c)
 {
     return c == ' ' || (c >= 9 && c <= 13);
 }
-} // namespace
 
 void NConsoleWords::Clear()
 {

@@ -39,6 +39,9 @@ private:
 // completion search reads as "the command name is complete".
 bool SplitConsoleWords(NConsoleWords& words, const char* text);
 
+// The white space that separates words: bytes 9 to 13 and 32.
+bool IsConsoleSpace(char c);
+
 // Equal texts, ignoring the case of A to Z only (names, switches, actions).
 bool ConsoleWordEquals(const char* a, const char* b);
 

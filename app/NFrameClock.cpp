@@ -1,5 +1,12 @@
 #include "app/NFrameClock.h"
 
+namespace
+{
+// A step below the accumulator's float resolution, or an infinite game delta
+// (from the settings or the time scales), would never use the accumulator up.
+constexpr int32_t kMaxStepsPerFrame = 10000;
+} // namespace
+
 void NFrameClock::BeginFrame(float absoluteTime, float trueDelta)
 {
     mAbsoluteTime = absoluteTime;
@@ -43,11 +50,13 @@ void NFrameClock::RunGameTime(float timeScale, bool fixed, float step)
         mFixedStepLength = step;
         mAccumulator += mGameDelta;
         // Repeated subtraction, as stored accumulators are replayed exactly.
-        while (mAccumulator >= step)
+        while (mAccumulator >= step && mStepCount < kMaxStepsPerFrame)
         {
             ++mStepCount;
             mAccumulator -= step;
         }
+        if (mAccumulator >= step)
+            mAccumulator = 0.0f;
         mInterpolation = mAccumulator / step;
         if (mStepCount == 0 && !(mGameDelta > 0.0f))
         {

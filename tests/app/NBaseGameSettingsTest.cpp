@@ -245,8 +245,10 @@ TEST_F(NBaseGameSettings, LanguageXxxTurnsOnTheTestFlagAndLoadsNoLanguage)
     Set(nullptr, "Language", "XXX");
     Set(nullptr, "Language", "French");
     Set(nullptr, "Language", "");
+    // A name that would climb out of the localization folder loads no language.
+    Set(nullptr, "Language", "../Secrets");
     EXPECT_EQ(gLocCalls, (std::vector<std::string>{"path '' normal", "test on", "path 'French' normal", "test off",
-                                                   "path '' normal", "test off"}));
+                                                   "path '' normal", "test off", "path '' normal", "test off"}));
 }
 
 NHashedString gAlias;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 struct StepCase
@@ -61,6 +63,33 @@ TEST(NFrameClock, GameStepsFollowTheTable)
         EXPECT_NEAR(clock.mInterpolation, c.interpolation, 1e-4f);
         EXPECT_NEAR(clock.mGameDelta, c.gameDelta, 1e-6f);
         EXPECT_NEAR(clock.mGameTime, c.gameDelta, 1e-6f);
+    }
+}
+
+TEST(NFrameClock, StepsEndWhenTheAccumulatorCannotBeUsedUp)
+{
+    const struct
+    {
+        const char* name;
+        float engineDelta;
+        float step;
+    } cases[] = {
+        // FixedGameFPS 2e9: the step is below the resolution of 0.016.
+        {"step below resolution", 0.016f, 5e-10f},
+        // MinGameFPS 0 and FixedEngineFPS 1e-45: an infinite game delta.
+        {"infinite delta", std::numeric_limits<float>::infinity(), 1.0f / 60.0f},
+        // A long stall at a fine step: the steps a frame stay bounded.
+        {"long stall", 1000.0f, 1.0f / 1000.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NFrameClock clock;
+        clock.BeginFrame(1.0f, c.engineDelta);
+        clock.RunGameTime(1.0f, true, c.step);
+        EXPECT_EQ(clock.mStepCount, 10000);
+        EXPECT_FLOAT_EQ(clock.mAccumulator, 0.0f);
+        EXPECT_FLOAT_EQ(clock.mInterpolation, 0.0f);
     }
 }
 
