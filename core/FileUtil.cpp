@@ -1,5 +1,6 @@
 #include "core/FileUtil.h"
 
+#include "core/AsciiCase.h"
 #include "core/NCoreApp.h"
 #include "platform/Platform.h"
 
@@ -24,11 +25,6 @@ long BytesLeft(FILE* file)
     return end - position;
 }
 
-char FoldCase(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
-}
-
 // Wildcard match as folder searches do it: '*' any run, '?' one byte.
 bool MatchesMask(const char* name, const char* mask)
 {
@@ -41,7 +37,7 @@ bool MatchesMask(const char* name, const char* mask)
             starMask = ++mask;
             starName = name;
         }
-        else if (*mask == '?' || (*mask && FoldCase(*mask) == FoldCase(*name)))
+        else if (*mask == '?' || (*mask && FoldAsciiLower(*mask) == FoldAsciiLower(*name)))
         {
             ++mask;
             ++name;

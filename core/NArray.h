@@ -45,7 +45,10 @@ public:
     uint32_t Add(const T& value);
     // Index of the first element equal to value; appends it when there is none.
     uint32_t AddUnique(const T& value);
-    bool Contains(const T& value) const;
+    // Index of the first element equal to value; kNotFound when there is none.
+    static constexpr uint32_t kNotFound = UINT32_MAX;
+    uint32_t IndexOf(const T& value) const;
+    bool Contains(const T& value) const { return IndexOf(value) != kNotFound; }
 
     // Removals keep the order of the remaining elements.
     void RemoveAt(uint32_t index);
@@ -154,23 +157,19 @@ uint32_t NArray<T>::Add(const T& value)
 template <typename T>
 uint32_t NArray<T>::AddUnique(const T& value)
 {
+    const uint32_t index = IndexOf(value);
+    return index != kNotFound ? index : Add(value);
+}
+
+template <typename T>
+uint32_t NArray<T>::IndexOf(const T& value) const
+{
     for (uint32_t i = 0; i < mCount; ++i)
     {
         if (mItems[i] == value)
             return i;
     }
-    return Add(value);
-}
-
-template <typename T>
-bool NArray<T>::Contains(const T& value) const
-{
-    for (uint32_t i = 0; i < mCount; ++i)
-    {
-        if (mItems[i] == value)
-            return true;
-    }
-    return false;
+    return kNotFound;
 }
 
 template <typename T>

@@ -11,32 +11,6 @@ namespace
 // Static initialisers create the registry, so it is constant-initialised.
 constinit NSingletonSlot<NHashedStringTable> sInstance;
 
-// Case folding of the C run time's stricmp in the "C" locale: ASCII only.
-bool EqualNoCase(const char* a, const char* b)
-{
-    for (;; ++a, ++b)
-    {
-        unsigned char ca = static_cast<unsigned char>(*a);
-        unsigned char cb = static_cast<unsigned char>(*b);
-        if (ca >= 'A' && ca <= 'Z')
-        {
-            ca = static_cast<unsigned char>(ca + 32);
-        }
-        if (cb >= 'A' && cb <= 'Z')
-        {
-            cb = static_cast<unsigned char>(cb + 32);
-        }
-        if (ca != cb)
-        {
-            return false;
-        }
-        if (ca == '\0')
-        {
-            return true;
-        }
-    }
-}
-
 } // namespace
 
 NHashedString NHashedString::FromText(const char* text, bool caseSensitive)
@@ -97,7 +71,7 @@ int32_t NHashedStringTable::FindOrAdd(const char* text, int32_t bucket, bool cas
     int32_t position = 0;
     for (Entry* entry = *link; entry != nullptr; entry = entry->next, ++position)
     {
-        const bool equal = caseSensitive ? std::strcmp(entry->text, text) == 0 : EqualNoCase(entry->text, text);
+        const bool equal = caseSensitive ? std::strcmp(entry->text, text) == 0 : EqualsAsciiNoCase(entry->text, text);
         if (equal)
         {
             return position;

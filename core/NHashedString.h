@@ -16,6 +16,7 @@
 // Threads: any thread may look names up and read texts; the registry locks
 // itself. It is created on first use, before any second thread starts.
 
+#include "core/AsciiCase.h"
 #include "platform/PlatformMutex.h"
 
 #include <compare>
@@ -28,11 +29,7 @@ constexpr uint32_t HashNameNoCase(const char* text)
     uint32_t h = 5381;
     for (; *text != '\0'; ++text)
     {
-        int c = static_cast<signed char>(*text);
-        if (c >= 'A' && c <= 'Z')
-        {
-            c += 32;
-        }
+        const int c = static_cast<signed char>(FoldAsciiLower(*text));
         h = h * 33 + static_cast<uint32_t>(c);
     }
     return h;

@@ -85,3 +85,12 @@ bool NLog::Print(const char* text)
     fflush(stdout);
     return true;
 }
+
+void WriteLogLine(const char* text)
+{
+    if (!NCoreApp::ShouldLog())
+        return;
+    NLog* log = NLog::GetInstance();
+    log->Write(text);
+    log->Print(text);
+}

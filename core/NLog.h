@@ -35,3 +35,7 @@ private:
     bool mStarted = false; // the first Write of this log has tried the file
     NMutex mMutex;         // serialises whole lines
 };
+
+// When the application logs: one line to "Log.txt" and to the outputs. How the
+// engine reports what it refuses or drops along the way.
+void WriteLogLine(const char* text);

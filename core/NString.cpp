@@ -1,5 +1,6 @@
 #include "core/NString.h"
 
+#include "core/AsciiCase.h"
 #include "core/MathUtil.h"
 #include "core/NArray.h"
 #include "core/NCoreApp.h"
@@ -24,11 +25,6 @@ bool IsWhiteSpace(char c)
 bool IsUpper(char c)
 {
     return c >= 'A' && c <= 'Z';
-}
-
-char FoldLower(char c)
-{
-    return IsUpper(c) ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
 char* NewTextBuffer(const char* bytes, int32_t byteLength)
@@ -296,15 +292,7 @@ bool NString::EqualsNoCase(const char* text) const
     {
         return mByteLength == 0;
     }
-    const char* a = mText;
-    for (; *a != '\0' && *text != '\0'; ++a, ++text)
-    {
-        if (FoldLower(*a) != FoldLower(*text))
-        {
-            return false;
-        }
-    }
-    return *a == *text;
+    return EqualsAsciiNoCase(mText, text);
 }
 
 NString NString::Left(int n) const
@@ -489,7 +477,7 @@ NString NString::ToLower() const
     char* buffer = new char[length + 1];
     for (size_t i = 0; i < length; ++i)
     {
-        buffer[i] = FoldLower(mText[i]);
+        buffer[i] = FoldAsciiLower(mText[i]);
     }
     buffer[length] = '\0';
     // The scan ends at the first zero byte, which may cut a record: measure

@@ -15,45 +15,21 @@ constexpr int32_t kGroupBits[] = {1, 2, 4};
 constexpr uint8_t kAllGroups = 1 | 2 | 4;
 
 // Diagnostics only: they go to the log file and the debug output.
-void Report(const char* text)
-{
-    NLog* log = NLog::GetInstance();
-    log->Write(text);
-    log->Print(text);
-}
-
 void ReportMidPostTick(const NTickable* tickable, bool creating)
 {
     if (!NCoreApp::ShouldLog())
         return;
     const uintptr_t address = reinterpret_cast<uintptr_t>(tickable);
-    Report(creating ? FormatTempString("Creating tickable 0x%08" PRIxPTR " mid-post-tick!", address)
+    WriteLogLine(creating ? FormatTempString("Creating tickable 0x%08" PRIxPTR " mid-post-tick!", address)
                     : FormatTempString("Destroying tickable 0x%08" PRIxPTR " mid-post-tick!", address));
 }
 
 // Sets the first slot holding tickable to null, keeping the list's length.
-void NullFirst(NArray<NTickable*>& list, const NTickable* tickable)
+void NullFirst(NArray<NTickable*>& list, NTickable* tickable)
 {
-    for (NTickable*& entry : list)
-    {
-        if (entry == tickable)
-        {
-            entry = nullptr;
-            return;
-        }
-    }
-}
-
-void RemoveFirst(NArray<NTickable*>& list, const NTickable* tickable)
-{
-    for (uint32_t i = 0; i < list.GetCount(); ++i)
-    {
-        if (list[i] == tickable)
-        {
-            list.RemoveAt(i);
-            return;
-        }
-    }
+    const uint32_t index = list.IndexOf(tickable);
+    if (index != NArray<NTickable*>::kNotFound)
+        list[index] = nullptr;
 }
 
 void RemoveNulls(NArray<NTickable*>& list)
@@ -166,8 +142,9 @@ void NTickMgr::Unregister(NTickable* tickable, uint8_t mask)
         }
         else
         {
-            RemoveFirst(group.mLive, tickable);
-            RemoveFirst(group.mPending, tickable);
+            // A tickable not in the list gives kNotFound, which RemoveAt ignores.
+            group.mLive.RemoveAt(group.mLive.IndexOf(tickable));
+            group.mPending.RemoveAt(group.mPending.IndexOf(tickable));
         }
     });
 }
@@ -233,8 +210,7 @@ void NTickMgr::PostTick(uint8_t mask)
         {
             // Each round's tickables made new ones: a chain that would never
             // end. The ones just taken are live now; the rest wait.
-            if (NCoreApp::ShouldLog())
-                Report(FormatTempString("Post-tick pass stopped after %d rounds of new tickables", kMaxPostTickRounds));
+            WriteLogLine(FormatTempString("Post-tick pass stopped after %d rounds of new tickables", kMaxPostTickRounds));
             break;
         }
         SortByPriority(taken);

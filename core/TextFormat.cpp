@@ -1,5 +1,6 @@
 #include "core/TextFormat.h"
 
+#include "core/AsciiCase.h"
 #include "core/NTempStringPool.h"
 
 #include <cstdarg>
@@ -22,23 +23,6 @@ constexpr int kRomanDigitLength[10] = {0, 1, 2, 3, 2, 1, 2, 3, 4, 2};
 
 constexpr int kRomanMax = 3999;
 constexpr int kRomanMaxLength = 15; // 3888
-
-char FoldLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-bool EqualsNoCase(const char* a, const char* b)
-{
-    for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    {
-        if (FoldLower(*a) != FoldLower(*b))
-        {
-            return false;
-        }
-    }
-    return *a == *b;
-}
 } // namespace
 
 const char* FormatTempString(const char* format, ...)
@@ -78,14 +62,14 @@ bool ParseBoolText(const char* text)
     }
     for (const char* word : {"true", "t", "yes", "y", "on"})
     {
-        if (EqualsNoCase(text, word))
+        if (EqualsAsciiNoCase(text, word))
         {
             return true;
         }
     }
     for (const char* word : {"false", "f", "no", "n", "off"})
     {
-        if (EqualsNoCase(text, word))
+        if (EqualsAsciiNoCase(text, word))
         {
             return false;
         }
@@ -206,7 +190,7 @@ const char* FindNoCaseInConsoleBuffer(const char* text)
     for (size_t pos = 0; pos + n <= m; ++pos)
     {
         size_t i = 0;
-        while (i < n && FoldLower(gConsoleNameBuffer[pos + i]) == FoldLower(text[i]))
+        while (i < n && FoldAsciiLower(gConsoleNameBuffer[pos + i]) == FoldAsciiLower(text[i]))
         {
             ++i;
         }

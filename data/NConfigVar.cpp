@@ -4,7 +4,7 @@
 #include "core/MathUtil.h"
 #include "core/NSingletonSlot.h"
 #include "core/TextFormat.h"
-#include "data/DataLog_Internal.h"
+#include "core/NLog.h"
 #include "data/NIniParser.h"
 #include "data/ReplaceFileContents.h"
 #include "platform/Platform.h"
@@ -37,8 +37,9 @@ const char* IdText(NHashedString id)
     return text != nullptr ? text : "";
 }
 
-// Appends the value in the console form of its type; nothing for a placeholder.
-void AppendValue(NString& out, int32_t type, const NConfigValue& value)
+// Appends the value as its type is written; nothing for a placeholder. The
+// console joins vector parts with "," and Config.ini with ", ".
+void AppendValue(NString& out, int32_t type, const NConfigValue& value, const char* vecSeparator)
 {
     switch (type)
     {
@@ -55,35 +56,13 @@ void AppendValue(NString& out, int32_t type, const NConfigValue& value)
         out += NameText(value.mName);
         break;
     case kConfigVarVec4:
-        out += FormatTempString("%f,%f,%f,%f", static_cast<double>(value.mVec4[0]), static_cast<double>(value.mVec4[1]),
-                                static_cast<double>(value.mVec4[2]), static_cast<double>(value.mVec4[3]));
+        out += FormatTempString("%f%s%f%s%f%s%f", static_cast<double>(value.mVec4[0]), vecSeparator,
+                                static_cast<double>(value.mVec4[1]), vecSeparator,
+                                static_cast<double>(value.mVec4[2]), vecSeparator,
+                                static_cast<double>(value.mVec4[3]));
         break;
     default:
         break;
-    }
-}
-
-// The "Config.ini" line of a variable that differs from its default.
-const char* FormatIniLine(const NConfigVar& var)
-{
-    const char* name = IdText(var.mName);
-    const NConfigValue& v = var.mValue;
-    switch (var.mType)
-    {
-    case kConfigVarInt:
-        return FormatTempString("%s: %d\r\n", name, v.mInt);
-    case kConfigVarFloat:
-        return FormatTempString("%s: %f\r\n", name, static_cast<double>(v.mFloat));
-    case kConfigVarBool:
-        return FormatTempString("%s: %s\r\n", name, BoolText(v.mBool));
-    case kConfigVarName:
-        return FormatTempString("%s: %s\r\n", name, NameText(v.mName));
-    case kConfigVarVec4:
-        return FormatTempString("%s: %f, %f, %f, %f\r\n", name, static_cast<double>(v.mVec4[0]),
-                                static_cast<double>(v.mVec4[1]), static_cast<double>(v.mVec4[2]),
-                                static_cast<double>(v.mVec4[3]));
-    default:
-        return "";
     }
 }
 
@@ -137,8 +116,10 @@ void SetValueFromText(NConfigVar& var, const char* text)
     }
 }
 
-// Config.ini is small; anything far larger is not ours to parse.
-constexpr long kMaxConfigBytes = 16L * 1024 * 1024;
+// Config.ini is a few kilobytes; anything far larger is not ours to parse.
+// Every section a file names is kept and found by a linear search, so the cap
+// also bounds the time a hostile file of one-line sections costs.
+constexpr long kMaxConfigBytes = 256L * 1024;
 } // namespace
 
 NConfigValue NConfigValue::Of(int32_t value)
@@ -371,7 +352,7 @@ bool NConfigVarMgr::ReadIni(const char* path)
         if (!PlatformFileExists(path))
             return WriteIni(path);
         // Never replace settings we merely failed to read this time.
-        LogDataLine(FormatTempString("Config file %s exists but cannot be read (%s); left as it is", path,
+        WriteLogLine(FormatTempString("Config file %s exists but cannot be read (%s); left as it is", path,
                                  PlatformErrorText(error).c_str()));
         return false;
     }
@@ -385,7 +366,7 @@ bool NConfigVarMgr::ReadIni(const char* path)
     std::unique_ptr<char[]> owned(bytes);
     if (size < 0)
     {
-        LogDataLine(FormatTempString("Config file %s cannot be read or is larger than %ld bytes; ignored", path,
+        WriteLogLine(FormatTempString("Config file %s cannot be read or is larger than %ld bytes; ignored", path,
                                  kMaxConfigBytes));
         return false;
     }
@@ -422,8 +403,11 @@ bool NConfigVarMgr::WriteIni(const char* path) const
             text += FormatTempString("%s[%s]\r\n", s == 0 ? "" : "\r\n", IdText(section.mName));
         for (const NConfigVar& var : section.mVars)
         {
-            if (var.DiffersFromDefault())
-                text += FormatIniLine(var);
+            if (!var.DiffersFromDefault())
+                continue;
+            text += FormatTempString("%s: ", IdText(var.mName));
+            AppendValue(text, var.mType, var.mValue, ", ");
+            text += "\r\n";
         }
     }
     return ReplaceFileContents(path, text.GetText(), static_cast<size_t>(text.GetByteLength()));
@@ -440,11 +424,11 @@ void NConfigVarMgr::FormatVar(NHashedString section, NHashedString name, NString
         return;
 
     out += FormatTempString("%s: ", IdText(var.mName));
-    AppendValue(out, var.mType, var.mValue);
+    AppendValue(out, var.mType, var.mValue, ",");
     if (var.DiffersFromDefault())
     {
         out += "* (default: ";
-        AppendValue(out, var.mType, var.mDefault);
+        AppendValue(out, var.mType, var.mDefault, ",");
         out += ")";
     }
 }

@@ -1,7 +1,7 @@
 #include "data/NDefNode.h"
 
 #include "core/TextFormat.h"
-#include "data/DataLog_Internal.h"
+#include "core/NLog.h"
 #include "data/LittleEndian.h"
 #include "data/NStreamMgr.h"
 
@@ -261,7 +261,7 @@ bool NDefNode::LoadFile(const char* fileName)
     const char* error = nullptr;
     if (!ReadFileBytes(bytes, offset, &error))
     {
-        LogDataLine(FormatTempString("Definition file %s is damaged at offset %zu: %s; kept what was read", fileName,
+        WriteLogLine(FormatTempString("Definition file %s is damaged at offset %zu: %s; kept what was read", fileName,
                                      offset, error));
         return false;
     }

@@ -54,8 +54,8 @@ void NIniFile::AddEntry(const char* section, const char* key, const char* value,
 {
     NIniFile* doc = static_cast<NIniFile*>(context);
     const NHashedString sectionId =
-        section != nullptr ? NHashedString::FromText(section, doc->mSectionsCaseSensitive) : gNullNameId;
-    const NHashedString keyId = key != nullptr ? NHashedString::FromText(key, doc->mKeysCaseSensitive) : gNullNameId;
+        section != nullptr ? NHashedString::FromText(section, doc->mCaseSensitive) : gNullNameId;
+    const NHashedString keyId = key != nullptr ? NHashedString::FromText(key, doc->mCaseSensitive) : gNullNameId;
     doc->GetSection(sectionId).Set(keyId, NString(value));
 }
 
@@ -104,8 +104,7 @@ bool NIniFile::Save(const char* path) const
 void NIniFile::Reset(bool caseSensitive)
 {
     mSections.Clear();
-    mSectionsCaseSensitive = caseSensitive;
-    mKeysCaseSensitive = caseSensitive;
+    mCaseSensitive = caseSensitive;
 }
 
 int GetEngineVersion(const NIniFile& versionDocument)

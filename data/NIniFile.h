@@ -49,8 +49,7 @@ private:
     void Reset(bool caseSensitive);
 
     SectionMap mSections;
-    bool mSectionsCaseSensitive = false;
-    bool mKeysCaseSensitive = false;
+    bool mCaseSensitive = false; // for section and key names alike
 };
 
 // The engine change-list number: the integer value (atoi) of [Version]

@@ -2,7 +2,7 @@
 
 #include "platform/Platform.h"
 #include "core/TextFormat.h"
-#include "data/DataLog_Internal.h"
+#include "core/NLog.h"
 
 #include <span>
 #include <vector>
@@ -191,5 +191,5 @@ bool NPackageSource::LocateEntry(const char* name, int32_t& offset, int32_t& siz
 
 void NPackageSource::LogError(const char* what) const
 {
-    LogDataLine(FormatTempString("Package %s: %s", mPath.c_str(), what));
+    WriteLogLine(FormatTempString("Package %s: %s", mPath.c_str(), what));
 }

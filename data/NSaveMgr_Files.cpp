@@ -1,7 +1,7 @@
 #include "data/NSaveMgr.h"
 
 #include "core/TextFormat.h"
-#include "data/DataLog_Internal.h"
+#include "core/NLog.h"
 #include "data/NSaveFile.h"
 #include "data/NStreamMgr.h"
 #include "data/ReplaceFileContents.h"
@@ -24,7 +24,7 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& out)
         fclose(file);
     if (size < 0)
     {
-        LogDataLine(FormatTempString("Save file %s cannot be read", path));
+        WriteLogLine(FormatTempString("Save file %s cannot be read", path));
         return false;
     }
     out.assign(buffer, buffer + size);
@@ -34,7 +34,7 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& out)
 
 void LogDamage(const char* sourceName, const NSaveFileReader& reader)
 {
-    LogDataLine(FormatTempString("Save file %s is damaged at offset %zu: %s; kept what was read before it",
+    WriteLogLine(FormatTempString("Save file %s is damaged at offset %zu: %s; kept what was read before it",
                                  sourceName != nullptr ? sourceName : "(bytes)", reader.GetOffset(),
                                  reader.GetError() != nullptr ? reader.GetError() : "unreadable"));
 }
@@ -56,7 +56,7 @@ bool NSaveMgr::SavePackageState(NHashedString slot, NHashedString save)
     GetPackageStatePath(path, slot, save, false);
     if (path[0] == '\0')
     {
-        LogDataLine("Save not written: its folder cannot be made or its path is too long");
+        WriteLogLine("Save not written: its folder cannot be made or its path is too long");
         return false;
     }
 
@@ -156,7 +156,7 @@ bool NSaveMgr::WritePackageStateFile(const char* path)
     // stays whole until the new one is.
     if (ReplaceFileContents(path, reinterpret_cast<const char*>(bytes.data()), bytes.size()))
         return true;
-    LogDataLine(FormatTempString("Save file %s not written: writing %s.tmp failed; the previous file is kept", path,
+    WriteLogLine(FormatTempString("Save file %s not written: writing %s.tmp failed; the previous file is kept", path,
                                  path));
     return false;
 }

@@ -4,7 +4,7 @@
 #include "core/FileUtil.h"
 #include "core/NSingletonSlot.h"
 #include "core/TextFormat.h"
-#include "data/DataLog_Internal.h"
+#include "core/NLog.h"
 
 #include <cstdint>
 
@@ -38,7 +38,7 @@ bool MeasureOpenFile(FILE* file, int32_t& size)
 
 void LogUnreadable(const std::string& path)
 {
-    LogDataLine(FormatTempString("Stream: cannot read loose file %s", path.c_str()));
+    WriteLogLine(FormatTempString("Stream: cannot read loose file %s", path.c_str()));
 }
 
 } // namespace
@@ -136,13 +136,15 @@ bool NStreamMgr::ReadFile(const char* name, bool terminate, int32_t& size, std::
     size = -1;
     buffer.reset();
     NStreamSource* source = FindHolder(name);
-    if (source == nullptr)
+    return source != nullptr && ReadFromSource(*source, name, terminate, size, buffer);
+}
+
+bool NStreamMgr::ReadFromSource(NStreamSource& source, const char* name, bool terminate, int32_t& size,
+                                std::unique_ptr<char[]>& buffer)
+{
+    if (source.mPackage)
     {
-        return false;
-    }
-    if (source->mPackage)
-    {
-        return source->mPackage->ReadEntry(name, size, buffer);
+        return source.mPackage->ReadEntry(name, size, buffer);
     }
 
     FILE* file = PlatformFileOpen(mJoinedPath.c_str(), "rb");
@@ -178,7 +180,8 @@ bool NStreamMgr::ReadFileIfPresent(const char* name, bool terminate, int32_t& si
 {
     size = -1;
     buffer.reset();
-    return name != nullptr && FindSource(name, false) != -1 && ReadFile(name, terminate, size, buffer);
+    const int32_t index = name != nullptr ? FindSource(name, false) : -1;
+    return index >= 0 && ReadFromSource(*mSources[static_cast<uint32_t>(index)], name, terminate, size, buffer);
 }
 
 int NStreamMgr::OpenFile(const char* name, FILE*& handle)

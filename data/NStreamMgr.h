@@ -92,6 +92,9 @@ public:
 
 private:
     NStreamSource* FindHolder(const char* name);
+    // ReadFile from the source FindSource just found (mJoinedPath names a loose file).
+    bool ReadFromSource(NStreamSource& source, const char* name, bool terminate, int32_t& size,
+                        std::unique_ptr<char[]>& buffer);
     int32_t MeasureLooseFile();
 
     NArray<NStreamSource*> mSources; // owned, in the order added

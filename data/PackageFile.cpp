@@ -1,5 +1,7 @@
 #include "data/PackageFile.h"
 
+#include "core/AsciiCase.h"
+
 #include "data/LittleEndian.h"
 #include "data/ReplaceFileContents.h"
 
@@ -10,11 +12,6 @@
 
 namespace
 {
-
-char FoldAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 __attribute__((format(printf, 1, 2))) std::string Describe(const char* format, ...)
 {
@@ -53,17 +50,7 @@ bool CheckName(const std::string& name, std::string& error)
 
 bool PackageNamesEqual(const char* a, const char* b)
 {
-    for (;; ++a, ++b)
-    {
-        if (FoldAscii(*a) != FoldAscii(*b))
-        {
-            return false;
-        }
-        if (*a == '\0')
-        {
-            return true;
-        }
-    }
+    return EqualsAsciiNoCase(a, b);
 }
 
 bool ParsePackageHeader(std::span<const uint8_t> start, uint64_t fileSize, NPackageHeader& header, std::string& error)
@@ -178,7 +165,7 @@ bool BuildPackage(std::span<const NPackageInput> files, std::vector<uint8_t>& ou
         std::string key = file.mName;
         for (char& c : key)
         {
-            c = FoldAscii(c);
+            c = FoldAsciiLower(c);
         }
         if (!folded.insert(key).second)
         {

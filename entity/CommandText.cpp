@@ -42,9 +42,7 @@ void FlushDeferredCommands()
         if (!logged && NCoreApp::ShouldLog())
         {
             logged = true;
-            const char* text = "Deferred script lines keep deferring further lines; the rest run at the next flush.";
-            NLog::GetInstance()->Write(text);
-            NLog::GetInstance()->Print(text);
+            WriteLogLine("Deferred script lines keep deferring further lines; the rest run at the next flush.");
         }
         gDeferredCommands.RemoveRange(0, i);
         return;

@@ -96,7 +96,5 @@ T* CreateComponent(NEntity* entity)
 template <class T>
 NComponent* FindOrCreateComponent(NEntity* entity)
 {
-    if (T* existing = GetComponent<T>(entity))
-        return existing;
     return CreateComponent<T>(entity);
 }

@@ -11,7 +11,7 @@ namespace
 // First answer wins. The list is indexed afresh after each call, as an entry
 // may have appended to it.
 template <typename Fn, typename Answer, typename... Args>
-Answer WalkChain(const NArray<Fn>& list, Answer empty, Args... args)
+Answer WalkChain(const NArray<Fn>& list, Answer empty, Args&&... args)
 {
     Answer answer = empty;
     for (uint32_t i = 0; i < list.GetCount() && answer == empty; ++i)
@@ -35,23 +35,11 @@ NComponent* CreateComponentByName(NEntity* entity, NHashedString name)
 
 bool RunVerbHandlers(NHashedString* verb, NArray<NString>& words, NHandle self, NHandle other)
 {
-    bool handled = false;
-    for (uint32_t i = 0; i < VerbHandlerList.GetCount() && !handled; ++i)
-    {
-        if (VerbHandlerFn entry = VerbHandlerList[i])
-            handled = entry(verb, words, self, other);
-    }
-    return handled;
+    return WalkChain(VerbHandlerList, false, verb, words, self, other);
 }
 
 bool RunConditionHandlers(bool* result, NHashedString* condition, NArray<NString>& words, NHandle self,
                           NHandle other)
 {
-    bool answered = false;
-    for (uint32_t i = 0; i < ConditionHandlerList.GetCount() && !answered; ++i)
-    {
-        if (ConditionHandlerFn entry = ConditionHandlerList[i])
-            answered = entry(result, condition, words, self, other);
-    }
-    return answered;
+    return WalkChain(ConditionHandlerList, false, result, condition, words, self, other);
 }

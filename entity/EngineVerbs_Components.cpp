@@ -259,9 +259,7 @@ void VerbPickup(const NArray<NString>& /*tokens*/, NHandle acting, NHandle other
     NEntity* self = VerbEntity(acting);
     if (self == nullptr || services.pickUp == nullptr)
         return;
-    NRTTIBase* object = other.Get();
-    NEntity* carrier = object != nullptr && object->IsA(NEntity::StaticTypeId()) ? static_cast<NEntity*>(object) : nullptr;
-    services.pickUp(self, carrier);
+    services.pickUp(self, DynamicCast<NEntity>(other.Get()));
 }
 
 void VerbSpawn(const NArray<NString>& tokens, NHandle acting, NHandle other)

@@ -21,32 +21,6 @@ namespace
 EntityNotifyFn sSpawnedHook = nullptr;
 EntityNotifyFn sDeletedHook = nullptr;
 
-// A scratch list of one component walk: emptied after each use, it keeps its
-// storage.
-struct ScratchList
-{
-    ScratchList() { mList.SetFixed(true); }
-    NArray<NComponent*> mList;
-};
-
-NArray<NComponent*>& RestoreList()
-{
-    static ScratchList scratch;
-    return scratch.mList;
-}
-
-NArray<NComponent*>& PostLoadList()
-{
-    static ScratchList scratch;
-    return scratch.mList;
-}
-
-NArray<NComponent*>& SaveList()
-{
-    static ScratchList scratch;
-    return scratch.mList;
-}
-
 // Ascending sortOrder; a null on either side compares equal. Compared rather
 // than subtracted, so extreme keys cannot overflow.
 int CompareSortOrder(NComponent* const* a, NComponent* const* b, void* /*user*/)
@@ -58,19 +32,21 @@ int CompareSortOrder(NComponent* const* a, NComponent* const* b, void* /*user*/)
     return (left > right) - (left < right);
 }
 
-void GatherSorted(NEntity* entity, NArray<NComponent*>& list)
+// The entity's components in ascending sortOrder, gathered into a scratch
+// list that keeps its storage (the caller empties it after the walk). A walk
+// started while another runs (loading or saving one entity can spawn or
+// delete another) gathers into local instead.
+NArray<NComponent*>& GatherSorted(NEntity* entity, NArray<NComponent*>& local)
 {
+    static NArray<NComponent*> scratch = [] {
+        NArray<NComponent*> fixed;
+        fixed.SetFixed(true); // emptying keeps the storage
+        return fixed;
+    }();
+    NArray<NComponent*>& list = scratch.GetCount() == 0 ? scratch : local;
     entity->GetAllComponents(list);
     QuickSort<NComponent*>(list.GetItems(), list.GetCount(), &CompareSortOrder, nullptr);
-}
-
-void LogLine(const char* line)
-{
-    if (NCoreApp::ShouldLog())
-    {
-        NLog::GetInstance()->Write(line);
-        NLog::GetInstance()->Print(line);
-    }
+    return list;
 }
 
 const NDefNode& Definition(NHashedString id)
@@ -155,7 +131,7 @@ NEntity* CreateEntityFromDefinitions(const NDefinitionList& definitions, NHashed
         // entity would crash, so the spawn is refused before anything is claimed.
         const char* name = classId.GetText();
         const char* first = definitions.GetCount() != 0 ? definitions[0].GetText() : nullptr;
-        LogLine(FormatTempString("Cannot spawn entity of unknown class \"%s\" (definition \"%s\")",
+        WriteLogLine(FormatTempString("Cannot spawn entity of unknown class \"%s\" (definition \"%s\")",
                                  name != nullptr ? name : "", first != nullptr ? first : ""));
         return nullptr;
     }
@@ -226,8 +202,7 @@ void FinishEntitySpawn(NEntity* entity, const NDefinitionList& definitions, NHan
         for (const NDefNode& child : state.mNode.GetChildren())
             CreateComponentByName(entity, child.GetName());
         NArray<NComponent*> local;
-        NArray<NComponent*>& list = RestoreList().GetCount() == 0 ? RestoreList() : local;
-        GatherSorted(entity, list);
+        NArray<NComponent*>& list = GatherSorted(entity, local);
         for (NComponent* component : list)
         {
             if (NSerialComponent* serial = DynamicCast<NSerialComponent>(component))
@@ -244,8 +219,7 @@ void FinishEntitySpawn(NEntity* entity, const NDefinitionList& definitions, NHan
         script->FireOnFullyLoaded(entity->GetHandle(), spawner, restored);
     SetRespawnDefinitions(entity, definitions);
     NArray<NComponent*> local;
-    NArray<NComponent*>& list = PostLoadList().GetCount() == 0 ? PostLoadList() : local;
-    GatherSorted(entity, list);
+    NArray<NComponent*>& list = GatherSorted(entity, local);
     for (NComponent* component : list)
     {
         if (NSerialComponent* serial = DynamicCast<NSerialComponent>(component))
@@ -295,8 +269,8 @@ void SaveEntityState(NEntity* entity)
     }
     NEntitySaveState state = saves->GetEntityState(guid, nullptr);
     const bool permanent = IsDeadAndPermanent(entity);
-    NArray<NComponent*>& list = SaveList();
-    GatherSorted(entity, list);
+    NArray<NComponent*> local;
+    NArray<NComponent*>& list = GatherSorted(entity, local);
     for (NComponent* component : list)
     {
         NSerialComponent* serial = DynamicCast<NSerialComponent>(component);

@@ -71,7 +71,7 @@ T* SpawnEntityFromDefinitions(const NDefinitionList& definitions, NHandle spawne
 {
     const NHashedString classId = ResolveSpawnClass(definitions, T::StaticTypeId());
     NEntity* entity = CreateEntityFromDefinitions(definitions, classId, spawner, guid);
-    return entity != nullptr && entity->IsA(T::StaticTypeId()) ? static_cast<T*>(entity) : nullptr;
+    return DynamicCast<T>(entity);
 }
 
 template <class T>

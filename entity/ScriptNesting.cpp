@@ -17,10 +17,8 @@ NScriptNesting::NScriptNesting() : mAllowed(sDepth < kMaxScriptNesting)
     if (!logged && NCoreApp::ShouldLog())
     {
         logged = true;
-        const char* line = "Script lines nested too deeply (events or functions calling each other); "
-                           "the deeper lines are skipped.";
-        NLog::GetInstance()->Write(line);
-        NLog::GetInstance()->Print(line);
+        WriteLogLine("Script lines nested too deeply (events or functions calling each other); "
+                     "the deeper lines are skipped.");
     }
 }
 

@@ -298,10 +298,5 @@ bool OverlapPrimitive(const Vec3& position, NArray<NCollisionHit>& hits, NCollis
 void CollectOverlaps(NCollisionInterface* candidate, NArray<NCollisionHit>& hits, NCollisionInterface* primitive,
                      const Vec3& centre)
 {
-    NArray<NCollisionHit> found;
-    if (candidate->Overlaps(primitive, centre, primitive, found))
-    {
-        for (const NCollisionHit& hit : found)
-            hits.Add(hit);
-    }
+    candidate->Overlaps(primitive, centre, primitive, hits);
 }

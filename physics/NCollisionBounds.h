@@ -20,6 +20,13 @@ struct NCollisionBounds
     }
 
     // The box of a half-size vector; a NaN half size gives 0 on both sides.
+    // Grows the box to hold p.
+    void Include(const Vec3& p)
+    {
+        mMin = Vec3(std::fmin(mMin.x, p.x), std::fmin(mMin.y, p.y), std::fmin(mMin.z, p.z));
+        mMax = Vec3(std::fmax(mMax.x, p.x), std::fmax(mMax.y, p.y), std::fmax(mMax.z, p.z));
+    }
+
     static NCollisionBounds OfHalfSize(const Vec3& half)
     {
         const Vec3 size(AbsF(half.x), AbsF(half.y), AbsF(half.z));

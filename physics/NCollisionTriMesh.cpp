@@ -19,15 +19,6 @@
 
 namespace
 {
-void LogMeshLine(const char* line)
-{
-    if (NCoreApp::ShouldLog())
-    {
-        NLog::GetInstance()->Write(line);
-        NLog::GetInstance()->Print(line);
-    }
-}
-
 // Which way a triangle faces: 1 up, 2 down, 3 neither (walls and degenerate triangles).
 uint8_t FacingFlags(const Vec3& normal)
 {
@@ -41,8 +32,7 @@ uint8_t FacingFlags(const Vec3& normal)
 NCollisionBounds BoundsOfTriangle(const Vec3 (&v)[3])
 {
     NCollisionBounds box = NCollisionBounds::Spanning(v[0], v[1]);
-    box.mMin = Vec3(std::fmin(box.mMin.x, v[2].x), std::fmin(box.mMin.y, v[2].y), std::fmin(box.mMin.z, v[2].z));
-    box.mMax = Vec3(std::fmax(box.mMax.x, v[2].x), std::fmax(box.mMax.y, v[2].y), std::fmax(box.mMax.z, v[2].z));
+    box.Include(v[2]);
     return box;
 }
 
@@ -243,10 +233,8 @@ void NCollisionTriMesh::GetLocalBounds(NCollisionBounds& out) const
     const NMatrix matrix = rotation.ToMatrix();
     for (int corner = 0; corner < 8; ++corner)
     {
-        const Vec3 p = matrix.TransformPoint(
-            Vec3((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z));
-        out.mMin = Vec3(std::fmin(out.mMin.x, p.x), std::fmin(out.mMin.y, p.y), std::fmin(out.mMin.z, p.z));
-        out.mMax = Vec3(std::fmax(out.mMax.x, p.x), std::fmax(out.mMax.y, p.y), std::fmax(out.mMax.z, p.z));
+        out.Include(matrix.TransformPoint(
+            Vec3((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z)));
     }
 }
 
@@ -268,7 +256,7 @@ bool NCollisionTriMesh::BuildFromMesh(int32_t count, NM3DObject* objects)
             snprintf(line, sizeof(line), "Collision mesh object %d left out: %s (%u vertices, %u indices)",
                      static_cast<int>(o), fault, static_cast<unsigned>(object.mVertexCount),
                      static_cast<unsigned>(object.mIndexCount));
-            LogMeshLine(line);
+            WriteLogLine(line);
             allTaken = false;
         }
         else
@@ -286,7 +274,7 @@ bool NCollisionTriMesh::BuildFromMesh(int32_t count, NM3DObject* objects)
     }
     if (count < 0 || (count > 0 && objects == nullptr))
     {
-        LogMeshLine("Collision mesh left empty: no objects given");
+        WriteLogLine("Collision mesh left empty: no objects given");
         allTaken = false;
     }
     ComputeLocalBounds();
@@ -331,12 +319,8 @@ void NCollisionTriMesh::TransformVertices()
 
 void NCollisionTriMesh::ComputeLocalBounds()
 {
-    Vec3 lo(10000.0f, 10000.0f, 10000.0f);
-    Vec3 hi(-10000.0f, -10000.0f, -10000.0f);
+    NCollisionBounds box{Vec3(10000.0f, 10000.0f, 10000.0f), Vec3(-10000.0f, -10000.0f, -10000.0f)};
     for (const Vec3& v : mLocalVertices)
-    {
-        lo = Vec3(std::fmin(lo.x, v.x), std::fmin(lo.y, v.y), std::fmin(lo.z, v.z));
-        hi = Vec3(std::fmax(hi.x, v.x), std::fmax(hi.y, v.y), std::fmax(hi.z, v.z));
-    }
-    mLocalBounds = NCollisionBounds::Spanning(lo, hi);
+        box.Include(v);
+    mLocalBounds = NCollisionBounds::Spanning(box.mMin, box.mMax);
 }

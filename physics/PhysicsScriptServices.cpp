@@ -22,9 +22,10 @@ bool EnablePrimitives(NEntity* entity, bool enable)
 
 bool PrimitiveGroupMask(NRTTIBase* object, uint32_t& out)
 {
-    if (object == nullptr || !object->IsA(NCollisionInterface::StaticTypeId()))
+    const NCollisionInterface* primitive = DynamicCast<NCollisionInterface>(object);
+    if (primitive == nullptr)
         return false;
-    out = static_cast<NCollisionInterface*>(object)->GetGroupMask();
+    out = primitive->GetGroupMask();
     return true;
 }
 

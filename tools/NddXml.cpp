@@ -25,23 +25,6 @@ bool IsForbiddenByte(char c)
     return c == '\0' || c == '\x7f';
 }
 
-char FoldAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        if (FoldAscii(a[i]) != FoldAscii(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // One element as the strict reading sees it, in document order.
 struct ScannedElement
 {
@@ -253,7 +236,7 @@ bool NddScanner::ScanAttribute(ScannedElement& element)
         return false;
     for (const auto& [earlier, unused] : element.attributes)
     {
-        if (EqualNoCase(earlier, name))
+        if (NString(earlier.c_str()).EqualsNoCase(name.c_str()))
             return Fail(start, "attribute \"" + name + "\" is given twice (attribute names ignore case)");
     }
     element.attributes.emplace_back(name, std::move(value));

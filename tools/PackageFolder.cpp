@@ -114,13 +114,11 @@ bool PackFolder(const std::filesystem::path& folder, const std::filesystem::path
     std::vector<NPackageInput> files;
     if (!GatherPackageFiles(folder, compiledFolder, files, error))
         return false;
-    std::error_code ignored;
-    if (outPath.has_parent_path())
-        std::filesystem::create_directories(outPath.parent_path(), ignored);
-    if (!WritePackageFile(outPath.c_str(), files, error))
+    std::vector<uint8_t> bytes;
+    if (!BuildPackage(files, bytes, error))
     {
         error = outPath.string() + ": " + error;
         return false;
     }
-    return true;
+    return WriteToolFile(outPath, bytes, error);
 }

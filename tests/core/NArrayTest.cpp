@@ -202,13 +202,15 @@ TEST(NArray, FreshSlotsHoldTheTypesDefault)
         EXPECT_EQ(pointer, nullptr);
 }
 
-TEST(NArray, AddUniqueAndContainsCompareByIdentity)
+TEST(NArray, AddUniqueIndexOfAndContainsCompareByIdentity)
 {
     int a = 0, b = 0, c = 0;
     NArray<int*> array;
     array.Add(&a);
     array.Add(&b);
     array.Add(&a);
+    EXPECT_EQ(array.IndexOf(&a), 0u); // the first of two
+    EXPECT_EQ(array.IndexOf(&c), NArray<int*>::kNotFound);
     EXPECT_EQ(array.AddUnique(&a), 0u);
     EXPECT_EQ(array.AddUnique(&b), 1u);
     EXPECT_EQ(array.GetCount(), 3u);
