@@ -6,4 +6,4 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$1"
 shift
 cmake -S "$root" -B "$build" -G Ninja -DVELK_WERROR=ON "$@" >/dev/null
-cmake --build "$build"
+cmake --build "$build" -j"${VELK_JOBS:-$(nproc)}"

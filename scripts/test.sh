@@ -6,7 +6,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh
 
-jobs=$(nproc)
+jobs=${VELK_JOBS:-$(nproc)}
 export VELK_UNATTENDED=1
 export SDL_AUDIODRIVER=dummy
 export XDG_DATA_HOME="$(mktemp -d)"
