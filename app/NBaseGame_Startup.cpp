@@ -219,7 +219,10 @@ void NBaseGame::initSubSystems()
 
     LogStep(" -- Init audio");
     if (mServices.audioInit)
-        mServices.audioInit(GetMasterVolume());
+        mServices.audioInit(GetMasterVolume(), EngineSettings::GetFloat("Audio", "StreamLength"),
+                            EngineSettings::GetFloat("Audio", "StreamUpdatePercent"),
+                            EngineSettings::GetFloat("Audio", "StreamWriteDelay"),
+                            EngineSettings::GetBool("Audio", "MuteWhenUnfocused"));
     ApplyAudioSettings();
 }
 

@@ -3,6 +3,7 @@
 // asks it to end (its window closed as a window manager would, or SIGTERM) and
 // checks how it ended and what it saved.
 
+#include "tests/app/e2e/E2ESupport.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -28,48 +29,6 @@ extern char** environ;
 
 namespace
 {
-std::string ReadWhole(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The child's environment: ours with the user folder and the unattended
-// switches set.
-std::vector<std::string> ChildEnvironment(const std::string& home)
-{
-    std::vector<std::string> out;
-    for (char** entry = environ; *entry; ++entry)
-    {
-        const std::string text = *entry;
-        if (text.rfind("XDG_DATA_HOME=", 0) != 0 && text.rfind("VELK_UNATTENDED=", 0) != 0 &&
-            text.rfind("SDL_AUDIODRIVER=", 0) != 0 && text.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0)
-            out.push_back(text);
-    }
-    out.push_back("XDG_DATA_HOME=" + home);
-    out.push_back("VELK_UNATTENDED=1");
-    out.push_back("SDL_AUDIODRIVER=dummy");
-    // No session bus: SDL's start must not launch one for the test.
-    out.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
-    return out;
-}
-
-// Waits for the child to end, at most limit; -1 when it is still running.
-int WaitForExit(pid_t pid, std::chrono::seconds limit, int& status)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end)
-    {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            return 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return -1;
-}
-
 // The process that made a window, as it announced itself; -1 when unknown.
 long WindowPid(Display* display, Window window)
 {
