@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -56,3 +57,24 @@ inline int WaitForExit(pid_t pid, std::chrono::seconds limit, int& status)
     return -1;
 }
 
+
+// Starts program with the environment given; 0 when it could not start.
+inline pid_t SpawnProgram(std::string program, std::vector<std::string> environment)
+{
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = 0;
+    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) == 0 ? pid : 0;
+}
+
+// A seeded "Config.ini": logging on, a fixed engine rate, a small window.
+inline void WriteTestConfig(const std::filesystem::path& product)
+{
+    std::filesystem::create_directories(product / "Config");
+    std::ofstream config(product / "Config" / "Config.ini", std::ios::binary);
+    config << "DoLogging: true\r\nFixedEngineFPS: 30\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\n"
+              "HeightWindowed: 360\r\nVSync: false\r\n";
+}

@@ -122,12 +122,7 @@ TEST_P(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanly)
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
     TempFolder home;
     const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
-    std::filesystem::create_directories(product / "Config");
-    {
-        std::ofstream config(product / "Config" / "Config.ini", std::ios::binary);
-        config << "DoLogging: true\r\nFixedEngineFPS: 30\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\n"
-                  "HeightWindowed: 360\r\nVSync: false\r\n";
-    }
+    WriteTestConfig(product);
     {
         // Read into slots 5 and 7; the save at shutdown numbers them from 00.
         std::ofstream memory(product / "Config" / "ConsoleMemory.txt", std::ios::binary);
@@ -135,14 +130,8 @@ TEST_P(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanly)
     }
 
     std::vector<std::string> environment = ChildEnvironment(home.Path());
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string program = MARROWBY_TOSK_PATH;
-    char* argv[] = {program.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    const pid_t pid = SpawnProgram(MARROWBY_TOSK_PATH, environment);
+    ASSERT_NE(pid, 0);
 
     const std::filesystem::path log = product / "Logs" / "Log.txt";
     bool running = false;

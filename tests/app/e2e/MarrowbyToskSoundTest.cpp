@@ -22,23 +22,12 @@ TEST(MarrowbyToskSound, PlaysAKnownSoundThroughTheDevice)
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
     TempFolder home;
     const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
-    std::filesystem::create_directories(product / "Config");
-    {
-        std::ofstream config(product / "Config" / "Config.ini", std::ios::binary);
-        config << "DoLogging: true\r\nFixedEngineFPS: 30\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\n"
-                  "HeightWindowed: 360\r\nVSync: false\r\n";
-    }
+    WriteTestConfig(product);
     const std::string output = home.Path() + "/device.raw";
     std::vector<std::string> environment = ChildEnvironment(home.Path(), "disk");
     environment.push_back("SDL_DISKAUDIOFILE=" + output);
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string program = MARROWBY_TOSK_SOUND_TEST_PATH;
-    char* argv[] = {program.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    const pid_t pid = SpawnProgram(MARROWBY_TOSK_SOUND_TEST_PATH, environment);
+    ASSERT_NE(pid, 0);
 
     // The sound starts some frames into the run; 3 s of device output after
     // that hold it whole.
