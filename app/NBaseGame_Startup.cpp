@@ -264,6 +264,8 @@ void NBaseGame::CreateAudioBuses()
     mServices.createAudioBus(GetUIBusId());
     mServices.createAudioBus(GetSFXBusId());
     mServices.createAudioBus(GetBGMBusId());
+    // The volumes set at the audio start found no buses yet.
+    ApplyAudioSettings();
 }
 
 void NBaseGame::CreateControls()
