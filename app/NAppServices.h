@@ -65,7 +65,9 @@ struct NAppServices
     void (*togglePlayback)() = nullptr;
 
     // ---- Audio ----
-    void (*audioInit)(float masterVolume) = nullptr; // opens the device, starts the thread
+    // Opens the device and starts the streaming thread with the settings stored.
+    void (*audioInit)(float masterVolume, float streamLength, float streamUpdatePercent, float streamWriteDelay,
+                      bool muteWhenUnfocused) = nullptr;
     bool (*audioStarted)() = nullptr;
     void (*setMasterVolume)(float volume) = nullptr;
     void (*setBusVolume)(NHashedString bus, float volume) = nullptr;

@@ -45,6 +45,12 @@ NHandle WorldHandle()
     return app ? app->GetWorldHandle() : NHandle();
 }
 
+float FixedGameTime()
+{
+    NBaseGame* app = NBaseGame::GetInstance();
+    return app ? app->GetClock().mFixedTime : 0.0f;
+}
+
 // The text of the verb "checkach" names the achievement to check.
 void ScriptText(const NString& text)
 {
@@ -96,6 +102,7 @@ void NBaseGame::ConnectScriptLayer()
     script.playerHandle = &PlayerHandle;
     script.secondPlayerHandle = &SecondPlayerHandle;
     script.worldHandle = &WorldHandle;
+    script.fixedGameTime = &FixedGameTime;
 
     NVerbServices& verbs = GetVerbServices();
     verbs.onScriptText = &ScriptText;

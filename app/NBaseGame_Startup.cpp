@@ -219,7 +219,10 @@ void NBaseGame::initSubSystems()
 
     LogStep(" -- Init audio");
     if (mServices.audioInit)
-        mServices.audioInit(GetMasterVolume());
+        mServices.audioInit(GetMasterVolume(), EngineSettings::GetFloat("Audio", "StreamLength"),
+                            EngineSettings::GetFloat("Audio", "StreamUpdatePercent"),
+                            EngineSettings::GetFloat("Audio", "StreamWriteDelay"),
+                            EngineSettings::GetBool("Audio", "MuteWhenUnfocused"));
     ApplyAudioSettings();
 }
 
@@ -261,6 +264,8 @@ void NBaseGame::CreateAudioBuses()
     mServices.createAudioBus(GetUIBusId());
     mServices.createAudioBus(GetSFXBusId());
     mServices.createAudioBus(GetBGMBusId());
+    // The volumes set at the audio start found no buses yet.
+    ApplyAudioSettings();
 }
 
 void NBaseGame::CreateControls()

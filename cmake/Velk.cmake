@@ -41,8 +41,9 @@ endfunction()
 
 # velk_entity_group(<out-var>)
 # The entity library and the libraries that define the engine's component
-# classes it registers (and call back into it), as one link group the linker
-# rescans. Programs and tests link it in place of velk_entity.
+# classes it registers (and call back into it), with the audio library those
+# components play through, as one link group the linker rescans. Programs and
+# tests link it in place of velk_entity.
 function(velk_entity_group out)
-    set(${out} "$<LINK_GROUP:RESCAN,velk_entity,velk_physics,velk_components,velk_ui>" PARENT_SCOPE)
+    set(${out} "$<LINK_GROUP:RESCAN,velk_entity,velk_audio,velk_physics,velk_components,velk_ui>" PARENT_SCOPE)
 endfunction()

@@ -1,7 +1,43 @@
 #include "components/NAudioComponent.h"
 
+#include "audio/NAudioMgr.h"
+#include "components/NCameraComponent.h"
+#include "core/MathUtil.h"
+#include "core/NCubicCurve.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EngineComponentFactories.h"
+#include "entity/NEntity.h"
+#include "entity/ScriptServices.h"
+#include "entity/VerbServices.h"
+#include "platform/Platform.h"
+
+namespace
+{
+NHandle gListener;
+
+NHashedString SfxBus()
+{
+    const NVerbServices& verbs = GetVerbServices();
+    return verbs.sfxBusId ? verbs.sfxBusId() : gNullNameId;
+}
+} // namespace
+
+bool (*NAudioComponent::sCameraLeftAxis)(const NCamera* camera, Vec3& outLeft) = nullptr;
+
+NAudioComponent::NAudioComponent()
+    : mLastUpdateTime(float(PlatformRand()) / 32768.0f * -0.25f), mTicker(*this)
+{
+}
+
+NAudioComponent::~NAudioComponent()
+{
+    NAudioMgr* audio = NAudioMgr::GetInstance();
+    for (NHashedString cue : mCues)
+    {
+        if (const uint32_t sound = audio->FindSound(cue))
+            audio->DestroyObject(sound);
+    }
+}
 
 NHashedString NAudioComponent::GetComponentName() const
 {
@@ -9,8 +45,93 @@ NHashedString NAudioComponent::GetComponentName() const
     return id;
 }
 
+void NAudioComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
+{
+    NDefinedComponent::Load(block, strings, fromSave);
+    static const NHashedString test = NHashedString::FromText("Test");
+    if (block.FindChild(0, test).IsNull())
+        return;
+    const NScriptServices& services = GetScriptServices();
+    gListener = services.playerHandle ? services.playerHandle() : NHandle();
+    static const NHashedString countoff = NHashedString::FromText("CountoffLoop");
+    AddCue(countoff);
+    PlayLooping(countoff);
+}
+
 void NAudioComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
 {
+}
+
+uint32_t NAudioComponent::AddCue(NHashedString name)
+{
+    mCues.Add(name);
+    return NAudioMgr::GetInstance()->CreateSource("countoff.ogg", name);
+}
+
+uint32_t NAudioComponent::PlayLooping(NHashedString name)
+{
+    const float start = float(PlatformRand()) / 32768.0f;
+    const uint32_t voice = NAudioMgr::GetInstance()->PlaySoundEx(name, SfxBus(), true, 0.0f, 1.0f, 0.0f, start);
+    if (voice != 0)
+        mVoices.Set(name, voice);
+    UpdatePositional(voice);
+    return voice;
+}
+
+void NAudioComponent::UpdatePositional(uint32_t voice)
+{
+    if (voice == 0)
+        return;
+    NEntity* listener = DynamicCast<NEntity>(gListener.Get());
+    NCameraComponent* camera = listener ? GetComponent<NCameraComponent>(listener) : nullptr;
+    Vec3 left;
+    if (!camera || !camera->GetCamera() || !sCameraLeftAxis || !sCameraLeftAxis(camera->GetCamera(), left))
+        return;
+    const NScriptServices& services = GetScriptServices();
+    Vec3 here;
+    Vec3 there;
+    if (!services.spatialPosition || !GetOwner() || !services.spatialPosition(GetOwner(), here) ||
+        !services.spatialPosition(listener, there))
+        return;
+
+    const Vec3 offset = here - there;
+    const float distance = Vec3Length(offset);
+    Vec3 direction;
+    Vec3Normalize(offset, direction);
+
+    const float t = Clamp01((distance - 180.0f) / -168.0f);
+    static const NCubicCurve curve(Vec3(0.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 0.0f), Vec3(0.1f, 0.0f, 0.0f),
+                                   Vec3(1.0f, 0.0f, 0.0f));
+    const float volume = curve.Evaluate(t).x;
+    const float spread = Clamp01((distance - 6.0f) / 12.0f);
+    const float pan = -Vec3Dot(direction, left) * spread;
+
+    const float time = services.fixedGameTime ? services.fixedGameTime() : 0.0f;
+    if (AbsF(volume - mLastVolume) > 0.1f || AbsF(pan - mLastPan) > 0.1f || time - mLastUpdateTime > 0.25f)
+    {
+        mLastVolume = volume;
+        mLastPan = pan;
+        mLastUpdateTime = time;
+        NAudioMgr::GetInstance()->SetVoiceVolumeAndPan(voice, volume, pan, 0.25f);
+    }
+}
+
+void NAudioComponent::Ticker::LateTick(float /*dt*/, uint8_t mask)
+{
+    if (!(mask & 2))
+        return;
+    for (NTreeIterator<NHashedString, uint32_t> it(mOwner.mVoices); it.IsAtEntry(); it.Next())
+        mOwner.UpdatePositional(it.GetValue());
+}
+
+NHandle NAudioComponent::GetListener()
+{
+    return gListener;
+}
+
+void NAudioComponent::SetListener(NHandle listener)
+{
+    gListener = listener;
 }
 
 NComponent* FindOrCreateAudioComponent(NEntity* entity)

@@ -314,7 +314,7 @@ void VerbInitDialog(const NArray<NString>& tokens, NHandle acting, NHandle other
         services.onScriptDialogStart(0);
     if (services.playSound != nullptr && services.sfxBusId != nullptr)
     {
-        const NHandle voice = services.playSound(throwSound, services.sfxBusId(), 0.0f);
+        const uint32_t voice = services.playSound(throwSound, services.sfxBusId(), 0.0f);
         if (services.setVoiceVolume != nullptr)
             services.setVoiceVolume(voice, kDialogStartVolume, 0.0f);
     }

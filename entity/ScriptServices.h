@@ -33,6 +33,8 @@ struct NScriptServices
     NHandle (*playerHandle)() = nullptr;
     NHandle (*secondPlayerHandle)() = nullptr; // asked only when the first player is missing
     NHandle (*worldHandle)() = nullptr;
+    // Seconds of fixed game steps run so far (the positional sounds' clock).
+    float (*fixedGameTime)() = nullptr;
 
     // ---- Collision and physics ----
     // The current position of the entity's spatial component.

@@ -57,9 +57,10 @@ struct NVerbServices
     void (*onScriptText)(const NString& text) = nullptr;
     void (*onScriptDialogStart)(int32_t kind) = nullptr;
     NHashedString (*sfxBusId)() = nullptr;
-    // The new voice playing the sound once on the bus.
-    NHandle (*playSound)(NHashedString sound, NHashedString bus, float fadeInSeconds) = nullptr;
-    void (*setVoiceVolume)(NHandle voice, float volume, float seconds) = nullptr;
+    // The audio manager's handle of a new voice playing the sound once on the
+    // bus (audio handles are the manager's own, not object handles).
+    uint32_t (*playSound)(NHashedString sound, NHashedString bus, float fadeInSeconds) = nullptr;
+    void (*setVoiceVolume)(uint32_t voice, float volume, float seconds) = nullptr;
 
     // ---- Health ----
     // The entity whose health component takes damage for this entity's

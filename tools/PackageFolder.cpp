@@ -52,10 +52,13 @@ bool DefinitionBytes(const std::filesystem::path& source, const std::filesystem:
 }
 } // namespace
 
-bool GatherPackageFiles(const std::filesystem::path& folder, const std::filesystem::path& compiledFolder,
-                        std::vector<NPackageInput>& files, std::string& error)
+namespace
 {
-    files.clear();
+// Adds an entry for every file below folder; with definitions set, sources
+// "X.ndd.xml" become "X.ndd".
+bool AddFolderFiles(const std::filesystem::path& folder, const std::filesystem::path& compiledFolder,
+                    bool definitions, std::vector<NPackageInput>& files, std::string& error)
+{
     std::error_code code;
     if (!std::filesystem::is_directory(folder, code))
     {
@@ -78,7 +81,7 @@ bool GatherPackageFiles(const std::filesystem::path& folder, const std::filesyst
         NPackageInput file;
         std::string name = EngineName(relative);
         bool read = false;
-        if (name.ends_with(kSourceSuffix))
+        if (definitions && name.ends_with(kSourceSuffix))
         {
             name.resize(name.size() - kXmlSuffix.size());
             read = DefinitionBytes(it->path(), relative, compiledFolder, file.mData, error);
@@ -103,16 +106,37 @@ bool GatherPackageFiles(const std::filesystem::path& folder, const std::filesyst
         error = "cannot list " + folder.string() + ": " + code.message();
         return false;
     }
+    return true;
+}
+} // namespace
+
+bool GatherPackageFiles(const std::filesystem::path& folder, const std::filesystem::path& compiledFolder,
+                        std::vector<NPackageInput>& files, std::string& error,
+                        const std::filesystem::path& generatedFolder)
+{
+    files.clear();
+    if (!AddFolderFiles(folder, compiledFolder, true, files, error))
+        return false;
+    if (!generatedFolder.empty() && !AddFolderFiles(generatedFolder, {}, false, files, error))
+        return false;
     std::sort(files.begin(), files.end(),
               [](const NPackageInput& a, const NPackageInput& b) { return a.mName < b.mName; });
+    for (size_t i = 1; i < files.size(); ++i)
+    {
+        if (files[i].mName == files[i - 1].mName)
+        {
+            error = files[i].mName + " is both authored and generated";
+            return false;
+        }
+    }
     return true;
 }
 
 bool PackFolder(const std::filesystem::path& folder, const std::filesystem::path& compiledFolder,
-                const std::filesystem::path& outPath, std::string& error)
+                const std::filesystem::path& outPath, std::string& error, const std::filesystem::path& generatedFolder)
 {
     std::vector<NPackageInput> files;
-    if (!GatherPackageFiles(folder, compiledFolder, files, error))
+    if (!GatherPackageFiles(folder, compiledFolder, files, error, generatedFolder))
         return false;
     std::vector<uint8_t> bytes;
     if (!BuildPackage(files, bytes, error))

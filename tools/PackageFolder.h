@@ -7,7 +7,8 @@
 // Files and folders whose names start with '.' are not data and are left out.
 // A definition source "X.ndd.xml" is stored as "X.ndd": taken from the same
 // relative path below a folder of compiled definitions when one is given,
-// otherwise compiled in memory.
+// otherwise compiled in memory. Files below a folder of generated data (sounds
+// the build synthesised), when one is given, become entries as they are.
 
 #include "data/PackageFile.h"
 
@@ -17,8 +18,10 @@
 
 // The entries of the folder; false with a message naming the file at fault.
 bool GatherPackageFiles(const std::filesystem::path& folder, const std::filesystem::path& compiledFolder,
-                        std::vector<NPackageInput>& files, std::string& error);
+                        std::vector<NPackageInput>& files, std::string& error,
+                        const std::filesystem::path& generatedFolder = {});
 
 // GatherPackageFiles, then the package written to outPath.
 bool PackFolder(const std::filesystem::path& folder, const std::filesystem::path& compiledFolder,
-                const std::filesystem::path& outPath, std::string& error);
+                const std::filesystem::path& outPath, std::string& error,
+                const std::filesystem::path& generatedFolder = {});

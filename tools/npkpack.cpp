@@ -1,8 +1,9 @@
 // npkpack: packs a folder of data into a package (".npk", long header,
 // version 2).
-// Usage: npkpack <folder> <output.npk> [<compiled folder>]
+// Usage: npkpack <folder> <output.npk> [<compiled folder> [<generated folder>]]
 // Definition sources ("X.ndd.xml") are stored as "X.ndd", taken from the
-// compiled folder when one is given, otherwise compiled on the way.
+// compiled folder when one is given, otherwise compiled on the way; the files
+// of the generated folder are stored as they are.
 
 #include "tools/PackageFolder.h"
 
@@ -10,13 +11,13 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 && argc != 4)
+    if (argc < 3 || argc > 5)
     {
-        std::fprintf(stderr, "usage: npkpack <folder> <output.npk> [<compiled folder>]\n");
+        std::fprintf(stderr, "usage: npkpack <folder> <output.npk> [<compiled folder> [<generated folder>]]\n");
         return 2;
     }
     std::string error;
-    if (!PackFolder(argv[1], argc == 4 ? argv[3] : "", argv[2], error))
+    if (!PackFolder(argv[1], argc >= 4 ? argv[3] : "", argv[2], error, argc == 5 ? argv[4] : ""))
     {
         std::fprintf(stderr, "npkpack: error: %s\n", error.c_str());
         return 1;

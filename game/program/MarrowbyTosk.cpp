@@ -1,9 +1,11 @@
 // The entry of the Marrowby_TOSK program: the game's application object on
-// the SDL2 window layer and the OpenGL device, with its developer console.
+// the SDL2 window layer and the OpenGL device, with its developer console and
+// the audio manager on SDL2's audio device.
 
 #include "app/NConsoleSystem.h"
 #include "app/NConsoleWords.h"
 #include "app/tosk/NSDLPlatform.h"
+#include "audio/AudioServices.h"
 #include "game/BrackwinApp.h"
 #include "game/BrackwinConsoleCommands.h"
 #include "render/gl/NGLDevice.h"
@@ -18,6 +20,7 @@ int main(int argc, char** argv)
     BrackwinApp* game = new BrackwinApp();
     game->SetPlatform(&platform);
     game->SetRenderDevice(&device);
+    InstallAudioServices(game->GetServices());
     int code = 0;
     {
         // Lives from before start-up (commands, history) until after shutdown

@@ -58,10 +58,10 @@ void InstallRecordingServices()
     s.sfxBusId = [] { return Id("SFXBus"); };
     s.playSound = [](NHashedString sound, NHashedString bus, float fade) {
         Record(FormatTempString("play %s %s %g", sound.GetText(), bus.GetText(), fade));
-        return NHandle(77);
+        return uint32_t(77);
     };
-    s.setVoiceVolume = [](NHandle voice, float volume, float seconds) {
-        Record(FormatTempString("volume %u %g %g", voice.GetNumber(), volume, seconds));
+    s.setVoiceVolume = [](uint32_t voice, float volume, float seconds) {
+        Record(FormatTempString("volume %u %g %g", voice, volume, seconds));
     };
     s.damageReceiver = [](NEntity* entity) -> NEntity* {
         if (gReceivers.count(entity) != 0)

@@ -3,6 +3,7 @@
 // asks it to end (its window closed as a window manager would, or SIGTERM) and
 // checks how it ended and what it saved.
 
+#include "tests/app/e2e/E2ESupport.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -28,48 +29,6 @@ extern char** environ;
 
 namespace
 {
-std::string ReadWhole(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The child's environment: ours with the user folder and the unattended
-// switches set.
-std::vector<std::string> ChildEnvironment(const std::string& home)
-{
-    std::vector<std::string> out;
-    for (char** entry = environ; *entry; ++entry)
-    {
-        const std::string text = *entry;
-        if (text.rfind("XDG_DATA_HOME=", 0) != 0 && text.rfind("VELK_UNATTENDED=", 0) != 0 &&
-            text.rfind("SDL_AUDIODRIVER=", 0) != 0 && text.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0)
-            out.push_back(text);
-    }
-    out.push_back("XDG_DATA_HOME=" + home);
-    out.push_back("VELK_UNATTENDED=1");
-    out.push_back("SDL_AUDIODRIVER=dummy");
-    // No session bus: SDL's start must not launch one for the test.
-    out.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
-    return out;
-}
-
-// Waits for the child to end, at most limit; -1 when it is still running.
-int WaitForExit(pid_t pid, std::chrono::seconds limit, int& status)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end)
-    {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            return 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return -1;
-}
-
 // The process that made a window, as it announced itself; -1 when unknown.
 long WindowPid(Display* display, Window window)
 {
@@ -163,12 +122,7 @@ TEST_P(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanly)
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
     TempFolder home;
     const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
-    std::filesystem::create_directories(product / "Config");
-    {
-        std::ofstream config(product / "Config" / "Config.ini", std::ios::binary);
-        config << "DoLogging: true\r\nFixedEngineFPS: 30\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\n"
-                  "HeightWindowed: 360\r\nVSync: false\r\n";
-    }
+    WriteTestConfig(product);
     {
         // Read into slots 5 and 7; the save at shutdown numbers them from 00.
         std::ofstream memory(product / "Config" / "ConsoleMemory.txt", std::ios::binary);
@@ -176,14 +130,8 @@ TEST_P(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanly)
     }
 
     std::vector<std::string> environment = ChildEnvironment(home.Path());
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string program = MARROWBY_TOSK_PATH;
-    char* argv[] = {program.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    const pid_t pid = SpawnProgram(MARROWBY_TOSK_PATH, environment);
+    ASSERT_NE(pid, 0);
 
     const std::filesystem::path log = product / "Logs" / "Log.txt";
     bool running = false;

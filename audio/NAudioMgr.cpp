@@ -1,0 +1,614 @@
+#include "audio/NAudioMgr.h"
+
+#include "audio/NAudioBus.h"
+#include "audio/NAudioFilter.h"
+#include "audio/NSound.h"
+#include "audio/NVoice.h"
+#include "core/NLog.h"
+#include "core/NSingletonSlot.h"
+#include "core/NThreadTagger.h"
+#include "platform/Platform.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+NSingletonSlot<NAudioMgr> gAudioMgr;
+
+void LogAudio(const char* format, const char* a, const char* b = "")
+{
+    // Also called on the streaming thread: no temporary strings here.
+    char line[512];
+    snprintf(line, sizeof(line), format, a, b);
+    WriteLogLine(line);
+}
+
+NAudioCommand MakeCommand(uint32_t opcode, uint32_t handle)
+{
+    NAudioCommand command;
+    command.mOpcode = opcode;
+    command.mHandle = handle;
+    return command;
+}
+} // namespace
+
+NAudioMgr* NAudioMgr::GetInstance()
+{
+    return gAudioMgr.GetOrCreate([] { return new NAudioMgr(); });
+}
+
+void NAudioMgr::DestroyInstance()
+{
+    gAudioMgr.Destroy();
+}
+
+NHashedString NAudioMgr::GetTempSoundId()
+{
+    static const NHashedString id = NHashedString::FromText("__VELK_Temp_Audio_Stream");
+    return id;
+}
+
+NAudioMgr::NAudioMgr() : mCounter(&PlatformCounter), mFrequency(PlatformCounterFrequency())
+{
+    RestartClock();
+}
+
+NAudioMgr::~NAudioMgr()
+{
+    DeleteAllBuses();
+    Lock();
+    Unlock();
+    CloseDevice(mDevice);
+    mDevice = 0;
+    // Sounds that no streaming pass released (no thread ran, or it was never
+    // asked to stop) go with the manager.
+    NArray<NSound*> sounds;
+    for (NTreeIterator<NHashedString, NSound*> it(mSounds); it.IsAtEntry(); it.Next())
+        sounds.AddUnique(it.GetValue());
+    mSounds.Clear();
+    for (NSound* sound : sounds)
+        delete sound;
+    mQueue.Clear();
+}
+
+// ---- Settings ----
+
+void NAudioMgr::SetMasterGain(float gain)
+{
+    NMutexLock lock(mLock);
+    mMasterGain = gain;
+}
+
+void NAudioMgr::SetStreamLength(float seconds)
+{
+    NMutexLock lock(mLock);
+    mStreamLength = seconds >= 0.05f ? (seconds <= 2.0f ? seconds : 2.0f) : 0.05f;
+}
+
+void NAudioMgr::SetStreamUpdateFraction(float fraction)
+{
+    NMutexLock lock(mLock);
+    mStreamUpdateFraction = fraction >= 0.05f ? (fraction <= 1.0f ? fraction : 1.0f) : 0.05f;
+}
+
+// ---- Sounds ----
+
+uint32_t NAudioMgr::CreateSource(const char* fileName, NHashedString soundName)
+{
+    {
+        NMutexLock lock(mLock);
+        if (mSounds.Contains(soundName))
+            return mSounds.Find(soundName)->GetHandle();
+    }
+    const size_t length = fileName ? strlen(fileName) : 0;
+    const char* extension = length >= 4 ? fileName + length - 4 : "";
+    NFileSource* source = nullptr;
+    if (strcmp(extension, ".wav") == 0)
+        source = new NWavSource();
+    else if (strcmp(extension, ".ogg") == 0)
+        source = new NOggSource();
+    else
+    {
+        LogAudio("Sound %s is neither a .wav nor an .ogg file; not loaded", fileName ? fileName : "(none)");
+        return 0;
+    }
+    if (!source->Open(fileName))
+    {
+        delete source;
+        return 0;
+    }
+    RegisterSound(source, soundName);
+    return source->GetHandle();
+}
+
+uint32_t NAudioMgr::LoadSound(const char* fileName, NHashedString soundName)
+{
+    {
+        NMutexLock lock(mLock);
+        if (soundName != GetTempSoundId() && mSounds.Contains(soundName))
+            return mSounds.Find(soundName)->GetHandle();
+    }
+    const uint32_t handle = CreateSource(fileName, GetTempSoundId());
+    NMutexLock lock(mLock);
+    NSound* source = dynamic_cast<NSound*>(GetObject(handle));
+    if (!source || source->IsDying())
+        return 0;
+    if (source->GetDataSize() > NStaticSound::kMaxBytes)
+    {
+        LogAudio("Sound %s is too long to keep in memory; not loaded", fileName);
+        delete source;
+        return 0;
+    }
+    NStaticSound* sound = new NStaticSound(*source);
+    if (NVoice* voice = source->CreateVoice())
+    {
+        voice->Open();
+        NAudioRegion first = sound->GetBuffer();
+        NAudioRegion second;
+        voice->FillRegions(first, second);
+    }
+    delete source;
+    RegisterSound(sound, soundName);
+    return sound->GetHandle();
+}
+
+uint32_t NAudioMgr::FindSound(NHashedString soundName)
+{
+    NMutexLock lock(mLock);
+    NSound* sound = mSounds.Contains(soundName) ? mSounds.Find(soundName) : nullptr;
+    return sound ? sound->GetHandle() : 0;
+}
+
+void NAudioMgr::DestroyObject(uint32_t handle)
+{
+    NMutexLock lock(mLock);
+    NAudioObject* object = GetObject(handle);
+    if (!object)
+        return;
+    object->SetDying();
+    NAudioCommand command = MakeCommand(kDestroyObject, handle);
+    PostCommand(command);
+}
+
+void NAudioMgr::ReleaseAllSounds()
+{
+    NMutexLock lock(mLock);
+    for (NTreeIterator<NHashedString, NSound*> it(mSounds); it.IsAtEntry(); it.Next())
+        DestroyObject(it.GetValue()->GetHandle());
+}
+
+// ---- Voices ----
+
+uint32_t NAudioMgr::CreateVoice(uint32_t sound, NHashedString bus)
+{
+    NMutexLock lock(mLock);
+    const uint32_t voice = mNextHandle++;
+    NAudioCommand command = MakeCommand(kCreateVoice, sound);
+    command.mValues[0].u = uint32_t(bus.GetId());
+    command.mValues[1].u = voice;
+    PostCommand(command);
+    return voice;
+}
+
+uint32_t NAudioMgr::CreateVoiceByName(NHashedString soundName, NHashedString bus)
+{
+    return CreateVoice(FindSound(soundName), bus);
+}
+
+void NAudioMgr::PlayVoice(uint32_t voice, bool loop, float fadeIn)
+{
+    NAudioCommand command = MakeCommand(kPlayVoice, voice);
+    command.mValues[0].u = loop ? 1 : 0;
+    command.mValues[1].f = fadeIn;
+    PostCommand(command);
+}
+
+uint32_t NAudioMgr::PlaySound(NHashedString soundName, NHashedString bus, float fadeIn)
+{
+    const uint32_t voice = CreateVoiceByName(soundName, bus);
+    PlayVoice(voice, false, fadeIn);
+    return voice;
+}
+
+uint32_t NAudioMgr::PlaySoundEx(NHashedString soundName, NHashedString bus, bool loop, float fadeIn, float volume,
+                                float pan, float startFraction)
+{
+    const uint32_t voice = CreateVoiceByName(soundName, bus);
+    SetVoiceVolume(voice, volume, 0.0f);
+    SetVoicePan(voice, pan, 0.0f);
+    SeekVoice(voice, startFraction);
+    PlayVoice(voice, loop, fadeIn);
+    return voice;
+}
+
+void NAudioMgr::StopSound(NHashedString soundName, float fadeOut)
+{
+    NMutexLock lock(mLock);
+    NArray<uint32_t> voices;
+    CollectVoicesOfSound(soundName, voices);
+    // Voices asked for this frame do not exist yet; they would play on.
+    const uint32_t sound = mSounds.Contains(soundName) ? mSounds.Find(soundName)->GetHandle() : 0;
+    for (const NAudioCommand& queued : mQueue)
+    {
+        if (sound != 0 && queued.mOpcode == kCreateVoice && queued.mHandle == sound)
+            voices.AddUnique(queued.mValues[1].u);
+    }
+    for (uint32_t voice : voices)
+    {
+        NAudioCommand command = MakeCommand(kStopVoice, voice);
+        command.mValues[0].f = fadeOut;
+        PostCommand(command);
+    }
+}
+
+void NAudioMgr::PostVoiceCommand(uint32_t opcode, uint32_t voice, float a, float b, float c)
+{
+    NAudioCommand command = MakeCommand(opcode, voice);
+    command.mValues[0].f = a;
+    command.mValues[1].f = b;
+    command.mValues[2].f = c;
+    PostCommand(command);
+}
+
+void NAudioMgr::SeekVoice(uint32_t voice, float fraction)
+{
+    PostVoiceCommand(kSeekVoice, voice, fraction, 0.0f, 0.0f);
+}
+
+void NAudioMgr::SetVoiceVolume(uint32_t voice, float volume, float time)
+{
+    PostVoiceCommand(kSetVoiceVolume, voice, volume, time, 0.0f);
+}
+
+void NAudioMgr::SetVoicePan(uint32_t voice, float pan, float time)
+{
+    PostVoiceCommand(kSetVoicePan, voice, pan, time, 0.0f);
+}
+
+void NAudioMgr::SetVoiceVolumeAndPan(uint32_t voice, float volume, float pan, float time)
+{
+    PostVoiceCommand(kSetVoiceVolumeAndPan, voice, volume, pan, time);
+}
+
+// ---- Buses ----
+
+uint32_t NAudioMgr::CreateBus(NHashedString busName)
+{
+    NMutexLock lock(mLock);
+    NAudioBus* bus = new NAudioBus(busName, mStreamLength);
+    if (mBuses.Contains(busName))
+        delete mBuses.Find(busName);
+    mBuses.Set(busName, bus);
+    return bus->GetHandle();
+}
+
+uint32_t NAudioMgr::FindBus(NHashedString busName)
+{
+    NMutexLock lock(mLock);
+    NAudioBus* bus = GetBus(busName);
+    return bus ? bus->GetHandle() : 0;
+}
+
+NAudioBus* NAudioMgr::GetBus(NHashedString busName)
+{
+    NMutexLock lock(mLock);
+    return mBuses.Contains(busName) ? mBuses.Find(busName) : nullptr;
+}
+
+void NAudioMgr::SetBusVolume(NHashedString busName, float volume)
+{
+    NAudioCommand command = MakeCommand(kSetBusVolume, FindBus(busName));
+    command.mValues[0].f = volume;
+    PostCommand(command);
+}
+
+// ---- Registry ----
+
+NAudioObject* NAudioMgr::GetObject(uint32_t handle)
+{
+    NMutexLock lock(mLock);
+    return mObjects.Contains(handle) ? mObjects.Find(handle) : nullptr;
+}
+
+uint32_t NAudioMgr::RegisterObject(NAudioObject* object)
+{
+    NMutexLock lock(mLock);
+    const uint32_t handle = mNextHandle++;
+    mObjects.Set(handle, object);
+    return handle;
+}
+
+void NAudioMgr::UnregisterObject(NAudioObject* object)
+{
+    NMutexLock lock(mLock);
+    if (GetObject(object->GetHandle()) == object)
+        mObjects.Erase(object->GetHandle());
+}
+
+void NAudioMgr::RehandleObject(uint32_t handle, NAudioObject* object)
+{
+    NMutexLock lock(mLock);
+    UnregisterObject(object);
+    object->SetHandle(handle);
+    mObjects.Set(handle, object);
+}
+
+void NAudioMgr::AttachVoiceToBus(uint32_t voice, NHashedString busName)
+{
+    NMutexLock lock(mLock);
+    NAudioBus* bus = GetBus(busName);
+    NVoice* object = dynamic_cast<NVoice*>(GetObject(voice));
+    if (bus && object)
+        bus->GetVoices().Add(object);
+}
+
+void NAudioMgr::DetachVoice(uint32_t voice)
+{
+    NMutexLock lock(mLock);
+    for (NTreeIterator<NHashedString, NAudioBus*> it(mBuses); it.IsAtEntry(); it.Next())
+    {
+        NArray<NVoice*>& voices = it.GetValue()->GetVoices();
+        for (uint32_t i = voices.GetCount(); i-- > 0;)
+        {
+            if (voices[i]->GetHandle() == voice)
+                voices.RemoveAt(i);
+        }
+    }
+}
+
+void NAudioMgr::DeleteAllBuses()
+{
+    NMutexLock lock(mLock);
+    for (NTreeIterator<NHashedString, NAudioBus*> it(mBuses); it.IsAtEntry(); it.Next())
+        delete it.GetValue();
+    mBuses.Clear();
+}
+
+void NAudioMgr::RegisterSound(NSound* sound, NHashedString soundName)
+{
+    if (soundName == GetTempSoundId())
+        return;
+    NMutexLock lock(mLock);
+    mSounds.Set(soundName, sound);
+}
+
+void NAudioMgr::CollectVoicesOfSound(NHashedString soundName, NArray<uint32_t>& out)
+{
+    NMutexLock lock(mLock);
+    if (!mSounds.Contains(soundName))
+        return;
+    for (NVoice* voice : mSounds.Find(soundName)->GetVoices())
+        out.Add(voice->GetHandle());
+}
+
+// ---- Commands ----
+
+void NAudioMgr::RestartClock()
+{
+    mClock.ResetAt(int64_t(mCounter()), mFrequency);
+}
+
+void NAudioMgr::UpdateClock()
+{
+    mClock.UpdateAt(int64_t(mCounter()));
+}
+
+void NAudioMgr::SetClock(CounterFn counter, uint64_t frequency)
+{
+    NMutexLock lock(mLock);
+    mCounter = counter;
+    mFrequency = frequency;
+    RestartClock();
+}
+
+void NAudioMgr::PostCommand(NAudioCommand& command)
+{
+    NMutexLock lock(mLock);
+    // With no streaming thread nothing would ever take them off the queue.
+    if (mThreadStarted == false && mFinished)
+        return;
+    UpdateClock();
+    command.mTime = float(mClock.GetElapsed());
+    mQueue.Add(command);
+}
+
+void NAudioMgr::ExecuteCommand(const NAudioCommand& command)
+{
+    NMutexLock lock(mLock);
+    NAudioObject* object = GetObject(command.mHandle);
+    if (!object)
+        return;
+    // A handle of another kind than the opcode expects does nothing.
+    NVoice* voice = dynamic_cast<NVoice*>(object);
+    switch (command.mOpcode)
+    {
+    case kSetBusVolume:
+        if (NAudioBus* bus = dynamic_cast<NAudioBus*>(object))
+            bus->SetVolume(command.mValues[0].f);
+        break;
+    case kDestroyObject:
+    {
+        if (NAudioBus* bus = dynamic_cast<NAudioBus*>(object))
+        {
+            if (GetBus(bus->GetName()) == bus)
+                mBuses.Erase(bus->GetName());
+        }
+        else if (!dynamic_cast<NSound*>(object) && !voice)
+            break; // filters belong to their bus
+        NArray<NHashedString> names;
+        for (NTreeIterator<NHashedString, NSound*> it(mSounds); it.IsAtEntry(); it.Next())
+        {
+            if (it.GetValue() == object)
+                names.Add(it.GetKey());
+        }
+        for (NHashedString name : names)
+            mSounds.Erase(name);
+        delete object;
+        break;
+    }
+    case kDeleteVoice:
+        if (voice)
+        {
+            voice->Close();
+            delete voice;
+        }
+        break;
+    case kCreateVoice:
+    {
+        NSound* sound = dynamic_cast<NSound*>(object);
+        NVoice* created = sound && !sound->IsDying() ? sound->CreateVoice() : nullptr;
+        if (!created)
+            break;
+        RehandleObject(command.mValues[1].u, created);
+        AttachVoiceToBus(created->GetHandle(), NHashedString(int32_t(command.mValues[0].u)));
+        created->Open();
+        break;
+    }
+    case kPlayVoice:
+        if (voice)
+        {
+            voice->SetStartDelay(command.mTime);
+            voice->SetPlaying(true);
+            voice->SetLooping((command.mValues[0].u & 0xFF) != 0);
+            if (command.mValues[1].f > 0.0f)
+                voice->FadeIn(command.mValues[1].f);
+        }
+        break;
+    case kStopVoice:
+        if (voice)
+            voice->Stop(command.mValues[0].f);
+        break;
+    case kSeekVoice:
+        if (voice)
+            voice->Seek(command.mValues[0].f);
+        break;
+    case kSetVoiceVolume:
+        if (voice)
+            voice->SetVolumeRamp(command.mValues[0].f, command.mValues[1].f);
+        break;
+    case kSetVoicePan:
+        if (voice)
+            voice->SetPanRamp(command.mValues[0].f, command.mValues[1].f);
+        break;
+    case kSetVoiceVolumeAndPan:
+        if (voice)
+        {
+            voice->SetVolumeRamp(command.mValues[0].f, command.mValues[2].f);
+            voice->SetPanRamp(command.mValues[1].f, command.mValues[2].f);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- The streaming thread ----
+
+bool NAudioMgr::RunPass()
+{
+    {
+        NMutexLock lock(mLock);
+        UpdateClock();
+        for (uint32_t i = 0; i < mQueue.GetCount(); ++i)
+        {
+            // Commands may post further commands, which moves the queue.
+            const NAudioCommand command = mQueue[i];
+            ExecuteCommand(command);
+        }
+        mQueue.RemoveAll();
+        RestartClock();
+    }
+    {
+        NMutexLock lock(mLock);
+        for (NTreeIterator<NHashedString, NAudioBus*> it(mBuses); it.IsAtEntry(); it.Next())
+            Mix(*it.GetValue());
+    }
+    NMutexLock lock(mLock);
+    if (!mStop)
+        return false;
+    // A sound registered after the release would keep the thread, and the
+    // shutdown waiting for it, alive: it is released as well.
+    if (mSounds.GetCount() > 0)
+        ReleaseAllSounds();
+    return mSounds.GetCount() == 0 && mQueue.GetCount() == 0;
+}
+
+int NAudioMgr::StreamingThreadEntry(void* manager)
+{
+    static_cast<NAudioMgr*>(manager)->StreamingThreadMain();
+    return 0;
+}
+
+void NAudioMgr::StreamingThreadMain()
+{
+    uint64_t passStart = PlatformCounter();
+    const double secondsPerCount = 1.0 / double(PlatformCounterFrequency());
+    while (!RunPass())
+    {
+        const double work = double(PlatformCounter() - passStart) * secondsPerCount;
+        float budget = 0.0f;
+        {
+            NMutexLock lock(mLock);
+            budget = mStreamLength * mStreamUpdateFraction - float(work);
+        }
+        double milliseconds = std::floor(double(budget) * 1000.0) - 15.6;
+        if (!(milliseconds > 0.0))
+            milliseconds = 0.0;
+        const uint32_t sleep = uint32_t(milliseconds);
+        if (sleep > 0)
+            PlatformSleepMs(sleep);
+        else
+            PlatformYield();
+        passStart = PlatformCounter();
+    }
+    NMutexLock lock(mLock);
+    mFinished = true;
+}
+
+void NAudioMgr::RequestStop()
+{
+    NMutexLock lock(mLock);
+    mStop = true;
+}
+
+bool NAudioMgr::IsFinished()
+{
+    NMutexLock lock(mLock);
+    return mFinished;
+}
+
+bool NAudioMgr::IsThreadRunning()
+{
+    NMutexLock lock(mLock);
+    return mThreadStarted && !mFinished;
+}
+
+uint32_t NAudioMgr::GetQueuedCount()
+{
+    NMutexLock lock(mLock);
+    return mQueue.GetCount();
+}
+
+uint32_t NAudioMgr::GetSoundCount()
+{
+    NMutexLock lock(mLock);
+    return mSounds.GetCount();
+}
+
+void NAudioMgr::initDevice()
+{
+    mDevice = OpenDevice();
+    Lock();
+    RestartClock();
+    mThreadStarted = NThreadTagger::GetInstance()->CreateThread("Streaming Thread", &StreamingThreadEntry, this);
+    if (!mThreadStarted)
+    {
+        // Nothing will wait for a thread that never ran.
+        mFinished = true;
+        WriteLogLine("The audio streaming thread could not be started; playing no sound");
+    }
+    mQueue.SetMinCapacity(32);
+    mQueue.SetFixed(true);
+}

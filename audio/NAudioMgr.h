@@ -1,0 +1,197 @@
+#pragma once
+// The engine's audio service. Code on the main thread registers sounds and
+// buses and asks for voices to be played, stopped, moved and faded; every
+// request that changes playback becomes a fixed-size command in a queue,
+// stamped with the time it was posted. The "Streaming Thread" runs the queued
+// commands at the start of each pass, mixes every bus into its output buffer
+// (Mix), then sleeps for the rest of the pass. The output device's callback
+// (AudioCallback, on SDL's audio thread) plays the buses' buffers.
+//
+// Sounds, voices, buses and filters are known by the manager's own handles
+// (from 1; 0 is none); sounds and buses also by the name id they were made
+// under.
+//
+// Ownership: one manager, made on first use and deleted by the engine
+// teardown (DestroyInstance), which also closes the device. It owns the buses
+// and the sounds in its sound map.
+//
+// Threads: every public operation takes the manager lock briefly; the
+// streaming thread holds it for a whole command step and a whole mixing step.
+// The ring-buffer lock (NSoundRingBuffer) is only ever taken inside it.
+// initDevice returns with the manager lock held: the application stores the
+// settings, then releases it, so the first pass sees them.
+
+#include "core/NArray.h"
+#include "core/NHashedString.h"
+#include "core/NTimer.h"
+#include "core/NTreeMap.h"
+#include "platform/PlatformMutex.h"
+
+#include <cstdint>
+
+class NAudioBus;
+class NAudioObject;
+class NSound;
+class NVoice;
+
+struct NAudioCommand
+{
+    union Value
+    {
+        float f;
+        uint32_t u;
+    };
+
+    uint32_t mOpcode = 0;
+    uint32_t mHandle = 0;
+    Value mValues[4] = {{0.0f}, {0.0f}, {0.0f}, {0.0f}};
+    float mTime = 0.0f; // seconds since the command clock's last restart
+};
+
+class NAudioMgr
+{
+public:
+    enum Opcode : uint32_t
+    {
+        kSetBusVolume = 3,
+        kDestroyObject = 5,
+        kDeleteVoice = 7,
+        kCreateVoice = 8,
+        kPlayVoice = 9,
+        kStopVoice = 11,
+        kSeekVoice = 12,
+        kSetVoiceVolume = 13,
+        kSetVoicePan = 14,
+        kSetVoiceVolumeAndPan = 15,
+    };
+
+    static NAudioMgr* GetInstance();
+    // Engine teardown: deletes the manager (buses, remaining sounds, device).
+    static void DestroyInstance();
+    // The name id that marks a temporary sound, kept out of the sound map.
+    static NHashedString GetTempSoundId();
+    ~NAudioMgr();
+
+    // ---- Start and settings (the application) ----
+    // Opens the output device, takes the manager lock, restarts the command
+    // clock and starts the "Streaming Thread". Returns with the lock held. A
+    // device that cannot open leaves a working manager whose output nobody
+    // hears.
+    void initDevice();
+    void Lock() { mLock.Lock(); }
+    void Unlock() { mLock.Unlock(); }
+    void SetMasterGain(float gain);
+    float GetMasterGain() const { return mMasterGain; }
+    // Kept within 0.05 s .. 2 s (a buffer must hold a few device reads).
+    void SetStreamLength(float seconds);
+    float GetStreamLength() const { return mStreamLength; }
+    // Kept within 0.05 .. 1 of the stream length.
+    void SetStreamUpdateFraction(float fraction);
+    float GetStreamUpdateFraction() const { return mStreamUpdateFraction; }
+    void SetStreamWriteDelay(float seconds) { mStreamWriteDelay = seconds; }
+    void SetMuteWhenUnfocused(bool mute) { mMuteWhenUnfocused = mute; }
+    void SetInitialised(bool initialised) { mInitialised = initialised; }
+    bool IsInitialised() const { return mInitialised; }
+    bool HasDevice() const { return mDevice != 0; }
+
+    // ---- Sounds ----
+    // A streamed source for the file under the name (".wav" or ".ogg", by the
+    // last four bytes); the existing sound's handle when the name has one. 0,
+    // logged, for another kind of name or a file that cannot be read.
+    uint32_t CreateSource(const char* fileName, NHashedString soundName);
+    // The whole decoded file in memory under the name; 0 when it cannot be read.
+    uint32_t LoadSound(const char* fileName, NHashedString soundName);
+    uint32_t FindSound(NHashedString soundName);
+    // Marks the object dying and queues its deletion.
+    void DestroyObject(uint32_t handle);
+    void ReleaseAllSounds();
+
+    // ---- Voices ----
+    // A fresh voice handle at once; the voice is made on the next pass, and the
+    // handle refers to nothing when the sound does not exist.
+    uint32_t CreateVoice(uint32_t sound, NHashedString bus);
+    uint32_t CreateVoiceByName(NHashedString soundName, NHashedString bus);
+    void PlayVoice(uint32_t voice, bool loop, float fadeIn);
+    uint32_t PlaySound(NHashedString soundName, NHashedString bus, float fadeIn);
+    uint32_t PlaySoundEx(NHashedString soundName, NHashedString bus, bool loop, float fadeIn, float volume,
+                         float pan, float startFraction);
+    // Stops every voice of the sound, also those still queued for creation.
+    void StopSound(NHashedString soundName, float fadeOut);
+    void SeekVoice(uint32_t voice, float fraction);
+    void SetVoiceVolume(uint32_t voice, float volume, float time);
+    void SetVoicePan(uint32_t voice, float pan, float time);
+    void SetVoiceVolumeAndPan(uint32_t voice, float volume, float pan, float time);
+
+    // ---- Buses ----
+    uint32_t CreateBus(NHashedString busName);
+    uint32_t FindBus(NHashedString busName);
+    // The bus, for installing a filter; the caller holds the manager lock.
+    NAudioBus* GetBus(NHashedString busName);
+    void SetBusVolume(NHashedString busName, float volume);
+
+    // ---- Registry (the audio objects themselves) ----
+    // The object under the handle or null; the caller holds the manager lock.
+    NAudioObject* GetObject(uint32_t handle);
+    uint32_t RegisterObject(NAudioObject* object);
+    void UnregisterObject(NAudioObject* object);
+    void RehandleObject(uint32_t handle, NAudioObject* object);
+    void AttachVoiceToBus(uint32_t voice, NHashedString bus);
+    void DetachVoice(uint32_t voice);
+    void DeleteAllBuses();
+    void RegisterSound(NSound* sound, NHashedString soundName);
+    void CollectVoicesOfSound(NHashedString soundName, NArray<uint32_t>& out);
+
+    // ---- Commands and the streaming thread ----
+    void PostCommand(NAudioCommand& command);
+    void ExecuteCommand(const NAudioCommand& command);
+    // One mixing step of one bus; the caller holds the manager lock.
+    void Mix(NAudioBus& bus);
+    // Steps 1 to 3 of a pass: commands, mixing, the stop test. True when the
+    // thread ends after this pass.
+    bool RunPass();
+    static int StreamingThreadEntry(void* manager);
+    void StreamingThreadMain();
+    // Asks the streaming thread to end once everything is released.
+    void RequestStop();
+    bool IsFinished();
+    bool IsThreadRunning();
+
+    // The SDL audio callback: plays every bus's buffer into stream.
+    static void AudioCallback(void* userData, uint8_t* stream, int length);
+
+    // The command clock's counter (tests replace it).
+    using CounterFn = uint64_t (*)();
+    void SetClock(CounterFn counter, uint64_t frequency);
+
+    uint32_t GetQueuedCount();
+    uint32_t GetSoundCount();
+
+private:
+    NAudioMgr();
+    void RestartClock();
+    void UpdateClock();
+    // Opens and starts the output device; 0 when none opens.
+    static uint32_t OpenDevice();
+    static void CloseDevice(uint32_t device);
+    void PostVoiceCommand(uint32_t opcode, uint32_t voice, float a, float b, float c);
+
+    NTreeMap<uint32_t, NAudioObject*> mObjects;
+    uint32_t mNextHandle = 1;
+    bool mInitialised = false;
+    uint32_t mDevice = 0;
+    float mMasterGain = 1.0f;
+    float mStreamLength = 0.32f;
+    float mStreamUpdateFraction = 0.25f;
+    float mStreamWriteDelay = 0.05f;
+    bool mMuteWhenUnfocused = false;
+    NTreeMap<NHashedString, NAudioBus*> mBuses;
+    NTreeMap<NHashedString, NSound*> mSounds;
+    NMutex mLock;
+    bool mStop = false;
+    bool mFinished = false;
+    bool mThreadStarted = false;
+    NArray<NAudioCommand> mQueue;
+    NTimer mClock;
+    CounterFn mCounter;
+    uint64_t mFrequency;
+};

@@ -1,0 +1,193 @@
+#include "audio/NVoice.h"
+
+#include "audio/NAudioMgr.h"
+#include "audio/NSound.h"
+#include "core/MathUtil.h"
+
+#include <cstring>
+
+NVoice::NVoice(NSound* sound) : mSound(sound)
+{
+    mSound->GetVoices().Add(this);
+}
+
+NVoice::~NVoice()
+{
+    NAudioMgr::GetInstance()->DetachVoice(GetHandle());
+    NArray<NVoice*>& voices = mSound->GetVoices();
+    voices.RemoveAt(voices.IndexOf(this));
+}
+
+void NVoice::SetStartDelay(float seconds)
+{
+    const float frames = float(mSound->GetFormat().mSampleRate) * seconds;
+    mStartDelay = frames > 0.0f ? (frames < 4.0e9f ? uint32_t(frames) : 4000000000u) : 0;
+}
+
+void NVoice::FadeIn(float time)
+{
+    const float target = mVolume.mTarget;
+    mVolume.mStart = mVolume.GetValue();
+    mVolume.mTarget = 0.0f;
+    mVolume.mStart = mVolume.GetValue();
+    mVolume.mTarget = target;
+    if (time > 0.0f)
+    {
+        mVolume.mElapsed = 0.0f;
+        mVolume.mDuration = time;
+    }
+}
+
+void NVoice::Stop(float fade)
+{
+    if (fade > 0.0f)
+    {
+        mVolume.mStart = mVolume.GetValue();
+        mVolume.mTarget = 0.0f;
+        mVolume.mElapsed = 0.0f;
+        mVolume.mDuration = fade;
+        return;
+    }
+    mPlaying = false;
+    NAudioCommand command;
+    command.mOpcode = NAudioMgr::kDeleteVoice;
+    command.mHandle = GetHandle();
+    NAudioMgr::GetInstance()->PostCommand(command);
+}
+
+void NVoice::FillRegions(NAudioRegion& first, NAudioRegion& second)
+{
+    const uint32_t blockAlign = uint32_t(mSound->GetFormat().GetBlockAlign());
+    for (NAudioRegion* region : {&first, &second})
+    {
+        if (mStartDelay == 0 || blockAlign == 0)
+            break;
+        const uint64_t delayBytes = uint64_t(mStartDelay) * blockAlign;
+        if (region->mSize < delayBytes)
+        {
+            mStartDelay -= region->mSize / blockAlign;
+            region->mData += region->mSize;
+            region->mSize = 0;
+        }
+        else
+        {
+            region->mData += delayBytes;
+            region->mSize -= uint32_t(delayBytes);
+            mStartDelay = 0;
+        }
+    }
+    if (first.mSize > 0)
+        Fill(first);
+    if (second.mSize > 0)
+        Fill(second);
+}
+
+NStaticVoice::NStaticVoice(NStaticSound* sound) : NVoice(sound), mSize(sound->GetDataSize())
+{
+}
+
+void NStaticVoice::Open()
+{
+    mData = static_cast<NStaticSound*>(mSound)->GetBuffer().mData;
+}
+
+void NStaticVoice::Seek(float fraction)
+{
+    const uint32_t blockAlign = uint32_t(mSound->GetFormat().GetBlockAlign());
+    if (blockAlign == 0)
+        return;
+    const uint32_t position = uint32_t(double(Clamp01(fraction)) * double(mSize));
+    mPosition = position / blockAlign * blockAlign;
+}
+
+void NStaticVoice::Fill(NAudioRegion region)
+{
+    uint8_t* out = region.mData;
+    uint32_t wanted = region.mSize;
+    // No data (or none opened) ends at once: a loop over nothing never would.
+    bool ended = mData == nullptr || mSize == 0;
+    while (wanted > 0 && !ended)
+    {
+        const uint32_t left = mSize - mPosition;
+        const uint32_t count = wanted < left ? wanted : left;
+        memcpy(out, mData + mPosition, count);
+        out += count;
+        wanted -= count;
+        mPosition += count;
+        if (mPosition >= mSize)
+        {
+            mPosition = 0;
+            ended = !mLoop;
+        }
+    }
+    if (!ended)
+        return;
+    if (wanted > 0)
+        memset(out, 0, wanted);
+    Stop(0.0f);
+}
+
+NStreamVoice::NStreamVoice(NSound* sound, const NStreamLocation& location)
+    : NVoice(sound), mPath(location.mPath), mOffset(location.mOffset), mSize(location.mSize)
+{
+}
+
+void NStreamVoice::Open()
+{
+    mWindow.Open(mPath, mOffset, mSize);
+}
+
+NWavVoice::NWavVoice(NWavSource* sound)
+    : NStreamVoice(sound, sound->GetLocation()), mHeaderLength(sound->GetHeader().mHeaderLength),
+      mDataSize(sound->GetHeader().mDataSize), mBlockAlign(sound->GetFormat().GetBlockAlign())
+{
+}
+
+void NWavVoice::Open()
+{
+    NStreamVoice::Open();
+    mWindow.Seek(mHeaderLength, NByteWindow::kFromStart);
+}
+
+void NWavVoice::Seek(float fraction)
+{
+    if (mBlockAlign <= 0)
+        return;
+    const uint32_t frames = mDataSize / uint32_t(mBlockAlign);
+    const int64_t frame = int64_t(double(Clamp01(fraction)) * double(frames));
+    mWindow.Seek(int64_t(mHeaderLength) + frame * mBlockAlign, NByteWindow::kFromStart);
+}
+
+void NWavVoice::Fill(NAudioRegion region)
+{
+    if (FillFromWindow(mWindow, mHeaderLength, mDataSize, mLoop, region))
+        Stop(0.0f);
+}
+
+NOggVoice::NOggVoice(NOggSource* sound) : NStreamVoice(sound, sound->GetLocation())
+{
+}
+
+NOggVoice::~NOggVoice()
+{
+    Close();
+}
+
+void NOggVoice::Open()
+{
+    NStreamVoice::Open();
+    if (mWindow.IsOpen())
+        mDecoder.Open(&mWindow);
+}
+
+void NOggVoice::Close()
+{
+    mDecoder.Close();
+    mWindow.Close();
+}
+
+void NOggVoice::Fill(NAudioRegion region)
+{
+    if (mDecoder.Fill(mLoop, region))
+        Stop(0.0f);
+}

@@ -1,0 +1,125 @@
+#pragma once
+// Voices: one playing instance of a sound, with its own read position, loop
+// flag, volume and pan ramps and start delay. The mixer asks a voice to fill
+// byte regions with the sound's data, exactly as the file holds it.
+//
+// Ownership: a voice belongs to its sound (which deletes it) and is deleted
+// earlier by command 7 once it stops. Threads: voices are made, filled, stopped
+// and deleted on the "Streaming Thread" under the manager lock.
+
+#include "audio/NAudioObject.h"
+#include "audio/SoundReaders.h"
+#include "core/NString.h"
+#include "data/NStreamMgr.h"
+
+#include <cstdint>
+
+class NSound;
+class NStaticSound;
+class NWavSource;
+class NOggSource;
+
+class NVoice : public NAudioObject
+{
+public:
+    // Adds itself to the sound's voice list.
+    explicit NVoice(NSound* sound);
+    // Leaves every bus and its sound's list.
+    ~NVoice() override;
+
+    // Moves the read position to fraction of the sound's length.
+    virtual void Seek(float fraction) = 0;
+    // Writes exactly the region's size.
+    virtual void Fill(NAudioRegion region) = 0;
+    virtual void Open() = 0;
+    virtual void Close() = 0;
+
+    // Start delay = trunc(the sound's rate × seconds) frames.
+    void SetStartDelay(float seconds);
+    void SetVolumeRamp(float target, float time) { mVolume.SetTarget(target, time); }
+    void SetPanRamp(float target, float time) { mPan.SetTarget(target, time); }
+    // The volume rises from silence (or where a running ramp stands) to its
+    // target over time.
+    void FadeIn(float time);
+    // With a fade, the volume falls to 0 and the mixer stops the voice then;
+    // without, it stops now and queues its deletion (command 7).
+    void Stop(float fade);
+    // Skips the start delay, then fills each region that is left.
+    void FillRegions(NAudioRegion& first, NAudioRegion& second);
+
+    NSound* GetSound() const { return mSound; }
+    bool IsPlaying() const { return mPlaying; }
+    void SetPlaying(bool playing) { mPlaying = playing; }
+    bool IsLooping() const { return mLoop; }
+    void SetLooping(bool loop) { mLoop = loop; }
+    NAudioRamp& GetVolumeRamp() { return mVolume; }
+    NAudioRamp& GetPanRamp() { return mPan; }
+    uint32_t GetStartDelay() const { return mStartDelay; }
+
+protected:
+    NSound* mSound;
+    bool mPlaying = false;
+    bool mLoop = false;
+    NAudioRamp mVolume{0.0f, 1.0f, 0.0f, 0.0f};
+    NAudioRamp mPan;
+    uint32_t mStartDelay = 0; // frames of the sound's rate
+};
+
+class NStaticVoice : public NVoice
+{
+public:
+    explicit NStaticVoice(NStaticSound* sound);
+    void Seek(float fraction) override;
+    void Fill(NAudioRegion region) override;
+    void Open() override;
+    void Close() override {}
+    uint32_t GetPosition() const { return mPosition; }
+
+private:
+    const uint8_t* mData = nullptr;
+    uint32_t mSize;
+    uint32_t mPosition = 0; // bytes
+};
+
+// A voice reading the sound's file through a handle of its own.
+class NStreamVoice : public NVoice
+{
+public:
+    NStreamVoice(NSound* sound, const NStreamLocation& location);
+    void Open() override;
+    void Close() override { mWindow.Close(); }
+
+protected:
+    NFileWindow mWindow;
+    NString mPath;
+    int64_t mOffset;
+    int64_t mSize;
+};
+
+class NWavVoice : public NStreamVoice
+{
+public:
+    explicit NWavVoice(NWavSource* sound);
+    void Seek(float fraction) override;
+    void Fill(NAudioRegion region) override;
+    void Open() override;
+
+private:
+    uint32_t mHeaderLength;
+    uint32_t mDataSize;
+    int32_t mBlockAlign;
+};
+
+class NOggVoice : public NStreamVoice
+{
+public:
+    explicit NOggVoice(NOggSource* sound);
+    ~NOggVoice() override;
+    void Seek(float fraction) override { mDecoder.Seek(fraction); }
+    void Fill(NAudioRegion region) override;
+    void Open() override;
+    void Close() override;
+
+private:
+    NOggDecoder mDecoder;
+};

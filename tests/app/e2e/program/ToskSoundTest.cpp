@@ -1,0 +1,59 @@
+// A test build of the Marrowby_TOSK program whose application plays the
+// engine's "countoff.ogg" once on the UI bus, streamed from "Engine.npk", a
+// second after the frames run; an end-to-end test records what the audio
+// device receives and looks for it there. Everything else is the program's.
+
+#include "app/NConsoleSystem.h"
+#include "app/NConsoleWords.h"
+#include "app/tosk/NSDLPlatform.h"
+#include "audio/AudioServices.h"
+#include "audio/NAudioMgr.h"
+#include "core/NLog.h"
+#include "game/BrackwinApp.h"
+#include "game/BrackwinConsoleCommands.h"
+#include "render/gl/NGLDevice.h"
+
+#include <string>
+
+namespace
+{
+class SoundTestApp : public BrackwinApp
+{
+public:
+    void Update() override
+    {
+        BrackwinApp::Update();
+        if (++mFrames != kPlayFrame)
+            return;
+        NAudioMgr* audio = NAudioMgr::GetInstance();
+        const NHashedString sound = NHashedString::FromText("Countoff");
+        if (audio->CreateSource("countoff.ogg", sound) != 0)
+        {
+            audio->PlaySound(sound, GetUIBusId(), 0.0f);
+            WriteLogLine("Sound test: countoff.ogg started");
+        }
+    }
+
+private:
+    static constexpr int kPlayFrame = 30;
+    int mFrames = 0;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string commandLine = JoinCommandLineWords(argc - 1, argv + 1);
+    NSDLPlatform platform;
+    NGLDevice device;
+    SoundTestApp* game = new SoundTestApp();
+    game->SetPlatform(&platform);
+    game->SetRenderDevice(&device);
+    InstallAudioServices(game->GetServices());
+    int code = 0;
+    {
+        NConsoleSystem console(*game, &BrackwinConsoleCommands::Make);
+        code = game->run(commandLine.c_str());
+    }
+    NCoreApp::DestroyInstance(true);
+    return code;
+}

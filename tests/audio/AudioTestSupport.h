@@ -1,0 +1,105 @@
+#pragma once
+// Fixture for the audio tests: a fresh audio manager on a clock the test
+// steps, a temporary folder that is the only data source, and helpers that
+// write sounds there and play the buses as the output device would, a pass of
+// the streaming thread after every device read.
+
+#include "audio/NAudioMgr.h"
+#include "audio/NSound.h"
+#include "data/NStreamMgr.h"
+#include "platform/Platform.h"
+#include "tests/support/TempFolder.h"
+#include "tools/SoundSynth.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+class AudioFixture : public testing::Test
+{
+protected:
+    static constexpr uint64_t kFrequency = 1000000; // the test clock counts microseconds
+
+    static uint64_t& Now()
+    {
+        static uint64_t now = 0;
+        return now;
+    }
+    static uint64_t ReadClock() { return Now(); }
+    static void NoBox(const char*, const char*) {}
+
+    void SetUp() override
+    {
+        mFolder.BecomeDataHome();
+        PlatformSetMessageBoxHook(&NoBox);
+        NAudioMgr::DestroyInstance();
+        NStreamMgr::DestroyInstance();
+        NStreamMgr::GetInstance()->AddDirectorySource((mFolder.Path() + "/").c_str());
+        Now() = 0;
+        Audio()->SetClock(&ReadClock, kFrequency);
+    }
+
+    void TearDown() override
+    {
+        NAudioMgr::DestroyInstance();
+        NStreamMgr::DestroyInstance();
+        PlatformSetMessageBoxHook(nullptr);
+    }
+
+    static NAudioMgr* Audio() { return NAudioMgr::GetInstance(); }
+    static NHashedString Id(const char* text) { return NHashedString::FromText(text); }
+
+    void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        std::ofstream out(mFolder.Path() + "/" + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    // A static sound of the frames given, loaded under name.
+    uint32_t LoadFrames(const char* name, const NSynthSamples& frames)
+    {
+        const std::string file = std::string(name) + ".wav";
+        WriteFile(file, EncodeWav(frames));
+        return Audio()->LoadSound(file.c_str(), Id(name));
+    }
+
+    static NSynthSamples Constant(size_t frames, int16_t left, int16_t right)
+    {
+        NSynthSamples samples;
+        for (size_t i = 0; i < frames; ++i)
+        {
+            samples.push_back(left);
+            samples.push_back(right);
+        }
+        return samples;
+    }
+
+    // Runs the queued commands and mixes once, then plays and mixes in turns
+    // until frames frames have been played; the played samples.
+    static std::vector<int16_t> Play(size_t frames)
+    {
+        std::vector<int16_t> played;
+        Audio()->RunPass();
+        while (played.size() < frames * 2)
+        {
+            uint8_t block[4096];
+            NAudioMgr::AudioCallback(nullptr, block, sizeof(block));
+            for (size_t i = 0; i < sizeof(block); i += 2)
+                played.push_back(int16_t(uint16_t(block[i] | block[i + 1] << 8)));
+            Audio()->RunPass();
+        }
+        played.resize(frames * 2);
+        return played;
+    }
+
+    template <class T>
+    static T* Object(uint32_t handle)
+    {
+        return dynamic_cast<T*>(Audio()->GetObject(handle));
+    }
+
+    TempFolder mFolder;
+};
