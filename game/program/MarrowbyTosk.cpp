@@ -7,6 +7,7 @@
 #include "game/BrackwinApp.h"
 #include "game/BrackwinConsoleCommands.h"
 #include "render/gl/NGLDevice.h"
+#include "ui/LocalizationServices.h"
 
 #include <string>
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
         // Lives from before start-up (commands, history) until after shutdown
         // has saved the history, and goes before the game object.
         NConsoleSystem console(*game, &BrackwinConsoleCommands::Make);
+        InstallLocalization(game->GetServices(), &console.GetCommands().GetSubsystems());
         code = game->run(commandLine.c_str());
     }
     // Deletes the game object; nothing makes another one afterwards.

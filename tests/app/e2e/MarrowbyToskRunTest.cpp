@@ -166,7 +166,7 @@ TEST_P(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanly)
     std::filesystem::create_directories(product / "Config");
     {
         std::ofstream config(product / "Config" / "Config.ini", std::ios::binary);
-        config << "DoLogging: true\r\nFixedEngineFPS: 30\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\n"
+        config << "DoLogging: true\r\nFixedEngineFPS: 30\r\nLanguage: Deutsch\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\n"
                   "HeightWindowed: 360\r\nVSync: false\r\n";
     }
     {
@@ -241,12 +241,13 @@ TEST_P(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanly)
     const std::string text = ReadWhole(log);
     for (const char* line : {"NBaseGame::preinit", "#### Show splash screen!!! (This needs to happen as soon as possible!)",
                              "#### Load version info.", "Quendle (0.00.0001) TOSK Game Engine (1.13.0001)",
+                             "NLocMgr::SetDefaultPath", "    Default INI Load", "NLocMgr::SetLocalizedPath",
                              "NBaseGame::init", "NBaseGame::initSubSystems", "NBaseGame::postinit",
                              "#### Initialization took", "#### Startup throttling threshold reached.", ": Exiting\r\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 
     const std::string config = ReadWhole(product / "Config" / "Config.ini");
-    for (const char* line : {"FixedEngineFPS: 30", "[Video]", "Fullscreen: false", "WidthWindowed: 640",
+    for (const char* line : {"FixedEngineFPS: 30", "Language: Deutsch", "[Video]", "Fullscreen: false", "WidthWindowed: 640",
                              "HeightWindowed: 360", "VSync: false"})
         EXPECT_NE(config.find(line), std::string::npos) << line << "\n" << config;
     const std::string memory = ReadWhole(product / "Config" / "ConsoleMemory.txt");
