@@ -74,7 +74,10 @@ void ConsoleCmdExportCsv(NConsoleCommands& commands, const NConsoleWords& words)
 
 void ConsoleCmdImportCsv(NConsoleCommands& commands, const NConsoleWords& words)
 {
-    CallSubsystem(commands, words, commands.GetSubsystems().createLocalization);
+    if (commands.GetSubsystems().importCsv)
+        commands.Print(commands.GetSubsystems().importCsv().GetText());
+    else
+        commands.PrintUnavailable(words);
 }
 
 void ConsoleCmdLanguage(NConsoleCommands& commands, const NConsoleWords& words)

@@ -5,6 +5,7 @@
 #include "app/EngineSettings.h"
 #include "app/NBaseGame.h"
 #include "app/NWindow.h"
+#include "core/FileUtil.h"
 #include "core/NColor.h"
 #include "core/NTaskList.h"
 
@@ -238,7 +239,7 @@ void NBaseGame::ApplyLanguage(bool critical)
 
 bool NBaseGame::IsLanguageName(const char* name)
 {
-    return !strchr(name, '/') && !strchr(name, '\\') && !strstr(name, "..");
+    return IsPlainFolderName(name);
 }
 
 void NBaseGame::OnGlyphSetChanged()

@@ -10,6 +10,7 @@
 #include "core/NTaskList.h"
 #include "core/NTempStringPool.h"
 #include "core/NTickMgr.h"
+#include "core/TextFormat.h"
 #include "platform/Platform.h"
 
 #include <cstdio>
@@ -298,41 +299,6 @@ void NBaseGame::Update()
     if (s.consoleIsOpen && s.consoleIsOpen() && s.consoleDraw)
         s.consoleDraw();
 }
-
-namespace
-{
-// Whether format has exactly the conversions of kinds ('d' an int, 'f' a
-// double) and nothing else but "%%": a localized label used as a format must
-// not read arguments it was not given.
-bool IsFormatOf(const char* format, const char* kinds)
-{
-    for (const char* at = format; *at; ++at)
-    {
-        if (*at != '%')
-            continue;
-        ++at;
-        if (*at == '%')
-            continue;
-        while (*at && strchr("-+ #0", *at))
-            ++at;
-        while (*at >= '0' && *at <= '9')
-            ++at;
-        if (*at == '.')
-        {
-            ++at;
-            while (*at >= '0' && *at <= '9')
-                ++at;
-        }
-        if (!*at || !*kinds)
-            return false;
-        const char* accepted = *kinds == 'd' ? "di" : "fFeEgG";
-        if (!strchr(accepted, *at))
-            return false;
-        ++kinds;
-    }
-    return *kinds == '\0';
-}
-} // namespace
 
 const char* NBaseGame::OverlayLabel(char* buffer, size_t size, uint32_t bit, const char* key)
 {

@@ -49,7 +49,7 @@ struct NConsoleSubsystems
     // ---- Localization ----
     void (*listStringFiles)(NArray<NString>& outNames) = nullptr;
     void (*exportCsv)() = nullptr;
-    void (*createLocalization)() = nullptr;
+    NString (*importCsv)() = nullptr; // the line to print
     float (*localizedFraction)(int32_t& outKnown, int32_t& outLocalized) = nullptr;
     void (*wordCounts)(int32_t& outStrings, int32_t& outWords) = nullptr;
     // ---- Menus, renderer, input ----

@@ -107,13 +107,13 @@ bool FileExists(const char* path)
     return true;
 }
 
-int ReadRestOfFile(FILE* file, char** outBuffer)
+int ReadRestOfFile(FILE* file, char** outBuffer, long maxBytes)
 {
     *outBuffer = nullptr;
     if (!file || fseek(file, 0, SEEK_SET) != 0)
         return -1;
     const long size = BytesLeft(file);
-    if (size < 0 || size >= 0x7FFFFFFF)
+    if (size < 0 || size >= 0x7FFFFFFF || size > maxBytes)
         return -1;
     char* buffer = new char[size_t(size) + 1];
     if (fread(buffer, 1, size_t(size), file) != size_t(size))
@@ -239,6 +239,11 @@ NString BuildUserDataPath(const char* relative)
 void ListDirectory(const char* base, const char* mask, NArray<NString>& out, bool recursive, const char* prefix)
 {
     ListDirectoryLevel(NString(base), mask ? mask : "*", out, recursive, NString(prefix), 0);
+}
+
+bool IsPlainFolderName(const char* name)
+{
+    return !strchr(name, '/') && !strchr(name, '\\') && !strstr(name, "..");
 }
 
 NString MakeFolderPath(const char* base, const char* relative)

@@ -30,8 +30,9 @@ bool FileExists(const char* path);
 
 // The whole file, from its start, in a new[] buffer with a zero after it,
 // stored in *outBuffer; returns the byte count. -1 and a null buffer when the
-// file cannot be sized or read.
-int ReadRestOfFile(FILE* file, char** outBuffer);
+// file cannot be sized or read, or holds more than maxBytes (checked before
+// anything is allocated).
+int ReadRestOfFile(FILE* file, char** outBuffer, long maxBytes = 0x7FFFFFFE);
 
 // Copies the bytes of source to target; false (and nothing written) when a
 // path is null or empty or either file cannot be opened.
@@ -76,6 +77,11 @@ NString BuildUserDataPath(const char* relative);
 // folder's own sub-folders follow it at once, with prefix + name + "\\".
 // base ends with a separator (or is empty for the current folder).
 void ListDirectory(const char* base, const char* mask, NArray<NString>& out, bool recursive, const char* prefix);
+
+// Whether name, put after a folder, stays a name inside that folder: it holds
+// no '/', '\' and no "..". Names from settings, the console or folder
+// listings are checked with it before they become part of a path.
+bool IsPlainFolderName(const char* name);
 
 // base and relative joined and resolved (ResolvePathParts), every folder on the
 // path created; ends with '\'. A relative path with a root discards the base.

@@ -54,6 +54,35 @@ const char* FormatTempString(const char* format, ...)
     return buffer;
 }
 
+bool IsFormatOf(const char* format, const char* kinds)
+{
+    for (const char* at = format; *at; ++at)
+    {
+        if (*at != '%')
+            continue;
+        ++at;
+        if (*at == '%')
+            continue;
+        while (*at && strchr("-+ #0", *at))
+            ++at;
+        while (*at >= '0' && *at <= '9')
+            ++at;
+        if (*at == '.')
+        {
+            ++at;
+            while (*at >= '0' && *at <= '9')
+                ++at;
+        }
+        if (!*at || !*kinds)
+            return false;
+        const char* accepted = *kinds == 'd' ? "di" : (*kinds == 'f' ? "fFeEgG" : (*kinds == 's' ? "s" : ""));
+        if (!strchr(accepted, *at))
+            return false;
+        ++kinds;
+    }
+    return *kinds == '\0';
+}
+
 bool ParseBoolText(const char* text)
 {
     if (text == nullptr)

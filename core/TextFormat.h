@@ -1,12 +1,14 @@
 #pragma once
 // Small text services shared by the whole engine: printf-style formatting into
-// short-lived pooled buffers, truth values written as words, Roman numerals,
-// the ELF text hash, joining byte ranges, hex digits and the case-insensitive
-// search used by console completion.
+// short-lived pooled buffers, the check of a format that comes from data,
+// truth values written as words, Roman numerals, the ELF text hash, joining
+// byte ranges, hex digits and the case-insensitive search used by console
+// completion.
 //
 // Threads: FormatTempString may be called from any thread (see
-// core/NTempStringPool.h for how long its text lives). ToRomanNumeral,
-// ParseBoolText, HashStringElf, ConcatBuffers and HexDigitValue keep no state.
+// core/NTempStringPool.h for how long its text lives). IsFormatOf,
+// ToRomanNumeral, ParseBoolText, HashStringElf, ConcatBuffers and
+// HexDigitValue keep no state.
 // gConsoleNameBuffer and FindNoCaseInConsoleBuffer belong to the main thread.
 
 #include "core/NString.h"
@@ -18,6 +20,12 @@
 // NString): on the main thread it lives until the pool's next FreeAll, early
 // in the next frame. A format the run time rejects gives an empty text.
 const char* FormatTempString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Whether format asks for exactly the arguments of kinds, in order ('d' an
+// int, 'f' a double, 's' a text), with flags, width and precision written as
+// digits and nothing else but "%%". A text from a string file is outside
+// input: used as a printf format it must not read arguments it was not given.
+bool IsFormatOf(const char* format, const char* kinds);
 
 // "true", "t", "yes", "y", "on" give true and "false", "f", "no", "n", "off"
 // false, ignoring ASCII case; any other text is read with atoi (non-zero is

@@ -1,6 +1,7 @@
 #include "data/NIniFile.h"
 
 #include "core/FileUtil.h"
+#include "core/NLog.h"
 #include "core/TextFormat.h"
 #include "data/NIniParser.h"
 #include "data/NStreamMgr.h"
@@ -11,7 +12,7 @@
 #include <memory>
 #include <string>
 
-bool NIniFile::Load(const char* path, bool fromDisk)
+bool NIniFile::Load(const char* path, bool fromDisk, int32_t maxBytes)
 {
     Reset(false);
     if (path == nullptr)
@@ -24,18 +25,28 @@ bool NIniFile::Load(const char* path, bool fromDisk)
         if (!FileExists(path))
             return false;
         FILE* file = PlatformFileOpen(path, "rb");
-        if (file == nullptr)
-            return false;
         char* bytes = nullptr;
-        size = ReadRestOfFile(file, &bytes);
-        fclose(file);
+        size = file != nullptr ? ReadRestOfFile(file, &bytes, maxBytes) : -1;
+        if (file != nullptr)
+            fclose(file);
         buffer.reset(bytes);
     }
-    else if (!NStreamMgr::GetInstance()->ReadFileIfPresent(path, true, size, buffer))
+    else
     {
+        NStreamMgr* streams = NStreamMgr::GetInstance();
+        if (streams->FindSource(path, false) < 0)
+            return false;
+        // Sized first: a huge file is refused before anything is allocated for it.
+        if (streams->GetFileSize(path) <= maxBytes)
+            streams->ReadFileIfPresent(path, true, size, buffer);
+    }
+    if (size < 0 || buffer == nullptr)
+    {
+        WriteLogLine(FormatTempString("Ini file %s cannot be read or is larger than %d bytes; ignored", path,
+                                      static_cast<int>(maxBytes)));
         return false;
     }
-    if (size <= 0 || buffer == nullptr)
+    if (size == 0)
         return false;
 
     NIniParser parser;

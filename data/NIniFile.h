@@ -6,7 +6,8 @@
 //
 // Loading through the stream manager or from disk registers names ignoring
 // ASCII case; parsing text in memory keeps case. Missing or empty files leave
-// the document empty, silently.
+// the document empty, silently; a file over the caller's size cap is logged
+// and left unread.
 //
 // A document belongs to one thread at a time; its owner keeps it (the version
 // document lives as long as the application, the console history for one load
@@ -26,8 +27,10 @@ public:
     using SectionMap = NTreeMap<NHashedString, KeyMap>;
 
     // Empties the document and reads the file, through the stream manager or,
-    // with fromDisk set, straight from disk. False when there was nothing to read.
-    bool Load(const char* path, bool fromDisk);
+    // with fromDisk set, straight from disk. False when there was nothing to
+    // read; also, logged, when the file holds more than maxBytes or cannot be
+    // read although it is there.
+    bool Load(const char* path, bool fromDisk, int32_t maxBytes = 0x7FFFFFFE);
     // Empties the document and parses length bytes of text, keeping case.
     void Parse(const char* text, uint32_t length);
     // NIniParser callback: stores the value (null gives the empty text) under

@@ -1,34 +1,10 @@
 // The entry of the Marrowby_TOSK program: the game's application object on
-// the SDL2 window layer and the OpenGL device, with its developer console and
-// the audio manager on SDL2's audio device.
+// SDL2 and OpenGL.
 
-#include "app/NConsoleSystem.h"
-#include "app/NConsoleWords.h"
-#include "app/tosk/NSDLPlatform.h"
-#include "audio/AudioServices.h"
 #include "game/BrackwinApp.h"
-#include "game/BrackwinConsoleCommands.h"
-#include "render/gl/NGLDevice.h"
-
-#include <string>
+#include "game/program/ToskProgram.h"
 
 int main(int argc, char** argv)
 {
-    const std::string commandLine = JoinCommandLineWords(argc - 1, argv + 1);
-    NSDLPlatform platform;
-    NGLDevice device;
-    BrackwinApp* game = new BrackwinApp();
-    game->SetPlatform(&platform);
-    game->SetRenderDevice(&device);
-    InstallAudioServices(game->GetServices());
-    int code = 0;
-    {
-        // Lives from before start-up (commands, history) until after shutdown
-        // has saved the history, and goes before the game object.
-        NConsoleSystem console(*game, &BrackwinConsoleCommands::Make);
-        code = game->run(commandLine.c_str());
-    }
-    // Deletes the game object; nothing makes another one afterwards.
-    NCoreApp::DestroyInstance(true);
-    return code;
+    return RunToskProgram(new BrackwinApp(), argc, argv);
 }

@@ -385,14 +385,18 @@ TEST_F(ConsoleCommand, SubsystemCommandsCallTheInstalledEntries)
     entries.requestRenderTargetCapture = [] { gCalls.emplace_back("capture"); };
     entries.openTextEntryMenu = [](const char* text) { gCalls.push_back(std::string("menu ") + text); };
     entries.exportCsv = [] { gCalls.emplace_back("export csv"); };
-    entries.createLocalization = [] { gCalls.emplace_back("localization"); };
+    entries.importCsv = [] {
+        gCalls.emplace_back("import csv");
+        return NString("Imported 3 texts");
+    };
     entries.clearDeviceTranslations = [] { gCalls.emplace_back("clear translations"); };
     entries.exportDeviceTranslations = [] { gCalls.emplace_back("export translations"); };
-    for (const char* line : {"outputrendertargets", "testui", "exportcsv", "importcsv", "cleardevicetranslations",
+    for (const char* line : {"outputrendertargets", "testui", "exportcsv", "cleardevicetranslations",
                              "exportdevicetranslations"})
         EXPECT_TRUE(Run(line).empty()) << line;
-    EXPECT_EQ(gCalls, (Lines_{"capture", "menu Test Menu", "export csv", "localization", "clear translations",
-                              "export translations"}));
+    EXPECT_EQ(Run("importcsv"), (Lines_{"Imported 3 texts"}));
+    EXPECT_EQ(gCalls, (Lines_{"capture", "menu Test Menu", "export csv", "clear translations", "export translations",
+                              "import csv"}));
 }
 
 TEST_F(ConsoleCommand, LocStatsPrintsTheLanguageAsTextAndTheCounts)

@@ -79,6 +79,11 @@ TEST_F(FileUtil, ReadRestOfFileReadsFromTheStart)
         ASSERT_NE(buffer, nullptr);
         EXPECT_STREQ(buffer, "hello");
         delete[] buffer;
+        // A cap below the size refuses the file before reading it.
+        EXPECT_EQ(ReadRestOfFile(file, &buffer, 4), -1);
+        EXPECT_EQ(buffer, nullptr);
+        EXPECT_EQ(ReadRestOfFile(file, &buffer, 5), 5);
+        delete[] buffer;
     });
     WithFile(mTemp / "empty.ini", [](FILE* file) {
         char* buffer = nullptr;

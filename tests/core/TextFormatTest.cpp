@@ -23,6 +23,34 @@ TEST(TextFormat, ARejectedFormatGivesAnEmptyText)
     EXPECT_STREQ("", text);
 }
 
+TEST(TextFormat, AFormatFromDataMustAskForExactlyTheArgumentsGiven)
+{
+    const struct
+    {
+        const char* format;
+        const char* kinds;
+        bool accepted;
+    } cases[] = {
+        {"Time %.1f s", "f", true},
+        {"Lap %d: %6.3f (%+.2f)", "dff", true},
+        {"Press %s to bind, 100%%", "s", true},
+        {"%-8s|%i", "sd", true},
+        {"no conversion", "", true},
+        {"no conversion", "s", false},  // fewer than given
+        {"%s %s", "s", false},          // more than given
+        {"%d", "s", false},             // another kind
+        {"%s", "d", false},
+        {"%n", "d", false},             // writes memory
+        {"%*d", "d", false},            // width read from the arguments
+        {"%ld", "d", false},            // length modifiers change the argument read
+        {"%1$s", "s", false},           // positional
+        {"100%", "", false},            // a lone '%' at the end
+        {"%s", "x", false},             // a kind the check does not know
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.accepted, IsFormatOf(c.format, c.kinds)) << c.format << " / " << c.kinds;
+}
+
 TEST(TextFormat, ParseBoolTextReadsWordsThenNumbers)
 {
     const struct

@@ -74,6 +74,21 @@ TEST(NIniFile, MissingOrEmptyFilesLeaveTheDocumentEmpty)
     }
 }
 
+TEST(NIniFile, AFileOverTheSizeCapIsLeftUnread)
+{
+    StreamFolder streams;
+    streams.Folder().WriteFile("big.ini", "[Sec]\nKey=value\n");
+    const std::string onDisk = streams.Folder() / "big.ini";
+    for (const auto& [path, fromDisk] : {std::pair{onDisk, true}, std::pair{std::string("big.ini"), false}})
+    {
+        NIniFile doc;
+        EXPECT_FALSE(doc.Load(path.c_str(), fromDisk, 15)) << path;
+        EXPECT_EQ(doc.GetSections().GetCount(), 0u) << path;
+        ASSERT_TRUE(doc.Load(path.c_str(), fromDisk, 16)) << path; // exactly at the cap
+        EXPECT_EQ(Value(doc, Name("sec"), Name("key")), "value") << path;
+    }
+}
+
 TEST(NIniFile, LookupsDoNotInsertButGetSectionDoes)
 {
     NIniFile doc;

@@ -145,7 +145,7 @@ TEST_F(PackageFolderTest, RefusesFoldersItCannotPackAndWritesNothing)
          ": its package name is 248 bytes long; a package holds names of at most 247"},
         {"names equal ignoring case", {{"a.txt", "1"}, {"A.TXT", "2"}}, "two files share the name"},
         {"bad definition", {{"Bad.ndd.xml", "<A>text</A>"}}, "Bad.ndd.xml:1: <A>: text content"},
-        {"definition beside its compiled name", {{"X.ndd", "x"}, {"X.ndd.xml", "<X/>"}}, "two files share the name"},
+        {"definition beside its compiled name", {{"X.ndd", "x"}, {"X.ndd.xml", "<X/>"}}, "X.ndd is both authored and generated"},
     };
     for (const auto& c : cases)
     {

@@ -71,10 +71,11 @@ inline pid_t SpawnProgram(std::string program, std::vector<std::string> environm
 }
 
 // A seeded "Config.ini": logging on, a fixed engine rate, a small window.
-inline void WriteTestConfig(const std::filesystem::path& product)
+// topLines: more lines of the file's first (unnamed) section, each ending in CR LF.
+inline void WriteTestConfig(const std::filesystem::path& product, const char* topLines = "")
 {
     std::filesystem::create_directories(product / "Config");
     std::ofstream config(product / "Config" / "Config.ini", std::ios::binary);
-    config << "DoLogging: true\r\nFixedEngineFPS: 30\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\n"
-              "HeightWindowed: 360\r\nVSync: false\r\n";
+    config << "DoLogging: true\r\nFixedEngineFPS: 30\r\n" << topLines
+           << "[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\nHeightWindowed: 360\r\nVSync: false\r\n";
 }

@@ -122,7 +122,7 @@ TEST_P(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanly)
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
     TempFolder home;
     const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
-    WriteTestConfig(product);
+    WriteTestConfig(product, "Language: Deutsch\r\n");
     {
         // Read into slots 5 and 7; the save at shutdown numbers them from 00.
         std::ofstream memory(product / "Config" / "ConsoleMemory.txt", std::ios::binary);
@@ -189,12 +189,13 @@ TEST_P(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanly)
     const std::string text = ReadWhole(log);
     for (const char* line : {"NBaseGame::preinit", "#### Show splash screen!!! (This needs to happen as soon as possible!)",
                              "#### Load version info.", "Quendle (0.00.0001) TOSK Game Engine (1.13.0001)",
+                             "NLocMgr::SetDefaultPath", "    Default INI Load", "NLocMgr::SetLocalizedPath",
                              "NBaseGame::init", "NBaseGame::initSubSystems", "NBaseGame::postinit",
                              "#### Initialization took", "#### Startup throttling threshold reached.", ": Exiting\r\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 
     const std::string config = ReadWhole(product / "Config" / "Config.ini");
-    for (const char* line : {"FixedEngineFPS: 30", "[Video]", "Fullscreen: false", "WidthWindowed: 640",
+    for (const char* line : {"FixedEngineFPS: 30", "Language: Deutsch", "[Video]", "Fullscreen: false", "WidthWindowed: 640",
                              "HeightWindowed: 360", "VSync: false"})
         EXPECT_NE(config.find(line), std::string::npos) << line << "\n" << config;
     const std::string memory = ReadWhole(product / "Config" / "ConsoleMemory.txt");

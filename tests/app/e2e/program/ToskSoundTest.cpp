@@ -3,17 +3,10 @@
 // second after the frames run; an end-to-end test records what the audio
 // device receives and looks for it there. Everything else is the program's.
 
-#include "app/NConsoleSystem.h"
-#include "app/NConsoleWords.h"
-#include "app/tosk/NSDLPlatform.h"
-#include "audio/AudioServices.h"
 #include "audio/NAudioMgr.h"
 #include "core/NLog.h"
 #include "game/BrackwinApp.h"
-#include "game/BrackwinConsoleCommands.h"
-#include "render/gl/NGLDevice.h"
-
-#include <string>
+#include "game/program/ToskProgram.h"
 
 namespace
 {
@@ -42,18 +35,5 @@ private:
 
 int main(int argc, char** argv)
 {
-    const std::string commandLine = JoinCommandLineWords(argc - 1, argv + 1);
-    NSDLPlatform platform;
-    NGLDevice device;
-    SoundTestApp* game = new SoundTestApp();
-    game->SetPlatform(&platform);
-    game->SetRenderDevice(&device);
-    InstallAudioServices(game->GetServices());
-    int code = 0;
-    {
-        NConsoleSystem console(*game, &BrackwinConsoleCommands::Make);
-        code = game->run(commandLine.c_str());
-    }
-    NCoreApp::DestroyInstance(true);
-    return code;
+    return RunToskProgram(new SoundTestApp(), argc, argv);
 }

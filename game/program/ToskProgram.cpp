@@ -1,0 +1,33 @@
+#include "game/program/ToskProgram.h"
+
+#include "app/NConsoleSystem.h"
+#include "app/NConsoleWords.h"
+#include "app/tosk/NSDLPlatform.h"
+#include "audio/AudioServices.h"
+#include "game/BrackwinApp.h"
+#include "game/BrackwinConsoleCommands.h"
+#include "render/gl/NGLDevice.h"
+#include "ui/LocalizationServices.h"
+
+#include <string>
+
+int RunToskProgram(BrackwinApp* game, int argc, char** argv)
+{
+    const std::string commandLine = JoinCommandLineWords(argc - 1, argv + 1);
+    NSDLPlatform platform;
+    NGLDevice device;
+    game->SetPlatform(&platform);
+    game->SetRenderDevice(&device);
+    InstallAudioServices(game->GetServices());
+    int code = 0;
+    {
+        // Lives from before start-up (commands, history) until after shutdown
+        // has saved the history, and goes before the game object.
+        NConsoleSystem console(*game, &BrackwinConsoleCommands::Make);
+        InstallLocalization(game->GetServices(), &console.GetCommands().GetSubsystems());
+        code = game->run(commandLine.c_str());
+    }
+    // Deletes the game object; nothing makes another one afterwards.
+    NCoreApp::DestroyInstance(true);
+    return code;
+}

@@ -1,0 +1,87 @@
+#include "ui/LocalizationServices.h"
+
+#include "app/NAppServices.h"
+#include "app/NConsoleCommands.h"
+#include "ui/NLocMgr.h"
+
+namespace
+{
+NLocMgr& Loc()
+{
+    return *NLocMgr::GetInstance();
+}
+
+void AddLanguage(const char* language, const char* prefix)
+{
+    Loc().AddLanguage(language, prefix);
+}
+
+void AddStringFile(const char* fileName)
+{
+    Loc().AddStringFile(fileName);
+}
+
+void SetDefaultPath(bool critical)
+{
+    Loc().SetDefaultPath(critical);
+}
+
+void SetLocalizedPath(const char* language, bool critical)
+{
+    Loc().SetLocalizedPath(language, critical);
+}
+
+void SetTestFlag(bool on)
+{
+    Loc().SetTestMode(on);
+}
+
+NString GetString(const char* file, const char* section, const char* key)
+{
+    return Loc().GetString(NHashedString::FromText(file), NHashedString::FromText(section),
+                           NHashedString::FromText(key));
+}
+
+void ListStringFiles(NArray<NString>& outNames)
+{
+    Loc().GetStringFileNames(outNames);
+}
+
+void ExportCsv()
+{
+    Loc().ExportCsv();
+}
+
+NString ImportCsv()
+{
+    return Loc().ImportCsv();
+}
+
+float TranslationStats(int32_t& outKnown, int32_t& outLocalized)
+{
+    return Loc().GetTranslationStats(outKnown, outLocalized);
+}
+
+void WordCounts(int32_t& outStrings, int32_t& outWords)
+{
+    Loc().CountDefaultStrings(outStrings, outWords);
+}
+} // namespace
+
+void InstallLocalization(NAppServices& services, NConsoleSubsystems* console)
+{
+    services.locAddLanguage = &AddLanguage;
+    services.locAddStringFile = &AddStringFile;
+    services.locSetDefaultPath = &SetDefaultPath;
+    services.locSetLocalizedPath = &SetLocalizedPath;
+    services.locSetTestFlag = &SetTestFlag;
+    services.locGetString = &GetString;
+    services.teardownLocalization = &NLocMgr::DestroyInstance;
+    if (!console)
+        return;
+    console->listStringFiles = &ListStringFiles;
+    console->exportCsv = &ExportCsv;
+    console->importCsv = &ImportCsv;
+    console->localizedFraction = &TranslationStats;
+    console->wordCounts = &WordCounts;
+}
