@@ -2,6 +2,7 @@
 
 #include "core/NCoreApp.h"
 #include "core/NLog.h"
+#include "core/TextFormat.h"
 #include "entity/CreatorChains.h"
 #include "entity/ScriptNesting.h"
 #include "entity/ScriptValue.h"
@@ -22,32 +23,38 @@ void ExecuteCommandText(const NString& line, NHandle acting, NHandle other)
     RunVerbHandlers(&verb, tokens, acting, other);
 }
 
+namespace
+{
+// Lines refused by the full queue since the last flush.
+uint32_t sDroppedCommands = 0;
+} // namespace
+
 void DeferCommandText(const NString& line, NHandle acting, NHandle other)
 {
+    if (gDeferredCommands.GetCount() >= kMaxDeferredCommands)
+    {
+        ++sDroppedCommands;
+        return;
+    }
     gDeferredCommands.Add(NDeferredCommand{line, acting, other});
 }
 
 void FlushDeferredCommands()
 {
-    uint32_t i = 0;
-    for (; i < gDeferredCommands.GetCount() && i < kMaxFlushedCommands; ++i)
     {
-        // A copy: the line may defer more lines, which can move the queue's storage.
-        const NDeferredCommand command = gDeferredCommands[i];
-        ExecuteCommandText(command.text, command.acting, command.other);
-    }
-    if (i < gDeferredCommands.GetCount())
-    {
-        static bool logged = false;
-        if (!logged && NCoreApp::ShouldLog())
+        NScriptRun run;
+        for (uint32_t i = 0; i < gDeferredCommands.GetCount(); ++i)
         {
-            logged = true;
-            WriteLogLine("Deferred script lines keep deferring further lines; the rest run at the next flush.");
+            // A copy: the line may defer more lines, which can move the queue's storage.
+            const NDeferredCommand command = gDeferredCommands[i];
+            ExecuteCommandText(command.text, command.acting, command.other);
         }
-        gDeferredCommands.RemoveRange(0, i);
-        return;
     }
     gDeferredCommands.RemoveAll();
+    if (sDroppedCommands != 0 && NCoreApp::ShouldLog())
+        WriteLogLine(FormatTempString("Dropped %u deferred script lines: the queue holds at most %u.",
+                                      sDroppedCommands, kMaxDeferredCommands));
+    sDroppedCommands = 0;
 }
 
 void ReleaseDeferredCommands()

@@ -9,11 +9,14 @@
 // game runs the queue with FlushDeferredCommands once per fixed step, after
 // the entities marked dead were deleted, so a deferred line may find its
 // entities gone (stale handles, which the verbs treat as no entity). Lines
-// deferred while the queue runs join it and run in the same flush.
+// deferred while the queue runs join it and run in the same flush. The queue
+// holds at most kMaxDeferredCommands lines; lines deferred beyond that are
+// dropped, and each flush that follows drops logs one line. A flush is one
+// script run (entity/ScriptNesting.h): all its lines share one budget.
 //
 // Main thread only. A line run while another one runs (a verb that starts a
-// script function) gets token storage of its own; nesting is bounded by
-// NScriptNesting.
+// script function) gets token storage of its own; nesting and work are
+// bounded by NScriptNesting.
 
 #include "core/NArray.h"
 #include "core/NHandle.h"
@@ -32,15 +35,15 @@ struct NDeferredCommand
 // The queue, in the order the lines were deferred.
 extern NArray<NDeferredCommand> gDeferredCommands;
 
-// Lines a single flush runs at most; a queue that keeps refilling itself
-// (a deferred line deferring itself) keeps the rest for the next flush
-// instead of never ending.
-inline constexpr uint32_t kMaxFlushedCommands = 65536;
+// Lines the queue holds at most, lines deferred during a flush included: far
+// above what scripts defer in one step, so only runaway data (a deferred line
+// deferring itself twice) reaches it.
+inline constexpr uint32_t kMaxDeferredCommands = 65536;
 
 void ExecuteCommandText(const NString& line, NHandle acting, NHandle other);
 void DeferCommandText(const NString& line, NHandle acting, NHandle other);
 // Runs the queued lines in order, the count read again after every line, and
-// empties the queue.
+// empties the queue; logs the lines dropped since the last flush.
 void FlushDeferredCommands();
 // Drops the queued lines unrun and frees the queue's storage.
 void ReleaseDeferredCommands();

@@ -77,7 +77,7 @@ void NDeleteComponent::Delete(bool permanent)
     mPermanent = permanent;
     NEntity* entity = GetOwner();
     if (NRenderableComponent* renderable = Cast<NRenderableComponent>(this))
-        renderable->SetVisible(false);
+        renderable->HideForDeletion();
     if (entity != nullptr)
     {
         DisableEntityCollision(entity);

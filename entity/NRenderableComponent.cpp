@@ -35,8 +35,18 @@ NHashedString NRenderableComponent::GetComponentName() const
 
 void NRenderableComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
-    if (!mVisible)
+    if (!(mHiddenByDeletion ? mVisibleWhenDeleted : mVisible))
         EZNode::SetBool(node, PreservedVisId(), false);
+}
+
+void NRenderableComponent::HideForDeletion()
+{
+    if (!mHiddenByDeletion)
+    {
+        mHiddenByDeletion = true;
+        mVisibleWhenDeleted = mVisible;
+    }
+    SetVisible(false);
 }
 
 void NRenderableComponent::SetVisible(bool visible)

@@ -2,7 +2,9 @@
 // Owns the entity's render objects under name ids (an entity with a single
 // render object uses the "NULL" id) and shows or hides them together. A
 // hidden state is saved ("bPreservedVis" false) and reaches the render
-// objects again at post-load.
+// objects again at post-load. The hiding of a deletion is not the entity's
+// own state: a dead entity saves the visibility it had when it was deleted,
+// so one that may be spawned again comes back as it was.
 
 #include "core/NTreeMap.h"
 #include "entity/NRenderableInterface.h"
@@ -21,6 +23,8 @@ public:
     // Sets the flag and the visible flag of every render object.
     void SetVisible(bool visible);
     bool IsVisible() const { return mVisible; }
+    // Hides the render objects of an entity marked dead.
+    void HideForDeletion();
     // True when at least one render object's own flag is set.
     bool IsAnyVisible() const;
     // Stores a render object, which the component then owns; an object stored
@@ -35,4 +39,6 @@ public:
 private:
     NTreeMap<NHashedString, NRenderableInterface*> mRenderables; // owned
     bool mVisible = true;
+    bool mHiddenByDeletion = false;
+    bool mVisibleWhenDeleted = true; // what is saved once mHiddenByDeletion is set
 };

@@ -1,5 +1,6 @@
 #include "game/BrackwinApp.h"
 
+#include "components/ComponentVerbServices.h"
 #include "components/NBasingComponent.h"
 #include "data/NStreamMgr.h"
 #include "entity/ComponentAccess.h"
@@ -59,6 +60,7 @@ void BrackwinApp::preinit()
 {
     NBaseGame::preinit();
     InstallPhysicsScriptServices();
+    InstallComponentVerbServices();
     // After the engine's entries: names both know go to the engine.
     AppendGameChainEntries();
 }

@@ -1,12 +1,21 @@
 #include "physics/CollisionQueries.h"
 
+#include "core/NCoreApp.h"
+#include "core/NLog.h"
+#include "core/TextFormat.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NEntity.h"
 #include "physics/CollisionContactHooks.h"
+#include "physics/NCollisionBox.h"
+#include "physics/NCollisionCapsule.h"
 #include "physics/NCollisionComponent.h"
 #include "physics/NCollisionInterface.h"
 #include "physics/NCollisionMgr.h"
+#include "physics/NCollisionSphere.h"
 #include "physics/ShapeTests.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -96,6 +105,67 @@ Vec3 SlideExtra(const NArray<NCollisionHit>& hits, NCollisionInterface* mover, c
     }
     return extra - Vec3Project(n, extra);
 }
+
+// Moves longer than this are cut to it, so that no square of a length
+// overflows; far beyond any world a float can hold.
+constexpr float kMaxSweepLength = 1e15f;
+
+bool IsFinite(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The sizes of the mover's shape; its bounds read a size that is not a
+// number as 0, so they cannot tell.
+bool HasFiniteSize(const NCollisionInterface& mover)
+{
+    if (const auto* sphere = DynamicCast<NCollisionSphere>(&mover))
+        return std::isfinite(sphere->GetRadius());
+    if (const auto* capsule = DynamicCast<NCollisionCapsule>(&mover))
+        return std::isfinite(capsule->GetRadius()) && std::isfinite(capsule->GetHalfHeight());
+    if (const auto* box = DynamicCast<NCollisionBox>(&mover))
+        return IsFinite(box->GetHalfExtents());
+    return true;
+}
+
+// A sweep needs finite ends and a mover of finite size and scale: with
+// anything else every feature test fails and the mover would pass through
+// everything.
+bool IsSweepable(const NCollisionInterface& mover, const Vec3& start, const Vec3& end)
+{
+    if (!IsFinite(start) || !IsFinite(end) || !HasFiniteSize(mover))
+        return false;
+    const NTransformSource* source = mover.GetTransformSource();
+    Vec3 scale;
+    if (source != nullptr)
+        source->GetScale(scale);
+    return source == nullptr || IsFinite(scale);
+}
+
+void LogUnsweepable(const Vec3& from, const Vec3& to)
+{
+    static bool logged = false;
+    if (logged || !NCoreApp::ShouldLog())
+        return;
+    logged = true;
+    WriteLogLine(FormatTempString("Collision sweep from (%g, %g, %g) to (%g, %g, %g) with a position, size or scale "
+                                  "that is not a finite number; the shape stays where it is.",
+                                  from.x, from.y, from.z, to.x, to.y, to.z));
+}
+
+// Cuts start -> end to kMaxSweepLength along its direction; false when it is not longer.
+bool CutToMaxLength(const Vec3& start, Vec3& end)
+{
+    const float lengthSq = Vec3LengthSq(end - start);
+    if (lengthSq <= kMaxSweepLength * kMaxSweepLength)
+        return false;
+    // Halves, so that the difference itself cannot overflow.
+    const Vec3 half = end * 0.5f - start * 0.5f;
+    const float largest = std::max({std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)});
+    const Vec3 direction = half * (1.0f / largest);
+    end = start + direction * (kMaxSweepLength / Vec3Length(direction));
+    return true;
+}
 } // namespace
 
 bool SweepPrimitive(NCollisionInterface* mover, const Vec3& from, const Vec3& to,
@@ -108,6 +178,19 @@ bool SweepPrimitive(NCollisionInterface* mover, const Vec3& from, const Vec3& to
         mover->GetFacedOffset(offset);
     Vec3 start = from + offset;
     Vec3 end = to + offset;
+    if (mover != nullptr && !IsSweepable(*mover, start, end))
+    {
+        LogUnsweepable(from, to);
+        NCollisionHit stay;
+        stay.mPosition = from;
+        hits.Add(stay);
+        return false;
+    }
+    // An absurd move is swept over its first kMaxSweepLength; met by nothing
+    // there, it reaches its target.
+    const Vec3 target = end;
+    const bool cut = CutToMaxLength(start, end);
+    const Vec3 cutEnd = end;
     int32_t blockingCount = 0;
     bool done = mover == nullptr;
     // Each touch-only contact takes its primitive out of the rest of the sweep
@@ -138,7 +221,7 @@ bool SweepPrimitive(NCollisionInterface* mover, const Vec3& from, const Vec3& to
             RespondToContact(hits, mover, blockingCount, nearest, start, end, done, flags);
     }
     NCollisionHit last;
-    last.mPosition = end;
+    last.mPosition = cut && end == cutEnd ? target : end;
     hits.Add(last);
     for (NCollisionHit& hit : hits)
         hit.mPosition -= offset;

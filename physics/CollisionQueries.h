@@ -7,7 +7,9 @@
 // code decide how the rest of the move goes on (stop, slide, redirect,
 // bounce, penetrate) and repeats until the move is used up, ending at the
 // fifth blocking contact. It reports every contact in order, then one record
-// with the final position; all positions are owner positions.
+// with the final position; all positions are owner positions. A sweep whose
+// positions, or whose mover's size or scale, are not finite numbers moves
+// nothing: one record at from, result false (logged once).
 //
 // OverlapPrimitive lists the candidates that a primitive overlaps while its
 // owner stands at a given position.

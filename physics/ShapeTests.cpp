@@ -9,6 +9,20 @@
 
 namespace
 {
+// How far outside a triangle's edges a contact still counts, as a share of
+// its longest edge: the contact point carries the rounding of the segment
+// arithmetic, so a point exactly on an edge shared by two triangles can come
+// out a hair outside both of them. Relative to the triangle, not to the
+// coordinates, so a miss far from the origin stays a miss.
+constexpr float kEdgeSlack = 1e-4f;
+
+// A contact on a sphere or cylinder whose normal is within this share of the
+// move's length of perpendicular to it only grazes the surface: the move goes
+// on through a sliver at most radius * kGrazing^2 / 2 deep. Without it a
+// mover resting on a curved feature and sliding along its top would meet it
+// again at fraction 0 after every slide and stop.
+constexpr float kGrazing = 1e-3f;
+
 float SkinMargin()
 {
     return NCollisionMgr::GetInstance()->GetSkinMargin();
@@ -22,67 +36,74 @@ void WriteContact(NCollisionHit& hit, const Vec3& position, const Vec3& normal, 
     hit.mFraction = fraction;
 }
 
-// The skin step shared by every feature: false is a miss; otherwise the
-// record takes the clamped fraction and the centre's position there.
-bool FinishContact(NCollisionHit& hit, const Vec3& normal, const Vec3& contact, const Vec3& start, const Vec3& end)
+// The skin clamp with the contact and the end given relative to the start,
+// which keeps the skin's few hundredths of a unit far from the origin.
+bool ClampToSkinRelative(const Vec3& n, const Vec3& contact, const Vec3& move, float& fraction, float skin)
 {
-    float fraction = hit.mFraction;
-    if (!ClampToSkin(normal, contact, end, fraction, start, SkinMargin()))
-        return false;
-    hit.mFraction = fraction;
-    hit.mPosition = start + (end - start) * fraction;
-    return true;
-}
-
-// The segment against the front of the plane through point with the given
-// normal (a zero normal never hits): on a contact the record is written and
-// skin-clamped, and contact is the raw point where the segment meets the plane.
-bool SweepFrontOfPlane(const Vec3& normal, const Vec3& point, const Vec3& start, const Vec3& end,
-                       NCollisionHit& hit, Vec3& contact)
-{
-    const Vec3 d = end - start;
-    const float approach = Vec3Dot(normal, d);
-    if (!(approach < 0.0f))
-        return false;
-    const float t = (Vec3Dot(normal, point) - Vec3Dot(normal, start)) / approach;
-    if (!(t >= 0.0f))
-        return false;
-    contact = start + d * t;
-    WriteContact(hit, contact, normal, t);
-    return FinishContact(hit, normal, contact, start, end);
-}
-
-float MaxAbs(const Vec3& v)
-{
-    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
-}
-
-// (p - a) . (n x (b - a)) is the signed distance of p from the edge a -> b
-// times the edge's length. The contact point carries the rounding of the
-// segment arithmetic, so a point exactly on an edge shared by two triangles
-// can come out a hair outside both of them; a tolerance relative to the size
-// of the coordinates keeps such a contact inside.
-bool InsideEdge(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& n, float tolerance)
-{
-    const Vec3 edge = b - a;
-    return Vec3Dot(p - a, Vec3Cross(n, edge)) >= -tolerance * Vec3Length(edge);
-}
-} // namespace
-
-bool ClampToSkin(const Vec3& n, const Vec3& contact, const Vec3& end, float& fraction, const Vec3& start,
-                 float skin)
-{
-    const float startDist = Vec3Dot(start, n);
-    const float travel = Vec3Dot(end, n) - startDist;
+    const float travel = Vec3Dot(move, n);
     if (std::fabs(travel) > 0.0f)
     {
-        const float limit = (Vec3Dot(contact, n) + skin - startDist) / travel;
+        const float limit = (Vec3Dot(contact, n) + skin) / travel;
         if (limit <= fraction)
             fraction = limit;
         if (!(fraction > 0.0f))
             fraction = 0.0f;
     }
     return fraction <= 1.0f;
+}
+
+// The skin step shared by every feature: false is a miss; otherwise the
+// record takes the clamped fraction and the centre's position there. offset
+// is the raw contact relative to start.
+bool FinishContact(NCollisionHit& hit, const Vec3& normal, const Vec3& offset, const Vec3& start, const Vec3& end)
+{
+    const Vec3 d = end - start;
+    float fraction = hit.mFraction;
+    if (!ClampToSkinRelative(normal, offset, d, fraction, SkinMargin()))
+        return false;
+    hit.mFraction = fraction;
+    hit.mPosition = start + d * fraction;
+    return true;
+}
+
+// The segment against the front of the plane through point with the given
+// normal (a zero normal never hits): on a contact the record is written and
+// skin-clamped, and offset is the raw point where the segment meets the
+// plane, relative to start.
+bool SweepFrontOfPlane(const Vec3& normal, const Vec3& point, const Vec3& start, const Vec3& end,
+                       NCollisionHit& hit, Vec3& offset)
+{
+    const Vec3 d = end - start;
+    const float approach = Vec3Dot(normal, d);
+    if (!(approach < 0.0f))
+        return false;
+    const float t = Vec3Dot(normal, point - start) / approach;
+    if (!(t >= 0.0f))
+        return false;
+    offset = d * t;
+    WriteContact(hit, start + offset, normal, t);
+    return FinishContact(hit, normal, offset, start, end);
+}
+
+// False when a contact with this normal only grazes the surface; a zero
+// normal (a feature shrunk to a point or line) still makes contact.
+bool Approaches(const Vec3& normal, const Vec3& d, float moveLengthSq)
+{
+    return !(Vec3LengthSq(normal) > 0.0f) || Vec3Dot(normal, d) < -kGrazing * std::sqrt(moveLengthSq);
+}
+
+// (p - a) . (n x edge), with p - a given, is the signed distance of p from
+// the edge times the edge's length.
+bool InsideEdge(const Vec3& fromA, const Vec3& edge, float edgeLength, const Vec3& n, float slack)
+{
+    return Vec3Dot(fromA, Vec3Cross(n, edge)) >= -slack * edgeLength;
+}
+} // namespace
+
+bool ClampToSkin(const Vec3& n, const Vec3& contact, const Vec3& end, float& fraction, const Vec3& start,
+                 float skin)
+{
+    return ClampToSkinRelative(n, contact - start, end - start, fraction, skin);
 }
 
 bool SweepFeature(const NCollisionFeature& feature, const Vec3& start, const Vec3& end, NCollisionHit& hit)
@@ -102,6 +123,9 @@ bool SweepFeature(const NCollisionFeature& feature, const Vec3& start, const Vec
     }
 }
 
+// The sphere and cylinder take the line's squared distance from the centre
+// (axis) directly rather than as b^2 - ac, whose cancellation turns a line
+// that grazes the surface into one that cuts it.
 bool SweepSphereFeature(const NCollisionFeature& feature, const Vec3& start, const Vec3& end, NCollisionHit& hit)
 {
     const Vec3 centre = feature.GetPoint(0);
@@ -111,19 +135,21 @@ bool SweepSphereFeature(const NCollisionFeature& feature, const Vec3& start, con
     const float a = Vec3Dot(d, d);
     if (!(a > 0.0f))
         return false;
-    const float b = Vec3Dot(d, m);
-    const float c = Vec3Dot(m, m) - radius * radius;
-    const float disc = b * b - a * c;
+    const float closest = Vec3Dot(d, m) / a;
+    const Vec3 apart = m - d * closest;
+    const float disc = radius * radius - Vec3Dot(apart, apart);
     if (!(disc >= 0.0f))
         return false;
-    const float t = (b - std::sqrt(disc)) / a;
+    const float t = closest - std::sqrt(disc / a);
     if (!(t >= 0.0f))
         return false;
-    const Vec3 contact = start + d * t;
+    const Vec3 offset = d * t;
     Vec3 normal;
-    Vec3Normalize(contact - centre, normal);
-    WriteContact(hit, contact, normal, t);
-    return FinishContact(hit, normal, contact, start, end);
+    Vec3Normalize(offset - m, normal);
+    if (!Approaches(normal, d, a))
+        return false;
+    WriteContact(hit, start + offset, normal, t);
+    return FinishContact(hit, normal, offset, start, end);
 }
 
 bool SweepCylinderFeature(const NCollisionFeature& feature, const Vec3& start, const Vec3& end,
@@ -141,22 +167,24 @@ bool SweepCylinderFeature(const NCollisionFeature& feature, const Vec3& start, c
     const float a = Vec3Dot(dp, dp);
     if (!(a > 0.0f))
         return false;
-    const float b = 2.0f * Vec3Dot(mp, dp);
-    const float c = Vec3Dot(mp, mp) - radius * radius;
-    const float disc = b * b - 4.0f * a * c;
+    const float closest = -Vec3Dot(mp, dp) / a;
+    const Vec3 apart = mp + dp * closest;
+    const float disc = radius * radius - Vec3Dot(apart, apart);
     if (!(disc >= 0.0f))
         return false;
-    const float t = (-b - std::sqrt(disc)) / (2.0f * a);
+    const float t = closest - std::sqrt(disc / a);
     if (!(t >= 0.0f))
         return false;
-    const Vec3 contact = start + d * t;
-    const Vec3 fromAxis = contact - axisA;
+    const Vec3 offset = d * t;
+    const Vec3 fromA = m + offset;
     Vec3 normal;
-    Vec3Normalize(fromAxis - Vec3Project(axis, fromAxis), normal);
-    WriteContact(hit, contact, normal, t);
-    if (!FinishContact(hit, normal, contact, start, end))
+    Vec3Normalize(fromA - Vec3Project(axis, fromA), normal);
+    if (!Approaches(normal, d, Vec3Dot(d, d)))
         return false;
-    return Vec3Dot(contact - axisA, axis) >= 0.0f && Vec3Dot(contact - axisB, axisA - axisB) >= 0.0f;
+    WriteContact(hit, start + offset, normal, t);
+    if (!FinishContact(hit, normal, offset, start, end))
+        return false;
+    return Vec3Dot(fromA, axis) >= 0.0f && Vec3Dot(fromA - axis, axis) <= 0.0f;
 }
 
 bool SweepTriangleFeature(const NCollisionFeature& feature, const Vec3& start, const Vec3& end,
@@ -165,15 +193,23 @@ bool SweepTriangleFeature(const NCollisionFeature& feature, const Vec3& start, c
     const Vec3 v0 = feature.GetPoint(0);
     const Vec3 v1 = feature.GetPoint(1);
     const Vec3 v2 = feature.GetPoint(2);
+    const Vec3 e0 = v1 - v0;
+    const Vec3 e1 = v2 - v1;
+    const Vec3 e2 = v0 - v2;
     Vec3 normal;
-    Vec3Normalize(Vec3Cross(v1 - v0, v2 - v0), normal);
-    Vec3 contact;
-    if (!SweepFrontOfPlane(normal, v0, start, end, hit, contact))
+    Vec3Normalize(Vec3Cross(e0, v2 - v0), normal);
+    Vec3 offset;
+    if (!SweepFrontOfPlane(normal, v0, start, end, hit, offset))
         return false;
-    const float tolerance =
-        1e-5f * (1.0f + std::max({MaxAbs(contact), MaxAbs(v0), MaxAbs(v1), MaxAbs(v2)}));
-    return InsideEdge(contact, v0, v1, normal, tolerance) && InsideEdge(contact, v1, v2, normal, tolerance) &&
-           InsideEdge(contact, v2, v0, normal, tolerance);
+    // The contact relative to each corner: start - corner is exact for nearby
+    // points, so the test keeps its precision far from the origin.
+    const float l0 = Vec3Length(e0);
+    const float l1 = Vec3Length(e1);
+    const float l2 = Vec3Length(e2);
+    const float slack = kEdgeSlack * std::max({l0, l1, l2});
+    return InsideEdge((start - v0) + offset, e0, l0, normal, slack) &&
+           InsideEdge((start - v1) + offset, e1, l1, normal, slack) &&
+           InsideEdge((start - v2) + offset, e2, l2, normal, slack);
 }
 
 bool SweepWallFeature(const NCollisionFeature& feature, const Vec3& start, const Vec3& end, NCollisionHit& hit)
@@ -182,14 +218,15 @@ bool SweepWallFeature(const NCollisionFeature& feature, const Vec3& start, const
     const Vec3 b = feature.GetPoint(1);
     Vec3 along;
     Vec3Normalize(b - a, along);
-    Vec3 contact;
-    if (!SweepFrontOfPlane(Vec3Cross(along, gUpVector), a, start, end, hit, contact))
+    Vec3 offset;
+    if (!SweepFrontOfPlane(Vec3Cross(along, gUpVector), a, start, end, hit, offset))
         return false;
     // Only a contact whose raw and pulled-back points both lie beyond the same end misses.
-    const Vec3 pulled = hit.mPosition;
+    const Vec3 pulled = (end - start) * hit.mFraction;
     const Vec3 ab = b - a;
-    const Vec3 ba = a - b;
-    const bool beyondA = Vec3Dot(contact - a, ab) < 0.0f && Vec3Dot(pulled - a, ab) < 0.0f;
-    const bool beyondB = Vec3Dot(contact - b, ba) < 0.0f && Vec3Dot(pulled - b, ba) < 0.0f;
+    const Vec3 fromA = start - a;
+    const Vec3 fromB = start - b;
+    const bool beyondA = Vec3Dot(fromA + offset, ab) < 0.0f && Vec3Dot(fromA + pulled, ab) < 0.0f;
+    const bool beyondB = Vec3Dot(fromB + offset, ab) > 0.0f && Vec3Dot(fromB + pulled, ab) > 0.0f;
     return !beyondA && !beyondB;
 }

@@ -5,8 +5,11 @@
 // short of the tangent plane at the contact. On a contact the hit record gets
 // a null primitive, the position, the normal and the fraction; the caller
 // names the primitive and the feature. A segment of zero length, a segment
-// that starts inside a sphere or cylinder, or one that runs with the front
-// face of a triangle or wall never makes contact; NaN input never does.
+// that starts inside a sphere or cylinder or only grazes one (the contact
+// normal perpendicular to the move), or one that runs with the front face of
+// a triangle or wall never makes contact; NaN input never does. Contacts are
+// worked out relative to the segment's start and the feature's corners, so
+// they keep their precision far from the origin.
 
 #include "core/NVector.h"
 

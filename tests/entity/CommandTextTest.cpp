@@ -108,15 +108,51 @@ TEST_F(CommandText, NestingIsBounded)
     EXPECT_EQ(sAgainCount, kMaxScriptNesting);
 }
 
-TEST_F(CommandText, AQueueThatKeepsRefillingItselfEndsTheFlush)
+TEST_F(CommandText, BranchingRunsEndWithinTheirBudget)
+{
+    // Two "fork" lines per level: without a budget some 2^64 lines.
+    ExecuteCommandText(NString("fork"), NHandle(), NHandle());
+    EXPECT_EQ(sForkCount, kMaxScriptLinesPerRun);
+    EXPECT_EQ(NScriptNesting::GetDepth(), 0);
+    EXPECT_NE(LogText().find("Script run stopped after 100000 lines"), std::string::npos);
+
+    // Every top-level line starts a new budget.
+    sForkCount = 0;
+    ExecuteCommandText(NString("fork"), NHandle(), NHandle());
+    EXPECT_EQ(sForkCount, kMaxScriptLinesPerRun);
+    ExecuteCommandText(NString("note after"), NHandle(), NHandle());
+    EXPECT_EQ(RecordedWords(), (Words{"after"}));
+
+    // A flush is one run: its lines share the budget.
+    sForkCount = 0;
+    for (int i = 0; i < 3; ++i)
+        DeferCommandText(NString("fork"), NHandle(), NHandle());
+    FlushDeferredCommands();
+    EXPECT_EQ(sForkCount, kMaxScriptLinesPerRun);
+    EXPECT_EQ(gDeferredCommands.GetCount(), 0u);
+}
+
+TEST_F(CommandText, AQueueThatKeepsRefillingItselfIsBoundedAndDropsTheRest)
 {
     DeferCommandText(NString("loop"), NHandle(), NHandle());
     DeferCommandText(NString("note first"), NHandle(), NHandle());
     FlushDeferredCommands();
     EXPECT_EQ(RecordedWords(), (Words{"first"}));
-    // Each run of "loop" queued the next one; the last stays for the next flush.
-    ASSERT_EQ(gDeferredCommands.GetCount(), 1u);
-    EXPECT_EQ(gDeferredCommands[0].text, "loop");
+    EXPECT_EQ(gDeferredCommands.GetCount(), 0u);
+    EXPECT_NE(LogText().find("Dropped 1 deferred script lines: the queue holds at most 65536."), std::string::npos);
+
+    // Each line deferring itself twice: the queue never grows past its bound
+    // and nothing is left for the next flush.
+    DeferCommandText(NString("twice"), NHandle(), NHandle());
+    FlushDeferredCommands();
+    EXPECT_EQ(sTwiceCount, kMaxDeferredCommands);
+    EXPECT_EQ(gDeferredCommands.GetCount(), 0u);
+    EXPECT_LE(gDeferredCommands.GetCapacity(), kMaxDeferredCommands);
+    // Queued lines run at the next flush as ever.
+    sRecorded.clear();
+    DeferCommandText(NString("note again"), NHandle(), NHandle());
+    FlushDeferredCommands();
+    EXPECT_EQ(RecordedWords(), (Words{"again"}));
 }
 
 TEST_F(CommandText, ReleaseDropsQueuedLinesUnrun)

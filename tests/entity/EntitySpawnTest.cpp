@@ -405,6 +405,36 @@ TEST_F(EntitySpawnTest, AHiddenRenderableComesBackHidden)
     EXPECT_FALSE(GetComponent<NRenderableComponent>(again)->IsVisible());
 }
 
+// Marked dead without the permanent flag, an entity may be spawned again, and
+// comes back as it was before its deletion hid it.
+TEST_F(EntitySpawnTest, ADeadEntityComesBackWithTheVisibilityItHadBeforeItsDeletion)
+{
+    Define("Lamp.ndd", R"(<Lamp><GUID GUID="62"/><Render/><Delete/></Lamp>)");
+    const struct
+    {
+        bool hiddenBefore;
+        bool visibleAgain;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.hiddenBefore);
+        NEntity* lamp = Spawn({"Lamp.ndd"});
+        ASSERT_NE(lamp, nullptr);
+        NRenderableComponent* renderable = GetComponent<NRenderableComponent>(lamp);
+        if (c.hiddenBefore)
+            renderable->SetVisible(false);
+        GetComponent<NDeleteComponent>(lamp)->Delete(false);
+        EXPECT_FALSE(renderable->IsVisible());
+        Delete(lamp);
+
+        NEntity* again = Spawn({"Lamp.ndd"});
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(GetComponent<NRenderableComponent>(again)->IsVisible(), c.visibleAgain);
+        EXPECT_FALSE(GetComponent<NDeleteComponent>(again)->IsDead());
+        Delete(again);
+    }
+}
+
 TEST_F(EntitySpawnTest, AComponentThatSavesNothingLeavesNoNode)
 {
     Define("Crate.ndd", R"(<Crate><GUID GUID="70"/><Health/><Delete/></Crate>)");

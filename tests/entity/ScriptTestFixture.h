@@ -13,6 +13,7 @@
 #include "entity/NDataComponent.h"
 #include "entity/ScriptCondition.h"
 #include "entity/ScriptEvents.h"
+#include "entity/ScriptNesting.h"
 #include "entity/ScriptServices.h"
 #include "entity/ScriptValue.h"
 #include "tests/entity/EntityTestFixture.h"
@@ -104,6 +105,8 @@ protected:
         sRecorded.clear();
         sProbeCalls = 0;
         sAgainCount = 0;
+        sForkCount = 0;
+        sTwiceCount = 0;
     }
 
     void TearDown() override
@@ -152,6 +155,9 @@ protected:
     //   again                    counts, then runs "again" once more
     //   nest word                runs "note inner", then records its own word
     //   loop                     defers "loop" again
+    //   fork                     counts, then runs "fork" twice (a safety
+    //                            stop keeps an unbounded run finite)
+    //   twice                    counts, then defers "twice" twice
     static bool TestVerbs(NHashedString* verb, NArray<NString>& words, NHandle self, NHandle other)
     {
         const auto is = [verb](const char* name) { return *verb == NHashedString::FromText(name); };
@@ -189,6 +195,19 @@ protected:
         {
             DeferCommandText(NString("loop"), self, other);
         }
+        else if (is("fork"))
+        {
+            if (++sForkCount > kForkSafetyStop)
+                return true;
+            ExecuteCommandText(NString("fork"), self, other);
+            ExecuteCommandText(NString("fork"), self, other);
+        }
+        else if (is("twice"))
+        {
+            ++sTwiceCount;
+            DeferCommandText(NString("twice"), self, other);
+            DeferCommandText(NString("twice"), self, other);
+        }
         else
         {
             return false;
@@ -210,6 +229,9 @@ protected:
     static inline std::vector<RecordedLine> sRecorded;
     static inline int sProbeCalls = 0;
     static inline int sAgainCount = 0;
+    static inline uint32_t sForkCount = 0;
+    static inline uint32_t sTwiceCount = 0;
+    static constexpr uint32_t kForkSafetyStop = 4 * kMaxScriptLinesPerRun;
 
 private:
     static std::string JoinFrom(const NArray<NString>& words, uint32_t first)

@@ -1,5 +1,6 @@
 #include "game/BrackwinApp.h"
 
+#include "components/NBasingComponent.h"
 #include "core/NTaskList.h"
 #include "core/NTickMgr.h"
 #include "data/NConfigVar.h"
@@ -19,6 +20,7 @@
 #include "entity/VerbServices.h"
 #include "game/GameChains.h"
 #include "physics/NCollisionMgr.h"
+#include "tests/support/DefinitionFiles.h"
 #include "tests/support/NameRegistryKeeper.h"
 #include "tests/support/TempFolder.h"
 
@@ -223,6 +225,46 @@ TEST_F(BrackwinAppTest, NamesBothKnowGoToTheEngineAndTheRestToTheGame)
     NEntity* toy = CreateEntityOfClass(Id("CapsuleToy"));
     EXPECT_NE(toy, nullptr);
     delete toy;
+}
+
+int32_t Count(NEntity* entity)
+{
+    NDatum value;
+    GetComponent<NDataComponent>(entity)->GetDatum(Id("Count"), value);
+    return value.AsInt();
+}
+
+// The verbs whose components are built answer in the program: "respawn"
+// rebuilds its target, "runfunctiononattachments" reaches the riders.
+TEST_F(BrackwinAppTest, PreinitConnectsTheRespawnAndBasingVerbs)
+{
+    mApp->preinit();
+    NStreamMgr::GetInstance()->AddDirectorySource(mHome.Path().c_str());
+    const NDefNode count = Node("Data", {}, {Node("Datum", {{"Name", "Count"}, {"Type", "Int"}, {"Value", "1"}})});
+    WriteDefinitionFile(mHome, "RespawnProbe.ndd", {Node("Respawn"), Node("Basing"), count});
+    const NDefNode mark = Node("Function", {{"Name", "Mark"}}, {Node("Action", {{"Text", "set Self Count 7"}})});
+    WriteDefinitionFile(mHome, "RiderProbe.ndd", {Node("Basing"), count, Node("Script", {}, {mark})});
+    NDefinitionList baseList;
+    baseList.Add(Id("RespawnProbe.ndd"));
+    NDefinitionList riderList;
+    riderList.Add(Id("RiderProbe.ndd"));
+    NEntity* base = SpawnEntityFromDefinitions<NEntity>(baseList, NHandle(), kNoSpawnGuid);
+    NEntity* rider = SpawnEntityFromDefinitions<NEntity>(riderList, NHandle(), kNoSpawnGuid);
+    ASSERT_TRUE(base != nullptr && rider != nullptr);
+
+    ExecuteCommandText(NString("set Self Count 5"), base->GetHandle(), NHandle());
+    ExecuteCommandText(NString("respawn Self"), base->GetHandle(), NHandle());
+    EXPECT_EQ(Count(base), 1);
+
+    NBasingComponent* baseBasing = GetComponent<NBasingComponent>(base);
+    baseBasing->GetRiders().Add(rider);
+    GetComponent<NBasingComponent>(rider)->SetBase(base);
+    ExecuteCommandText(NString("runfunctiononattachments Mark"), base->GetHandle(), NHandle());
+    EXPECT_EQ(Count(rider), 7);
+
+    DeleteEntity(rider);
+    DeleteEntity(base);
+    NDefCache::DestroyInstance();
 }
 
 TEST_F(BrackwinAppTest, ProjectChangeListIsTheGameVersion)

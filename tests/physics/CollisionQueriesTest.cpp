@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -491,6 +495,149 @@ TEST_F(CollisionQueriesTest, DegenerateShapesAndMovesEndCleanly)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     SweepPrimitive(ball.get(), Vec3(nan, 0, 2), Vec3(0, 0, 0), All(), hits, 0, 3);
     EXPECT_EQ(hits.GetCount(), 1u);
+}
+
+// A 32 x 32 floor about (base, base, 0) with a vertex at the base, every cell
+// split along its rising diagonal, and a notch: the triangle (0, -16),
+// (16, 0), (0, 0) is missing. Every vertex is a whole number away from the
+// base, so it holds exactly even at 1e7.
+void BuildGridFloor(NCollisionTriMesh& mesh)
+{
+    std::vector<Vec3> vertices;
+    for (int y = -1; y <= 1; ++y)
+    {
+        for (int x = -1; x <= 1; ++x)
+            vertices.push_back(Vec3(16.0f * float(x), 16.0f * float(y), 0.0f));
+    }
+    std::vector<uint16_t> indices;
+    for (uint16_t y = 0; y < 2; ++y)
+    {
+        for (uint16_t x = 0; x < 2; ++x)
+        {
+            const uint16_t a = uint16_t(y * 3 + x);
+            for (uint16_t i : {a, uint16_t(a + 1), uint16_t(a + 4)})
+                indices.push_back(i);
+            if (x == 1 && y == 0)
+                continue;
+            for (uint16_t i : {a, uint16_t(a + 4), uint16_t(a + 3)})
+                indices.push_back(i);
+        }
+    }
+    BuildMesh(mesh, vertices, indices);
+}
+
+// Far from the origin a float holds fewer digits, and movers arrive with
+// broken numbers: every case runs about the origin and at 1e3, 1e5 and 1e7.
+// Positions are offsets from (base, base, 0); a miss stays a miss, a contact
+// on a shared edge still stops the mover, a mover resting on the floor
+// slides over its edges and vertices, and input that is not a number, or is
+// infinite, moves nothing.
+TEST_F(CollisionQueriesTest, SweepsNeitherSinkStickNorLieAtAnyDistanceFromTheOrigin)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    enum Mover
+    {
+        kPoint,
+        kBall
+    };
+    struct Case
+    {
+        const char* name;
+        Mover mover;
+        Vec3 from;
+        Vec3 to;
+        bool clear;
+        Vec3 final;         // offset from the base; ignored when the final position is from
+        bool stays = false; // ends where it started
+        float radius = 0.5f;
+        Vec3 scale{1.0f, 1.0f, 1.0f};
+        bool acrossAnywhere = false; // x and y only finite
+    };
+    // How far a miss is aimed from an edge: one unit, or two steps of the
+    // coordinates where a unit is not representable.
+    const auto missBy = [inf](float base) { return std::max(1.0f, 2.0f * (std::nextafter(base, inf) - base)); };
+    const float bases[] = {0.0f, 1e3f, 1e5f, 1e7f};
+    for (const float base : bases)
+    {
+        const float miss = missBy(base);
+        const Case cases[] = {
+            // Inside the floor's box, within sqrt(1/2) x miss of the notch's diagonal.
+            {"point into the notch", kPoint, Vec3(8, -8 + miss, 2), Vec3(8, -8 + miss, -2), true,
+             Vec3(8, -8 + miss, -2)},
+            {"point onto the notch's edge", kPoint, Vec3(8, -8, 2), Vec3(8, -8, -2), false, Vec3(8, -8, 0.015f)},
+            {"point onto a shared diagonal", kPoint, Vec3(3, 3, 2), Vec3(3, 3, -2), false, Vec3(3, 3, 0.015f)},
+            {"point across a shared diagonal", kPoint, Vec3(2, 4, 2), Vec3(4, 2, -2), false,
+             Vec3(2.9925f, 3.0075f, 0.015f)},
+            {"point onto the inner vertex", kPoint, Vec3(0, 0, 2), Vec3(0, 0, -2), false, Vec3(0, 0, 0.015f)},
+            {"ball onto the inner vertex", kBall, Vec3(0, 0, 2), Vec3(0, 0, 0), false, Vec3(0, 0, 0.515f)},
+            {"ball at rest across a diagonal", kBall, Vec3(-4, 1, 0.5f), Vec3(4, 1, 0.5f), true, Vec3(4, 1, 0.5f)},
+            {"ball at rest over the inner vertex", kBall, Vec3(-4, 0, 0.5f), Vec3(4, 0, 0.5f), true,
+             Vec3(4, 0, 0.5f)},
+            {"ball at rest along a diagonal", kBall, Vec3(-4, -4, 0.5f), Vec3(4, 4, 0.5f), true, Vec3(4, 4, 0.5f)},
+            {"ball just above the rest height", kBall, Vec3(-4, 0, 0.5000001f), Vec3(4, 0, 0.5000001f), true,
+             Vec3(4, 0, 0.5000001f)},
+            {"start not a number", kBall, Vec3(nan, 0, 2), Vec3(0, 0, 0), false, {}, true},
+            {"target not a number", kBall, Vec3(1, 2, 2), Vec3(1, nan, 0), false, {}, true},
+            {"infinite target", kBall, Vec3(1, 2, 2), Vec3(1, 2, -inf), false, {}, true},
+            {"radius not a number", kBall, Vec3(1, 2, 2), Vec3(1, 2, 0), false, {}, true, nan},
+            {"infinite radius", kBall, Vec3(1, 2, 2), Vec3(1, 2, 0), false, {}, true, inf},
+            {"scale not a number", kBall, Vec3(1, 2, 2), Vec3(1, 2, 0), false, {}, true, 0.5f, Vec3(1, nan, 1)},
+            {"infinite scale", kBall, Vec3(1, 2, 2), Vec3(1, 2, 0), false, {}, true, 0.5f, Vec3(inf, 1, 1)},
+            {"absurd fall", kBall, Vec3(1, 2, 2), Vec3(1, 2, -1e30f), false, Vec3(1, 2, 0.515f)},
+            {"absurd slanted fall", kBall, Vec3(1, 2, 2), Vec3(1, 2 + 1e30f, -1e30f), false, Vec3(1, 2, 0.515f),
+             false, 0.5f, Vec3(1, 1, 1), true},
+        };
+        TestTransformSource floorAt(Vec3(base, base, 0));
+        NCollisionTriMesh floor;
+        floor.SetTransformSource(&floorAt);
+        BuildGridFloor(floor);
+        floor.TransformVertices();
+        MakeBlocker(floor);
+        const Vec3 origin(base, base, 0);
+        // x and y carry the rounding of the base; z stays near 0.
+        const float across = std::max(1e-3f, std::nextafter(base, inf) - base);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << base);
+            TestTransformSource moverAt(origin + c.from);
+            moverAt.mScale = c.scale;
+            std::unique_ptr<NCollisionInstance> mover;
+            if (c.mover == kBall)
+                mover = MakeSphere(c.radius);
+            else
+                mover = std::make_unique<NCollisionPoint>();
+            mover->SetTransformSource(&moverAt);
+            mover->SetDefaultResponse(c.mover == kBall ? kResponseSlide : kResponseStop);
+            NArray<NCollisionHit> hits;
+            EXPECT_EQ(SweepPrimitive(mover.get(), origin + c.from, origin + c.to, All(), hits, 0, 1), c.clear);
+            ASSERT_GE(hits.GetCount(), 1u);
+            const Vec3 last = hits[hits.GetCount() - 1].mPosition;
+            if (c.stays)
+            {
+                EXPECT_EQ(hits.GetCount(), 1u);
+                const Vec3 start = origin + c.from;
+                EXPECT_TRUE(std::memcmp(&last, &start, sizeof(Vec3)) == 0)
+                    << last.x << " " << last.y << " " << last.z;
+                continue;
+            }
+            const Vec3 expected = origin + c.final;
+            if (c.acrossAnywhere)
+            {
+                EXPECT_TRUE(std::isfinite(last.x) && std::isfinite(last.y));
+            }
+            else
+            {
+                EXPECT_NEAR(last.x, expected.x, across);
+                EXPECT_NEAR(last.y, expected.y, across);
+            }
+            EXPECT_NEAR(last.z, expected.z, 1e-4f);
+            if (c.clear)
+            {
+                EXPECT_EQ(hits.GetCount(), 1u);
+            }
+        }
+    }
 }
 
 int gFickleCalls = 0;

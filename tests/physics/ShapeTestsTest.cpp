@@ -49,6 +49,8 @@ TEST_F(ShapeTestsTest, FeatureSweepsMeetTheirFrontsAndStopTheSkinShort)
         {"sphere out of reach", unitSphere, Vec3(-3, 0, 0), Vec3(-2, 0, 0), false, 0, {}, {}},
         {"sphere from inside", unitSphere, Vec3(0, 0, 0), Vec3(3, 0, 0), false, 0, {}, {}},
         {"sphere zero-length move", unitSphere, Vec3(-3, 0, 0), Vec3(-3, 0, 0), false, 0, {}, {}},
+        // Touching the top, the normal perpendicular to the move: no contact.
+        {"sphere grazed", unitSphere, Vec3(-3, 0, 1), Vec3(3, 0, 1), false, 0, {}, {}},
         // The contact is the centre itself: no normal, so no skin to keep.
         {"sphere of radius 0", NCollisionFeature::Sphere(Vec3(), 0.0f), Vec3(-3, 0, 0), Vec3(3, 0, 0), true, 0.5f,
          Vec3(0, 0, 0), Vec3(0, 0, 0)},
@@ -73,6 +75,7 @@ TEST_F(ShapeTestsTest, FeatureSweepsMeetTheirFrontsAndStopTheSkinShort)
         {"cylinder side", post, Vec3(-3, 0, 0), Vec3(3, 0, 0), true, 0.4141667f, Vec3(-0.515f, 0, 0),
          Vec3(-1, 0, 0)},
         {"cylinder along its axis", post, Vec3(0.2f, 0, -5), Vec3(0.2f, 0, 5), false, 0, {}, {}},
+        {"cylinder grazed", post, Vec3(-3, 0.5f, 0), Vec3(3, 0.5f, 0), false, 0, {}, {}},
         {"cylinder beyond its end plane", post, Vec3(-3, 0, 2), Vec3(3, 0, 2), false, 0, {}, {}},
         {"cylinder with no axis", NCollisionFeature::Cylinder(Vec3(), Vec3(), 0.5f), Vec3(-3, 0, 0),
          Vec3(3, 0, 0), false, 0, {}, {}},
