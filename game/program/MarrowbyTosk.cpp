@@ -1,11 +1,13 @@
 // The entry of the Marrowby_TOSK program: the game's application object on
-// the SDL2 window layer and the OpenGL device, with its developer console.
+// the SDL2 window layer and the OpenGL device, with its developer console
+// and the online services.
 
 #include "app/NConsoleSystem.h"
 #include "app/NConsoleWords.h"
 #include "app/tosk/NSDLPlatform.h"
 #include "game/BrackwinApp.h"
 #include "game/BrackwinConsoleCommands.h"
+#include "online/NOnlineServices.h"
 #include "render/gl/NGLDevice.h"
 
 #include <string>
@@ -23,6 +25,7 @@ int main(int argc, char** argv)
         // Lives from before start-up (commands, history) until after shutdown
         // has saved the history, and goes before the game object.
         NConsoleSystem console(*game, &BrackwinConsoleCommands::Make);
+        NOnlineServices online(*game, &console.GetCommands());
         code = game->run(commandLine.c_str());
     }
     // Deletes the game object; nothing makes another one afterwards.
