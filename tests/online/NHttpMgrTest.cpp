@@ -107,17 +107,32 @@ TEST(NHttpMgr, BasicCredentialsOnlyWithBothFields)
     }
 }
 
-TEST(NHttpMgr, CredentialsAreNeverSentOverPlainHttp)
+TEST(NHttpMgr, RequestsThatMustNotGoOutFailWithoutSendingAByte)
 {
-    LoopbackServer server({{{Reply("Content-Length: 2\r\n", "ok")}}});
-    const std::string host = server.Host();
-    HttpRecorder recorder;
-    NHttpRequest request = RecordedRequest(recorder, host);
-    request.userName = "user";
-    request.password = "secret";
-    RunRequest(request);
-    EXPECT_EQ(recorder.Events(), Strings{"failure"});
-    EXPECT_TRUE(server.Requests().empty());
+    struct Case
+    {
+        const char* what;
+        void (*change)(NHttpRequest& request);
+    };
+    const Case cases[] = {
+        // Basic credentials travel readable on plain HTTP, the only transport here.
+        {"credentials", [](NHttpRequest& r) { r.userName = "user", r.password = "secret"; }},
+        {"line break in a header text", [](NHttpRequest& r) { r.referer = "x\r\nX-Injected: 1"; }},
+        {"line break in the path", [](NHttpRequest& r) { r.path = "/a\nb"; }},
+        {"unknown method", [](NHttpRequest& r) { r.method = 3; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LoopbackServer server({{{Reply("Content-Length: 2\r\n", "ok")}}});
+        const std::string host = server.Host();
+        HttpRecorder recorder;
+        NHttpRequest request = RecordedRequest(recorder, host);
+        c.change(request);
+        RunRequest(request);
+        EXPECT_EQ(recorder.Events(), Strings{"failure"});
+        EXPECT_TRUE(server.Requests().empty());
+    }
 }
 
 TEST(NHttpMgr, RepliesAreDecodedWholeOrFail)
@@ -220,18 +235,6 @@ TEST(NHttpMgr, UnreachableHostsFailWithoutOtherCallbacks)
         RunRequest(request);
         EXPECT_EQ(recorder.Events(), Strings{"failure"});
     }
-}
-
-TEST(NHttpMgr, HeaderTextsWithLineBreaksAreRefused)
-{
-    LoopbackServer server({{{Reply("Content-Length: 2\r\n", "ok")}}});
-    const std::string host = server.Host();
-    HttpRecorder recorder;
-    NHttpRequest request = RecordedRequest(recorder, host);
-    request.referer = "x\r\nX-Injected: 1";
-    RunRequest(request);
-    EXPECT_EQ(recorder.Events(), Strings{"failure"});
-    EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST(NHttpMgr, ProgressMarksEveryStep)
