@@ -7,6 +7,7 @@
 #include "core/NString.h"
 #include "core/NStringMap.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
