@@ -11,13 +11,20 @@
 #include "core/NHandle.h"
 #include "core/NHashedString.h"
 #include "core/NString.h"
+#include "core/NStringMap.h"
 
 #include <cstdint>
 
+class NBaseGame;
 class NEntity;
 class NMatrix;
+class NServiceXmlNode;
 class NTask;
 class NCamera;
+
+// Receives the final reply of an exchange with the event web service, on the
+// main thread: the reply's tree and the game.
+using NServiceReplyHandler = void (*)(const NServiceXmlNode& root, NBaseGame* game);
 
 struct NAppServices
 {
@@ -107,6 +114,11 @@ struct NAppServices
 
     // ---- Web requests and the desktop ----
     int32_t (*httpRunningRequests)() = nullptr;
+    // Once a frame: the replies and failures request threads handed over.
+    void (*httpDeliverReplies)() = nullptr;
+    // The bodies of NBaseGame::BeginServiceRequest and PostServiceAction.
+    void (*beginServiceRequest)(NBaseGame& game, const NStringMap& params, NServiceReplyHandler handler) = nullptr;
+    void (*postServiceAction)(NBaseGame& game, const NString& key) = nullptr;
     // Opens a folder, a file or a web address with the desktop's handler
     // (the platform's, installed by NBaseGame).
     bool (*openInShell)(const char* target) = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/EngineEntityOps.h"
 #include "app/EngineSettings.h"
+#include "app/NConsoleSystem.h"
 #include "app/NRenderDevice.h"
 #include "app/NTextInputListener.h"
 #include "app/NWindow.h"
@@ -71,6 +72,26 @@ void NBaseGame::SetLoggingEnabled(bool enabled)
     if (mForceLogging || mTornDown)
         return;
     EngineSettings::SetBool(nullptr, "DoLogging", enabled);
+}
+
+void NBaseGame::BeginServiceRequest(NStringMap params, NServiceReplyHandler handler)
+{
+    if (mServices.beginServiceRequest)
+        mServices.beginServiceRequest(*this, params, handler);
+}
+
+void NBaseGame::PostServiceAction(NString key)
+{
+    if (mServices.postServiceAction)
+        mServices.postServiceAction(*this, key);
+}
+
+NString NBaseGame::GetClientId() const
+{
+    // The debug name is the console's ("debugname"); without a console the
+    // computer name stands alone.
+    NConsoleSystem* console = NConsoleSystem::GetInstalled();
+    return NConsoleCommands::ClientIdOf(console ? console->GetCommands().GetDebugName() : NString());
 }
 
 void NBaseGame::OnDoLoggingChanged()

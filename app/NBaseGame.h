@@ -66,8 +66,20 @@ public:
     bool IsBareCore() const override { return false; }
     bool IsLoggingEnabled() const override;
     void SetLoggingEnabled(bool enabled) override;
-    virtual void OnServiceCallback() {}
     virtual void ReleaseAudio();
+
+    // ---- Online event service ----
+    // Starts an exchange with the event web service: a handshake, then the
+    // action with params; the final reply's tree reaches handler on the main
+    // thread. A new exchange replaces one still in flight.
+    virtual void BeginServiceRequest(NStringMap params, NServiceReplyHandler handler);
+    // Posts the action of the running exchange with the handshake's key.
+    virtual void PostServiceAction(NString key);
+    // Called after each step of an exchange has been handled.
+    virtual void OnServiceCallback() {}
+    // "0x%08x" of the ELF hash of the console's debug name when one is set,
+    // else of the computer name: the client's id at the web service.
+    NString GetClientId() const;
 
     // ---- Frame (run and its steps) ----
     int run(const char* commandLine);

@@ -79,6 +79,10 @@ void NBaseGame::registerConfigVars()
     vars.RegisterBool(input, Id("UsePreferredController"), true, nullptr);
     vars.RegisterName(input, Id("GlyphSet"), gEmptyNameId, &OnGlyphSetChanged);
     vars.RegisterBool(input, Id("ShowDeviceGUIDs"), false, nullptr);
+
+    // [Online] ServiceHost: "host" or "host:port" of the event web service;
+    // the default is a reserved name that never resolves. online/NServiceClient
+    vars.RegisterName(Id("Online"), Id("ServiceHost"), Id("quillet.invalid"), nullptr);
 }
 
 void NBaseGame::OnFpsSettingsChanged()

@@ -228,6 +228,9 @@ void NBaseGame::FixedUpdate()
 
 void NBaseGame::Update()
 {
+    // Replies of web requests continue their exchanges here, on the main thread.
+    if (mServices.httpDeliverReplies)
+        mServices.httpDeliverReplies();
     mClock.RecordFrameTime();
     mClock.RecordStepCount();
     const NAppServices& s = mServices;

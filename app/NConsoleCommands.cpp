@@ -140,14 +140,14 @@ void NConsoleCommands::HandleCommandLineSwitches(const NConsoleWords& words, boo
     }
 }
 
-NString NConsoleCommands::GetComputerName() const
+NString NConsoleCommands::GetComputerName()
 {
     return NString(PlatformComputerName().substr(0, 15).c_str());
 }
 
-NString NConsoleCommands::GetClientId() const
+NString NConsoleCommands::ClientIdOf(const NString& debugName)
 {
-    const NString name = mDebugName.IsEmpty() ? GetComputerName() : mDebugName;
+    const NString name = debugName.IsEmpty() ? GetComputerName() : debugName;
     char text[16];
     snprintf(text, sizeof(text), "0x%08x", HashStringElf(name.GetText()));
     return NString(text);

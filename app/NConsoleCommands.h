@@ -106,9 +106,11 @@ public:
     const NString& GetDebugName() const { return mDebugName; }
     void SetDebugName(const char* name) { mDebugName = name; }
     // The computer's name, at most 15 characters as the engine reads it.
-    NString GetComputerName() const;
+    static NString GetComputerName();
     // "0x%08x" of the ELF hash of the debug name, or of the computer name.
-    NString GetClientId() const;
+    NString GetClientId() const { return ClientIdOf(mDebugName); }
+    // The same for a given debug name (empty: the computer name).
+    static NString ClientIdOf(const NString& debugName);
     // The user's settings folder + "ConsoleMemory.txt"; empty without one.
     NString GetMemoryPath() const;
 

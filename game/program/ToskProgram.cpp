@@ -6,6 +6,7 @@
 #include "audio/AudioServices.h"
 #include "game/BrackwinApp.h"
 #include "game/BrackwinConsoleCommands.h"
+#include "online/NOnlineServices.h"
 #include "render/gl/NGLDevice.h"
 #include "ui/LocalizationServices.h"
 
@@ -25,6 +26,7 @@ int RunToskProgram(BrackwinApp* game, int argc, char** argv)
         // has saved the history, and goes before the game object.
         NConsoleSystem console(*game, &BrackwinConsoleCommands::Make);
         InstallLocalization(game->GetServices(), &console.GetCommands().GetSubsystems());
+        NOnlineServices online(*game, &console.GetCommands());
         code = game->run(commandLine.c_str());
     }
     // Deletes the game object; nothing makes another one afterwards.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace
 {
 
@@ -73,4 +77,104 @@ TEST(NServiceXmlNode, AssigningANodeFromItsOwnSubtree)
     const NServiceXmlNode& self = reply;
     reply = self;
     EXPECT_EQ(reply.GetChildren().GetCount(), 1u);
+}
+
+namespace
+{
+NServiceXmlNode Parse(const char* text, bool* complete = nullptr)
+{
+    NServiceXmlNode root;
+    const char* cursor = text;
+    const bool whole = NServiceXmlNode::ParseContent(cursor, root, true);
+    if (complete)
+        *complete = whole;
+    return root;
+}
+
+const NServiceXmlNode& Child(const NServiceXmlNode& node, const char* name)
+{
+    return node.GetChildren().Find(NString(name));
+}
+
+std::string Key(const NServiceXmlNode& root)
+{
+    return Child(Child(root, "quillet"), "quil_action").GetAttributes().Find(NString("key")).GetText();
+}
+} // namespace
+
+TEST(NServiceXmlReader, HandshakeKeyCases)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"<?xml version=\"1.0\"?><quillet><quil_action key=\"K1\"></quil_action></quillet>", "K1"},
+        // A line break at the top level ends the document.
+        {"<?xml version=\"1.0\"?>\n<quillet><quil_action key=\"K1\"/></quillet>", ""},
+        {"<quillet><quil_action key='K2'/></quillet>", "K2"},
+        {"<!-- note --><quillet>\n  <quil_action  key = \"K3\" other=x />\n</quillet>", "K3"},
+        {"<quillet><quil_action key=K4/></quillet>", "K4"},
+        {"<quillet><quil_action key=\"\"/></quillet>", ""},
+        {"<quillet><quil_action key/></quillet>", ""},
+        {"<quillet><quil_action key=\"1\" key=\"2\"/></quillet>", "2"},
+    };
+    for (const auto& [text, key] : cases)
+        EXPECT_EQ(Key(Parse(text)), key) << text;
+}
+
+TEST(NServiceXmlReader, TextIsTheLastRun)
+{
+    const NServiceXmlNode root = Parse("<a>first <b>inner</b>\n  </a><c>kept</c>");
+    EXPECT_TRUE(Child(root, "a").GetText().IsEmpty());
+    EXPECT_STREQ(Child(Child(root, "a"), "b").GetText().GetText(), "inner");
+    EXPECT_STREQ(Child(root, "c").GetText().GetText(), "kept");
+}
+
+TEST(NServiceXmlReader, AnyClosingTagEndsTheElement)
+{
+    const NServiceXmlNode root = Parse("<a><b>x</a><c/></b>");
+    EXPECT_TRUE(Child(Child(root, "a"), "b").GetChildren().GetCount() == 0);
+    EXPECT_TRUE(Child(root, "a").GetChildren().Contains(NString("c")));
+}
+
+TEST(NServiceXmlReader, UnterminatedTextStopsAtItsEnd)
+{
+    const char* cases[] = {"<a key=\"open", "<a key='x' ", "<a", "<", "<!-- open", "<a><b", "</", "< >", "<<<"};
+    for (const char* text : cases)
+    {
+        // An exact copy: reading past its zero would be caught by the sanitizers.
+        std::vector<char> copy(text, text + strlen(text) + 1);
+        NServiceXmlNode root;
+        const char* cursor = copy.data();
+        NServiceXmlNode::ParseContent(cursor, root, true);
+        EXPECT_LE(cursor, copy.data() + copy.size() - 1) << text;
+    }
+    EXPECT_STREQ(Child(Parse("<a key=\"open"), "a").GetAttributes().Find(NString("key")).GetText(), "open");
+}
+
+TEST(NServiceXmlReader, NestingAndSizeAreBounded)
+{
+    std::string deep;
+    for (int i = 0; i < 1000; ++i)
+        deep += "<d>";
+    bool complete = true;
+    const NServiceXmlNode root = Parse(deep.c_str(), &complete);
+    EXPECT_FALSE(complete);
+    int depth = 0;
+    for (const NServiceXmlNode* node = &root; node->GetChildren().GetCount() > 0; node = &Child(*node, "d"))
+        ++depth;
+    EXPECT_EQ(depth, NServiceXmlNode::kMaxDepth);
+
+    std::string wide = "<r>";
+    for (int i = 0; i < NServiceXmlNode::kMaxElements + 10; ++i)
+        wide += "<e" + std::to_string(i) + "/>";
+    wide += "</r>";
+    Parse(wide.c_str(), &complete);
+    EXPECT_FALSE(complete);
+    Parse("<quillet><a/><b>t</b></quillet>", &complete);
+    EXPECT_TRUE(complete);
+}
+
+TEST(NServiceXmlReader, DeleteBytesOfTheWireAreDropped)
+{
+    const NServiceXmlNode root = Parse("<a k=\"v\x7Fw\">t\x7Fx</a>");
+    EXPECT_STREQ(Child(root, "a").GetAttributes().Find(NString("k")).GetText(), "vw");
+    EXPECT_STREQ(Child(root, "a").GetText().GetText(), "tx");
 }

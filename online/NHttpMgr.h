@@ -1,0 +1,85 @@
+#pragma once
+// NHttpMgr: the engine's small HTTP/1.1 client. StartRequest copies a request
+// record and runs it on a thread of its own ("HTTP Thread"): resolve, connect,
+// send one request, receive until the peer closes or the time-out strikes,
+// split headers from body, decode the body (Content-Length or chunked) and
+// report through the record's callbacks, or stream the body into a ".part"
+// file that replaces the final file only once the download is verified.
+//
+// Every wait is bounded by the request's time-out (connect, send, receive), so
+// a silent peer ends in onTimeout and onFailure, never in a hung thread. A
+// reply whose status is not 2xx, that breaks off early or that cannot be
+// decoded is a failure; only a body that arrived whole reaches onReply.
+// Credentials are never sent: this client speaks plain HTTP only.
+//
+// Shared state: one client mutex (made on first use, never destroyed) guards
+// the count of running request threads, which the engine's shutdown waits
+// on, and every request's header map. Each request also has its own mutex,
+// held for its worker from start to end.
+
+#include "online/NHttpRequest.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The worker's private copy of a request: the record, with its texts pointing
+// into the strings owned here, and the reply as it arrives.
+struct NHttpTransfer
+{
+    NHttpTransfer() = default;
+    NHttpTransfer(const NHttpTransfer&) = delete;
+    NHttpTransfer& operator=(const NHttpTransfer&) = delete;
+    // Wipes the credentials before their memory is freed.
+    ~NHttpTransfer();
+
+    NHttpRequest request;
+    std::string host, path, referer, contentType, downloadPath, expectedChecksum, userName, password;
+    std::vector<char> sendBody;
+    std::vector<char> received;   // the reply held in memory, a zero byte after it
+    std::vector<char> body;       // the decoded body, a zero byte after it
+    int64_t contentLength = -1;   // "Content-Length", -1 while unknown
+    bool headersDone = false;     // the header block has been seen
+    bool badHeaders = false;      // a header the client cannot accept (logged)
+};
+
+class NHttpMgr
+{
+public:
+    // Longest header block and longest reply kept in memory; more is a failure.
+    static constexpr int32_t kMaxHeaderBytes = 64 * 1024;
+    static constexpr int32_t kMaxReplyBytes = 8 * 1024 * 1024;
+    static constexpr int32_t kReceiveBytes = 1024; // one receive
+
+    // Starts a request and returns its mutex (see NHttpRequestMutex), which is
+    // also stored in request.mutex; null, with nothing started, when the
+    // thread cannot be started.
+    static NHttpRequestHandle StartRequest(NHttpRequest& request);
+    // The worker's copy with every text and the send body duplicated.
+    static std::unique_ptr<NHttpTransfer> CopyRequest(const NHttpRequest& request);
+    // The bytes to send: request line, headers, blank line and, for POST, the
+    // body and one more CR LF that "Content-Length" does not count.
+    static std::string BuildRequestText(const NHttpRequest& request);
+    // Line callback of the header parse (context: the NHttpTransfer): stores
+    // value under name, both as case-insensitive names.
+    static void StoreHeader(const char* section, const char* name, const char* value, void* context);
+    // Looks for the end of the header block in the reply received so far. When
+    // found: zeroes the blank line, sets the header lengths and the status
+    // code, and reads the headers and "Content-Length". True once the block
+    // has been seen.
+    static bool FindHeaderBlock(NHttpTransfer& transfer);
+    // Decodes the body of a reply that has ended into transfer.body, bounded
+    // by the bytes received. False when it cannot be decoded whole (a chunk or
+    // a length beyond the data, a malformed chunk); true with no body when the
+    // reply gives no length.
+    static bool ParseResponseHeaders(NHttpTransfer& transfer);
+    // The value of a header, or null when the reply did not send it.
+    static const char* FindHeader(NHttpTransfer& transfer, const char* name);
+
+    // Requests whose thread has not ended yet, read under the client mutex.
+    static int32_t GetRunningCount();
+
+private:
+    static int RequestThread(void* transfer);
+};

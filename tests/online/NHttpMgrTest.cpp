@@ -1,0 +1,415 @@
+#include "online/NHttpMgr.h"
+
+#include "core/FileUtil.h"
+#include "online/WebEncoding.h"
+#include "tests/online/HttpTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Strings = std::vector<std::string>;
+
+std::string Reply(const std::string& head, const std::string& body)
+{
+    return "HTTP/1.1 200 OK\r\n" + head + "\r\n" + body;
+}
+
+std::string Header(const std::string& text, const char* name)
+{
+    const size_t at = text.find(std::string("\r\n") + name + ": ");
+    if (at == std::string::npos)
+        return "(none)";
+    const size_t start = at + 4 + strlen(name);
+    return text.substr(start, text.find("\r\n", start) - start);
+}
+} // namespace
+
+TEST(NHttpMgr, PostSendsTheExactRequestBytes)
+{
+    LoopbackServer server({{{Reply("Content-Length: 2\r\n", "ok")}}});
+    const std::string host = server.Host();
+    HttpRecorder recorder;
+    NHttpRequest request = RecordedRequest(recorder, host);
+    request.method = kHttpPost;
+    request.path = "/quil/dev/index.php";
+    request.referer = "Quillet";
+    request.sendBody = "0123456789";
+    request.sendBodyLength = 10;
+    RunRequest(request);
+
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0], "POST /quil/dev/index.php HTTP/1.1\r\n"
+                                    "Host: " + host + "\r\n"
+                                    "Accept-Encoding: identity;q=1.0, *;q=0.0\r\n"
+                                    "TE: identity, chunked\r\n"
+                                    "Connection: Close\r\n"
+                                    "Range: bytes=0-\r\n"
+                                    "Referer: Quillet\r\n"
+                                    "Content-Type: text/plain\r\n"
+                                    "Content-Length: 10\r\n"
+                                    "\r\n"
+                                    "0123456789\r\n");
+    EXPECT_EQ(recorder.Events(), (Strings{"reply", "progress"}));
+    EXPECT_EQ(recorder.body, "ok");
+    EXPECT_EQ(recorder.expectedTotal, 2);
+    EXPECT_NE(recorder.thread, std::this_thread::get_id());
+    ASSERT_EQ(recorder.progress.size(), 1u);
+    EXPECT_EQ(recorder.progress[0].state, kHttpProgressFinished);
+    EXPECT_EQ(recorder.progress[0].received, 2);
+    EXPECT_TRUE(WaitForNoRequests());
+}
+
+TEST(NHttpMgr, GetTextHasNoBodyLinesAndSendsTheRange)
+{
+    NHttpRequest request;
+    request.host = "example.invalid";
+    request.path = "/file";
+    request.referer = "R";
+    request.rangeStart = 512;
+    EXPECT_EQ(NHttpMgr::BuildRequestText(request), "GET /file HTTP/1.1\r\n"
+                                                  "Host: example.invalid\r\n"
+                                                  "Accept-Encoding: identity;q=1.0, *;q=0.0\r\n"
+                                                  "TE: identity, chunked\r\n"
+                                                  "Connection: Close\r\n"
+                                                  "Range: bytes=512-\r\n"
+                                                  "Referer: R\r\n"
+                                                  "\r\n");
+}
+
+TEST(NHttpMgr, BasicCredentialsOnlyWithBothFields)
+{
+    struct Case
+    {
+        const char* user;
+        const char* password;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"user", nullptr, "(none)"},
+        {nullptr, "secret", "(none)"},
+        {"user", "secret", "Basic dXNlcjpzZWNyZXQ="}, // Base64 of "user:secret"
+    };
+    for (const Case& c : cases)
+    {
+        NHttpRequest request;
+        request.host = "h";
+        request.path = "/";
+        request.userName = c.user;
+        request.password = c.password;
+        EXPECT_EQ(Header(NHttpMgr::BuildRequestText(request), "Authorization"), c.line);
+    }
+}
+
+TEST(NHttpMgr, RequestsThatMustNotGoOutFailWithoutSendingAByte)
+{
+    struct Case
+    {
+        const char* what;
+        void (*change)(NHttpRequest& request);
+    };
+    const Case cases[] = {
+        // Basic credentials travel readable on plain HTTP, the only transport here.
+        {"credentials", [](NHttpRequest& r) { r.userName = "user", r.password = "secret"; }},
+        {"line break in a header text", [](NHttpRequest& r) { r.referer = "x\r\nX-Injected: 1"; }},
+        {"line break in the path", [](NHttpRequest& r) { r.path = "/a\nb"; }},
+        {"unknown method", [](NHttpRequest& r) { r.method = 3; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LoopbackServer server({{{Reply("Content-Length: 2\r\n", "ok")}}});
+        const std::string host = server.Host();
+        HttpRecorder recorder;
+        NHttpRequest request = RecordedRequest(recorder, host);
+        c.change(request);
+        RunRequest(request);
+        EXPECT_EQ(recorder.Events(), Strings{"failure"});
+        EXPECT_TRUE(server.Requests().empty());
+    }
+}
+
+TEST(NHttpMgr, RepliesAreDecodedWholeOrFail)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> pieces;
+        Strings events;
+        bool hasBody;
+        std::string body;
+    };
+    const std::string binary("a\0bc", 4);
+    const Case cases[] = {
+        {"Content-Length text", {Reply("Content-Type: text/xml\r\nContent-Length: 5\r\n", "<a/>x")},
+         {"reply", "progress"}, true, "<a/>x"},
+        {"binary body, still zero-terminated after its length",
+         {Reply("Content-Type: application/octet-stream\r\nContent-Length: 4\r\n", binary)},
+         {"reply", "progress"}, true, binary},
+        {"lower-case header names", {Reply("content-length: 3\r\n", "abcdef")}, {"reply", "progress"}, true, "abc"},
+        {"chunked: every chunk, extensions and trailers",
+         {Reply("Transfer-Encoding: chunked\r\n", "5;x=y\r\nhello\r\n6\r\n world\r\n0\r\nExpires: 0\r\n\r\n")},
+         {"reply", "progress"}, true, "hello world"},
+        {"chunked and in pieces that split the headers",
+         {"HTTP/1.1 200 OK\r\nTransfer-Enc", "oding: CHUNKED\r\n\r\n5\r\nhel", "lo\r\n0\r\n\r\n"},
+         {"reply", "progress"}, true, "hello"},
+        {"a closed connection without data is an empty text", {}, {"reply", "progress"}, true, ""},
+        {"a header block that never ends gives no body", {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n"},
+         {"reply", "progress"}, false, ""},
+        {"no length at all gives no body", {Reply("", "unframed")}, {"reply", "progress"}, false, ""},
+        {"Content-Length 0 gives no body", {Reply("Content-Length: 0\r\n", "")}, {"reply", "progress"}, false, ""},
+        {"Content-Length larger than the data", {Reply("Content-Length: 500\r\n", "short")}, {"failure"}, false, ""},
+        {"chunk larger than the data", {Reply("Transfer-Encoding: chunked\r\n", "ff\r\nshort")}, {"failure"}, false,
+         ""},
+        {"chunked body without its last chunk", {Reply("Transfer-Encoding: chunked\r\n", "2\r\nab\r\n")},
+         {"failure"}, false, ""},
+        {"negative Content-Length", {Reply("Content-Length: -5\r\n", "abc")}, {"failure"}, false, ""},
+        {"Content-Length beyond 32 bits", {Reply("Content-Length: 99999999999\r\n", "abc")}, {"failure"}, false,
+         ""},
+        {"a status that is not 2xx", {"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone"}, {"failure"}, false,
+         ""},
+        {"a reply without status line", {"\r\n\r\nbody"}, {"failure"}, false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LoopbackServer server({{c.pieces}});
+        const std::string host = server.Host();
+        HttpRecorder recorder;
+        NHttpRequest request = RecordedRequest(recorder, host);
+        RunRequest(request);
+        EXPECT_EQ(recorder.Events(), c.events);
+        EXPECT_EQ(recorder.hasBody, c.hasBody);
+        EXPECT_EQ(recorder.body, c.body);
+        if (c.hasBody)
+        {
+            EXPECT_TRUE(recorder.terminated);
+        }
+    }
+    EXPECT_TRUE(WaitForNoRequests());
+}
+
+TEST(NHttpMgr, SilentPeerTimesOutThenFails)
+{
+    LoopbackServer server({{{}, 8000}});
+    const std::string host = server.Host();
+    HttpRecorder recorder;
+    NHttpRequest request = RecordedRequest(recorder, host);
+    request.timeout = 0.5f;
+    const auto start = std::chrono::steady_clock::now();
+    RunRequest(request);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(recorder.Events(), (Strings{"timeout", "failure"}));
+    EXPECT_GE(seconds, 0.5);
+    EXPECT_LT(seconds, 0.5 + 2.0);
+}
+
+TEST(NHttpMgr, PeerThatStopsMidReplyTimesOut)
+{
+    LoopbackServer server({{{"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"}, 8000}});
+    const std::string host = server.Host();
+    HttpRecorder recorder;
+    NHttpRequest request = RecordedRequest(recorder, host);
+    request.timeout = 0.3f;
+    RunRequest(request);
+    EXPECT_EQ(recorder.Events(), (Strings{"timeout", "failure"}));
+}
+
+TEST(NHttpMgr, UnreachableHostsFailWithoutOtherCallbacks)
+{
+    uint16_t port = 0;
+    const PlatformSocket closed = PlatformTcpListenLoopback(port);
+    PlatformSocketClose(closed);
+    const std::string refused = "127.0.0.1:" + std::to_string(port);
+    for (const std::string& host : {refused, std::string("quillet.invalid"), std::string("127.0.0.1:notaport")})
+    {
+        SCOPED_TRACE(host);
+        HttpRecorder recorder;
+        NHttpRequest request = RecordedRequest(recorder, host);
+        RunRequest(request);
+        EXPECT_EQ(recorder.Events(), Strings{"failure"});
+    }
+}
+
+TEST(NHttpMgr, ProgressMarksEveryStep)
+{
+    // 250 bytes in all, header block included.
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 210\r\n\r\n";
+    ASSERT_EQ(head.size(), 40u);
+    LoopbackServer server({{{head + std::string(210, 'x')}}});
+    const std::string host = server.Host();
+    HttpRecorder recorder;
+    NHttpRequest request = RecordedRequest(recorder, host);
+    request.progressStep = 100;
+    RunRequest(request);
+    ASSERT_EQ(recorder.progress.size(), 3u);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(recorder.progress[i].state == kHttpProgressUnknownLength ||
+                    recorder.progress[i].state == kHttpProgressKnownLength);
+    EXPECT_EQ(recorder.progress[2].state, kHttpProgressFinished);
+    EXPECT_EQ(recorder.progress[2].received, 210);
+    EXPECT_EQ(recorder.progress[2].expected, 210);
+}
+
+TEST(NHttpMgr, RequestMutexIsHeldUntilTheLastCallback)
+{
+    LoopbackServer server({{{Reply("Content-Length: 2\r\n", "ok")}, 300}});
+    const std::string host = server.Host();
+    HttpRecorder recorder;
+    NHttpRequest request = RecordedRequest(recorder, host);
+    const NHttpRequestHandle handle = NHttpMgr::StartRequest(request);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(request.mutex, handle);
+    EXPECT_FALSE(handle->TryLockFor(0.05));
+    EXPECT_GE(NHttpMgr::GetRunningCount(), 1);
+    ASSERT_TRUE(handle->TryLockFor(10.0));
+    EXPECT_EQ(recorder.Events(), (Strings{"reply", "progress"}));
+    handle->Unlock();
+    EXPECT_TRUE(WaitForNoRequests());
+}
+
+class NHttpDownload : public ::testing::Test
+{
+protected:
+    // Downloads into the temporary folder's "file.bin" from one scripted reply.
+    HttpRecorder& Download(std::vector<std::string> pieces, int rangeStart = 0, bool resume = false,
+                           const char* checksum = nullptr, float timeout = 5.0f, int silentMs = 0)
+    {
+        mServer = std::make_unique<LoopbackServer>(std::vector<ScriptedReply>{{std::move(pieces), silentMs}});
+        mHost = mServer->Host();
+        mRecorder = std::make_unique<HttpRecorder>();
+        NHttpRequest request = RecordedRequest(*mRecorder, mHost);
+        mFinal = mFolder / "file.bin";
+        request.downloadPath = mFinal.c_str();
+        request.rangeStart = rangeStart;
+        request.resume = resume ? 1 : 0;
+        request.expectedChecksum = checksum;
+        request.timeout = timeout;
+        RunRequest(request);
+        return *mRecorder;
+    }
+
+    std::vector<int32_t> States() const
+    {
+        std::vector<int32_t> states;
+        for (const HttpRecorder::Progress& p : mRecorder->progress)
+            states.push_back(p.state);
+        return states;
+    }
+
+    std::string Final() const { return TempFolder::ReadFile(mFinal); }
+    std::string Part() const { return TempFolder::ReadFile(mFinal + ".part"); }
+    bool PartExists() const { return FileExists((mFinal + ".part").c_str()); }
+
+    TempFolder mFolder;
+    std::string mFinal;
+    std::string mHost;
+    std::unique_ptr<LoopbackServer> mServer;
+    std::unique_ptr<HttpRecorder> mRecorder;
+};
+
+TEST_F(NHttpDownload, VerifiedDownloadReplacesTheFinalFileAndReportsSuccess)
+{
+    mFolder.WriteFile("file.bin", "OLD");
+    HttpRecorder& recorder = Download({Reply("Content-Length: 8\r\n", "ABCDEFGH")});
+    EXPECT_EQ(recorder.Events(), (Strings{"reply", "progress"}));
+    EXPECT_FALSE(recorder.hasBody);
+    EXPECT_EQ(Final(), "ABCDEFGH");
+    EXPECT_FALSE(PartExists());
+}
+
+TEST_F(NHttpDownload, FailedDownloadsKeepTheOldFile)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        {"error status", {"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found"}},
+        {"truncated body", {Reply("Content-Length: 10\r\n", "ABCDE")}},
+        {"no length", {Reply("", "ABCDEFGH")}},
+        {"more than the length", {Reply("Content-Length: 2\r\n", "ABCDEFGH")}},
+        {"chunked body", {Reply("Transfer-Encoding: chunked\r\n", "2\r\nAB\r\n0\r\n\r\n")}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mFolder.WriteFile("file.bin", "OLD");
+        HttpRecorder& recorder = Download(c.pieces);
+        EXPECT_EQ(recorder.Events(), Strings{"failure"});
+        EXPECT_EQ(Final(), "OLD");
+    }
+}
+
+TEST_F(NHttpDownload, TimedOutDownloadNeverReplaces)
+{
+    mFolder.WriteFile("file.bin", "OLD");
+    HttpRecorder& recorder = Download({Reply("Content-Length: 8\r\n", "ABCD")}, 0, false, nullptr, 0.3f, 8000);
+    EXPECT_EQ(recorder.Events(), (Strings{"timeout", "failure"}));
+    EXPECT_EQ(Final(), "OLD");
+    EXPECT_EQ(Part(), "ABCD");
+}
+
+TEST_F(NHttpDownload, ResumeSendsTheRangeAndAppends)
+{
+    mFolder.WriteFile("file.bin.part", "ABCD");
+    HttpRecorder& recorder =
+        Download({"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 4-7/8\r\nContent-Length: 4\r\n\r\nEFGH"}, 4,
+                 true);
+    EXPECT_EQ(Header(mServer->Requests()[0], "Range"), "bytes=4-");
+    EXPECT_EQ(recorder.Events(), (Strings{"reply", "progress"}));
+    EXPECT_EQ(Final(), "ABCDEFGH");
+}
+
+TEST_F(NHttpDownload, ResumeRefusesAServerThatIgnoredTheRange)
+{
+    mFolder.WriteFile("file.bin", "OLD");
+    mFolder.WriteFile("file.bin.part", "ABCD");
+    HttpRecorder& recorder = Download({Reply("Content-Length: 8\r\n", "ABCDEFGH")}, 4, true);
+    EXPECT_EQ(recorder.Events(), Strings{"failure"});
+    EXPECT_EQ(Final(), "OLD");
+    EXPECT_EQ(Part(), "ABCD");
+}
+
+TEST_F(NHttpDownload, WithoutResumeAnOldPartFileIsDiscarded)
+{
+    mFolder.WriteFile("file.bin.part", "stale");
+    Download({Reply("Content-Length: 8\r\n", "ABCDEFGH")});
+    EXPECT_EQ(Final(), "ABCDEFGH");
+}
+
+TEST_F(NHttpDownload, ChecksumStates)
+{
+    // XOR of the little-endian words of "ABCDEFGH": 0x44434241 ^ 0x48474645.
+    const char* good = "0c040404";
+    {
+        SCOPED_TRACE("matches, no final file");
+        HttpRecorder& recorder = Download({Reply("Content-Length: 8\r\n", "ABCDEFGH")}, 0, false, good);
+        EXPECT_EQ(States(), (std::vector<int32_t>{kHttpProgressChecking, kHttpProgressChecksumGood,
+                                                  kHttpProgressFinished}));
+        EXPECT_EQ(recorder.Events().front(), "progress");
+        EXPECT_EQ(Final(), "ABCDEFGH");
+    }
+    {
+        SCOPED_TRACE("matches the final file");
+        Download({Reply("Content-Length: 8\r\n", "ABCDEFGH")}, 0, false, good);
+        EXPECT_EQ(States(), (std::vector<int32_t>{kHttpProgressChecking, kHttpProgressSameAsFinal,
+                                                  kHttpProgressFinished}));
+    }
+    {
+        SCOPED_TRACE("differs");
+        mFolder.WriteFile("file.bin", "OLD");
+        HttpRecorder& recorder = Download({Reply("Content-Length: 8\r\n", "ABCDEFGX")}, 0, false, good);
+        EXPECT_EQ(States(), (std::vector<int32_t>{kHttpProgressChecking, kHttpProgressChecksumBad}));
+        EXPECT_EQ(recorder.Events().back(), "failure");
+        EXPECT_EQ(Final(), "OLD");
+        EXPECT_EQ(Part(), "ABCDEFGX");
+    }
+}
