@@ -18,6 +18,7 @@ class NEntity;
 class NMatrix;
 class NTask;
 class NCamera;
+struct NKeyRepeatState;
 
 struct NAppServices
 {
@@ -40,7 +41,15 @@ struct NAppServices
     void (*runCommandLine)(const char* commandLine, int pass) = nullptr;
 
     // ---- Input and controls ----
-    void (*inputInit)() = nullptr;
+    void (*inputInit)() = nullptr;          // makes the input handler, builds its key-text table
+    void (*inputOpenDevices)() = nullptr;   // enumerates the joysticks afresh
+    // Selects the joystick whose device id text is name; notFound is set
+    // when none matches.
+    void (*selectControllerByName)(const char* name, bool& notFound) = nullptr;
+    void (*selectFirstController)() = nullptr; // when any joystick is known
+    // Empties the device-name callbacks and adds the engine's ("Input" table,
+    // section "Devices").
+    void (*resetDeviceNameCallbacks)() = nullptr;
     void (*inputDeinit)() = nullptr;
     // The frame's device snapshot: poll, baseline resync, mouse override,
     // mouse curve and pad fix-ups.
@@ -49,12 +58,14 @@ struct NAppServices
     bool (*controlPressed)(const char* group, const char* control) = nullptr;
     bool (*keyPressed)(int scancode) = nullptr; // down now, up in the previous snapshot
     bool (*keyHeld)(int scancode) = nullptr;
+    NKeyRepeatState* (*keyRepeatState)() = nullptr; // the input handler's shared key repeat
     void (*setMouseSettings)(float scale, float acceleration, float pivot) = nullptr;
     void (*setInputPaused)(bool paused) = nullptr;
     void (*setInputFocusGained)() = nullptr;
     void (*raiseMouseOverride)() = nullptr;
     bool (*inputKindIsKeyboardMouse)() = nullptr;
     void (*createControls)() = nullptr;
+    void (*bindDefaultControls)() = nullptr;
     void (*loadControlBindings)(const char* path) = nullptr;
     void (*writeControlBindings)(const char* path) = nullptr;
     NHashedString (*selectedControllerName)() = nullptr; // null name: none

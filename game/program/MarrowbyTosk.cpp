@@ -1,11 +1,14 @@
 // The entry of the Marrowby_TOSK program: the game's application object on
-// the SDL2 window layer and the OpenGL device, with its developer console.
+// the SDL2 window layer, input devices and the OpenGL device, with its
+// developer console.
 
 #include "app/NConsoleSystem.h"
 #include "app/NConsoleWords.h"
 #include "app/tosk/NSDLPlatform.h"
 #include "game/BrackwinApp.h"
 #include "game/BrackwinConsoleCommands.h"
+#include "input/NInputSystem.h"
+#include "input/tosk/NSDLInputDevices.h"
 #include "render/gl/NGLDevice.h"
 
 #include <string>
@@ -15,6 +18,7 @@ int main(int argc, char** argv)
     const std::string commandLine = JoinCommandLineWords(argc - 1, argv + 1);
     NSDLPlatform platform;
     NGLDevice device;
+    NSDLInputDevices inputDevices;
     BrackwinApp* game = new BrackwinApp();
     game->SetPlatform(&platform);
     game->SetRenderDevice(&device);
@@ -23,6 +27,8 @@ int main(int argc, char** argv)
         // Lives from before start-up (commands, history) until after shutdown
         // has saved the history, and goes before the game object.
         NConsoleSystem console(*game, &BrackwinConsoleCommands::Make);
+        NInputSystem input(*game, &inputDevices);
+        NInputSystem::InstallConsoleCommands(console.GetCommands().GetSubsystems());
         code = game->run(commandLine.c_str());
     }
     // Deletes the game object; nothing makes another one afterwards.
