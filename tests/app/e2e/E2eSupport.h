@@ -1,0 +1,205 @@
+#pragma once
+// What the end-to-end runs share: the child's environment, waiting for it to
+// end, and finding and closing the window it made on the test's display.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace e2e
+{
+inline std::string ReadWhole(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The child's environment: ours with the user folder and the unattended
+// switches set.
+inline std::vector<std::string> ChildEnvironment(const std::string& home)
+{
+    std::vector<std::string> out;
+    for (char** entry = environ; *entry; ++entry)
+    {
+        const std::string text = *entry;
+        if (text.rfind("XDG_DATA_HOME=", 0) != 0 && text.rfind("VELK_UNATTENDED=", 0) != 0 &&
+            text.rfind("SDL_AUDIODRIVER=", 0) != 0 && text.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0)
+            out.push_back(text);
+    }
+    out.push_back("XDG_DATA_HOME=" + home);
+    out.push_back("VELK_UNATTENDED=1");
+    out.push_back("SDL_AUDIODRIVER=dummy");
+    // No session bus: SDL's start must not launch one for the test.
+    out.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
+    return out;
+}
+
+// Waits for the child to end, at most limit; -1 when it is still running.
+inline int WaitForExit(pid_t pid, std::chrono::seconds limit, int& status)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+}
+
+// The process that made a window, as it announced itself; -1 when unknown.
+inline long WindowPid(Display* display, Window window)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None)
+        return -1;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32 && count == 1)
+        pid = *reinterpret_cast<long*>(data);
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+// The window titled title that process pid made. Other programs may share the
+// display (tests run side by side), so the title alone is not enough.
+inline Window FindWindowOf(Display* display, Window window, const char* title, pid_t pid)
+{
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name)
+    {
+        const bool match = strcmp(name, title) == 0 && WindowPid(display, window) == pid;
+        XFree(name);
+        if (match)
+            return window;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count))
+    {
+        for (unsigned int i = 0; i < count && found == 0; ++i)
+            found = FindWindowOf(display, children[i], title, pid);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+// Sends pid's window titled title the close request a window manager sends
+// when its close button is pressed; false when there is no such window.
+inline bool CloseWindowOf(pid_t pid, const char* title)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Window window = FindWindowOf(display, DefaultRootWindow(display), title, pid);
+    if (window != 0)
+    {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+    }
+    XCloseDisplay(display);
+    return window != 0;
+}
+
+// Starts program with the environment of ChildEnvironment(home); -1 when it
+// did not start.
+inline pid_t Spawn(const std::string& program, const std::string& home)
+{
+    std::vector<std::string> environment = ChildEnvironment(home);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string path = program;
+    char* argv[] = {path.data(), nullptr};
+    pid_t pid = -1;
+    return posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) == 0 ? pid : -1;
+}
+
+// Waits until the file holds text; false when the child ended first or the
+// limit passed.
+inline bool WaitForText(pid_t pid, const std::filesystem::path& file, const char* text, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (ReadWhole(file).find(text) != std::string::npos)
+            return true;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// Runs xdotool with args on the test's display; true when it succeeded.
+inline bool RunXdotool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> words = {"xdotool"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The window titled title that pid made, waiting for it to appear; 0 when none.
+inline Window WaitForWindowOf(pid_t pid, const char* title, std::chrono::seconds limit)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    Window window = 0;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (window == 0 && std::chrono::steady_clock::now() < end)
+    {
+        window = FindWindowOf(display, DefaultRootWindow(display), title, pid);
+        if (window == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    XCloseDisplay(display);
+    return window;
+}
+} // namespace e2e
