@@ -54,6 +54,9 @@ struct NAppServices
     // The frame's device snapshot: poll, baseline resync, mouse override,
     // mouse curve and pad fix-ups.
     void (*inputFrame)(float engineDelta) = nullptr;
+    // Two polls of no time, so the current and previous snapshots agree, then
+    // the control registry's input kind from the open device.
+    void (*settleInput)() = nullptr;
     void (*controlsUpdate)(float delta, float time, int phase) = nullptr;
     bool (*controlPressed)(const char* group, const char* control) = nullptr;
     bool (*keyPressed)(int scancode) = nullptr; // down now, up in the previous snapshot

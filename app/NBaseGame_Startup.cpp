@@ -357,11 +357,8 @@ void NBaseGame::postinit()
 
     EndGame(false);
     PlayIntroSplash();
-    if (mServices.inputFrame)
-    {
-        mServices.inputFrame(0.0f);
-        mServices.inputFrame(0.0f);
-    }
+    if (mServices.settleInput)
+        mServices.settleInput();
 
     gTimer.Update();
     char text[96];

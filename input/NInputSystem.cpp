@@ -66,6 +66,13 @@ void InputFrame(float delta)
     Handler()->Frame(delta);
 }
 
+void SettleInput()
+{
+    Handler()->Poll(0.0f);
+    Handler()->Poll(0.0f);
+    NControlMgr::GetInstance()->UpdateInputKind();
+}
+
 void ControlsUpdate(float delta, float time, int phase)
 {
     NControlMgr::GetInstance()->Update(delta, time, phase);
@@ -210,6 +217,7 @@ void SetInputEntries(NAppServices& s, bool on)
     s.resetDeviceNameCallbacks = on ? &ResetDeviceNameCallbacks : nullptr;
     s.inputDeinit = on ? &InputDeinit : nullptr;
     s.inputFrame = on ? &InputFrame : nullptr;
+    s.settleInput = on ? &SettleInput : nullptr;
     s.controlsUpdate = on ? &ControlsUpdate : nullptr;
     s.controlPressed = on ? &ControlPressed : nullptr;
     s.keyPressed = on ? &KeyPressed : nullptr;
