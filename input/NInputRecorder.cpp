@@ -60,14 +60,10 @@ void NInputRecorder::ToggleRecording()
     mStartDelay = 0;
     if (mMode == kRecording)
     {
-        mMode = kIdle;
-        mStepNumber = 0;
-        mControls.SetCount(0);
-        mStartDelay = 0;
+        Stop();
         return;
     }
-    if (mMode == kPlaying)
-        Stop();
+    Stop();
     mMode = kRecording;
     // A new recording replaces the last one: its step numbers start again at
     // 0, and playback reads the list from its start.
@@ -80,14 +76,11 @@ void NInputRecorder::TogglePlayback()
     mStartDelay = kPlaybackDelaySteps;
     if (mMode == kPlaying)
     {
-        mMode = kIdle;
-        mStepNumber = 0;
-        mControls.SetCount(0);
-        mStartDelay = 0;
+        Stop();
         return;
     }
-    if (mMode == kRecording)
-        Stop();
+    // Leaving a recording this way also ends its start delay.
+    Stop();
     Begin();
     mMode = kPlaying;
 }
