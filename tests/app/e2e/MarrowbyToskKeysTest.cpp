@@ -28,12 +28,19 @@ void PrintTo(EndBy how, std::ostream* out)
 
 class MarrowbyToskKeys : public ::testing::TestWithParam<EndBy>
 {
+protected:
+    // Holds the keys long enough for a slow frame's poll to see them down.
+    static bool Press(const char* keys)
+    {
+        return RunXdotool({"keydown", keys, "sleep", "0.4", "keyup", keys});
+    }
 };
 
 TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
 {
-    if (!getenv("DISPLAY"))
-        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    const PrivateDisplay display;
+    if (!display.IsOpen())
+        GTEST_SKIP() << "needs Xvfb";
     TempFolder home;
     const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
     const std::filesystem::path config = product / "Config";
@@ -71,9 +78,9 @@ TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
     ASSERT_GE(bindings.size(), 12u);
     EXPECT_EQ(bindings.substr(0, 12), std::string("xbnd\x05\0\0\0tosk", 12));
 
-    ASSERT_TRUE(RunXdotool({"key", "--delay", "100", "grave"}));
+    ASSERT_TRUE(Press("grave"));
     ASSERT_TRUE(RunXdotool({"type", "--delay", "60", "set Video VSync false"}));
-    ASSERT_TRUE(RunXdotool({"key", "--delay", "100", "Return"}));
+    ASSERT_TRUE(Press("Return"));
     if (!WaitForText(pid, config / "ConsoleMemory.txt", "set Video VSync false", std::chrono::seconds(30)))
     {
         stop();
@@ -81,7 +88,7 @@ TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
     }
     EXPECT_NE(ReadWhole(config / "Config.ini").find("VSync: false"), std::string::npos);
 
-    ASSERT_TRUE(RunXdotool({"key", "--delay", "100", "alt+Return"}));
+    ASSERT_TRUE(Press("alt+Return"));
     if (!WaitForText(pid, log, "************************** Alt + Enter **************************",
                      std::chrono::seconds(30)))
     {
@@ -93,7 +100,7 @@ TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
     if (GetParam() == EndBy::AltF4)
     {
         ASSERT_TRUE(RunXdotool({"windowfocus", id}));
-        ASSERT_TRUE(RunXdotool({"key", "--delay", "100", "alt+F4"}));
+        ASSERT_TRUE(Press("alt+F4"));
     }
     else
     {
