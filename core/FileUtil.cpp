@@ -126,6 +126,15 @@ int ReadRestOfFile(FILE* file, char** outBuffer)
     return int(size);
 }
 
+int ReadFileUpTo(FILE* file, long maxBytes, char** outBuffer)
+{
+    *outBuffer = nullptr;
+    if (!file || fseek(file, 0, SEEK_END) != 0)
+        return -1;
+    const long size = ftell(file);
+    return size >= 0 && size <= maxBytes ? ReadRestOfFile(file, outBuffer) : -1;
+}
+
 bool CopyFileContents(const char* source, const char* target)
 {
     if (!source || !source[0] || !target || !target[0])

@@ -32,6 +32,9 @@ bool FileExists(const char* path);
 // stored in *outBuffer; returns the byte count. -1 and a null buffer when the
 // file cannot be sized or read.
 int ReadRestOfFile(FILE* file, char** outBuffer);
+// ReadRestOfFile for a file of at most maxBytes: a larger one is refused (-1)
+// before anything is allocated for it.
+int ReadFileUpTo(FILE* file, long maxBytes, char** outBuffer);
 
 // Copies the bytes of source to target; false (and nothing written) when a
 // path is null or empty or either file cannot be opened.

@@ -357,11 +357,8 @@ bool NConfigVarMgr::ReadIni(const char* path)
         return false;
     }
 
-    // Sized first: a huge file is refused before anything is allocated for it.
-    const bool sized = fseek(file, 0, SEEK_END) == 0;
-    const long fileSize = sized ? ftell(file) : -1;
     char* bytes = nullptr;
-    const int size = fileSize >= 0 && fileSize <= kMaxConfigBytes ? ReadRestOfFile(file, &bytes) : -1;
+    const int size = ReadFileUpTo(file, kMaxConfigBytes, &bytes);
     fclose(file);
     std::unique_ptr<char[]> owned(bytes);
     if (size < 0)

@@ -8,6 +8,7 @@
 //   u32 groups; per group: u32 n + name with its zero, u32 controls;
 //     per control: u32 n + name with its zero, u32 bindings; bindings x 3 u32
 
+#include "core/AsciiCase.h"
 #include "core/FileUtil.h"
 #include "core/TextFormat.h"
 #include "data/LittleEndian.h"
@@ -82,16 +83,18 @@ struct ByteReader
         out.mValue = value;
         return true;
     }
-    // A stored name with its zero byte; an unusable one reads as the null name.
-    bool Name(NHashedString& out)
+    // A stored name with its zero byte; an unusable one reads as empty.
+    // Names are matched later against the registry's own, so a file never
+    // adds names of its own to the process's name registry.
+    bool Name(std::string& out)
     {
         uint32_t length = 0;
         const uint8_t* text = nullptr;
         if (!Word(length) || !Run(length, text))
             return false;
-        out = gNullNameId;
+        out.clear();
         if (length > 0 && text[length - 1] == 0)
-            out = NHashedString::FromText(reinterpret_cast<const char*>(text));
+            out = reinterpret_cast<const char*>(text);
         return true;
     }
 };
@@ -105,8 +108,8 @@ struct StoredDevice
 
 struct StoredControl
 {
-    NHashedString group;
-    NHashedString control;
+    std::string group;
+    std::string control;
     NArray<NControlBinding> bindings;
 };
 
@@ -178,7 +181,7 @@ int32_t ParseBindings(std::span<const uint8_t> bytes, StoredBindings& out)
         return -1;
     for (uint32_t g = 0; g < groupCount; ++g)
     {
-        NHashedString group;
+        std::string group;
         uint32_t controlCount = 0;
         if (!reader.Name(group) || !reader.Word(controlCount))
             return -1;
@@ -200,6 +203,21 @@ int32_t ParseBindings(std::span<const uint8_t> bytes, StoredBindings& out)
         }
     }
     return 1;
+}
+
+// The entry of the list whose name is text (ASCII case ignored), or null.
+template <typename T>
+T* FindByName(const NArray<T*>& list, const std::string& text)
+{
+    if (text.empty())
+        return nullptr;
+    for (T* entry : list)
+    {
+        const char* name = entry->mId.GetText();
+        if (name && EqualsAsciiNoCase(name, text.c_str()))
+            return entry;
+    }
+    return nullptr;
 }
 
 // Keeps a bindings file we could not use: it is moved aside, so the file
@@ -277,10 +295,8 @@ void NControlMgr::ReadBindings(const char* path)
             SetAside(path, "cannot be opened");
         return;
     }
-    const bool sized = fseek(file, 0, SEEK_END) == 0;
-    const long fileSize = sized ? ftell(file) : -1;
     char* bytes = nullptr;
-    const int size = fileSize >= 0 && fileSize <= kMaxFileBytes ? ReadRestOfFile(file, &bytes) : -1;
+    const int size = ReadFileUpTo(file, kMaxFileBytes, &bytes);
     fclose(file);
     std::unique_ptr<char[]> owned(bytes);
     if (size < 0)
@@ -313,8 +329,8 @@ int32_t NControlMgr::ReadBindingsBytes(std::span<const uint8_t> bytes)
     // the whole group first); the resolved lists are rebuilt once at the end.
     for (const StoredControl& entry : stored.controls)
     {
-        NControlGroup* group = entry.group != gNullNameId ? GetGroup(entry.group) : nullptr;
-        NControl* control = group && entry.control != gNullNameId ? GetControl(entry.group, entry.control) : nullptr;
+        NControlGroup* group = FindByName(mGroups, entry.group);
+        NControl* control = group ? FindByName(group->mControls, entry.control) : nullptr;
         if (!control)
             continue;
         control->mBindings.SetCount(0);
