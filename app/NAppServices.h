@@ -21,6 +21,7 @@ class NMatrix;
 class NServiceXmlNode;
 class NTask;
 class NCamera;
+struct NKeyRepeatState;
 
 // Receives the final reply of an exchange with the event web service, on the
 // main thread: the reply's tree and the game.
@@ -47,21 +48,34 @@ struct NAppServices
     void (*runCommandLine)(const char* commandLine, int pass) = nullptr;
 
     // ---- Input and controls ----
-    void (*inputInit)() = nullptr;
+    void (*inputInit)() = nullptr;          // makes the input handler, builds its key-text table
+    void (*inputOpenDevices)() = nullptr;   // enumerates the joysticks afresh
+    // Selects the joystick whose device id text is name; notFound is set
+    // when none matches.
+    void (*selectControllerByName)(const char* name, bool& notFound) = nullptr;
+    void (*selectFirstController)() = nullptr; // when any joystick is known
+    // Empties the device-name callbacks and adds the engine's ("Input" table,
+    // section "Devices").
+    void (*resetDeviceNameCallbacks)() = nullptr;
     void (*inputDeinit)() = nullptr;
     // The frame's device snapshot: poll, baseline resync, mouse override,
     // mouse curve and pad fix-ups.
     void (*inputFrame)(float engineDelta) = nullptr;
+    // Two polls of no time, so the current and previous snapshots agree, then
+    // the control registry's input kind from the open device.
+    void (*settleInput)() = nullptr;
     void (*controlsUpdate)(float delta, float time, int phase) = nullptr;
     bool (*controlPressed)(const char* group, const char* control) = nullptr;
     bool (*keyPressed)(int scancode) = nullptr; // down now, up in the previous snapshot
     bool (*keyHeld)(int scancode) = nullptr;
+    NKeyRepeatState* (*keyRepeatState)() = nullptr; // the input handler's shared key repeat
     void (*setMouseSettings)(float scale, float acceleration, float pivot) = nullptr;
     void (*setInputPaused)(bool paused) = nullptr;
     void (*setInputFocusGained)() = nullptr;
     void (*raiseMouseOverride)() = nullptr;
     bool (*inputKindIsKeyboardMouse)() = nullptr;
     void (*createControls)() = nullptr;
+    void (*bindDefaultControls)() = nullptr;
     void (*loadControlBindings)(const char* path) = nullptr;
     void (*writeControlBindings)(const char* path) = nullptr;
     NHashedString (*selectedControllerName)() = nullptr; // null name: none

@@ -107,6 +107,9 @@ public:
     virtual void CreateAudioBuses();
     virtual void CreateControls();
     virtual void LoadControlBindings();
+    // Binds the engine's default inputs; the bindings reader asks for them
+    // each time it reads, before the user's file.
+    virtual void SetUpDefaultControlBindings();
     virtual void AddLocStringFiles();
     virtual void AddLocLanguages();
     virtual void CheckStartupThrottling(float* engineDelta);
@@ -465,8 +468,6 @@ protected:
     bool mCapturePaused = false;
     float mCaptureTime = 0.0f;
     NArray<float> mLaps;
-    uint32_t mLastTextTimestamp = 0;
-    char mLastText[32] = {};
     // Overlay labels, looked up once on first use: a later language change
     // keeps them.
     char mFpsLabel[32] = {};
@@ -476,6 +477,5 @@ protected:
     char mStopwatchLabel[256] = {};
     char mLapLabel[256] = {};
     uint32_t mLoadedLabels = 0; // one bit per label
-    bool mHasLastText = false;
     bool mTornDown = false;           // the engine singletons are gone
 };

@@ -106,19 +106,10 @@ bool NBaseGame::PumpEvents()
                 mTextListeners[mTextListeners.GetCount() - 1]->OnTextEditing(event);
             break;
         case NAppEvent::kTextInput:
-        {
-            // Long texts arrive in several events of the same millisecond:
-            // only a repeat of the very same text is dropped.
-            const bool repeat = mHasLastText && event.timestamp == mLastTextTimestamp &&
-                                strncmp(event.text, mLastText, sizeof(mLastText)) == 0;
-            if (repeat)
-                break;
-            mHasLastText = true;
-            mLastTextTimestamp = event.timestamp;
-            snprintf(mLastText, sizeof(mLastText), "%s", event.text);
+            // Every event counts: long texts arrive in several events of one
+            // millisecond, and a fast typist's "ll" as two equal ones.
             mTextQueue.Add(NString(event.text, static_cast<int>(strnlen(event.text, sizeof(event.text)))));
             break;
-        }
         case NAppEvent::kNone:
             break;
         }

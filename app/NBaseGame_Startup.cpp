@@ -202,6 +202,8 @@ void NBaseGame::setupWindow()
 void NBaseGame::initSubSystems()
 {
     LogStep("NBaseGame::initSubSystems");
+    if (mServices.resetDeviceNameCallbacks)
+        mServices.resetDeviceNameCallbacks();
     InitInput();
 
     LogStep(" -- Init renderer");
@@ -231,11 +233,33 @@ void NBaseGame::InitInput()
     NBaseGame* app = GetInstance();
     if (!app)
         return;
+    const NAppServices& services = app->mServices;
     app->LogStep(" -- Init input");
+    if (services.inputInit)
+        services.inputInit();
     app->LogStep(" -- Update controller state");
+    if (services.inputOpenDevices)
+        services.inputOpenDevices();
     app->LogStep(" -- Toggle XInput");
-    if (app->mServices.inputInit)
-        app->mServices.inputInit();
+
+    const NHashedString controller = EngineSettings::GetName("Input", "Controller");
+    if (EngineSettings::HoldsName(controller) && services.selectControllerByName)
+    {
+        app->LogStep(" -- Select joystick by name");
+        // A configured pad that is not connected lets the preferred one in.
+        bool usePreferred = EngineSettings::GetBool("Input", "UsePreferredController");
+        services.selectControllerByName(controller.GetText(), usePreferred);
+        EngineSettings::SetBool("Input", "UsePreferredController", usePreferred);
+    }
+    const bool noneSelected = !services.selectedControllerName || services.selectedControllerName() == gNullNameId;
+    if (EngineSettings::GetBool("Input", "UsePreferredController") && noneSelected)
+    {
+        app->LogStep(" -- Select joystick by default preference");
+        if (services.selectFirstController)
+            services.selectFirstController();
+        const NHashedString selected = services.selectedControllerName ? services.selectedControllerName() : gNullNameId;
+        EngineSettings::SetName("Input", "Controller", selected.MakeCaseInsensitive());
+    }
     ApplyMouseSettings();
 }
 
@@ -273,6 +297,13 @@ void NBaseGame::CreateControls()
     LogStep("NBaseGame::CreateControls");
     if (mServices.createControls)
         mServices.createControls();
+}
+
+void NBaseGame::SetUpDefaultControlBindings()
+{
+    LogStep("NBaseGame::SetUpDefaultControlBindings");
+    if (mServices.bindDefaultControls)
+        mServices.bindDefaultControls();
 }
 
 void NBaseGame::LoadControlBindings()
@@ -331,11 +362,8 @@ void NBaseGame::postinit()
 
     EndGame(false);
     PlayIntroSplash();
-    if (mServices.inputFrame)
-    {
-        mServices.inputFrame(0.0f);
-        mServices.inputFrame(0.0f);
-    }
+    if (mServices.settleInput)
+        mServices.settleInput();
 
     gTimer.Update();
     char text[96];

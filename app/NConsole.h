@@ -19,6 +19,7 @@
 // thread), except Print, which other threads may call: their lines wait in a
 // locked queue until the main thread next prints, draws or drains.
 
+#include "app/NKeyRepeatState.h"
 #include "app/NTextInputListener.h"
 #include "core/NArray.h"
 #include "core/NHashedString.h"
@@ -38,13 +39,6 @@ struct NConsoleCompletion
     NHashedString mName;       // the command's name
     NHashedString mHelp;       // its argument help text
     int32_t mMatchOffset = 0;  // byte position of the typed word in the name
-};
-
-// The input handler's shared auto-repeat state: one key repeats at a time.
-struct NKeyRepeatState
-{
-    int32_t mKey = -1;
-    float mTimer = 0.0f; // seconds; counted down by the input handler, held at 0
 };
 
 // Key states of the input handler, by its key codes (SDL scancodes).

@@ -22,7 +22,7 @@ void ConsoleToggle()
 void ConsoleDraw()
 {
     NBaseGame* app = NBaseGame::GetInstance();
-    if (app)
+    if (app && !app->GetServices().keyRepeatState)
         gInstalled->GetKeys().CountDown(app->GetClock().mEngineDelta);
     gInstalled->GetConsole().Draw();
 }
@@ -76,6 +76,12 @@ bool NServiceConsoleKeys::IsPressed(int key) const
 {
     const NAppServices& services = mApp.GetServices();
     return services.keyPressed && services.keyPressed(key);
+}
+
+NKeyRepeatState& NServiceConsoleKeys::GetRepeatState()
+{
+    const NAppServices& services = mApp.GetServices();
+    return services.keyRepeatState ? *services.keyRepeatState() : mRepeat;
 }
 
 void NServiceConsoleKeys::CountDown(float seconds)

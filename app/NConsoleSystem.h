@@ -7,8 +7,9 @@
 // frame loop opens, draws and feeds the console, start-up registers the
 // commands and hands over the command line, and shutdown writes the history.
 //
-// Until the input handler keeps the shared key-repeat state, the key source
-// keeps it here and counts it down by each drawn frame's engine time.
+// The key repeat is the input handler's shared state; a program without
+// input gives the key source its own, counted down by each drawn frame's
+// engine time.
 //
 // Ownership: the system owns the console, the registry and the key source.
 // One system at a time per process (the service entries are plain functions).
@@ -31,8 +32,8 @@ public:
     explicit NServiceConsoleKeys(NBaseGame& app) : mApp(app) {}
     bool IsDown(int key) const override;
     bool IsPressed(int key) const override;
-    NKeyRepeatState& GetRepeatState() override { return mRepeat; }
-    // Counts the repeat timer down, holding it at 0.
+    NKeyRepeatState& GetRepeatState() override;
+    // Counts its own repeat timer down, holding it at 0 (without input).
     void CountDown(float seconds);
 
 private:

@@ -10,7 +10,7 @@ packages=(
     libsdl2-dev libglew-dev libgl1-mesa-dev libgl1-mesa-dri
     libvorbis-dev libogg-dev
     libfreetype-dev fonts-dejavu-core
-    libx11-dev xvfb xauth
+    libx11-dev xvfb xauth xdotool
 )
 
 missing=()

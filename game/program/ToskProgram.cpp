@@ -6,6 +6,8 @@
 #include "audio/AudioServices.h"
 #include "game/BrackwinApp.h"
 #include "game/BrackwinConsoleCommands.h"
+#include "input/NInputSystem.h"
+#include "input/tosk/NSDLInputDevices.h"
 #include "online/NOnlineServices.h"
 #include "render/gl/NGLDevice.h"
 #include "ui/LocalizationServices.h"
@@ -17,6 +19,7 @@ int RunToskProgram(BrackwinApp* game, int argc, char** argv)
     const std::string commandLine = JoinCommandLineWords(argc - 1, argv + 1);
     NSDLPlatform platform;
     NGLDevice device;
+    NSDLInputDevices inputDevices;
     game->SetPlatform(&platform);
     game->SetRenderDevice(&device);
     InstallAudioServices(game->GetServices());
@@ -26,6 +29,8 @@ int RunToskProgram(BrackwinApp* game, int argc, char** argv)
         // has saved the history, and goes before the game object.
         NConsoleSystem console(*game, &BrackwinConsoleCommands::Make);
         InstallLocalization(game->GetServices(), &console.GetCommands().GetSubsystems());
+        NInputSystem input(*game, &inputDevices);
+        NInputSystem::InstallConsoleCommands(console.GetCommands().GetSubsystems());
         NOnlineServices online(*game, &console.GetCommands());
         code = game->run(commandLine.c_str());
     }

@@ -121,21 +121,21 @@ public:
     std::vector<std::string> mTexts;
 };
 
-TEST_F(NBaseGameState, TypedTextReachesTheTopmostListenerOnce)
+TEST_F(NBaseGameState, EveryTypedTextReachesTheTopmostListener)
 {
     Listener lower;
     Listener top;
     mGame->PushTextInputListener(&lower);
     mGame->PushTextInputListener(&top);
     auto& events = mGame->mPlatformFake.mEvents;
-    events.push_back(Event(NAppEvent::kTextInput, 10, "abc"));
-    events.push_back(Event(NAppEvent::kTextInput, 10, "abc")); // repeated
+    events.push_back(Event(NAppEvent::kTextInput, 10, "l"));
+    events.push_back(Event(NAppEvent::kTextInput, 10, "l")); // "ll" typed within one millisecond
     events.push_back(Event(NAppEvent::kTextInput, 10, "def")); // rest of a long text
     events.push_back(Event(NAppEvent::kTextInput, 11, "abc"));
     EXPECT_TRUE(mGame->PumpEvents());
-    EXPECT_EQ(mGame->GetQueuedTextCount(), 3u);
+    EXPECT_EQ(mGame->GetQueuedTextCount(), 4u);
     mGame->DispatchTextInput();
-    EXPECT_EQ(top.mTexts, (std::vector<std::string>{"abc", "def", "abc"}));
+    EXPECT_EQ(top.mTexts, (std::vector<std::string>{"l", "l", "def", "abc"}));
     EXPECT_TRUE(lower.mTexts.empty());
     EXPECT_EQ(mGame->GetQueuedTextCount(), 0u);
 

@@ -1,9 +1,17 @@
 #pragma once
-// What the end-to-end tests share: reading the files a run wrote, the
-// environment a run gets, and waiting for it to end.
+// What the end-to-end runs share: a seeded "Config.ini", the child's
+// environment, waiting for it to end, finding and closing the window it made on
+// the test's display, and typing into it.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -11,10 +19,13 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
 
+namespace e2e
+{
 inline std::string ReadWhole(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -57,17 +68,95 @@ inline int WaitForExit(pid_t pid, std::chrono::seconds limit, int& status)
     return -1;
 }
 
+// The process that made a window, as it announced itself; -1 when unknown.
+inline long WindowPid(Display* display, Window window)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None)
+        return -1;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32 && count == 1)
+        pid = *reinterpret_cast<long*>(data);
+    if (data)
+        XFree(data);
+    return pid;
+}
 
-// Starts program with the environment given; 0 when it could not start.
-inline pid_t SpawnProgram(std::string program, std::vector<std::string> environment)
+// The window titled title that process pid made. Other programs may share the
+// display (tests run side by side), so the title alone is not enough.
+inline Window FindWindowOf(Display* display, Window window, const char* title, pid_t pid)
+{
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name)
+    {
+        const bool match = strcmp(name, title) == 0 && WindowPid(display, window) == pid;
+        XFree(name);
+        if (match)
+            return window;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count))
+    {
+        for (unsigned int i = 0; i < count && found == 0; ++i)
+            found = FindWindowOf(display, children[i], title, pid);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+// Sends pid's window titled title the close request a window manager sends
+// when its close button is pressed; false when there is no such window.
+inline bool CloseWindowOf(pid_t pid, const char* title)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Window window = FindWindowOf(display, DefaultRootWindow(display), title, pid);
+    if (window != 0)
+    {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+    }
+    XCloseDisplay(display);
+    return window != 0;
+}
+
+// Starts program with the environment given; -1 when it did not start.
+inline pid_t Spawn(const std::string& program, std::vector<std::string> environment)
 {
     std::vector<char*> envp;
     for (std::string& entry : environment)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
-    char* argv[] = {program.data(), nullptr};
-    pid_t pid = 0;
-    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) == 0 ? pid : 0;
+    std::string path = program;
+    char* argv[] = {path.data(), nullptr};
+    pid_t pid = -1;
+    return posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) == 0 ? pid : -1;
+}
+
+// Starts program with the environment of ChildEnvironment(home).
+inline pid_t Spawn(const std::string& program, const std::string& home)
+{
+    return Spawn(program, ChildEnvironment(home));
 }
 
 // A seeded "Config.ini": logging on, a fixed engine rate, a small window.
@@ -79,3 +168,126 @@ inline void WriteTestConfig(const std::filesystem::path& product, const char* to
     config << "DoLogging: true\r\nFixedEngineFPS: 30\r\n" << topLines
            << "[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\nHeightWindowed: 360\r\nVSync: false\r\n";
 }
+
+// Waits until the file holds text; false when the child ended first or the
+// limit passed.
+inline bool WaitForText(pid_t pid, const std::filesystem::path& file, const char* text, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (ReadWhole(file).find(text) != std::string::npos)
+            return true;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// Runs xdotool with args on the test's display; true when it succeeded.
+inline bool RunXdotool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> words = {"xdotool"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The window titled title that pid made, waiting for it to appear; 0 when none.
+inline Window WaitForWindowOf(pid_t pid, const char* title, std::chrono::seconds limit)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    Window window = 0;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (window == 0 && std::chrono::steady_clock::now() < end)
+    {
+        window = FindWindowOf(display, DefaultRootWindow(display), title, pid);
+        if (window == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    XCloseDisplay(display);
+    return window;
+}
+
+// A display of the test's own (a fresh Xvfb), made the test's DISPLAY while
+// it lives: tests that type on the keyboard must not share the focus with
+// programs of other tests on a common display. Empty when it did not start.
+class PrivateDisplay
+{
+public:
+    PrivateDisplay()
+    {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        std::string fd = std::to_string(pipeEnds[1]);
+        std::vector<std::string> words = {"Xvfb", "-displayfd", fd, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const bool started = posix_spawnp(&mServer, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeEnds[1]);
+        if (!started)
+        {
+            mServer = -1;
+            close(pipeEnds[0]);
+            return;
+        }
+        // The server writes its display number once it accepts clients.
+        std::string number;
+        char c = 0;
+        while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(pipeEnds[0]);
+        if (number.empty())
+            return;
+        const char* previous = getenv("DISPLAY");
+        mPrevious = previous ? previous : "";
+        mHadPrevious = previous != nullptr;
+        mName = ":" + number;
+        setenv("DISPLAY", mName.c_str(), 1);
+    }
+    ~PrivateDisplay()
+    {
+        if (!mName.empty())
+        {
+            if (mHadPrevious)
+                setenv("DISPLAY", mPrevious.c_str(), 1);
+            else
+                unsetenv("DISPLAY");
+        }
+        if (mServer > 0)
+        {
+            kill(mServer, SIGTERM);
+            int status = 0;
+            waitpid(mServer, &status, 0);
+        }
+    }
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    bool IsOpen() const { return !mName.empty(); }
+
+private:
+    pid_t mServer = -1;
+    std::string mName;
+    std::string mPrevious;
+    bool mHadPrevious = false;
+};
+} // namespace e2e

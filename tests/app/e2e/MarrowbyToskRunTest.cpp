@@ -25,81 +25,9 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace
 {
-// The process that made a window, as it announced itself; -1 when unknown.
-long WindowPid(Display* display, Window window)
-{
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    if (pidAtom == None)
-        return -1;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data && format == 32 && count == 1)
-        pid = *reinterpret_cast<long*>(data);
-    if (data)
-        XFree(data);
-    return pid;
-}
-
-// The window titled title that process pid made. Other programs may share the
-// display (tests run side by side), so the title alone is not enough.
-Window FindWindowOf(Display* display, Window window, const char* title, pid_t pid)
-{
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) && name)
-    {
-        const bool match = strcmp(name, title) == 0 && WindowPid(display, window) == pid;
-        XFree(name);
-        if (match)
-            return window;
-    }
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count))
-    {
-        for (unsigned int i = 0; i < count && found == 0; ++i)
-            found = FindWindowOf(display, children[i], title, pid);
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
-
-// Sends pid's window titled title the close request a window manager sends
-// when its close button is pressed; false when there is no such window.
-bool CloseWindowOf(pid_t pid, const char* title)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    const Window window = FindWindowOf(display, DefaultRootWindow(display), title, pid);
-    if (window != 0)
-    {
-        XEvent event = {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XFlush(display);
-    }
-    XCloseDisplay(display);
-    return window != 0;
-}
+using namespace e2e;
 
 enum class EndBy
 {
@@ -129,9 +57,8 @@ TEST_P(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanly)
         memory << "MemoryLine05: listconfig\r\nMemoryLine07: set Video VSync \"false\"\r\n";
     }
 
-    std::vector<std::string> environment = ChildEnvironment(home.Path());
-    const pid_t pid = SpawnProgram(MARROWBY_TOSK_PATH, environment);
-    ASSERT_NE(pid, 0);
+    const pid_t pid = Spawn(MARROWBY_TOSK_PATH, home.Path());
+    ASSERT_GT(pid, 0);
 
     const std::filesystem::path log = product / "Logs" / "Log.txt";
     bool running = false;

@@ -16,6 +16,8 @@
 
 namespace
 {
+using namespace e2e;
+
 TEST(MarrowbyToskSound, PlaysAKnownSoundThroughTheDevice)
 {
     if (!getenv("DISPLAY"))
@@ -26,8 +28,8 @@ TEST(MarrowbyToskSound, PlaysAKnownSoundThroughTheDevice)
     const std::string output = home.Path() + "/device.raw";
     std::vector<std::string> environment = ChildEnvironment(home.Path(), "disk");
     environment.push_back("SDL_DISKAUDIOFILE=" + output);
-    const pid_t pid = SpawnProgram(MARROWBY_TOSK_SOUND_TEST_PATH, environment);
-    ASSERT_NE(pid, 0);
+    const pid_t pid = Spawn(MARROWBY_TOSK_SOUND_TEST_PATH, environment);
+    ASSERT_GT(pid, 0);
 
     // The sound starts some frames into the run; 3 s of device output after
     // that hold it whole.

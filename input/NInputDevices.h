@@ -1,0 +1,57 @@
+#pragma once
+// What the input handler needs of the device layer: the keyboard's state, the
+// mouse's relative motion and mode, and the joysticks and game controllers.
+// The Marrowby_TOSK program installs the SDL2 layer (input/tosk/); tests
+// install their own, which is how they inject keys, mouse and pad states
+// without devices. At most one plain joystick and one game controller are
+// open at a time; the layer holds them. Main thread only.
+
+#include "core/NString.h"
+
+#include <cstdint>
+
+struct NInputSnapshot;
+
+// What a joystick reports about itself when it is looked at.
+struct NJoystickProbe
+{
+    uint16_t mVendor = 0;  // first 16-bit word of the device GUID
+    uint16_t mProduct = 0; // second word
+    bool mIsGameController = false;
+    bool mHasName = false;
+    NString mName;
+};
+
+class NInputDevices
+{
+public:
+    virtual ~NInputDevices() = default;
+
+    virtual void SetRelativeMouseMode(bool relative) = 0;
+    virtual void ShowCursor(bool shown) = 0;
+
+    // Motion since the last call into x and y; answers the button mask.
+    virtual uint32_t ReadRelativeMouse(int32_t& x, int32_t& y) = 0;
+    // The first 256 bytes of the keyboard state, indexed by key code.
+    virtual void ReadKeyboard(uint8_t (&keys)[256]) = 0;
+    // The character key code produces on the current layout without
+    // modifiers, 0 when it produces none.
+    virtual uint8_t GetLayoutCharacter(int32_t code) = 0;
+
+    virtual int32_t CountJoysticks() = 0;
+    // Opens device index, fills probe and closes it again; false when it
+    // does not open.
+    virtual bool ProbeJoystick(int32_t index, NJoystickProbe& probe) = 0;
+
+    virtual bool OpenJoystick(int32_t index) = 0;
+    virtual void CloseJoystick() = 0;
+    virtual bool IsJoystickOpen() const = 0;
+    virtual bool OpenGameController(int32_t index) = 0;
+    virtual void CloseGameController() = 0;
+
+    // Sizes the snapshot's joystick arrays to the open joystick and fills them.
+    virtual void ReadJoystick(NInputSnapshot& snapshot) = 0;
+    // Fills the six controller axes and fifteen buttons (already sized); a
+    // controller that did not open reads 0.
+    virtual void ReadGameController(NInputSnapshot& snapshot) = 0;
+};

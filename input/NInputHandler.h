@@ -1,0 +1,172 @@
+#pragma once
+// The input handler: once per frame it turns the input devices into a plain
+// snapshot (NInputSnapshot) of keyboard, mouse, joystick and game controller.
+// Everything above it (controls and bindings, binding capture, the console's
+// keys, the glyph sets of prompts) reads only its snapshots and its joystick
+// device list, never the devices.
+//
+// A joystick recognised as an Xbox-type pad gets a controller slot (0-3) and
+// is opened as a game controller, so its sticks, triggers and buttons arrive in
+// the fixed game-controller numbering; every other device is opened as a plain
+// joystick with its raw axes, buttons, hats and balls. One device is open at a
+// time. The devices are reached through NInputDevices, installed once by the
+// program (SetDevices); without one every device reads as absent.
+//
+// Ownership: a singleton made on first use and deleted by the input
+// de-initialisation and the engine teardown (DestroyInstance); it is made
+// anew on its next use. The device-name callbacks are a process-wide list
+// that lives until exit. Main thread only.
+
+#include "app/NKeyRepeatState.h"
+#include "core/NArray.h"
+#include "core/NHashedString.h"
+#include "core/NString.h"
+#include "input/NControlBinding.h"
+#include "input/NInputSnapshot.h"
+
+#include <cstdint>
+
+class NInputDevices;
+
+// One joystick of the device list.
+struct NInputDeviceInfo
+{
+    // The display text: the kind's localized name when the record has a kind
+    // and a device-name callback is registered, else the name SDL reported.
+    NString GetDisplayName() const;
+
+    NHashedString mName;                                     // as reported; "NULL" when none
+    int32_t mControllerSlot = -1;                            // 0-3 for Xbox-type pads
+    NHashedString mGlyphSetId = NHashedString::FromText("gen"); // "gen", "xbox" or "ps"
+    NHashedString mKindId;                                   // "Xbox360", ... or "NULL"
+    NHashedString mDeviceId;                                 // "%04x%04x_%02x": vendor, product, slot
+    uint16_t mVendor = 0;
+    uint16_t mProduct = 0;
+    // The device layer's index of the device: a device that fails to open gets
+    // no record, so record positions and device indices can differ.
+    int32_t mDeviceIndex = -1;
+};
+
+// Device-name callbacks: each is given the kind id and the text so far, and
+// its answer replaces that text.
+using NDeviceNameCallback = NString (*)(const NString& current, NHashedString kindId);
+void LocalizeCallbackListAdd(NDeviceNameCallback callback);
+void LocalizeCallbackListClear();
+NString GetLocalizedDeviceName(NHashedString kindId);
+// Frees the callback list (process exit).
+void DestroyInputDeviceList();
+
+class NInputHandler
+{
+public:
+    static constexpr int kMaxControllerSlots = 4;
+
+    static NInputHandler* GetInstance();
+    static void DestroyInstance();
+    // The device layer every handler reads; null: no devices.
+    static void SetDevices(NInputDevices* devices);
+    static NInputDevices* GetDevices();
+
+    ~NInputHandler();
+
+    // ---- Devices ----
+    // Relative mouse mode off, cursor shown, nothing selected, a fresh device
+    // list. Devices already open stay open.
+    bool InitInputDevices();
+    NArray<NInputDeviceInfo> EnumJoysticks(int32_t& slotCounter);
+    // Slot, glyph set and kind from the vendor and product ids, then the
+    // device id text.
+    void IdentifyController(uint16_t vendor, uint16_t product, NInputDeviceInfo& info);
+    // The next free controller slot, -1 once four are handed out.
+    int32_t NextControllerSlot();
+    void SelectJoystick(int32_t index);
+    // Selects the first record whose device id text equals name (any case);
+    // sets notFound when none does. A null or empty name does nothing.
+    void SelectJoystickByName(const char* name, bool& notFound);
+    NString GetActiveDeviceName() const;
+    NArray<NInputDeviceInfo> CopyDeviceList() const { return mDevices; }
+    const NArray<NInputDeviceInfo>& GetDeviceList() const { return mDevices; }
+    int32_t GetSelectedIndex() const { return mSelected; }
+    // The selected record, or null.
+    const NInputDeviceInfo* GetSelectedDevice() const;
+    // A plain joystick is open (and no game controller is the active device).
+    bool IsJoystickOpen() const;
+    int32_t GetControllerSlot() const { return mControllerSlot; }
+    // "Xbox", "Gen" and "PS" become the selected pad's glyph set.
+    void ResolveGlyphSetId(NHashedString& glyphSetId) const;
+
+    // ---- The frame's snapshot ----
+    // Poll, baseline resync, mouse override, mouse curve and pad fix-up.
+    void Frame(float delta);
+    void Poll(float delta);
+    void ResyncBaseline();
+    void ApplyMouseOverride();
+    void ApplyMouseCurve(NInputSnapshot& snapshot) const;
+    void FixDualShock4();
+    // Engine buttons: 0 left, 1 right, 2 middle, 3 and up extra.
+    static bool IsMouseButtonDown(const NInputSnapshot& snapshot, int32_t button);
+
+    const NInputSnapshot& GetCurrent() const { return mCurrent; }
+    const NInputSnapshot& GetPrevious() const { return mPrevious; }
+    const NInputSnapshot& GetBaseline() const { return mBaseline; }
+    NInputSnapshot& GetCurrent() { return mCurrent; }
+    NInputSnapshot& GetPrevious() { return mPrevious; }
+    NInputSnapshot& GetBaseline() { return mBaseline; }
+    bool IsKeyDown(int32_t code) const;
+    // Down now and up in the previous snapshot.
+    bool IsKeyPressed(int32_t code) const;
+    NKeyRepeatState& GetRepeatState() { return mRepeat; }
+
+    void SetMouseSettings(float scale, float exponent, float pivot);
+    void RaiseMouseOverride() { ++mMouseOverride; }
+    int32_t GetMouseOverride() const { return mMouseOverride; }
+    void SetPaused(bool paused) { mPaused = paused ? 1 : 0; }
+    bool IsPaused() const { return mPaused != 0; }
+    void SetFocusGained() { mFocusGained = 1; }
+    bool HasFocusGained() const { return mFocusGained != 0; }
+    float GetDelta() const { return mDelta; }
+    float GetInverseDelta() const { return mInverseDelta; }
+
+    // ---- Key text ----
+    void BuildKeyTextTable();
+    // Plain, with Shift, with Caps Lock, with both (one byte each, lowest
+    // first); 0 where the key types nothing.
+    uint32_t GetKeyText(int32_t code) const;
+    const uint8_t* GetKeyTextEntry(int32_t code) const { return mKeyText[code & 0xFF]; }
+
+    // ---- Bindings ----
+    // The value of one binding over a snapshot; raises anyActive when the value
+    // is nonzero and mouse when a mouse axis moved.
+    float GetBindingValue(const NInputSnapshot& current, const NInputSnapshot& baseline, const NControlBinding& binding,
+                          bool& anyActive, bool& mouse) const;
+    // The first input that became active since the previous poll.
+    bool CaptureNewInput(NControlBinding& out) const;
+    // The language-neutral name of a binding: section and key of the "Input"
+    // string table. The section stays "NULL" for malformed bindings.
+    static void GetBindingName(const NControlBinding& binding, NHashedString& section, NHashedString& key);
+    // The name of the reference-layout input a translated binding stands for.
+    void GetBindingDisplay(const NControlBinding& binding, NHashedString& section, NHashedString& key) const;
+
+private:
+    NInputHandler() = default;
+    bool ControllerActive() const { return mControllerSlot >= 0; }
+
+    int32_t mSlotCounter = 0;        // the next slot an Xbox-type pad receives
+    uint8_t mResync = 0;             // the next frame copies the snapshot into the baseline
+    int32_t mMouseOverride = 0;      // frames whose mouse comes from the baseline
+    uint8_t mFocusGained = 0;        // lasts one poll
+    int32_t mControllerSlot = -1;    // of the selected device when open as a game controller
+    NArray<NInputDeviceInfo> mDevices;
+    int32_t mSelected = -1;          // index into mDevices
+    NInputSnapshot mCurrent;
+    NInputSnapshot mPrevious;
+    NInputSnapshot mBaseline;
+    float mMouseScale = 1.0f;
+    float mMouseExponent = 1.0f;
+    float mMousePivot = 1.0f;
+    float mDelta = 0.0f;             // seconds, stored by every poll
+    float mInverseDelta = 0.0f;      // 0 when the delta is 0
+    uint8_t mPaused = 0;
+    uint8_t mKeyText[256][4] = {};
+    NKeyRepeatState mRepeat;
+};

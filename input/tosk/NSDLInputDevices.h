@@ -1,0 +1,39 @@
+#pragma once
+// The input devices of the Marrowby_TOSK program through SDL2's keyboard,
+// mouse, joystick and game-controller functions. SDL must be started (the
+// platform layer does it) before any call. Holds the one open joystick and
+// the one open game controller. Main thread only.
+
+#include "input/NInputDevices.h"
+
+struct _SDL_Joystick;
+struct _SDL_GameController;
+
+class NSDLInputDevices : public NInputDevices
+{
+public:
+    // Made before SDL starts: PlayStation pads are then read through the
+    // system's own driver, whose button and axis order the shipped device
+    // translations and the pad fix-up are written for.
+    NSDLInputDevices();
+    ~NSDLInputDevices() override;
+
+    void SetRelativeMouseMode(bool relative) override;
+    void ShowCursor(bool shown) override;
+    uint32_t ReadRelativeMouse(int32_t& x, int32_t& y) override;
+    void ReadKeyboard(uint8_t (&keys)[256]) override;
+    uint8_t GetLayoutCharacter(int32_t code) override;
+    int32_t CountJoysticks() override;
+    bool ProbeJoystick(int32_t index, NJoystickProbe& probe) override;
+    bool OpenJoystick(int32_t index) override;
+    void CloseJoystick() override;
+    bool IsJoystickOpen() const override { return mJoystick != nullptr; }
+    bool OpenGameController(int32_t index) override;
+    void CloseGameController() override;
+    void ReadJoystick(NInputSnapshot& snapshot) override;
+    void ReadGameController(NInputSnapshot& snapshot) override;
+
+private:
+    _SDL_Joystick* mJoystick = nullptr;
+    _SDL_GameController* mController = nullptr;
+};

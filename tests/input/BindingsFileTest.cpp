@@ -1,0 +1,326 @@
+#include "input/EngineControls.h"
+#include "tests/input/InputTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+void Word(Bytes& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void Text(Bytes& out, const char* text, bool withZero)
+{
+    const size_t length = strlen(text) + (withZero ? 1 : 0);
+    Word(out, static_cast<uint32_t>(length));
+    out.insert(out.end(), text, text + length);
+}
+
+void Binding(Bytes& out, const NControlBinding& binding)
+{
+    Word(out, static_cast<uint32_t>(binding.mKind));
+    Word(out, static_cast<uint32_t>(binding.mCode));
+    Word(out, binding.mValue);
+}
+
+Bytes Header(const char* magic, uint32_t version, const char* tag)
+{
+    Bytes out(magic, magic + 4);
+    Word(out, version);
+    out.insert(out.end(), tag, tag + 4);
+    return out;
+}
+
+// The group section: "Utility" / "OpenConsole" bound to the given keys.
+void OpenConsoleGroup(Bytes& out, std::initializer_list<int32_t> keys)
+{
+    Word(out, 1);
+    Text(out, "Utility", true);
+    Word(out, 1);
+    Text(out, "OpenConsole", true);
+    Word(out, static_cast<uint32_t>(keys.size()));
+    for (int32_t key : keys)
+        Binding(out, NControlBinding::MakeButton(NControlBinding::kKey, key));
+}
+
+Bytes ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class BindingsFileTest : public InputTest
+{
+protected:
+    void SetUp() override
+    {
+        InputTest::SetUp();
+        CreateEngineControls();
+        NControlMgr::Hooks hooks;
+        hooks.setUpDefaultBindings = &BindEngineDefaults;
+        NControlMgr::SetHooks(hooks);
+        mPath = (std::filesystem::path(mFolder.Path()) / "ControlBindings.bnd").string();
+    }
+
+    // Every group's controls and bindings, in registry order.
+    static std::vector<std::vector<uint32_t>> Snapshot()
+    {
+        std::vector<std::vector<uint32_t>> out;
+        for (const NControlGroup* group : Controls()->GetGroups())
+        {
+            for (const NControl* control : group->mControls)
+            {
+                std::vector<uint32_t> words{static_cast<uint32_t>(group->mId.GetId()),
+                                            static_cast<uint32_t>(control->mId.GetId())};
+                for (const NControlBinding& binding : control->mBindings)
+                {
+                    words.push_back(static_cast<uint32_t>(binding.mKind));
+                    words.push_back(static_cast<uint32_t>(binding.mCode));
+                    words.push_back(binding.mValue);
+                }
+                out.push_back(words);
+            }
+        }
+        return out;
+    }
+    NControl* OpenConsole() { return Controls()->GetControl(Id("Utility"), Id("OpenConsole")); }
+
+    TempFolder mFolder;
+    std::string mPath;
+};
+
+TEST_F(BindingsFileTest, TheFirstRunWritesExactlyTheDefaults)
+{
+    Controls()->ReadBindings(mPath.c_str());
+    const auto defaults = Snapshot();
+    const Bytes written = ReadFile(mPath);
+    EXPECT_EQ(written, Controls()->BuildBindingsFile());
+
+    // Its start: magic, version 5, tag, no devices, five groups, "General".
+    Bytes start = Header("xbnd", 5, "tosk");
+    Word(start, 0);
+    Word(start, 5);
+    Text(start, "General", true);
+    Word(start, 1);
+    Text(start, "Pause", true);
+    Word(start, 3);
+    Binding(start, NControlBinding::MakeButton(NControlBinding::kKey, 41));
+    Binding(start, NControlBinding::MakeButton(NControlBinding::kControllerButton, 6));
+    Binding(start, NControlBinding::MakeButton(NControlBinding::kJoystickButton, 9));
+    ASSERT_GE(written.size(), start.size());
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + static_cast<long>(start.size())), start);
+
+    // Read back over other bindings: the same registry.
+    Controls()->ClearAllBindings(false);
+    EXPECT_EQ(Controls()->ReadBindingsBytes(written), 1);
+    EXPECT_EQ(Snapshot(), defaults);
+    // DeviceRecognition holds both directions of 20 axes.
+    EXPECT_EQ(Controls()->GetControl(Id("Utility"), Id("DeviceRecognition"))->mBindings.GetCount(), 40u);
+}
+
+TEST_F(BindingsFileTest, AxisDirectionsAreStoredAsFloatBits)
+{
+    Controls()->ClearAllBindings(false);
+    Controls()->Bind(Id("Menus"), Id("NavUp"), NControlBinding::MakeAxis(35, -1.0f));
+    const Bytes bytes = Controls()->BuildBindingsFile();
+    const uint8_t minusOne[] = {0x00, 0x00, 0x80, 0xbf};
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), std::begin(minusOne), std::end(minusOne)), bytes.end());
+}
+
+TEST_F(BindingsFileTest, WritingAfterReadingKeepsTheRegistryOrder)
+{
+    BindEngineDefaults();
+    // A file listing "Menus" before "Utility", and a group the registry lacks.
+    Bytes file = Header("xbnd", 5, "tosk");
+    Word(file, 0);
+    Word(file, 3);
+    Text(file, "Menus", true);
+    Word(file, 1);
+    Text(file, "Cancel", true);
+    Word(file, 1);
+    Binding(file, NControlBinding::MakeButton(NControlBinding::kKey, 42));
+    Text(file, "Unknown", true);
+    Word(file, 1);
+    Text(file, "Thing", true);
+    Word(file, 1);
+    Binding(file, NControlBinding::MakeButton(NControlBinding::kKey, 1));
+    Text(file, "utility", true); // names match in any case
+    Word(file, 1);
+    Text(file, "OPENCONSOLE", true);
+    Word(file, 1);
+    Binding(file, NControlBinding::MakeButton(NControlBinding::kKey, 43)); // Tab: taken from nothing else of Utility
+    EXPECT_EQ(Controls()->ReadBindingsBytes(file), 1);
+    ASSERT_EQ(OpenConsole()->mBindings.GetCount(), 1u);
+    EXPECT_EQ(OpenConsole()->mBindings[0].GetIndex(), 43);
+    ASSERT_EQ(Controls()->GetControl(Id("Menus"), Id("Cancel"))->mBindings.GetCount(), 1u);
+    // The rest of Menus keeps its defaults.
+    EXPECT_EQ(Controls()->GetControl(Id("Menus"), Id("NavNext"))->mBindings.GetCount(), 1u);
+
+    const Bytes written = Controls()->BuildBindingsFile();
+    Bytes start = Header("xbnd", 5, "tosk");
+    Word(start, 0);
+    Word(start, 5);
+    Text(start, "General", true);
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + static_cast<long>(start.size())), start);
+}
+
+TEST_F(BindingsFileTest, OlderVersionsForeignFilesAndEmptyControls)
+{
+    struct Row
+    {
+        const char* what;
+        Bytes file;
+        int32_t result;
+        std::vector<int32_t> openConsole; // its keys afterwards
+        const char* deviceName;           // of 054c:05c4, null when none
+    };
+    std::vector<Row> rows;
+    {
+        Bytes v3 = Header("xbnd", 3, "tosk"); // no device section
+        OpenConsoleGroup(v3, {60});
+        rows.push_back({"version 3", v3, 1, {60}, nullptr});
+    }
+    {
+        Bytes v4 = Header("abcd", 4, "tosk"); // any magic but ".bnd" is read
+        Word(v4, 1);
+        Word(v4, 0x054c05c4);
+        Word(v4, 1);
+        Binding(v4, NControlBinding::MakeButton(NControlBinding::kJoystickButton, 1));
+        Binding(v4, NControlBinding::MakeButton(NControlBinding::kJoystickButton, 0));
+        OpenConsoleGroup(v4, {61});
+        rows.push_back({"version 4", v4, 1, {61}, "(Unknown)"});
+    }
+    {
+        Bytes v5 = Header("xbnd", 5, "tosk");
+        Word(v5, 1);
+        Word(v5, 0x054c05c4);
+        Text(v5, "Pad <&>", false);
+        Word(v5, 0);
+        OpenConsoleGroup(v5, {});
+        rows.push_back({"version 5, a control without bindings", v5, 1, {}, "Pad <&>"});
+    }
+    {
+        Bytes velk = Header("xbnd", 5, "velk");
+        Word(velk, 0);
+        OpenConsoleGroup(velk, {62});
+        rows.push_back({"the other program's file", velk, 0, {53, 148}, nullptr});
+    }
+    {
+        Bytes dotBnd = Header(".bnd", 5, "tosk");
+        Word(dotBnd, 0);
+        OpenConsoleGroup(dotBnd, {62});
+        rows.push_back({"magic .bnd", dotBnd, 0, {53, 148}, nullptr});
+    }
+    {
+        Bytes v2 = Header("xbnd", 2, "tosk");
+        OpenConsoleGroup(v2, {62});
+        rows.push_back({"version 2", v2, 0, {53, 148}, nullptr});
+    }
+    {
+        Bytes noZero = Header("xbnd", 3, "tosk");
+        Word(noZero, 1);
+        Text(noZero, "Utility", false); // a name without its zero is no name
+        Word(noZero, 0);
+        rows.push_back({"name without zero", noZero, 1, {53, 148}, nullptr});
+    }
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        NDeviceTranslations::DestroyTable();
+        Controls()->ClearAllBindings(false);
+        BindEngineDefaults();
+        EXPECT_EQ(Controls()->ReadBindingsBytes(row.file), row.result);
+        std::vector<int32_t> keys;
+        for (const NControlBinding& binding : OpenConsole()->mBindings)
+            keys.push_back(binding.GetIndex());
+        EXPECT_EQ(keys, row.openConsole);
+        NTreeMap<uint32_t, NDeviceTranslationSet>& map = NDeviceTranslations::GetInstance()->GetMap();
+        if (row.deviceName)
+        {
+            ASSERT_TRUE(map.Contains(0x054c05c4));
+            EXPECT_STREQ(map.Find(0x054c05c4).mName.GetText(), row.deviceName);
+        }
+        else
+        {
+            EXPECT_FALSE(map.Contains(0x054c05c4));
+        }
+    }
+}
+
+TEST_F(BindingsFileTest, ADamagedFileChangesNothingAndIsKeptAside)
+{
+    Controls()->ReadBindings(mPath.c_str());
+    const auto defaults = Snapshot();
+    Bytes file = Header("xbnd", 5, "tosk");
+    Word(file, 1);
+    Word(file, 0x054c05c4);
+    Text(file, "Pad", false);
+    Word(file, 1);
+    Binding(file, NControlBinding::MakeButton(NControlBinding::kJoystickButton, 1));
+    Binding(file, NControlBinding::MakeButton(NControlBinding::kJoystickButton, 0));
+    OpenConsoleGroup(file, {60, 61});
+    // Every cut of the file short of its end stops safely and applies nothing.
+    for (size_t size = 0; size < file.size(); ++size)
+    {
+        const int32_t result = Controls()->ReadBindingsBytes(std::span<const uint8_t>(file.data(), size));
+        EXPECT_EQ(result, -1) << size;
+        EXPECT_EQ(Snapshot(), defaults) << size;
+    }
+    EXPECT_FALSE(NDeviceTranslations::GetInstance()->GetMap().Contains(0x054c05c4));
+    // Counts far beyond the bytes present.
+    Bytes huge = Header("xbnd", 5, "tosk");
+    Word(huge, 0xFFFFFFFF);
+    EXPECT_EQ(Controls()->ReadBindingsBytes(huge), -1);
+
+    // On disk: read as the defaults, and the damaged file moved aside.
+    const Bytes damaged(file.begin(), file.end() - 3);
+    {
+        std::ofstream out(mPath, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(damaged.data()), static_cast<long>(damaged.size()));
+    }
+    Controls()->ReadBindings(mPath.c_str());
+    EXPECT_EQ(Snapshot(), defaults);
+    EXPECT_EQ(ReadFile(mPath + ".bad"), damaged);
+    EXPECT_FALSE(std::filesystem::exists(mPath));
+}
+
+TEST_F(BindingsFileTest, StoredDevicesReplaceTheShippedRowsOfTheirKey)
+{
+    NDeviceTranslations* table = NDeviceTranslations::GetInstance();
+    NDeviceTranslationSet& shipped = table->FindOrAdd(0x054c05c4);
+    shipped.mName = "Shipped";
+    shipped.mRows.Add(NDeviceTranslation{});
+    shipped.mRows.Add(NDeviceTranslation{});
+    table->FindOrAdd(0x045e028e).mName = "Other";
+    Bytes file = Header("xbnd", 5, "tosk");
+    Word(file, 1);
+    Word(file, 0x054c05c4);
+    Text(file, "Stored", false);
+    Word(file, 1);
+    Binding(file, NControlBinding::MakeButton(NControlBinding::kJoystickButton, 1));
+    Binding(file, NControlBinding::MakeButton(NControlBinding::kJoystickButton, 0));
+    Word(file, 0);
+    EXPECT_EQ(Controls()->ReadBindingsBytes(file), 1);
+    EXPECT_STREQ(table->Find(0x054c05c4).mName.GetText(), "Stored");
+    EXPECT_EQ(table->Find(0x054c05c4).mRows.GetCount(), 1u);
+    EXPECT_STREQ(table->Find(0x045e028e).mName.GetText(), "Other");
+    // Both are written back, in key order.
+    const Bytes written = Controls()->BuildBindingsFile();
+    Bytes start = Header("xbnd", 5, "tosk");
+    Word(start, 2);
+    Word(start, 0x045e028e);
+    Text(start, "Other", false);
+    Word(start, 0);
+    Word(start, 0x054c05c4);
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + static_cast<long>(start.size())), start);
+}
+} // namespace

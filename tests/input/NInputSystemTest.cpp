@@ -1,0 +1,128 @@
+// Input joined to the application: start-up makes the engine's controls and
+// reads the bindings, start-up input picks the configured pad, the engine
+// keys read the snapshots, and a change of device kind recomputes the cursor.
+
+#include "app/EngineSettings.h"
+#include "app/NConsoleCommands.h"
+#include "input/NInputSystem.h"
+#include "platform/Platform.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/input/InputTestSupport.h"
+
+#include <filesystem>
+
+namespace
+{
+class NInputSystemTest : public AppTest
+{
+protected:
+    NInputSystemTest()
+    {
+        MakeGame()->RegisterSettings();
+        mInput = std::make_unique<NInputSystem>(*mGame, &mDevices);
+    }
+    ~NInputSystemTest() override
+    {
+        mInput.reset();
+        NInputRecorder::DestroyInstance();
+        NControlMgr::DestroyInstance();
+        NInputHandler::DestroyInstance();
+        NDeviceTranslations::DestroyTable();
+    }
+    const NAppServices& Services() { return mGame->GetServices(); }
+
+    FakeInputDevices mDevices;
+    std::unique_ptr<NInputSystem> mInput;
+};
+
+TEST_F(NInputSystemTest, StartUpMakesTheControlsAndWritesTheDefaultBindings)
+{
+    NBaseGame::InitInput();
+    mGame->CreateControls();
+    mGame->LoadControlBindings();
+    const std::filesystem::path file = PlatformResolvePath(mGame->BuildUserFilePath("ControlBindings.bnd").GetText());
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::file_size(file), NControlMgr::GetInstance()->BuildBindingsFile().size());
+    EXPECT_EQ(NControlMgr::GetInstance()->GetGroups().GetCount(), 5u);
+
+    // The grave key is the console's control, read through the frame.
+    mGame->OpenWindow();
+    mDevices.mKeys[53] = 1;
+    mGame->Frame(0.1);
+    EXPECT_TRUE(Services().controlPressed("Utility", "OpenConsole"));
+    EXPECT_TRUE(Services().keyPressed(53));
+    mGame->Frame(0.1);
+    EXPECT_FALSE(Services().controlPressed("Utility", "OpenConsole"));
+    EXPECT_TRUE(Services().keyHeld(53));
+}
+
+TEST_F(NInputSystemTest, StartUpInputSelectsTheConfiguredPadOrThePreferredOne)
+{
+    mDevices.AddJoystick(0x045e, 0x028e);
+    mDevices.AddJoystick(0x054c, 0x05c4);
+    EngineSettings::SetName("Input", "Controller", NHashedString::FromText("054C05C4_FF"));
+    NBaseGame::InitInput();
+    EXPECT_EQ(NInputHandler::GetInstance()->GetSelectedIndex(), 1);
+    EXPECT_EQ(mDevices.mOpenJoystick, 1);
+
+    // A pad that is not connected: the preferred (first) one, stored.
+    NBaseGame::DeinitInput();
+    EngineSettings::SetName("Input", "Controller", NHashedString::FromText("046dc216_ff"));
+    EngineSettings::SetBool("Input", "UsePreferredController", false);
+    NBaseGame::InitInput();
+    EXPECT_EQ(NInputHandler::GetInstance()->GetSelectedIndex(), 0);
+    EXPECT_TRUE(EngineSettings::GetBool("Input", "UsePreferredController"));
+    EXPECT_STREQ(EngineSettings::GetName("Input", "Controller").GetText(), "045e028e_00");
+}
+
+TEST_F(NInputSystemTest, AControllerInUseKeepsTheCursorHiddenOverMenus)
+{
+    static int menus = 0;
+    mGame->GetServices().menuBlockingCount = [] { return menus; };
+    mGame->OpenWindow();
+    mGame->CreateControls();
+    mGame->SetUpDefaultControlBindings();
+    mDevices.AddJoystick(0x045e, 0x028e);
+    NBaseGame::InitInput();
+    NControlMgr::GetInstance()->SetActiveInputKind(NControlBinding::kKeyboardMouse);
+
+    menus = 1;
+    mGame->ApplyCursorVisibility(true);
+    EXPECT_TRUE(mGame->mPlatformFake.mCursorShown);
+    // The pad's A button: the kind changes and the cursor goes.
+    mDevices.mControllerButtons[0] = 1;
+    mGame->Frame(0.1);
+    EXPECT_EQ(NControlMgr::GetInstance()->GetActiveInputKind(), NControlBinding::kGameController);
+    EXPECT_FALSE(mGame->mPlatformFake.mCursorShown);
+    EXPECT_TRUE(mGame->mPlatformFake.mRelative);
+    // Hiding it holds back the next frame's mouse jump.
+    EXPECT_EQ(NInputHandler::GetInstance()->GetMouseOverride(), 1);
+    menus = 0;
+}
+
+TEST_F(NInputSystemTest, TheConsoleCommandsClearAndExportTheActiveDevice)
+{
+    NConsoleSubsystems subsystems;
+    NInputSystem::InstallConsoleCommands(subsystems);
+    mDevices.AddJoystick(0x054c, 0x05c4);
+    NBaseGame::InitInput();
+    mGame->CreateControls();
+    mGame->SetUpDefaultControlBindings();
+    NDeviceTranslations* table = NDeviceTranslations::GetInstance();
+    table->SetActiveDeviceRow(NControlBinding::MakeButton(3, 1), NControlBinding::MakeButton(3, 0));
+    NControlMgr::GetInstance()->ApplyDeviceTranslations();
+    const NControl* accept = NControlMgr::GetInstance()->GetControl(NHashedString::FromText("Menus"),
+                                                                    NHashedString::FromText("Accept"));
+    ASSERT_EQ(accept->mResolved[4].GetIndex(), 0); // joystick button 1, translated
+
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(mHome.Path());
+    subsystems.exportDeviceTranslations();
+    EXPECT_TRUE(std::filesystem::exists("DeviceTranslations_TOSK.xml"));
+    std::filesystem::current_path(previous);
+
+    subsystems.clearDeviceTranslations();
+    EXPECT_EQ(table->GetActiveDevice().mRows.GetCount(), 0u);
+    EXPECT_EQ(accept->mResolved[4].GetIndex(), 1);
+}
+} // namespace
