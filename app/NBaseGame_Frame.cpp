@@ -42,7 +42,14 @@ int NBaseGame::run(const char* commandLine)
 {
     mCommandLine = commandLine ? commandLine : "";
     preinit();
-    init();
+    if (!HasStartFailed())
+        init();
+    if (HasStartFailed())
+    {
+        // No window to run frames in: say why and end, saving nothing.
+        AbandonStart();
+        return 1;
+    }
     postinit();
     while (PumpEvents())
     {
@@ -301,9 +308,26 @@ void NBaseGame::Update()
 
 namespace
 {
+// Widest field and longest precision a label may ask for: more would make one
+// frame format megabytes of digits.
+constexpr int kMaxLabelField = 32;
+
+// Reads the digits at at (moving past them); false when they exceed kMaxLabelField.
+bool ReadSmallNumber(const char*& at)
+{
+    int value = 0;
+    for (; *at >= '0' && *at <= '9'; ++at)
+    {
+        value = value * 10 + (*at - '0');
+        if (value > kMaxLabelField)
+            return false;
+    }
+    return true;
+}
+
 // Whether format has exactly the conversions of kinds ('d' an int, 'f' a
-// double) and nothing else but "%%": a localized label used as a format must
-// not read arguments it was not given.
+// double) and nothing else but "%%", each with a small width and precision: a
+// localized label used as a format must not read arguments it was not given.
 bool IsFormatOf(const char* format, const char* kinds)
 {
     for (const char* at = format; *at; ++at)
@@ -315,13 +339,13 @@ bool IsFormatOf(const char* format, const char* kinds)
             continue;
         while (*at && strchr("-+ #0", *at))
             ++at;
-        while (*at >= '0' && *at <= '9')
-            ++at;
+        if (!ReadSmallNumber(at))
+            return false;
         if (*at == '.')
         {
             ++at;
-            while (*at >= '0' && *at <= '9')
-                ++at;
+            if (!ReadSmallNumber(at))
+                return false;
         }
         if (!*at || !*kinds)
             return false;

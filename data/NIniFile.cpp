@@ -1,15 +1,15 @@
 #include "data/NIniFile.h"
 
-#include "core/FileUtil.h"
 #include "core/TextFormat.h"
+#include "core/UserFile.h"
 #include "data/NIniParser.h"
 #include "data/NStreamMgr.h"
-#include "platform/Platform.h"
 
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 bool NIniFile::Load(const char* path, bool fromDisk)
 {
@@ -17,27 +17,25 @@ bool NIniFile::Load(const char* path, bool fromDisk)
     if (path == nullptr)
         return false;
 
-    std::unique_ptr<char[]> buffer;
-    int32_t size = -1;
     if (fromDisk)
     {
-        if (!FileExists(path))
+        std::vector<uint8_t> bytes;
+        if (ReadUserFile(path, kMaxDiskBytes, bytes) != NUserFileRead::kRead || bytes.empty())
             return false;
-        FILE* file = PlatformFileOpen(path, "rb");
-        if (file == nullptr)
-            return false;
-        char* bytes = nullptr;
-        size = ReadRestOfFile(file, &bytes);
-        fclose(file);
-        buffer.reset(bytes);
+        const char* text = reinterpret_cast<const char*>(bytes.data());
+        // The parser stops at a NUL: what follows it is not read.
+        if (const void* nul = memchr(text, '\0', bytes.size()))
+            KeepUnreadUserFile(path, FormatTempString("a NUL byte at offset %zu ends the text",
+                                                      static_cast<size_t>(static_cast<const char*>(nul) - text)));
+        NIniParser parser;
+        parser.Parse(text, static_cast<uint32_t>(bytes.size()), &NIniFile::AddEntry, this);
+        return true;
     }
-    else if (!NStreamMgr::GetInstance()->ReadFileIfPresent(path, true, size, buffer))
-    {
-        return false;
-    }
-    if (size <= 0 || buffer == nullptr)
-        return false;
 
+    std::unique_ptr<char[]> buffer;
+    int32_t size = -1;
+    if (!NStreamMgr::GetInstance()->ReadFileIfPresent(path, true, size, buffer) || size <= 0 || buffer == nullptr)
+        return false;
     NIniParser parser;
     parser.Parse(buffer.get(), static_cast<uint32_t>(size), &NIniFile::AddEntry, this);
     return true;
@@ -98,7 +96,7 @@ bool NIniFile::Save(const char* path) const
             text += "\r\n";
         }
     }
-    return ReplaceFileContents(path, text.data(), text.size());
+    return WriteUserFile(path, text.data(), text.size());
 }
 
 void NIniFile::Reset(bool caseSensitive)
