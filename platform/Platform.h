@@ -71,7 +71,7 @@ void PlatformYield(); // gives up the rest of the time slice
 // ignoring ASCII case. Components that match nothing are kept as written, so
 // a file about to be created keeps the name the engine gave it. Folder
 // listings used for the matching are cached and taken anew when the folder
-// changes (its identity or modification time), so a name that no folder holds
+// changes (its identity or change time), so a name that no folder holds
 // costs a few system calls, not a scan of the folder.
 std::string PlatformResolvePath(const char* name);
 

@@ -37,14 +37,15 @@ std::string FoldName(const char* name)
 
 // A folder's entries by their ASCII-folded name, each folded name mapped to
 // the first spelling in byte order. Kept while the folder is the same folder
-// (device and inode) with the same modification time, and only once the
-// listing was taken clearly after that time: a change within the same tick of
-// the file system's clock would leave the time as it was.
+// (device and inode) with the same change time (which, unlike the
+// modification time, no program can set back), and only once the listing was
+// taken clearly after that time: a change within the same tick of the file
+// system's clock would leave the time as it was.
 struct FolderListing
 {
     dev_t device = 0;
     ino_t inode = 0;
-    timespec modified = {};
+    timespec changed = {};
     timespec listed = {};
     std::unordered_map<std::string, std::string> names;
 };
@@ -69,7 +70,7 @@ bool ListFolder(const char* path, const struct stat& info, FolderListing& out)
         return false;
     out.device = info.st_dev;
     out.inode = info.st_ino;
-    out.modified = info.st_mtim;
+    out.changed = info.st_ctim;
     clock_gettime(CLOCK_REALTIME, &out.listed);
     out.names.clear();
     while (const dirent* entry = readdir(dir))
@@ -95,8 +96,8 @@ bool FindNoCaseEntry(const std::string& folder, const std::string& component, st
     std::lock_guard<std::mutex> lock(gListingsLock);
     auto cached = gListings.find(path);
     const bool fresh = cached != gListings.end() && cached->second.device == info.st_dev &&
-                       cached->second.inode == info.st_ino && SameTime(cached->second.modified, info.st_mtim) &&
-                       cached->second.listed.tv_sec - info.st_mtim.tv_sec > kSettledSeconds;
+                       cached->second.inode == info.st_ino && SameTime(cached->second.changed, info.st_ctim) &&
+                       cached->second.listed.tv_sec - info.st_ctim.tv_sec > kSettledSeconds;
     if (!fresh)
     {
         if (cached == gListings.end() && gListings.size() >= kMaxCachedFolders)
