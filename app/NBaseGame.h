@@ -112,8 +112,6 @@ public:
     void ConnectScriptLayer();
     static void InitInput();
     static void DeinitInput();
-    // Why start-up cannot go on; empty while it can.
-    const NString& GetStartFailure() const { return mStartFailure; }
 
     // ---- Text and value hooks ----
     // "this" (any case): the acting entity's first definition name without its
@@ -436,7 +434,7 @@ protected:
     NCamera* mCamera = nullptr;
     NFrameClock mClock;
     NString mCommandLine;
-    NString mStartFailure;
+    NString mStartFailure;            // why start-up cannot go on; empty while it can
     NTreeMap<NHashedString, float> mTimeScales;
     float mBrightnessFactor = 1.0f;
     bool mForceLogging = true;        // until preinit registered the settings

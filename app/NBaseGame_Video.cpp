@@ -35,22 +35,23 @@ void NBaseGame::CheckVideoSizes()
 {
     NRect bounds;
     const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, true));
-    // Reset to the defaults, which are never written back.
-    NConfigVarMgr& vars = NConfigVarMgr::GetInstance();
-    const NHashedString video = NHashedString::FromText("Video");
+    // Back to the defaults, which are never written back.
+    const auto reset = [](const char* key) {
+        EngineSettings::SetInt("Video", key, EngineSettings::Var("Video", key).mDefault.mInt);
+    };
     if (!FitsDisplay(EngineSettings::GetInt("Video", "WidthWindowed"), EngineSettings::GetInt("Video", "HeightWindowed"),
                      display))
     {
-        vars.ResetVar(video, NHashedString::FromText("WidthWindowed"));
-        vars.ResetVar(video, NHashedString::FromText("HeightWindowed"));
+        reset("WidthWindowed");
+        reset("HeightWindowed");
     }
     // A negative side means the display's own size.
     const int32_t width = EngineSettings::GetInt("Video", "WidthFullscreen");
     const int32_t height = EngineSettings::GetInt("Video", "HeightFullscreen");
     if (width >= 0 && height >= 0 && !FitsDisplay(width, height, display))
     {
-        vars.ResetVar(video, NHashedString::FromText("WidthFullscreen"));
-        vars.ResetVar(video, NHashedString::FromText("HeightFullscreen"));
+        reset("WidthFullscreen");
+        reset("HeightFullscreen");
     }
 }
 

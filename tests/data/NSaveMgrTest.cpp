@@ -64,6 +64,15 @@ protected:
         return PlatformResolvePath(path);
     }
 
+    // Saves one state as the save of that slot; the path of its file.
+    std::string SaveOnce(const char* slot, const char* save, uint32_t guid)
+    {
+        const NHashedString saveId = mStore.FindOrAddSaveId(Name(slot), Name(save));
+        Default().mEntityStates.Set(guid, State("Health", "good"));
+        EXPECT_TRUE(mStore.SavePackageState(Name(slot), saveId));
+        return PackagePath(slot, save);
+    }
+
     static std::vector<uint8_t> ReadBytes(const std::string& path)
     {
         const std::string text = TempFolder::ReadFile(path);
@@ -472,11 +481,7 @@ private:
 
 TEST_F(NSaveMgrTest, FailedSaveKeepsTheLastGoodFileAndSaysWhy)
 {
-    const NHashedString slot = Name("slot3");
-    const NHashedString save = mStore.FindOrAddSaveId(slot, Name("Run"));
-    Default().mEntityStates.Set(0x30, State("Health", "good"));
-    ASSERT_TRUE(mStore.SavePackageState(slot, save));
-    const std::string path = PackagePath("slot3", "Run");
+    const std::string path = SaveOnce("slot3", "Run", 0x30);
     const std::string good = TempFolder::ReadFile(path);
 
     Default().mEntityStates.Set(0x30, State("Health", std::string(600, 'x').c_str()));
@@ -484,7 +489,7 @@ TEST_F(NSaveMgrTest, FailedSaveKeepsTheLastGoodFileAndSaysWhy)
     {
         // The copy of the old file fits; the new one does not: the disk is full.
         FileSizeLimit full(good.size() + 100);
-        EXPECT_FALSE(mStore.SavePackageState(slot, save));
+        EXPECT_FALSE(mStore.SavePackageState(Name("slot3"), Name("Run")));
     }
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(TempFolder::ReadFile(path), good);
@@ -504,11 +509,7 @@ TEST_F(NSaveMgrTest, SaveIntoAReadOnlyFolderKeepsTheLastGoodFile)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "folder permissions do not bind root";
-    const NHashedString slot = Name("slot2");
-    const NHashedString save = mStore.FindOrAddSaveId(slot, Name("Run"));
-    Default().mEntityStates.Set(0x30, State("Health", "good"));
-    ASSERT_TRUE(mStore.SavePackageState(slot, save));
-    const std::string path = PackagePath("slot2", "Run");
+    const std::string path = SaveOnce("slot2", "Run", 0x30);
     const std::string good = TempFolder::ReadFile(path);
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
@@ -524,11 +525,7 @@ TEST_F(NSaveMgrTest, SaveIntoAReadOnlyFolderKeepsTheLastGoodFile)
 
 TEST_F(NSaveMgrTest, AValueTheReaderRefusesIsNeverWritten)
 {
-    const NHashedString slot = Name("slot1");
-    const NHashedString save = mStore.FindOrAddSaveId(slot, Name("Long"));
-    Default().mEntityStates.Set(0x31, State("Health", "short"));
-    ASSERT_TRUE(mStore.SavePackageState(slot, save));
-    const std::string path = PackagePath("slot1", "Long");
+    const std::string path = SaveOnce("slot1", "Long", 0x31);
     const std::string good = TempFolder::ReadFile(path);
 
     // 1023 bytes read back; 1024 would end the next load at this record.
@@ -541,7 +538,7 @@ TEST_F(NSaveMgrTest, AValueTheReaderRefusesIsNeverWritten)
                        "1023 are read back");
 
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(mStore.SavePackageState(slot, save));
+    EXPECT_FALSE(mStore.SavePackageState(Name("slot1"), Name("Long")));
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(TempFolder::ReadFile(path), good);
     for (const std::string& where : {said, LogText()})
