@@ -6,6 +6,7 @@
 #include "app/EngineSettings.h"
 #include "app/NBaseGame.h"
 #include "core/FileUtil.h"
+#include "core/UserFile.h"
 #include "data/NIniFile.h"
 #include "data/NStreamMgr.h"
 #include "platform/Platform.h"
@@ -49,7 +50,7 @@ int DumpStringTable(NConsoleCommands& commands)
         if (folderBytes >= static_cast<int>(sizeof(english)) || pathBytes >= static_cast<int>(sizeof(path)))
             continue;
         PlatformMakeDirectory(english);
-        if (!ReplaceFileContents(path, bytes.get(), static_cast<size_t>(size)))
+        if (!WriteUserFile(path, bytes.get(), static_cast<size_t>(size)))
             continue;
         commands.Printf("String table \"%s\" dumped to %s", name.Left(-4).GetText(), path);
         ++dumped;

@@ -59,6 +59,9 @@ public:
     // Starts the window system; false when it cannot run at all.
     virtual bool Init() = 0;
     virtual void Shutdown() = 0;
+    // The window system's words for its last failure (a start, a window, a
+    // drawing context); empty when it has none.
+    virtual NString GetLastErrorText() const { return NString(); }
 
     virtual bool GetDesktopSize(int& width, int& height) = 0;      // display 0
     virtual bool GetDisplayBounds(int display, NRect& out) = 0;

@@ -9,6 +9,7 @@
 #include "core/FileUtil.h"
 #include "core/NLog.h"
 #include "core/NTaskList.h"
+#include "core/StaticInit.h"
 #include "core/TextFormat.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NAchievementsComponent.h"
@@ -120,47 +121,21 @@ void NBaseGame::LogLine(const char* text, bool print) const
         NLog::GetInstance()->Print(text);
 }
 
-const char* const NBaseGame::kFixedNameTexts[kFixedNameCount] = {
-    "__VELK_PreHUD_RT_Setter",
-    "__VELK_Default_Pass",
-    "__VELK_Final_RT_Setter",
-    "__VELK_PreHUD_Pass",
-    "__VELK_HUD_Pass",
-    "__VELK_Menu_Pass",
-    "__VELK_Console_Pass",
-    "__VELK_Actual_RT_Setter",
-    "__VELK_Final_Pass",
-    "__VELK_Default_Group",
-    "__VELK_Default_Backdrop_Group",
-    "__VELK_Default_Alpha_Group",
-    "__VELK_PreHUD_Group",
-    "__VELK_HUD_Group",
-    "__VELK_HUD_Glyph_Group",
-    "__VELK_Menu_Group",
-    "__VELK_Menu_Glyph_Group",
-    "__VELK_Menu_Backdrop_Group",
-    "__VELK_Menu_Underlay_Group",
-    "__VELK_Console_Backdrop_Group",
-    "__VELK_Console_Group",
-    "__VELK_Console_Glyph_Group",
-    "__VELK_Final_Group",
-    "__VELK_AudioBus_UI",
-    "__VELK_AudioBus_SFX",
-    "__VELK_AudioBus_BGM",
-    "__VELK_Default_Title_Screen_Group",
-};
-
 NHashedString NBaseGame::GetFixedNameId(FixedName name)
 {
-    static NHashedString ids[kFixedNameCount];
-    static bool made = false;
-    if (!made)
-    {
-        for (int i = 0; i < kFixedNameCount; ++i)
-            ids[i] = NHashedString::FromText(kFixedNameTexts[i]);
-        made = true;
-    }
-    return ids[name];
+    // Registered before the program's entry, in their fixed order.
+    static const NHashedString* const kIds[kFixedNameCount] = {
+        &gPreHUDRTSetterId,       &gDefaultPassId,          &gFinalRTSetterId,
+        &gPreHUDPassId,           &gHUDPassId,              &gMenuPassId,
+        &gConsolePassId,          &gActualRTSetterId,       &gFinalPassId,
+        &gDefaultGroupId,         &gDefaultBackdropGroupId, &gDefaultAlphaGroupId,
+        &gPreHUDGroupId,          &gHUDGroupId,             &gHUDGlyphGroupId,
+        &gMenuGroupId,            &gMenuGlyphGroupId,       &gMenuBackdropGroupId,
+        &gMenuUnderlayGroupId,    &gConsoleBackdropGroupId, &gConsoleGroupId,
+        &gConsoleGlyphGroupId,    &gFinalGroupId,           &gUIBusId,
+        &gSFXBusId,               &gBGMBusId,               &gDefaultTitleScreenGroupId,
+    };
+    return *kIds[name];
 }
 
 int NBaseGame::GetEngineChangeList() const

@@ -82,6 +82,10 @@ public:
     NString GetClientId() const;
 
     // ---- Frame (run and its steps) ----
+    // Start-up, the frame loop and shutdown; 0 after an orderly end. When the
+    // window system, the window or the drawing device cannot start, start-up
+    // stops there, the reason is shown (or printed), nothing is saved over the
+    // player's files and the result is 1.
     int run(const char* commandLine);
     virtual bool PumpEvents();
     virtual bool ShouldUpdate() { return true; }
@@ -132,7 +136,8 @@ public:
     virtual NString FilterSpawnName(const NString& text) { return text; }
 
     // ---- Fixed names of passes, groups and buses ----
-    // Render-path files and engine code meet on these names (kFixedNameTexts).
+    // Render-path files and engine code meet on these names, registered before
+    // the program's entry (core/StaticInit.h).
     enum FixedName
     {
         kPreHUDRTSetter,
@@ -164,8 +169,7 @@ public:
         kDefaultTitleScreenGroup,
         kFixedNameCount
     };
-    static const char* const kFixedNameTexts[kFixedNameCount];
-    // The name id of a fixed name, hashed once.
+    // The name id of a fixed name.
     static NHashedString GetFixedNameId(FixedName name);
 
     virtual NHashedString GetPreHUDRTSetterId() const { return GetFixedNameId(kPreHUDRTSetter); }
@@ -314,6 +318,7 @@ public:
     virtual float GetDefaultVolume() const { return 0.7f; }
     virtual float GetDefaultMusicVolume() const { return 0.3f; }
     virtual float GetDefaultSoundVolume() const { return 0.7f; }
+    static constexpr float kDefaultDeadlockCheckTime = 10.0f; // seconds
     virtual uint32_t GetFrameTimeHistoryLength() const { return 16; }
     virtual uint32_t GetStepCountHistoryLength() const { return 32; }
     virtual void ApplyBrightness();
@@ -411,6 +416,15 @@ protected:
     // ones they use stay alive.
     void DestroyEngineSubsystems(bool workersStopped);
     bool CreateEngineSubsystems();
+    // Keeps the first reason start-up cannot go on (with the window system's
+    // own words, when it has any); run stops after the current phase.
+    void FailStart(const char* what);
+    bool HasStartFailed() const { return !mStartFailure.IsEmpty(); }
+    // Shows the reason and releases what start-up made, without saving.
+    void AbandonStart();
+    // Window sizes from the settings that no display shows (none or a
+    // negative side, larger than the display) go back to their defaults.
+    void CheckVideoSizes();
     void HandleResize();
     // Deletes (or marks) the entities that are (ofTypes) or are not of any of types.
     void DeleteObjectsWhere(const NArray<NHashedString>& types, bool ofTypes, bool deferred);
@@ -435,6 +449,7 @@ protected:
     NCamera* mCamera = nullptr;
     NFrameClock mClock;
     NString mCommandLine;
+    NString mStartFailure;            // why start-up cannot go on; empty while it can
     NTreeMap<NHashedString, float> mTimeScales;
     float mBrightnessFactor = 1.0f;
     bool mForceLogging = true;        // until preinit registered the settings

@@ -45,7 +45,7 @@ void NBaseGame::registerConfigVars()
     vars.RegisterBool(general, Id("ShowFPS"), false, nullptr);
     vars.RegisterBool(general, Id("DemoMode"), false, nullptr);
     vars.RegisterInt(general, Id("DemoModeHLD"), 2);
-    vars.RegisterFloat(general, Id("DeadlockCheckTime"), 10.0f, nullptr);
+    vars.RegisterFloat(general, Id("DeadlockCheckTime"), kDefaultDeadlockCheckTime, nullptr);
     vars.RegisterBool(general, Id("DevMode"), false, nullptr);
     // Mirrored into the atomic flag that worker threads read.
     vars.RegisterBool(general, Id("DoLogging"), true, &OnDoLoggingChanged);

@@ -43,7 +43,14 @@ int NBaseGame::run(const char* commandLine)
 {
     mCommandLine = commandLine ? commandLine : "";
     preinit();
-    init();
+    if (!HasStartFailed())
+        init();
+    if (HasStartFailed())
+    {
+        // No window to run frames in: say why and end, saving nothing.
+        AbandonStart();
+        return 1;
+    }
     postinit();
     while (PumpEvents())
     {

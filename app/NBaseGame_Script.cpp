@@ -58,6 +58,13 @@ void ScriptText(const NString& text)
         app->CheckAchievement(text.ToHashedString());
 }
 
+// "unlockach" unlocks as the console's "unlockachievement" does.
+void ScriptUnlockAchievement(NHashedString achievement)
+{
+    if (NBaseGame* app = NBaseGame::GetInstance())
+        app->UnlockAchievement(achievement);
+}
+
 void ScriptDialogStart(int32_t kind)
 {
     if (NBaseGame* app = NBaseGame::GetInstance())
@@ -107,6 +114,7 @@ void NBaseGame::ConnectScriptLayer()
     NVerbServices& verbs = GetVerbServices();
     verbs.onScriptText = &ScriptText;
     verbs.onScriptDialogStart = &ScriptDialogStart;
+    verbs.unlockAchievement = &ScriptUnlockAchievement;
     verbs.sfxBusId = &SfxBusId;
 
     SetEntitySpawnedHook(&EntitySpawned);

@@ -18,6 +18,7 @@
 #include "data/NStreamMgr.h"
 #include "platform/Platform.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -33,12 +34,36 @@ bool NBaseGame::CreateEngineSubsystems()
     const std::string current = PlatformGetCurrentDirectory();
     NStreamMgr::GetInstance()->AddDirectorySource(current.c_str());
 
-    const bool started = mPlatform && mPlatform->Init();
+    // Without a window system (tests that drive the steps) nothing is started.
+    const bool started = !mPlatform || mPlatform->Init();
     // The platform may have installed its own thread ids: record the main
     // thread under the id it now reports.
     NThreadTagger::GetInstance()->RegisterMainThread();
     gTimer.Reset();
     return started;
+}
+
+void NBaseGame::FailStart(const char* what)
+{
+    if (HasStartFailed())
+        return;
+    const NString detail = mPlatform ? mPlatform->GetLastErrorText() : NString();
+    mStartFailure = detail.IsEmpty() ? NString(what) : NString(what) + ": " + detail;
+    mStartFailure += ".";
+}
+
+void NBaseGame::AbandonStart()
+{
+    LogLine(mStartFailure.GetText());
+    PlatformShowMessageBox("Error", mStartFailure.GetText());
+    if (mDevice && mDevice->IsInitialised())
+        mDevice->Shutdown();
+    // Start-up stops before audio or any request thread begins.
+    DestroyEngineSubsystems(!AreWorkersBusy());
+    delete mWindow;
+    mWindow = nullptr;
+    if (mPlatform)
+        mPlatform->Shutdown();
 }
 
 void NBaseGame::shutdown()
@@ -95,12 +120,15 @@ bool NBaseGame::WaitForWorkerThreads()
     NTimer timer;
     timer.Reset();
     bool warned = false;
-    const float limit = EngineSettings::GetFloat(nullptr, "DeadlockCheckTime");
+    // A limit that is no positive number would make the wait endless.
+    float limit = EngineSettings::GetFloat(nullptr, "DeadlockCheckTime");
+    if (!(limit > 0.0f) || !std::isfinite(limit))
+        limit = kDefaultDeadlockCheckTime;
     while (AreWorkersBusy())
     {
         if (warned)
             return false;
-        if (limit > 0.0f && ReadShutdownClock(timer) > limit)
+        if (ReadShutdownClock(timer) > limit)
         {
             const int requests = mServices.httpRunningRequests ? mServices.httpRunningRequests() : 0;
             const std::unique_ptr<char[]> status = NThreadTagger::StatusText();
@@ -110,7 +138,7 @@ bool NBaseGame::WaitForWorkerThreads()
                      "threads.\n\n%s",
                      requests, status ? status.get() : "");
             if (GetTitle())
-                PlatformShowMessageBox(GetTitle(), text);
+                PlatformShowMessageBox(GetTitle(), text, PlatformBoxIcon::kWarning);
             warned = true;
         }
         PlatformYield();

@@ -44,7 +44,11 @@ void LostDeviceCallback()
 
 void NBaseGame::preinit()
 {
-    CreateEngineSubsystems();
+    if (!CreateEngineSubsystems())
+    {
+        FailStart("The window system could not start");
+        return;
+    }
     LogStep("NBaseGame::preinit");
     mStartupTimer.Reset();
     OnPreInit();
@@ -80,8 +84,9 @@ void NBaseGame::preinit()
         LogStep(piece.GetText());
 
     LogStep("Loading config vars from file...");
+    // "DoLogging" keeps its default (on) unless the file sets it: the player's
+    // choice either way stays across runs, and a first run logs its start-up.
     const NString configPath = BuildUserFilePath(GetConfigFileName());
-    EngineSettings::SetBool(nullptr, "DoLogging", false);
     if (configPath.GetByteLength() > 0)
         vars.ReadIni(configPath.GetText());
 
@@ -141,6 +146,10 @@ void NBaseGame::init()
 
     LogStep("Setting up windows...");
     setupWindow();
+    if (mPlatform && !mWindow)
+        FailStart("The game window could not be created");
+    if (HasStartFailed())
+        return;
 
     LogStep("Default RNG seeding");
     PlatformSrand(static_cast<uint32_t>(time(nullptr)));
@@ -150,6 +159,8 @@ void NBaseGame::init()
     mClock.ResetHistories(GetFrameTimeHistoryLength(), GetStepCountHistoryLength());
 
     initSubSystems();
+    if (HasStartFailed())
+        return;
 
     LogStep("Initialize console...");
     if (mServices.consoleInit)
@@ -209,8 +220,13 @@ void NBaseGame::initSubSystems()
     LogStep(" -- Init renderer");
     PreInitRenderer();
     const bool vsync = EngineSettings::GetBool("Video", "VSync");
-    if (mDevice && mWindow && mDevice->Init(mWindow, mWindowWidth, mWindowHeight))
+    if (mDevice && mWindow)
     {
+        if (!mDevice->Init(mWindow, mWindowWidth, mWindowHeight))
+        {
+            FailStart("OpenGL could not start on the game window");
+            return;
+        }
         EngineSettings::SetBool("Video", "VSync", vsync);
         mDevice->AddResetCallbacks(&PreResetRendererCallback, &PostResetRendererCallback, &LostDeviceCallback);
         LogStep("Presenting a blank scene");

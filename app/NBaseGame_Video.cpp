@@ -7,17 +7,53 @@
 #include "app/NRenderDevice.h"
 #include "app/NWindow.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace
 {
 int gVideoOptionsNesting = 0; // guards SetAllVideoOptions against its own callbacks
 
+// Longest side accepted while the display's size is not known.
+constexpr int32_t kMaxUnknownDisplaySide = 16384;
+
 NRect DisplaySizeOf(const NRect& bounds)
 {
     return NRect{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
 }
+
+// A size the display can show: at least one pixel and no larger than it.
+bool FitsDisplay(int32_t width, int32_t height, const NRect& display)
+{
+    const int32_t maxWidth = display.right > 0 ? display.right : kMaxUnknownDisplaySide;
+    const int32_t maxHeight = display.bottom > 0 ? display.bottom : kMaxUnknownDisplaySide;
+    return width >= 1 && height >= 1 && width <= maxWidth && height <= maxHeight;
+}
 } // namespace
+
+void NBaseGame::CheckVideoSizes()
+{
+    NRect bounds;
+    const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, true));
+    // Back to the defaults, which are never written back.
+    const auto reset = [](const char* key) {
+        EngineSettings::SetInt("Video", key, EngineSettings::Var("Video", key).mDefault.mInt);
+    };
+    if (!FitsDisplay(EngineSettings::GetInt("Video", "WidthWindowed"), EngineSettings::GetInt("Video", "HeightWindowed"),
+                     display))
+    {
+        reset("WidthWindowed");
+        reset("HeightWindowed");
+    }
+    // A negative side means the display's own size.
+    const int32_t width = EngineSettings::GetInt("Video", "WidthFullscreen");
+    const int32_t height = EngineSettings::GetInt("Video", "HeightFullscreen");
+    if (width >= 0 && height >= 0 && !FitsDisplay(width, height, display))
+    {
+        reset("WidthFullscreen");
+        reset("HeightFullscreen");
+    }
+}
 
 void NBaseGame::ApplyVideoOptions(int32_t width, int32_t height)
 {
@@ -64,6 +100,20 @@ void NBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bo
 
     NRect bounds;
     const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
+    if (!FitsDisplay(width, height, display))
+    {
+        // A size no display shows: the display's own in fullscreen, else the
+        // default window.
+        if (EngineSettings::GetBool("Video", "Fullscreen") && display.right > 0 && display.bottom > 0)
+        {
+            width = display.right;
+            height = display.bottom;
+        }
+        else
+        {
+            DefaultWindowSize(mDesktopWidth, mDesktopHeight, width, height);
+        }
+    }
     const bool displaySized = width == display.right && height == display.bottom;
     if (!EngineSettings::GetBool("Video", "Fullscreen") && displaySized)
         EngineSettings::SetBool("Video", "Fullscreen", true);
@@ -112,6 +162,7 @@ void NBaseGame::ChooseResolution()
 {
     NRect bounds;
     const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
+    CheckVideoSizes();
     if (EngineSettings::GetBool("Video", "Fullscreen"))
     {
         mChosenWidth = EngineSettings::GetInt("Video", "WidthFullscreen");
@@ -221,7 +272,10 @@ void NBaseGame::CenterWindow()
         w = display.right;
         h = display.bottom;
     }
-    mWindow->SetPosition(bounds.left + (display.right - w) / 2, bounds.top + (display.bottom - h) / 2);
+    // In 64 bits: no side of any size can overflow the centring.
+    const int64_t x = bounds.left + (int64_t{display.right} - w) / 2;
+    const int64_t y = bounds.top + (int64_t{display.bottom} - h) / 2;
+    mWindow->SetPosition(static_cast<int>(x), static_cast<int>(y));
 }
 
 NRect NBaseGame::GetDisplayBounds(NRect& out, bool useCached)

@@ -409,23 +409,17 @@ void NConsole::Update()
     }
     if ((mKeys->IsPressed(kKeyReturn) || mKeys->IsPressed(kKeyKeypadEnter)) && mLength >= 1)
     {
-        // A line of blanks only has no command: it is neither kept nor run.
-        NConsoleWords words;
-        SplitConsoleWords(words, mInput);
-        if (words.GetCount() > 0)
-        {
-            RememberInput();
-            char line[kInputBytes + 1];
-            CopyText(line, mInput);
-            if (mCommands)
-                mCommands->ExecuteConsoleLine(line);
-            mInput[0] = '\0';
-            mCursor = 0;
-            mLength = 0;
-            mHistoryIndex = -1;
-            Blink();
-            changed = true;
-        }
+        RememberInput();
+        char line[kInputBytes + 1];
+        CopyText(line, mInput);
+        if (mCommands)
+            mCommands->ExecuteConsoleLine(line);
+        mInput[0] = '\0';
+        mCursor = 0;
+        mLength = 0;
+        mHistoryIndex = -1;
+        Blink();
+        changed = true;
     }
     if (KeyRepeat(kKeyUp))
     {

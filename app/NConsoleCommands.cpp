@@ -46,12 +46,12 @@ void NConsoleCommands::PrintUnavailable(const NConsoleWords& words)
 
 void NConsoleCommands::ExecuteConsoleLine(const char* line)
 {
+    Printf("> %s", line);
     NConsoleWords words;
     SplitConsoleWords(words, line);
-    if (words.GetCount() == 0)
-        return;
-    Printf("> %s", line);
-    RunConsoleCommand(words);
+    // A line of blanks names no command: echoed and remembered, it does nothing.
+    if (words.GetCount() > 0)
+        RunConsoleCommand(words);
     const NString path = GetMemoryPath();
     if (!path.IsEmpty())
         mConsole.SaveMemory(path.GetText());

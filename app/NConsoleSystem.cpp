@@ -1,55 +1,62 @@
 #include "app/NConsoleSystem.h"
 
 #include "app/NBaseGame.h"
+#include "platform/PlatformMutex.h"
+
+#include <atomic>
 
 namespace
 {
-NConsoleSystem* gInstalled = nullptr;
+// Read by ConsolePrint on any thread while the main thread installs and
+// removes the system; a print holds gPrintLock, so the system it found is not
+// taken down under it.
+std::atomic<NConsoleSystem*> gInstalled = nullptr;
+NMutex gPrintLock;
 
 bool ConsoleIsOpen()
 {
     // Asked once per frame on the main thread before anything else runs:
     // lines printed by worker threads are taken over here.
-    gInstalled->GetConsole().DrainPending();
-    return gInstalled->GetConsole().IsOpen();
+    gInstalled.load()->GetConsole().DrainPending();
+    return gInstalled.load()->GetConsole().IsOpen();
 }
 
 void ConsoleToggle()
 {
-    gInstalled->GetConsole().Toggle();
+    gInstalled.load()->GetConsole().Toggle();
 }
 
 void ConsoleDraw()
 {
     NBaseGame* app = NBaseGame::GetInstance();
     if (app && !app->GetServices().keyRepeatState)
-        gInstalled->GetKeys().CountDown(app->GetClock().mEngineDelta);
-    gInstalled->GetConsole().Draw();
+        gInstalled.load()->GetKeys().CountDown(app->GetClock().mEngineDelta);
+    gInstalled.load()->GetConsole().Draw();
 }
 
 void ConsoleInit()
 {
-    gInstalled->GetConsole().Init();
+    gInstalled.load()->GetConsole().Init();
 }
 
 void ConsoleLoadMemory(const char* path)
 {
-    gInstalled->GetConsole().LoadMemory(path);
+    gInstalled.load()->GetConsole().LoadMemory(path);
 }
 
 void ConsoleSaveMemory(const char* path)
 {
-    gInstalled->GetConsole().SaveMemory(path);
+    gInstalled.load()->GetConsole().SaveMemory(path);
 }
 
 void RegisterCommands()
 {
-    gInstalled->GetCommands().RegisterConsoleCommands();
+    gInstalled.load()->GetCommands().RegisterConsoleCommands();
 }
 
 void RunCommandLine(const char* commandLine, int pass)
 {
-    gInstalled->GetCommands().RunCommandLine(commandLine, pass != 0);
+    gInstalled.load()->GetCommands().RunCommandLine(commandLine, pass != 0);
 }
 
 // Installs the console's entries, or clears them again.
@@ -105,13 +112,15 @@ NConsoleSystem::NConsoleSystem(NBaseGame& app, CommandsFactory makeCommands) : m
 NConsoleSystem::~NConsoleSystem()
 {
     SetConsoleEntries(mApp.GetServices(), false);
-    if (gInstalled == this)
-        gInstalled = nullptr;
+    NMutexLock lock(gPrintLock);
+    NConsoleSystem* self = this;
+    gInstalled.compare_exchange_strong(self, nullptr);
 }
 
 void ConsolePrint(const char* text)
 {
-    if (NConsoleSystem* system = gInstalled)
+    NMutexLock lock(gPrintLock);
+    if (NConsoleSystem* system = gInstalled.load())
         system->GetConsole().Print(text);
 }
 

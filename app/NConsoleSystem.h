@@ -22,7 +22,8 @@
 
 class NBaseGame;
 
-// Prints to the installed console (any thread); nothing without one.
+// Prints to the installed console (any thread); nothing without one. The
+// system is not taken down while a print is under way.
 void ConsolePrint(const char* text);
 
 // Key states through the application's input entries.

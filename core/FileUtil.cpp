@@ -98,13 +98,7 @@ void ListDirectoryLevel(const NString& base, const char* mask, NArray<NString>& 
 
 bool FileExists(const char* path)
 {
-    if (!path || !path[0] || PlatformIsDirectory(path))
-        return false;
-    FILE* file = PlatformFileOpen(path, "rb");
-    if (!file)
-        return false;
-    fclose(file);
-    return true;
+    return path && path[0] && PlatformCanReadFile(path);
 }
 
 int ReadRestOfFile(FILE* file, char** outBuffer, long maxBytes)

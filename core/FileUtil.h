@@ -25,7 +25,7 @@
 // Paths built into fixed buffers hold at most 259 characters and a zero.
 inline constexpr int kMaxPathBytes = 260;
 
-// True when path names a file (not a folder) that opens for reading.
+// True when path names a regular file that may be opened for reading.
 bool FileExists(const char* path);
 
 // The whole file, from its start, in a new[] buffer with a zero after it,

@@ -76,9 +76,10 @@ bool NLog::Print(const char* text)
         const char* bytes;
         size_t count;
     } pieces[] = {{prefix, prefixLength}, {text, textLength}, {kLineEnd, 2}};
+    // The debugger's output and standard output are one terminal here: each
+    // line goes to standard output only, so it shows once.
     for (const auto& piece : pieces)
     {
-        PlatformDebugOutputBytes(piece.bytes, piece.count);
         if (piece.count > 0)
             fwrite(piece.bytes, 1, piece.count, stdout);
     }

@@ -3,8 +3,8 @@
 // each stamped with gTimer's elapsed time ("%010.4f: ") and ended with CR LF.
 // The first Write of a run truncates the previous run's file; the file is
 // opened and closed for every line, so it is complete up to the last line even
-// when the program stops abnormally. Print sends the same form of line to the
-// debugger's output and to standard output.
+// when the program stops abnormally. Print sends the same form of line to
+// standard output (which is also the debugger's output here).
 //
 // Callers test NCoreApp::ShouldLog first; Write and Print log unconditionally.
 // Texts are written verbatim (never used as a format), rich-text records whole.
@@ -26,7 +26,7 @@ public:
     // Appends one line to "Log.txt"; a line that cannot be written is dropped.
     // Always true.
     bool Write(const char* text);
-    // Sends one line to the debugger's output and to standard output. Always true.
+    // Sends one line to standard output. Always true.
     bool Print(const char* text);
 
 private:

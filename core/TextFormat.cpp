@@ -54,6 +54,26 @@ const char* FormatTempString(const char* format, ...)
     return buffer;
 }
 
+namespace
+{
+// Widest field and longest precision a format may ask for: more would make one
+// call format megabytes of digits.
+constexpr int kMaxFormatField = 32;
+
+// Reads the digits at at (moving past them); false when they exceed kMaxFormatField.
+bool ReadSmallNumber(const char*& at)
+{
+    int value = 0;
+    for (; *at >= '0' && *at <= '9'; ++at)
+    {
+        value = value * 10 + (*at - '0');
+        if (value > kMaxFormatField)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 bool IsFormatOf(const char* format, const char* kinds)
 {
     for (const char* at = format; *at; ++at)
@@ -65,13 +85,13 @@ bool IsFormatOf(const char* format, const char* kinds)
             continue;
         while (*at && strchr("-+ #0", *at))
             ++at;
-        while (*at >= '0' && *at <= '9')
-            ++at;
+        if (!ReadSmallNumber(at))
+            return false;
         if (*at == '.')
         {
             ++at;
-            while (*at >= '0' && *at <= '9')
-                ++at;
+            if (!ReadSmallNumber(at))
+                return false;
         }
         if (!*at || !*kinds)
             return false;

@@ -23,7 +23,7 @@ const char* FormatTempString(const char* format, ...) __attribute__((format(prin
 
 // Whether format asks for exactly the arguments of kinds, in order ('d' an
 // int, 'f' a double, 's' a text), with flags, width and precision written as
-// digits and nothing else but "%%". A text from a string file is outside
+// digits of at most 32 and nothing else but "%%". A text from a string file is outside
 // input: used as a printf format it must not read arguments it was not given.
 bool IsFormatOf(const char* format, const char* kinds);
 

@@ -1,17 +1,15 @@
 #include "data/NConfigVar.h"
 
-#include "core/FileUtil.h"
 #include "core/MathUtil.h"
 #include "core/NSingletonSlot.h"
 #include "core/TextFormat.h"
-#include "core/NLog.h"
+#include "core/UserFile.h"
 #include "data/NIniParser.h"
-#include "data/ReplaceFileContents.h"
-#include "platform/Platform.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -119,7 +117,7 @@ void SetValueFromText(NConfigVar& var, const char* text)
 // Config.ini is a few kilobytes; anything far larger is not ours to parse.
 // Every section a file names is kept and found by a linear search, so the cap
 // also bounds the time a hostile file of one-line sections costs.
-constexpr long kMaxConfigBytes = 256L * 1024;
+constexpr size_t kMaxConfigBytes = 256 * 1024;
 } // namespace
 
 NConfigValue NConfigValue::Of(int32_t value)
@@ -291,15 +289,23 @@ void NConfigVarMgr::NotifyChanged(const NConfigVar& var)
 
 void NConfigVarMgr::SetDeferCallbacks(bool defer)
 {
-    if (mDeferCallbacks && !defer)
+    if (defer || !mDeferCallbacks)
     {
-        // The count is read again after each call: a callback queued by one
-        // that runs now (deferral is still on) runs in this same pass.
-        for (uint32_t i = 0; i < mPendingCallbacks.GetCount(); ++i)
-            mPendingCallbacks[i]();
-        mPendingCallbacks.RemoveAll();
+        mDeferCallbacks = defer;
+        return;
     }
-    mDeferCallbacks = defer;
+    // Each callback is taken off the queue before it runs, and the count is
+    // read again after each: one queued by a running callback (deferral is
+    // still on) runs in this same pass, and a callback that turns deferral
+    // off again goes on with the same queue instead of running it anew.
+    ++mDrainDepth;
+    while (mNextPending < mPendingCallbacks.GetCount())
+        mPendingCallbacks[mNextPending++]();
+    if (--mDrainDepth > 0)
+        return; // the outer pass is still running: deferral stays on until it ends
+    mPendingCallbacks.RemoveAll();
+    mNextPending = 0;
+    mDeferCallbacks = false;
 }
 
 bool NConfigVarMgr::SetFromText(NHashedString section, NHashedString name, const char* text)
@@ -345,31 +351,25 @@ void NConfigVarMgr::ResetSection(NHashedString section)
 
 bool NConfigVarMgr::ReadIni(const char* path)
 {
-    FILE* file = PlatformFileOpen(path, "rb");
-    if (file == nullptr)
+    // A file that is not read whole is reported and kept by the user-file
+    // layer: the settings in it are never replaced by a file of defaults.
+    std::vector<uint8_t> bytes;
+    switch (ReadUserFile(path, kMaxConfigBytes, bytes))
     {
-        const int error = PlatformLastError();
-        if (!PlatformFileExists(path))
-            return WriteIni(path);
-        // Never replace settings we merely failed to read this time.
-        WriteLogLine(FormatTempString("Config file %s exists but cannot be read (%s); left as it is", path,
-                                 PlatformErrorText(error).c_str()));
+    case NUserFileRead::kMissing:
+        return WriteIni(path);
+    case NUserFileRead::kNotReadWhole:
         return false;
+    case NUserFileRead::kRead:
+        break;
     }
-
-    char* bytes = nullptr;
-    const int size = ReadRestOfFile(file, &bytes, kMaxConfigBytes);
-    fclose(file);
-    std::unique_ptr<char[]> owned(bytes);
-    if (size < 0)
-    {
-        WriteLogLine(FormatTempString("Config file %s cannot be read or is larger than %ld bytes; ignored", path,
-                                 kMaxConfigBytes));
-        return false;
-    }
-
-    ReadIniText(owned.get(), static_cast<uint32_t>(size));
-    return true;
+    const char* text = reinterpret_cast<const char*>(bytes.data());
+    const void* nul = memchr(text, '\0', bytes.size());
+    if (nul != nullptr)
+        KeepUnreadUserFile(path, FormatTempString("a NUL byte at offset %zu ends the settings read",
+                                                  static_cast<size_t>(static_cast<const char*>(nul) - text)));
+    ReadIniText(text, static_cast<uint32_t>(bytes.size()));
+    return nul == nullptr;
 }
 
 void NConfigVarMgr::ReadIniText(const char* bytes, uint32_t size)
@@ -407,7 +407,7 @@ bool NConfigVarMgr::WriteIni(const char* path) const
             text += "\r\n";
         }
     }
-    return ReplaceFileContents(path, text.GetText(), static_cast<size_t>(text.GetByteLength()));
+    return WriteUserFile(path, text.GetText(), static_cast<size_t>(text.GetByteLength()));
 }
 
 void NConfigVarMgr::FormatVar(NHashedString section, NHashedString name, NString& out, bool withSection)

@@ -116,7 +116,9 @@ public:
     // Runs the variable's callback now, or queues it while deferring.
     void NotifyChanged(const NConfigVar& var);
     // Turning deferral off runs the queue in order, including callbacks queued
-    // by the ones it runs, then empties it. Duplicates run each time.
+    // by the ones it runs, then empties it. Duplicates run each time. Each
+    // queued callback runs exactly once, also when a callback turns deferral
+    // on and off again while the queue runs (the outer pass then ends it).
     void SetDeferCallbacks(bool defer);
     bool IsDeferringCallbacks() const { return mDeferCallbacks; }
     const NArray<NConfigChangeCallback>& GetPendingCallbacks() const { return mPendingCallbacks; }
@@ -131,14 +133,16 @@ public:
     void ResetSection(NHashedString section);
 
     // Applies each entry of the file. A missing file is created from the
-    // current values; a file that exists but cannot be read is left alone.
-    // False when the file could not be read.
+    // current values. A file that is not read whole (unreadable, not a
+    // regular file, over 256 KB, a NUL byte part-way) is reported and kept:
+    // the next WriteIni moves it aside under a backup name first. False when
+    // the file was not read whole.
     bool ReadIni(const char* path);
     // Applies the settings held in bytes, as ReadIni does once the file is read.
     void ReadIniText(const char* bytes, uint32_t size);
     // Writes the variables that differ from their defaults, the general section
-    // first without a header, through a temporary file renamed over the old
-    // one. False (and the old file kept) when it cannot be written.
+    // first without a header, as a user file (WriteUserFile). False (reported,
+    // and the old file kept) when it cannot be written.
     bool WriteIni(const char* path) const;
     // NIniParser callback of ReadIni; store is the NConfigVarMgr.
     static void OnIniEntry(const char* section, const char* key, const char* value, void* store);
@@ -167,4 +171,6 @@ private:
     NHashedString mCurrentFileId = gNullNameId; // stands for the configuration file
     bool mDeferCallbacks = false;
     NArray<NConfigChangeCallback> mPendingCallbacks; // first queued first
+    uint32_t mNextPending = 0; // the next queued callback to run
+    int mDrainDepth = 0;       // queue passes under way (nested through callbacks)
 };

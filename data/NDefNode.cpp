@@ -16,12 +16,17 @@ namespace
 constexpr uint64_t kMinAttributeBytes = 8;
 constexpr uint64_t kMinChildBytes = 12;
 
-void AppendName(std::vector<uint8_t>& out, NHashedString name)
+const char* NameText(NHashedString name)
 {
     const char* text = name.GetText();
-    if (text == nullptr)
-        text = "";
-    AppendCountedString(out, text, static_cast<uint32_t>(strlen(text)));
+    return text != nullptr ? text : "";
+}
+
+// Why a string of size bytes cannot be written so that it reads back.
+std::string TooLong(const std::string& what, size_t size)
+{
+    return what + " is " + std::to_string(size) + " bytes long; at most " + std::to_string(NDefNode::kMaxStringBytes) +
+           " are read back";
 }
 } // namespace
 
@@ -30,6 +35,7 @@ struct NDefNode::Reader
 {
     std::span<const uint8_t> bytes;
     size_t offset;
+    ReadNotes* notes = nullptr;
     const char* error = nullptr;
 
     size_t BytesLeft() const { return bytes.size() - offset; }
@@ -64,8 +70,16 @@ struct NDefNode::Reader
             offset -= 4;
             return Fail("the data ends inside a string");
         }
-        out = NString::FromOutsideText(reinterpret_cast<const char*>(bytes.data() + offset),
-                                       static_cast<int>(byteCount));
+        const uint8_t* text = bytes.data() + offset;
+        if (notes != nullptr)
+        {
+            const void* nul = memchr(text, 0, byteCount);
+            if (nul != nullptr && notes->cutAtNul++ == 0)
+                notes->firstCutOffset = offset + static_cast<size_t>(static_cast<const uint8_t*>(nul) - text);
+            if (memchr(text, 0x7F, byteCount) != nullptr)
+                ++notes->lostMarkers;
+        }
+        out = NString::FromOutsideText(reinterpret_cast<const char*>(text), static_cast<int>(byteCount));
         offset += byteCount;
         return true;
     }
@@ -155,9 +169,9 @@ void NDefNode::SetTrue(NHashedString name)
     SetAttribute(name, "true");
 }
 
-bool NDefNode::ReadBinary(std::span<const uint8_t> bytes, size_t& offset, const char** outError)
+bool NDefNode::ReadBinary(std::span<const uint8_t> bytes, size_t& offset, const char** outError, ReadNotes* notes)
 {
-    Reader reader{bytes, offset};
+    Reader reader{bytes, offset, notes};
     const bool ok = offset <= bytes.size() ? Read(reader, 0) : reader.Fail("the offset lies past the data");
     offset = reader.offset;
     if (outError != nullptr)
@@ -210,19 +224,48 @@ bool NDefNode::Read(Reader& reader, uint32_t depth)
     return true;
 }
 
-void NDefNode::WriteBinary(std::vector<uint8_t>& out) const
+bool NDefNode::WriteBinary(std::vector<uint8_t>& out, std::string* outProblem) const
 {
-    AppendName(out, mName);
+    return Write(out, 0, outProblem);
+}
+
+bool NDefNode::Write(std::vector<uint8_t>& out, uint32_t depth, std::string* outProblem) const
+{
+    const char* name = NameText(mName);
+    const auto fail = [outProblem](std::string problem) {
+        if (outProblem != nullptr)
+            *outProblem = std::move(problem);
+        return false;
+    };
+    const auto node = [name] { return std::string("node \"") + name + "\""; };
+    if (depth > kMaxDepth)
+        return fail(node() + " is nested more than " + std::to_string(kMaxDepth) + " deep");
+    const size_t nameSize = strlen(name);
+    if (nameSize > kMaxStringBytes)
+        return fail(TooLong("the name of " + node(), nameSize));
+    AppendCountedString(out, name, static_cast<uint32_t>(nameSize));
     AppendLE32(out, mAttributes.GetCount());
     AppendLE32(out, mChildren.GetCount());
-    for (const AttributeMap::Node* node = mAttributes.GetFirst(); node != nullptr; node = node->Successor())
+    for (const AttributeMap::Node* attribute = mAttributes.GetFirst(); attribute != nullptr;
+         attribute = attribute->Successor())
     {
-        AppendName(out, node->GetKey());
-        const NString& value = node->GetValue();
-        AppendCountedString(out, value.GetText(), static_cast<uint32_t>(value.GetByteLength()));
+        const char* key = NameText(attribute->GetKey());
+        const size_t keySize = strlen(key);
+        const NString& value = attribute->GetValue();
+        const size_t valueSize = static_cast<size_t>(value.GetByteLength());
+        if (keySize > kMaxStringBytes)
+            return fail(TooLong("a key of " + node(), keySize));
+        if (valueSize > kMaxStringBytes)
+            return fail(TooLong("the value of \"" + std::string(key) + "\" in " + node(), valueSize));
+        AppendCountedString(out, key, static_cast<uint32_t>(keySize));
+        AppendCountedString(out, value.GetText(), static_cast<uint32_t>(valueSize));
     }
     for (const NDefNode& child : mChildren)
-        child.WriteBinary(out);
+    {
+        if (!child.Write(out, depth + 1, outProblem))
+            return false;
+    }
+    return true;
 }
 
 bool NDefNode::WriteBinary(FILE* file) const
@@ -230,11 +273,10 @@ bool NDefNode::WriteBinary(FILE* file) const
     if (file == nullptr)
         return false;
     std::vector<uint8_t> bytes;
-    WriteBinary(bytes);
-    return fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return WriteBinary(bytes) && fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
-bool NDefNode::ReadFileBytes(std::span<const uint8_t> bytes, size_t& offset, const char** outError)
+bool NDefNode::ReadFileBytes(std::span<const uint8_t> bytes, size_t& offset, const char** outError, ReadNotes* notes)
 {
     Clear();
     offset = 0;
@@ -245,7 +287,7 @@ bool NDefNode::ReadFileBytes(std::span<const uint8_t> bytes, size_t& offset, con
         return false;
     }
     offset = kFileHeaderBytes;
-    return ReadBinary(bytes, offset, outError);
+    return ReadBinary(bytes, offset, outError, notes);
 }
 
 bool NDefNode::LoadFile(const char* fileName)

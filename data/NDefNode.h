@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <span>
+#include <string>
 #include <vector>
 
 class NDefNode
@@ -40,6 +41,15 @@ public:
     static constexpr uint32_t kMaxStringBytes = 1023;
     // Deepest nesting the reader follows below a root node.
     static constexpr uint32_t kMaxDepth = 256;
+
+    // What a read changed in the texts it kept: strings cut at a NUL byte and
+    // strings that lost 0x7F bytes, with the offset of the first NUL cut at.
+    struct ReadNotes
+    {
+        uint32_t cutAtNul = 0;
+        uint32_t lostMarkers = 0;
+        size_t firstCutOffset = 0;
+    };
 
     // Copies are deep (the map and the array copy their contents); moves take
     // the subtree over without copying it.
@@ -76,16 +86,22 @@ public:
     // the bytes left cannot hold, data that ends early and nesting deeper than
     // kMaxDepth stop the read: false, with offset where it stopped, what was
     // read kept and *outError (when given) saying why. A NUL ends a text;
-    // 0x7F bytes, which would start rich-text records, are dropped.
-    bool ReadBinary(std::span<const uint8_t> bytes, size_t& offset, const char** outError = nullptr);
+    // 0x7F bytes, which would start rich-text records, are dropped; notes
+    // (when given) counts both.
+    bool ReadBinary(std::span<const uint8_t> bytes, size_t& offset, const char** outError = nullptr,
+                    ReadNotes* notes = nullptr);
     // Clears the node and reads a whole definition file held in bytes: the
     // header, then the root node. Bytes shorter than the header, or a damaged
     // node, give false with what was read kept, offset where reading stopped
     // and *outError (when given) saying why; bytes after the root are left.
-    bool ReadFileBytes(std::span<const uint8_t> bytes, size_t& offset, const char** outError = nullptr);
+    bool ReadFileBytes(std::span<const uint8_t> bytes, size_t& offset, const char** outError = nullptr,
+                       ReadNotes* notes = nullptr);
     // Appends the encoding of the node and its subtree: each name as the text
-    // registered first for its id, attributes in ascending id order.
-    void WriteBinary(std::vector<uint8_t>& out) const;
+    // registered first for its id, attributes in ascending id order. False,
+    // with *outProblem (when given) naming the node and key, when the subtree
+    // holds what ReadBinary refuses (a name or value over kMaxStringBytes,
+    // nesting deeper than kMaxDepth); out then holds no usable encoding.
+    bool WriteBinary(std::vector<uint8_t>& out, std::string* outProblem = nullptr) const;
     // The same written at the file's position; false when the write fails.
     bool WriteBinary(FILE* file) const;
 
@@ -109,6 +125,7 @@ public:
 private:
     struct Reader;
     bool Read(Reader& reader, uint32_t depth);
+    bool Write(std::vector<uint8_t>& out, uint32_t depth, std::string* outProblem) const;
 
     bool mIsNull = false;           // only the shared null node
     NHashedString mName;            // "NULL" until named

@@ -1,16 +1,17 @@
 #include "data/NIniFile.h"
 
-#include "core/FileUtil.h"
 #include "core/NLog.h"
 #include "core/TextFormat.h"
+#include "core/UserFile.h"
 #include "data/NIniParser.h"
 #include "data/NStreamMgr.h"
-#include "platform/Platform.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 bool NIniFile::Load(const char* path, bool fromDisk, int32_t maxBytes)
 {
@@ -18,28 +19,30 @@ bool NIniFile::Load(const char* path, bool fromDisk, int32_t maxBytes)
     if (path == nullptr)
         return false;
 
-    std::unique_ptr<char[]> buffer;
-    int32_t size = -1;
     if (fromDisk)
     {
-        if (!FileExists(path))
+        std::vector<uint8_t> bytes;
+        const size_t cap = std::min(static_cast<size_t>(std::max<int32_t>(maxBytes, 0)), kMaxDiskBytes);
+        if (ReadUserFile(path, cap, bytes) != NUserFileRead::kRead || bytes.empty())
             return false;
-        FILE* file = PlatformFileOpen(path, "rb");
-        char* bytes = nullptr;
-        size = file != nullptr ? ReadRestOfFile(file, &bytes, maxBytes) : -1;
-        if (file != nullptr)
-            fclose(file);
-        buffer.reset(bytes);
+        const char* text = reinterpret_cast<const char*>(bytes.data());
+        // The parser stops at a NUL: what follows it is not read.
+        if (const void* nul = memchr(text, '\0', bytes.size()))
+            KeepUnreadUserFile(path, FormatTempString("a NUL byte at offset %zu ends the text",
+                                                      static_cast<size_t>(static_cast<const char*>(nul) - text)));
+        NIniParser parser;
+        parser.Parse(text, static_cast<uint32_t>(bytes.size()), &NIniFile::AddEntry, this);
+        return true;
     }
-    else
-    {
-        NStreamMgr* streams = NStreamMgr::GetInstance();
-        if (streams->FindSource(path, false) < 0)
-            return false;
-        // Sized first: a huge file is refused before anything is allocated for it.
-        if (streams->GetFileSize(path) <= maxBytes)
-            streams->ReadFileIfPresent(path, true, size, buffer);
-    }
+
+    NStreamMgr* streams = NStreamMgr::GetInstance();
+    if (streams->FindSource(path, false) < 0)
+        return false;
+    std::unique_ptr<char[]> buffer;
+    int32_t size = -1;
+    // Sized first: a huge file is refused before anything is allocated for it.
+    if (streams->GetFileSize(path) <= maxBytes)
+        streams->ReadFileIfPresent(path, true, size, buffer);
     if (size < 0 || buffer == nullptr)
     {
         WriteLogLine(FormatTempString("Ini file %s cannot be read or is larger than %d bytes; ignored", path,
@@ -48,7 +51,6 @@ bool NIniFile::Load(const char* path, bool fromDisk, int32_t maxBytes)
     }
     if (size == 0)
         return false;
-
     NIniParser parser;
     parser.Parse(buffer.get(), static_cast<uint32_t>(size), &NIniFile::AddEntry, this);
     return true;
@@ -109,7 +111,7 @@ bool NIniFile::Save(const char* path) const
             text += "\r\n";
         }
     }
-    return ReplaceFileContents(path, text.data(), text.size());
+    return WriteUserFile(path, text.data(), text.size());
 }
 
 void NIniFile::Reset(bool caseSensitive)

@@ -7,7 +7,10 @@
 // Loading through the stream manager or from disk registers names ignoring
 // ASCII case; parsing text in memory keeps case. Missing or empty files leave
 // the document empty, silently; a file over the caller's size cap is logged
-// and left unread.
+// and left unread. Files on disk are the player's (the console history,
+// dumped string tables, translations): they are read and written as user
+// files (core/UserFile.h), so one that was not read whole is kept before it is
+// written again.
 //
 // A document belongs to one thread at a time; its owner keeps it (the version
 // document lives as long as the application, the console history for one load
@@ -16,8 +19,8 @@
 #include "core/NHashedString.h"
 #include "core/NString.h"
 #include "core/NTreeMap.h"
-#include "data/ReplaceFileContents.h" // how Save writes; callers of NIniFile use it too
 
+#include <cstddef>
 #include <cstdint>
 
 class NIniFile
@@ -27,9 +30,10 @@ public:
     using SectionMap = NTreeMap<NHashedString, KeyMap>;
 
     // Empties the document and reads the file, through the stream manager or,
-    // with fromDisk set, straight from disk. False when there was nothing to
-    // read; also, logged, when the file holds more than maxBytes or cannot be
-    // read although it is there.
+    // with fromDisk set, straight from disk (a NUL byte ends the text, and the
+    // file then counts as not read whole). False when there was nothing to
+    // read; also, logged, when the file holds more than maxBytes (at most
+    // kMaxDiskBytes from disk) or cannot be read although it is there.
     bool Load(const char* path, bool fromDisk, int32_t maxBytes = 0x7FFFFFFE);
     // Empties the document and parses length bytes of text, keeping case.
     void Parse(const char* text, uint32_t length);
@@ -44,9 +48,12 @@ public:
     const SectionMap& GetSections() const { return mSections; }
 
     // Writes "[Section]" headers (a blank line before all but the first; none
-    // for the null section) and "Key: Value" lines, CR LF ended, through a
-    // temporary file renamed over the old one. False when it cannot be written.
+    // for the null section) and "Key: Value" lines, CR LF ended, as a user
+    // file (WriteUserFile). False when it cannot be written.
     bool Save(const char* path) const;
+
+    // Largest file Load reads from disk.
+    static constexpr size_t kMaxDiskBytes = 4u * 1024 * 1024;
 
 private:
     void Reset(bool caseSensitive);

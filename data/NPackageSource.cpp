@@ -47,16 +47,12 @@ bool NPackageSource::Open(const char* path)
 
 bool NPackageSource::Close()
 {
-    if (mFile != nullptr)
-    {
-        if (std::fclose(mFile) != 0)
-        {
-            return false;
-        }
-        mFile = nullptr;
-    }
+    // fclose releases the stream even when it reports an error: it is never
+    // closed a second time.
+    const bool closed = mFile == nullptr || std::fclose(mFile) == 0;
+    mFile = nullptr;
     mOpen = false;
-    return true;
+    return closed;
 }
 
 bool NPackageSource::ReadHeader()

@@ -30,7 +30,8 @@ public:
     // reads its table. False when already open, when the file cannot be opened
     // (silently) or when the package is damaged (logged).
     bool Open(const char* path);
-    // Closes the package's file; true when it is closed afterwards.
+    // Closes the package's file, once; false when the system reported an
+    // error while closing it (the package is closed all the same).
     bool Close();
 
     // Index of the first entry whose name equals name apart from ASCII case, or -1.

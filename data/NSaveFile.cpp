@@ -179,17 +179,19 @@ void AppendSavePackageStart(std::vector<uint8_t>& out, NHashedString id, uint32_
     AppendLE32(out, recordCount);
 }
 
-void AppendSaveEntityRecord(std::vector<uint8_t>& out, uint32_t guid, const NEntitySaveState& state)
+bool AppendSaveEntityRecord(std::vector<uint8_t>& out, uint32_t guid, const NEntitySaveState& state,
+                            std::string* outProblem)
 {
     AppendLE32(out, guid);
     const size_t sizeAt = out.size();
     AppendLE32(out, 0); // the record size, known once the rest is written
     const bool hasNode = state.HasNodeContent();
     AppendLE32(out, hasNode ? 1 : 0);
-    if (hasNode)
-        state.mNode.WriteBinary(out);
+    if (hasNode && !state.mNode.WriteBinary(out, outProblem))
+        return false;
     AppendLE32(out, state.mTexts.GetCount());
     for (const NString& text : state.mTexts)
         AppendCountedString(out, text.GetText(), static_cast<uint32_t>(text.GetByteLength()));
     StoreLE32(out.data() + sizeAt, static_cast<uint32_t>(out.size() - sizeAt - 4));
+    return true;
 }

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 struct NSaveFileHeader
@@ -89,4 +90,7 @@ private:
 // Writers of the current version, appending to out.
 void AppendSaveFileHeader(std::vector<uint8_t>& out, const NSaveFileHeader& header);
 void AppendSavePackageStart(std::vector<uint8_t>& out, NHashedString id, uint32_t nextAutoGuid, uint32_t recordCount);
-void AppendSaveEntityRecord(std::vector<uint8_t>& out, uint32_t guid, const NEntitySaveState& state);
+// False, with *outProblem naming the node and key, when the state's node holds
+// what the reader would refuse (NDefNode::WriteBinary).
+bool AppendSaveEntityRecord(std::vector<uint8_t>& out, uint32_t guid, const NEntitySaveState& state,
+                            std::string* outProblem = nullptr);

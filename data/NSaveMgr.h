@@ -130,7 +130,9 @@ public:
     // Replaces the package states by those of the file. A missing file leaves
     // the empty default package. True when the whole file was read.
     virtual bool ReadPackageStateFile(const char* path, NSaveChangeLists* changeLists);
-    // Writes every package to path through a temporary file beside it.
+    // Writes every package to path as a user file (WriteUserFile). False,
+    // reported (a state that cannot be read back names its entity and key),
+    // with the previous file kept, when it cannot be written.
     virtual bool WritePackageStateFile(const char* path);
     // Fills the slot map once ("slot1", "slot2", "slot3", "etc") and makes the
     // slot folders.
@@ -156,7 +158,9 @@ public:
 
     // ---- Byte forms of the files ----
     // Every package in file form (version 1.7) with the given time stamp.
-    std::vector<uint8_t> WritePackageStateBytes(uint32_t timeStamp) const;
+    // Empty, with *outProblem (when given) naming the entity and key, when a
+    // state holds what the reader would refuse.
+    std::vector<uint8_t> WritePackageStateBytes(uint32_t timeStamp, std::string* outProblem = nullptr) const;
     // ClearPackageStates, then the states of a file's bytes. Damage stops the
     // read with a line naming sourceName and the offset; the states read
     // before it stay. True when the whole file was read.

@@ -2,9 +2,9 @@
 
 #include "core/TextFormat.h"
 #include "core/NLog.h"
+#include "core/UserFile.h"
 #include "data/NSaveFile.h"
 #include "data/NStreamMgr.h"
-#include "data/ReplaceFileContents.h"
 #include "platform/Platform.h"
 
 #include <cstdio>
@@ -14,22 +14,13 @@
 
 namespace
 {
-// The whole file; false (logged) when it cannot be opened or read.
+// Far more than the states of any game; a larger file is not a save of ours.
+constexpr size_t kMaxSaveBytes = 256u * 1024 * 1024;
+
+// The whole file; false (reported, and the file kept) when it cannot be read.
 bool ReadWholeFile(const char* path, std::vector<uint8_t>& out)
 {
-    FILE* file = PlatformFileOpen(path, "rb");
-    char* buffer = nullptr;
-    const int size = file != nullptr ? ReadRestOfFile(file, &buffer) : -1;
-    if (file != nullptr)
-        fclose(file);
-    if (size < 0)
-    {
-        WriteLogLine(FormatTempString("Save file %s cannot be read", path));
-        return false;
-    }
-    out.assign(buffer, buffer + size);
-    delete[] buffer;
-    return true;
+    return ReadUserFile(path, kMaxSaveBytes, out) == NUserFileRead::kRead;
 }
 
 void LogDamage(const char* sourceName, const NSaveFileReader& reader)
@@ -56,7 +47,7 @@ bool NSaveMgr::SavePackageState(NHashedString slot, NHashedString save)
     GetPackageStatePath(path, slot, save, false);
     if (path[0] == '\0')
     {
-        WriteLogLine("Save not written: its folder cannot be made or its path is too long");
+        ReportFileProblem("Save not written: its folder cannot be made or its path is too long");
         return false;
     }
 
@@ -150,18 +141,20 @@ bool NSaveMgr::WritePackageStateFile(const char* path)
     if (path == nullptr || path[0] == '\0')
         return false;
     const auto now = static_cast<uint64_t>(std::time(nullptr));
-    const std::vector<uint8_t> bytes = WritePackageStateBytes(static_cast<uint32_t>(now));
-
-    // Written beside the target and renamed over it, so the last good file
-    // stays whole until the new one is.
-    if (ReplaceFileContents(path, reinterpret_cast<const char*>(bytes.data()), bytes.size()))
-        return true;
-    WriteLogLine(FormatTempString("Save file %s not written: writing %s.tmp failed; the previous file is kept", path,
-                                 path));
-    return false;
+    std::string problem;
+    const std::vector<uint8_t> bytes = WritePackageStateBytes(static_cast<uint32_t>(now), &problem);
+    if (bytes.empty())
+    {
+        // What the reader would refuse is never written: the next load would
+        // stop at it and lose every record after it.
+        ReportFileProblem(
+            ("Save file " + std::string(path) + " not written: " + problem + "; the previous file is kept").c_str());
+        return false;
+    }
+    return WriteUserFile(path, bytes.data(), bytes.size());
 }
 
-std::vector<uint8_t> NSaveMgr::WritePackageStateBytes(uint32_t timeStamp) const
+std::vector<uint8_t> NSaveMgr::WritePackageStateBytes(uint32_t timeStamp, std::string* outProblem) const
 {
     NSaveFileHeader header;
     header.mTimeStamp = timeStamp;
@@ -183,8 +176,19 @@ std::vector<uint8_t> NSaveMgr::WritePackageStateBytes(uint32_t timeStamp) const
         AppendSavePackageStart(out, package->GetKey(), state.mNextAutoGuid, recordCount);
         for (const auto* entity = state.mEntityStates.GetFirst(); entity != nullptr; entity = entity->Successor())
         {
-            if (!entity->GetValue().IsEmpty())
-                AppendSaveEntityRecord(out, entity->GetKey(), entity->GetValue());
+            std::string problem;
+            if (!entity->GetValue().IsEmpty() && !AppendSaveEntityRecord(out, entity->GetKey(), entity->GetValue(), &problem))
+            {
+                if (outProblem != nullptr)
+                {
+                    const char* packageName = package->GetKey() == gNullNameId ? nullptr : package->GetKey().GetText();
+                    *outProblem = FormatTempString("entity 0x%08X%s%s%s: ", entity->GetKey(),
+                                                   packageName ? " of package \"" : "", packageName ? packageName : "",
+                                                   packageName ? "\"" : "") +
+                                  problem;
+                }
+                return std::vector<uint8_t>();
+            }
         }
     }
     return out;

@@ -3,11 +3,13 @@
 #include "core/AsciiCase.h"
 
 #include "data/LittleEndian.h"
-#include "data/ReplaceFileContents.h"
+#include "platform/Platform.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <unordered_set>
 
 namespace
@@ -152,7 +154,13 @@ bool ParsePackage(std::span<const uint8_t> file, NPackageHeader& header, std::ve
     return true;
 }
 
-bool BuildPackage(std::span<const NPackageInput> files, std::vector<uint8_t>& out, std::string& error)
+namespace
+{
+// Takes the next bytes of the package; false when they cannot be kept.
+using PackageSink = std::function<bool(const uint8_t* bytes, size_t count)>;
+
+// Names and sizes, checked before any input is read.
+bool CheckInputs(std::span<const NPackageInput> files, std::string& error)
 {
     std::unordered_set<std::string> folded;
     uint64_t dataBytes = 0;
@@ -172,37 +180,113 @@ bool BuildPackage(std::span<const NPackageInput> files, std::vector<uint8_t>& ou
             error = "two files share the name " + file.mName + " (ignoring case)";
             return false;
         }
-        dataBytes += file.mData.size();
+        dataBytes += file.GetSize();
     }
-    uint64_t tableBytes = static_cast<uint64_t>(files.size()) * kPackageEntrySize;
+    const uint64_t tableBytes = static_cast<uint64_t>(files.size()) * kPackageEntrySize;
     if (kPackageLongHeaderSize + dataBytes + tableBytes > kPackageMaxFileSize)
     {
-        error = "package would exceed 2 GiB";
+        error = "package would exceed 2 GiB (" + std::to_string(kPackageLongHeaderSize + dataBytes + tableBytes) +
+                " bytes)";
         return false;
     }
+    return true;
+}
 
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(kPackageLongHeaderSize + dataBytes + tableBytes));
-    uint32_t tableOffset = static_cast<uint32_t>(kPackageLongHeaderSize + dataBytes);
-    AppendLE32(bytes, kPackageMagic);
-    AppendLE16(bytes, kPackageWriteVersion);
-    AppendLE16(bytes, 0);
-    AppendLE32(bytes, tableOffset);
-    AppendLE32(bytes, static_cast<uint32_t>(tableBytes));
+// Copies the input's source file to sink in pieces; it must still hold the
+// size it had when it was gathered.
+bool StreamSource(const NPackageInput& file, const PackageSink& sink, std::string& error)
+{
+    FILE* source = PlatformFileOpen(file.mSourcePath.c_str(), "rb");
+    if (source == nullptr)
+    {
+        error = "cannot open " + file.mSourcePath + ": " + PlatformErrorText(PlatformLastError());
+        return false;
+    }
+    std::vector<uint8_t> chunk(64 * 1024);
+    uint64_t left = file.mSourceSize;
+    bool ok = true;
+    while (ok && left > 0)
+    {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(left, chunk.size()));
+        const size_t got = std::fread(chunk.data(), 1, want, source);
+        if (got != want)
+        {
+            error = file.mSourcePath + " became shorter while it was packed";
+            ok = false;
+        }
+        else if (!sink(chunk.data(), got))
+        {
+            ok = false;
+        }
+        left -= got;
+    }
+    if (ok && std::fgetc(source) != EOF)
+    {
+        error = file.mSourcePath + " became longer while it was packed";
+        ok = false;
+    }
+    std::fclose(source);
+    return ok;
+}
+
+// Header, data and table, in file order, to sink.
+bool EmitPackage(std::span<const NPackageInput> files, const PackageSink& sink, std::string& error)
+{
+    if (!CheckInputs(files, error))
+    {
+        return false;
+    }
+    uint64_t dataBytes = 0;
     for (const NPackageInput& file : files)
     {
-        bytes.insert(bytes.end(), file.mData.begin(), file.mData.end());
+        dataBytes += file.GetSize();
+    }
+    std::vector<uint8_t> header;
+    AppendLE32(header, kPackageMagic);
+    AppendLE16(header, kPackageWriteVersion);
+    AppendLE16(header, 0);
+    AppendLE32(header, static_cast<uint32_t>(kPackageLongHeaderSize + dataBytes));
+    AppendLE32(header, static_cast<uint32_t>(files.size() * kPackageEntrySize));
+    if (!sink(header.data(), header.size()))
+    {
+        return false;
+    }
+    for (const NPackageInput& file : files)
+    {
+        const bool written = file.mSourcePath.empty() ? sink(file.mData.data(), file.mData.size())
+                                                      : StreamSource(file, sink, error);
+        if (!written)
+        {
+            return false;
+        }
     }
 
+    std::vector<uint8_t> table;
+    table.reserve(files.size() * kPackageEntrySize);
     uint32_t offset = static_cast<uint32_t>(kPackageLongHeaderSize);
     for (const NPackageInput& file : files)
     {
-        size_t nameStart = bytes.size();
-        bytes.resize(nameStart + kPackageNameSize, 0);
-        std::memcpy(bytes.data() + nameStart, file.mName.data(), file.mName.size());
-        AppendLE32(bytes, offset);
-        AppendLE32(bytes, static_cast<uint32_t>(file.mData.size()));
-        offset += static_cast<uint32_t>(file.mData.size());
+        const size_t nameStart = table.size();
+        table.resize(nameStart + kPackageNameSize, 0);
+        std::memcpy(table.data() + nameStart, file.mName.data(), file.mName.size());
+        AppendLE32(table, offset);
+        AppendLE32(table, static_cast<uint32_t>(file.GetSize()));
+        offset += static_cast<uint32_t>(file.GetSize());
+    }
+    return sink(table.data(), table.size());
+}
+} // namespace
+
+bool BuildPackage(std::span<const NPackageInput> files, std::vector<uint8_t>& out, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    const PackageSink append = [&bytes](const uint8_t* data, size_t count) {
+        bytes.insert(bytes.end(), data, data + count);
+        return true;
+    };
+    if (!EmitPackage(files, append, error))
+    {
+        return false;
     }
     out = std::move(bytes);
     return true;
@@ -210,15 +294,35 @@ bool BuildPackage(std::span<const NPackageInput> files, std::vector<uint8_t>& ou
 
 bool WritePackageFile(const char* path, std::span<const NPackageInput> files, std::string& error)
 {
-    std::vector<uint8_t> bytes;
-    if (!BuildPackage(files, bytes, error))
+    const std::string target = path != nullptr ? path : "(no path)";
+    // Checked before the output is touched, so a refused package leaves nothing behind.
+    if (!CheckInputs(files, error))
     {
         return false;
     }
-
-    if (!ReplaceFileContents(path, reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+    PlatformFileReplacement* output = PlatformBeginReplaceFile(path);
+    if (output == nullptr)
     {
-        error = std::string("cannot write ") + (path != nullptr ? path : "(no path)") + " through a temporary file";
+        error = "cannot write " + target + ": " + PlatformErrorText(PlatformLastError());
+        return false;
+    }
+    int writeError = 0;
+    const PackageSink write = [output, &writeError](const uint8_t* data, size_t count) {
+        if (count == 0 || PlatformWriteReplacement(output, data, count))
+            return true;
+        writeError = PlatformLastError();
+        return false;
+    };
+    if (!EmitPackage(files, write, error))
+    {
+        if (writeError != 0)
+            error = "cannot write " + target + ": " + PlatformErrorText(writeError);
+        PlatformAbandonReplaceFile(output);
+        return false;
+    }
+    if (!PlatformCommitReplaceFile(output))
+    {
+        error = "cannot write " + target + ": " + PlatformErrorText(PlatformLastError());
         return false;
     }
     return true;

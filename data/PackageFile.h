@@ -68,19 +68,25 @@ bool ParsePackageTable(std::span<const uint8_t> table, uint64_t fileSize, const 
 bool ParsePackage(std::span<const uint8_t> file, NPackageHeader& header, std::vector<NPackageEntry>& entries,
                   std::string& error);
 
-// One file to store in a package.
+// One file to store in a package: its bytes, or the file they are copied
+// from while the package is written (so large inputs are never held whole).
 struct NPackageInput
 {
     std::string mName; // the lookup name, e.g. "Textures\\table.dds"
-    std::vector<uint8_t> mData;
+    std::vector<uint8_t> mData; // the bytes, when mSourcePath is empty
+    std::string mSourcePath;    // else the file holding them...
+    uint64_t mSourceSize = 0;   // ...and its size when it was gathered
+
+    uint64_t GetSize() const { return mSourcePath.empty() ? mData.size() : mSourceSize; }
 };
 
 // Lays out a package with the long header (version 2): the files' bytes in the
 // given order, then the table. Refuses empty names, names over 247 bytes,
 // names holding a NUL or 0x7F byte, names equal apart from ASCII case, and
-// packages too big for 32-bit signed offsets.
+// packages too big for 32-bit signed offsets, before any source is read; a
+// source file whose size changed since it was gathered fails the package.
 bool BuildPackage(std::span<const NPackageInput> files, std::vector<uint8_t>& out, std::string& error);
 
-// BuildPackage, written to a temporary file beside path and renamed over it,
-// so a failed write never leaves a half package behind.
+// The same streamed into path by replacement (PlatformReplaceFile), so a
+// failed write never leaves a half package behind.
 bool WritePackageFile(const char* path, std::span<const NPackageInput> files, std::string& error);

@@ -2,7 +2,6 @@
 
 #include "entity/ComponentAccess.h"
 #include "entity/EngineVerbs_Internal.h"
-#include "entity/NAchievementsComponent.h"
 #include "entity/NDatum.h"
 #include "entity/NDeleteComponent.h"
 #include "entity/NEntity.h"
@@ -281,5 +280,7 @@ void VerbCheckAch(const NArray<NString>& tokens, NHandle /*acting*/, NHandle /*o
 
 void VerbUnlockAch(const NArray<NString>& tokens, NHandle /*acting*/, NHandle /*other*/)
 {
-    UnlockPlayerAchievement(GetScriptWordId(GetScriptToken(tokens, 1)));
+    const NVerbServices& services = GetVerbServices();
+    if (services.unlockAchievement != nullptr)
+        services.unlockAchievement(GetScriptWordId(GetScriptToken(tokens, 1)));
 }

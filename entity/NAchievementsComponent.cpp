@@ -1,7 +1,5 @@
 #include "entity/NAchievementsComponent.h"
 
-#include "entity/ComponentAccess.h"
-#include "entity/ScriptServices.h"
 
 namespace
 {
@@ -18,14 +16,6 @@ const AchievementWords& Words()
 {
     static const AchievementWords words;
     return words;
-}
-
-NAchievementsComponent* PlayerAchievements()
-{
-    const NScriptServices& services = GetScriptServices();
-    if (services.playerHandle == nullptr)
-        return nullptr;
-    return Cast<NAchievementsComponent>(services.playerHandle());
 }
 } // namespace
 
@@ -97,17 +87,3 @@ void NAchievementsComponent::SetReportHook(ReportFn report)
     sReport = report;
 }
 
-void UnlockPlayerAchievement(NHashedString achievement)
-{
-    if (NAchievementsComponent* achievements = PlayerAchievements())
-    {
-        achievements->SetUnlocked(achievement, true);
-        achievements->ReportUnlocked();
-    }
-}
-
-void ResetPlayerAchievements()
-{
-    if (NAchievementsComponent* achievements = PlayerAchievements())
-        achievements->ResetAll();
-}

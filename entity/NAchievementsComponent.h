@@ -6,10 +6,11 @@
 // saved with the player entity like every serial component, so unlocks
 // persist through its saved state.
 //
-// The application's unlock and reset operations work on the component of the
-// player entity (UnlockPlayerAchievement, ResetPlayerAchievements). Unlocked
-// entries are reported to the platform achievement service, a seam that
-// records nothing in this program. Short name "Achievements". Main thread only.
+// The application's unlock and reset operations reach it on the entity the
+// application names for achievements (the script verb "unlockach" goes
+// through the application too). Unlocked entries are reported to the
+// platform achievement service, a seam that records nothing in this program.
+// Short name "Achievements". Main thread only.
 
 #include "core/NTreeMap.h"
 #include "entity/NSerialComponent.h"
@@ -42,9 +43,3 @@ private:
     NTreeMap<NHashedString, bool> mUnlocked; // achievement name id -> unlocked
 };
 
-// The application's unlock: the player's achievements component (the player
-// as the script services name it) marks the achievement unlocked and reports.
-// Without a player or component, nothing changes.
-void UnlockPlayerAchievement(NHashedString achievement);
-// The application's reset: every entry of the player's component removed.
-void ResetPlayerAchievements();

@@ -56,6 +56,8 @@ struct NVerbServices
     // ---- Application and audio ----
     void (*onScriptText)(const NString& text) = nullptr;
     void (*onScriptDialogStart)(int32_t kind) = nullptr;
+    // The application's unlock of an achievement ("unlockach").
+    void (*unlockAchievement)(NHashedString achievement) = nullptr;
     NHashedString (*sfxBusId)() = nullptr;
     // The audio manager's handle of a new voice playing the sound once on the
     // bus (audio handles are the manager's own, not object handles).

@@ -20,6 +20,8 @@ public:
     // [Version] GameVersion of the version information.
     int GetProjectChangeList() const override;
     bool IsConsoleAllowedInDemoMode() const override { return true; }
+    // The player entity holds the achievements.
+    NHandle GetAchievementsHandle() const override { return GetPlayerHandle(); }
     float GetDefaultFOV() const override { return 60.0f; }
     void addStreamSources() override;
     void preinit() override;

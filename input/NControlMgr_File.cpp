@@ -12,7 +12,7 @@
 #include "core/FileUtil.h"
 #include "core/TextFormat.h"
 #include "data/LittleEndian.h"
-#include "data/ReplaceFileContents.h"
+#include "core/UserFile.h"
 #include "input/InputReport.h"
 #include "input/NControlMgr.h"
 #include "input/NDeviceTranslations.h"
@@ -273,7 +273,7 @@ std::vector<uint8_t> NControlMgr::BuildBindingsFile() const
 bool NControlMgr::WriteBindings(const char* path) const
 {
     const std::vector<uint8_t> bytes = BuildBindingsFile();
-    if (ReplaceFileContents(path, reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+    if (WriteUserFile(path, reinterpret_cast<const char*>(bytes.data()), bytes.size()))
         return true;
     ReportInputProblem(FormatTempString("Control bindings could not be written to %s", path));
     return false;

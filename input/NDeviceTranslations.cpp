@@ -4,7 +4,7 @@
 #include "core/NSingletonSlot.h"
 #include "core/TextFormat.h"
 #include "data/NDefNode.h"
-#include "data/ReplaceFileContents.h"
+#include "core/UserFile.h"
 #include "input/InputReport.h"
 #include "input/NInputHandler.h"
 
@@ -190,7 +190,7 @@ NString NDeviceTranslations::BuildXml() const
 bool NDeviceTranslations::Save() const
 {
     const NString text = BuildXml();
-    if (ReplaceFileContents(kExportFileName, text.GetText(), static_cast<size_t>(text.GetByteLength())))
+    if (WriteUserFile(kExportFileName, text.GetText(), static_cast<size_t>(text.GetByteLength())))
         return true;
     ReportInputProblem(FormatTempString("Device translations could not be written to %s", kExportFileName));
     return false;

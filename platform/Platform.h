@@ -69,21 +69,65 @@ void PlatformYield(); // gives up the rest of the time slice
 // The system's spelling of an engine path: every '\' becomes '/'; when the
 // exact name does not exist, each component is matched against its folder
 // ignoring ASCII case. Components that match nothing are kept as written, so
-// a file about to be created keeps the name the engine gave it.
+// a file about to be created keeps the name the engine gave it. Folder
+// listings used for the matching are cached and taken anew when the folder
+// changes (its identity or change time), so a name that no folder holds
+// costs a few system calls, not a scan of the folder.
 std::string PlatformResolvePath(const char* name);
 
-// fopen of the resolved path; null when it cannot be opened.
+// fopen of the resolved path, for regular files only: a folder, FIFO, device
+// or socket is refused (EISDIR or EINVAL) without waiting for a peer, so an
+// open never blocks. Null when it cannot be opened.
 FILE* PlatformFileOpen(const char* name, const char* mode);
 bool PlatformFileExists(const char* name);      // a file or a folder
 bool PlatformIsDirectory(const char* name);
+// A regular file this process may open for reading (one name resolution).
+bool PlatformCanReadFile(const char* name);
 bool PlatformMakeDirectory(const char* name);   // true when made or already a folder
 bool PlatformDeleteFile(const char* name);
 // Renames from onto to, replacing an existing target in one step, so a reader
 // sees either the old file or the new one and never neither.
 bool PlatformMoveFile(const char* from, const char* to);
-// Copies the bytes of from into to (created or truncated); false when either
-// cannot be opened or a read or write fails.
+// Renames from to to only when nothing has that name yet (EEXIST otherwise).
+bool PlatformMoveFileNoReplace(const char* from, const char* to);
+// Copies the bytes of from into to, replacing to as PlatformReplaceFile does;
+// false when from cannot be read or to cannot be written.
 bool PlatformCopyFile(const char* from, const char* to);
+
+// Whole files are written by replacement: the bytes go to a new temporary file
+// with a unique name in the target's folder (created exclusively, so never
+// through an existing file or link), which is flushed to disk and then renamed
+// over the target in one step. A reader sees the old file or the new one, a
+// crash mid-write leaves the old one, and any failure removes the temporary
+// file and keeps the old one. The new file takes the old one's permissions.
+// Every writer of user files (settings, console history, saves, bindings,
+// downloads; through WriteUserFile in core/UserFile.h) and of build outputs
+// goes through this.
+struct PlatformFileReplacement;
+// Starts replacing name; null (errno set) when no temporary file can be made.
+PlatformFileReplacement* PlatformBeginReplaceFile(const char* name);
+// Appends bytes; false once any write has failed (the commit then fails too).
+bool PlatformWriteReplacement(PlatformFileReplacement* replacement, const void* bytes, size_t count);
+// Flushes, renames over the target and frees the replacement; on false the
+// temporary file is gone, the old file untouched and errno tells why.
+bool PlatformCommitReplaceFile(PlatformFileReplacement* replacement);
+// Removes the temporary file and frees the replacement; the old file stays.
+void PlatformAbandonReplaceFile(PlatformFileReplacement* replacement);
+// The three steps above for bytes held in memory.
+bool PlatformReplaceFile(const char* name, const void* bytes, size_t size);
+
+enum class PlatformReadStatus
+{
+    kRead,
+    kMissing,    // nothing has that name
+    kNotRegular, // a folder, FIFO, device or socket: not opened
+    kTooLarge,   // more than the caller's limit: not read
+    kFailed,     // could not be opened or read: *errorCode tells why
+};
+// Reads a whole regular file of at most maxBytes into out (emptied first),
+// never blocking on what is not a regular file.
+PlatformReadStatus PlatformReadWholeFile(const char* name, size_t maxBytes, std::vector<uint8_t>& out,
+                                         int* errorCode);
 
 struct PlatformDirEntry
 {
@@ -116,9 +160,14 @@ std::string PlatformComputerName();
 // non-empty value: no dialog may then wait for a person.
 bool PlatformIsUnattended();
 
-using PlatformMessageBoxHook = void (*)(const char* title, const char* text);
+enum class PlatformBoxIcon
+{
+    kError,   // "Error", "Dev Error", shader and start-up failures
+    kWarning, // the shutdown's deadlock warning
+};
+using PlatformMessageBoxHook = void (*)(PlatformBoxIcon icon, const char* title, const char* text);
 // The SDL program installs SDL_ShowSimpleMessageBox here; null removes it.
 void PlatformSetMessageBoxHook(PlatformMessageBoxHook hook);
 // Always prints "title: text" on stderr; shows the box through the hook only
 // when one is installed and the run is not unattended.
-void PlatformShowMessageBox(const char* title, const char* text);
+void PlatformShowMessageBox(const char* title, const char* text, PlatformBoxIcon icon = PlatformBoxIcon::kError);

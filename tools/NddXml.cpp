@@ -542,11 +542,11 @@ void BuildNddFile(const NDefNode& root, std::vector<uint8_t>& out)
     root.WriteBinary(out);
 }
 
-bool ParseNddFile(std::span<const uint8_t> bytes, NDefNode& root, std::string& error)
+bool ParseNddFile(std::span<const uint8_t> bytes, NDefNode& root, std::string& error, NDefNode::ReadNotes* notes)
 {
     size_t offset = 0;
     const char* why = nullptr;
-    if (!root.ReadFileBytes(bytes, offset, &why))
+    if (!root.ReadFileBytes(bytes, offset, &why, notes))
     {
         error = "damaged at offset " + std::to_string(offset) + ": " + (why != nullptr ? why : "unknown");
         return false;
@@ -558,6 +558,19 @@ bool ParseNddFile(std::span<const uint8_t> bytes, NDefNode& root, std::string& e
         return false;
     }
     return true;
+}
+
+std::vector<std::string> DescribeReadNotes(const NDefNode::ReadNotes& notes)
+{
+    std::vector<std::string> lines;
+    if (notes.cutAtNul > 0)
+        lines.push_back(std::to_string(notes.cutAtNul) + (notes.cutAtNul == 1 ? " string was" : " strings were") +
+                        " cut at a NUL byte, the first at offset " + std::to_string(notes.firstCutOffset) +
+                        ": the engine reads them up to the NUL, and so are they written here");
+    if (notes.lostMarkers > 0)
+        lines.push_back(std::to_string(notes.lostMarkers) + (notes.lostMarkers == 1 ? " string holds" : " strings hold") +
+                        " 0x7F bytes, which the engine drops: they are written without them");
+    return lines;
 }
 
 bool CompileNddXml(std::span<const uint8_t> text, const char* fileName, std::vector<uint8_t>& out, std::string& error)

@@ -49,8 +49,14 @@ bool WriteNddXml(const NDefNode& root, std::string& out, std::string& error);
 void BuildNddFile(const NDefNode& root, std::vector<uint8_t>& out);
 
 // Reads a whole definition file; false with a message naming the offset when
-// it is short, damaged or holds bytes after its root node.
-bool ParseNddFile(std::span<const uint8_t> bytes, NDefNode& root, std::string& error);
+// it is short, damaged or holds bytes after its root node. notes (when given)
+// tells what the engine's reader changed in the texts it kept.
+bool ParseNddFile(std::span<const uint8_t> bytes, NDefNode& root, std::string& error,
+                  NDefNode::ReadNotes* notes = nullptr);
+
+// The warnings a tool prints for what a read changed ("2 strings were cut at a
+// NUL byte, the first at offset 40: ..."); empty when it changed nothing.
+std::vector<std::string> DescribeReadNotes(const NDefNode::ReadNotes& notes);
 
 // Compiles NDD-XML to definition file bytes, then reads them back the
 // engine's way and refuses any difference.

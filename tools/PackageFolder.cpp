@@ -50,14 +50,30 @@ bool DefinitionBytes(const std::filesystem::path& source, const std::filesystem:
     std::vector<uint8_t> text;
     return ReadToolFile(source, text, error) && CompileNddXml(text, source.c_str(), bytes, error);
 }
-} // namespace
 
-namespace
+// Why an entry that is neither a regular file nor a folder is left out.
+std::string SkipReason(const std::filesystem::directory_entry& entry)
 {
+    std::error_code code;
+    if (entry.is_symlink(code))
+    {
+        std::error_code target;
+        const std::filesystem::file_status status = std::filesystem::status(entry.path(), target);
+        if (target == std::errc::too_many_symbolic_link_levels)
+            return "a symbolic link loop";
+        if (!std::filesystem::exists(status))
+            return "a dangling symbolic link";
+        if (std::filesystem::is_directory(status))
+            return "a symbolic link to a folder (folders are not followed through links)";
+    }
+    return "not a regular file";
+}
+
 // Adds an entry for every file below folder; with definitions set, sources
 // "X.ndd.xml" become "X.ndd".
 bool AddFolderFiles(const std::filesystem::path& folder, const std::filesystem::path& compiledFolder,
-                    bool definitions, std::vector<NPackageInput>& files, std::string& error)
+                    bool definitions, std::vector<NPackageInput>& files, std::string& error,
+                    std::vector<std::string>* skipped)
 {
     std::error_code code;
     if (!std::filesystem::is_directory(folder, code))
@@ -75,8 +91,15 @@ bool AddFolderFiles(const std::filesystem::path& folder, const std::filesystem::
                 it.disable_recursion_pending();
             continue;
         }
-        if (!it->is_regular_file(code))
+        std::error_code kind;
+        if (it->is_directory(kind) && !it->is_symlink(kind))
             continue;
+        if (!it->is_regular_file(kind))
+        {
+            if (skipped != nullptr)
+                skipped->push_back(it->path().string() + ": " + SkipReason(*it));
+            continue;
+        }
 
         NPackageInput file;
         std::string name = EngineName(relative);
@@ -88,7 +111,11 @@ bool AddFolderFiles(const std::filesystem::path& folder, const std::filesystem::
         }
         else
         {
-            read = ReadToolFile(it->path(), file.mData, error);
+            file.mSourcePath = it->path().string();
+            file.mSourceSize = it->file_size(kind);
+            read = !kind;
+            if (!read)
+                error = "cannot measure " + file.mSourcePath + ": " + kind.message();
         }
         if (!read)
             return false;
@@ -112,12 +139,12 @@ bool AddFolderFiles(const std::filesystem::path& folder, const std::filesystem::
 
 bool GatherPackageFiles(const std::filesystem::path& folder, const std::filesystem::path& compiledFolder,
                         std::vector<NPackageInput>& files, std::string& error,
-                        const std::filesystem::path& generatedFolder)
+                        const std::filesystem::path& generatedFolder, std::vector<std::string>* skipped)
 {
     files.clear();
-    if (!AddFolderFiles(folder, compiledFolder, true, files, error))
+    if (!AddFolderFiles(folder, compiledFolder, true, files, error, skipped))
         return false;
-    if (!generatedFolder.empty() && !AddFolderFiles(generatedFolder, {}, false, files, error))
+    if (!generatedFolder.empty() && !AddFolderFiles(generatedFolder, {}, false, files, error, skipped))
         return false;
     std::sort(files.begin(), files.end(),
               [](const NPackageInput& a, const NPackageInput& b) { return a.mName < b.mName; });
@@ -133,16 +160,19 @@ bool GatherPackageFiles(const std::filesystem::path& folder, const std::filesyst
 }
 
 bool PackFolder(const std::filesystem::path& folder, const std::filesystem::path& compiledFolder,
-                const std::filesystem::path& outPath, std::string& error, const std::filesystem::path& generatedFolder)
+                const std::filesystem::path& outPath, std::string& error,
+                const std::filesystem::path& generatedFolder, std::vector<std::string>* skipped)
 {
     std::vector<NPackageInput> files;
-    if (!GatherPackageFiles(folder, compiledFolder, files, error, generatedFolder))
+    if (!GatherPackageFiles(folder, compiledFolder, files, error, generatedFolder, skipped))
         return false;
-    std::vector<uint8_t> bytes;
-    if (!BuildPackage(files, bytes, error))
+    std::error_code ignored;
+    if (outPath.has_parent_path())
+        std::filesystem::create_directories(outPath.parent_path(), ignored);
+    if (!WritePackageFile(outPath.c_str(), files, error))
     {
         error = outPath.string() + ": " + error;
         return false;
     }
-    return WriteToolFile(outPath, bytes, error);
+    return true;
 }

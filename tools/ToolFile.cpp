@@ -1,6 +1,6 @@
 #include "tools/ToolFile.h"
 
-#include "data/ReplaceFileContents.h"
+#include "platform/Platform.h"
 
 #include <fstream>
 #include <iterator>
@@ -27,9 +27,9 @@ bool WriteToolFile(const std::filesystem::path& path, std::span<const uint8_t> b
     std::error_code ignored;
     if (path.has_parent_path())
         std::filesystem::create_directories(path.parent_path(), ignored);
-    if (!ReplaceFileContents(path.c_str(), reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+    if (!PlatformReplaceFile(path.c_str(), bytes.data(), bytes.size()))
     {
-        error = "cannot write " + path.string();
+        error = "cannot write " + path.string() + ": " + PlatformErrorText(PlatformLastError());
         return false;
     }
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 // File access of the build-time tools: whole files in and out. Outputs are
-// written to a temporary file beside the target and renamed over it, so an
-// interrupted build never leaves a half-written output that looks current.
+// written by replacement (PlatformReplaceFile), so an interrupted build never
+// leaves a half-written output that looks current.
 
 #include <cstdint>
 #include <filesystem>

@@ -23,11 +23,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ndddump: error: %s\n", error.c_str());
         return 1;
     }
-    if (!ParseNddFile(bytes, root, error) || !WriteNddXml(root, text, error))
+    NDefNode::ReadNotes notes;
+    if (!ParseNddFile(bytes, root, error, &notes) || !WriteNddXml(root, text, error))
     {
         std::fprintf(stderr, "ndddump: error: %s: %s\n", argv[1], error.c_str());
         return 1;
     }
+    for (const std::string& warning : DescribeReadNotes(notes))
+        std::fprintf(stderr, "ndddump: warning: %s: %s\n", argv[1], warning.c_str());
     if (argc == 3)
     {
         if (!WriteToolFile(argv[2], std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error))

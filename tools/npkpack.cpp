@@ -17,7 +17,12 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string error;
-    if (!PackFolder(argv[1], argc >= 4 ? argv[3] : "", argv[2], error, argc == 5 ? argv[4] : ""))
+    std::vector<std::string> skipped;
+    const bool packed =
+        PackFolder(argv[1], argc >= 4 ? argv[3] : "", argv[2], error, argc == 5 ? argv[4] : "", &skipped);
+    for (const std::string& entry : skipped)
+        std::fprintf(stderr, "npkpack: warning: skipped %s\n", entry.c_str());
+    if (!packed)
     {
         std::fprintf(stderr, "npkpack: error: %s\n", error.c_str());
         return 1;

@@ -6,7 +6,7 @@
 #include "core/NLog.h"
 #include "core/NStringMap.h"
 #include "core/TextFormat.h"
-#include "data/ReplaceFileContents.h"
+#include "core/UserFile.h"
 #include "platform/Platform.h"
 #include "ui/LocTableCsv.h"
 
@@ -106,7 +106,7 @@ bool NLocMgr::ExportCsv() const
     PlatformMakeDirectory(english.GetText());
     const NString path = english + "\\table.csv";
     const std::string csv = BuildExportCsv();
-    if (ReplaceFileContents(path.GetText(), csv.data(), csv.size()))
+    if (WriteUserFile(path.GetText(), csv.data(), csv.size()))
         return true;
     WriteLogLine(FormatTempString("The translation table %s cannot be written", path.GetText()));
     return false;

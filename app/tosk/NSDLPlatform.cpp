@@ -47,9 +47,10 @@ uint64_t CurrentSDLThreadId()
     return SDL_ThreadID();
 }
 
-void ShowSDLMessageBox(const char* title, const char* text)
+void ShowSDLMessageBox(PlatformBoxIcon icon, const char* title, const char* text)
 {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title, text, nullptr);
+    const Uint32 flags = icon == PlatformBoxIcon::kWarning ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_ERROR;
+    SDL_ShowSimpleMessageBox(flags, title, text, nullptr);
 }
 } // namespace
 
@@ -94,6 +95,12 @@ void NSDLPlatform::Shutdown()
     mStarted = false;
 }
 
+NString NSDLPlatform::GetLastErrorText() const
+{
+    const char* text = SDL_GetError();
+    return NString(text ? text : "");
+}
+
 bool NSDLPlatform::GetDesktopSize(int& width, int& height)
 {
     SDL_DisplayMode mode;
@@ -129,15 +136,10 @@ void NSDLPlatform::GetDisplayModes(NArray<NDisplayMode>& out)
 
 NWindow* NSDLPlatform::CreateGameWindow(const char* title, int width, int height)
 {
+    // A failure is reported by the start-up, with GetLastErrorText.
     SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    if (!window)
-    {
-        const char* reason = SDL_GetError();
-        PlatformShowMessageBox("Error", reason ? reason : "The window could not be created.");
-        return nullptr;
-    }
-    return new NSDLWindow(window);
+    return window ? new NSDLWindow(window) : nullptr;
 }
 
 bool NSDLPlatform::PollEvent(NAppEvent& out)

@@ -11,6 +11,7 @@ class NSDLPlatform : public NAppPlatform
 public:
     bool Init() override;
     void Shutdown() override;
+    NString GetLastErrorText() const override;
     bool GetDesktopSize(int& width, int& height) override;
     bool GetDisplayBounds(int display, NRect& out) override;
     void GetDisplayModes(NArray<NDisplayMode>& out) override;

@@ -1,14 +1,20 @@
 #include "platform/Platform.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 namespace
 {
@@ -18,21 +24,96 @@ bool EntryExists(const std::string& path)
     return lstat(path.c_str(), &info) == 0;
 }
 
-// The first entry of folder (in byte order) whose name equals component
-// ignoring ASCII case; empty when none does.
-std::string FindNoCaseEntry(const std::string& folder, const std::string& component)
+std::string FoldName(const char* name)
 {
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    std::string folded(name);
+    for (char& c : folded)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return folded;
+}
+
+// A folder's entries by their ASCII-folded name, each folded name mapped to
+// the first spelling in byte order. Kept while the folder is the same folder
+// (device and inode) with the same change time (which, unlike the
+// modification time, no program can set back), and only once the listing was
+// taken clearly after that time: a change within the same tick of the file
+// system's clock would leave the time as it was.
+struct FolderListing
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec changed = {};
+    timespec listed = {};
+    std::unordered_map<std::string, std::string> names;
+};
+
+// Listings older than their folder's time by this much are trusted.
+constexpr time_t kSettledSeconds = 2;
+// More folders than this and the cache starts again.
+constexpr size_t kMaxCachedFolders = 256;
+
+std::mutex gListingsLock;
+std::unordered_map<std::string, FolderListing> gListings; // by folder as the caller names it
+
+bool SameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool ListFolder(const char* path, const struct stat& info, FolderListing& out)
+{
+    DIR* dir = opendir(path);
     if (!dir)
-        return std::string();
-    std::string best;
+        return false;
+    out.device = info.st_dev;
+    out.inode = info.st_ino;
+    out.changed = info.st_ctim;
+    clock_gettime(CLOCK_REALTIME, &out.listed);
+    out.names.clear();
     while (const dirent* entry = readdir(dir))
     {
-        if (strcasecmp(entry->d_name, component.c_str()) == 0 && (best.empty() || best > entry->d_name))
-            best = entry->d_name;
+        auto [slot, added] = out.names.try_emplace(FoldName(entry->d_name), entry->d_name);
+        if (!added && slot->second > entry->d_name)
+            slot->second = entry->d_name;
     }
     closedir(dir);
-    return best;
+    return true;
+}
+
+// The first entry of folder (in byte order) whose name equals component
+// ignoring ASCII case, left in match (empty when none does). False when
+// folder is no folder that can be listed.
+bool FindNoCaseEntry(const std::string& folder, const std::string& component, std::string& match)
+{
+    match.clear();
+    const std::string path = folder.empty() ? "." : folder;
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    std::lock_guard<std::mutex> lock(gListingsLock);
+    auto cached = gListings.find(path);
+    const bool fresh = cached != gListings.end() && cached->second.device == info.st_dev &&
+                       cached->second.inode == info.st_ino && SameTime(cached->second.changed, info.st_ctim) &&
+                       cached->second.listed.tv_sec - info.st_ctim.tv_sec > kSettledSeconds;
+    if (!fresh)
+    {
+        if (cached == gListings.end() && gListings.size() >= kMaxCachedFolders)
+            gListings.clear();
+        FolderListing& listing = gListings[path];
+        if (!ListFolder(path.c_str(), info, listing))
+        {
+            gListings.erase(path);
+            return false;
+        }
+        cached = gListings.find(path);
+    }
+    const auto found = cached->second.names.find(FoldName(component.c_str()));
+    if (found != cached->second.names.end())
+        match = found->second;
+    return true;
 }
 
 // Creates path and every missing folder above it.
@@ -71,6 +152,17 @@ std::string PlatformResolvePath(const char* name)
     if (path.empty() || EntryExists(path))
         return path;
 
+    // Most names that miss lie in a folder that exists as written: only their
+    // last component needs matching.
+    if (path.back() != '/')
+    {
+        const size_t slash = path.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash);
+        std::string match;
+        if (FindNoCaseEntry(folder, path.substr(slash == std::string::npos ? 0 : slash + 1), match))
+            return match.empty() ? path : path.substr(0, slash == std::string::npos ? 0 : slash + 1) + match;
+    }
+
     // Walk the components, keeping each one that exists and looking up the
     // others in their folder; from the first that matches nothing on, the
     // rest stays as written.
@@ -90,7 +182,8 @@ std::string PlatformResolvePath(const char* name)
         std::string candidate = resolved + (needsSlash ? "/" : "") + component;
         if (matching && !EntryExists(candidate))
         {
-            const std::string match = FindNoCaseEntry(resolved, component);
+            std::string match;
+            FindNoCaseEntry(resolved, component, match);
             if (match.empty())
                 matching = false;
             else
@@ -103,11 +196,146 @@ std::string PlatformResolvePath(const char* name)
     return resolved;
 }
 
+namespace
+{
+// open(2) flags of an fopen mode; -1 for a mode fopen would refuse.
+int OpenFlags(const char* mode)
+{
+    const bool update = strchr(mode, '+') != nullptr;
+    switch (mode[0])
+    {
+    case 'r':
+        return update ? O_RDWR : O_RDONLY;
+    case 'w':
+        return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    case 'a':
+        return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    default:
+        return -1;
+    }
+}
+
+// Opens path only when it is a regular file. O_NONBLOCK keeps a FIFO without
+// a peer from holding the open; it is cleared again for the file's reads.
+int OpenRegular(const char* path, int flags)
+{
+    const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    const bool measured = fstat(fd, &info) == 0;
+    if (!measured || !S_ISREG(info.st_mode))
+    {
+        const int error = !measured ? errno : (S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    const int status = fcntl(fd, F_GETFL);
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+    {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+}
+
 FILE* PlatformFileOpen(const char* name, const char* mode)
 {
     if (!name || !mode)
         return nullptr;
-    return fopen(PlatformResolvePath(name).c_str(), mode);
+    const int flags = OpenFlags(mode);
+    if (flags < 0)
+    {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const int fd = OpenRegular(PlatformResolvePath(name).c_str(), flags);
+    if (fd < 0)
+        return nullptr;
+    FILE* file = fdopen(fd, mode);
+    if (!file)
+    {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return file;
+}
+
+bool PlatformCanReadFile(const char* name)
+{
+    if (!name || !name[0])
+        return false;
+    const std::string path = PlatformResolvePath(name);
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
+}
+
+PlatformReadStatus PlatformReadWholeFile(const char* name, size_t maxBytes, std::vector<uint8_t>& out, int* errorCode)
+{
+    out.clear();
+    int error = 0;
+    PlatformReadStatus status = PlatformReadStatus::kRead;
+    const std::string path = PlatformResolvePath(name ? name : "");
+    struct stat info;
+    const int fd = path.empty() ? -1 : OpenRegular(path.c_str(), O_RDONLY);
+    if (fd < 0)
+    {
+        error = path.empty() ? ENOENT : errno;
+        if (error == ENOENT && lstat(path.c_str(), &info) != 0)
+            status = PlatformReadStatus::kMissing;
+        else if (error == EISDIR || error == EINVAL)
+            status = PlatformReadStatus::kNotRegular;
+        else
+            status = PlatformReadStatus::kFailed;
+    }
+    else if (fstat(fd, &info) != 0)
+    {
+        error = errno;
+        status = PlatformReadStatus::kFailed;
+    }
+    else if (static_cast<uint64_t>(info.st_size) > maxBytes)
+    {
+        status = PlatformReadStatus::kTooLarge;
+    }
+    else
+    {
+        // The size may change while reading: read to the end, within the limit.
+        out.resize(static_cast<size_t>(info.st_size));
+        size_t used = 0;
+        for (;;)
+        {
+            if (used == out.size())
+                out.resize(std::min(maxBytes + 1, std::max<size_t>(out.size() * 2, 4096)));
+            const ssize_t got = read(fd, out.data() + used, out.size() - used);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+            {
+                error = errno;
+                status = PlatformReadStatus::kFailed;
+                break;
+            }
+            if (got == 0)
+                break;
+            used += static_cast<size_t>(got);
+            if (used > maxBytes)
+            {
+                status = PlatformReadStatus::kTooLarge;
+                break;
+            }
+        }
+        out.resize(status == PlatformReadStatus::kRead ? used : 0);
+    }
+    if (fd >= 0)
+        close(fd);
+    if (errorCode)
+        *errorCode = error;
+    return status;
 }
 
 bool PlatformFileExists(const char* name)
@@ -155,12 +383,20 @@ bool PlatformMoveFile(const char* from, const char* to)
     return rename(PlatformResolvePath(from).c_str(), PlatformResolvePath(to).c_str()) == 0;
 }
 
+bool PlatformMoveFileNoReplace(const char* from, const char* to)
+{
+    if (!from || !from[0] || !to || !to[0])
+        return false;
+    return renameat2(AT_FDCWD, PlatformResolvePath(from).c_str(), AT_FDCWD, PlatformResolvePath(to).c_str(),
+                     RENAME_NOREPLACE) == 0;
+}
+
 bool PlatformCopyFile(const char* from, const char* to)
 {
     FILE* source = PlatformFileOpen(from, "rb");
     if (!source)
         return false;
-    FILE* target = PlatformFileOpen(to, "wb");
+    PlatformFileReplacement* target = PlatformBeginReplaceFile(to);
     if (!target)
     {
         fclose(source);
@@ -169,17 +405,169 @@ bool PlatformCopyFile(const char* from, const char* to)
     char chunk[8192];
     bool ok = true;
     size_t count;
-    while ((count = fread(chunk, 1, sizeof(chunk), source)) > 0)
-    {
-        if (fwrite(chunk, 1, count, target) != count)
-        {
-            ok = false;
-            break;
-        }
-    }
+    while (ok && (count = fread(chunk, 1, sizeof(chunk), source)) > 0)
+        ok = PlatformWriteReplacement(target, chunk, count);
     ok = ok && !ferror(source);
     fclose(source);
-    return fclose(target) == 0 && ok;
+    if (!ok)
+    {
+        PlatformAbandonReplaceFile(target);
+        return false;
+    }
+    return PlatformCommitReplaceFile(target);
+}
+
+struct PlatformFileReplacement
+{
+    std::string target;    // resolved
+    std::string temporary; // beside it
+    int fd = -1;
+    bool failed = false;
+    int error = 0;         // errno of the first failure
+};
+
+namespace
+{
+std::atomic<uint32_t> gReplacementCounter = 0;
+
+// Removes the temporary file and frees the record, keeping errno.
+void DropReplacement(PlatformFileReplacement* replacement)
+{
+    const int error = errno;
+    if (replacement->fd >= 0)
+        close(replacement->fd);
+    unlink(replacement->temporary.c_str());
+    delete replacement;
+    errno = error;
+}
+
+// Flushes the folder's entry of a rename to disk; best effort.
+void SyncFolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        fsync(fd);
+        close(fd);
+    }
+}
+}
+
+PlatformFileReplacement* PlatformBeginReplaceFile(const char* name)
+{
+    if (!name || !name[0])
+    {
+        errno = ENOENT;
+        return nullptr;
+    }
+    auto* replacement = new PlatformFileReplacement();
+    replacement->target = PlatformResolvePath(name);
+    const size_t slash = replacement->target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : replacement->target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? replacement->target : replacement->target.substr(slash + 1);
+    if (base.empty())
+    {
+        delete replacement;
+        errno = EISDIR;
+        return nullptr;
+    }
+    // Hidden, and unique to this process and call: O_EXCL never opens an
+    // existing name, so a file or link left there is never written through.
+    for (int attempt = 0; attempt < 100 && replacement->fd < 0; ++attempt)
+    {
+        char unique[64];
+        snprintf(unique, sizeof(unique), ".%d.%u.%llx.tmp", static_cast<int>(getpid()), gReplacementCounter++,
+                 static_cast<unsigned long long>(PlatformCounter() & 0xFFFFFF));
+        replacement->temporary = folder + "." + base + unique;
+        replacement->fd = open(replacement->temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (replacement->fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (replacement->fd < 0)
+    {
+        const int error = errno;
+        delete replacement;
+        errno = error;
+        return nullptr;
+    }
+    struct stat old;
+    if (stat(replacement->target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        fchmod(replacement->fd, old.st_mode & 07777);
+    return replacement;
+}
+
+bool PlatformWriteReplacement(PlatformFileReplacement* replacement, const void* bytes, size_t count)
+{
+    if (!replacement || replacement->failed)
+        return false;
+    const char* at = static_cast<const char*>(bytes);
+    while (count > 0)
+    {
+        const ssize_t written = write(replacement->fd, at, count);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+        {
+            replacement->failed = true;
+            replacement->error = written < 0 ? errno : ENOSPC;
+            return false;
+        }
+        at += written;
+        count -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool PlatformCommitReplaceFile(PlatformFileReplacement* replacement)
+{
+    if (!replacement)
+        return false;
+    if (replacement->failed)
+    {
+        errno = replacement->error;
+        DropReplacement(replacement);
+        return false;
+    }
+    // On disk before the rename: a crash then leaves the old file or the
+    // whole new one, never an empty one.
+    if (fsync(replacement->fd) != 0)
+    {
+        DropReplacement(replacement);
+        return false;
+    }
+    const int fd = replacement->fd;
+    replacement->fd = -1;
+    if (close(fd) != 0 || rename(replacement->temporary.c_str(), replacement->target.c_str()) != 0)
+    {
+        DropReplacement(replacement);
+        return false;
+    }
+    SyncFolderOf(replacement->target);
+    delete replacement;
+    return true;
+}
+
+void PlatformAbandonReplaceFile(PlatformFileReplacement* replacement)
+{
+    if (replacement)
+        DropReplacement(replacement);
+}
+
+bool PlatformReplaceFile(const char* name, const void* bytes, size_t size)
+{
+    PlatformFileReplacement* replacement = PlatformBeginReplaceFile(name);
+    if (!replacement)
+        return false;
+    if (size > 0 && !PlatformWriteReplacement(replacement, bytes, size))
+    {
+        const int error = replacement->error;
+        PlatformAbandonReplaceFile(replacement);
+        errno = error;
+        return false;
+    }
+    return PlatformCommitReplaceFile(replacement);
 }
 
 bool PlatformListDirectory(const char* folder, std::vector<PlatformDirEntry>& out)

@@ -60,12 +60,12 @@ void PlatformSetMessageBoxHook(PlatformMessageBoxHook hook)
     gMessageBoxHook = hook;
 }
 
-void PlatformShowMessageBox(const char* title, const char* text)
+void PlatformShowMessageBox(const char* title, const char* text, PlatformBoxIcon icon)
 {
     title = title ? title : "";
     text = text ? text : "";
     fprintf(stderr, "%s: %s\n", title, text);
     const PlatformMessageBoxHook hook = gMessageBoxHook;
     if (hook && !PlatformIsUnattended())
-        hook(title, text);
+        hook(icon, title, text);
 }

@@ -78,8 +78,11 @@ TEST_F(NBaseGameHooks, FixedNamesAreTheEngineTexts)
     for (const auto& c : cases)
         EXPECT_STREQ(c.id.GetText(), c.text);
     for (int i = 0; i < NBaseGame::kFixedNameCount; ++i)
-        EXPECT_EQ(NBaseGame::GetFixedNameId(static_cast<NBaseGame::FixedName>(i)),
-                  NHashedString::FromText(NBaseGame::kFixedNameTexts[i]));
+    {
+        const NHashedString id = NBaseGame::GetFixedNameId(static_cast<NBaseGame::FixedName>(i));
+        ASSERT_NE(id.GetText(), nullptr) << i;
+        EXPECT_EQ(id, NHashedString::FromText(id.GetText())) << i;
+    }
 }
 
 // A game whose achievements live on an entity, as the game's player does.

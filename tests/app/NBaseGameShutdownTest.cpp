@@ -4,7 +4,9 @@
 #include "core/NThreadTagger.h"
 #include "data/NSaveMgr.h"
 #include "entity/NEntity.h"
+#include "platform/Platform.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,46 @@ TEST_F(NBaseGameShutdown, ABusyWorkerEndsTheWaitAfterOneWarning)
     EXPECT_FALSE(mGame->WaitForWorkers());
     // The clock is read each round until it passes the 10 seconds.
     EXPECT_DOUBLE_EQ(mGame->mShutdownClock, 11.0);
+}
+
+// A game whose workers end on their own only after very many checks: a wait
+// that never looks at its clock ends there instead of hanging the test.
+class SlowWorkersGame : public TestGame
+{
+public:
+    bool AreWorkersBusy() override { return ++mChecks < 100000; }
+    int mChecks = 0;
+};
+
+PlatformBoxIcon gBoxIcon = PlatformBoxIcon::kError;
+std::string gBoxTitle;
+
+TEST_F(NBaseGameShutdown, AWaitLimitThatIsNoPositiveNumberWaitsAsLongAsTheDefault)
+{
+    ScopedEnv attended("VELK_UNATTENDED", nullptr);
+    ScopedEnv ci("CI", nullptr);
+    PlatformSetMessageBoxHook([](PlatformBoxIcon icon, const char* title, const char*) {
+        gBoxIcon = icon;
+        gBoxTitle = title;
+    });
+    for (const char* limit : {"0", "-5", "nan", "inf"})
+    {
+        SCOPED_TRACE(limit);
+        NCoreApp::DestroyInstance(false);
+        NConfigVarMgr::DestroyInstance();
+        auto* game = new SlowWorkersGame();
+        game->RegisterSettings();
+        NConfigVarMgr::GetInstance().SetFromText(gNullNameId, NHashedString::FromText("DeadlockCheckTime"), limit);
+        gBoxTitle.clear();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(game->WaitForWorkers());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_DOUBLE_EQ(game->mShutdownClock, 11.0);
+        EXPECT_EQ(gBoxTitle, "VELK Base Game");
+        EXPECT_EQ(gBoxIcon, PlatformBoxIcon::kWarning);
+        EXPECT_NE(said.find("Possible deadlock waiting for threads to shut down."), std::string::npos);
+    }
+    PlatformSetMessageBoxHook(nullptr);
 }
 
 TEST_F(NBaseGameShutdown, AWorkerStillRunningKeepsTheSharedSingletons)

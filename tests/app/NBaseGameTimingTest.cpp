@@ -306,6 +306,41 @@ TEST_F(NBaseGameTiming, OverlaysShowLabelsLookedUpOnceAndFormatTheStopwatchSafel
     ASSERT_EQ(gDrawn.size(), 2u);
     mGame->ToggleTimeCapture();
 }
+
+TEST_F(NBaseGameTiming, StopwatchLabelsAskingForHugeFieldsArePrintedAsText)
+{
+    const struct
+    {
+        const char* stopwatch;
+        const char* lap;
+        const char* drawn;
+    } cases[] = {
+        {"%.1f s", "Lap %d %.2f %.2f", "0.0 s\nLap 1 0.00 0.00"}, // small fields: formats
+        {"%32.3f|", "%-3d%2.1f%.32f", "                           0.000|\n1  0.00.00000000000000000000000000000000"},
+        {"%.33f", "%d%f%f", "%.33f 0.000000\n10.0000000.000000"},
+        {"%.999999999f", "%999999999d%f%f", "%.999999999f 0.000000\n%999999999d%f%f 1: 0.000000 (0.000000)"},
+        {"%33f", "%d%033f%f", "%33f 0.000000\n%d%033f%f 1: 0.000000 (0.000000)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stopwatch);
+        // Labels are looked up once per application: a new one for each case.
+        NCoreApp::DestroyInstance(false);
+        NConfigVarMgr::DestroyInstance();
+        MakeGame()->RegisterSettings();
+        gDrawn.clear();
+        gLabels = {{"Stopwatch", c.stopwatch}, {"Lap", c.lap}};
+        NAppServices& services = mGame->GetServices();
+        services.drawOverlayText = &RecordOverlay;
+        services.locGetString = &LookUpLabel;
+        Set("DevMode", "true");
+        mGame->ToggleTimeCapture();
+        mGame->CaptureTime();
+        mGame->Update();
+        ASSERT_EQ(gDrawn.size(), 1u);
+        EXPECT_EQ(gDrawn[0].text, c.drawn);
+    }
+}
 } // namespace
 
 namespace

@@ -2,9 +2,13 @@
 
 #include "app/EngineSettings.h"
 #include "app/NVideoLayout.h"
+#include "platform/Platform.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
 
 namespace
 {
@@ -161,5 +165,70 @@ TEST_F(NBaseGameVideo, MousePositionMapsOnlyWhenTheWindowCoversTheDisplay)
     mGame->GetMousePosition(position);
     EXPECT_FLOAT_EQ(position[0], 640.0f);
     EXPECT_FLOAT_EQ(position[1], 360.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(NBaseGameVideo, SizesNoDisplayShowsFallBackToTheDefaultsAndAreNotSaved)
+{
+    const struct
+    {
+        const char* width;
+        const char* height;
+        bool fullscreen;
+        int32_t chosenWidth; // the default window on a 1920 x 1080 desktop, or the display
+        int32_t chosenHeight;
+    } cases[] = {
+        {"2000000000", "2000000000", false, 1600, 900},
+        {"0", "-100", false, 1600, 900},
+        {"640", "-2147483648", false, 1600, 900},
+        {"1921", "600", false, 1600, 900},
+        {"640", "360", false, 640, 360}, // shown as asked, and kept
+        {"0", "0", true, 1920, 1080},
+        {"2000000000", "720", true, 1920, 1080},
+        {"1280", "720", true, 1280, 720},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.width) + " x " + c.height);
+        NCoreApp::DestroyInstance(false);
+        NConfigVarMgr::DestroyInstance();
+        MakeGame()->RegisterSettings(1920, 1080);
+        const std::string prefix = c.fullscreen ? "Fullscreen" : "Windowed";
+        const std::string path = PlatformResolvePath(mGame->BuildUserFilePath("Config.ini").GetText());
+        {
+            std::ofstream config(path, std::ios::binary);
+            config << "[Video]\r\nFullscreen: " << (c.fullscreen ? "true" : "false") << "\r\nWidth" << prefix << ": "
+                   << c.width << "\r\nHeight" << prefix << ": " << c.height << "\r\n";
+        }
+        NConfigVarMgr::GetInstance().ReadIni(path.c_str());
+        mGame->OpenWindow();
+        EXPECT_EQ(mGame->GetChosenWidth(), c.chosenWidth);
+        EXPECT_EQ(mGame->GetChosenHeight(), c.chosenHeight);
+        if (!c.fullscreen)
+        {
+            EXPECT_EQ(mGame->Window()->mWidth, c.chosenWidth);
+            EXPECT_EQ(mGame->Window()->mHeight, c.chosenHeight);
+            EXPECT_EQ(mGame->Window()->mX, (1920 - c.chosenWidth) / 2);
+        }
+        mGame->ApplyVideoOptions(mGame->GetChosenWidth(), mGame->GetChosenHeight());
+        mGame->SaveConfig();
+        const std::string saved = TempFolder::ReadFile(path);
+        const bool kept = c.chosenWidth != 1600 && c.chosenWidth != 1920;
+        EXPECT_EQ(saved.find("Width" + prefix) != std::string::npos, kept) << saved;
+        EXPECT_EQ(saved.find(c.height) != std::string::npos, kept) << saved;
+    }
+}
+
+TEST_F(NBaseGameVideo, AskingForASizeNoDisplayShowsOpensTheDefaultWindow)
+{
+    EngineSettings::SetBool("Video", "Fullscreen", false);
+    mGame->OpenWindow();
+    mGame->ApplyVideoOptions(0, -100);
+    EXPECT_EQ(mGame->Window()->mWidth, 1600);
+    EXPECT_EQ(mGame->Window()->mHeight, 900);
+    EXPECT_EQ(EngineSettings::GetInt("Video", "WidthWindowed"), 1600);
+    EXPECT_EQ(EngineSettings::GetInt("Video", "HeightWindowed"), 900);
 }
 } // namespace

@@ -86,11 +86,11 @@ TEST_F(ConsoleCommandRegistry, ExecutingEchoesTheLineAndReportsUnknownNames)
     EXPECT_EQ(Lines(), (std::vector<std::string>{"> frobnicate now", "command \"frobnicate\" unrecognized"}));
 }
 
-TEST_F(ConsoleCommandRegistry, ALineWithoutWordsIsNotRun)
+TEST_F(ConsoleCommandRegistry, ALineWithoutWordsIsEchoedAndNotRun)
 {
     mConsole.ClearOutput();
     mCommands.ExecuteConsoleLine(" \t ");
-    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(Lines(), (std::vector<std::string>{">    "})); // the tab shown as a blank
 }
 
 TEST_F(ConsoleCommandRegistry, CommandLineTurnsOnTestModeOnTheFirstPassOnly)

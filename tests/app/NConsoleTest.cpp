@@ -166,14 +166,14 @@ TEST_F(NConsoleTest, AFullHistoryDropsTheOldestLine)
     EXPECT_STREQ(mConsole.GetHistory(23), "sleep 24e-9");
 }
 
-TEST_F(NConsoleTest, ABlankLineDoesNothing)
+TEST_F(NConsoleTest, ABlankLineIsEchoedAndRememberedAndDoesNothing)
 {
     mConsole.ClearOutput();
     Type("   ");
     Press(NConsole::kKeyReturn);
-    EXPECT_TRUE(Lines().empty());
-    EXPECT_STREQ(mConsole.GetHistory(23), "");
-    EXPECT_STREQ(mConsole.GetInput(), "   ");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{">    "}));
+    EXPECT_STREQ(mConsole.GetHistory(23), "   ");
+    EXPECT_STREQ(mConsole.GetInput(), "");
 }
 
 TEST_F(NConsoleTest, MemoryFileRoundTripKeepsSlotOrder)

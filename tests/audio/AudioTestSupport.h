@@ -29,7 +29,7 @@ protected:
         return now;
     }
     static uint64_t ReadClock() { return Now(); }
-    static void NoBox(const char*, const char*) {}
+    static void NoBox(PlatformBoxIcon, const char*, const char*) {}
 
     void SetUp() override
     {

@@ -94,7 +94,8 @@ TEST_F(NLogTest, TextsAreWrittenVerbatim)
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         EXPECT_TRUE(NLog::GetInstance()->Print(c.text.c_str()));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "00012.5000: " + c.written + "\r\n");
+        // Once on a terminal: standard output only.
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "00012.5000: " + c.written + "\r\n");
     }
 }

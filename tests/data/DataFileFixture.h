@@ -39,6 +39,7 @@ protected:
         NCoreApp::DestroyInstance(false);
         new LoggingApp(); // owned by NCoreApp
         Boxes().clear();
+        BoxIcons().clear();
         PlatformSetMessageBoxHook(&CaptureBox);
     }
 
@@ -47,6 +48,12 @@ protected:
         PlatformSetMessageBoxHook(nullptr);
         NLog::DestroyInstance();
         NCoreApp::DestroyInstance(false);
+    }
+
+    static std::vector<PlatformBoxIcon>& BoxIcons()
+    {
+        static std::vector<PlatformBoxIcon> icons; // one per box, in order
+        return icons;
     }
 
     static std::vector<std::string>& Boxes()
@@ -70,7 +77,10 @@ protected:
 
     static NPackageInput File(const std::string& name, const std::string& data)
     {
-        return {name, std::vector<uint8_t>(data.begin(), data.end())};
+        NPackageInput file;
+        file.mName = name;
+        file.mData.assign(data.begin(), data.end());
+        return file;
     }
 
     // Writes a package into the temporary folder and returns its full path.
@@ -85,7 +95,11 @@ protected:
     TempFolder mFolder;
 
 private:
-    static void CaptureBox(const char* title, const char* text) { Boxes().push_back(std::string(title) + "|" + text); }
+    static void CaptureBox(PlatformBoxIcon icon, const char* title, const char* text)
+    {
+        Boxes().push_back(std::string(title) + "|" + text);
+        BoxIcons().push_back(icon);
+    }
 
     // Boxes reach the hook only in an attended run.
     ScopedEnv mUnattended{"VELK_UNATTENDED", nullptr};

@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -420,4 +427,166 @@ TEST_F(NConfigVarTest, WriteIniIntoAMissingFolderFailsWithoutAFile)
     const std::string path = folder / "missing/Config.ini";
     EXPECT_FALSE(Mgr().WriteIni(path.c_str()));
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+namespace
+{
+int gNestings = 0;
+// Turns deferral on and off again while the queue runs, as the video options
+// do when their callback runs inside start-up's deferred block.
+void CallbackNesting()
+{
+    gCalls.push_back('N');
+    if (gNestings-- <= 0)
+        return;
+    NConfigVarMgr& vars = NConfigVarMgr::GetInstance();
+    vars.SetDeferCallbacks(true);
+    vars.SetFromText(Name("Test"), Name("Late"), "1");
+    vars.SetDeferCallbacks(false);
+    gCalls.push_back('n');
+}
+} // namespace
+
+TEST_F(NConfigVarTest, EachQueuedCallbackRunsOnceHoweverDeferralNests)
+{
+    gNestings = 1;
+    Mgr().SetDeferCallbacks(true);
+    Mgr().RegisterBool(Name("Test"), Name("First"), false, &CallbackA);
+    Mgr().RegisterBool(Name("Test"), Name("Nesting"), false, &CallbackNesting);
+    Mgr().RegisterBool(Name("Test"), Name("After"), false, &CallbackB);
+    Mgr().RegisterBool(Name("Test"), Name("Late"), false, &CallbackA);
+    Mgr().SetDeferCallbacks(false);
+    // The inner end of deferral goes on with the same queue: the callbacks
+    // queued before it run once, in order, then the one it queued.
+    EXPECT_EQ(gCalls, (std::vector<char>{'A', 'N', 'B', 'A', 'A', 'n'}));
+    EXPECT_EQ(Mgr().GetPendingCallbacks().GetCount(), 0u);
+    EXPECT_FALSE(Mgr().IsDeferringCallbacks());
+
+    gCalls.clear();
+    Mgr().SetFromText(Name("Test"), Name("After"), "0");
+    EXPECT_EQ(gCalls, std::vector<char>{'B'}); // deferral really ended
+}
+
+namespace
+{
+// The settings of a player who tuned them by hand, and the file that holds
+// them followed by what the case adds.
+constexpr char kPlayersSettings[] = "; tuned by hand\r\n[Audio]\r\nVolume: 0.25\r\n";
+} // namespace
+
+TEST_F(NConfigVarTest, AConfigFileNotReadWholeIsKeptBeforeANewOneIsWritten)
+{
+    const struct
+    {
+        const char* what;
+        std::string tail;     // after the player's settings
+        bool appliesVolume;   // the part before the damage is read
+        const char* reason;   // printed on stderr
+    } cases[] = {
+        {"over the size cap", "; padding\r\n" + std::string(300 * 1024, ';'), false, "larger than 262144 bytes"},
+        {"a 10 MB line", "Brightness: " + std::string(10 * 1024 * 1024, '1') + "\r\n", false, "larger than"},
+        {"a NUL part-way", std::string("\0[Video]\r\nBrightness: 0.5\r\n", 26), true, "a NUL byte at offset 40"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NConfigVarMgr::DestroyInstance();
+        RegisterEngineLike();
+        TempFolder folder;
+        const std::string path = folder / "Config.ini";
+        const std::string original = kPlayersSettings + c.tail;
+        folder.WriteFile("Config.ini", original);
+
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(Mgr().ReadIni(path.c_str()));
+        const std::string readSaid = testing::internal::GetCapturedStderr();
+        EXPECT_NE(readSaid.find(path + " was not read whole ("), std::string::npos) << readSaid;
+        EXPECT_NE(readSaid.find(c.reason), std::string::npos) << readSaid;
+        EXPECT_EQ(Mgr().GetVar(Name("Audio"), Name("Volume")).mValue.mFloat, c.appliesVolume ? 0.25f : 0.7f);
+        EXPECT_EQ(TempFolder::ReadFile(path), original);
+
+        // The shutdown's save: the player's file goes aside first, whole.
+        Mgr().SetFromText(Name("Video"), Name("Fullscreen"), "false");
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(Mgr().WriteIni(path.c_str()));
+        const std::string writeSaid = testing::internal::GetCapturedStderr();
+        EXPECT_NE(writeSaid.find(path + " was not read whole: it is kept as " + path + ".unread; writing a new one"),
+                  std::string::npos)
+            << writeSaid;
+        EXPECT_EQ(TempFolder::ReadFile(path + ".unread"), original);
+        EXPECT_NE(TempFolder::ReadFile(path).find("Fullscreen: false"), std::string::npos);
+
+        // Once kept, later saves replace the new file as usual.
+        EXPECT_TRUE(Mgr().WriteIni(path.c_str()));
+        EXPECT_FALSE(std::filesystem::exists(path + ".unread.2"));
+    }
+}
+
+TEST_F(NConfigVarTest, WhatIsNoRegularFileIsNeverOpenedAndKeptAside)
+{
+    RegisterEngineLike();
+    TempFolder folder;
+    // A folder in the file's place, then a FIFO, which an open would wait on
+    // for a writer forever.
+    const std::string blocked = folder / "Blocked.ini";
+    std::filesystem::create_directory(blocked);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Mgr().ReadIni(blocked.c_str()));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("it is not a regular file"), std::string::npos);
+    EXPECT_TRUE(Mgr().WriteIni(blocked.c_str()));
+    EXPECT_TRUE(std::filesystem::is_directory(blocked + ".unread"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(blocked));
+
+    const std::string fifo = folder / "Fifo.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    auto reading = std::async(std::launch::async, [&fifo] { return NConfigVarMgr::GetInstance().ReadIni(fifo.c_str()); });
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    {
+        // Let the open that waits for a writer go, so the test can end.
+        const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            close(writer);
+        reading.wait();
+        FAIL() << "reading a FIFO blocked";
+    }
+    EXPECT_FALSE(reading.get());
+    EXPECT_TRUE(Mgr().WriteIni(fifo.c_str()));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo + ".unread"));
+}
+
+TEST_F(NConfigVarTest, AnUnreadableFileIsKeptAside)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind root";
+    RegisterEngineLike();
+    TempFolder folder;
+    const std::string path = folder / "Config.ini";
+    folder.WriteFile("Config.ini", kPlayersSettings);
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Mgr().ReadIni(path.c_str()));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Permission denied"), std::string::npos);
+    EXPECT_TRUE(Mgr().WriteIni(path.c_str()));
+    std::filesystem::permissions(path + ".unread", std::filesystem::perms::owner_read);
+    EXPECT_EQ(TempFolder::ReadFile(path + ".unread"), kPlayersSettings);
+}
+
+TEST_F(NConfigVarTest, WritingNeverGoesThroughALinkLeftAtATemporaryName)
+{
+    RegisterEngineLike();
+    Mgr().SetFromText(Name("Audio"), Name("Volume"), "0.5");
+    TempFolder folder;
+    folder.WriteFile("elsewhere/precious.txt", "precious");
+    const std::string path = folder / "Config.ini";
+    std::filesystem::create_symlink(folder / "elsewhere/precious.txt", path + ".tmp");
+
+    EXPECT_TRUE(Mgr().WriteIni(path.c_str()));
+    EXPECT_EQ(TempFolder::ReadFile(folder / "elsewhere/precious.txt"), "precious");
+    EXPECT_EQ(TempFolder::ReadFile(path), "\r\n[Audio]\r\nVolume: 0.500000\r\n");
+    // Nothing is left beside it but the link that was there.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Config.ini", "Config.ini.tmp", "elsewhere"}));
 }

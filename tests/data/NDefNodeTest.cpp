@@ -160,6 +160,39 @@ TEST(NDefNode, WriteBinaryPutsAttributesInIdOrder)
     EXPECT_EQ(Encode(root), expected.data);
 }
 
+TEST(NDefNode, WriteBinaryRefusesWhatTheReaderWouldRefuse)
+{
+    NDefNode root;
+    root.SetName(Name("KVPs"));
+    NDefNode& health = root.FindOrAddChild(Name("Health"));
+    health.SetAttribute(Name("Value"), std::string(NDefNode::kMaxStringBytes, 'v').c_str());
+    std::vector<uint8_t> out;
+    std::string problem;
+    ASSERT_TRUE(root.WriteBinary(out, &problem));
+    NDefNode back;
+    size_t offset = 0;
+    EXPECT_TRUE(back.ReadBinary(out, offset));
+
+    health.SetAttribute(Name("Value"), std::string(NDefNode::kMaxStringBytes + 1, 'v').c_str());
+    out.clear();
+    EXPECT_FALSE(root.WriteBinary(out, &problem));
+    EXPECT_EQ(problem, "the value of \"Value\" in node \"Health\" is 1024 bytes long; at most 1023 are read back");
+
+    // Nesting the reader would stop at.
+    NDefNode deep;
+    deep.SetName(Name("Level"));
+    for (uint32_t level = 0; level <= NDefNode::kMaxDepth; ++level)
+    {
+        NDefNode parent;
+        parent.SetName(Name("Level"));
+        parent.AddChild(deep);
+        deep = parent;
+    }
+    out.clear();
+    EXPECT_FALSE(deep.WriteBinary(out, &problem));
+    EXPECT_EQ(problem, "node \"Level\" is nested more than 256 deep");
+}
+
 TEST(NDefNode, ReadingFollowsTheRulesOfNames)
 {
     // "Shade" is registered first, so "SHADE" shares its id and text.

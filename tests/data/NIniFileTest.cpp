@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -175,4 +177,70 @@ TEST(NIniFile, EngineVersionComesFromTheVersionFile)
     EXPECT_EQ(GetEngineVersion(version), 1234);
     ASSERT_TRUE(version.Load("NoEngine.ini", false));
     EXPECT_EQ(GetEngineVersion(version), 0);
+}
+
+// Two programs sharing a user folder save the same file at once: each save
+// goes through a temporary file of its own, so the file is always one of the
+// two documents whole and no temporary file is left behind.
+TEST(NIniFile, SavesRacingForOneFileNeverMixThem)
+{
+    TempFolder folder;
+    const std::string path = folder / "ConsoleMemory.txt";
+    NIniFile documents[2];
+    std::string texts[2];
+    for (int d = 0; d < 2; ++d)
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            const std::string key = "MemoryLine" + std::to_string(i);
+            const std::string value = std::string(1, static_cast<char>('a' + d)) + std::to_string(i);
+            documents[d].GetSection(gNullNameId).Set(Name(key.c_str()), NString(value.c_str()));
+        }
+        ASSERT_TRUE(documents[d].Save(path.c_str()));
+        texts[d] = TempFolder::ReadFile(path);
+    }
+    ASSERT_NE(texts[0], texts[1]);
+
+    std::atomic<bool> mixed = false;
+    std::atomic<int> failed = 0;
+    std::vector<std::thread> writers;
+    for (int d = 0; d < 2; ++d)
+    {
+        writers.emplace_back([&, d] {
+            for (int round = 0; round < 150; ++round)
+            {
+                failed += documents[d].Save(path.c_str()) ? 0 : 1;
+                const std::string now = TempFolder::ReadFile(path);
+                mixed = mixed || (now != texts[0] && now != texts[1]);
+            }
+        });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_FALSE(mixed);
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        entries += entry.exists() ? 1 : 0;
+    EXPECT_EQ(entries, 1u);
+}
+
+TEST(NIniFile, AHistoryFileCutByANulIsKeptBeforeItIsSavedOver)
+{
+    TempFolder folder;
+    const std::string path = folder / "ConsoleMemory.txt";
+    const std::string original("MemoryLine00: version\r\n\0MemoryLine01: listconfig\r\n", 50);
+    folder.WriteFile("ConsoleMemory.txt", original);
+    NIniFile memory;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(memory.Load(path.c_str(), true));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("a NUL byte at offset 23 ends the text"), std::string::npos);
+    EXPECT_EQ(Value(memory, gNullNameId, Name("MemoryLine00")), "version");
+    EXPECT_EQ(Value(memory, gNullNameId, Name("MemoryLine01")), "<missing>");
+
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(memory.Save(path.c_str()));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(TempFolder::ReadFile(path + ".unread"), original);
+    EXPECT_EQ(TempFolder::ReadFile(path), "MemoryLine00: version\r\n");
 }

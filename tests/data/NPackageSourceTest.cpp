@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -237,3 +239,38 @@ TEST_F(NPackageSourceTest, DamagedPackagesStayClosedWithALoggedError)
     EXPECT_EQ(lines, std::size(cases)) << log;
     EXPECT_NE(log.find("Bad.npk: "), std::string::npos) << log;
 }
+
+namespace
+{
+// The descriptor this process holds open on path; -1 when none.
+int DescriptorOf(const std::string& path)
+{
+    const std::string wanted = std::filesystem::canonical(path).string();
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code code;
+        if (std::filesystem::read_symlink(entry.path(), code).string() == wanted)
+            return std::stoi(entry.path().filename().string());
+    }
+    return -1;
+}
+
+TEST_F(NPackageSourceTest, AFailedCloseStillClosesTheStreamOnce)
+{
+    const std::string path = WriteStandard();
+    {
+        NPackageSource source;
+        ASSERT_TRUE(source.Open(path.c_str()));
+        // Its descriptor closed behind its back: fclose reports the failure.
+        const int descriptor = DescriptorOf(path);
+        ASSERT_GE(descriptor, 0);
+        ASSERT_EQ(close(descriptor), 0);
+        EXPECT_FALSE(source.Close());
+        EXPECT_FALSE(source.IsOpen());
+        EXPECT_TRUE(source.Close()); // nothing left to close
+    } // the destructor closes nothing again
+    NPackageSource again;
+    EXPECT_TRUE(again.Open(path.c_str()));
+    EXPECT_TRUE(again.Close());
+}
+} // namespace

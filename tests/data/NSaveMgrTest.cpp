@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -58,6 +62,15 @@ protected:
         char path[kMaxPathBytes];
         mStore.GetPackageStatePath(path, Name(slot), Name(save), backup);
         return PlatformResolvePath(path);
+    }
+
+    // Saves one state as the save of that slot; the path of its file.
+    std::string SaveOnce(const char* slot, const char* save, uint32_t guid)
+    {
+        const NHashedString saveId = mStore.FindOrAddSaveId(Name(slot), Name(save));
+        Default().mEntityStates.Set(guid, State("Health", "good"));
+        EXPECT_TRUE(mStore.SavePackageState(Name(slot), saveId));
+        return PackagePath(slot, save);
     }
 
     static std::vector<uint8_t> ReadBytes(const std::string& path)
@@ -442,22 +455,99 @@ TEST_F(NSaveMgrTest, SaveWritesTheFileAndLeavesNoBackup)
     EXPECT_TRUE(mStore.TestReadSave(slot, save, gNullNameId, nullptr));
 }
 
-TEST_F(NSaveMgrTest, FailedSaveKeepsTheLastGoodFile)
+// Files this process writes may not grow past a limit: a write beyond it fails
+// as on a full disk (its signal ignored meanwhile).
+class FileSizeLimit
 {
-    const NHashedString slot = Name("slot3");
-    const NHashedString save = mStore.FindOrAddSaveId(slot, Name("Run"));
-    Default().mEntityStates.Set(0x30, State("Health", "good"));
-    ASSERT_TRUE(mStore.SavePackageState(slot, save));
-    const std::string path = PackagePath("slot3", "Run");
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        mOldHandler = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &mOld);
+        rlimit limit = mOld;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &mOld);
+        signal(SIGXFSZ, mOldHandler);
+    }
+
+private:
+    rlimit mOld = {};
+    sighandler_t mOldHandler = nullptr;
+};
+
+TEST_F(NSaveMgrTest, FailedSaveKeepsTheLastGoodFileAndSaysWhy)
+{
+    const std::string path = SaveOnce("slot3", "Run", 0x30);
     const std::string good = TempFolder::ReadFile(path);
 
-    // A folder where the temporary file would go makes the write fail.
-    std::filesystem::create_directory(path + ".tmp");
-    Default().mEntityStates.Set(0x30, State("Health", "lost"));
-    EXPECT_FALSE(mStore.SavePackageState(slot, save));
+    Default().mEntityStates.Set(0x30, State("Health", std::string(600, 'x').c_str()));
+    testing::internal::CaptureStderr();
+    {
+        // The copy of the old file fits; the new one does not: the disk is full.
+        FileSizeLimit full(good.size() + 100);
+        EXPECT_FALSE(mStore.SavePackageState(Name("slot3"), Name("Run")));
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(TempFolder::ReadFile(path), good);
     EXPECT_EQ(TempFolder::ReadFile(PackagePath("slot3", "Run", true)), good);
-    EXPECT_NE(LogText().find("the previous file is kept"), std::string::npos);
+    for (const std::string& where : {said, LogText()})
+        EXPECT_NE(where.find("\\run\\packages.nsd not written (File too large); the previous file is kept"),
+                  std::string::npos)
+            << where;
+    // Nothing but the save and its copy is left in the folders.
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SavesFolder()))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 2u);
+}
+
+TEST_F(NSaveMgrTest, SaveIntoAReadOnlyFolderKeepsTheLastGoodFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "folder permissions do not bind root";
+    const std::string path = SaveOnce("slot2", "Run", 0x30);
+    const std::string good = TempFolder::ReadFile(path);
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+
+    Default().mEntityStates.Set(0x30, State("Health", "lost"));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(mStore.WritePackageStateFile(path.c_str()));
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    EXPECT_EQ(TempFolder::ReadFile(path), good);
+    EXPECT_NE(said.find("the previous file is kept"), std::string::npos) << said;
+}
+
+TEST_F(NSaveMgrTest, AValueTheReaderRefusesIsNeverWritten)
+{
+    const std::string path = SaveOnce("slot1", "Long", 0x31);
+    const std::string good = TempFolder::ReadFile(path);
+
+    // 1023 bytes read back; 1024 would end the next load at this record.
+    Default().mEntityStates.Set(0x32, State("Notes", std::string(1023, 'n').c_str()));
+    std::string problem;
+    EXPECT_FALSE(mStore.WritePackageStateBytes(0, &problem).empty());
+    Default().mEntityStates.Set(0x32, State("Notes", std::string(1024, 'n').c_str()));
+    EXPECT_TRUE(mStore.WritePackageStateBytes(0, &problem).empty());
+    EXPECT_EQ(problem, "entity 0x00000032: the value of \"Value\" in node \"Notes\" is 1024 bytes long; at most "
+                       "1023 are read back");
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(mStore.SavePackageState(Name("slot1"), Name("Long")));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(TempFolder::ReadFile(path), good);
+    for (const std::string& where : {said, LogText()})
+    {
+        EXPECT_NE(where.find(" not written: entity 0x00000032: the value of \"Value\" in node \"Notes\" is 1024 bytes"),
+                  std::string::npos)
+            << where;
+        EXPECT_NE(where.find("the previous file is kept"), std::string::npos) << where;
+    }
 }
 
 TEST_F(NSaveMgrTest, MissingSaveFileLeavesAnEmptyDefaultPackage)

@@ -166,6 +166,7 @@ TEST_F(NStreamMgrTest, MissingNamesShowTheBoxOnlyWhenReporting)
     EXPECT_EQ(buffer, nullptr);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0], NotFoundBox("missing.txt"));
+    EXPECT_EQ(BoxIcons()[0], PlatformBoxIcon::kError);
 
     FILE* handle = reinterpret_cast<FILE*>(&size);
     EXPECT_EQ(mStreams.OpenFile("missing.txt", handle), kStreamNotFound);

@@ -14,7 +14,10 @@ namespace
 
 NPackageInput File(const std::string& name, const std::string& data)
 {
-    return {name, std::vector<uint8_t>(data.begin(), data.end())};
+    NPackageInput file;
+    file.mName = name;
+    file.mData.assign(data.begin(), data.end());
+    return file;
 }
 
 void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)

@@ -761,20 +761,15 @@ TEST_F(EngineVerbsTest, TryCollectFiresOnCollectedForACollector)
     EXPECT_EQ(sRecorded[0].other, B());
 }
 
-TEST_F(EngineVerbsTest, UnlockAchievementMarksThePlayersAchievement)
+TEST_F(EngineVerbsTest, UnlockAchievementGoesThroughTheApplication)
 {
-    WriteDefinition("Player.ndd", {Node("Achievements")});
-    NEntity* player = Spawn({"Player.ndd"});
-    NAchievementsComponent* achievements = GetComponent<NAchievementsComponent>(player);
-    ASSERT_NE(achievements, nullptr);
-
-    Run("unlockach Gold", A()); // no player yet: nothing
-    EXPECT_FALSE(achievements->IsUnlocked(Id("Gold")));
-    World().player = player->GetHandle();
+    static std::vector<NHashedString> unlocked;
+    unlocked.clear();
+    Run("unlockach Gold", A()); // no application: nothing
+    GetVerbServices().unlockAchievement = [](NHashedString achievement) { unlocked.push_back(achievement); };
     Run("UnlockAch gold", A());
-    EXPECT_TRUE(achievements->IsUnlocked(Id("Gold")));
     Run("unlockach", A());
-    EXPECT_TRUE(achievements->IsUnlocked(gNullNameId));
+    EXPECT_EQ(unlocked, (std::vector<NHashedString>{Id("Gold"), gNullNameId}));
 }
 
 TEST_F(EngineVerbsTest, WithoutServicesComponentVerbsDoNothing)

@@ -111,8 +111,11 @@ TEST_F(NAchievementsComponentTest, UnlocksPersistThroughThePlayersSavedState)
     constexpr uint32_t kGuid = 0x00000042;
     WriteXml("Player.ndd", R"(<Root><Achievements><Ach Name="Locked" Unlocked="false"/></Achievements></Root>)");
     NEntity* player = Spawn({"Player.ndd"}, kGuid);
-    World().player = player->GetHandle();
-    Run("unlockach Winner", player->GetHandle());
+    // As the application's unlock does it.
+    NAchievementsComponent* unlocking = GetComponent<NAchievementsComponent>(player);
+    ASSERT_NE(unlocking, nullptr);
+    unlocking->SetUnlocked(Id("Winner"), true);
+    unlocking->ReportUnlocked();
     EXPECT_EQ(gReported, std::vector<std::string>{"Winner"});
 
     Delete(player);
@@ -126,8 +129,7 @@ TEST_F(NAchievementsComponentTest, UnlocksPersistThroughThePlayersSavedState)
     // The post-load of the spawn reports what is unlocked.
     EXPECT_EQ(gReported, std::vector<std::string>{"Winner"});
 
-    World().player = restored->GetHandle();
-    ResetPlayerAchievements();
+    const_cast<NAchievementsComponent*>(achievements)->ResetAll();
     EXPECT_EQ(achievements->GetUnlocked().GetFirst(), nullptr);
 }
 } // namespace

@@ -12,6 +12,7 @@
 #include "entity/ComponentAccess.h"
 #include "entity/CreatorChains.h"
 #include "entity/EntitySpawn.h"
+#include "entity/NAchievementsComponent.h"
 #include "entity/NDataComponent.h"
 #include "entity/NDeleteComponent.h"
 #include "entity/NEntity.h"
@@ -40,6 +41,10 @@ NHashedString Id(const char* text)
 class TestBrackwinApp : public BrackwinApp
 {
 public:
+    // The game's player entity, once the game has one.
+    NHandle GetPlayerHandle() const override { return mPlayer; }
+    NHandle mPlayer;
+
     // Keys as loading the version file registers them, ignoring case: parsing
     // in memory keeps case, and a spelling such as "version" entered earlier in
     // the process would otherwise give its own ids.
@@ -294,5 +299,24 @@ TEST_F(BrackwinAppTest, EngineTeardownDeletesTheCollisionManager)
     NCollisionMgr::GetInstance();
     mApp->Teardown();
     EXPECT_EQ(NCollisionMgr::GetExistingInstance(), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(BrackwinAppTest, ScriptAndConsoleBothReachThePlayersAchievements)
+{
+    mApp->preinit();
+    NEntity player;
+    NAchievementsComponent* achievements = CreateComponent<NAchievementsComponent>(&player);
+    mApp->mPlayer = player.GetHandle();
+
+    ExecuteCommandText(NString("unlockach Pocketed"), player.GetHandle(), NHandle());
+    mApp->UnlockAchievement(Id("Cleared")); // the console's "unlockachievement"
+    EXPECT_TRUE(achievements->IsUnlocked(Id("Pocketed")));
+    EXPECT_TRUE(achievements->IsUnlocked(Id("Cleared")));
+    mApp->ResetAchievements();
+    EXPECT_EQ(achievements->GetUnlocked().GetCount(), 0u);
+    mApp->mPlayer = NHandle();
 }
 } // namespace

@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 TEST(PlatformResolvePath, MatchesMissingComponentsIgnoringCase)
 {
@@ -172,4 +178,108 @@ TEST(PlatformUserDocumentsPath, FollowsXdgDataHomeThenHome)
         EXPECT_EQ(PlatformUserDocumentsPath(), c.expected) << (c.dataHome ? c.dataHome : "(unset)");
         EXPECT_TRUE(std::filesystem::is_directory(c.expected)); // created when missing
     }
+}
+
+namespace
+{
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+} // namespace
+
+TEST(PlatformReplaceFile, ReplacesWholeKeepsPermissionsAndLeavesNothingBehind)
+{
+    TempFolder temp;
+    const std::string path = temp / "Config.ini";
+    temp.WriteFile("Config.ini", "old");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ASSERT_TRUE(PlatformReplaceFile(path.c_str(), "new bytes", 9));
+    EXPECT_EQ(TempFolder::ReadFile(path), "new bytes");
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(Names(temp.Path()), std::vector<std::string>{"Config.ini"});
+
+    // Streamed, then abandoned: the old file stays and the temporary goes.
+    PlatformFileReplacement* replacement = PlatformBeginReplaceFile(path.c_str());
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_TRUE(PlatformWriteReplacement(replacement, "half", 4));
+    EXPECT_EQ(Names(temp.Path()).size(), 2u);
+    PlatformAbandonReplaceFile(replacement);
+    EXPECT_EQ(TempFolder::ReadFile(path), "new bytes");
+    EXPECT_EQ(Names(temp.Path()), std::vector<std::string>{"Config.ini"});
+
+    // Into a folder that is not there: refused, nothing made.
+    EXPECT_FALSE(PlatformReplaceFile((temp / "missing/Config.ini").c_str(), "x", 1));
+    EXPECT_EQ(PlatformLastError(), ENOENT);
+    EXPECT_EQ(Names(temp.Path()), std::vector<std::string>{"Config.ini"});
+}
+
+TEST(PlatformReplaceFile, MoveNoReplaceKeepsAnExistingName)
+{
+    TempFolder temp;
+    temp.WriteFile("a", "a");
+    temp.WriteFile("b", "b");
+    EXPECT_FALSE(PlatformMoveFileNoReplace((temp / "a").c_str(), (temp / "b").c_str()));
+    EXPECT_EQ(PlatformLastError(), EEXIST);
+    EXPECT_TRUE(PlatformMoveFileNoReplace((temp / "a").c_str(), (temp / "c").c_str()));
+    EXPECT_EQ(TempFolder::ReadFile(temp / "b"), "b");
+    EXPECT_EQ(TempFolder::ReadFile(temp / "c"), "a");
+}
+
+TEST(PlatformFile, OpensOnlyRegularFilesAndNeverWaitsForAPeer)
+{
+    TempFolder temp;
+    temp.WriteFile("plain.txt", "plain");
+    const std::string fifo = temp / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(temp / "folder");
+    for (const char* mode : {"rb", "wb", "ab"})
+    {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(PlatformFileOpen(fifo.c_str(), mode), nullptr);
+        EXPECT_EQ(PlatformFileOpen((temp / "folder").c_str(), mode), nullptr);
+    }
+    FILE* file = PlatformFileOpen((temp / "PLAIN.txt").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char bytes[6] = {};
+    EXPECT_EQ(fread(bytes, 1, 5, file), 5u); // reads block again once open
+    fclose(file);
+    EXPECT_FALSE(PlatformCanReadFile(fifo.c_str()));
+    EXPECT_TRUE(PlatformCanReadFile((temp / "plain.TXT").c_str()));
+
+    std::vector<uint8_t> out;
+    int error = 0;
+    EXPECT_EQ(PlatformReadWholeFile(fifo.c_str(), 100, out, &error), PlatformReadStatus::kNotRegular);
+    EXPECT_EQ(PlatformReadWholeFile((temp / "none").c_str(), 100, out, &error), PlatformReadStatus::kMissing);
+    EXPECT_EQ(PlatformReadWholeFile((temp / "plain.txt").c_str(), 4, out, &error), PlatformReadStatus::kTooLarge);
+    EXPECT_EQ(PlatformReadWholeFile((temp / "plain.txt").c_str(), 5, out, &error), PlatformReadStatus::kRead);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "plain");
+}
+
+TEST(PlatformResolvePath, CachedListingsFollowTheFolder)
+{
+    TempFolder temp;
+    temp.WriteFile("Data/Old.txt", "x");
+    const std::string folder = temp / "Data";
+    EXPECT_EQ(PlatformResolvePath((folder + "/OLD.TXT").c_str()), folder + "/Old.txt");
+    EXPECT_EQ(PlatformResolvePath((folder + "/NEW.TXT").c_str()), folder + "/NEW.TXT");
+
+    // Each change of the folder is seen at the next lookup, also one made
+    // within the same tick of the file system's clock as the listing.
+    temp.WriteFile("Data/New.txt", "y");
+    EXPECT_EQ(PlatformResolvePath((folder + "/new.txt").c_str()), folder + "/New.txt");
+    std::filesystem::remove(folder + "/Old.txt");
+    temp.WriteFile("Data/OLD.txt", "z");
+    EXPECT_EQ(PlatformResolvePath((folder + "/old.TXT").c_str()), folder + "/OLD.txt");
+    // Setting the modification time back does not hide a change.
+    const auto before = std::filesystem::last_write_time(folder);
+    std::filesystem::rename(folder + "/New.txt", folder + "/Newer.txt");
+    std::filesystem::last_write_time(folder, before);
+    EXPECT_EQ(PlatformResolvePath((folder + "/NEWER.txt").c_str()), folder + "/Newer.txt");
+    EXPECT_EQ(PlatformResolvePath((folder + "/new.txt").c_str()), folder + "/new.txt");
 }

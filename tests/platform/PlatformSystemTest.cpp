@@ -55,10 +55,12 @@ TEST(PlatformSystem, UnattendedWhenCiOrVelkVariableIsSet)
 namespace
 {
 int gBoxesShown = 0;
+PlatformBoxIcon gLastIcon = PlatformBoxIcon::kWarning;
 
-void CountBox(const char*, const char*)
+void CountBox(PlatformBoxIcon icon, const char*, const char*)
 {
     ++gBoxesShown;
+    gLastIcon = icon;
 }
 }
 
@@ -81,6 +83,11 @@ TEST(PlatformSystem, MessageBoxAlwaysPrintsAndShowsOnlyWhenAttended)
         PlatformShowMessageBox("Dev Error", "shown");
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "Dev Error: shown\n");
         EXPECT_EQ(gBoxesShown, 1);
+        EXPECT_EQ(gLastIcon, PlatformBoxIcon::kError); // boxes are error boxes unless told
+        testing::internal::CaptureStderr();
+        PlatformShowMessageBox("Quendle", "Possible deadlock", PlatformBoxIcon::kWarning);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(gLastIcon, PlatformBoxIcon::kWarning);
     }
     PlatformSetMessageBoxHook(nullptr);
 }

@@ -7,6 +7,7 @@
 #include "tests/support/TempFolder.h"
 #include "tools/NddXml.h"
 #include "tools/PackageFolder.h"
+#include "tools/ToolFile.h"
 
 #include <gtest/gtest.h>
 
@@ -70,8 +71,12 @@ TEST_F(DataBuildTest, EveryAuthoredFolderIsBuiltAndMatchesItsSources)
         for (size_t i = 0; i < sources.size(); ++i)
         {
             EXPECT_EQ(entries[i].mName, sources[i].mName);
-            EXPECT_EQ(bytes.substr(entries[i].mOffset, entries[i].mSize),
-                      std::string(sources[i].mData.begin(), sources[i].mData.end()))
+            std::vector<uint8_t> data = sources[i].mData;
+            if (!sources[i].mSourcePath.empty())
+            {
+                ASSERT_TRUE(ReadToolFile(sources[i].mSourcePath, data, error)) << error;
+            }
+            EXPECT_EQ(bytes.substr(entries[i].mOffset, entries[i].mSize), std::string(data.begin(), data.end()))
                 << sources[i].mName << " is stale";
         }
         ++built;

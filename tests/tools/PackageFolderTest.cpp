@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,3 +192,75 @@ TEST_F(PackageFolderTest, RepackingReplacesTheOldPackage)
     EXPECT_EQ(bytes.substr(entries[0].mOffset, entries[0].mSize), "new");
     EXPECT_FALSE(std::filesystem::exists(Package() + ".tmp"));
 }
+
+namespace
+{
+TEST_F(PackageFolderTest, EntriesThatAreNoFilesAreSkippedAndNamed)
+{
+    WriteSource("kept.txt", "kept");
+    WriteSource("Sub/inner.txt", "inner");
+    std::filesystem::create_symlink(Source("nowhere.txt"), Source("dangling.txt"));
+    std::filesystem::create_symlink(Source("loop-b"), Source("loop-a"));
+    std::filesystem::create_symlink(Source("loop-a"), Source("loop-b"));
+    std::filesystem::create_directory_symlink(Source("Sub"), Source("SubLink"));
+    std::filesystem::create_symlink(Source("kept.txt"), Source("alias.txt")); // a link to a file is packed
+
+    std::vector<NPackageInput> files;
+    std::vector<std::string> skipped;
+    std::string error;
+    ASSERT_TRUE(GatherPackageFiles(mFolder / "source", "", files, error, {}, &skipped)) << error;
+    EXPECT_EQ(Names(files), (std::vector<std::string>{"Sub\\inner.txt", "alias.txt", "kept.txt"}));
+    std::sort(skipped.begin(), skipped.end());
+    EXPECT_EQ(skipped, (std::vector<std::string>{Source("SubLink") + ": a symbolic link to a folder (folders are not "
+                                                                     "followed through links)",
+                                                 Source("dangling.txt") + ": a dangling symbolic link",
+                                                 Source("loop-a") + ": a symbolic link loop",
+                                                 Source("loop-b") + ": a symbolic link loop"}));
+}
+
+TEST_F(PackageFolderTest, ThePackageLimitIsCheckedBeforeAnyInputIsRead)
+{
+    WriteSource("small.txt", "small");
+    // 2.3 GB without the disk space: a sparse file.
+    {
+        std::ofstream(Source("huge.bin"), std::ios::binary);
+    }
+    std::filesystem::resize_file(Source("huge.bin"), 2300ull * 1000 * 1000);
+
+    std::vector<NPackageInput> files;
+    std::string error;
+    ASSERT_TRUE(GatherPackageFiles(mFolder / "source", "", files, error)) << error;
+    ASSERT_EQ(files.size(), 2u);
+    for (const NPackageInput& file : files)
+        EXPECT_TRUE(file.mData.empty()) << file.mName << " was read while gathering";
+    EXPECT_EQ(files[0].GetSize(), 2300ull * 1000 * 1000);
+
+    EXPECT_FALSE(Pack(error));
+    EXPECT_NE(error.find("package would exceed 2 GiB"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(Package()));
+}
+
+TEST_F(PackageFolderTest, InputsAreCopiedWhileThePackageIsWritten)
+{
+    // Larger than one piece of the copy.
+    std::string big(200 * 1000, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 31 % 251);
+    WriteSource("big.bin", big);
+    std::string error;
+    ASSERT_TRUE(Pack(error)) << error;
+    NStreamMgr* streams = NStreamMgr::GetInstance();
+    streams->AddPackageSource(Package().c_str());
+    int32_t size = -1;
+    std::unique_ptr<char[]> buffer;
+    ASSERT_TRUE(streams->ReadFile("big.bin", false, size, buffer));
+    EXPECT_EQ(std::string(buffer.get(), static_cast<size_t>(size)), big);
+
+    // A source that changed size since it was gathered fails the package.
+    std::vector<NPackageInput> files;
+    ASSERT_TRUE(GatherPackageFiles(mFolder / "source", "", files, error)) << error;
+    WriteSource("big.bin", "shorter");
+    EXPECT_FALSE(WritePackageFile(Package().c_str(), files, error));
+    EXPECT_NE(error.find("became shorter while it was packed"), std::string::npos) << error;
+}
+} // namespace

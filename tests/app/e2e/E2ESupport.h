@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -35,22 +36,33 @@ inline std::string ReadWhole(const std::filesystem::path& path)
 }
 
 // The child's environment: ours with the user folder and the unattended
-// switches set.
-inline std::vector<std::string> ChildEnvironment(const std::string& home, const std::string& audioDriver = "dummy")
+// switches set, then the extra settings given ("NAME=value", replacing ours).
+inline std::vector<std::string> ChildEnvironment(const std::string& home, const std::vector<std::string>& extra = {})
 {
+    std::vector<std::string> settings = {"XDG_DATA_HOME=" + home, "VELK_UNATTENDED=1", "SDL_AUDIODRIVER=dummy",
+                                         // No session bus: SDL's start must not launch one for the test.
+                                         "DBUS_SESSION_BUS_ADDRESS=disabled:"};
+    settings.insert(settings.end(), extra.begin(), extra.end());
     std::vector<std::string> out;
     for (char** entry = environ; *entry; ++entry)
     {
         const std::string text = *entry;
-        if (text.rfind("XDG_DATA_HOME=", 0) != 0 && text.rfind("VELK_UNATTENDED=", 0) != 0 &&
-            text.rfind("SDL_AUDIODRIVER=", 0) != 0 && text.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0)
+        bool replaced = false;
+        for (const std::string& setting : settings)
+            replaced = replaced || text.rfind(setting.substr(0, setting.find('=') + 1), 0) == 0;
+        if (!replaced)
             out.push_back(text);
     }
-    out.push_back("XDG_DATA_HOME=" + home);
-    out.push_back("VELK_UNATTENDED=1");
-    out.push_back("SDL_AUDIODRIVER=" + audioDriver);
-    // No session bus: SDL's start must not launch one for the test.
-    out.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
+    // A later setting of the same name wins.
+    for (size_t i = 0; i < settings.size(); ++i)
+    {
+        const std::string name = settings[i].substr(0, settings[i].find('=') + 1);
+        bool overridden = false;
+        for (size_t j = i + 1; j < settings.size(); ++j)
+            overridden = overridden || settings[j].rfind(name, 0) == 0;
+        if (!overridden)
+            out.push_back(settings[i]);
+    }
     return out;
 }
 
@@ -140,8 +152,10 @@ inline bool CloseWindowOf(pid_t pid, const char* title)
     return window != 0;
 }
 
-// Starts program with the environment given; -1 when it did not start.
-inline pid_t Spawn(const std::string& program, std::vector<std::string> environment)
+// Starts program with the environment given, its standard error into
+// errorFile when one is named; -1 when it did not start.
+inline pid_t Spawn(const std::string& program, std::vector<std::string> environment,
+                   const std::string& errorFile = std::string())
 {
     std::vector<char*> envp;
     for (std::string& entry : environment)
@@ -149,8 +163,14 @@ inline pid_t Spawn(const std::string& program, std::vector<std::string> environm
     envp.push_back(nullptr);
     std::string path = program;
     char* argv[] = {path.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errorFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
-    return posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) == 0 ? pid : -1;
+    const int result = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return result == 0 ? pid : -1;
 }
 
 // Starts program with the environment of ChildEnvironment(home).

@@ -1,29 +1,23 @@
 // Starts the real program under the test's display with a temporary user
-// folder and a seeded "Config.ini", waits until its log shows frames running,
-// asks it to end (its window closed as a window manager would, or SIGTERM) and
-// checks how it ended and what it saved.
+// folder (with a seeded "Config.ini", or none, as on a new machine), waits
+// until its log shows frames running, asks it to end (its window closed as a
+// window manager would, or SIGTERM) and checks how it ended and what it saved;
+// and starts it where no window can open, which it must say and end.
 
 #include "tests/app/e2e/E2ESupport.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <spawn.h>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
-#include <vector>
 
 namespace
 {
@@ -40,29 +34,11 @@ void PrintTo(EndBy how, std::ostream* out)
     *out << (how == EndBy::CloseWindow ? "window closed" : "SIGTERM");
 }
 
-class MarrowbyToskRun : public ::testing::TestWithParam<EndBy>
+// Waits for frames in the log at log, ends the program as asked and waits
+// for it; fails (killing it) when any step does not happen.
+void RunUntilFramesThenEnd(pid_t pid, const std::filesystem::path& log, EndBy how, int& status)
 {
-};
-
-TEST_P(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanly)
-{
-    if (!getenv("DISPLAY"))
-        GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    TempFolder home;
-    const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
-    WriteTestConfig(product, "Language: Deutsch\r\n");
-    {
-        // Read into slots 5 and 7; the save at shutdown numbers them from 00.
-        std::ofstream memory(product / "Config" / "ConsoleMemory.txt", std::ios::binary);
-        memory << "MemoryLine05: listconfig\r\nMemoryLine07: set Video VSync \"false\"\r\n";
-    }
-
-    const pid_t pid = Spawn(MARROWBY_TOSK_PATH, home.Path());
-    ASSERT_GT(pid, 0);
-
-    const std::filesystem::path log = product / "Logs" / "Log.txt";
     bool running = false;
-    int status = 0;
     bool exitedEarly = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (!running && std::chrono::steady_clock::now() < end)
@@ -82,7 +58,7 @@ TEST_P(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanly)
     ASSERT_TRUE(running) << "no frames within the limit:\n" << ReadWhole(log);
 
     bool ended = false;
-    if (GetParam() == EndBy::CloseWindow)
+    if (how == EndBy::CloseWindow)
     {
         // The window's title and owner reach the display server a little after
         // the log shows frames, so the request is sent again until it is taken.
@@ -112,6 +88,32 @@ TEST_P(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanly)
     }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+class MarrowbyToskRun : public ::testing::TestWithParam<EndBy>
+{
+};
+
+TEST_P(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanly)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    TempFolder home;
+    const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
+    WriteTestConfig(product, "Language: Deutsch\r\n");
+    {
+        // Read into slots 5 and 7; the save at shutdown numbers them from 00.
+        std::ofstream memory(product / "Config" / "ConsoleMemory.txt", std::ios::binary);
+        memory << "MemoryLine05: listconfig\r\nMemoryLine07: set Video VSync \"false\"\r\n";
+    }
+
+    const pid_t pid = Spawn(MARROWBY_TOSK_PATH, home.Path());
+    ASSERT_GT(pid, 0);
+    const std::filesystem::path log = product / "Logs" / "Log.txt";
+    int status = 0;
+    RunUntilFramesThenEnd(pid, log, GetParam(), status);
+    if (HasFatalFailure())
+        return;
 
     const std::string text = ReadWhole(log);
     for (const char* line : {"NBaseGame::preinit", "#### Show splash screen!!! (This needs to happen as soon as possible!)",
@@ -130,8 +132,80 @@ TEST_P(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanly)
     EXPECT_NE(memory.find("MemoryLine01: set Video VSync \"false\"\r\n"), std::string::npos) << memory;
     EXPECT_EQ(memory.find("MemoryLine05"), std::string::npos) << memory;
     // Only values that differ from their defaults are written.
-    for (const char* key : {"MinGameFPS", "DoLogging", "Volume", "WidthFullscreen"})
+    for (const char* key : {"MinGameFPS", "Volume", "WidthFullscreen"})
         EXPECT_EQ(config.find(key), std::string::npos) << key << "\n" << config;
+}
+
+// A new machine: no settings at all, so the game starts full screen on the
+// display with every default, logs its whole start-up and ends cleanly.
+TEST(MarrowbyToskDefaults, AFirstRunStartsFullScreenLogsItsWholeStartUpAndEndsCleanly)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    TempFolder home;
+    const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
+    const pid_t pid = Spawn(MARROWBY_TOSK_PATH, home.Path());
+    ASSERT_GT(pid, 0);
+    const std::filesystem::path log = product / "Logs" / "Log.txt";
+    int status = 0;
+    RunUntilFramesThenEnd(pid, log, EndBy::CloseWindow, status);
+    if (HasFatalFailure())
+        return;
+
+    const std::string text = ReadWhole(log);
+    size_t at = 0;
+    // Every phase, in order, also after the settings were read.
+    for (const char* line :
+         {"NBaseGame::preinit", "NBaseGame::registerConfigVars", "#### Load version info.",
+          "Loading config vars from file...", "Initializing localization... (CRITICAL)",
+          "Registering console command callbacks...", "Running command line arguments (first pass)...",
+          "Get and parse screen modes...", "Initializing localization... (NON-CRITICAL)", "NBaseGame::init",
+          "Set current screen res...", "Setting up windows...", "NBaseGame::setupWindow",
+          "SDLDEBUG: Setting window size AND we're fullscreen windowed.", "NBaseGame::initSubSystems",
+          " -- Init renderer", "Presenting a blank scene", " -- Init audio", "Initialize console...",
+          "Load console memory...", "NBaseGame::CreateRenderPasses", "NBaseGame::LoadControlBindings",
+          "NBaseGame::postinit", "SetAllVideoOptions() called", "SDLDEBUG: Nope, fullscreen windowed!",
+          "#### Initialization took", "Running command line arguments (second pass)...",
+          "#### Startup throttling threshold reached.", ": Exiting\r\n"})
+    {
+        const size_t found = text.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << " (in order)\n" << text;
+        if (found != std::string::npos)
+            at = found;
+    }
+    // Defaults are not written: the settings file holds nothing of them.
+    const std::string config = ReadWhole(product / "Config" / "Config.ini");
+    for (const char* key : {"DoLogging", "Fullscreen", "Width", "Height", "Volume"})
+        EXPECT_EQ(config.find(key), std::string::npos) << key << "\n" << config;
+    EXPECT_TRUE(std::filesystem::exists(product / "Config" / "ConsoleMemory.txt"));
+}
+
+// Where no window can open, the program says why and ends at once with a
+// failure, writing nothing over the player's files.
+TEST(MarrowbyToskNoWindow, WithoutAWindowSystemItSaysWhyAndEnds)
+{
+    TempFolder home;
+    const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
+    std::filesystem::create_directories(product / "Config");
+    const std::string players = "; tuned by hand\r\n[Audio]\r\nVolume: 0.25\r\n";
+    std::ofstream(product / "Config" / "Config.ini", std::ios::binary) << players;
+    const std::string errors = home / "stderr.txt";
+    const pid_t pid = Spawn(MARROWBY_TOSK_PATH, ChildEnvironment(home.Path(), {"SDL_VIDEODRIVER=bogus"}), errors);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    if (WaitForExit(pid, std::chrono::seconds(30), status) != 0)
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the program ran on without a window:\n" << ReadWhole(errors);
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    const std::string said = ReadWhole(errors);
+    EXPECT_NE(said.find("Error: The window system could not start: "), std::string::npos) << said;
+    EXPECT_NE(said.find("bogus"), std::string::npos) << said; // SDL's own words name the driver
+    EXPECT_EQ(ReadWhole(product / "Config" / "Config.ini"), players);
+    EXPECT_FALSE(std::filesystem::exists(product / "Config" / "ConsoleMemory.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EndRequests, MarrowbyToskRun, ::testing::Values(EndBy::CloseWindow, EndBy::Sigterm),

@@ -26,9 +26,8 @@ TEST(MarrowbyToskSound, PlaysAKnownSoundThroughTheDevice)
     const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
     WriteTestConfig(product);
     const std::string output = home.Path() + "/device.raw";
-    std::vector<std::string> environment = ChildEnvironment(home.Path(), "disk");
-    environment.push_back("SDL_DISKAUDIOFILE=" + output);
-    const pid_t pid = Spawn(MARROWBY_TOSK_SOUND_TEST_PATH, environment);
+    const pid_t pid = Spawn(MARROWBY_TOSK_SOUND_TEST_PATH,
+                            ChildEnvironment(home.Path(), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + output}));
     ASSERT_GT(pid, 0);
 
     // The sound starts some frames into the run; 3 s of device output after

@@ -1,0 +1,139 @@
+#include "core/UserFile.h"
+
+#include "core/NCoreApp.h"
+#include "core/NLog.h"
+#include "platform/Platform.h"
+#include "platform/PlatformMutex.h"
+
+#include <cerrno>
+#include <set>
+#include <string>
+
+namespace
+{
+// Backup names tried for a file that was not read whole.
+constexpr int kMaxBackupNames = 99;
+
+NMutex gUnreadLock;
+std::set<std::string>& UnreadFiles() // resolved paths
+{
+    static std::set<std::string> files;
+    return files;
+}
+
+std::string Key(const char* path)
+{
+    return PlatformResolvePath(path);
+}
+
+void Remember(const char* path, const std::string& reason)
+{
+    {
+        NMutexLock lock(gUnreadLock);
+        UnreadFiles().insert(Key(path));
+    }
+    ReportFileProblem((std::string(path) + " was not read whole (" + reason +
+                       "); it is left as it is and kept under another name before the file is written again")
+                          .c_str());
+}
+
+// Moves the file at path to the first free backup name; empty when it cannot.
+std::string MoveAside(const char* path, int& error)
+{
+    error = 0;
+    for (int n = 1; n <= kMaxBackupNames; ++n)
+    {
+        const std::string backup = std::string(path) + ".unread" + (n == 1 ? "" : "." + std::to_string(n));
+        if (PlatformMoveFileNoReplace(path, backup.c_str()))
+            return backup;
+        error = PlatformLastError();
+        if (error != EEXIST)
+            break;
+    }
+    return std::string();
+}
+} // namespace
+
+void ReportFileProblem(const char* text)
+{
+    if (!text)
+        return;
+    if (NCoreApp::ShouldLog())
+        NLog::GetInstance()->Write(text);
+    PlatformDebugOutput(text);
+    PlatformDebugOutput("\n");
+}
+
+NUserFileRead ReadUserFile(const char* path, size_t maxBytes, std::vector<uint8_t>& out)
+{
+    out.clear();
+    if (!path || !path[0])
+        return NUserFileRead::kMissing;
+    int error = 0;
+    switch (PlatformReadWholeFile(path, maxBytes, out, &error))
+    {
+    case PlatformReadStatus::kRead:
+        return NUserFileRead::kRead;
+    case PlatformReadStatus::kMissing:
+        return NUserFileRead::kMissing;
+    case PlatformReadStatus::kNotRegular:
+        Remember(path, "it is not a regular file");
+        break;
+    case PlatformReadStatus::kTooLarge:
+        Remember(path, "it is larger than " + std::to_string(maxBytes) + " bytes");
+        break;
+    case PlatformReadStatus::kFailed:
+        Remember(path, PlatformErrorText(error));
+        break;
+    }
+    out.clear();
+    return NUserFileRead::kNotReadWhole;
+}
+
+void KeepUnreadUserFile(const char* path, const char* reason)
+{
+    if (path && path[0])
+        Remember(path, reason ? reason : "it could not be used whole");
+}
+
+bool IsUnreadUserFile(const char* path)
+{
+    if (!path || !path[0])
+        return false;
+    NMutexLock lock(gUnreadLock);
+    return UnreadFiles().count(Key(path)) > 0;
+}
+
+bool WriteUserFile(const char* path, const void* bytes, size_t size)
+{
+    if (!path || !path[0])
+        return false;
+    {
+        // Held across the move, so two writers never both move the file.
+        NMutexLock lock(gUnreadLock);
+        const auto unread = UnreadFiles().find(Key(path));
+        if (unread != UnreadFiles().end())
+        {
+            int error = 0;
+            const std::string backup = MoveAside(path, error);
+            if (backup.empty() && error != ENOENT)
+            {
+                ReportFileProblem((std::string(path) + " not written: it was not read whole and cannot be kept under "
+                                                       "another name (" +
+                                   PlatformErrorText(error) + "); it is left as it is")
+                                      .c_str());
+                return false;
+            }
+            if (!backup.empty())
+                ReportFileProblem(
+                    (std::string(path) + " was not read whole: it is kept as " + backup + "; writing a new one").c_str());
+            UnreadFiles().erase(unread);
+        }
+    }
+    if (PlatformReplaceFile(path, bytes, size))
+        return true;
+    ReportFileProblem(
+        (std::string(path) + " not written (" + PlatformErrorText(PlatformLastError()) + "); the previous file is kept")
+            .c_str());
+    return false;
+}

@@ -1,0 +1,174 @@
+#include "app/NBaseGame.h"
+
+#include "app/NConsoleSystem.h"
+#include "core/NLog.h"
+#include "data/NStreamMgr.h"
+#include "platform/Platform.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/support/NameRegistryKeeper.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace
+{
+class NBaseGameRun : public AppTest
+{
+protected:
+    ~NBaseGameRun() override { NStreamMgr::DestroyInstance(); }
+
+    // One start of the program as far as preinit, with a fresh application,
+    // settings store and log, as a new run of the program has them.
+    void Start()
+    {
+        NCoreApp::DestroyInstance(false);
+        NConfigVarMgr::DestroyInstance();
+        NStreamMgr::DestroyInstance();
+        NLog::DestroyInstance();
+        MakeGame()->preinit();
+    }
+
+    std::string ConfigPath() const { return mHome / "My Games/VELK Base Game/Config/Config.ini"; }
+    std::string LogText() const { return TempFolder::ReadFile(mHome / "My Games/VELK Base Game/Logs/Log.txt"); }
+
+    void WriteConfig(const std::string& text) const
+    {
+        std::filesystem::create_directories(std::filesystem::path(ConfigPath()).parent_path());
+        std::ofstream(ConfigPath(), std::ios::binary) << text;
+    }
+};
+
+TEST_F(NBaseGameRun, AFirstRunLogsItsWholeStartUpAndSoDoLaterOnes)
+{
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        Start();
+        EXPECT_TRUE(mGame->IsLoggingEnabled());
+        const std::string log = LogText();
+        for (const char* line : {"Loading config vars from file...", "Initializing localization... (CRITICAL)",
+                                 "Get and parse screen modes...", "Initializing localization... (NON-CRITICAL)"})
+            EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+        EXPECT_EQ(TempFolder::ReadFile(ConfigPath()).find("DoLogging"), std::string::npos);
+    }
+}
+
+TEST_F(NBaseGameRun, ThePlayersLoggingChoiceStaysAcrossRuns)
+{
+    for (const bool logging : {true, false})
+    {
+        SCOPED_TRACE(logging);
+        WriteConfig(logging ? "DoLogging: true\r\n" : "DoLogging: false\r\n");
+        Start();
+        EXPECT_EQ(mGame->IsLoggingEnabled(), logging);
+        mGame->SaveConfig();
+        Start();
+        EXPECT_EQ(mGame->IsLoggingEnabled(), logging);
+        EXPECT_EQ(LogText().find("Get and parse screen modes...") != std::string::npos, logging);
+    }
+}
+
+// A window system that fails at the step given, in its own words.
+class FailingPlatform : public FakePlatform
+{
+public:
+    enum Step
+    {
+        kStart,
+        kWindow,
+        kContext,
+    };
+    bool Init() override { return mFailAt != kStart; }
+    NWindow* CreateGameWindow(const char* title, int width, int height) override
+    {
+        return mFailAt == kWindow ? nullptr : FakePlatform::CreateGameWindow(title, width, height);
+    }
+    NString GetLastErrorText() const override { return NString("No available video device"); }
+
+    Step mFailAt = kStart;
+};
+
+class NoContextDevice : public FakeDevice
+{
+public:
+    bool Init(NWindow*, int, int) override { return false; }
+};
+
+class FailingGame : public TestGame
+{
+public:
+    explicit FailingGame(FailingPlatform::Step step)
+    {
+        mFailing.mFailAt = step;
+        // Today's loop would run on: the first frame's events end it.
+        mFailing.mEvents.push_back(NAppEvent{NAppEvent::kQuit});
+        SetPlatform(&mFailing);
+        SetRenderDevice(&mNoContext);
+    }
+
+    FailingPlatform mFailing;
+    NoContextDevice mNoContext;
+};
+
+TEST_F(NBaseGameRun, WhenTheWindowCannotStartTheRunSaysWhyAndEndsSavingNothing)
+{
+    const struct
+    {
+        FailingPlatform::Step step;
+        const char* reason;
+    } cases[] = {
+        {FailingPlatform::kStart, "The window system could not start: No available video device."},
+        {FailingPlatform::kWindow, "The game window could not be created: No available video device."},
+        {FailingPlatform::kContext, "OpenGL could not start on the game window: No available video device."},
+    };
+    const std::string players = "; tuned by hand\r\n[Audio]\r\nVolume: 0.5\r\n";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.reason);
+        WriteConfig(players);
+        NCoreApp::DestroyInstance(false);
+        NConfigVarMgr::DestroyInstance();
+        NStreamMgr::DestroyInstance();
+        mGame = new FailingGame(c.step);
+        int code = 0;
+        testing::internal::CaptureStderr();
+        {
+            NameRegistryKeeper names; // the run's teardown frees the registry
+            code = mGame->run("");
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 1);
+        EXPECT_NE(said.find(std::string("Error: ") + c.reason), std::string::npos) << said;
+        EXPECT_EQ(TempFolder::ReadFile(ConfigPath()), players);
+        EXPECT_EQ(mGame->GetWindow(), nullptr);
+    }
+}
+
+// The printing thread may find the console system at any moment of its
+// teardown; a print under way holds the system until it is done.
+TEST_F(NBaseGameRun, PrintsFromAnotherThreadNeverReachATornDownConsole)
+{
+    MakeGame();
+    std::atomic<bool> stop = false;
+    std::atomic<int> prints = 0;
+    std::thread printer([&] {
+        while (!stop)
+        {
+            ConsolePrint("from a request thread");
+            ++prints;
+        }
+    });
+    while (prints == 0)
+        std::this_thread::yield();
+    for (int i = 0; i < 2000; ++i)
+        delete new NConsoleSystem(*mGame);
+    stop = true;
+    printer.join();
+    EXPECT_EQ(NConsoleSystem::GetInstalled(), nullptr);
+}
+} // namespace
