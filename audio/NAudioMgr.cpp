@@ -68,6 +68,12 @@ NAudioMgr::~NAudioMgr()
     for (NTreeIterator<NHashedString, NSound*> it(mSounds); it.IsAtEntry(); it.Next())
         sounds.AddUnique(it.GetValue());
     mSounds.Clear();
+    // Sounds made under the temporary name are in no map but the object map.
+    for (NTreeIterator<uint32_t, NAudioObject*> it(mObjects); it.IsAtEntry(); it.Next())
+    {
+        if (NSound* sound = dynamic_cast<NSound*>(it.GetValue()))
+            sounds.AddUnique(sound);
+    }
     for (NSound* sound : sounds)
         delete sound;
     mQueue.Clear();

@@ -33,9 +33,15 @@ function(velk_tests folder)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     velk_warnings(${target})
+    # Whole-program runs are timed by the clock (frames, audio devices): run
+    # them alone so that the other tests do not starve them.
+    set(serial FALSE)
+    if(ARG_LABEL STREQUAL "e2e")
+        set(serial TRUE)
+    endif()
     gtest_discover_tests(${target}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES LABELS ${ARG_LABEL}
+        PROPERTIES LABELS ${ARG_LABEL} RUN_SERIAL ${serial}
         DISCOVERY_TIMEOUT 60)
 endfunction()
 
