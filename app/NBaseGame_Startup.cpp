@@ -209,6 +209,7 @@ void NBaseGame::initSubSystems()
     const bool vsync = EngineSettings::GetBool("Video", "VSync");
     if (mDevice && mWindow && mDevice->Init(mWindow, mWindowWidth, mWindowHeight))
     {
+        mDevice->SetRenderSettingsSource(this);
         EngineSettings::SetBool("Video", "VSync", vsync);
         mDevice->AddResetCallbacks(&PreResetRendererCallback, &PostResetRendererCallback, &LostDeviceCallback);
         LogStep("Presenting a blank scene");
