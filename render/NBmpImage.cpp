@@ -29,6 +29,15 @@ int32_t RoundUpTo4(int32_t value)
 {
     return (value + 3) & ~3;
 }
+
+// The bytes of pixel (x, y), (0, 0) the top-left, or null outside the image.
+uint8_t* PixelAt(const NBmpImage& image, int32_t x, int32_t y)
+{
+    if (!image.mPixels || x < 0 || y < 0 || x >= image.mWidth || y >= image.mHeight)
+        return nullptr;
+    return image.mPixels + static_cast<size_t>(image.mHeight - y - 1) * static_cast<size_t>(image.mStride) +
+           static_cast<size_t>(x) * static_cast<size_t>(image.mBytesPerPixel);
+}
 } // namespace
 
 bool NBmpImage::Load(const char* name, NBmpImage& image)
@@ -199,10 +208,9 @@ bool NBmpImage::Create(NBmpImage& image, int32_t width, int32_t height, int32_t 
 void NBmpImage::GetPixel(const NBmpImage& image, int32_t x, int32_t y, uint8_t out[4])
 {
     out[0] = out[1] = out[2] = out[3] = 0;
-    if (!image.mPixels || x < 0 || y < 0 || x >= image.mWidth || y >= image.mHeight)
+    const uint8_t* p = PixelAt(image, x, y);
+    if (!p)
         return;
-    const uint8_t* p = image.mPixels + static_cast<size_t>(image.mHeight - y - 1) * static_cast<size_t>(image.mStride) +
-                       static_cast<size_t>(x) * static_cast<size_t>(image.mBytesPerPixel);
     switch (image.mBytesPerPixel)
     {
     case 4:
@@ -238,10 +246,9 @@ void NBmpImage::GetPixel(const NBmpImage& image, int32_t x, int32_t y, uint8_t o
 
 void NBmpImage::SetPixel(NBmpImage& image, int32_t x, int32_t y, uint32_t colour)
 {
-    if (!image.mPixels || x < 0 || y < 0 || x >= image.mWidth || y >= image.mHeight)
+    uint8_t* p = PixelAt(image, x, y);
+    if (!p)
         return;
-    uint8_t* p = image.mPixels + static_cast<size_t>(image.mHeight - y - 1) * static_cast<size_t>(image.mStride) +
-                 static_cast<size_t>(x) * static_cast<size_t>(image.mBytesPerPixel);
     const uint8_t red = static_cast<uint8_t>(colour);
     const uint8_t green = static_cast<uint8_t>(colour >> 8);
     const uint8_t blue = static_cast<uint8_t>(colour >> 16);

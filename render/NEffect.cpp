@@ -194,7 +194,11 @@ NEffect::NEffect(NHashedString effectId, NGLTechniqueTable* deviceEffect)
 NEffect::~NEffect()
 {
     mEffectId = gNullNameId;
-    NRenderer::GetInstance()->ReleaseEffect(mDeviceEffect);
+    // Without a renderer the context is gone with it: only the records go.
+    if (NRenderer* renderer = NRenderer::GetExisting())
+        renderer->ReleaseEffect(mDeviceEffect);
+    else
+        delete mDeviceEffect;
     mDeviceEffect = nullptr;
     for (auto* node = mBindings.GetFirst(); node != nullptr; node = node->Successor())
         delete node->GetValue();

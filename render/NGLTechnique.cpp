@@ -1,9 +1,25 @@
 #include "render/NGLTechnique.h"
 
+#include "render/NRenderBackend.h"
+
 NGLPass::~NGLPass()
 {
     for (auto* node = mUniforms.GetFirst(); node != nullptr; node = node->Successor())
         delete node->GetValue();
+}
+
+void NGLPass::CatalogueUniforms(NRenderBackend& backend)
+{
+    NArray<NActiveUniform> uniforms;
+    backend.ListActiveUniforms(mProgram, uniforms);
+    for (const NActiveUniform& uniform : uniforms)
+    {
+        if (uniform.mLocation == -1)
+            continue;
+        NGLUniform*& slot = mUniforms.FindOrInsert(NHashedString::FromText(uniform.mName, true));
+        delete slot;
+        slot = new NGLUniform(uniform.mLocation, uniform.mIndex, uniform.mArraySize, uniform.mGLType);
+    }
 }
 
 NGLTechnique::~NGLTechnique()

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class NEffect;
+class NRenderBackend;
 
 // A sampler uniform's texture unit, counted from 0 within its pass, and the
 // sampler section that describes it.
@@ -63,6 +64,9 @@ public:
 
     // The uniform-map entry of name (a null entry is made for a missing name).
     NGLUniform* FindUniform(NHashedString name) { return mUniforms.FindOrInsert(name); }
+    // Catalogues the linked program's active uniforms under their names,
+    // hashed with regard to case.
+    void CatalogueUniforms(NRenderBackend& backend);
 
     uint32_t mProgram = 0;
     uint32_t mVertexShader = 0;

@@ -90,7 +90,8 @@ NResSensQuad::NResSensQuad(float widthFactor, float heightFactor, bool nonVirtua
 
 NResSensQuad::~NResSensQuad()
 {
-    NRenderer::GetInstance()->ReleaseMeshBuffers(*this);
+    if (NRenderer* renderer = NRenderer::GetExisting())
+        renderer->ReleaseMeshBuffers(*this);
 }
 
 void NResSensQuad::OnResolutionChanged(int32_t, int32_t)

@@ -32,14 +32,7 @@ inline NGLPass* MakePass(NRenderBackend& backend, const char* vertexText, const 
     pass->mProgram = build.mProgram;
     pass->mVertexShader = build.mVertexShader;
     pass->mFragmentShader = build.mFragmentShader;
-    NArray<NActiveUniform> uniforms;
-    backend.ListActiveUniforms(build.mProgram, uniforms);
-    for (const NActiveUniform& uniform : uniforms)
-    {
-        if (uniform.mLocation != -1)
-            pass->mUniforms.Set(NHashedString::FromText(uniform.mName, true),
-                                new NGLUniform(uniform.mLocation, uniform.mIndex, uniform.mArraySize, uniform.mGLType));
-    }
+    pass->CatalogueUniforms(backend);
     for (const auto& attribute : attributes)
         pass->mAttributes.Set(attribute.first, NHashedString::FromText(attribute.second, true));
     return pass;
