@@ -30,6 +30,15 @@ int32_t RoundUpTo4(int32_t value)
     return (value + 3) & ~3;
 }
 
+// The bytes of one row in memory: below 8 bits a pixel, one byte a pixel
+// over the padded row of the file.
+int32_t RowStride(int32_t width, int32_t bytesPerPixel, int32_t bitCount)
+{
+    if (bitCount >= 1 && bitCount <= 7)
+        return RoundUpTo4((width * bitCount + 7) / 8) * 8 / bitCount;
+    return RoundUpTo4(width * bytesPerPixel);
+}
+
 // The bytes of pixel (x, y), (0, 0) the top-left, or null outside the image.
 uint8_t* PixelAt(const NBmpImage& image, int32_t x, int32_t y)
 {
@@ -76,6 +85,17 @@ bool NBmpImage::LoadFromBytes(const uint8_t* bytes, size_t size, NBmpImage& imag
     if (bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
         return Refuse(image, name, "bit count other than 4, 8, 24 and 32");
 
+    // The palette and the rows follow the headers directly; they must all be
+    // there before anything is made for them.
+    const size_t stride = static_cast<size_t>(RowStride(width, bitCount < 8 ? 1 : bitCount / 8, bitCount));
+    const size_t rowBytes = bitCount < 8 ? stride * bitCount / 8 : stride;
+    const size_t paletteBytes = bitCount <= 8 ? (size_t{1} << bitCount) * 4 : 0;
+    const size_t rows = static_cast<size_t>(height);
+    if (paletteBytes > size - kHeadersBytes)
+        return Refuse(image, name, "file ends inside its palette");
+    if (rowBytes * rows > size - kHeadersBytes - paletteBytes)
+        return Refuse(image, name, "file ends before its last row");
+
     Create(image, width, height, bitCount / 8, bitCount);
     image.mType = type;
     image.mFileSize = fileSize;
@@ -88,38 +108,23 @@ bool NBmpImage::LoadFromBytes(const uint8_t* bytes, size_t size, NBmpImage& imag
     image.mColoursUsed = LoadLE32(p + 46);
     image.mImportantColours = LoadLE32(p + 50);
 
-    // The palette and the rows follow the headers directly.
-    size_t offset = kHeadersBytes;
-    if (image.mBitCount == 8)
+    const uint8_t* in = bytes + kHeadersBytes;
+    for (int32_t i = 0; i < image.mPaletteSize && image.mPalette; ++i, in += 4)
+        image.mPalette[i] = LoadLE32(in);
+    if (bitCount >= 8)
     {
-        const size_t paletteBytes = static_cast<size_t>(image.mPaletteSize) * 4;
-        if (paletteBytes > size - offset)
-            return Refuse(image, name, "file ends inside its palette");
-        for (int32_t i = 0; i < image.mPaletteSize; ++i)
-            image.mPalette[i] = LoadLE32(bytes + offset + 4 * static_cast<size_t>(i));
-        offset += paletteBytes;
-    }
-    const size_t stride = static_cast<size_t>(image.mStride);
-    const size_t rows = static_cast<size_t>(image.mHeight);
-    if (image.mPaletteSize == 256)
-    {
-        if (stride * rows > size - offset)
-            return Refuse(image, name, "file ends before its last row");
-        memcpy(image.mPixels, bytes + offset, stride * rows);
+        memcpy(image.mPixels, in, stride * rows);
         return true;
     }
     // Two pixels a byte, the high four bits on the left.
-    const size_t rowBytes = stride / 2;
-    if (rowBytes * rows > size - offset)
-        return Refuse(image, name, "file ends before its last row");
     for (size_t row = 0; row < rows; ++row)
     {
-        const uint8_t* in = bytes + offset + row * rowBytes;
+        const uint8_t* rowIn = in + row * rowBytes;
         uint8_t* out = image.mPixels + row * stride;
         for (size_t i = 0; i < rowBytes; ++i)
         {
-            out[2 * i] = static_cast<uint8_t>(in[i] >> 4);
-            out[2 * i + 1] = static_cast<uint8_t>(in[i] & 0x0F);
+            out[2 * i] = static_cast<uint8_t>(rowIn[i] >> 4);
+            out[2 * i + 1] = static_cast<uint8_t>(rowIn[i] & 0x0F);
         }
     }
     return true;
@@ -175,16 +180,7 @@ bool NBmpImage::Create(NBmpImage& image, int32_t width, int32_t height, int32_t 
     }
     if (bytesPerPixel < 1 || bytesPerPixel > 4)
         return false;
-    if (bitCount >= 1 && bitCount <= 7)
-    {
-        // The padded row in pixels, one byte each in memory.
-        const int32_t rowBytes = RoundUpTo4((width * bitCount + 7) / 8);
-        image.mStride = rowBytes * 8 / bitCount;
-    }
-    else
-    {
-        image.mStride = RoundUpTo4(width * bytesPerPixel);
-    }
+    image.mStride = RowStride(width, bytesPerPixel, bitCount);
     image.mWidth = width;
     image.mHeight = height;
     image.mBytesPerPixel = bytesPerPixel;

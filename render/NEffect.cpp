@@ -5,7 +5,7 @@
 #include "render/NRenderBackend.h"
 #include "render/NRenderTarget.h"
 #include "render/NRenderer.h"
-#include "render/NShaderParamSource.h"
+#include "entity/NShaderParamSource.h"
 #include "render/NTexture.h"
 
 namespace

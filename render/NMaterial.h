@@ -13,7 +13,7 @@
 
 #include "core/NTreeMap.h"
 #include "render/NRenderPathAsset.h"
-#include "render/NShaderParamSource.h"
+#include "entity/NShaderParamSource.h"
 
 struct NTechniqueBinding;
 class NMaterial;

@@ -14,7 +14,7 @@
 
 #include "entity/NRenderObject.h"
 #include "render/NRenderPathAsset.h"
-#include "render/NShaderParamSource.h"
+#include "entity/NShaderParamSource.h"
 
 #include <cstdint>
 

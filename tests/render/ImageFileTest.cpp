@@ -221,6 +221,7 @@ TEST(NBmpImage, DamagedFilesAreRefusedAndLeaveTheImageEmpty)
         {"width 0", MakeBMP(0, 2, 24, 0, 16)},
         {"top-down rows", MakeBMP(2, -2, 24, 0, 16)},
         {"width over 16384", MakeBMP(16385, 1, 24, 0, 0)},
+        {"a gigabyte of pixels in a tiny file", MakeBMP(16384, 16384, 32, 0, 64)},
         {"16 bits", MakeBMP(2, 2, 16, 0, 8)},
         {"last row missing", MakeBMP(2, 2, 24, 0, 15)},
         {"palette cut", MakeBMP(2, 2, 8, 100, 0)},

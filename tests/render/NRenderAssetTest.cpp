@@ -2,6 +2,7 @@
 // attached sources, instances counting on their mesh, materials choosing a
 // technique binding, copies, the post-process material, and effects' scopes.
 
+#include "entity/NActorEntity.h"
 #include "render/NRenderGroup.h"
 #include "render/NRenderPass.h"
 #include "render/NRenderTarget.h"
@@ -114,6 +115,35 @@ TEST_F(NRenderAsset, ParameterSourcesAskHandlersThenThemselvesThenAttachedSource
     EXPECT_TRUE(a.BindShaderParam(&delta, gNullNameId, &a));
     EXPECT_EQ(a.mOrigins.size(), selfCalls) << "a handled parameter does not reach the class";
     EXPECT_EQ(gHandlerCalls, (std::vector<std::string>{"refuse", "refuse", "accept"}));
+}
+
+// An actor whose state a render object reads through its attached source.
+class GlowingActor : public NActorEntity
+{
+public:
+    void Tick(float, uint8_t) override {}
+    void LateTick(float, uint8_t) override {}
+    bool SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin) override
+    {
+        if (parameter->mNameId == NHashedString::FromText("glow"))
+        {
+            mOrigin = origin;
+            return true;
+        }
+        return NActorEntity::SetShaderParam(parameter, techniqueId, origin);
+    }
+    NShaderParamSource* mOrigin = nullptr;
+};
+
+TEST_F(NRenderAsset, AnActorAnswersForTheRenderObjectsThatAttachIt)
+{
+    GlowingActor actor;
+    EXPECT_EQ(actor.GetOwner(), &actor);
+    NMesh mesh;
+    mesh.AddParamSource(&actor);
+    NEffectParam glow(nullptr, NHashedString::FromText("glow"), kParamTypeFloat, 1, nullptr);
+    EXPECT_TRUE(mesh.BindShaderParam(&glow, gNullNameId, &mesh));
+    EXPECT_EQ(actor.mOrigin, &mesh);
 }
 
 class CountingMesh : public NMesh

@@ -71,6 +71,17 @@ TEST_F(NRenderTargetTest, ScreenSizedTargetsFollowTheResolutionTruncated)
 int gPreResets = 0;
 int gPostResets = 0;
 
+// A mesh whose buffers are made again after a reset; it notes where in the
+// reset it was asked.
+class RenewingMesh : public NMesh
+{
+public:
+    explicit RenewingMesh(FakeRenderBackend& backend) : mBackend(backend) {}
+    void ReleaseDeviceResources() override { mBackend.mCalls.push_back("listener release"); }
+    void CreateDeviceResources() override { mBackend.mCalls.push_back("listener create"); }
+    FakeRenderBackend& mBackend;
+};
+
 TEST_F(NRenderTargetTest, AResetMakesEveryTargetAgainAndRegistersItAgain)
 {
     const NHashedString nameA = NHashedString::FromText("TargetA");
@@ -83,8 +94,26 @@ TEST_F(NRenderTargetTest, AResetMakesEveryTargetAgainAndRegistersItAgain)
     EXPECT_EQ(textures->Find(nameA)->GetRenderTarget(), a);
     const uint32_t oldFramebuffers[2] = {a->mFramebuffer->mName, b->mFramebuffer->mName};
     mRenderer->AddResetCallbacks([] { ++gPreResets; }, [] { ++gPostResets; }, nullptr);
+    RenewingMesh listener(mBackend);
+    mRenderer->AddDeviceResourceListener(&listener);
+    mRenderer->AddDeviceResourceListener(&listener);
+    mBackend.Take();
 
     mRenderer->Reset(&mWindow, 800, 600);
+    // Buffers go before the targets and come back after them.
+    std::vector<std::string> order;
+    for (const std::string& call : mBackend.mCalls)
+    {
+        if (call.rfind("listener", 0) == 0)
+            order.push_back(call);
+        else if (call.rfind("delete target objects", 0) == 0)
+            order.push_back("delete target");
+        else if (call.rfind("target objects", 0) == 0)
+            order.push_back("make target");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"listener release", "delete target", "delete target", "make target",
+                                               "make target", "listener create"}));
+    mRenderer->RemoveDeviceResourceListener(&listener);
     EXPECT_EQ(gPreResets, 1);
     EXPECT_EQ(gPostResets, 1);
     EXPECT_EQ(mRenderer->GetRenderTargets().GetCount(), 2u);

@@ -3,7 +3,10 @@
 // below them, passes are found and named by class, and groups sort only
 // when they must.
 
+#include "render/NMaterial.h"
 #include "render/NRenderGroup.h"
+#include "render/NRenderable.h"
+#include "render/ProceduralMesh.h"
 #include "render/NRenderTarget.h"
 #include "render/RendererServices.h"
 #include "tests/render/RendererFixture.h"
@@ -139,6 +142,14 @@ TEST_F(NRendererFrame, DisabledPassesAreSkippedWithEverythingBelowThem)
     EXPECT_EQ(Frame({"clear"}).size(), 1u);
 }
 
+TEST_F(NRendererFrame, ColourAndDepthClearsKeepToTheirBuffers)
+{
+    const uint8_t orange[4] = {255, 128, 0, 255};
+    mRenderer->ClearColor(orange);
+    mRenderer->ClearDepth(0.5f);
+    EXPECT_EQ(mBackend.Take(), (Calls{"clear colour 255 128 0 255 1", "clear depth 0 0 0 255 0.5"}));
+}
+
 TEST_F(NRendererFrame, UnnamedPassesGetAutomaticNamesFromOneCounter)
 {
     auto* first = mRenderer->FindOrAddPass<NRenderPass_Clear>(gNullNameId);
@@ -227,10 +238,27 @@ TEST_F(NRendererFrame, RemovingFromGroupsKeepsTheOrderOfTheOthers)
     EXPECT_EQ(mRenderer->FindRenderGroup(NHashedString::FromText("Missing")), nullptr);
 }
 
+int gDeletedMaterials = 0;
+class CountedMaterial : public NMaterial
+{
+public:
+    ~CountedMaterial() override { ++gDeletedMaterials; }
+};
+
 TEST_F(NRendererFrame, TheRootPassIsDeletedOnceAndNoDeviceObjectOutlivesShutdown)
 {
     new NRenderTarget(NHashedString::FromText("A"), 8, 8, 2, false, false);
     new NRenderTarget(gNullNameId, 4, 4, 2, false, false);
+    // Post-process quads and their materials are the renderer's to delete.
+    auto* quad = new NMesh();
+    CreateFullScreenTriangle(*quad);
+    mRenderer->AddOwnedMesh(quad);
+    mRenderer->AddOwnedMesh(quad);
+    auto* material = new CountedMaterial();
+    mRenderer->AddOwnedObject(material);
+    mRenderer->AddOwnedObject(new CountedMaterial());
+    mRenderer->RemoveOwnedObject(material);
+    delete material;
     EXPECT_GT(GetGLResourceList().GetCount(), 0u);
     // The application's shutdown releases these before the device goes.
     mRenderer->DestroyRootPass();
@@ -238,6 +266,8 @@ TEST_F(NRendererFrame, TheRootPassIsDeletedOnceAndNoDeviceObjectOutlivesShutdown
     EXPECT_EQ(mRenderer->GetRootPass(), nullptr);
     EXPECT_EQ(mRenderer->GetRenderTargets().GetCount(), 0u);
     EXPECT_EQ(NTextureMgr::GetInstance()->Find(NHashedString::FromText("A")), nullptr);
+    mRenderer->DestroyOwnedMeshes();
+    EXPECT_EQ(gDeletedMaterials, 2);
     mRenderer->Shutdown();
     EXPECT_FALSE(mRenderer->IsInitialised());
     EXPECT_EQ(GetGLResourceList().GetCount(), 0u);

@@ -11,6 +11,7 @@
 #include "render/NBmpImage.h"
 #include "render/NRenderGroup.h"
 #include "render/NRenderTarget.h"
+#include "render/NVertexBuffer.h"
 #include "render/RendererServices.h"
 #include "render/VertexUsage.h"
 #include "tests/render/ImageBytes.h"
@@ -214,6 +215,43 @@ TEST_F(NRendererPixels, ProceduralMeshesDrawIntoARenderTargetWhereTheyShould)
     EXPECT_EQ(At(pixels, 64, 63, 47), black);
     // The back buffer was not touched.
     EXPECT_EQ(mRenderer->GetCurrentTargetWidth(), 64);
+}
+
+TEST_F(NRendererPixels, AStreamRewrittenThroughItsMappingDrawsTheNewVertices)
+{
+    auto* target = new NRenderTarget(gNullNameId, 32, 32, 2, false, false);
+    auto* setter = Child<NRenderPass_SetTarget>(mRenderer->GetRootPass());
+    setter->mTarget = target;
+    ClearChild(setter, 0, 0, 0);
+    NRenderGroup* group = DrawGroupUnder(setter);
+    PlacedMesh* quad = AddMesh(group, &CreateQuadMesh);
+    // The quad's positions again, as a dynamic stream over the left half.
+    mRenderer->ReleaseVertexBuffer(*quad->mVertexBuffer);
+    const float left[12] = {0, 1, 0, 0, -1, 0, -1, 1, 0, -1, -1, 0};
+    NVertexElement element;
+    element.mData = left;
+    element.mComponentSize = 4;
+    element.mComponentCount = 3;
+    element.mUsage = kVertexUsagePosition;
+    element.mDynamic = 1;
+    mRenderer->CreateVertexBuffer(*quad->mVertexBuffer, &element, 1, 4);
+    EXPECT_TRUE(quad->mVertexBuffer->mDynamic);
+    mRenderer->RenderFrame();
+    std::vector<uint8_t> pixels = ReadTarget(*target);
+    EXPECT_EQ(At(pixels, 32, 4, 16)[0], 255);
+    EXPECT_EQ(At(pixels, 32, 28, 16)[0], 0);
+
+    // Moved to the right half in place, as fonts rewrite their batches.
+    NGLBuffer* stream = quad->mVertexBuffer->mStreams[0];
+    auto* mapped = static_cast<float*>(mDevice.MapBuffer(stream, quad->mVertexBuffer->mDynamic));
+    ASSERT_NE(mapped, nullptr);
+    for (int i = 0; i < 4; ++i)
+        mapped[3 * i] += 1.0f;
+    mDevice.UnmapBuffer(stream);
+    mRenderer->RenderFrame();
+    pixels = ReadTarget(*target);
+    EXPECT_EQ(At(pixels, 32, 4, 16)[0], 0);
+    EXPECT_EQ(At(pixels, 32, 28, 16)[0], 255);
 }
 
 TEST_F(NRendererPixels, ResetRendererMakesTargetsAgainAtTheNewSize)

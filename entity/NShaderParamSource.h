@@ -7,7 +7,10 @@
 // in the order attached, so a renderable can answer with values of the entity
 // or component that owns it. Attached sources are not owned and must outlive
 // the source (their owners detach nothing: they outlive the renderable).
-// Main thread only.
+//
+// The renderer's renderables and materials carry it, and so do the entity
+// layer's actors, whose values their render objects read; the parameters
+// themselves are the renderer's (render/NEffect.h). Main thread only.
 
 #include "core/NArray.h"
 #include "core/NHashedString.h"

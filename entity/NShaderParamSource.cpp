@@ -1,4 +1,4 @@
-#include "render/NShaderParamSource.h"
+#include "entity/NShaderParamSource.h"
 
 bool NShaderParamSource::SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin)
 {
