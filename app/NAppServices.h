@@ -114,6 +114,9 @@ struct NAppServices
     void (*setGlyphSetAlias)(NHashedString glyphSet) = nullptr; // null name: remove
     void (*loadEngineAssets)() = nullptr;
     void (*releaseEngineAssets)() = nullptr;
+    // After the engine assets: the root pass, render targets, passes, groups
+    // and the objects handed to the renderer.
+    void (*releaseRenderResources)() = nullptr;
     void (*clearTextureBindings)() = nullptr;
     void (*setCameraFov)(NCamera* camera, float degrees) = nullptr;
     // Rebuilds the camera's matrices when needed and copies the product out.

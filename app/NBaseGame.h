@@ -37,6 +37,7 @@ class NCamera;
 class NDatum;
 class NEntity;
 class NRenderDevice;
+class NResSensListener;
 class NTask;
 class NTextInputListener;
 class NWindow;
@@ -374,6 +375,10 @@ public:
     void GetMousePosition(float out[2]);
     void EnumScreenModes(NArray<NResolution>& out);
     virtual void UpdateFinalPassViewport() {}
+    // Objects that follow the screen size (NResSensListener joins and leaves
+    // by itself); each is added once.
+    void AddResolutionListener(NResSensListener* listener) { mResolutionListeners.AddUnique(listener); }
+    void RemoveResolutionListener(NResSensListener* listener);
 
     int32_t GetChosenWidth() const { return mChosenWidth; }
     int32_t GetChosenHeight() const { return mChosenHeight; }
@@ -465,6 +470,7 @@ protected:
     NWindow* mWindow = nullptr;
     NWindow* mSplashWindow = nullptr;
     NArray<NResolution> mScreenModes;
+    NArray<NResSensListener*> mResolutionListeners; // told after each ChooseResolution
     NTimer mStartupTimer;
     bool mRunning = false;
     NRect mDisplayBounds{-1, -1, -1, -1};

@@ -413,17 +413,15 @@ void NBaseGame::RenderFrame()
     const bool delayPresentation = EngineSettings::GetBool("Video", "DelayPresentation");
     if (delayPresentation)
         mDevice->Present();
-    if (mServices.renderPasses)
+    if (!mServices.loadRenderPath)
     {
-        mServices.renderPasses();
-    }
-    else
-    {
-        // Without a render path the frame is the final clear alone.
+        // Without a render path the frame starts with the final clear alone.
         uint8_t rgba[4];
         GetBackgroundColor(rgba);
         mDevice->Clear(true, true, rgba, 1.0f);
     }
+    if (mServices.renderPasses)
+        mServices.renderPasses();
     if (!delayPresentation)
         mDevice->Present();
 }

@@ -77,6 +77,8 @@ void NBaseGame::shutdown()
     DeleteTrackedObjects(false);
     if (mServices.releaseEngineAssets)
         mServices.releaseEngineAssets();
+    if (mServices.releaseRenderResources)
+        mServices.releaseRenderResources();
     mClock.FreeHistories();
 
     if (mServices.selectedControllerName)

@@ -227,6 +227,7 @@ void NBaseGame::initSubSystems()
             FailStart("OpenGL could not start on the game window");
             return;
         }
+        mDevice->SetRenderSettingsSource(this);
         EngineSettings::SetBool("Video", "VSync", vsync);
         mDevice->AddResetCallbacks(&PreResetRendererCallback, &PostResetRendererCallback, &LostDeviceCallback);
         LogStep("Presenting a blank scene");

@@ -5,6 +5,7 @@
 #include "app/EngineSettings.h"
 #include "app/NBaseGame.h"
 #include "app/NRenderDevice.h"
+#include "app/NResSensListener.h"
 #include "app/NWindow.h"
 
 #include <cstdint>
@@ -194,6 +195,16 @@ void NBaseGame::ChooseResolution()
     if (mChosenWidth > 0 && mChosenHeight > 0)
         mLayout = NVideoLayout::Compute(mChosenWidth, mChosenHeight);
     UpdateFinalPassViewport();
+    // Indexed: a listener may make another one while it is told.
+    for (uint32_t i = 0; i < mResolutionListeners.GetCount(); ++i)
+        mResolutionListeners[i]->OnResolutionChanged(mChosenWidth, mChosenHeight);
+}
+
+void NBaseGame::RemoveResolutionListener(NResSensListener* listener)
+{
+    const uint32_t index = mResolutionListeners.IndexOf(listener);
+    if (index != NArray<NResSensListener*>::kNotFound)
+        mResolutionListeners.RemoveAt(index);
 }
 
 void NBaseGame::SetWindowMode(bool beforeReset)

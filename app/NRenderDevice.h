@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class NRenderSettingsSource;
 class NWindow;
 
 class NRenderDevice
@@ -35,4 +36,9 @@ public:
     // Called around each reset (pre, post) and when the device is lost; each
     // added only when not yet present.
     virtual void AddResetCallbacks(Callback preReset, Callback postReset, Callback lostDevice) = 0;
+
+    // The application's answer to whether "HighPerfMode" is on, asked when a
+    // render target of the high-performance format is made; a device without
+    // such targets ignores it.
+    virtual void SetRenderSettingsSource(NRenderSettingsSource*) {}
 };

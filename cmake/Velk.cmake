@@ -49,7 +49,9 @@ endfunction()
 # The entity library and the libraries that define the engine's component
 # classes it registers (and call back into it), with the audio library those
 # components play through, as one link group the linker rescans. Programs and
-# tests link it in place of velk_entity.
+# tests link it in place of velk_entity. The application framework and the
+# renderer stand between them (collision uses the renderer's mesh records, the
+# renderer stands on the application), so they join it.
 function(velk_entity_group out)
-    set(${out} "$<LINK_GROUP:RESCAN,velk_entity,velk_audio,velk_physics,velk_components,velk_ui>" PARENT_SCOPE)
+    set(${out} "$<LINK_GROUP:RESCAN,velk_entity,velk_app,velk_render,velk_audio,velk_physics,velk_components,velk_ui>" PARENT_SCOPE)
 endfunction()

@@ -1,16 +1,19 @@
 #pragma once
 // An entity that ticks: it joins tick groups 2 and 4 (the fixed step and the
 // late update) at priority 0 for its whole life. Every concrete actor class
-// implements Tick and LateTick. The renderer's shader-parameter part joins the
-// class together with the renderer.
+// implements Tick and LateTick. It is also a shader parameter source: its
+// render objects attach it to answer parameters from the actor's state.
 
 #include "core/NTickMgr.h"
 #include "entity/NEntity.h"
+#include "entity/NShaderParamSource.h"
 
-class NActorEntity : public NRTTIClass<NEntity, "NActorEntity">, public NTickable
+class NActorEntity : public NRTTIClass<NEntity, "NActorEntity">, public NTickable, public NShaderParamSource
 {
 public:
     static constexpr uint8_t kTickGroups = 2 | 4;
 
     NActorEntity() : NTickable(kTickGroups) {}
+
+    NRTTIBase* GetOwner() override { return this; }
 };

@@ -54,7 +54,7 @@ void NRenderableComponent::SetVisible(bool visible)
     mVisible = visible;
     for (auto* node = mRenderables.GetFirst(); node != nullptr; node = node->Successor())
     {
-        if (NRenderableInterface* object = node->GetValue())
+        if (NRenderObject* object = node->GetValue())
             object->SetVisible(visible);
     }
 }
@@ -69,20 +69,20 @@ bool NRenderableComponent::IsAnyVisible() const
     return false;
 }
 
-void NRenderableComponent::AddRenderable(NHashedString name, NRenderableInterface* object)
+void NRenderableComponent::AddRenderable(NHashedString name, NRenderObject* object)
 {
     if (auto* existing = mRenderables.FindNode(name))
     {
         if (existing->GetValue() != object)
         {
-            NRenderableInterface::RemoveFromAllRenderGroups(existing->GetValue());
+            NRenderObject::RemoveFromAllRenderGroups(existing->GetValue());
             delete existing->GetValue();
         }
     }
     mRenderables.Set(name, object);
 }
 
-NRenderableInterface* NRenderableComponent::FindRenderable(NHashedString name) const
+NRenderObject* NRenderableComponent::FindRenderable(NHashedString name) const
 {
     const auto* node = mRenderables.FindNode(name);
     return node != nullptr ? node->GetValue() : nullptr;
@@ -92,9 +92,9 @@ void NRenderableComponent::ReleaseRenderables()
 {
     for (auto* node = mRenderables.GetFirst(); node != nullptr; node = node->Successor())
     {
-        if (NRenderableInterface* object = node->GetValue())
+        if (NRenderObject* object = node->GetValue())
         {
-            NRenderableInterface::RemoveFromAllRenderGroups(object);
+            NRenderObject::RemoveFromAllRenderGroups(object);
             delete object;
         }
     }
@@ -105,8 +105,8 @@ void NRenderableComponent::DetachRenderables()
 {
     for (auto* node = mRenderables.GetFirst(); node != nullptr; node = node->Successor())
     {
-        if (NRenderableInterface* object = node->GetValue())
-            NRenderableInterface::RemoveFromAllRenderGroups(object);
+        if (NRenderObject* object = node->GetValue())
+            NRenderObject::RemoveFromAllRenderGroups(object);
     }
     mRenderables.Clear();
 }

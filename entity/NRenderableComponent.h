@@ -7,7 +7,7 @@
 // so one that may be spawned again comes back as it was.
 
 #include "core/NTreeMap.h"
-#include "entity/NRenderableInterface.h"
+#include "entity/NRenderObject.h"
 #include "entity/NSerialComponent.h"
 
 class NRenderableComponent : public NRTTIClass<NSerialComponent, "NRenderableComponent">
@@ -29,15 +29,15 @@ public:
     bool IsAnyVisible() const;
     // Stores a render object, which the component then owns; an object stored
     // before under the name is released first.
-    void AddRenderable(NHashedString name, NRenderableInterface* object);
-    NRenderableInterface* FindRenderable(NHashedString name) const;
+    void AddRenderable(NHashedString name, NRenderObject* object);
+    NRenderObject* FindRenderable(NHashedString name) const;
     // Takes every object out of the render groups, deletes it, empties the map.
     void ReleaseRenderables();
     // The same without deleting: for an entity that is itself its render object.
     void DetachRenderables();
 
 private:
-    NTreeMap<NHashedString, NRenderableInterface*> mRenderables; // owned
+    NTreeMap<NHashedString, NRenderObject*> mRenderables; // owned
     bool mVisible = true;
     bool mHiddenByDeletion = false;
     bool mVisibleWhenDeleted = true; // what is saved once mHiddenByDeletion is set

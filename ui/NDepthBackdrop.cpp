@@ -19,7 +19,7 @@ NDepthBackdrop::NDepthBackdrop()
 NDepthBackdrop::~NDepthBackdrop()
 {
     // The groups must not keep a pointer to a destroyed backdrop.
-    NRenderableInterface::RemoveFromAllRenderGroups(this);
+    NRenderObject::RemoveFromAllRenderGroups(this);
 }
 
 void NDepthBackdrop::SetRenderGroupJoiner(RenderGroupJoinerFn joiner)

@@ -7,9 +7,9 @@
 // entity creator; complete on return from its constructor. Main thread only.
 
 #include "entity/NEntity.h"
-#include "entity/NRenderableInterface.h"
+#include "entity/NRenderObject.h"
 
-class NDepthBackdrop : public NRTTIClass<NEntity, "NDepthBackdrop">, public NRenderableInterface
+class NDepthBackdrop : public NRTTIClass<NEntity, "NDepthBackdrop">, public NRenderObject
 {
 public:
     // Puts the backdrop in the render group that draws it.

@@ -1,57 +1,92 @@
 #include "render/gl/NGLDevice.h"
 
 #include "app/NWindow.h"
-#include "core/NCoreApp.h"
-#include "core/NLog.h"
+#include "core/NArray.h"
+#include "render/NGLResource.h"
+#include "render/NGLTechnique.h"
+#include "render/NVertexBuffer.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstring>
+
 namespace
 {
-void LogDeviceLine(const char* text)
+constexpr int32_t kMaxAttributes = 16;
+
+SDL_Window* NativeWindow(NWindow* window)
 {
-    if (NCoreApp::ShouldLog())
-        NLog::GetInstance()->Write(text);
+    return window ? static_cast<SDL_Window*>(window->GetNativeHandle()) : nullptr;
+}
+
+// Compiles one shader; on failure the log goes to out unless it holds one.
+GLuint CompileShader(GLenum kind, const char* text, size_t length, bool& compiled, char* log, size_t logSize)
+{
+    const GLuint shader = glCreateShader(kind);
+    const GLchar* source = text ? text : "";
+    const GLint sourceLength = static_cast<GLint>(text ? length : 0);
+    glShaderSource(shader, 1, &source, &sourceLength);
+    glCompileShader(shader);
+    GLint status = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    compiled = status == 1;
+    if (!compiled && log[0] == '\0')
+        glGetShaderInfoLog(shader, static_cast<GLsizei>(logSize), nullptr, log);
+    return shader;
 }
 } // namespace
 
 NGLDevice::~NGLDevice()
 {
-    Shutdown();
+    DestroyContext();
 }
 
-bool NGLDevice::Init(NWindow* window, int width, int height)
+bool NGLDevice::CreateContext(NWindow* window, bool& arbFramebuffer, bool& extFramebuffer)
 {
-    if (!window)
+    SDL_Window* native = NativeWindow(window);
+    if (!native)
         return false;
-    mWindow = window;
-    SDL_Window* sdlWindow = static_cast<SDL_Window*>(window->GetNativeHandle());
-    // No profile is requested: the device needs the compatibility profile.
-    mContext = SDL_GL_CreateContext(sdlWindow);
+    // No profile is requested: the renderer needs the compatibility profile.
+    mContext = SDL_GL_CreateContext(native);
     if (!mContext)
-    {
-        LogDeviceLine("OpenGL context creation failed");
-        mWindow = nullptr;
         return false;
-    }
-    SDL_GL_MakeCurrent(sdlWindow, static_cast<SDL_GLContext>(mContext));
+    SDL_GL_MakeCurrent(native, static_cast<SDL_GLContext>(mContext));
     glewExperimental = GL_TRUE;
     glewInit();
-    mHasArbFramebuffer = GLEW_ARB_framebuffer_object != 0;
-    mHasExtFramebuffer = GLEW_EXT_framebuffer_object != 0;
-    LogDeviceLine("setParams");
-    LogDeviceLine("setDefaultState");
-    // The size first: the default state's viewport and scissor box use it.
-    mBackBufferWidth = width;
-    mBackBufferHeight = height;
-    SetDefaultState();
-    LogDeviceLine("init succeeded");
-    mInitialised = true;
+    arbFramebuffer = GLEW_ARB_framebuffer_object != 0;
+    extFramebuffer = GLEW_EXT_framebuffer_object != 0;
     return true;
 }
 
-void NGLDevice::SetDefaultState()
+void NGLDevice::DestroyContext()
+{
+    if (!mContext)
+        return;
+    SDL_GL_MakeCurrent(nullptr, nullptr);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
+    mContext = nullptr;
+}
+
+void NGLDevice::MakeCurrent(NWindow* window)
+{
+    if (mContext && NativeWindow(window))
+        SDL_GL_MakeCurrent(NativeWindow(window), static_cast<SDL_GLContext>(mContext));
+}
+
+void NGLDevice::Present(NWindow* window)
+{
+    if (NativeWindow(window))
+        SDL_GL_SwapWindow(NativeWindow(window));
+}
+
+void NGLDevice::SetSwapInterval(int interval)
+{
+    SDL_GL_SetSwapInterval(interval);
+}
+
+void NGLDevice::SetDefaultState(int32_t width, int32_t height)
 {
     glFrontFace(GL_CCW);
     glCullFace(GL_BACK);
@@ -59,38 +94,28 @@ void NGLDevice::SetDefaultState()
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_SCISSOR_TEST);
-    // Tightly packed texture rows of any width are read and written as they are.
+    // Rows of any width are read and written tightly packed, as the image
+    // readers keep them.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glViewport(0, 0, mBackBufferWidth, mBackBufferHeight);
-    glScissor(0, 0, mBackBufferWidth, mBackBufferHeight);
+    glViewport(0, 0, width, height);
+    glScissor(0, 0, width, height);
 }
 
-void NGLDevice::Shutdown()
+void NGLDevice::BindFramebuffer(const NGLResource* framebuffer)
 {
-    if (!mContext)
-        return;
-    SDL_GL_MakeCurrent(nullptr, nullptr);
-    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
-    mContext = nullptr;
-    mWindow = nullptr;
-    mInitialised = false;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer ? framebuffer->mName : 0);
 }
 
-void NGLDevice::Reset(NWindow* window, int width, int height)
+void NGLDevice::SetViewport(int32_t left, int32_t bottom, int32_t width, int32_t height)
 {
-    mWindow = window;
-    if (!mDeviceLost)
-    {
-        for (Callback callback : mPreReset)
-            callback();
-    }
-    mDeviceLost = false;
-    mBackBufferWidth = width;
-    mBackBufferHeight = height;
-    SetDefaultState();
-    for (Callback callback : mPostReset)
-        callback();
+    glViewport(left, bottom, width, height);
+    glScissor(left, bottom, width, height);
+}
+
+void NGLDevice::SetDepthRange(float nearZ, float farZ)
+{
+    glDepthRange(nearZ, farZ);
 }
 
 void NGLDevice::Clear(bool clearColor, bool clearDepth, const uint8_t rgba[4], float depth)
@@ -118,29 +143,337 @@ void NGLDevice::Clear(bool clearColor, bool clearDepth, const uint8_t rgba[4], f
     glStencilMask(static_cast<GLuint>(stencilMask));
 }
 
-void NGLDevice::MakeCurrent()
+void NGLDevice::UseProgram(uint32_t program)
 {
-    if (mWindow && mContext)
-        SDL_GL_MakeCurrent(static_cast<SDL_Window*>(mWindow->GetNativeHandle()), static_cast<SDL_GLContext>(mContext));
+    glUseProgram(program);
 }
 
-void NGLDevice::Present()
+void NGLDevice::BindVertexStreams(const NVertexBuffer& buffer, const NGLPass& pass)
 {
-    if (mWindow)
-        SDL_GL_SwapWindow(static_cast<SDL_Window*>(mWindow->GetNativeHandle()));
+    bool enabled[kMaxAttributes] = {};
+    for (uint32_t i = 0; i < buffer.mStreamCount && i < NVertexBuffer::kMaxStreams; ++i)
+    {
+        const auto* attribute = pass.mAttributes.FindNode(buffer.mUsages[i]);
+        if (!attribute || !buffer.mStreams[i])
+            continue;
+        glBindBuffer(GL_ARRAY_BUFFER, buffer.mStreams[i]->mName);
+        const char* name = attribute->GetValue().GetText();
+        const GLint location = name ? glGetAttribLocation(pass.mProgram, name) : -1;
+        if (location >= 0 && location < kMaxAttributes)
+        {
+            const uint32_t usage = buffer.mUsages[i];
+            const uint32_t components = buffer.mLayout && i < buffer.mLayout->mElements.GetCount()
+                                            ? buffer.mLayout->mElements[i].mComponentCount
+                                            : buffer.mComponentCounts[i];
+            enabled[location] = true;
+            glEnableVertexAttribArray(static_cast<GLuint>(location));
+            glVertexAttribPointer(static_cast<GLuint>(location), static_cast<GLint>(components),
+                                  IsByteVertexUsage(usage) ? GL_UNSIGNED_BYTE : GL_FLOAT,
+                                  usage == kVertexUsageColor ? GL_TRUE : GL_FALSE, 0, nullptr);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    for (int32_t location = 0; location < kMaxAttributes; ++location)
+    {
+        if (!enabled[location])
+            glDisableVertexAttribArray(static_cast<GLuint>(location));
+    }
 }
 
-void NGLDevice::SetSwapInterval(int interval)
+void NGLDevice::BindIndexBuffer(const NGLBuffer* buffer)
 {
-    SDL_GL_SetSwapInterval(interval);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer ? buffer->mName : 0);
 }
 
-void NGLDevice::AddResetCallbacks(Callback preReset, Callback postReset, Callback lostDevice)
+void NGLDevice::DrawIndexed(bool lines, uint32_t count)
 {
-    if (preReset)
-        mPreReset.AddUnique(preReset);
-    if (postReset)
-        mPostReset.AddUnique(postReset);
-    if (lostDevice)
-        mLostDevice.AddUnique(lostDevice);
+    glDrawElements(lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, nullptr);
+}
+
+void NGLDevice::DrawPoints(uint32_t count)
+{
+    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
+}
+
+NGLBuffer* NGLDevice::CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic)
+{
+    const GLenum target = indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    glBindBuffer(target, name);
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    glBindBuffer(target, 0);
+    auto* buffer = new NGLBuffer(name, dynamic);
+    if (data && bytes > 0)
+    {
+        glBindBuffer(target, name);
+        void* mapped = glMapBuffer(target, GL_READ_WRITE);
+        glBindBuffer(target, 0);
+        if (mapped)
+            memcpy(mapped, data, bytes);
+        glBindBuffer(target, name);
+        glUnmapBuffer(target);
+        glBindBuffer(target, 0);
+    }
+    return buffer;
+}
+
+void* NGLDevice::MapBuffer(NGLBuffer* buffer, bool writeOnly)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, buffer->mName);
+    void* mapped = glMapBuffer(GL_ARRAY_BUFFER, writeOnly ? GL_WRITE_ONLY : GL_READ_WRITE);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return mapped;
+}
+
+void NGLDevice::UnmapBuffer(NGLBuffer* buffer)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, buffer->mName);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void NGLDevice::DeleteBuffer(NGLBuffer* buffer)
+{
+    const GLuint name = buffer->mName;
+    glDeleteBuffers(1, &name);
+    delete buffer;
+}
+
+int32_t NGLDevice::GetInternalFormat(int32_t code, bool highPerfMode) const
+{
+    switch (code)
+    {
+    case kTextureFormatXRGB8:
+        return GL_RGB;
+    case kTextureFormatARGB8:
+        return GL_RGBA;
+    case kTextureFormatARGB16F:
+        return GL_RGBA16F;
+    case kTextureFormatARGB32F:
+        return GL_RGBA32F;
+    case kTextureFormatR16F:
+        return GL_R16F;
+    case kTextureFormatARGBHPM:
+        return highPerfMode ? GL_RGBA : GL_RGBA16F;
+    case kTextureFormatDXT1:
+        return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+    case kTextureFormatDXT3:
+        return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+    case kTextureFormatDXT5:
+        return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+    default:
+        return -1;
+    }
+}
+
+NGLTexture* NGLDevice::CreateTexture(int32_t levels, int32_t width, int32_t height, int32_t internalFormat,
+                                     const NArray<NTextureLevel>& data, uint32_t unitBytes, bool compressed)
+{
+    glActiveTexture(GL_TEXTURE0);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    if (levels == 1)
+    {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    for (uint32_t level = 0; level < data.GetCount(); ++level)
+    {
+        const NTextureLevel& entry = data[level];
+        if (compressed)
+            glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLenum>(internalFormat),
+                                   entry.mWidth, entry.mHeight, 0, static_cast<GLsizei>(entry.mByteSize),
+                                   entry.mData);
+        else
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), internalFormat, entry.mWidth, entry.mHeight, 0,
+                         unitBytes == 3 ? GL_BGR : GL_BGRA, GL_UNSIGNED_BYTE, entry.mData);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return new NGLTexture(name, width, height, internalFormat, GL_UNSIGNED_BYTE);
+}
+
+void NGLDevice::UploadTextureData(NGLTexture* texture)
+{
+    glBindTexture(GL_TEXTURE_2D, texture->mName);
+    glTexImage2D(GL_TEXTURE_2D, 0, texture->mInternalFormat, texture->mWidth, texture->mHeight, 0, GL_RGBA,
+                 texture->mPixelType, texture->mPendingPixels.get());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    texture->mPendingPixels.reset();
+}
+
+void NGLDevice::ReadTexture(const NGLTexture* texture, uint8_t* out)
+{
+    glBindTexture(GL_TEXTURE_2D, texture->mName);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void NGLDevice::DeleteTexture(NGLTexture* texture)
+{
+    const GLuint name = texture->mName;
+    glDeleteTextures(1, &name);
+    delete texture;
+}
+
+void NGLDevice::BindTextureUnit(int32_t location, int32_t unit, const NGLTexture* texture)
+{
+    glUniform1i(location, unit);
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, texture->mName);
+}
+
+void NGLDevice::GenerateMipmaps()
+{
+    glHint(GL_GENERATE_MIPMAP_HINT, GL_NICEST);
+    glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+void NGLDevice::CreateRenderTargetObjects(int32_t width, int32_t height, NGLTexture* colour,
+                                          NGLResource*& framebuffer, NGLResource*& depthBuffer)
+{
+    GLuint framebufferName = 0;
+    glGenFramebuffers(1, &framebufferName);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebufferName);
+    framebuffer = new NGLResource(framebufferName);
+
+    GLuint renderbufferName = 0;
+    glGenRenderbuffers(1, &renderbufferName);
+    depthBuffer = new NGLResource(renderbufferName);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbufferName);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbufferName);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour ? colour->mName : 0, 0);
+    glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+}
+
+void NGLDevice::DeleteRenderTargetObjects(NGLResource* framebuffer, NGLResource* depthBuffer)
+{
+    if (depthBuffer)
+    {
+        const GLuint name = depthBuffer->mName;
+        glDeleteRenderbuffers(1, &name);
+        delete depthBuffer;
+    }
+    if (framebuffer)
+    {
+        const GLuint name = framebuffer->mName;
+        glDeleteFramebuffers(1, &name);
+        delete framebuffer;
+    }
+}
+
+void NGLDevice::BuildProgram(const char* vertexText, size_t vertexLength, const char* fragmentText,
+                             size_t fragmentLength, NProgramBuild& out)
+{
+    out = NProgramBuild();
+    out.mVertexShader =
+        CompileShader(GL_VERTEX_SHADER, vertexText, vertexLength, out.mVertexCompiled, out.mLog, sizeof(out.mLog));
+    out.mFragmentShader = CompileShader(GL_FRAGMENT_SHADER, fragmentText, fragmentLength, out.mFragmentCompiled,
+                                        out.mLog, sizeof(out.mLog));
+    out.mProgram = glCreateProgram();
+    glAttachShader(out.mProgram, out.mVertexShader);
+    glAttachShader(out.mProgram, out.mFragmentShader);
+    glLinkProgram(out.mProgram);
+    GLint status = 0;
+    glGetProgramiv(out.mProgram, GL_LINK_STATUS, &status);
+    out.mLinked = status == 1;
+    if (!out.mLinked && out.mLog[0] == '\0')
+        glGetProgramInfoLog(out.mProgram, sizeof(out.mLog), nullptr, out.mLog);
+}
+
+void NGLDevice::DeleteProgram(uint32_t program, uint32_t vertexShader, uint32_t fragmentShader)
+{
+    glDetachShader(program, vertexShader);
+    glDetachShader(program, fragmentShader);
+    glDeleteProgram(program);
+    glDeleteShader(vertexShader);
+    glDeleteShader(fragmentShader);
+}
+
+void NGLDevice::ListActiveUniforms(uint32_t program, NArray<NActiveUniform>& out)
+{
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint j = 0; j < count; ++j)
+    {
+        NActiveUniform uniform;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program, static_cast<GLuint>(j), sizeof(uniform.mName), nullptr, &size, &type,
+                           uniform.mName);
+        uniform.mLocation = glGetUniformLocation(program, uniform.mName);
+        uniform.mIndex = static_cast<uint32_t>(j);
+        uniform.mArraySize = size;
+        uniform.mGLType = type;
+        out.Add(uniform);
+    }
+}
+
+int32_t NGLDevice::GetUniformLocation(uint32_t program, const char* name)
+{
+    return glGetUniformLocation(program, name);
+}
+
+void NGLDevice::SetUniformInts(int32_t location, const int32_t* values, int32_t count)
+{
+    glUniform1iv(location, count, values);
+}
+
+void NGLDevice::SetUniformFloats(int32_t location, const float* values, int32_t count)
+{
+    glUniform1fv(location, count, values);
+}
+
+void NGLDevice::SetUniformVector(const NGLUniform& uniform, const float xyzw[4])
+{
+    switch (uniform.mGLType)
+    {
+    case GL_FLOAT_VEC2:
+        glUniform2f(uniform.mLocation, xyzw[0], xyzw[1]);
+        break;
+    case GL_FLOAT_VEC3:
+        glUniform3f(uniform.mLocation, xyzw[0], xyzw[1], xyzw[2]);
+        break;
+    default:
+        glUniform4f(uniform.mLocation, xyzw[0], xyzw[1], xyzw[2], xyzw[3]);
+        break;
+    }
+}
+
+void NGLDevice::SetUniformVectors(int32_t location, const float* values, int32_t count)
+{
+    glUniform4fv(location, count, values);
+}
+
+void NGLDevice::SetUniformMatrix(const NGLUniform& uniform, const float values[16])
+{
+    switch (uniform.mGLType)
+    {
+    case GL_FLOAT_MAT2:
+    {
+        const float m[4] = {values[0], values[1], values[4], values[5]};
+        glUniformMatrix2fv(uniform.mLocation, 1, GL_FALSE, m);
+        break;
+    }
+    case GL_FLOAT_MAT3:
+    {
+        const float m[9] = {values[0], values[1], values[2], values[4], values[5], values[6],
+                            values[8], values[9], values[10]};
+        glUniformMatrix3fv(uniform.mLocation, 1, GL_FALSE, m);
+        break;
+    }
+    default:
+        glUniformMatrix4fv(uniform.mLocation, 1, GL_FALSE, values);
+        break;
+    }
+}
+
+void NGLDevice::SetUniformMatrices(int32_t location, const float* values, int32_t count)
+{
+    glUniformMatrix4fv(location, count, GL_FALSE, values);
 }

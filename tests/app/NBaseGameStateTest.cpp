@@ -160,6 +160,24 @@ TEST_F(NBaseGameState, RenderFrameClearsToTheBackgroundColourAndPresents)
         EXPECT_EQ(mGame->mDeviceFake.mLastClear[i], expected[i]);
 }
 
+int gPassTrees = 0;
+
+TEST_F(NBaseGameState, RenderFrameRunsThePassTreeAfterTheClearUntilARenderPathCanLoad)
+{
+    mGame->OpenWindow();
+    NAppServices& services = mGame->GetServices();
+    services.renderPasses = [] { ++gPassTrees; };
+    mGame->RenderFrame();
+    EXPECT_EQ(gPassTrees, 1);
+    EXPECT_EQ(mGame->mDeviceFake.mClears, 1);
+    // Once render paths load, the final clear is the path's own.
+    services.loadRenderPath = [](const char*) {};
+    mGame->RenderFrame();
+    EXPECT_EQ(gPassTrees, 2);
+    EXPECT_EQ(mGame->mDeviceFake.mClears, 1);
+    EXPECT_EQ(mGame->mDeviceFake.mPresents, 2);
+}
+
 struct KeyState
 {
     bool consolePressed = false;

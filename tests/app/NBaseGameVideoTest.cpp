@@ -1,6 +1,7 @@
 #include "app/NBaseGame.h"
 
 #include "app/EngineSettings.h"
+#include "app/NResSensListener.h"
 #include "app/NVideoLayout.h"
 #include "platform/Platform.h"
 #include "tests/app/AppTestSupport.h"
@@ -9,6 +10,8 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -97,6 +100,30 @@ TEST_F(NBaseGameVideo, WindowedSizeComesFromTheSettings)
     EXPECT_EQ(mGame->Window()->mWidth, 1280);
     EXPECT_FALSE(mGame->Window()->mFullscreen);
     EXPECT_FLOAT_EQ(mGame->GetLayout().offsetX, -(1280.0f - 960.0f) / 2.0f);
+}
+
+class SizeRecorder : public NResSensListener
+{
+public:
+    void OnResolutionChanged(int32_t width, int32_t height) override { mSizes.push_back({width, height}); }
+    std::vector<std::pair<int32_t, int32_t>> mSizes;
+};
+
+TEST_F(NBaseGameVideo, ResolutionListenersHearEveryChosenSizeUntilTheyGo)
+{
+    EngineSettings::SetBool("Video", "Fullscreen", false);
+    mGame->OpenWindow();
+    auto* first = new SizeRecorder();
+    SizeRecorder second;
+    mGame->ApplyVideoOptions(1280, 720);
+    mGame->ApplyVideoOptions(1366, 768);
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{1280, 720}, {1366, 768}};
+    EXPECT_EQ(first->mSizes, expected);
+    EXPECT_EQ(second.mSizes, expected);
+    // A listener that is gone hears nothing more.
+    delete first;
+    mGame->ApplyVideoOptions(800, 600);
+    EXPECT_EQ(second.mSizes.back(), (std::pair<int32_t, int32_t>{800, 600}));
 }
 
 TEST_F(NBaseGameVideo, AWindowOfTheDisplaySizeBecomesFullscreenFollowingTheDisplay)

@@ -136,7 +136,7 @@ TEST(NDeleteComponent, DeletingHidesTheEntitysRenderObjects)
 {
     NEntity entity;
     NRenderableComponent* renderable = CreateComponent<NRenderableComponent>(&entity);
-    auto* object = new NRenderableInterface();
+    auto* object = new NRenderObject();
     renderable->AddRenderable(gNullNameId, object);
     CreateComponent<NDeleteComponent>(&entity)->Delete(false);
     EXPECT_FALSE(object->IsVisible());

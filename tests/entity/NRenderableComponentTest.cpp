@@ -8,16 +8,16 @@
 
 namespace
 {
-std::vector<const NRenderableInterface*> gRemoved;
+std::vector<const NRenderObject*> gRemoved;
 int gDestroyed = 0;
 
-class CountedObject : public NRenderableInterface
+class CountedObject : public NRenderObject
 {
 public:
     ~CountedObject() override { ++gDestroyed; }
 };
 
-void RecordRemoval(NRenderableInterface* object)
+void RecordRemoval(NRenderObject* object)
 {
     gRemoved.push_back(object);
 }
@@ -29,9 +29,9 @@ protected:
     {
         gRemoved.clear();
         gDestroyed = 0;
-        NRenderableInterface::SetGroupRemover(&RecordRemoval);
+        NRenderObject::SetGroupRemover(&RecordRemoval);
     }
-    void TearDown() override { NRenderableInterface::SetGroupRemover(nullptr); }
+    void TearDown() override { NRenderObject::SetGroupRemover(nullptr); }
 };
 
 TEST_F(NRenderableComponentTest, VisibilityReachesEveryRenderObject)

@@ -12,7 +12,7 @@
 namespace
 {
 // A stand-in for the renderer's group list.
-std::vector<NRenderableInterface*> gGroup;
+std::vector<NRenderObject*> gGroup;
 bool gHadRenderableOnJoin = false;
 
 void JoinGroup(NDepthBackdrop* backdrop)
@@ -21,7 +21,7 @@ void JoinGroup(NDepthBackdrop* backdrop)
     gGroup.push_back(backdrop);
 }
 
-void LeaveGroups(NRenderableInterface* object)
+void LeaveGroups(NRenderObject* object)
 {
     std::erase(gGroup, object);
 }
@@ -37,20 +37,20 @@ protected:
     void TearDown() override
     {
         NDepthBackdrop::SetRenderGroupJoiner(nullptr);
-        NRenderableInterface::SetGroupRemover(nullptr);
+        NRenderObject::SetGroupRemover(nullptr);
     }
 };
 
 TEST_F(NDepthBackdropTest, JoinsARenderGroupWithItsRenderableAndLeavesItWhenDestroyed)
 {
     NDepthBackdrop::SetRenderGroupJoiner(&JoinGroup);
-    NRenderableInterface::SetGroupRemover(&LeaveGroups);
+    NRenderObject::SetGroupRemover(&LeaveGroups);
     std::unique_ptr<NEntity> entity(CreateEngineEntity(NHashedString::FromText("NDepthBackdrop")));
     ASSERT_NE(entity, nullptr);
     auto* backdrop = DynamicCast<NDepthBackdrop>(entity.get());
     ASSERT_NE(backdrop, nullptr);
     ASSERT_EQ(gGroup.size(), 1u);
-    EXPECT_EQ(gGroup[0], static_cast<NRenderableInterface*>(backdrop));
+    EXPECT_EQ(gGroup[0], static_cast<NRenderObject*>(backdrop));
     EXPECT_TRUE(gHadRenderableOnJoin);
     EXPECT_TRUE(backdrop->IsVisible());
 

@@ -1,63 +1,14 @@
-// The OpenGL device on a real SDL window under the test's X display (Xvfb with
-// Mesa's software OpenGL): the context, the default state read back from GL,
-// clears read back from the framebuffer, the reset after a size change and
-// presentation. Each test starts SDL, opens its own window and ends SDL again.
+// The renderer on the OpenGL device: the context, the default state read
+// back from GL, clears read back from the framebuffer, the reset after a size
+// change and presentation.
 
-#include "app/tosk/NSDLPlatform.h"
-#include "app/tosk/NSDLWindow.h"
-#include "render/gl/NGLDevice.h"
-#include "tests/support/ScopedEnv.h"
+#include "tests/render/gl/GLTestSupport.h"
 
-#include <gtest/gtest.h>
-
-#include <GL/glew.h>
-#include <SDL.h>
-
-#include <array>
-#include <cstdint>
-#include <cstdlib>
 #include <string>
 
 namespace
 {
-// Odd sizes, width != height, so swapped or stale sizes show.
-constexpr int kWidth = 317;
-constexpr int kHeight = 213;
-
-std::array<int, 4> ReadPixel(int x, int y)
-{
-    uint8_t rgba[4] = {};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return {rgba[0], rgba[1], rgba[2], rgba[3]};
-}
-
-// Software rasterisers may round a converted clear colour either way.
-void ExpectPixelColour(int x, int y, const uint8_t rgba[4])
-{
-    const std::array<int, 4> pixel = ReadPixel(x, y);
-    // The default framebuffer may have no alpha channel: red, green, blue only.
-    for (int channel = 0; channel < 3; ++channel)
-        EXPECT_NEAR(pixel[channel], rgba[channel], 1) << "pixel " << x << "," << y << " channel " << channel;
-}
-
-// Corners and centre of a width x height framebuffer.
-void ExpectFilled(int width, int height, const uint8_t rgba[4])
-{
-    ExpectPixelColour(0, 0, rgba);
-    ExpectPixelColour(width - 1, 0, rgba);
-    ExpectPixelColour(0, height - 1, rgba);
-    ExpectPixelColour(width - 1, height - 1, rgba);
-    ExpectPixelColour(width / 2, height / 2, rgba);
-}
-
-std::array<int, 4> GetInts(GLenum name)
-{
-    GLint values[4] = {-1, -1, -1, -1};
-    glGetIntegerv(name, values);
-    return {values[0], values[1], values[2], values[3]};
-}
-
-// The state NGLDevice sets for a width x height back buffer, and the GL
+// The state the device sets for a width x height back buffer, and the GL
 // defaults it keeps (blending off).
 void ExpectDefaultState(int width, int height)
 {
@@ -104,42 +55,20 @@ void OnLostDevice()
     gResetCalls += "lost ";
 }
 
-class NGLDeviceTest : public ::testing::Test
+class NGLDeviceTest : public GLRendererTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!getenv("DISPLAY"))
-            GTEST_SKIP() << "no X display; run under xvfb-run";
-        ASSERT_TRUE(mPlatform.Init()) << SDL_GetError();
-        mWindow = mPlatform.CreateGameWindow("NGLDeviceTest", kWidth, kHeight);
-        ASSERT_NE(mWindow, nullptr) << SDL_GetError();
-        ASSERT_TRUE(mDevice.Init(mWindow, kWidth, kHeight)) << SDL_GetError();
-        mWindow->Show();
-        glReadBuffer(GL_BACK);
-    }
-
     void TearDown() override
     {
-        // The order of the program's shutdown: context, window, then SDL.
-        mDevice.Shutdown();
-        delete mWindow;
-        mWindow = nullptr;
-        mPlatform.Shutdown();
         gResetCalls.clear();
+        GLRendererTest::TearDown();
     }
-
-    // No session bus: SDL's start must not launch or keep one for the test.
-    ScopedEnv mNoSessionBus{"DBUS_SESSION_BUS_ADDRESS", "disabled:"};
-    NSDLPlatform mPlatform;
-    NWindow* mWindow = nullptr;
-    NGLDevice mDevice;
 };
 
 TEST_F(NGLDeviceTest, InitCreatesCurrentContextWithFunctionsAndDefaultState)
 {
-    EXPECT_TRUE(mDevice.IsInitialised());
-    EXPECT_FALSE(mDevice.IsDeviceLost());
+    EXPECT_TRUE(mRenderer->IsInitialised());
+    EXPECT_FALSE(mRenderer->IsDeviceLost());
     EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
     EXPECT_EQ(SDL_GL_GetCurrentWindow(), static_cast<SDL_Window*>(mWindow->GetNativeHandle()));
     ASSERT_NE(glGetString(GL_VERSION), nullptr);
@@ -156,8 +85,8 @@ TEST_F(NGLDeviceTest, InitCreatesCurrentContextWithFunctionsAndDefaultState)
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(mWindow->GetNativeHandle()), &width, &height);
     EXPECT_EQ(width, kWidth);
     EXPECT_EQ(height, kHeight);
-    EXPECT_EQ(mDevice.GetBackBufferWidth(), kWidth);
-    EXPECT_EQ(mDevice.GetBackBufferHeight(), kHeight);
+    EXPECT_EQ(mRenderer->GetBackBufferWidth(), kWidth);
+    EXPECT_EQ(mRenderer->GetBackBufferHeight(), kHeight);
     ExpectDefaultState(kWidth, kHeight);
 }
 
@@ -170,7 +99,7 @@ TEST_F(NGLDeviceTest, ClearFillsTheWholeBackBufferAndRestoresTheWriteMasks)
         glColorMask(GL_FALSE, GL_TRUE, GL_FALSE, GL_TRUE);
         glDepthMask(GL_FALSE);
         glStencilMask(0x0Fu);
-        mDevice.Clear(true, true, colour, 0.25f);
+        mRenderer->Clear(true, true, colour, 0.25f);
 
         EXPECT_EQ(GetInts(GL_COLOR_WRITEMASK), (std::array<int, 4>{GL_FALSE, GL_TRUE, GL_FALSE, GL_TRUE}));
         EXPECT_EQ(GetInts(GL_DEPTH_WRITEMASK)[0], GL_FALSE);
@@ -186,7 +115,7 @@ TEST_F(NGLDeviceTest, ClearFillsTheWholeBackBufferAndRestoresTheWriteMasks)
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     const uint8_t other[4] = {0, 0, 255, 255};
-    mDevice.Clear(false, true, other, 1.0f);
+    mRenderer->Clear(false, true, other, 1.0f);
     ExpectFilled(kWidth, kHeight, colours[2]);
     float depth = -1.0f;
     glReadPixels(0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
@@ -195,9 +124,9 @@ TEST_F(NGLDeviceTest, ClearFillsTheWholeBackBufferAndRestoresTheWriteMasks)
 
 TEST_F(NGLDeviceTest, ResetToANewSizeRestoresTheDefaultStateOnAWorkingContext)
 {
-    mDevice.AddResetCallbacks(&OnPreReset, &OnPostReset, &OnLostDevice);
+    mRenderer->AddResetCallbacks(&OnPreReset, &OnPostReset, &OnLostDevice);
     // Added once however often they are given.
-    mDevice.AddResetCallbacks(&OnPreReset, &OnPostReset, &OnLostDevice);
+    mRenderer->AddResetCallbacks(&OnPreReset, &OnPostReset, &OnLostDevice);
     // State the game changed since start-up.
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
@@ -218,51 +147,51 @@ TEST_F(NGLDeviceTest, ResetToANewSizeRestoresTheDefaultStateOnAWorkingContext)
         ASSERT_EQ(drawableHeight, height);
 
         gResetCalls.clear();
-        mDevice.Reset(mWindow, width, height);
+        mRenderer->Reset(mWindow, width, height);
         // The window system gives the default framebuffer its new size at
         // the next swap, as in the frame loop after a resize.
-        mDevice.Present();
+        mRenderer->Present();
         EXPECT_EQ(gResetCalls, "pre post ");
-        EXPECT_TRUE(mDevice.IsInitialised());
-        EXPECT_FALSE(mDevice.IsDeviceLost());
+        EXPECT_TRUE(mRenderer->IsInitialised());
+        EXPECT_FALSE(mRenderer->IsDeviceLost());
         EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
-        EXPECT_EQ(mDevice.GetBackBufferWidth(), width);
-        EXPECT_EQ(mDevice.GetBackBufferHeight(), height);
+        EXPECT_EQ(mRenderer->GetBackBufferWidth(), width);
+        EXPECT_EQ(mRenderer->GetBackBufferHeight(), height);
         ExpectDefaultState(width, height);
 
         const uint8_t colour[4] = {30, 180, 90, 255};
-        mDevice.Clear(true, true, colour, 1.0f);
+        mRenderer->Clear(true, true, colour, 1.0f);
         ExpectFilled(width, height, colour);
     }
 }
 
 TEST_F(NGLDeviceTest, PresentSwapsWithoutErrorAndTheContextStartsAgain)
 {
-    mDevice.SetSwapInterval(0);
+    mRenderer->SetSwapInterval(0);
     EXPECT_EQ(SDL_GL_GetSwapInterval(), 0);
 
     // The back buffer is undefined after a swap: each frame clears it anew.
     const uint8_t colours[][4] = {{200, 100, 50, 255}, {1, 2, 3, 255}};
     for (const uint8_t* colour : colours)
     {
-        mDevice.Present();
+        mRenderer->Present();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        mDevice.Clear(true, true, colour, 1.0f);
+        mRenderer->Clear(true, true, colour, 1.0f);
         ExpectFilled(kWidth, kHeight, colour);
     }
 
     // Shut down, the device can be started again on the same window.
-    mDevice.Shutdown();
-    EXPECT_FALSE(mDevice.IsInitialised());
+    mRenderer->Shutdown();
+    EXPECT_FALSE(mRenderer->IsInitialised());
     EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
-    ASSERT_TRUE(mDevice.Init(mWindow, kWidth, kHeight)) << SDL_GetError();
-    mDevice.MakeCurrent();
+    ASSERT_TRUE(mRenderer->Init(mWindow, kWidth, kHeight)) << SDL_GetError();
+    mRenderer->MakeCurrent();
     EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
     ExpectDefaultState(kWidth, kHeight);
     const uint8_t again[4] = {5, 250, 5, 255};
-    mDevice.Clear(true, true, again, 1.0f);
+    mRenderer->Clear(true, true, again, 1.0f);
     ExpectFilled(kWidth, kHeight, again);
-    mDevice.Present();
+    mRenderer->Present();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 } // namespace

@@ -1,0 +1,258 @@
+#include "render/NEffect.h"
+
+#include "core/NMatrix.h"
+#include "render/NGLTechnique.h"
+#include "render/NRenderBackend.h"
+#include "render/NRenderTarget.h"
+#include "render/NRenderer.h"
+#include "entity/NShaderParamSource.h"
+#include "render/NTexture.h"
+
+namespace
+{
+NRenderBackend* Backend()
+{
+    return NRenderer::GetInstance()->GetBackend();
+}
+} // namespace
+
+NEffectParam::NEffectParam(NGLUniform* uniform, NHashedString nameId, int32_t typeCode, int32_t elementCount,
+                           NGLPass* pass)
+    : mUniform(uniform), mNameId(nameId), mTypeCode(typeCode), mElementCount(elementCount), mPass(pass)
+{
+}
+
+NEffectParam::~NEffectParam()
+{
+    if (NTextureMgr* textures = NTextureMgr::GetExisting())
+        textures->BindParam(this, gNullNameId);
+}
+
+NEffectParam* NEffectParam::Clone() const
+{
+    return new NEffectParam(mUniform, mNameId, mTypeCode, mElementCount, nullptr);
+}
+
+void NEffectParam::SetBool(bool value)
+{
+    const int32_t v = value ? 1 : 0;
+    SetIntArray(&v, 1);
+}
+
+void NEffectParam::SetBoolArray(const int32_t* values, int32_t count)
+{
+    SetIntArray(values, count);
+}
+
+void NEffectParam::SetInt(int32_t value)
+{
+    SetIntArray(&value, 1);
+}
+
+void NEffectParam::SetIntArray(const int32_t* values, int32_t count)
+{
+    if (NRenderBackend* backend = Backend(); backend && mUniform)
+        backend->SetUniformInts(mUniform->mLocation, values, count);
+}
+
+void NEffectParam::SetFloat(float value)
+{
+    SetFloatArray(&value, 1);
+}
+
+void NEffectParam::SetFloatArray(const float* values, int32_t count)
+{
+    if (NRenderBackend* backend = Backend(); backend && mUniform)
+        backend->SetUniformFloats(mUniform->mLocation, values, count);
+}
+
+void NEffectParam::SetVector(float x, float y, float z, float w)
+{
+    const float values[4] = {x, y, z, w};
+    if (NRenderBackend* backend = Backend(); backend && mUniform)
+        backend->SetUniformVector(*mUniform, values);
+}
+
+void NEffectParam::SetVectorArray(const float* values, int32_t count)
+{
+    if (NRenderBackend* backend = Backend(); backend && mUniform)
+        backend->SetUniformVectors(mUniform->mLocation, values, count);
+}
+
+void NEffectParam::SetMatrix(const NMatrix& matrix)
+{
+    if (NRenderBackend* backend = Backend(); backend && mUniform)
+        backend->SetUniformMatrix(*mUniform, matrix.m);
+}
+
+void NEffectParam::SetMatrixArray(const float* values, int32_t count)
+{
+    if (NRenderBackend* backend = Backend(); backend && mUniform)
+        backend->SetUniformMatrices(mUniform->mLocation, values, count);
+}
+
+void NEffectParam::SetTexture(NHashedString textureId)
+{
+    NRenderer::GetInstance()->BindTextureParam(this, textureId);
+}
+
+void NEffectParam::ClearTexture()
+{
+    if (NTextureMgr* textures = NTextureMgr::GetExisting())
+        textures->BindParam(this, gNullNameId);
+}
+
+void NRenderer::BindTextureParam(NEffectParam* parameter, NHashedString textureId)
+{
+    NTextureMgr* textures = NTextureMgr::GetInstance();
+    textures->BindParam(parameter, textureId);
+    if (textureId == gNullNameId)
+        return;
+    NTexture* texture = textures->Find(textureId);
+    // Only a texture parameter's record lists the samplers it feeds.
+    if (!texture || !parameter->mUniform || parameter->mTypeCode != kParamTypeTexture || !texture->mDeviceTexture)
+        return;
+    const auto* record = static_cast<const NGLTextureParam*>(parameter->mUniform);
+    for (NGLUniform* sampler : record->mFeeds)
+    {
+        if (!sampler || !sampler->mSampler)
+            continue;
+        if (mBackend)
+            mBackend->BindTextureUnit(sampler->mLocation, sampler->mSampler->mUnit, texture->mDeviceTexture);
+        NRenderTarget* target = texture->GetRenderTarget();
+        if (target && target->mMips && target->mMipsDirty)
+        {
+            if (mBackend)
+                mBackend->GenerateMipmaps();
+            target->mMipsDirty = false;
+        }
+        ParseSamplerState(sampler->mSampler->mSection, textureId);
+    }
+}
+
+NEffectParamList* NEffectParamList::Clone() const
+{
+    auto* copy = new NEffectParamList();
+    for (const NEffectParam* parameter : mParams)
+        copy->mParams.Add(parameter->Clone());
+    return copy;
+}
+
+void NEffectParamList::BindAll(NShaderParamSource* source, NHashedString techniqueId)
+{
+    for (NEffectParam* parameter : mParams)
+        source->BindShaderParam(parameter, techniqueId, source);
+}
+
+void NEffectParamList::Clear()
+{
+    for (NEffectParam* parameter : mParams)
+        delete parameter;
+    mParams.Clear();
+}
+
+NEffectParamSet::NEffectParamSet()
+{
+    for (NEffectParamList*& list : mLists)
+        list = new NEffectParamList();
+}
+
+NEffectParamSet::~NEffectParamSet()
+{
+    for (NEffectParamList* list : mLists)
+        delete list;
+}
+
+NEffect::NEffect(NHashedString effectId, NGLTechniqueTable* deviceEffect)
+    : mEffectId(effectId), mDeviceEffect(deviceEffect)
+{
+    mParamSets.Set(nullptr, new NEffectParamSet());
+    if (!deviceEffect)
+        return;
+    for (NGLTechnique* technique : deviceEffect->mTechniques)
+    {
+        const NHashedString id = NHashedString::FromText(technique->mName.GetText());
+        auto* binding = new NTechniqueBinding{this, id, deviceEffect->FindTechnique(technique->mName.GetText())};
+        // A later technique of the same name takes the entry; its binding still
+        // names the first technique of that name.
+        NTechniqueBinding*& slot = mBindings.FindOrInsert(id);
+        delete slot;
+        slot = binding;
+    }
+    for (NGLTechnique* technique : deviceEffect->mTechniques)
+    {
+        for (NGLPass* pass : technique->mPasses)
+        {
+            pass->mEffect = this;
+            NEffectParamSet*& set = mParamSets.FindOrInsert(pass);
+            delete set;
+            set = new NEffectParamSet();
+        }
+    }
+}
+
+NEffect::~NEffect()
+{
+    mEffectId = gNullNameId;
+    // Without a renderer the context is gone with it: only the records go.
+    if (NRenderer* renderer = NRenderer::GetExisting())
+        renderer->ReleaseEffect(mDeviceEffect);
+    else
+        delete mDeviceEffect;
+    mDeviceEffect = nullptr;
+    for (auto* node = mBindings.GetFirst(); node != nullptr; node = node->Successor())
+        delete node->GetValue();
+    mBindings.Clear();
+    for (auto* node = mParamSets.GetFirst(); node != nullptr; node = node->Successor())
+        delete node->GetValue();
+    mParamSets.Clear();
+}
+
+NTechniqueBinding* NEffect::FindParameter(NHashedString techniqueId) const
+{
+    const auto* node = mBindings.FindNode(techniqueId);
+    return node != nullptr ? node->GetValue() : nullptr;
+}
+
+void NEffect::AddParameter(NEffectParam* parameter, int32_t scope)
+{
+    NEffectParamSet* set = GetParamSet(parameter->mPass);
+    if (!set || scope < 0 || scope >= kScopeCount)
+    {
+        delete parameter;
+        return;
+    }
+    set->mLists[scope]->mParams.Add(parameter);
+}
+
+NEffectParamSet* NEffect::GetParamSet(NGLPass* pass) const
+{
+    const auto* node = mParamSets.FindNode(pass);
+    return node != nullptr ? node->GetValue() : nullptr;
+}
+
+void NEffect::BindScope(NShaderParamSource* source, bool& bound, NGLPass* pass, int32_t scope,
+                        NHashedString techniqueId)
+{
+    NEffectParamSet* set = GetParamSet(pass);
+    if (!set || !source || scope < 0 || scope >= kScopeCount)
+        return;
+    NEffectParamList* list = set->mLists[scope];
+    if (list->mParams.GetCount() == 0)
+        return;
+    list->BindAll(source, techniqueId);
+    bound = true;
+}
+
+void NEffect::ClearTextureBindings()
+{
+    NRenderer::GetInstance()->ForgetTechnique(mDeviceEffect);
+    for (auto* node = mParamSets.GetFirst(); node != nullptr; node = node->Successor())
+    {
+        for (NEffectParamList* list : node->GetValue()->mLists)
+        {
+            for (NEffectParam* parameter : list->mParams)
+                parameter->ClearTexture();
+        }
+    }
+}

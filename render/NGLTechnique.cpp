@@ -1,0 +1,45 @@
+#include "render/NGLTechnique.h"
+
+#include "render/NRenderBackend.h"
+
+NGLPass::~NGLPass()
+{
+    for (auto* node = mUniforms.GetFirst(); node != nullptr; node = node->Successor())
+        delete node->GetValue();
+}
+
+void NGLPass::CatalogueUniforms(NRenderBackend& backend)
+{
+    NArray<NActiveUniform> uniforms;
+    backend.ListActiveUniforms(mProgram, uniforms);
+    for (const NActiveUniform& uniform : uniforms)
+    {
+        if (uniform.mLocation == -1)
+            continue;
+        NGLUniform*& slot = mUniforms.FindOrInsert(NHashedString::FromText(uniform.mName, true));
+        delete slot;
+        slot = new NGLUniform(uniform.mLocation, uniform.mIndex, uniform.mArraySize, uniform.mGLType);
+    }
+}
+
+NGLTechnique::~NGLTechnique()
+{
+    for (NGLPass* pass : mPasses)
+        delete pass;
+}
+
+NGLTechniqueTable::~NGLTechniqueTable()
+{
+    for (NGLTechnique* technique : mTechniques)
+        delete technique;
+}
+
+NGLTechnique* NGLTechniqueTable::FindTechnique(const char* name) const
+{
+    for (NGLTechnique* technique : mTechniques)
+    {
+        if (name != nullptr && technique->mName.EqualsNoCase(name))
+            return technique;
+    }
+    return nullptr;
+}

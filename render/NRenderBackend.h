@@ -1,0 +1,129 @@
+#pragma once
+// The device the renderer draws through: every call the renderer makes of
+// the graphics API goes through this interface. The OpenGL program installs
+// render/gl/NGLDevice; tests install a recorder, so the renderer's frame
+// logic, viewports, sorting and file readers run without a context.
+//
+// The device makes and deletes the device-object records (NGLResource.h)
+// and fills the records of vertex buffers it is given. Main thread only,
+// with the context current from CreateContext to DestroyContext.
+
+#include "render/TextureFormat.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class NGLBuffer;
+class NGLPass;
+class NGLResource;
+class NGLTexture;
+class NGLUniform;
+class NWindow;
+struct NVertexBuffer;
+template <typename T>
+class NArray;
+
+// A program's active uniform as the device reports it.
+struct NActiveUniform
+{
+    char mName[64] = {};
+    int32_t mLocation = -1;
+    uint32_t mIndex = 0;
+    int32_t mArraySize = 0;
+    uint32_t mGLType = 0;
+};
+
+// What compiling and linking one pass's program gave.
+struct NProgramBuild
+{
+    uint32_t mProgram = 0;
+    uint32_t mVertexShader = 0;
+    uint32_t mFragmentShader = 0;
+    bool mVertexCompiled = false;
+    bool mFragmentCompiled = false;
+    bool mLinked = false;
+    char mLog[1024] = {}; // the first failure's log
+};
+
+class NRenderBackend
+{
+public:
+    virtual ~NRenderBackend() = default;
+
+    // ---- Context ----
+    // Makes a context on window current and loads the entry points; false
+    // when none can be made. Reports the framebuffer-object extensions.
+    virtual bool CreateContext(NWindow* window, bool& arbFramebuffer, bool& extFramebuffer) = 0;
+    virtual void DestroyContext() = 0;
+    virtual void MakeCurrent(NWindow* window) = 0;
+    virtual void Present(NWindow* window) = 0;
+    virtual void SetSwapInterval(int interval) = 0;
+    // Culling, depth, scissor test, tightly packed pixel rows, and viewport
+    // and scissor box on the whole width x height back buffer.
+    virtual void SetDefaultState(int32_t width, int32_t height) = 0;
+
+    // ---- Drawing ----
+    virtual void BindFramebuffer(const NGLResource* framebuffer) = 0; // null: the back buffer
+    // Viewport and scissor box, in pixels from the bottom-left.
+    virtual void SetViewport(int32_t left, int32_t bottom, int32_t width, int32_t height) = 0;
+    virtual void SetDepthRange(float nearZ, float farZ) = 0;
+    // rgba: red, green, blue, alpha bytes. The write masks are kept.
+    virtual void Clear(bool clearColor, bool clearDepth, const uint8_t rgba[4], float depth) = 0;
+    virtual void UseProgram(uint32_t program) = 0;
+    // Feeds each stream whose usage the pass names to that attribute; every
+    // other attribute location is disabled.
+    virtual void BindVertexStreams(const NVertexBuffer& buffer, const NGLPass& pass) = 0;
+    virtual void BindIndexBuffer(const NGLBuffer* buffer) = 0;
+    // count 16-bit indices from the bound index buffer, as triangles or lines.
+    virtual void DrawIndexed(bool lines, uint32_t count) = 0;
+    virtual void DrawPoints(uint32_t count) = 0;
+
+    // ---- Buffers ----
+    // A buffer of bytes, filled from data through a mapping.
+    virtual NGLBuffer* CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic) = 0;
+    // The buffer's bytes until UnmapBuffer; writeOnly for dynamic buffers.
+    virtual void* MapBuffer(NGLBuffer* buffer, bool writeOnly) = 0;
+    virtual void UnmapBuffer(NGLBuffer* buffer) = 0;
+    virtual void DeleteBuffer(NGLBuffer* buffer) = 0; // and its record
+
+    // ---- Textures ----
+    // The device's format for a format code; -1 for a code it has none for.
+    virtual int32_t GetInternalFormat(int32_t code, bool highPerfMode) const = 0;
+    // A 2-D texture of the levels given (levels 0: one level, default level
+    // range), each uploaded from its bytes or left empty; unitBytes is 3 or 4
+    // for uncompressed levels.
+    virtual NGLTexture* CreateTexture(int32_t levels, int32_t width, int32_t height, int32_t internalFormat,
+                                      const NArray<NTextureLevel>& data, uint32_t unitBytes, bool compressed) = 0;
+    // Level 0 from the record's pending pixels, which are then freed.
+    virtual void UploadTextureData(NGLTexture* texture) = 0;
+    // Level 0 as red, green, blue, alpha bytes (width x height x 4).
+    virtual void ReadTexture(const NGLTexture* texture, uint8_t* out) = 0;
+    virtual void DeleteTexture(NGLTexture* texture) = 0; // and its record
+    // Texture unit unit holds texture, and the sampler uniform at location reads it.
+    virtual void BindTextureUnit(int32_t location, int32_t unit, const NGLTexture* texture) = 0;
+    // Mip levels of the texture bound on the active unit, made from level 0.
+    virtual void GenerateMipmaps() = 0;
+
+    // ---- Render targets ----
+    // A framebuffer drawing into colour, with a depth-stencil buffer of the
+    // same size.
+    virtual void CreateRenderTargetObjects(int32_t width, int32_t height, NGLTexture* colour,
+                                           NGLResource*& framebuffer, NGLResource*& depthBuffer) = 0;
+    virtual void DeleteRenderTargetObjects(NGLResource* framebuffer, NGLResource* depthBuffer) = 0;
+
+    // ---- Programs and uniforms ----
+    // Compiles both shaders from their text and links them.
+    virtual void BuildProgram(const char* vertexText, size_t vertexLength, const char* fragmentText,
+                              size_t fragmentLength, NProgramBuild& out) = 0;
+    virtual void DeleteProgram(uint32_t program, uint32_t vertexShader, uint32_t fragmentShader) = 0;
+    virtual void ListActiveUniforms(uint32_t program, NArray<NActiveUniform>& out) = 0;
+    virtual int32_t GetUniformLocation(uint32_t program, const char* name) = 0;
+    virtual void SetUniformInts(int32_t location, const int32_t* values, int32_t count) = 0;
+    virtual void SetUniformFloats(int32_t location, const float* values, int32_t count) = 0;
+    // Two, three or four of xyzw as the uniform's type asks.
+    virtual void SetUniformVector(const NGLUniform& uniform, const float xyzw[4]) = 0;
+    virtual void SetUniformVectors(int32_t location, const float* values, int32_t count) = 0;
+    // A row-major 4 x 4 matrix, cut to the uniform's 2 x 2 or 3 x 3 type.
+    virtual void SetUniformMatrix(const NGLUniform& uniform, const float values[16]) = 0;
+    virtual void SetUniformMatrices(int32_t location, const float* values, int32_t count) = 0;
+};

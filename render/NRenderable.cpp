@@ -1,0 +1,83 @@
+#include "render/NRenderable.h"
+
+#include "core/NCoreApp.h"
+#include "core/NLog.h"
+#include "render/NRenderBackend.h"
+#include "render/NRenderer.h"
+#include "render/NVertexBuffer.h"
+
+void NRenderableInterface::Draw(NRenderer&, NRenderableInst*)
+{
+}
+
+NAssetCreator* NRenderableInterface::CreateCopy() const
+{
+    auto* copy = new NRenderableInterface();
+    copy->SetVisible(IsVisible());
+    copy->mMaterial = mMaterial;
+    return copy;
+}
+
+void NMesh::Draw(NRenderer& renderer, NRenderableInst*)
+{
+    if (!mVertexBuffer)
+        return;
+    renderer.ApplyTechniquePass(*mVertexBuffer);
+    renderer.SetIndexBuffer(mIndexBuffer);
+    NRenderBackend* backend = renderer.GetBackend();
+    const uint32_t count = renderer.GetIndexCount();
+    switch (mPrimitiveType)
+    {
+    case kPrimitiveTriangleList:
+    case kPrimitiveLineList:
+        if (count > 0 && backend)
+            backend->DrawIndexed(mPrimitiveType == kPrimitiveLineList, count);
+        break;
+    case kPrimitivePointList:
+        if (backend)
+            backend->DrawPoints(renderer.GetVertexCount());
+        break;
+    default:
+        if (NCoreApp::ShouldLog())
+            NLog::GetInstance()->Write("Dev Error: Unknown render primitive type.");
+        break;
+    }
+}
+
+NAssetCreator* NMesh::CreateCopy() const
+{
+    auto* copy = new NMesh();
+    copy->mVertexBuffer = mVertexBuffer;
+    copy->mIndexBuffer = mIndexBuffer;
+    copy->mPrimitiveType = mPrimitiveType;
+    return copy;
+}
+
+NRenderableInst::NRenderableInst(NMesh* source) : mSource(source)
+{
+    if (!mSource)
+        return;
+    if (mSource->mInstanceCount == 0)
+        mSource->OnFirstInstance();
+    ++mSource->mInstanceCount;
+}
+
+NRenderableInst::~NRenderableInst()
+{
+    if (!mSource || mSource->mInstanceCount == 0)
+        return;
+    if (--mSource->mInstanceCount == 0)
+        mSource->OnLastInstance();
+}
+
+NMaterialInterface* NRenderableInst::GetMaterial() const
+{
+    if (mMaterial)
+        return mMaterial;
+    return mSource ? mSource->GetMaterial() : nullptr;
+}
+
+NAssetCreator* NRenderableInst::CreateCopy() const
+{
+    return new NRenderableInst(mSource);
+}
