@@ -85,7 +85,7 @@ TEST_F(NCollisionComponentTest, ExclusivePrimitivesAreEnabledOnlyWhileActive)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.active) + (c.enable ? " enable" : " disable"));
-        collision.SetActivePrimitiveId(Id(c.active));
+        collision.ActivatePrimitive(Id(c.active));
         collision.EnablePrimitives(c.enable);
         EXPECT_EQ(body->IsEnabled(), c.body);
         EXPECT_EQ(crouch->IsEnabled(), c.crouch);
