@@ -16,68 +16,46 @@ namespace
 {
 bool MirrorScale(NEntity* entity, Vec3& scale)
 {
-    const NFacingComponent* facing = GetComponent<NFacingComponent>(entity);
-    if (facing == nullptr)
-        return false;
-    scale = facing->GetMirrorScale();
-    return true;
+    return WithComponent<NFacingComponent>(entity, [&](NFacingComponent& f) { scale = f.GetMirrorScale(); });
 }
 
 bool Base(NEntity* entity, NEntity*& base)
 {
-    const NBasingComponent* basing = GetComponent<NBasingComponent>(entity);
-    if (basing == nullptr)
-        return false;
-    base = basing->GetBase();
-    return true;
+    return WithComponent<NBasingComponent>(entity, [&](NBasingComponent& b) { base = b.GetBase(); });
 }
 
 bool AttachmentTarget(NEntity* entity, NEntity*& target)
 {
-    if (GetComponent<NAttachmentComponent>(entity) == nullptr)
-        return false;
-    target = GetBaseEntity(entity);
-    return true;
+    return WithComponent<NAttachmentComponent>(entity, [&](NAttachmentComponent&) { target = GetBaseEntity(entity); });
 }
 
 bool OverrideSurface(NEntity* entity, NHashedString& surface)
 {
-    NSurfaceOverrideComponent* overrides = GetComponent<NSurfaceOverrideComponent>(entity);
-    if (overrides == nullptr)
-        return false;
-    NSurfaceOverrideComponent::Apply(overrides, &surface);
-    return true;
+    return WithComponent<NSurfaceOverrideComponent>(
+        entity, [&](NSurfaceOverrideComponent& o) { NSurfaceOverrideComponent::Apply(&o, &surface); });
 }
 
 bool BasingState(NEntity* entity, NBasingState& out)
 {
-    const NBasingComponent* basing = GetComponent<NBasingComponent>(entity);
-    if (basing == nullptr)
-        return false;
-    out.mComponent = basing->GetHandle();
-    out.mBase = basing->GetBase();
-    out.mHardAttached = basing->IsHardAttached();
-    return true;
+    return WithComponent<NBasingComponent>(entity, [&](NBasingComponent& b) {
+        out.mComponent = b.GetHandle();
+        out.mBase = b.GetBase();
+        out.mHardAttached = b.IsHardAttached();
+    });
 }
 
 bool Impart(NEntity* entity, float& out)
 {
-    const NBasingComponent* basing = GetComponent<NBasingComponent>(entity);
-    if (basing == nullptr)
-        return false;
-    out = basing->GetImpart();
-    return true;
+    return WithComponent<NBasingComponent>(entity, [&](NBasingComponent& b) { out = b.GetImpart(); });
 }
 
 bool Riders(NEntity* base, NArray<NHandle>& out)
 {
-    const NBasingComponent* basing = GetComponent<NBasingComponent>(base);
-    if (basing == nullptr)
-        return false;
-    out.RemoveAll();
-    for (NEntity* rider : basing->GetRiders())
-        out.Add(HandleOf(rider));
-    return true;
+    return WithComponent<NBasingComponent>(base, [&](NBasingComponent& b) {
+        out.RemoveAll();
+        for (NEntity* rider : b.GetRiders())
+            out.Add(HandleOf(rider));
+    });
 }
 
 void LeaveBase(NEntity* rider)
@@ -97,12 +75,10 @@ void NotifyCarried(NEntity* rider)
 
 bool PusherRoles(NEntity* entity, bool& canPush, bool& canBePushed)
 {
-    const NPusherComponent* pusher = GetComponent<NPusherComponent>(entity);
-    if (pusher == nullptr)
-        return false;
-    canPush = pusher->CanPush();
-    canBePushed = pusher->CanBePushed();
-    return true;
+    return WithComponent<NPusherComponent>(entity, [&](NPusherComponent& p) {
+        canPush = p.CanPush();
+        canBePushed = p.CanBePushed();
+    });
 }
 
 void AddPush(NEntity* pusher, NHandle target, const Vec3& push)
@@ -112,11 +88,7 @@ void AddPush(NEntity* pusher, NHandle target, const Vec3& push)
 
 bool TakePushes(NEntity* entity, NArray<NPushRecord>& out)
 {
-    NPusherComponent* pusher = GetComponent<NPusherComponent>(entity);
-    if (pusher == nullptr)
-        return false;
-    pusher->TakePushes(out);
-    return true;
+    return WithComponent<NPusherComponent>(entity, [&](NPusherComponent& p) { p.TakePushes(out); });
 }
 
 // ---- Script and verb services ----
@@ -132,29 +104,18 @@ bool BasingBase(NEntity* entity, NHandle& out)
 
 bool FacingVector(NEntity* entity, Vec3& out)
 {
-    const NFacingComponent* facing = GetComponent<NFacingComponent>(entity);
-    if (facing == nullptr)
-        return false;
-    out = facing->GetFacingVector();
-    return true;
+    return WithComponent<NFacingComponent>(entity, [&](NFacingComponent& f) { out = f.GetFacingVector(); });
 }
 
 bool SetFacing(NEntity* entity, int32_t direction)
 {
-    NFacingComponent* facing = GetComponent<NFacingComponent>(entity);
-    if (facing == nullptr)
-        return false;
-    facing->SetDirection(direction);
-    return true;
+    return WithComponent<NFacingComponent>(entity, [direction](NFacingComponent& f) { f.SetDirection(direction); });
 }
 
 bool FaceToward(NEntity* entity, NHandle target)
 {
-    NFacingComponent* facing = GetComponent<NFacingComponent>(entity);
-    if (facing == nullptr)
-        return false;
-    NFacingComponent::FaceTowards(facing, target);
-    return true;
+    return WithComponent<NFacingComponent>(entity,
+                                           [target](NFacingComponent& f) { NFacingComponent::FaceTowards(&f, target); });
 }
 
 bool IsFacingPlayer(NEntity* entity)

@@ -327,30 +327,30 @@ void NCollisionComponent::FireOnTouch(NCollisionInterface* self, const NCollisio
         mTouchHandlers.InvokeVoid(GetOwner(), self, other, hit);
 }
 
-void NCollisionComponent::TouchedOtherCallback(NCollisionInterface* self, NCollisionInterface* other,
-                                               const NCollisionHit* hit)
+void NCollisionComponent::Touched(NCollisionInterface* self, NCollisionInterface* other, const NCollisionHit* hit,
+                                  NHashedString eventId, TouchHandlers NCollisionComponent::*handlers)
 {
-    static const NHashedString eventId = Key("OnTouchedOther");
     NCollisionComponent* component = OwningComponent(self);
     if (component == nullptr)
         return;
     component->FireEvent(eventId, component->GetHandle(), HandleOf(other));
-    if (component->mTouchedOtherHandlers.GetCount() != 0)
-        component->mTouchedOtherHandlers.InvokeVoid(component->GetOwner(), self, other, hit);
+    if ((component->*handlers).GetCount() != 0)
+        (component->*handlers).InvokeVoid(component->GetOwner(), self, other, hit);
     component->FireOnTouch(self, hit, other);
+}
+
+void NCollisionComponent::TouchedOtherCallback(NCollisionInterface* self, NCollisionInterface* other,
+                                               const NCollisionHit* hit)
+{
+    static const NHashedString eventId = Key("OnTouchedOther");
+    Touched(self, other, hit, eventId, &NCollisionComponent::mTouchedOtherHandlers);
 }
 
 void NCollisionComponent::TouchedByOtherCallback(NCollisionInterface* self, NCollisionInterface* other,
                                                  const NCollisionHit* hit)
 {
     static const NHashedString eventId = Key("OnTouchedByOther");
-    NCollisionComponent* component = OwningComponent(self);
-    if (component == nullptr)
-        return;
-    component->FireEvent(eventId, component->GetHandle(), HandleOf(other));
-    if (component->mTouchedByOtherHandlers.GetCount() != 0)
-        component->mTouchedByOtherHandlers.InvokeVoid(component->GetOwner(), self, other, hit);
-    component->FireOnTouch(self, hit, other);
+    Touched(self, other, hit, eventId, &NCollisionComponent::mTouchedByOtherHandlers);
 }
 
 bool NCollisionComponent::BlockerCallback(NCollisionInterface* self, NCollisionInterface* /*other*/)

@@ -84,6 +84,9 @@ private:
     // "OnTouch" and the touch handlers, after either touch direction.
     void FireOnTouch(NCollisionInterface* self, const NCollisionHit* hit, NCollisionInterface* other);
 
+    // A touch in one direction: its event, its handlers, then "OnTouch".
+    static void Touched(NCollisionInterface* self, NCollisionInterface* other, const NCollisionHit* hit,
+                        NHashedString eventId, TouchHandlers NCollisionComponent::*handlers);
     // The callbacks every box, capsule and sphere of a component gets.
     static void TouchedOtherCallback(NCollisionInterface* self, NCollisionInterface* other, const NCollisionHit* hit);
     static void TouchedByOtherCallback(NCollisionInterface* self, NCollisionInterface* other,

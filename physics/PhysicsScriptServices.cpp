@@ -15,11 +15,7 @@ namespace
 {
 bool EnablePrimitives(NEntity* entity, bool enable)
 {
-    NCollisionComponent* collision = GetComponent<NCollisionComponent>(entity);
-    if (collision == nullptr)
-        return false;
-    collision->EnablePrimitives(enable);
-    return true;
+    return WithComponent<NCollisionComponent>(entity, [enable](NCollisionComponent& c) { c.EnablePrimitives(enable); });
 }
 
 bool PrimitiveGroupMask(NRTTIBase* object, uint32_t& out)
@@ -57,29 +53,17 @@ bool SweepEntityPrimitive(NEntity* entity, NHashedString primitive, const Vec3& 
 
 bool SpatialPosition(NEntity* entity, Vec3& out)
 {
-    const NSpatialComponent* spatial = GetComponent<NSpatialComponent>(entity);
-    if (spatial == nullptr)
-        return false;
-    out = spatial->GetCurrent().mPosition;
-    return true;
+    return WithComponent<NSpatialComponent>(entity, [&](NSpatialComponent& s) { out = s.GetCurrent().mPosition; });
 }
 
 bool ZeroMovement(NEntity* entity)
 {
-    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(entity);
-    if (spatial == nullptr)
-        return false;
-    spatial->ZeroMovement();
-    return true;
+    return WithComponent<NSpatialComponent>(entity, [](NSpatialComponent& s) { s.ZeroMovement(); });
 }
 
 bool MovementSpeed(NEntity* entity, float& out)
 {
-    const NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(entity);
-    if (physics == nullptr)
-        return false;
-    out = physics->MOVEMENT_SPEED;
-    return true;
+    return WithComponent<NPhysicsComponent>(entity, [&](NPhysicsComponent& p) { out = p.MOVEMENT_SPEED; });
 }
 
 bool CanMove(NEntity* entity)
@@ -97,41 +81,29 @@ bool IsGrounded(NEntity* entity)
 bool InitPhysicsConstants(NEntity* entity, float footSpeed, float jumpHeight, float jumpTime, float shortJumpScalar,
                           float effectsThreshold)
 {
-    NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(entity);
-    if (physics == nullptr)
-        return false;
-    physics->InitPhysics(footSpeed, jumpHeight, jumpTime, shortJumpScalar, effectsThreshold);
-    return true;
+    return WithComponent<NPhysicsComponent>(entity, [&](NPhysicsComponent& p) {
+        p.InitPhysics(footSpeed, jumpHeight, jumpTime, shortJumpScalar, effectsThreshold);
+    });
 }
 
 bool ReapplyPhysicsConstants(NEntity* entity)
 {
-    NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(entity);
-    if (physics == nullptr)
-        return false;
-    physics->ApplyConstants(physics->MyConstants, false);
-    return true;
+    return WithComponent<NPhysicsComponent>(entity, [](NPhysicsComponent& p) { p.ApplyConstants(p.MyConstants, false); });
 }
 
 bool UsePhysicsConstantsSet(NEntity* entity, NHashedString set)
 {
-    NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(entity);
-    if (physics == nullptr)
-        return false;
-    physics->LiveSetName = set;
-    physics->ApplyConstants(physics->FindOrAddConstantSet(set), false);
-    return true;
+    return WithComponent<NPhysicsComponent>(entity, [set](NPhysicsComponent& p) {
+        p.LiveSetName = set;
+        p.ApplyConstants(p.FindOrAddConstantSet(set), false);
+    });
 }
 
 // The flag setters of "rest", "rejump" and "suppressphysics".
 template <bool NPhysicsComponent::*Flag>
 bool SetPhysicsFlag(NEntity* entity, bool value)
 {
-    NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(entity);
-    if (physics == nullptr)
-        return false;
-    physics->*Flag = value;
-    return true;
+    return WithComponent<NPhysicsComponent>(entity, [value](NPhysicsComponent& p) { p.*Flag = value; });
 }
 } // namespace
 

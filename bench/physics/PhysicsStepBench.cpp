@@ -14,6 +14,7 @@
 #include "physics/NCollisionMgr.h"
 #include "physics/NPhysicsComponent.h"
 #include "physics/NSpatialComponent.h"
+#include "tests/physics/BounceDriver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,28 +35,6 @@ NDefNode Block(const char* name, std::initializer_list<std::pair<const char*, co
     return node;
 }
 
-// A body that only bounces, as the game's capsule toys are driven.
-class BounceDriver : public NTickable
-{
-public:
-    explicit BounceDriver(NPhysicsComponent* physics) : NTickable(2), mPhysics(physics) {}
-    void Tick(float /*dt*/, uint8_t /*mask*/) override
-    {
-        mPhysics->UpdateJumpHold(false);
-        mPhysics->UpdateBounceResponse();
-        mPhysics->ApplyMoveInput(Vec3(), false);
-    }
-    void LateTick(float dt, uint8_t /*mask*/) override
-    {
-        mPhysics->ApplyWallJumpForce(dt);
-        mPhysics->StepMotion(dt);
-        mPhysics->ApplyTerminalVelocity();
-        mPhysics->TickTimers(dt);
-    }
-
-private:
-    NPhysicsComponent* mPhysics;
-};
 
 struct Body
 {

@@ -2,6 +2,7 @@
 // through the tick manager's fixed steps over a triangle-mesh floor exactly as
 // the frame loop runs them.
 
+#include "tests/physics/BounceDriver.h"
 #include "tests/physics/PhysicsTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -98,28 +99,6 @@ TEST_F(PhysicsWholeLoopTest, ADroppedBallLandsWhenTheRecurrencePredictsAndRests)
 // A valley of two floors tilted 10 degrees towards each other along the x
 // axis; a ball that only rolls (a body without input, as capsule toys are)
 // falls onto one side moving along the valley.
-class RollingDriver : public NTickable
-{
-public:
-    explicit RollingDriver(NPhysicsComponent* physics) : NTickable(2), mPhysics(physics) {}
-    void Tick(float /*dt*/, uint8_t /*mask*/) override
-    {
-        mPhysics->UpdateJumpHold(false);
-        mPhysics->UpdateBounceResponse();
-        mPhysics->ApplyMoveInput(Vec3(), false);
-    }
-    void LateTick(float dt, uint8_t /*mask*/) override
-    {
-        mPhysics->ApplyWallJumpForce(dt);
-        mPhysics->StepMotion(dt);
-        mPhysics->ApplyTerminalVelocity();
-        mPhysics->TickTimers(dt);
-    }
-
-private:
-    NPhysicsComponent* mPhysics;
-};
-
 TEST_F(PhysicsWholeLoopTest, ABallRollingAlongATiltedFloorKeepsRollingAndNeverSinks)
 {
     const float slope = std::tan(10.0f * kDegToRad);
@@ -142,7 +121,7 @@ TEST_F(PhysicsWholeLoopTest, ABallRollingAlongATiltedFloorKeepsRollingAndNeverSi
     ASSERT_NE(ball, nullptr);
     NSpatialComponent* spatial = Spatial(ball);
     NPhysicsComponent* physics = Physics(ball);
-    RollingDriver driver(physics);
+    BounceDriver driver(physics);
 
     // Height of the ball's centre above the nearer face, along that face's normal.
     const float cosine = std::cos(10.0f * kDegToRad);
