@@ -39,7 +39,6 @@ public:
 
     int32_t GetDirection() const { return mDirection; }
     void SetDirection(int32_t direction) { mDirection = direction; }
-    bool SourceFacesLeft() const { return bSourceFacesLeft; }
 
 private:
     int32_t mDirection = kNone;

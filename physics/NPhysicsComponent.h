@@ -116,7 +116,6 @@ public:
 
     const NArray<NInertiaTap>& GetInertiaTaps() const { return mInertiaTaps; }
     NArray<NInertiaTap>& GetInertiaTaps() { return mInertiaTaps; }
-    const NTreeMap<NHashedString, NPhysicsConstants>& GetConstantSets() const { return mConstantSets; }
     float GetGraceJumpTimer() const { return mGraceJumpTimer; }
     float GetJumpCooldownTimer() const { return mJumpCooldownTimer; }
     float GetJumpBufferTimer() const { return mJumpBufferTimer; }

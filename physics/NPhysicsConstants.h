@@ -2,7 +2,8 @@
 // One set of movement constants of the physics component: top speed, the
 // heights of a jump series and its timing, gravity factors, frictions and
 // what walls do to the inertia. Lengths are in world units (a block's "Units"
-// scales them on load). Plain value: copies copy the heights list too.
+// scales them on load). Plain value: copies copy every field, the heights
+// list by value.
 
 #include "core/NArray.h"
 #include "core/NVector.h"
@@ -30,9 +31,6 @@ struct NPhysicsConstants
     float InertiaZeroingThreshold = 0.05f; // without input, slower taps stop dead
     float RollBounceSlideVelocityThreshold = 0.0f; // speed into a wall above which rolling bounces
     float RollBounceInertiaDampening = 1.0f;       // factor on reflected inertia
-
-    // Every field, the heights list by value.
-    void CopyTo(NPhysicsConstants& target) const { target = *this; }
 };
 
 // One tap of the inertia filter bank: a filtered input direction and the

@@ -247,14 +247,13 @@ void NSpatialComponent::UpdateMotion(float dt)
     mExternalDisplacements.RemoveAll();
 }
 
-bool NSpatialComponent::Displace(NSpatialComponent* target, const Vec3& offset, float dt)
+void NSpatialComponent::Displace(NSpatialComponent* target, const Vec3& offset, float dt)
 {
     if (target == nullptr)
-        return false;
+        return;
     const Vec3 from = target->mCurrent.mPosition;
     target->Move(from, from + offset, dt);
     target->AddExternalDisplacement(target->mCurrent.mPosition - from);
-    return true;
 }
 
 void NSpatialComponent::Move(const Vec3& start, const Vec3& end, float dt)

@@ -109,7 +109,7 @@ private:
     // Re-sweeps along the crease of two earlier contacts when sliding on the ground.
     void ResolveCrease(const NArray<NCollisionHit>& hits, const Vec3& start);
     // Moves another entity's spatial component by offset and records it there.
-    static bool Displace(NSpatialComponent* target, const Vec3& offset, float dt);
+    static void Displace(NSpatialComponent* target, const Vec3& offset, float dt);
 
     NSpatialState mPrevious;   // at the start of the current fixed step
     NSpatialState mCurrent;    // at the end of the last fixed step

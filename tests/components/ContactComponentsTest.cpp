@@ -219,6 +219,23 @@ TEST_F(ContactComponentsTest, AnAttachmentFollowsItsBaseAfterTheBaseMoved)
     EXPECT_FLOAT_EQ(Spatial(plain)->GetCurrent().mPosition.x, baseState.mPosition.x - 2.0f);
 }
 
+TEST_F(ContactComponentsTest, AttachmentKeys)
+{
+    NEntity* plain = SpawnNamed("Keys0", R"(<A><Attachment/></A>)");
+    NEntity* set = SpawnNamed("Keys1", R"(<A><Attachment Transmit="yes" InheritSubpalette="off" OverrideOnly="1" RelZ="-1.5"/></A>)");
+    const NAttachmentComponent* a = GetComponent<NAttachmentComponent>(plain);
+    const NAttachmentComponent* b = GetComponent<NAttachmentComponent>(set);
+    EXPECT_FALSE(a->Transmits());
+    EXPECT_TRUE(a->InheritsSubpalette());
+    EXPECT_FALSE(a->IsOverrideOnly());
+    EXPECT_FALSE(a->HasRelZ());
+    EXPECT_TRUE(b->Transmits());
+    EXPECT_FALSE(b->InheritsSubpalette());
+    EXPECT_TRUE(b->IsOverrideOnly());
+    EXPECT_TRUE(b->HasRelZ());
+    EXPECT_FLOAT_EQ(b->GetRelZ(), -1.5f);
+}
+
 TEST_F(ContactComponentsTest, AnAttachmentShowsWhenItsBaseShows)
 {
     NEntity* base = SpawnNamed("Shown", R"(<B><Basing Role="parent"/></B>)");
@@ -290,5 +307,15 @@ TEST_F(ContactComponentsTest, ASurfaceOverrideRenamesTheSurfacesOfItsOwnSweeps)
     EXPECT_EQ(Physics(plain)->GroundMaterial_Surface, gNullNameId);
     const auto& overrides = GetComponent<NSurfaceOverrideComponent>(renamed)->GetOverrides();
     EXPECT_EQ(overrides.GetCount(), 1u) << "a block without both names is left out";
+
+    // Hooks run after the map, with the name in place.
+    NSurfaceOverrideComponent* component = GetComponent<NSurfaceOverrideComponent>(renamed);
+    component->GetOverrideHooks().Add([](NHashedString* surface) {
+        if (*surface == NHashedString::FromText("Baize"))
+            *surface = NHashedString::FromText("Cloth");
+    });
+    NHashedString surface = gNullNameId;
+    NSurfaceOverrideComponent::Apply(component, &surface);
+    EXPECT_EQ(surface, NHashedString::FromText("Cloth"));
 }
 } // namespace
