@@ -14,6 +14,7 @@
 #include "physics/NCollisionMgr.h"
 #include "physics/NPhysicsComponent.h"
 #include "physics/NSpatialComponent.h"
+#include "tests/entity/DefNodeBuilder.h"
 #include "tests/physics/BounceDriver.h"
 
 #include <benchmark/benchmark.h>
@@ -23,19 +24,6 @@
 
 namespace
 {
-NDefNode Block(const char* name, std::initializer_list<std::pair<const char*, const char*>> attributes = {},
-               std::initializer_list<NDefNode> children = {})
-{
-    NDefNode node;
-    node.SetName(NHashedString::FromText(name));
-    for (const auto& [key, value] : attributes)
-        node.SetAttribute(NHashedString::FromText(key), value);
-    for (const NDefNode& child : children)
-        node.AddChild(child);
-    return node;
-}
-
-
 struct Body
 {
     NEntity* entity = nullptr;
@@ -49,15 +37,15 @@ Body MakeBody(float x, float y, float z)
     snprintf(position[0], sizeof(position[0]), "%f", static_cast<double>(x));
     snprintf(position[1], sizeof(position[1]), "%f", static_cast<double>(y));
     snprintf(position[2], sizeof(position[2]), "%f", static_cast<double>(z));
-    const NDefNode spatial = Block(
-        "Spatial", {}, {Block("Position", {}, {Block("Vector", {{"X", position[0]}, {"Y", position[1]}, {"Z", position[2]}})})});
+    const NDefNode spatial = Node(
+        "Spatial", {}, {Node("Position", {}, {Node("Vector", {{"X", position[0]}, {"Y", position[1]}, {"Z", position[2]}})})});
     const NDefNode collision =
-        Block("Collision", {},
-              {Block("Primitive", {{"Type", "Sphere"}, {"Default", "true"}, {"Response", "bounce"}},
-                     {Block("Shape", {{"Radius", "0.5"}})})});
-    const NDefNode physics = Block("Physics", {},
-                                   {Block("Constants", {{"Default", "true"}, {"JumpTime", "0.5"}}, {Block("Jump", {{"Height", "2"}})}),
-                                    Block("Bounce", {{"Remaining", "-1"}})});
+        Node("Collision", {},
+              {Node("Primitive", {{"Type", "Sphere"}, {"Default", "true"}, {"Response", "bounce"}},
+                     {Node("Shape", {{"Radius", "0.5"}})})});
+    const NDefNode physics = Node("Physics", {},
+                                   {Node("Constants", {{"Default", "true"}, {"JumpTime", "0.5"}}, {Node("Jump", {{"Height", "2"}})}),
+                                    Node("Bounce", {{"Remaining", "-1"}})});
     Body body;
     body.entity = new NEntity();
     NArray<NString> strings;

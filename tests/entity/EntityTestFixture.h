@@ -11,6 +11,7 @@
 #include "entity/EngineRegistry.h"
 #include "entity/EntitySpawn.h"
 #include "tests/data/DataFileFixture.h"
+#include "tests/entity/DefNodeBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +23,6 @@
 inline NHashedString Id(const char* text)
 {
     return NHashedString::FromText(text);
-}
-
-// A node with attributes and children, for building definitions in code.
-inline NDefNode Node(const char* name, std::initializer_list<std::pair<const char*, const char*>> attributes = {},
-                     std::initializer_list<NDefNode> children = {})
-{
-    NDefNode node;
-    node.SetName(Id(name));
-    for (const auto& [key, value] : attributes)
-        node.SetAttribute(Id(key), value);
-    for (const NDefNode& child : children)
-        node.AddChild(child);
-    return node;
 }
 
 // An "Event" block with one "Action" per text.

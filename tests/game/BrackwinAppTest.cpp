@@ -25,6 +25,7 @@
 #include "physics/NPlayerControllerComponent.h"
 #include "physics/NSpatialComponent.h"
 #include "physics/PhysicsAppServices.h"
+#include "tests/entity/DefNodeBuilder.h"
 #include "tests/support/NameRegistryKeeper.h"
 #include "tests/support/TempFolder.h"
 
@@ -157,18 +158,6 @@ private:
     NPhysicsAppServices mPhysicsServices;
 };
 
-NDefNode Block(const char* name, std::initializer_list<std::pair<const char*, const char*>> attributes,
-               std::initializer_list<NDefNode> children = {})
-{
-    NDefNode node;
-    node.SetName(Id(name));
-    for (const auto& [key, value] : attributes)
-        node.SetAttribute(Id(key), value);
-    for (const NDefNode& child : children)
-        node.AddChild(child);
-    return node;
-}
-
 TEST_F(BrackwinAppTest, DeferredLinesRunAtTheEndOfTheFixedStepAfterTheDeadAreDeleted)
 {
     VerbHandlerList.Add(&ProbeHandler);
@@ -276,12 +265,12 @@ TEST_F(BrackwinAppTest, TheFixedStepsAndTheLateUpdateMoveBodiesUnderPhysics)
     NEntity* ball = new NEntity();
     NArray<NString> strings;
     NSpatialComponent* spatial = CreateComponent<NSpatialComponent>(ball);
-    spatial->Load(Block("Spatial", {}, {Block("Position", {}, {Block("Vector", {{"Z", "10"}})})}), strings, false);
+    spatial->Load(Node("Spatial", {}, {Node("Position", {}, {Node("Vector", {{"Z", "10"}})})}), strings, false);
     CreateComponent<NCollisionComponent>(ball)->Load(
-        Block("Collision", {}, {Block("Primitive", {{"Type", "Sphere"}, {"Default", "true"}}, {Block("Shape", {{"Radius", "0.5"}})})}),
+        Node("Collision", {}, {Node("Primitive", {{"Type", "Sphere"}, {"Default", "true"}}, {Node("Shape", {{"Radius", "0.5"}})})}),
         strings, false);
     CreateComponent<NPhysicsComponent>(ball)->Load(
-        Block("Physics", {}, {Block("Constants", {{"Default", "true"}, {"JumpTime", "0.5"}}, {Block("Jump", {{"Height", "2"}})})}),
+        Node("Physics", {}, {Node("Constants", {{"Default", "true"}, {"JumpTime", "0.5"}}, {Node("Jump", {{"Height", "2"}})})}),
         strings, false);
     CreateComponent<NPlayerControllerComponent>(ball);
     mApp->AddObject(ball);
