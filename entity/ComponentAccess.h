@@ -5,6 +5,7 @@
 //                              collision primitive
 //   CreateComponent<T>(entity) the entity's T, made and attached when missing
 //   FindOrCreateComponent<T>   the registry's creator for T's names
+//   WithComponent<T>(entity, action)  runs action on the entity's T; false without one
 //
 // GetComponent<T> answers a direct hit on T's id from the entity's map; on a
 // miss it walks the map in key order and caches the first component that is a
@@ -37,6 +38,16 @@ T* GetComponent(NEntity* entity)
         }
     }
     return nullptr;
+}
+
+template <class T, class Action>
+bool WithComponent(NEntity* entity, Action&& action)
+{
+    T* component = GetComponent<T>(entity);
+    if (component == nullptr)
+        return false;
+    action(*component);
+    return true;
 }
 
 // The object holding a collision primitive's transform source (the spatial

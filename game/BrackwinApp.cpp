@@ -7,8 +7,8 @@
 #include "entity/NEntity.h"
 #include "entity/CommandText.h"
 #include "game/GameChains.h"
+#include "game/PhysicsConnection.h"
 #include "physics/NCollisionMgr.h"
-#include "physics/PhysicsScriptServices.h"
 
 #include <cstdio>
 
@@ -59,7 +59,7 @@ void BrackwinApp::addStreamSources()
 void BrackwinApp::preinit()
 {
     NBaseGame::preinit();
-    InstallPhysicsScriptServices();
+    ConnectPhysics();
     InstallComponentVerbServices();
     // After the engine's entries: names both know go to the engine.
     AppendGameChainEntries();

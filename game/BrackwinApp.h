@@ -1,9 +1,9 @@
 #pragma once
 // The game's application class. So far it names the game (title, product
 // folder, version), adds the game's packages as data sources, connects the
-// collision library and the game's chain entries at start-up, flushes the
-// deferred script lines after each fixed step, answers the base the player
-// rides on for the developer overlay and has the collision manager
+// collision and physics libraries and the game's chain entries at start-up,
+// flushes the deferred script lines after each fixed step, answers the base
+// the player rides on for the developer overlay and has the collision manager
 // torn down in the engine's order; the game's world, player, menus and its
 // other overrides come with the game itself.
 

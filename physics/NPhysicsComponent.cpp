@@ -1,16 +1,490 @@
+// The physics component's data: construction, the constant sets and their
+// derived values, the inertia bank, loading and saving.
+
 #include "physics/NPhysicsComponent.h"
 
+#include "core/NLog.h"
 #include "entity/ComponentAccess.h"
+#include "entity/EZNode.h"
 #include "entity/EngineComponentFactories.h"
+#include "entity/NDataComponent.h"
+#include "physics/NSpatialComponent.h"
+#include "physics/UnitConversion.h"
+
+#include <cmath>
+#include <cstdio>
+#include <type_traits>
+
+namespace
+{
+// Jump counts (with data bonuses, and from saved state) stay within this.
+constexpr int32_t kMaxJumpCount = 1024;
+
+NHashedString Key(const char* text)
+{
+    return NHashedString::FromText(text);
+}
+
+NHashedString PrefixedKey(const char* prefix, const char* name)
+{
+    char text[96];
+    snprintf(text, sizeof(text), "%s%s", prefix, name);
+    return Key(text);
+}
+
+void LogDataFault(const char* text)
+{
+    char line[192];
+    snprintf(line, sizeof(line), "Physics: %s", text);
+    WriteLogLine(line);
+}
+
+// The named value of the owner's data component, when it has one.
+bool FindBonus(NEntity* owner, NHashedString name, NDatum& out)
+{
+    NDataComponent* data = owner != nullptr ? GetComponent<NDataComponent>(owner) : nullptr;
+    return data != nullptr && data->GetDatum(name, out);
+}
+
+// Calls visit(name, field) for every field of a constants record but its heights.
+template <class Visitor>
+void VisitConstantsFields(NPhysicsConstants& c, Visitor&& visit)
+{
+    visit("FootSpeed", c.FootSpeed);
+    visit("JumpTime", c.JumpTime);
+    visit("ShortJumpScalar", c.ShortJumpScalar);
+    visit("EffectsThreshold", c.EffectsThreshold);
+    visit("MovingJumpDelta", c.MovingJumpDelta);
+    visit("FastFallGravMult", c.FastFallGravMult);
+    visit("TermVelScalar", c.TermVelScalar);
+    visit("bHasGroundFriction", c.bHasGroundFriction);
+    visit("GroundFriction", c.GroundFriction);
+    visit("bHasAirFriction", c.bHasAirFriction);
+    visit("AirFriction", c.AirFriction);
+    visit("MovementThreshold", c.MovementThreshold);
+    visit("bKillInertiaOnHitWall", c.bKillInertiaOnHitWall);
+    visit("bReflectInertiaOnHitWall", c.bReflectInertiaOnHitWall);
+    visit("InertiaZeroingThreshold", c.InertiaZeroingThreshold);
+    visit("RollBounceSlideVelocityThreshold", c.RollBounceSlideVelocityThreshold);
+    visit("RollBounceInertiaDampening", c.RollBounceInertiaDampening);
+}
+
+// One saved value into field, when present and sound.
+void ReadSaved(const NDefNode& state, NHashedString key, int32_t& field)
+{
+    int32_t value = 0;
+    if (EZNode::GetInt(state, key, value))
+        field = value;
+}
+
+void ReadSaved(const NDefNode& state, NHashedString key, float& field)
+{
+    float value = 0.0f;
+    if (!EZNode::GetFloat(state, key, value))
+        return;
+    if (std::isfinite(value))
+        field = value;
+    else
+        LogDataFault("a saved value is no finite number; ignored");
+}
+
+void ReadSaved(const NDefNode& state, NHashedString key, bool& field)
+{
+    EZNode::GetBool(state, key, field);
+}
+
+void ReadSaved(const NDefNode& state, NHashedString key, NHashedString& field)
+{
+    EZNode::GetName(state, key, field);
+}
+
+void ReadSaved(const NDefNode& state, NHashedString key, Vec3& field)
+{
+    Vec3 value;
+    if (EZNode::GetVec3(state, key, value) && std::isfinite(Vec3LengthSq(value)))
+        field = value;
+}
+
+void WriteSaved(NDefNode& node, NHashedString key, int32_t value)
+{
+    EZNode::SetInt(node, key, value);
+}
+
+void WriteSaved(NDefNode& node, NHashedString key, float value)
+{
+    EZNode::SetFloat(node, key, value);
+}
+
+void WriteSaved(NDefNode& node, NHashedString key, bool value)
+{
+    EZNode::SetBool(node, key, value);
+}
+
+void WriteSaved(NDefNode& node, NHashedString key, NHashedString value)
+{
+    EZNode::SetName(node, key, value);
+}
+
+void WriteSaved(NDefNode& node, NHashedString key, const Vec3& value)
+{
+    EZNode::SetVec3(node, key, value);
+}
+
+void LoadSavedConstants(const NDefNode& state, const char* prefix, NPhysicsConstants& c)
+{
+    VisitConstantsFields(c, [&](const char* name, auto& field) { ReadSaved(state, PrefixedKey(prefix, name), field); });
+    int32_t size = 0;
+    if (EZNode::GetInt(state, PrefixedKey(prefix, "JumpHeights.size"), size))
+    {
+        if (size < 0 || static_cast<uint32_t>(size) > NPhysicsConstants::kMaxJumpHeights)
+        {
+            LogDataFault("a saved jump count is out of range; capped");
+            size = size < 0 ? 0 : static_cast<int32_t>(NPhysicsConstants::kMaxJumpHeights);
+        }
+        c.JumpHeights.SetCount(static_cast<uint32_t>(size));
+    }
+    char suffix[32];
+    for (uint32_t i = 0; i < c.JumpHeights.GetCount(); ++i)
+    {
+        snprintf(suffix, sizeof(suffix), "JumpHeights[%u]", i);
+        ReadSaved(state, PrefixedKey(prefix, suffix), c.JumpHeights[i]);
+    }
+}
+
+void SaveConstants(NDefNode& node, const char* prefix, NPhysicsConstants& c)
+{
+    VisitConstantsFields(c, [&](const char* name, auto& field) { WriteSaved(node, PrefixedKey(prefix, name), field); });
+    WriteSaved(node, PrefixedKey(prefix, "JumpHeights.size"), static_cast<int32_t>(c.JumpHeights.GetCount()));
+    char suffix[32];
+    for (uint32_t i = 0; i < c.JumpHeights.GetCount(); ++i)
+    {
+        snprintf(suffix, sizeof(suffix), "JumpHeights[%u]", i);
+        WriteSaved(node, PrefixedKey(prefix, suffix), c.JumpHeights[i]);
+    }
+}
+
+// A number attribute of a "Constants" block; a text that is no finite number
+// is logged and leaves the field.
+bool ReadNumber(const NDefNode& block, const char* key, float& field, float scale = 1.0f)
+{
+    const NHashedString id = Key(key);
+    if (!block.HasAttribute(id))
+        return false;
+    const float value = block.GetAttribute(id).ToFloat() * scale;
+    if (!std::isfinite(value))
+    {
+        char text[96];
+        snprintf(text, sizeof(text), "\"%s\" is no finite number; ignored", key);
+        LogDataFault(text);
+        return false;
+    }
+    field = value;
+    return true;
+}
+
+bool ReadFlag(const NDefNode& block, const char* key, bool& field)
+{
+    const NHashedString id = Key(key);
+    if (!block.HasAttribute(id))
+        return false;
+    field = block.GetAttribute(id).ToBool();
+    return true;
+}
+
+int32_t ClampJumpCount(int64_t count)
+{
+    return static_cast<int32_t>(count < -kMaxJumpCount ? -kMaxJumpCount : (count > kMaxJumpCount ? kMaxJumpCount : count));
+}
+} // namespace
+
+template <class Visitor>
+void NPhysicsComponent::VisitSavedFields(Visitor&& visit)
+{
+    visit("BouncesRemaining", BouncesRemaining);
+    visit("BounceDampening", BounceDampening);
+    visit("BounceThreshold", BounceThreshold);
+    visit("LiveSetName", LiveSetName);
+    visit("bGrounded", bGrounded);
+    visit("bOldGrounded", bOldGrounded);
+    visit("bSliding", bSliding);
+    visit("GroundNormal", GroundNormal);
+    visit("bWallHugging", bWallHugging);
+    visit("bOldWallHugging", bOldWallHugging);
+    visit("WallHugNormal", WallHugNormal);
+    visit("DownJumpTime", DownJumpTime);
+    visit("WallGripTimer", WallGripTimer);
+    visit("MaxJumps", MaxJumps);
+    visit("JumpsRemaining", JumpsRemaining);
+    visit("GravityAlpha", GravityAlpha);
+    visit("bCanWallJump", bCanWallJump);
+    visit("bCanDownJump", bCanDownJump);
+    visit("NUM_JUMPS", NUM_JUMPS);
+    visit("TERMINAL_VELOCITY", TERMINAL_VELOCITY);
+    visit("MOVEMENT_SPEED", MOVEMENT_SPEED);
+    visit("THIS_JUMP_HEIGHT", THIS_JUMP_HEIGHT);
+    visit("THIS_JUMP_UP", THIS_JUMP_UP);
+    visit("THIS_JUMP_HEIGHT_SHORT", THIS_JUMP_HEIGHT_SHORT);
+    visit("THIS_JUMP_START_HEIGHT", THIS_JUMP_START_HEIGHT);
+    visit("THIS_JUMP_START_TIME", THIS_JUMP_START_TIME);
+    visit("LATERAL_SPEED", LATERAL_SPEED);
+    visit("bReleasedJump", bReleasedJump);
+    visit("WallJumpNormal", WallJumpNormal);
+    visit("WallJumpForceTime", WallJumpForceTime);
+    visit("bDoGraceJumpNextTick", bDoGraceJumpNextTick);
+    visit("MULTI_JUMP_HEIGHT_SUM", MULTI_JUMP_HEIGHT_SUM);
+    visit("SHORT_JUMP_SCALAR", SHORT_JUMP_SCALAR);
+    visit("CANON_JUMP_TIME", CANON_JUMP_TIME);
+    visit("CANON_JUMP_HEIGHT", CANON_JUMP_HEIGHT);
+    visit("CANON_JUMP_UP", CANON_JUMP_UP);
+    visit("CANON_GRAV_DOWN", CANON_GRAV_DOWN);
+    visit("CANON_GRAV_DOWN_SHORT", CANON_GRAV_DOWN_SHORT);
+    visit("CANON_MOVING_JUMP_DELTA", CANON_MOVING_JUMP_DELTA);
+    visit("CANON_GRAV_FASTFALL_MULT", CANON_GRAV_FASTFALL_MULT);
+    visit("bEffectsReady_Land", bEffectsReady_Land);
+    visit("bEffectsReady_Slide", bEffectsReady_Slide);
+    visit("EFFECTS_THRESHOLD", EFFECTS_THRESHOLD);
+    visit("WALLJUMP_VELOCITY", WALLJUMP_VELOCITY);
+    visit("WALLJUMP_FORCE_DURATION", WALLJUMP_FORCE_DURATION);
+    visit("bStickyWalking", bStickyWalking);
+    visit("StickyWalkingScalar", StickyWalkingScalar);
+    visit("bIgnoreStickyWalkingThisTick", bIgnoreStickyWalkingThisTick);
+    visit("bPhysicsDisabled", bPhysicsDisabled);
+    visit("bLastPhysicsDisabled", bLastPhysicsDisabled);
+    visit("bAllowRejump", bAllowRejump);
+    visit("bEffHasGroundFriction", bEffHasGroundFriction);
+    visit("EffGroundFriction", EffGroundFriction);
+    visit("GroundMaterial.Surface", GroundMaterial_Surface);
+    visit("GroundMaterial.bHasFrictionScalar", GroundMaterial_bHasFrictionScalar);
+    visit("GroundMaterial.FrictionScalar", GroundMaterial_FrictionScalar);
+    visit("bSuppressPhysics", bSuppressPhysics);
+    visit("bSuppressTerminalVelocity", bSuppressTerminalVelocity);
+    visit("bSkipInitialGrounding", bSkipInitialGrounding);
+}
+
+NPhysicsComponent::NPhysicsComponent()
+{
+    // No owner yet: the default set becomes live without data bonuses.
+    ApplyConstants(NPhysicsConstants(), true);
+    SetupInertiaTaps(0, 0.0f, 0.0f);
+}
+
+void NPhysicsComponent::OnAttached()
+{
+    PrepareJump(0);
+}
 
 NHashedString NPhysicsComponent::GetComponentName() const
 {
-    static const NHashedString id = NHashedString::FromText("Physics");
+    static const NHashedString id = Key("Physics");
     return id;
 }
 
-void NPhysicsComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
+NSpatialComponent* NPhysicsComponent::GetSpatial() const
 {
+    return GetOwner() != nullptr ? GetComponent<NSpatialComponent>(GetOwner()) : nullptr;
+}
+
+NPhysicsConstants& NPhysicsComponent::FindOrAddConstantSet(NHashedString name)
+{
+    return mConstantSets.FindOrInsert(name);
+}
+
+void NPhysicsComponent::ApplyConstants(const NPhysicsConstants& set, bool alsoDefaults)
+{
+    // The set may be one of our own records.
+    const NPhysicsConstants source = set;
+    MyConstants = source;
+    if (alsoDefaults)
+        DefConstants = source;
+
+    NUM_JUMPS = static_cast<int32_t>(source.JumpHeights.GetCount());
+    if (!(MaxJumps > 0 && MaxJumps < NUM_JUMPS))
+        MaxJumps = NUM_JUMPS;
+    NDatum bonus;
+    if (FindBonus(GetOwner(), Key("MaxJumpsBonus"), bonus))
+        MaxJumps = ClampJumpCount(static_cast<int64_t>(MaxJumps) + bonus.AsInt());
+    JumpsRemaining = JumpsRemaining < MaxJumps ? JumpsRemaining : MaxJumps;
+
+    CANON_GRAV_FASTFALL_MULT = source.FastFallGravMult;
+    CANON_MOVING_JUMP_DELTA = source.MovingJumpDelta;
+    MULTI_JUMP_HEIGHT_SUM = 0.0f;
+    for (float height : source.JumpHeights)
+        MULTI_JUMP_HEIGHT_SUM += height + CANON_MOVING_JUMP_DELTA;
+    MOVEMENT_SPEED = source.FootSpeed;
+    if (FindBonus(GetOwner(), Key("FootSpeedBonus"), bonus))
+        MOVEMENT_SPEED += bonus.AsFloat();
+    SHORT_JUMP_SCALAR = source.ShortJumpScalar;
+    CANON_JUMP_TIME = source.JumpTime;
+    const float t = CANON_JUMP_TIME;
+    const float h0 = source.JumpHeights.GetCount() != 0 ? source.JumpHeights[0] : 0.0f;
+    CANON_JUMP_HEIGHT = h0;
+    CANON_JUMP_UP = t > 0.0f ? 2.0f * h0 / t : 0.0f;
+    CANON_GRAV_DOWN = t > 0.0f ? CANON_JUMP_UP / t : 0.0f;
+    CANON_GRAV_DOWN_SHORT = SHORT_JUMP_SCALAR > 0.0f ? CANON_GRAV_DOWN / SHORT_JUMP_SCALAR : 0.0f;
+    TERMINAL_VELOCITY =
+        h0 > 0.0f ? std::sqrt(MULTI_JUMP_HEIGHT_SUM / h0) * CANON_JUMP_UP * CANON_GRAV_FASTFALL_MULT : 0.0f;
+    TERMINAL_VELOCITY *= source.TermVelScalar;
+    EFFECTS_THRESHOLD = -(CANON_JUMP_UP * std::fabs(source.EffectsThreshold));
+    WALLJUMP_VELOCITY = MOVEMENT_SPEED;
+    WALLJUMP_FORCE_DURATION = 0.4f;
+
+    // Extreme data (a jump time near 0, a negative height sum) must not give
+    // the movement values that are no numbers.
+    float* const derived[] = {&MULTI_JUMP_HEIGHT_SUM, &MOVEMENT_SPEED,       &CANON_JUMP_UP,     &CANON_GRAV_DOWN,
+                              &CANON_GRAV_DOWN_SHORT, &TERMINAL_VELOCITY,    &EFFECTS_THRESHOLD, &WALLJUMP_VELOCITY,
+                              &CANON_GRAV_FASTFALL_MULT, &CANON_MOVING_JUMP_DELTA};
+    bool fault = false;
+    for (float* value : derived)
+    {
+        if (!std::isfinite(*value))
+        {
+            *value = 0.0f;
+            fault = true;
+        }
+    }
+    if (fault)
+        LogDataFault("movement constants give values that are no finite numbers; those are 0");
+}
+
+void NPhysicsComponent::InitPhysics(float footSpeed, float jumpHeight, float jumpTime, float shortJumpScalar,
+                                    float effectsThreshold)
+{
+    NPhysicsConstants set;
+    set.FootSpeed = footSpeed;
+    set.JumpHeights.Add(jumpHeight);
+    set.JumpTime = jumpTime;
+    set.ShortJumpScalar = shortJumpScalar;
+    set.EffectsThreshold = effectsThreshold;
+    ApplyConstants(set, false);
+}
+
+void NPhysicsComponent::SetupInertiaTaps(int32_t count, float minFriction, float maxFriction)
+{
+    mInertiaTaps.RemoveAll();
+    mInertiaTaps.Add(NInertiaTap());
+    if (!(minFriction > 0.0f && minFriction < maxFriction && count >= 2))
+        return;
+    if (count > kMaxInertiaTaps)
+    {
+        LogDataFault("an inertia bank asks for too many taps; capped");
+        count = kMaxInertiaTaps;
+    }
+    const float step = std::pow(maxFriction / minFriction, 1.0f / static_cast<float>(count - 1));
+    float friction = minFriction;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        NInertiaTap tap;
+        tap.friction = friction;
+        mInertiaTaps.Add(tap);
+        friction *= step;
+    }
+}
+
+void NPhysicsComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
+{
+    NDefinedComponent::Load(block, strings, fromSave);
+    static const NHashedString constantsId = Key("Constants");
+    static const NHashedString unitsId = Key("Units");
+    static const NHashedString nameId = Key("Name");
+    static const NHashedString deltaId = Key("Delta");
+    static const NHashedString clearJumpsId = Key("ClearJumps");
+    static const NHashedString jumpId = Key("Jump");
+    static const NHashedString heightId = Key("Height");
+    static const NHashedString defaultId = Key("Default");
+    static const NHashedString inertiaId = Key("Inertia");
+    static const NHashedString bounceId = Key("Bounce");
+    static const NHashedString remainingId = Key("Remaining");
+    static const NHashedString numTapsId = Key("NumTaps");
+    static const NHashedString minFrictionId = Key("MinFriction");
+    static const NHashedString maxFrictionId = Key("MaxFriction");
+
+    for (uint32_t i = 0; i < block.GetChildCount(); ++i)
+    {
+        const NDefNode& constants = block.GetChild(i);
+        if (constants.IsNull())
+            break;
+        if (constants.GetName() != constantsId)
+            continue;
+        float units = 1.0f;
+        if (constants.HasAttribute(unitsId))
+            units = ConvertUnits(constants.GetAttribute(unitsId).ToHashedString());
+        const NHashedString name =
+            constants.HasAttribute(nameId) ? constants.GetAttribute(nameId).ToHashedString() : gNullNameId;
+        NPhysicsConstants& set = FindOrAddConstantSet(name);
+        if (constants.GetAttribute(deltaId).ToBool())
+            set = DefConstants;
+        if (!constants.FindChild(0, clearJumpsId).IsNull())
+            set.JumpHeights.RemoveAll();
+        for (uint32_t j = 0; j < constants.GetChildCount(); ++j)
+        {
+            const NDefNode& jump = constants.GetChild(j);
+            if (jump.IsNull())
+                break;
+            if (jump.GetName() != jumpId || !jump.HasAttribute(heightId))
+                continue;
+            float height = 0.0f;
+            if (!ReadNumber(jump, "Height", height, units))
+                continue;
+            if (set.JumpHeights.GetCount() >= NPhysicsConstants::kMaxJumpHeights)
+            {
+                LogDataFault("a jump series is longer than the engine keeps; the rest is left out");
+                break;
+            }
+            set.JumpHeights.Add(height);
+        }
+        ReadNumber(constants, "FootSpeed", set.FootSpeed, units);
+        ReadNumber(constants, "JumpTime", set.JumpTime);
+        ReadNumber(constants, "ShortJumpScalar", set.ShortJumpScalar);
+        ReadNumber(constants, "EffectsThreshold", set.EffectsThreshold, units);
+        ReadNumber(constants, "MovingJumpDelta", set.MovingJumpDelta, units);
+        ReadNumber(constants, "FastFallGravMult", set.FastFallGravMult);
+        ReadNumber(constants, "TermVelScalar", set.TermVelScalar);
+        ReadNumber(constants, "MovementThreshold", set.MovementThreshold);
+        if (ReadNumber(constants, "GroundFriction", set.GroundFriction))
+            set.bHasGroundFriction = set.GroundFriction >= 0.0f;
+        if (ReadNumber(constants, "AirFriction", set.AirFriction))
+            set.bHasAirFriction = set.AirFriction >= 0.0f;
+        ReadFlag(constants, "KillInertiaOnHitWall", set.bKillInertiaOnHitWall);
+        ReadFlag(constants, "ReflectInertiaOnHitWall", set.bReflectInertiaOnHitWall);
+        ReadNumber(constants, "InertiaZeroing", set.InertiaZeroingThreshold);
+        ReadNumber(constants, "RollVelThreshold", set.RollBounceSlideVelocityThreshold);
+        ReadNumber(constants, "RollDampening", set.RollBounceInertiaDampening);
+        if (constants.GetAttribute(defaultId).ToBool() || name == LiveSetName)
+        {
+            LiveSetName = name;
+            ApplyConstants(set, true);
+        }
+    }
+
+    const NDefNode& inertia = block.FindChild(0, inertiaId);
+    if (inertia.HasAttribute(minFrictionId) && inertia.HasAttribute(maxFrictionId) && inertia.HasAttribute(numTapsId))
+        SetupInertiaTaps(inertia.GetAttribute(numTapsId).ToInt(), inertia.GetAttribute(minFrictionId).ToFloat(),
+                         inertia.GetAttribute(maxFrictionId).ToFloat());
+
+    const NDefNode& bounce = block.FindChild(0, bounceId);
+    if (bounce.HasAttribute(remainingId))
+        BouncesRemaining = bounce.GetAttribute(remainingId).ToInt();
+    ReadNumber(bounce, "Dampening", BounceDampening);
+    ReadNumber(bounce, "Threshold", BounceThreshold);
+
+    ReadFlag(block, "SuppressPhysics", bSuppressPhysics);
+    ReadFlag(block, "Suppress", bSuppressPhysics);
+    ReadFlag(block, "SuppressTerminal", bSuppressTerminalVelocity);
+
+    // Saved state.
+    VisitSavedFields([&](const char* key, auto& field) { ReadSaved(block, Key(key), field); });
+    MaxJumps = ClampJumpCount(MaxJumps);
+    JumpsRemaining = ClampJumpCount(JumpsRemaining);
+    NUM_JUMPS = ClampJumpCount(NUM_JUMPS);
+    LoadSavedConstants(block, "MyConstants.", MyConstants);
+    LoadSavedConstants(block, "DefConstants.", DefConstants);
+}
+
+void NPhysicsComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
+{
+    VisitSavedFields([&](const char* key, auto& field) { WriteSaved(node, Key(key), field); });
+    SaveConstants(node, "MyConstants.", MyConstants);
+    SaveConstants(node, "DefConstants.", DefConstants);
 }
 
 NComponent* FindOrCreatePhysicsComponent(NEntity* entity)

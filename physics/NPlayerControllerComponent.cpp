@@ -2,6 +2,43 @@
 
 #include "entity/ComponentAccess.h"
 #include "entity/EngineComponentFactories.h"
+#include "physics/NPhysicsComponent.h"
+#include "physics/PhysicsAppServices.h"
+
+namespace
+{
+constexpr uint8_t kTickGroups = 2 | 4;
+constexpr uint8_t kFixedStepGroup = 2;
+// The level at which an analogue control counts as down.
+constexpr float kDownThreshold = 0.5f;
+
+struct GameplayControls
+{
+    NHashedString group = NHashedString::FromText("Gameplay");
+    NHashedString forward = NHashedString::FromText("MoveForward");
+    NHashedString backward = NHashedString::FromText("MoveBackward");
+    NHashedString left = NHashedString::FromText("MoveLeft");
+    NHashedString right = NHashedString::FromText("MoveRight");
+    NHashedString jump = NHashedString::FromText("Jump");
+};
+
+const GameplayControls& Controls()
+{
+    static const GameplayControls controls;
+    return controls;
+}
+
+// No input reaches the game while a menu blocks it.
+bool Blocked()
+{
+    const NPhysicsAppServices& services = GetPhysicsAppServices();
+    return services.isMenuBlocking != nullptr && services.isMenuBlocking();
+}
+} // namespace
+
+NPlayerControllerComponent::NPlayerControllerComponent() : NTickable(kTickGroups)
+{
+}
 
 NHashedString NPlayerControllerComponent::GetComponentName() const
 {
@@ -11,6 +48,83 @@ NHashedString NPlayerControllerComponent::GetComponentName() const
 
 void NPlayerControllerComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
 {
+}
+
+float NPlayerControllerComponent::GetControlValue(NHashedString group, NHashedString control)
+{
+    const NPhysicsAppServices& services = GetPhysicsAppServices();
+    return !Blocked() && services.controlValue != nullptr ? services.controlValue(group, control) : 0.0f;
+}
+
+bool NPlayerControllerComponent::IsControlPressed(NHashedString group, NHashedString control)
+{
+    const NPhysicsAppServices& services = GetPhysicsAppServices();
+    return !Blocked() && services.controlPressed != nullptr && services.controlPressed(group, control, kDownThreshold);
+}
+
+bool NPlayerControllerComponent::IsControlReleased(NHashedString group, NHashedString control)
+{
+    const NPhysicsAppServices& services = GetPhysicsAppServices();
+    return !Blocked() && services.controlReleased != nullptr &&
+           services.controlReleased(group, control, kDownThreshold);
+}
+
+bool NPlayerControllerComponent::IsControlHeld(NHashedString group, NHashedString control)
+{
+    const NPhysicsAppServices& services = GetPhysicsAppServices();
+    return !Blocked() && services.controlHeld != nullptr && services.controlHeld(group, control, kDownThreshold);
+}
+
+bool NPlayerControllerComponent::IsControlUp(NHashedString group, NHashedString control)
+{
+    const NPhysicsAppServices& services = GetPhysicsAppServices();
+    return !Blocked() && services.controlUp != nullptr && services.controlUp(group, control, kDownThreshold);
+}
+
+bool NPlayerControllerComponent::IsControlPressedRepeat(NHashedString group, NHashedString control)
+{
+    const NPhysicsAppServices& services = GetPhysicsAppServices();
+    return !Blocked() && services.controlPressedRepeat != nullptr && services.controlPressedRepeat(group, control);
+}
+
+Vec3 NPlayerControllerComponent::ReadMoveRequest()
+{
+    const GameplayControls& c = Controls();
+    Vec3 move(GetControlValue(c.group, c.right) - GetControlValue(c.group, c.left),
+              GetControlValue(c.group, c.forward) - GetControlValue(c.group, c.backward), 0.0f);
+    if (Vec3LengthSq(move) > 1.0f)
+        Vec3Normalize(move, move);
+    return move;
+}
+
+NPhysicsComponent* NPlayerControllerComponent::GetPhysics() const
+{
+    return GetOwner() != nullptr ? GetComponent<NPhysicsComponent>(GetOwner()) : nullptr;
+}
+
+void NPlayerControllerComponent::Tick(float dt, uint8_t mask)
+{
+    NPhysicsComponent* physics = GetPhysics();
+    if (!(mask & kFixedStepGroup) || physics == nullptr)
+        return;
+    const GameplayControls& c = Controls();
+    const Vec3 move = ReadMoveRequest();
+    const bool pressed = IsControlPressed(c.group, c.jump);
+    const bool held = IsControlHeld(c.group, c.jump);
+    physics->UpdateJumpHold(held);
+    physics->ApplyMovementControl(move, pressed, held, dt);
+    physics->ApplyMoveInput(move, pressed);
+}
+
+void NPlayerControllerComponent::LateTick(float dt, uint8_t mask)
+{
+    NPhysicsComponent* physics = GetPhysics();
+    if (!(mask & kFixedStepGroup) || physics == nullptr)
+        return;
+    physics->ApplyWallJumpForce(dt);
+    physics->StepMotion(dt);
+    physics->ApplyTerminalVelocity();
+    physics->TickTimers(dt);
 }
 
 NComponent* FindOrCreatePlayerControllerComponent(NEntity* entity)

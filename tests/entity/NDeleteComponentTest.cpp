@@ -165,8 +165,7 @@ RecordingBasing* BasingWithUnbasedEvent(NEntity& entity)
 
 void Ride(NEntity& rider, NEntity& base)
 {
-    CreateComponent<NBasingComponent>(&rider)->SetBase(&base);
-    GetComponent<NBasingComponent>(&base)->GetRiders().Add(&rider);
+    NBasingComponent::SetBase(CreateComponent<NBasingComponent>(&rider), base.GetHandle());
 }
 
 TEST(NDeleteComponent, DeletingDropsTheRidersAndLeavesTheBase)
@@ -179,7 +178,7 @@ TEST(NDeleteComponent, DeletingDropsTheRidersAndLeavesTheBase)
     RecordingBasing* crateBasing = BasingWithUnbasedEvent(crate);
     crateBasing->SetRoles(true, true);
     Ride(crate, ground);
-    crateBasing->SetHardAttached(true);
+    NBasingComponent::HardAttachNow(crateBasing);
     Ride(first, crate);
     Ride(second, crate);
 

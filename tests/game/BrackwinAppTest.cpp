@@ -20,7 +20,13 @@
 #include "entity/ScriptValue.h"
 #include "entity/VerbServices.h"
 #include "game/GameChains.h"
+#include "physics/CollisionContactHooks.h"
+#include "physics/NCollisionComponent.h"
 #include "physics/NCollisionMgr.h"
+#include "physics/NPhysicsComponent.h"
+#include "physics/NPlayerControllerComponent.h"
+#include "physics/NSpatialComponent.h"
+#include "physics/PhysicsAppServices.h"
 #include "tests/support/DefinitionFiles.h"
 #include "tests/support/NameRegistryKeeper.h"
 #include "tests/support/TempFolder.h"
@@ -110,7 +116,8 @@ protected:
     BrackwinAppTest()
         : mEntityCreators(EntityCreatorList.GetCount()), mComponentCreators(ComponentCreatorList.GetCount()),
           mVerbHandlers(VerbHandlerList.GetCount()), mConditionHandlers(ConditionHandlerList.GetCount()),
-          mScriptServices(GetScriptServices()), mVerbServices(GetVerbServices())
+          mScriptServices(GetScriptServices()), mVerbServices(GetVerbServices()),
+          mContactHooks(gCollisionContactHooks), mPhysicsServices(GetPhysicsAppServices())
     {
         mHome.BecomeDataHome();
         gRecord.clear();
@@ -132,6 +139,8 @@ protected:
         ScriptValueHookList = NScriptValueHooks();
         GetScriptServices() = mScriptServices;
         GetVerbServices() = mVerbServices;
+        gCollisionContactHooks = mContactHooks;
+        GetPhysicsAppServices() = mPhysicsServices;
         SetEntitySpawnedHook(nullptr);
         SetEntityDeletedHook(nullptr);
         NCoreApp::DestroyInstance(false);
@@ -151,6 +160,8 @@ private:
     uint32_t mConditionHandlers;
     NScriptServices mScriptServices;
     NVerbServices mVerbServices;
+    NCollisionContactHooks mContactHooks;
+    NPhysicsAppServices mPhysicsServices;
 };
 
 TEST_F(BrackwinAppTest, DeferredLinesRunAtTheEndOfTheFixedStepAfterTheDeadAreDeleted)
@@ -261,9 +272,7 @@ TEST_F(BrackwinAppTest, PreinitConnectsTheRespawnAndBasingVerbs)
     ExecuteCommandText(NString("respawn Self"), base->GetHandle(), NHandle());
     EXPECT_EQ(Count(base), 1);
 
-    NBasingComponent* baseBasing = GetComponent<NBasingComponent>(base);
-    baseBasing->GetRiders().Add(rider);
-    GetComponent<NBasingComponent>(rider)->SetBase(base);
+    NBasingComponent::SetBase(GetComponent<NBasingComponent>(rider), base->GetHandle());
     ExecuteCommandText(NString("runfunctiononattachments Mark"), base->GetHandle(), NHandle());
     EXPECT_EQ(Count(rider), 7);
 
@@ -292,6 +301,43 @@ TEST_F(BrackwinAppTest, ProjectChangeListIsTheGameVersion)
         EXPECT_EQ(mApp->GetProjectChangeList(), c.changeList);
         EXPECT_STREQ(mApp->GetVersionString(), c.version);
     }
+}
+
+TEST_F(BrackwinAppTest, TheFixedStepsAndTheLateUpdateMoveBodiesUnderPhysics)
+{
+    mApp->preinit();
+    NEntity* ball = new NEntity();
+    NArray<NString> strings;
+    NSpatialComponent* spatial = CreateComponent<NSpatialComponent>(ball);
+    spatial->Load(Node("Spatial", {}, {Node("Position", {}, {Node("Vector", {{"Z", "10"}})})}), strings, false);
+    CreateComponent<NCollisionComponent>(ball)->Load(
+        Node("Collision", {}, {Node("Primitive", {{"Type", "Sphere"}, {"Default", "true"}}, {Node("Shape", {{"Radius", "0.5"}})})}),
+        strings, false);
+    CreateComponent<NPhysicsComponent>(ball)->Load(
+        Node("Physics", {}, {Node("Constants", {{"Default", "true"}, {"JumpTime", "0.5"}}, {Node("Jump", {{"Height", "2"}})})}),
+        strings, false);
+    CreateComponent<NPlayerControllerComponent>(ball);
+    mApp->AddObject(ball);
+
+    // Two steps of 1/60 s as the frame loop runs them: the player controller
+    // applies gravity (16) and moves the ball through the spatial component.
+    NFrameClock& clock = mApp->GetClock();
+    clock.mFixedStepLength = 1.0f / 60.0f;
+    for (int step = 0; step < 2; ++step)
+    {
+        clock.mFixedTime += clock.mFixedStepLength;
+        mApp->FixedUpdate();
+    }
+    EXPECT_FLOAT_EQ(PhysicsFixedTime(), clock.mFixedTime);
+    const float z = spatial->GetCurrent().mPosition.z;
+    EXPECT_LT(z, 10.0f);
+    EXPECT_NEAR(spatial->GetCurrent().mVelocity.z, -16.0f * 1.5f / 60.0f, 1e-4f);
+
+    // The late update draws it between the last two steps.
+    clock.mInterpolation = 0.5f;
+    mApp->LateUpdate();
+    EXPECT_NEAR(spatial->GetRender().mPosition.z, (spatial->GetPrevious().mPosition.z + z) * 0.5f, 1e-5f);
+    mApp->DeleteAllObjects(false);
 }
 
 TEST_F(BrackwinAppTest, EngineTeardownDeletesTheCollisionManager)

@@ -1,0 +1,106 @@
+// Whole fixed steps of bouncing balls over the table mesh (4096 triangles):
+// every body has spatial, collision and physics components loaded from their
+// blocks and a controller that drives it as a body without input, and one
+// step is the tick manager's fixed-step group. Run for 1, 100 and 1000
+// bodies: every sweep walks every primitive, so the cost grows with the
+// square of the body count once the bodies outnumber the table.
+
+#include "bench/physics/BenchTable.h"
+#include "components/ContactComponentHooks.h"
+#include "core/NTickMgr.h"
+#include "entity/ComponentAccess.h"
+#include "entity/NEntity.h"
+#include "physics/NCollisionComponent.h"
+#include "physics/NCollisionMgr.h"
+#include "physics/NPhysicsComponent.h"
+#include "physics/NSpatialComponent.h"
+#include "tests/support/DefinitionFiles.h"
+#include "tests/physics/BounceDriver.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+struct Body
+{
+    NEntity* entity = nullptr;
+    BounceDriver* driver = nullptr;
+    NSpatialState start; // where it stood on the table at spawn
+};
+
+Body MakeBody(float x, float y, float z)
+{
+    char position[3][32];
+    snprintf(position[0], sizeof(position[0]), "%f", static_cast<double>(x));
+    snprintf(position[1], sizeof(position[1]), "%f", static_cast<double>(y));
+    snprintf(position[2], sizeof(position[2]), "%f", static_cast<double>(z));
+    const NDefNode spatial = Node(
+        "Spatial", {}, {Node("Position", {}, {Node("Vector", {{"X", position[0]}, {"Y", position[1]}, {"Z", position[2]}})})});
+    const NDefNode collision =
+        Node("Collision", {},
+              {Node("Primitive", {{"Type", "Sphere"}, {"Default", "true"}, {"Response", "bounce"}},
+                     {Node("Shape", {{"Radius", "0.5"}})})});
+    const NDefNode physics = Node("Physics", {},
+                                   {Node("Constants", {{"Default", "true"}, {"JumpTime", "0.5"}}, {Node("Jump", {{"Height", "2"}})}),
+                                    Node("Bounce", {{"Remaining", "-1"}})});
+    Body body;
+    body.entity = new NEntity();
+    NArray<NString> strings;
+    CreateComponent<NSpatialComponent>(body.entity)->Load(spatial, strings, false);
+    CreateComponent<NCollisionComponent>(body.entity)->Load(collision, strings, false);
+    NPhysicsComponent* movement = CreateComponent<NPhysicsComponent>(body.entity);
+    movement->Load(physics, strings, false);
+    movement->PostLoad(NHandle(), false);
+    body.start = GetComponent<NSpatialComponent>(body.entity)->GetCurrent();
+    body.driver = new BounceDriver(movement);
+    return body;
+}
+
+void BM_FixedStepsOfBouncingBalls(benchmark::State& state)
+{
+    InstallContactComponentHooks();
+    FixedSource tableAt(Vec3(0.0f, 0.0f, 0.0f));
+    NCollisionTriMesh table;
+    PlaceTable(table, tableAt);
+
+    const int count = static_cast<int>(state.range(0));
+    std::vector<Body> bodies;
+    constexpr int kColumns = 45;
+    for (int i = 0; i < count; ++i)
+    {
+        const float x = 1.0f + 1.4f * static_cast<float>(i % kColumns);
+        const float y = 1.0f + 1.35f * static_cast<float>(i / kColumns);
+        bodies.push_back(MakeBody(x, y, 6.0f + static_cast<float>(i % 7)));
+    }
+    constexpr float kStep = 1.0f / 60.0f;
+    for (auto _ : state)
+    {
+        NTickMgr::GetInstance()->Tick(kStep, 2);
+        // A ball that bounced off the table is put back, as the game puts back its toys.
+        for (Body& body : bodies)
+        {
+            NSpatialComponent* spatial = GetComponent<NSpatialComponent>(body.entity);
+            if (spatial->GetCurrent().mPosition.z < -5.0f)
+            {
+                spatial->GetCurrent() = body.start;
+                spatial->SnapToCurrent();
+            }
+        }
+    }
+    state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["bodies"] = count;
+
+    for (Body& body : bodies)
+    {
+        delete body.driver;
+        body.entity->DeleteComponents();
+        delete body.entity;
+    }
+}
+BENCHMARK(BM_FixedStepsOfBouncingBalls)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();

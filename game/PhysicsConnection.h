@@ -1,0 +1,7 @@
+#pragma once
+// Connects the collision, physics and contact components to the running
+// application: the script and verb services they answer, the contact hooks
+// between them, and the application's fixed-step time, interpolation fraction
+// and menu blocking that they read. Called once from preinit.
+
+void ConnectPhysics();
