@@ -70,8 +70,8 @@ void AddTriangleFacing(NMeshPart& piece, uint32_t a, uint32_t b, uint32_t c)
         piece.AddTriangle(a, b, c);
 }
 
-// A stitched fan: the arc points, then the chain of corners, all at the
-// arc's height.
+// A stitched fan: the arc points about centre (at the centre's height), then
+// the chain of corners as given.
 NMeshPart StitchedFan(const Vec3& start, const Vec3& end, const Vec3& centre, uint32_t n,
                       std::initializer_list<NMeshVertex> corners, uint8_t arcGrey)
 {
