@@ -98,6 +98,8 @@ protected:
 
     void TearDown() override
     {
+        // The named entities go with the others, in no particular order.
+        sWorld.named.clear();
         for (NEntity* entity : mSpawned)
             DeleteEntity(entity);
         mSpawned.clear();
