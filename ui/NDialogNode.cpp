@@ -23,25 +23,6 @@ void DeleteNodes(NArray<NDialogNode*>& nodes)
     nodes.RemoveAll();
 }
 
-// Inserts the nodes into parent's children at index, index + 1, ... (clamped
-// to the end), making parent theirs; the list ends empty.
-void InsertNodes(NDialogNode* parent, uint32_t index, NArray<NDialogNode*>& nodes)
-{
-    NArray<NDialogNode*>& children = parent->mChildren;
-    index = index < children.GetCount() ? index : children.GetCount();
-    const uint32_t count = nodes.GetCount();
-    const uint32_t oldCount = children.GetCount();
-    children.SetCount(oldCount + count);
-    for (uint32_t i = oldCount; i > index; --i)
-        children[i - 1 + count] = children[i - 1];
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        nodes[i]->mParent = parent;
-        children[index + i] = nodes[i];
-    }
-    nodes.RemoveAll();
-}
-
 void CloneList(const NArray<NDialogNode*>& from, NArray<NDialogNode*>& to, NDialogNode* parent)
 {
     for (const NDialogNode* node : from)
@@ -80,6 +61,23 @@ void NDialogNode::AddChild(NDialogNode* child)
     mChildren.Add(child);
 }
 
+void NDialogNode::InsertNodes(NDialogNode* parent, uint32_t index, NArray<NDialogNode*>& nodes)
+{
+    NArray<NDialogNode*>& children = parent->mChildren;
+    index = index < children.GetCount() ? index : children.GetCount();
+    const uint32_t count = nodes.GetCount();
+    const uint32_t oldCount = children.GetCount();
+    children.SetCount(oldCount + count);
+    for (uint32_t i = oldCount; i > index; --i)
+        children[i - 1 + count] = children[i - 1];
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        nodes[i]->mParent = parent;
+        children[index + i] = nodes[i];
+    }
+    nodes.RemoveAll();
+}
+
 NDialogNode* NDialogNode::FinishClone(NDialogNode* copy, NDialogNode* parent) const
 {
     copy->mParent = parent;
@@ -111,6 +109,20 @@ NDialogNode* NDialogNode::Follower(uint32_t index) const
     if (mParent == nullptr)
         return nullptr;
     return index < mParent->mChildren.GetCount() ? mParent->mChildren[index] : mParent;
+}
+
+NString NDialogTextNode::ResolveText() const
+{
+    return ResolveDialogText(mNoLoc, mFile, mSection, mText);
+}
+
+void NDialogTextNode::CopyTextFields(NDialogTextNode& copy) const
+{
+    copy.mText = mText;
+    copy.mSection = mSection;
+    copy.mFile = mFile;
+    copy.mNoLoc = mNoLoc;
+    copy.mDescriptions = mDescriptions;
 }
 
 NDialogNode* NDialogActionNode::Run(bool& consumed)
@@ -145,7 +157,7 @@ NDialogNode* NDialogOptionNode::Run(bool& /*consumed*/)
 {
     NDialogProviderComponent* provider = GetProvider();
     FormatDialogText(provider, mText);
-    NString shown = ResolveDialogText(mNoLoc, mFile, mSection, mText);
+    NString shown = ResolveText();
     FormatDialogText(provider, shown);
     if (provider == nullptr)
         return this;
@@ -161,12 +173,8 @@ NDialogNode* NDialogOptionNode::Run(bool& /*consumed*/)
 NDialogNode* NDialogOptionNode::Clone(NDialogNode* parent) const
 {
     auto* copy = new NDialogOptionNode();
-    copy->mText = mText;
-    copy->mSection = mSection;
-    copy->mFile = mFile;
+    CopyTextFields(*copy);
     copy->mIsDefault = mIsDefault;
-    copy->mNoLoc = mNoLoc;
-    copy->mDescriptions = mDescriptions;
     copy->mHidden = mHidden;
     copy->mNoSelect = mNoSelect;
     return FinishClone(copy, parent);
@@ -231,15 +239,11 @@ NDialogNode* NDialogEntryNode::Run(bool& /*consumed*/)
 NDialogNode* NDialogEntryNode::Clone(NDialogNode* parent) const
 {
     auto* copy = new NDialogEntryNode();
-    copy->mText = mText;
-    copy->mSection = mSection;
-    copy->mFile = mFile;
+    CopyTextFields(*copy);
     copy->mNoClose = mNoClose;
     copy->mNoStop = mNoStop;
     copy->mNoBreak = mNoBreak;
-    copy->mNoLoc = mNoLoc;
     copy->mUnstack = mUnstack;
-    copy->mDescriptions = mDescriptions;
     return FinishClone(copy, parent);
 }
 

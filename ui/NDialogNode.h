@@ -62,6 +62,9 @@ public:
 
     // Appends an owned child; its parent becomes this node.
     void AddChild(NDialogNode* child);
+    // Moves the nodes into parent's children at index, index + 1, ...
+    // (clamped to the end), making parent theirs; the list ends empty.
+    static void InsertNodes(NDialogNode* parent, uint32_t index, NArray<NDialogNode*>& nodes);
 
     NDialogNode* mParent = nullptr;     // not owned; null for the top of a tree
     NArray<NDialogNode*> mChildren;     // owned, in order
@@ -90,7 +93,26 @@ public:
     bool mDefer = false;  // handed to the consumer instead of run
 };
 
-class NDialogOptionNode : public NDialogNode
+// What option and dialog nodes share: a text given by its localization keys
+// (or as written, with noLoc) and "OptDesc" blocks.
+class NDialogTextNode : public NDialogNode
+{
+public:
+    // The text the keys stand for (ResolveDialogText).
+    NString ResolveText() const;
+
+    NString mText;
+    NString mSection;
+    NString mFile;
+    bool mNoLoc = false;
+    NDefNode mDescriptions;  // children: the "OptDesc" blocks
+
+protected:
+    // Copies the text fields into copy.
+    void CopyTextFields(NDialogTextNode& copy) const;
+};
+
+class NDialogOptionNode : public NDialogTextNode
 {
 public:
     int32_t GetKind() const override { return kOption; }
@@ -98,12 +120,7 @@ public:
     bool WalksChildren() const override { return false; }
     NDialogNode* Clone(NDialogNode* parent) const override;
 
-    NString mText;
-    NString mSection;
-    NString mFile;
     bool mIsDefault = false;
-    bool mNoLoc = false;
-    NDefNode mDescriptions;  // children: the "OptDesc" blocks
     bool mHidden = false;
     bool mNoSelect = false;
     NTreeMap<NHashedString, NDatum> mDataSnapshot; // the provider's data values when it last ran; not cloned
@@ -122,22 +139,17 @@ public:
     NArray<NDialogNode*> mFalseList;      // owned
 };
 
-class NDialogEntryNode : public NDialogNode
+class NDialogEntryNode : public NDialogTextNode
 {
 public:
     int32_t GetKind() const override { return kDialog; }
     NDialogNode* Run(bool& consumed) override;
     NDialogNode* Clone(NDialogNode* parent) const override;
 
-    NString mText;
-    NString mSection;
-    NString mFile;
     bool mNoClose = false;
     bool mNoStop = false;    // the walk goes on past it, appending the next text
     bool mNoBreak = false;   // no line break before the text that follows
-    bool mNoLoc = false;
     bool mUnstack = false;   // drops the top of the return stack once
-    NDefNode mDescriptions;  // children: the "OptDesc" blocks
 };
 
 class NDialogTree : public NDialogNode

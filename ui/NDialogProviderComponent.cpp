@@ -70,15 +70,19 @@ bool Flag(const NDefNode& block, NHashedString key)
     return block.GetAttribute(key).ToHashedString() == trueId;
 }
 
-// The "Dialog" and "Option" children: "OptDesc" blocks are kept whole, the
-// others become child nodes.
-void ParseTextNodeChildren(NDialogProviderComponent& provider, const NDefNode& block, NDialogNode* node,
-                           NDefNode& descriptions)
+// The text keys of a "Dialog" or "Option" block, and its children:
+// "OptDesc" blocks are kept whole, the others become child nodes.
+void ParseTextNode(NDialogProviderComponent& provider, const NDefNode& block, NDialogTextNode* node)
 {
+    const Keys& keys = GetKeys();
+    node->mText = block.GetAttribute(keys.text);
+    node->mSection = block.GetAttribute(keys.section);
+    node->mFile = block.GetAttribute(keys.file);
+    node->mNoLoc = Flag(block, keys.noLoc);
     for (const NDefNode& child : block.GetChildren())
     {
-        if (child.GetName() == GetKeys().optDesc)
-            descriptions.AddChild(child);
+        if (child.GetName() == keys.optDesc)
+            node->mDescriptions.AddChild(child);
         else if (NDialogNode* made = provider.ParseTree(child, node))
             node->AddChild(made);
     }
@@ -190,28 +194,20 @@ NDialogNode* NDialogProviderComponent::ParseTree(const NDefNode& block, NDialogN
     else if (kind == keys.dialog)
     {
         auto* dialog = new NDialogEntryNode();
-        dialog->mText = block.GetAttribute(keys.text);
-        dialog->mSection = block.GetAttribute(keys.section);
-        dialog->mFile = block.GetAttribute(keys.file);
         dialog->mNoClose = Flag(block, keys.noClose);
         dialog->mNoStop = Flag(block, keys.noStop);
         dialog->mNoBreak = Flag(block, keys.noBreak);
-        dialog->mNoLoc = Flag(block, keys.noLoc);
         dialog->mUnstack = Flag(block, keys.unstack);
-        ParseTextNodeChildren(*this, block, dialog, dialog->mDescriptions);
+        ParseTextNode(*this, block, dialog);
         node = dialog;
     }
     else if (kind == keys.option)
     {
         auto* option = new NDialogOptionNode();
-        option->mText = block.GetAttribute(keys.text);
-        option->mSection = block.GetAttribute(keys.section);
-        option->mFile = block.GetAttribute(keys.file);
         option->mIsDefault = Flag(block, keys.isDefault);
-        option->mNoLoc = Flag(block, keys.noLoc);
         option->mHidden = Flag(block, keys.hidden);
         option->mNoSelect = Flag(block, keys.noSelect);
-        ParseTextNodeChildren(*this, block, option, option->mDescriptions);
+        ParseTextNode(*this, block, option);
         node = option;
     }
     else if (kind == keys.action)
@@ -437,7 +433,7 @@ void NDialogProviderComponent::ShowDialogNode(NDialogEntryNode* dialog, bool app
 {
     static const NHashedString iconId = NHashedString::FromText("Icon");
     mCurrent = dialog;
-    NString shown = ResolveDialogText(dialog->mNoLoc, dialog->mFile, dialog->mSection, dialog->mText);
+    NString shown = dialog->ResolveText();
     FormatDialogText(this, shown);
     shown = PrepareShownText(shown);
     if (!append)
@@ -473,20 +469,8 @@ bool NDialogProviderComponent::ChooseOption(int32_t index)
 {
     if (mWalking || mCurrent == nullptr || index < 0 || static_cast<uint32_t>(index) >= mOptions.GetCount())
         return false;
-    NDialogOptionNode* option = mOptions[static_cast<uint32_t>(index)].option;
-    NArray<NDialogNode*>& branch = option->mChildren;
-    NArray<NDialogNode*>& children = mCurrent->mChildren;
-    const uint32_t count = branch.GetCount();
-    const uint32_t oldCount = children.GetCount();
-    children.SetCount(oldCount + count);
-    for (uint32_t i = oldCount; i > 0; --i)
-        children[i - 1 + count] = children[i - 1];
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        branch[i]->mParent = mCurrent;
-        children[i] = branch[i];
-    }
-    branch.RemoveAll();
+    // The chosen branch runs first, then what follows the dialog node anyway.
+    NDialogNode::InsertNodes(mCurrent, 0, mOptions[static_cast<uint32_t>(index)].option->mChildren);
     Advance(false, false);
     return true;
 }
