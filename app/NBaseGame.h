@@ -214,7 +214,8 @@ public:
     virtual int32_t GetFixedTimeSeed() const { return 0; }
     virtual NHashedString GetSpriteGroupId() const { return GetDefaultGroupId(); }
     virtual NHashedString GetNullNameId() const { return gNullNameId; }
-    virtual NString ResolveTextToken(const NString&) const { return NString(); }
+    // A text the game supplies for a string file, section and key (dialog texts).
+    virtual NString ResolveTextToken(const char*, NHashedString, NHashedString) const { return NString(); }
     virtual NString GetPauseMenuExtraText() const { return NString(); }
     virtual int32_t GetVesperId() const { return 0; }
     virtual int32_t GetIconResourceId() const { return 0; }
@@ -298,6 +299,8 @@ public:
     void AddObject(NEntity* entity) { mObjects.Add(entity); }
     const NArray<NEntity*>& GetObjects() const { return mObjects; }
     void TrackObject(NHashedString name, NEntity* entity) { mTrackedObjects.Set(name, entity); }
+    // The named object; a name not tracked yet is entered with null.
+    NEntity* FindTrackedObject(NHashedString name) { return mTrackedObjects.FindOrInsert(name); }
     virtual void DeleteAllObjects(bool deferred);
     virtual void DeleteObjectsOfTypes(NArray<NHashedString> types, bool deferred);
     virtual void DeleteObjectsExceptTypes(NArray<NHashedString> types, bool deferred);

@@ -6,6 +6,7 @@
 #include "entity/ComponentAccess.h"
 #include "entity/NEntity.h"
 #include "entity/CommandText.h"
+#include "game/DialogConnection.h"
 #include "game/GameChains.h"
 #include "game/PhysicsConnection.h"
 #include "physics/NCollisionMgr.h"
@@ -61,6 +62,7 @@ void BrackwinApp::preinit()
     NBaseGame::preinit();
     ConnectPhysics();
     InstallComponentVerbServices();
+    ConnectDialogs();
     // After the engine's entries: names both know go to the engine.
     AppendGameChainEntries();
 }
