@@ -134,6 +134,11 @@ float NInputHandler::GetBindingValue(const NInputSnapshot& current, const NInput
     return value;
 }
 
+float NInputHandler::EvaluateBinding(const NControlBinding& binding, bool previous, bool& anyActive, bool& mouse) const
+{
+    return GetBindingValue(previous ? mPrevious : mCurrent, mBaseline, binding, anyActive, mouse);
+}
+
 bool NInputHandler::CaptureNewInput(NControlBinding& out) const
 {
     const NInputSnapshot& now = mCurrent;
@@ -305,6 +310,11 @@ void NInputHandler::GetBindingName(const NControlBinding& binding, NHashedString
     key = NHashedString::FromText(text);
 }
 
+void NInputHandler::NameBinding(const NControlBinding& binding, NHashedString& section, NHashedString& key) const
+{
+    GetBindingName(binding, section, key);
+}
+
 void NInputHandler::GetBindingDisplay(const NControlBinding& binding, NHashedString& section, NHashedString& key) const
 {
     const NDeviceTranslationSet& entry = NDeviceTranslations::GetInstance()->GetActiveDevice();
@@ -312,9 +322,9 @@ void NInputHandler::GetBindingDisplay(const NControlBinding& binding, NHashedStr
     {
         if (row.mNewInput.Matches(binding))
         {
-            GetBindingName(row.mDefaultInput, section, key);
+            NameBinding(row.mDefaultInput, section, key);
             return;
         }
     }
-    GetBindingName(binding, section, key);
+    NameBinding(binding, section, key);
 }
