@@ -296,10 +296,7 @@ void NInputHandler::Frame(float delta)
 
 void NInputHandler::Poll(float delta)
 {
-    mDelta = delta;
-    mInverseDelta = delta != 0.0f ? 1.0f / delta : 0.0f;
-    // The shared key repeat runs on the same clock.
-    mRepeat.mTimer = mRepeat.mTimer - delta > 0.0f ? mRepeat.mTimer - delta : 0.0f;
+    StoreDelta(delta, delta != 0.0f ? 1.0f / delta : 0.0f);
     mPrevious = mCurrent;
     if (gDevices)
     {
@@ -332,6 +329,14 @@ void NInputHandler::Poll(float delta)
     mFocusGained = 0;
 }
 
+void NInputHandler::StoreDelta(float delta, float inverse)
+{
+    mDelta = delta;
+    mInverseDelta = inverse;
+    // The shared key repeat runs on the same clock.
+    mRepeat.mTimer = mRepeat.mTimer - delta > 0.0f ? mRepeat.mTimer - delta : 0.0f;
+}
+
 void NInputHandler::ResyncBaseline()
 {
     if (!mResync)
@@ -354,14 +359,19 @@ void NInputHandler::ApplyMouseOverride()
 
 void NInputHandler::ApplyMouseCurve(NInputSnapshot& snapshot) const
 {
-    const Vec2 motion(static_cast<float>(snapshot.mMouseX), static_cast<float>(snapshot.mMouseY));
+    CurveMouseMotion(snapshot.mMouseX, snapshot.mMouseY, snapshot.mMouseVelocityX, snapshot.mMouseVelocityY);
+}
+
+void NInputHandler::CurveMouseMotion(int32_t x, int32_t y, float& outX, float& outY) const
+{
+    const Vec2 motion(static_cast<float>(x), static_cast<float>(y));
     const float magnitude = std::sqrt(motion.x * motion.x + motion.y * motion.y);
     const float speed =
         std::pow(magnitude * mMouseScale / mMousePivot, mMouseExponent) * mMousePivot * mInverseDelta;
     Vec2 unit;
     Vec2Normalize(motion, unit);
-    snapshot.mMouseVelocityX = unit.x * speed;
-    snapshot.mMouseVelocityY = unit.y * speed;
+    outX = unit.x * speed;
+    outY = unit.y * speed;
 }
 
 void NInputHandler::FixDualShock4()

@@ -183,6 +183,10 @@ protected:
     // The character code types on the current layout without modifiers, 0
     // when it types none.
     virtual uint8_t LayoutCharacter(int32_t code) const;
+    // The frame delta, its inverse, and the key repeat's countdown.
+    void StoreDelta(float delta, float inverse);
+    // Mouse motion through the mouse curve, per second.
+    void CurveMouseMotion(int32_t x, int32_t y, float& outX, float& outY) const;
 
 
     int32_t mSlotCounter = 0;        // the next slot an Xbox-type pad receives
