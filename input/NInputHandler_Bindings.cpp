@@ -121,13 +121,7 @@ float NInputHandler::GetBindingValue(const NInputSnapshot& current, const NInput
             if (ControllerActive() && current.mControllerAxes.GetCount() >= 6)
                 value = ScaleTriggerAxis(current.mControllerAxes[code == NControlBinding::kLeftTrigger ? 4u : 5u]);
         }
-        // A binding reacts only to deflection in its own direction.
-        const float direction = binding.GetDirection();
-        if (direction > 0.0f)
-            value = value > 0.0f ? value : 0.0f;
-        else
-            value = value < 0.0f ? value : 0.0f;
-        value *= direction;
+        value = binding.ApplyDirection(value);
     }
     if (value != 0.0f)
         anyActive = true;

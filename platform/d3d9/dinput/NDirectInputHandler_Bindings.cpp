@@ -182,12 +182,7 @@ float NDirectInputHandler::GetBindingValue(const NDInputSnapshot& block, const N
                 value = ScaleTriggerAxis(code == NControlBinding::kLeftTrigger ? block.mPad.Gamepad.bLeftTrigger
                                                                                : block.mPad.Gamepad.bRightTrigger);
         }
-        const float direction = binding.GetDirection();
-        if (direction > 0.0f)
-            value = value > 0.0f ? value : 0.0f;
-        else
-            value = value < 0.0f ? value : 0.0f;
-        value *= direction;
+        value = binding.ApplyDirection(value);
     }
     if (value != 0.0f)
         active = true;
