@@ -121,7 +121,7 @@ public:
     // ---- The frame's snapshot ----
     // Poll, baseline resync, mouse override, mouse curve and pad fix-up.
     virtual void Frame(float delta);
-    void Poll(float delta);
+    virtual void Poll(float delta);
     void ResyncBaseline();
     void ApplyMouseOverride();
     void ApplyMouseCurve(NInputSnapshot& snapshot) const;

@@ -362,9 +362,14 @@ const DIDEVICEINSTANCEA* NDirectInputHandler::GetDeviceInstance(int32_t index) c
 
 // ---- The frame ----
 
-void NDirectInputHandler::Frame(float delta)
+void NDirectInputHandler::Poll(float delta)
 {
     Poll(delta, NControlMgr::GetInstance()->GetActiveInputKind());
+}
+
+void NDirectInputHandler::Frame(float delta)
+{
+    Poll(delta);
     PollFrame();
     FixDualShock4();
     if ((mCurrentBlock.mKeys[DIK_RWIN] & 0x80) && !(mPreviousBlock.mKeys[DIK_RWIN] & 0x80))

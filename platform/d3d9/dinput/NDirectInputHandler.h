@@ -95,6 +95,8 @@ public:
     // Poll, PollFrame, the DualShock 4 fix-up, and the right Windows key's
     // release of the devices.
     void Frame(float delta) override;
+    // The devices only, with the control registry's active input kind.
+    void Poll(float delta) override;
     void Poll(float delta, int32_t activeInputKind);
     void PollFrame();
     void ResyncPrevious();
