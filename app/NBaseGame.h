@@ -40,6 +40,7 @@ class NRenderDevice;
 class NTask;
 class NTextInputListener;
 class NWindow;
+class NWindowShell;
 struct NEntitySaveState;
 
 class NBaseGame : public NCoreApp, public NRenderSettingsSource
@@ -88,7 +89,7 @@ public:
     // player's files and the result is 1.
     int run(const char* commandLine);
     virtual bool PumpEvents();
-    virtual bool ShouldUpdate() { return true; }
+    virtual bool ShouldUpdate();
     virtual void UpdateTiming();
     virtual void Update();
     virtual void FixedUpdate();
@@ -243,7 +244,7 @@ public:
 
     // ---- Focus ----
     virtual void OnFocusGained(bool byClick);
-    virtual void OnFocusLost() {}
+    virtual void OnFocusLost();
 
     // ---- File names, title and version ----
     virtual const char* GetConfigFileName() const { return "Config.ini"; }
@@ -383,6 +384,7 @@ public:
     NWindow* GetWindow() const { return mWindow; }
     const NArray<NResolution>& GetScreenModes() const { return mScreenModes; }
     bool IsMaximized() const { return mMaximized; }
+    void SetMaximized(bool maximized) { mMaximized = maximized; }
 
     // ---- Frame clock, statistics and the developer stopwatch ----
     NFrameClock& GetClock() { return mClock; }
@@ -422,6 +424,12 @@ protected:
     bool HasStartFailed() const { return !mStartFailure.IsEmpty(); }
     // Shows the reason and releases what start-up made, without saving.
     void AbandonStart();
+    // The platform's own handling of the game window; null when it has none.
+    NWindowShell* GetWindowShell() const { return mPlatform ? mPlatform->GetWindowShell() : nullptr; }
+    void FocusGameWindow();
+    // One warning box of the drawing device's start-up warnings, each key's
+    // text from the "General" table, section "D3DInitWarnings".
+    void ShowInitWarnings(const NArray<NString>& keys);
     // Window sizes from the settings that no display shows (none or a
     // negative side, larger than the display) go back to their defaults.
     void CheckVideoSizes();

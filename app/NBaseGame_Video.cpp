@@ -6,6 +6,7 @@
 #include "app/NBaseGame.h"
 #include "app/NRenderDevice.h"
 #include "app/NWindow.h"
+#include "app/NWindowShell.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -198,6 +199,8 @@ void NBaseGame::ChooseResolution()
 
 void NBaseGame::SetWindowMode(bool beforeReset)
 {
+    if (NWindowShell* shell = GetWindowShell())
+        return shell->SetWindowMode(beforeReset);
     if (!mWindow)
         return;
     if (!beforeReset)
@@ -236,6 +239,8 @@ void NBaseGame::SetWindowMode(bool beforeReset)
 
 void NBaseGame::ResizeWindow()
 {
+    if (NWindowShell* shell = GetWindowShell())
+        return shell->ResizeWindow();
     if (!mWindow)
         return;
     LogLine("Window adjustment (resize)");
@@ -259,6 +264,8 @@ void NBaseGame::ResizeWindow()
 
 void NBaseGame::CenterWindow()
 {
+    if (NWindowShell* shell = GetWindowShell())
+        return shell->CenterWindow();
     if (!mWindow)
         return;
     LogLine("Window adjustment (center)");
@@ -304,8 +311,10 @@ bool NBaseGame::WindowCoversDisplay(bool useCached)
     return mChosenWidth == display.right && mChosenHeight == display.bottom;
 }
 
-void NBaseGame::UpdateCursorLock(bool)
+void NBaseGame::UpdateCursorLock(bool force)
 {
+    if (NWindowShell* shell = GetWindowShell())
+        return shell->UpdateCursorLock(force, mCursorShown);
     if (!mRunning || !mWindow)
         return;
     if (EngineSettings::GetBool("Input", "LockCursor") || !mCursorShown)
