@@ -19,18 +19,6 @@ bool Contains(const RECT& rect, const POINT& point)
 {
     return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
 }
-
-// The client area in screen coordinates.
-RECT ClientOnScreen(HWND window)
-{
-    RECT client{};
-    GetClientRect(window, &client);
-    POINT topLeft{0, 0};
-    POINT bottomRight{client.right, client.bottom};
-    ClientToScreen(window, &topLeft);
-    ClientToScreen(window, &bottomRight);
-    return RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-}
 } // namespace
 
 LRESULT NWin32Platform::HandleGameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -268,7 +256,7 @@ void NWin32Platform::UpdateCursorLock(bool force, bool cursorShown)
         EngineSettings::GetBool("Input", "LockCursor") || (!cursorShown && (force || HasFocus()));
     if (!lock)
         return;
-    const RECT clip = ClientOnScreen(window);
+    const RECT clip = ClientRectOnScreen(window);
     ClipCursor(&clip);
 }
 
@@ -291,7 +279,7 @@ bool NWin32Platform::MayLockAfterClick()
     RECT frame{};
     if (!window || !GetCursorPos(&cursor) || !GetWindowRect(window, &frame))
         return false;
-    return !Contains(frame, cursor) || Contains(ClientOnScreen(window), cursor);
+    return !Contains(frame, cursor) || Contains(ClientRectOnScreen(window), cursor);
 }
 
 void NWin32Platform::FocusGameWindow()

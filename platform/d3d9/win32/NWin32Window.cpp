@@ -271,14 +271,19 @@ void NWin32Window::SetGrab(bool grab)
         ClipCursor(nullptr);
         return;
     }
+    const RECT clip = ClientRectOnScreen(mHandle);
+    ClipCursor(&clip);
+}
+
+RECT ClientRectOnScreen(HWND window)
+{
     RECT client{};
-    GetClientRect(mHandle, &client);
+    GetClientRect(window, &client);
     POINT topLeft{0, 0};
     POINT bottomRight{client.right, client.bottom};
-    ClientToScreen(mHandle, &topLeft);
-    ClientToScreen(mHandle, &bottomRight);
-    const RECT clip{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-    ClipCursor(&clip);
+    ClientToScreen(window, &topLeft);
+    ClientToScreen(window, &bottomRight);
+    return RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
 }
 
 // ---- Splash window ----

@@ -112,6 +112,9 @@ private:
     HDC mDeviceContext = nullptr;
 };
 
+// The client area of window in screen coordinates.
+RECT ClientRectOnScreen(HWND window);
+
 // A splash picture as the bitmap reader hands it over: 3 or 4 bytes per
 // pixel (blue, green, red[, alpha]), rows bottom-up, stride bytes apart.
 struct NSplashImage

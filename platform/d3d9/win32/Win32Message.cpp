@@ -25,18 +25,6 @@ std::map<HWND, PendingGeometry>& Pending()
 
 bool gDevicesChanged = false;
 
-void BroadcastToTopLevel(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    std::vector<HWND> tops;
-    for (const auto& entry : GetWin32State().windows)
-    {
-        if (!entry.second->parent)
-            tops.push_back(entry.first);
-    }
-    for (HWND top : tops)
-        SendMessageA(top, message, wParam, lParam);
-}
-
 bool Matches(const MSG& message, HWND window, UINT filterMin, UINT filterMax)
 {
     if (window && message.hwnd != window && Win32TopLevel(message.hwnd) != window)
@@ -247,7 +235,7 @@ void Win32FlushGeometry()
     if (gDevicesChanged)
     {
         gDevicesChanged = false;
-        BroadcastToTopLevel(WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
+        Win32SendToTopLevel(WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
     }
 }
 

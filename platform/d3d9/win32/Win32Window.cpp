@@ -648,28 +648,30 @@ BOOL GetClientRect(HWND window, RECT* out)
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND window, POINT* point)
+namespace
+{
+// Moves point by the client origin of window, forward (+1) or back (-1).
+BOOL OffsetByClientOrigin(HWND window, POINT* point, int direction)
 {
     const Win32Window* record = FindWin32Window(window);
     if (!record || !point)
         return FALSE;
     POINT origin;
     GetClientOrigin(*record, origin);
-    point->x += origin.x;
-    point->y += origin.y;
+    point->x += direction * origin.x;
+    point->y += direction * origin.y;
     return TRUE;
+}
+} // namespace
+
+BOOL ClientToScreen(HWND window, POINT* point)
+{
+    return OffsetByClientOrigin(window, point, 1);
 }
 
 BOOL ScreenToClient(HWND window, POINT* point)
 {
-    const Win32Window* record = FindWin32Window(window);
-    if (!record || !point)
-        return FALSE;
-    POINT origin;
-    GetClientOrigin(*record, origin);
-    point->x -= origin.x;
-    point->y -= origin.y;
-    return TRUE;
+    return OffsetByClientOrigin(window, point, -1);
 }
 
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu)
@@ -791,14 +793,7 @@ void Win32Activate(HWND topLevel, WPARAM state)
     if (!s.appActive)
     {
         s.appActive = true;
-        std::vector<HWND> tops;
-        for (const auto& entry : s.windows)
-        {
-            if (!entry.second->parent)
-                tops.push_back(entry.first);
-        }
-        for (HWND top : tops)
-            SendMessageA(top, WM_ACTIVATEAPP, TRUE, 0);
+        Win32SendToTopLevel(WM_ACTIVATEAPP, TRUE, 0);
     }
     if (Win32TopLevel(s.focus) != topLevel)
         s.focus = topLevel;
@@ -819,14 +814,19 @@ void Win32DeactivateApp()
     if (!s.appActive)
         return;
     s.appActive = false;
+    Win32SendToTopLevel(WM_ACTIVATEAPP, FALSE, 0);
+}
+
+void Win32SendToTopLevel(UINT message, WPARAM wParam, LPARAM lParam)
+{
     std::vector<HWND> tops;
-    for (const auto& entry : s.windows)
+    for (const auto& entry : GetWin32State().windows)
     {
         if (!entry.second->parent)
             tops.push_back(entry.first);
     }
     for (HWND top : tops)
-        SendMessageA(top, WM_ACTIVATEAPP, FALSE, 0);
+        SendMessageA(top, message, wParam, lParam);
 }
 
 HWND SetFocus(HWND window)

@@ -113,6 +113,8 @@ void GetClientSize(const Win32Window& window, int& width, int& height);
 // becomes active, WM_ACTIVATE to the window losing and the one gaining it.
 void Win32Activate(HWND topLevel, WPARAM state);
 void Win32DeactivateApp();
+// Sends a message to every top-level window (a broadcast).
+void Win32SendToTopLevel(UINT message, WPARAM wParam, LPARAM lParam);
 // Changes the show state and tells the window (WM_SIZE), and the other
 // top-level windows when one is maximised or restored from it.
 void Win32SetShowState(Win32Window& window, int state);

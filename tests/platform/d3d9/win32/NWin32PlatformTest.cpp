@@ -49,14 +49,7 @@ protected:
         Win32ReleaseLayer();
     }
 
-    RECT ClientOnScreen() const
-    {
-        RECT client{};
-        GetClientRect(mWin32->Handle(), &client);
-        POINT origin{0, 0};
-        ClientToScreen(mWin32->Handle(), &origin);
-        return RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
-    }
+    RECT ClientOnScreen() const { return ClientRectOnScreen(mWin32->Handle()); }
 
     Win32Game* mWin32 = nullptr;
 };
