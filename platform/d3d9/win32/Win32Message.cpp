@@ -185,20 +185,17 @@ void Win32FlushGeometry()
         }
         RECT rect;
         const bool changed = ReadSdlRect(*window, rect);
-        if (pending.stateEvent == SW_SHOWMAXIMIZED || pending.stateEvent == SW_SHOWNORMAL)
+        if ((pending.stateEvent == SW_SHOWMAXIMIZED || pending.stateEvent == SW_SHOWNORMAL) &&
+            window->showState != pending.stateEvent)
         {
-            if (window->showState == pending.stateEvent && !changed)
-                continue;
+            // Maximised or restored by the user: the new size comes with the state.
             window->rect = rect;
             if (pending.stateEvent == SW_SHOWNORMAL)
                 window->normalRect = rect;
-            if (window->showState != pending.stateEvent)
-            {
-                Win32SetShowState(*window, pending.stateEvent);
-                continue;
-            }
+            Win32SetShowState(*window, pending.stateEvent);
+            continue;
         }
-        if (!changed && pending.stateEvent == 0)
+        if (!changed)
             continue;
         if (window->showState != SW_SHOWNORMAL)
         {

@@ -259,6 +259,35 @@ TEST_F(NWin32PlatformTest, SizingByHandReappliesTheVideoOptionsAtItsEnd)
     EXPECT_EQ(mWin32->GetChosenHeight(), 200);
 }
 
+// A device that starts with two things lacking.
+class WarningDevice : public FakeDevice
+{
+public:
+    void GetInitWarnings(NArray<NString>& keys) const override
+    {
+        keys.Add(NString("NoEventQuery"));
+        keys.Add(NString("FewTextureStages"));
+    }
+};
+
+TEST_F(NWin32PlatformTest, StartUpWarningsMakeOneBoxUnlessSwitchedOff)
+{
+    WarningDevice device;
+    mWin32->SetRenderDevice(&device);
+    testing::internal::CaptureStderr();
+    mWin32->initSubSystems();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Warning: Header\n\nNoEventQuery\nFewTextureStages\n\nFooter\n");
+    // Starting up gives the game window the focus.
+    EXPECT_EQ(GetFocus(), mWin32->Handle());
+
+    EngineSettings::SetBool(nullptr, "ShowInitWarnings", false);
+    testing::internal::CaptureStderr();
+    mWin32->initSubSystems();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    mWin32->SetRenderDevice(&mWin32->mDeviceFake);
+}
+
 TEST_F(NWin32PlatformTest, TheConsoleCommandConnectsAndDisconnects)
 {
     testing::internal::CaptureStdout();
