@@ -204,6 +204,138 @@ TEST_F(Win32LayerTest, AltAloneOpensTheWindowMenuOfAPlainWindow)
     EXPECT_TRUE(Saw(WM_EXITMENULOOP, FALSE));
 }
 
+// Puts an SDL window event on SDL's queue, as the window system would.
+void PushWindowEvent(HWND window, Uint8 kind, int data1 = 0, int data2 = 0)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = FindWin32Window(window)->sdlId;
+    event.window.event = kind;
+    event.window.data1 = data1;
+    event.window.data2 = data2;
+    SDL_PushEvent(&event);
+}
+
+TEST_F(Win32LayerTest, AResizeByTheUserIsOneSizingStep)
+{
+    const HWND window = Make(WS_OVERLAPPEDWINDOW, 100, 100, 416, 339);
+    ShowWindow(window, SW_SHOWNORMAL);
+    Pump();
+    gSeen.clear();
+    // The window system has the window at 500 x 400 and says so.
+    SDL_SetWindowSize(FindWin32Window(window)->sdl, 500, 400);
+    PushWindowEvent(window, SDL_WINDOWEVENT_RESIZED, 500, 400);
+    Pump();
+    std::vector<UINT> sizing;
+    for (const MSG& seen : gSeen)
+    {
+        if (seen.message == WM_ENTERSIZEMOVE || seen.message == WM_SIZE || seen.message == WM_EXITSIZEMOVE)
+            sizing.push_back(seen.message);
+    }
+    EXPECT_EQ(sizing, (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_SIZE, WM_EXITSIZEMOVE}));
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 500);
+    EXPECT_EQ(client.bottom, 400);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    EXPECT_EQ(frame.right - frame.left, 516);
+
+    // The echo of a size the layer set itself is no sizing step.
+    gSeen.clear();
+    PushWindowEvent(window, SDL_WINDOWEVENT_RESIZED, 500, 400);
+    Pump();
+    EXPECT_FALSE(Saw(WM_ENTERSIZEMOVE, 0));
+}
+
+TEST_F(Win32LayerTest, WindowSystemEventsBecomeMessages)
+{
+    const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 216, 239);
+    ShowWindow(window, SW_SHOWNORMAL);
+    Pump();
+
+    // Another program takes the input, then the user clicks back.
+    gSeen.clear();
+    PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_LOST);
+    Pump();
+    if (!SDL_GetKeyboardFocus())
+    {
+        EXPECT_TRUE(Saw(WM_ACTIVATE, WA_INACTIVE));
+        EXPECT_TRUE(Saw(WM_ACTIVATEAPP, FALSE));
+        EXPECT_EQ(GetForegroundWindow(), nullptr);
+        EXPECT_EQ(GetActiveWindow(), nullptr);
+    }
+    gSeen.clear();
+    PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED);
+    Pump();
+    EXPECT_EQ(GetForegroundWindow(), window);
+    EXPECT_EQ(GetActiveWindow(), window);
+
+    // Minimised and restored by the user.
+    gSeen.clear();
+    PushWindowEvent(window, SDL_WINDOWEVENT_MINIMIZED);
+    Pump();
+    EXPECT_TRUE(Saw(WM_SIZE, SIZE_MINIMIZED));
+    PushWindowEvent(window, SDL_WINDOWEVENT_RESTORED);
+    Pump();
+    EXPECT_TRUE(Saw(WM_SIZE, SIZE_RESTORED));
+
+    // A pad plugged in, the close button, the session ending.
+    gSeen.clear();
+    SDL_Event device{};
+    device.type = SDL_CONTROLLERDEVICEADDED;
+    SDL_PushEvent(&device);
+    PushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    MSG message{};
+    std::vector<UINT> taken;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        taken.push_back(message.message);
+    EXPECT_TRUE(Saw(WM_DEVICECHANGE, DBT_DEVNODES_CHANGED));
+    EXPECT_EQ(taken, (std::vector<UINT>{WM_CLOSE, WM_QUIT}));
+}
+
+TEST_F(Win32LayerTest, KeysGoToTheFocusWindowAsWindowsKeys)
+{
+    const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 200, 200);
+    SetFocus(window);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_LALT;
+    key.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&key);
+    key.type = SDL_KEYUP;
+    SDL_PushEvent(&key);
+    gSeen.clear();
+    Pump();
+    std::vector<std::pair<UINT, WPARAM>> keys;
+    for (const MSG& seen : gSeen)
+    {
+        if (seen.message >= WM_KEYDOWN && seen.message <= WM_SYSKEYUP)
+            keys.emplace_back(seen.message, seen.wParam);
+    }
+    const std::vector<std::pair<UINT, WPARAM>> expected = {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYUP, VK_MENU}};
+    EXPECT_EQ(keys, expected);
+    EXPECT_TRUE(Saw(WM_ENTERMENULOOP, FALSE)); // Alt alone opened the window menu
+
+    // The next key goes to the menu, which it closes.
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_A;
+    key.key.keysym.mod = KMOD_NONE;
+    SDL_PushEvent(&key);
+    gSeen.clear();
+    Pump();
+    EXPECT_TRUE(Saw(WM_EXITMENULOOP, FALSE));
+    EXPECT_FALSE(Saw(WM_KEYDOWN, 'A'));
+    key.type = SDL_KEYUP;
+    SDL_PushEvent(&key);
+    gSeen.clear();
+    Pump();
+    EXPECT_TRUE(Saw(WM_KEYUP, 'A'));
+}
+
 TEST_F(Win32LayerTest, QuitComesOnceTheQueueHoldsNothingElse)
 {
     const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 200, 200);
