@@ -182,7 +182,8 @@ void NWin32Platform::SetWindowMode(bool keepStyle)
         if (change)
             CenterWindow();
     }
-    ShowWindow(window, SW_SHOWNORMAL);
+    // A maximised window stays maximised: the size just applied is its own.
+    ShowWindow(window, mGame.IsMaximized() && !mGame.WindowCoversDisplay(false) ? SW_SHOW : SW_SHOWNORMAL);
 }
 
 void NWin32Platform::ChooseClientSize(int& width, int& height)

@@ -562,15 +562,14 @@ BOOL ShowWindow(HWND window, int command)
     {
         if (record->showState == SW_SHOWMAXIMIZED)
             break;
-        // The client area takes the monitor's work area, the frame outside it.
+        // The frame lies outside the monitor's work area, the caption inside it.
         MONITORINFO info{};
         info.cbSize = kMonitorInfoSize;
         if (GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &info))
         {
-            RECT rect = info.rcWork;
-            const RECT insets = InsetsOf(*record);
-            record->rect = RECT{rect.left - insets.left, rect.top - insets.top, rect.right + insets.right,
-                                rect.bottom + insets.bottom};
+            const RECT& work = info.rcWork;
+            const LONG frame = InsetsOf(*record).left;
+            record->rect = RECT{work.left - frame, work.top - frame, work.right + frame, work.bottom + frame};
         }
         if (record->sdl)
             SDL_MaximizeWindow(record->sdl);

@@ -100,6 +100,31 @@ TEST_F(NWin32PlatformTest, SizeMessagesResetTheRendererOnlyAroundMaximising)
     }
 }
 
+TEST_F(NWin32PlatformTest, MaximisingResetsOnceAndRestoringOnceMore)
+{
+    const HWND window = mWin32->Handle();
+    ShowWindow(window, SW_SHOWNORMAL);
+    const int before = mWin32->mDeviceFake.mResets;
+    ShowWindow(window, SW_SHOWMAXIMIZED);
+    EXPECT_EQ(mWin32->mDeviceFake.mResets - before, 1);
+    EXPECT_TRUE(mWin32->IsMaximized());
+    WINDOWPLACEMENT placement{};
+    placement.length = kWindowPlacementSize;
+    GetWindowPlacement(window, &placement);
+    EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(mWin32->GetChosenWidth(), client.right);
+    EXPECT_EQ(mWin32->GetChosenHeight(), client.bottom);
+    EXPECT_EQ(client.right, GetSystemMetrics(SM_CXSCREEN)); // the work area, less the caption
+
+    ShowWindow(window, SW_SHOWNORMAL);
+    EXPECT_EQ(mWin32->mDeviceFake.mResets - before, 2);
+    EXPECT_FALSE(mWin32->IsMaximized());
+    EXPECT_EQ(mWin32->GetChosenWidth(), 640);
+    EXPECT_EQ(mWin32->GetChosenHeight(), 480);
+}
+
 TEST_F(NWin32PlatformTest, ClosingTheWindowEndsThePump)
 {
     const HWND window = mWin32->Handle();
