@@ -9,6 +9,7 @@ bash scripts/setup.sh
 jobs=${VELK_JOBS:-$(nproc)}
 export VELK_UNATTENDED=1
 export SDL_AUDIODRIVER=dummy
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
 export XDG_DATA_HOME="$(mktemp -d)"
 trap 'rm -rf "$XDG_DATA_HOME"' EXIT
 

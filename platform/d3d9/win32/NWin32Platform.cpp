@@ -14,10 +14,6 @@
 
 #include <SDL.h>
 
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace
 {
 NWin32Platform* gPlatform = nullptr;
@@ -65,11 +61,6 @@ void NWin32Platform::Shutdown()
 {
     StopSystemConsole();
     PlatformSetMessageBoxHook(nullptr);
-#ifdef __SANITIZE_ADDRESS__
-    // The engine's memory is all released by now; the system's GL driver,
-    // unloaded with the video subsystem, would look lost afterwards.
-    __lsan_do_leak_check();
-#endif
     Win32ReleaseLayer();
     mStarted = false;
 }

@@ -7,6 +7,10 @@
 
 #include <SDL.h>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
@@ -199,6 +203,13 @@ void Win32ReleaseLayer()
     state.appActive = false;
     state.cursorCount = 0;
     state.clipped = false;
+#ifdef __SANITIZE_ADDRESS__
+    // The layer's memory is all released by now. The check runs here, not at
+    // exit: what the system's GL and session-bus libraries, unloaded with the
+    // video subsystem, still point to would look lost afterwards.
+    if (state.videoStarted)
+        __lsan_do_leak_check();
+#endif
     if (state.videoStarted)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     state.videoStarted = false;
