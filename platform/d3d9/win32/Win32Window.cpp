@@ -215,6 +215,12 @@ void Win32ReleaseLayer()
     state.videoStarted = false;
 }
 
+SDL_Window* Win32GetSdlWindow(HWND window)
+{
+    const Win32Window* record = FindWin32Window(Win32TopLevel(window));
+    return record ? record->sdl : nullptr;
+}
+
 Win32Window* FindWin32Window(HWND window)
 {
     auto& windows = GetWin32State().windows;

@@ -107,7 +107,8 @@ TEST_F(Win32LayerTest, TheSdlWindowShowsTheClientAreaOfTheWindowRectangle)
     ClientToScreen(window, &origin);
     EXPECT_EQ(origin.x, 108);
     EXPECT_EQ(origin.y, 131);
-    SDL_Window* sdl = FindWin32Window(window)->sdl;
+    SDL_Window* sdl = Win32GetSdlWindow(window);
+    ASSERT_EQ(sdl, FindWin32Window(window)->sdl);
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(sdl, &width, &height);
