@@ -72,6 +72,7 @@ struct NAppServices
     void (*setMouseSettings)(float scale, float acceleration, float pivot) = nullptr;
     void (*setInputPaused)(bool paused) = nullptr;
     void (*setInputFocusGained)() = nullptr;
+    void (*setInputFocusLost)() = nullptr; // the pads fall silent while another program has the input
     void (*raiseMouseOverride)() = nullptr;
     bool (*inputKindIsKeyboardMouse)() = nullptr;
     void (*createControls)() = nullptr;

@@ -6,6 +6,7 @@
 #include "app/NRenderDevice.h"
 #include "app/NTextInputListener.h"
 #include "app/NWindow.h"
+#include "app/NWindowShell.h"
 #include "core/FileUtil.h"
 #include "core/NLog.h"
 #include "core/NTaskList.h"
@@ -218,8 +219,24 @@ void NBaseGame::OnFocusGained(bool byClick)
         LogLine("(D3DHasBeenInitialized)");
     if (mServices.setInputFocusGained)
         mServices.setInputFocusGained();
-    if (!byClick)
+    // A click on the frame or the title bar leaves the cursor free.
+    NWindowShell* shell = GetWindowShell();
+    if (!byClick || (shell && shell->MayLockAfterClick()))
         UpdateCursorLock(true);
+}
+
+void NBaseGame::OnFocusLost()
+{
+    if (mServices.setInputFocusLost)
+        mServices.setInputFocusLost();
+    if (mWindow)
+        mWindow->SetGrab(false);
+}
+
+void NBaseGame::FocusGameWindow()
+{
+    if (NWindowShell* shell = GetWindowShell())
+        shell->FocusGameWindow();
 }
 
 // ---- Pause, quit and game state ----
@@ -266,6 +283,8 @@ void NBaseGame::ApplyCursorVisibility(bool force)
     if (mWindow)
         mWindow->SetGrab(false);
     UpdateCursorLock(false);
+    if (NWindowShell* shell = GetWindowShell())
+        shell->OnCursorVisibilityChanged(shown);
 }
 
 void NBaseGame::UpdateCursorVisibility()

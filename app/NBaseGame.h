@@ -41,6 +41,7 @@ class NResSensListener;
 class NTask;
 class NTextInputListener;
 class NWindow;
+class NWindowShell;
 struct NEntitySaveState;
 
 class NBaseGame : public NCoreApp, public NRenderSettingsSource
@@ -89,7 +90,7 @@ public:
     // player's files and the result is 1.
     int run(const char* commandLine);
     virtual bool PumpEvents();
-    virtual bool ShouldUpdate() { return true; }
+    virtual bool ShouldUpdate();
     virtual void UpdateTiming();
     virtual void Update();
     virtual void FixedUpdate();
@@ -245,7 +246,7 @@ public:
 
     // ---- Focus ----
     virtual void OnFocusGained(bool byClick);
-    virtual void OnFocusLost() {}
+    virtual void OnFocusLost();
 
     // ---- File names, title and version ----
     virtual const char* GetConfigFileName() const { return "Config.ini"; }
@@ -391,6 +392,7 @@ public:
     NWindow* GetWindow() const { return mWindow; }
     const NArray<NResolution>& GetScreenModes() const { return mScreenModes; }
     bool IsMaximized() const { return mMaximized; }
+    void SetMaximized(bool maximized) { mMaximized = maximized; }
 
     // ---- Frame clock, statistics and the developer stopwatch ----
     NFrameClock& GetClock() { return mClock; }
@@ -430,6 +432,12 @@ protected:
     bool HasStartFailed() const { return !mStartFailure.IsEmpty(); }
     // Shows the reason and releases what start-up made, without saving.
     void AbandonStart();
+    // The platform's own handling of the game window; null when it has none.
+    NWindowShell* GetWindowShell() const { return mPlatform ? mPlatform->GetWindowShell() : nullptr; }
+    void FocusGameWindow();
+    // One warning box of the drawing device's start-up warnings, each key's
+    // text from the "General" table, section "D3DInitWarnings".
+    void ShowInitWarnings(const NArray<NString>& keys);
     // Window sizes from the settings that no display shows (none or a
     // negative side, larger than the display) go back to their defaults.
     void CheckVideoSizes();

@@ -7,6 +7,7 @@
 #include "app/NRenderDevice.h"
 #include "app/NResSensListener.h"
 #include "app/NWindow.h"
+#include "app/NWindowShell.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -209,6 +210,8 @@ void NBaseGame::RemoveResolutionListener(NResSensListener* listener)
 
 void NBaseGame::SetWindowMode(bool beforeReset)
 {
+    if (NWindowShell* shell = GetWindowShell())
+        return shell->SetWindowMode(beforeReset);
     if (!mWindow)
         return;
     if (!beforeReset)
@@ -247,6 +250,8 @@ void NBaseGame::SetWindowMode(bool beforeReset)
 
 void NBaseGame::ResizeWindow()
 {
+    if (NWindowShell* shell = GetWindowShell())
+        return shell->ResizeWindow();
     if (!mWindow)
         return;
     LogLine("Window adjustment (resize)");
@@ -270,6 +275,8 @@ void NBaseGame::ResizeWindow()
 
 void NBaseGame::CenterWindow()
 {
+    if (NWindowShell* shell = GetWindowShell())
+        return shell->CenterWindow();
     if (!mWindow)
         return;
     LogLine("Window adjustment (center)");
@@ -315,8 +322,10 @@ bool NBaseGame::WindowCoversDisplay(bool useCached)
     return mChosenWidth == display.right && mChosenHeight == display.bottom;
 }
 
-void NBaseGame::UpdateCursorLock(bool)
+void NBaseGame::UpdateCursorLock(bool force)
 {
+    if (NWindowShell* shell = GetWindowShell())
+        return shell->UpdateCursorLock(force, mCursorShown);
     if (!mRunning || !mWindow)
         return;
     if (EngineSettings::GetBool("Input", "LockCursor") || !mCursorShown)
