@@ -6,8 +6,7 @@
 #include "core/RichText.h"
 #include "core/TextFormat.h"
 #include "data/NIniFile.h"
-#include "data/NStreamMgr.h"
-#include "ui/NLocMgr.h"
+#include "tests/support/PackagedStringFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -43,33 +42,11 @@ const std::set<std::string> kHudCells = {"Cherry",       "Strawberry",    "Bomb1
                                          "Strike_filled", "Bomb2",        "Bomb3", "1Up",     "BossBarOutline",
                                          "BossBarFiller"};
 
-class GameStringFiles : public testing::Test
+class GameStringFiles : public PackagedStringFiles
 {
 protected:
-    void SetUp() override
-    {
-        NLocMgr::DestroyInstance();
-        NStreamMgr::GetInstance()->AddPackageSource((std::string(VELK_PACKAGE_DIR) + "/Brackwin.npk").c_str());
-        // As the game's start-up registers and loads them.
-        for (const char* file : {"Controls.txt", "BrackwinMenus.txt", "BrackwinGame.txt"})
-            Loc().AddStringFile(file);
-        Loc().SetDefaultPath(true);
-        Loc().SetDefaultPath(false);
-    }
-    void TearDown() override
-    {
-        NLocMgr::DestroyInstance();
-        NStreamMgr::DestroyInstance();
-    }
-
-    static NLocMgr& Loc() { return *NLocMgr::GetInstance(); }
-
-    static std::string Text(const char* file, const char* section, const char* key)
-    {
-        return Loc()
-            .GetString(NHashedString::FromText(file), NHashedString::FromText(section), NHashedString::FromText(key))
-            .GetText();
-    }
+    // As the game's start-up registers them.
+    void SetUp() override { Load("Brackwin.npk", {"Controls.txt", "BrackwinMenus.txt", "BrackwinGame.txt"}); }
 };
 
 TEST_F(GameStringFiles, HoldEveryKeyTheGameReads)

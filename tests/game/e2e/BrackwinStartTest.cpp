@@ -27,23 +27,9 @@ TEST(BrackwinStart, TheGameStartsWithItsDataDefaultsAndControls)
     const pid_t pid = Spawn(MARROWBY_TOSK_PATH, home.Path());
     ASSERT_GT(pid, 0);
     const std::filesystem::path log = product / "Logs" / "Log.txt";
-    if (!WaitForText(pid, log, "#### Startup throttling threshold reached.", std::chrono::seconds(90)))
-    {
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        FAIL() << "no frames:\n" << ReadWhole(log);
-    }
-    ASSERT_EQ(kill(pid, SIGTERM), 0);
-    int status = 0;
-    if (WaitForExit(pid, std::chrono::seconds(60), status) != 0)
-    {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        FAIL() << "the program did not end when asked";
-    }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const bool running = WaitForText(pid, log, "#### Startup throttling threshold reached.", std::chrono::seconds(90));
+    ASSERT_NO_FATAL_FAILURE(EndAndExpectCleanExit(pid));
+    ASSERT_TRUE(running) << "no frames:\n" << ReadWhole(log);
 
     const std::string text = ReadWhole(log);
     EXPECT_NE(text.find("Quendle (0.00.0001)"), std::string::npos) << text;
