@@ -40,6 +40,11 @@ class TestBrackwinApp : public BrackwinApp
 public:
     void SetPlayer(NEntity* player) { mPlayer = player; }
     void SetWorld(NEntity* world) { mWorld = world; }
+    void SetWindowSize(int32_t width, int32_t height)
+    {
+        mWindowWidth = width;
+        mWindowHeight = height;
+    }
 
     // Keys as loading the version file registers them, ignoring case: parsing
     // in memory keeps case, and a spelling such as "version" entered earlier in
