@@ -1,17 +1,23 @@
 #include "game/BrackwinApp.h"
 
+#include "audio/NAudioMgr.h"
 #include "components/ComponentVerbServices.h"
 #include "components/NBasingComponent.h"
+#include "core/NNoiseGenerator.h"
 #include "data/NStreamMgr.h"
+#include "entity/CommandText.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NEntity.h"
-#include "entity/CommandText.h"
 #include "game/DialogConnection.h"
+#include "game/GameAudio.h"
+#include "game/GameCamera.h"
 #include "game/GameChains.h"
+#include "game/GameControls.h"
 #include "game/PhysicsConnection.h"
 #include "physics/NCollisionMgr.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -35,18 +41,33 @@ BrackwinApp::BrackwinApp()
     mServices.teardownEarly = &NCollisionMgr::DestroyInstance;
 }
 
+BrackwinApp::~BrackwinApp()
+{
+    // Normally gone with shutdown; a run that never got there leaves it.
+    delete mShakeNoise;
+}
+
 int BrackwinApp::GetProjectChangeList() const
 {
     NString value;
-    const bool known =
-        mVersionInfo.GetValue(NHashedString::FromText("Version"), NHashedString::FromText("GameVersion"), value);
-    return known ? value.ToInt() : 0;
+    mVersionInfo.GetValue(NHashedString::FromText("Version"), NHashedString::FromText("GameVersion"), value);
+    return atoi(value.GetText());
 }
 
 const char* BrackwinApp::GetVersionString() const
 {
-    snprintf(mVersion, sizeof(mVersion), "0.00.%04d", GetProjectChangeList());
+    snprintf(mVersion, sizeof(mVersion), "%d.%02d.%04d", 0, 0, GetProjectChangeList());
     return mVersion;
+}
+
+NHandle BrackwinApp::GetPlayerHandle() const
+{
+    return HandleOf(mPlayer);
+}
+
+NHandle BrackwinApp::GetWorldHandle() const
+{
+    return HandleOf(mWorld);
 }
 
 void BrackwinApp::addStreamSources()
@@ -57,6 +78,15 @@ void BrackwinApp::addStreamSources()
         streams->AddPackageSource(package);
 }
 
+void BrackwinApp::AddLocStringFiles()
+{
+    NBaseGame::AddLocStringFiles();
+    if (!mServices.locAddStringFile)
+        return;
+    for (const char* file : {"Controls.txt", "BrackwinMenus.txt", "BrackwinGame.txt"})
+        mServices.locAddStringFile(file);
+}
+
 void BrackwinApp::preinit()
 {
     NBaseGame::preinit();
@@ -65,6 +95,67 @@ void BrackwinApp::preinit()
     ConnectDialogs();
     // After the engine's entries: names both know go to the engine.
     AppendGameChainEntries();
+}
+
+void BrackwinApp::init()
+{
+    NBaseGame::init();
+    if (HasStartFailed())
+        return;
+    RegisterSoundCues();
+    ApplyBrightness();
+}
+
+void BrackwinApp::RegisterSoundCues()
+{
+    RegisterSoundCueTable();
+    delete mShakeNoise;
+    mShakeNoise = new NNoiseGenerator();
+    if (const auto place = GetGameCameraAccess().place)
+        place(Vec3(-3.0f, -3.0f, 2.0f), Vec3(0.0f, 0.0f, 0.0f));
+    gUpVector = Vec3(0.0f, 0.0f, 1.0f);
+    NCollisionMgr::GetInstance()->SetSkinMargin(0.015f);
+}
+
+void BrackwinApp::shutdown()
+{
+    if (mServices.menuDestroyAll)
+        mServices.menuDestroyAll();
+    NAudioMgr* audio = NAudioMgr::GetInstance();
+    audio->ReleaseAllSounds();
+    DeleteAllObjects(false);
+    if (const uint32_t boop = audio->FindSound(NHashedString::FromText("Boop")))
+        audio->DestroyObject(boop);
+    delete mShakeNoise;
+    mShakeNoise = nullptr;
+    NBaseGame::shutdown();
+}
+
+void BrackwinApp::CreateRenderPasses()
+{
+    NBaseGame::CreateRenderPasses();
+    if (mServices.loadRenderPath)
+        mServices.loadRenderPath("RenderPath_Brackwin.ndd");
+}
+
+void BrackwinApp::CreateAudioBuses()
+{
+    NBaseGame::CreateAudioBuses();
+    InstallBusFilter(GetSFXBusId(), BuildSfxBusFilter());
+    InstallBusFilter(GetBGMBusId(), BuildBgmBusFilter());
+}
+
+void BrackwinApp::CreateControls()
+{
+    // Before the engine's groups.
+    CreateGameControls();
+    NBaseGame::CreateControls();
+}
+
+void BrackwinApp::SetUpDefaultControlBindings()
+{
+    NBaseGame::SetUpDefaultControlBindings();
+    BindGameDefaults();
 }
 
 void BrackwinApp::FixedUpdate()

@@ -80,6 +80,22 @@ inline int WaitForExit(pid_t pid, std::chrono::seconds limit, int& status)
     return -1;
 }
 
+// Asks the child to end (SIGTERM) and expects it to end cleanly within a
+// minute; kills it when it does not. Run under ASSERT_NO_FATAL_FAILURE.
+inline void EndAndExpectCleanExit(pid_t pid)
+{
+    int status = 0;
+    kill(pid, SIGTERM);
+    if (WaitForExit(pid, std::chrono::seconds(60), status) != 0)
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the program did not end when asked";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // The process that made a window, as it announced itself; -1 when unknown.
 inline long WindowPid(Display* display, Window window)
 {
