@@ -298,6 +298,8 @@ public:
     void AddObject(NEntity* entity) { mObjects.Add(entity); }
     const NArray<NEntity*>& GetObjects() const { return mObjects; }
     void TrackObject(NHashedString name, NEntity* entity) { mTrackedObjects.Set(name, entity); }
+    // The named object; a name not tracked yet is entered with null.
+    NEntity* FindTrackedObject(NHashedString name) { return mTrackedObjects.FindOrInsert(name); }
     virtual void DeleteAllObjects(bool deferred);
     virtual void DeleteObjectsOfTypes(NArray<NHashedString> types, bool deferred);
     virtual void DeleteObjectsExceptTypes(NArray<NHashedString> types, bool deferred);

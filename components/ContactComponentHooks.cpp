@@ -1,6 +1,5 @@
 #include "components/ContactComponentHooks.h"
 
-#include "components/NAIComponent.h"
 #include "components/NAttachmentComponent.h"
 #include "components/NBasingComponent.h"
 #include "components/NFacingComponent.h"
@@ -118,11 +117,6 @@ bool FaceToward(NEntity* entity, NHandle target)
                                            [target](NFacingComponent& f) { NFacingComponent::FaceTowards(&f, target); });
 }
 
-bool IsFacingPlayer(NEntity* entity)
-{
-    const NAIComponent* ai = GetComponent<NAIComponent>(entity);
-    return ai != nullptr && ai->IsFacingPlayer();
-}
 } // namespace
 
 void InstallContactComponentHooks()
@@ -144,7 +138,6 @@ void InstallContactComponentHooks()
 
     NScriptServices& script = GetScriptServices();
     script.facingVector = &FacingVector;
-    script.isFacingPlayer = &IsFacingPlayer;
     NVerbServices& verbs = GetVerbServices();
     verbs.basingBase = &BasingBase;
     verbs.basedEntities = &Riders;

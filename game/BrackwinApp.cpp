@@ -1,12 +1,13 @@
 #include "game/BrackwinApp.h"
 
-#include "components/ComponentVerbServices.h"
 #include "components/NBasingComponent.h"
+#include "components/NCamera.h"
 #include "data/NStreamMgr.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NEntity.h"
 #include "entity/CommandText.h"
 #include "game/GameChains.h"
+#include "game/GameplayConnection.h"
 #include "game/PhysicsConnection.h"
 #include "physics/NCollisionMgr.h"
 
@@ -25,13 +26,19 @@ int32_t BasingState(NHandle entity, uint32_t* outBase)
     *outBase = basing->GetBase()->GetHandle().GetNumber();
     return 1;
 }
+
+void TeardownEarly()
+{
+    TeardownGameplay();
+    NCollisionMgr::DestroyInstance();
+}
 } // namespace
 
 BrackwinApp::BrackwinApp()
 {
     mServices.basingState = &BasingState;
     // The engine teardown reaches the libraries above the framework through this.
-    mServices.teardownEarly = &NCollisionMgr::DestroyInstance;
+    mServices.teardownEarly = &TeardownEarly;
 }
 
 int BrackwinApp::GetProjectChangeList() const
@@ -60,9 +67,22 @@ void BrackwinApp::preinit()
 {
     NBaseGame::preinit();
     ConnectPhysics();
-    InstallComponentVerbServices();
+    ConnectGameplay(*this);
     // After the engine's entries: names both know go to the engine.
     AppendGameChainEntries();
+}
+
+void BrackwinApp::init()
+{
+    NBaseGame::init();
+    mCamera = CreateGameCamera(GetChosenWidth(), GetChosenHeight());
+}
+
+void BrackwinApp::shutdown()
+{
+    NBaseGame::shutdown();
+    delete mCamera;
+    mCamera = nullptr;
 }
 
 void BrackwinApp::FixedUpdate()

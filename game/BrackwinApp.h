@@ -1,9 +1,10 @@
 #pragma once
 // The game's application class. So far it names the game (title, product
 // folder, version), adds the game's packages as data sources, connects the
-// collision and physics libraries and the game's chain entries at start-up,
-// flushes the deferred script lines after each fixed step, answers the base
-// the player rides on for the developer overlay and has the collision manager
+// collision, physics and gameplay libraries and the game's chain entries at
+// start-up, owns the game's camera, flushes the deferred script lines after
+// each fixed step, answers the base the player rides on for the developer
+// overlay and has the collision manager
 // torn down in the engine's order; the game's world, player, menus and its
 // other overrides come with the game itself.
 
@@ -25,6 +26,9 @@ public:
     float GetDefaultFOV() const override { return 60.0f; }
     void addStreamSources() override;
     void preinit() override;
+    // Makes the game's camera once the window's size is known.
+    void init() override;
+    void shutdown() override;
     void FixedUpdate() override;
 
 private:
