@@ -3,6 +3,7 @@
 #include "components/NAttachmentComponent.h"
 #include "components/NBasingComponent.h"
 #include "components/NFacingComponent.h"
+#include "components/NHealthComponent.h"
 #include "components/NPusherComponent.h"
 #include "components/NSurfaceOverrideComponent.h"
 #include "entity/ComponentAccess.h"
@@ -90,6 +91,24 @@ bool TakePushes(NEntity* entity, NArray<NPushRecord>& out)
     return WithComponent<NPusherComponent>(entity, [&](NPusherComponent& p) { p.TakePushes(out); });
 }
 
+// The health component that takes the entity's damage, or null.
+NHealthComponent* DamageReceiver(NEntity* entity)
+{
+    return NHealthComponent::ResolveDamageReceiver(GetComponent<NHealthComponent>(entity));
+}
+
+bool IsDead(NEntity* entity)
+{
+    const NHealthComponent* health = DamageReceiver(entity);
+    return health != nullptr && health->IsDead();
+}
+
+void CancelKnockbackAgainst(NEntity* entity, float normalX)
+{
+    if (NHealthComponent* health = DamageReceiver(entity))
+        health->CancelKnockbackAgainst(normalX);
+}
+
 // ---- Script and verb services ----
 
 bool BasingBase(NEntity* entity, NHandle& out)
@@ -135,6 +154,8 @@ void InstallContactComponentHooks()
     hooks.mGetPusherRoles = &PusherRoles;
     hooks.mAddPush = &AddPush;
     hooks.mTakePushes = &TakePushes;
+    hooks.mIsDead = &IsDead;
+    hooks.mCancelKnockbackAgainst = &CancelKnockbackAgainst;
 
     NScriptServices& script = GetScriptServices();
     script.facingVector = &FacingVector;
