@@ -10,22 +10,10 @@ NGameplayAppServices& GetGameplayAppServices()
     return services;
 }
 
-float GameplayFixedTime()
-{
-    const NGameplayAppServices& services = GetGameplayAppServices();
-    return services.fixedTime != nullptr ? services.fixedTime() : 0.0f;
-}
-
 float GameplayRenderTime()
 {
     const NGameplayAppServices& services = GetGameplayAppServices();
     return services.renderTime != nullptr ? services.renderTime() : 0.0f;
-}
-
-float GameplayInterpolationFraction()
-{
-    const NGameplayAppServices& services = GetGameplayAppServices();
-    return services.interpolationFraction != nullptr ? services.interpolationFraction() : 1.0f;
 }
 
 bool GameplayInterpolates()

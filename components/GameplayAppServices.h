@@ -1,12 +1,13 @@
 #pragma once
-// What the gameplay components ask of the application above them: the clocks
-// of the frame loop, the game's object list and named entities, its camera,
-// player and hooks (text filter, time seed, checkpoint hints, sprite group),
-// and the renderer's output size. The program installs the entries at
-// start-up (game/GameplayConnection.cpp); a null entry answers as the engine's
-// own application object does without a game: no time, no camera, no player,
-// text unchanged, seed 0, nothing told. Each Gameplay* reader below applies
-// that default. Main thread only.
+// What the gameplay components ask of the application above them: the render
+// clock and whether drawn frames interpolate (the fixed-step clock and the
+// interpolation fraction are the physics library's), the game's object list
+// and named entities, its camera, player and hooks (text filter, time seed,
+// checkpoint hints, sprite group), and the renderer's output size. The
+// program installs the entries at start-up (game/GameplayConnection.cpp); a
+// null entry answers as the engine's own application object does without a
+// game: no time, no camera, no player, text unchanged, seed 0, nothing told.
+// Each Gameplay* reader below applies that default. Main thread only.
 
 #include "core/NHandle.h"
 #include "core/NHashedString.h"
@@ -20,11 +21,8 @@ class NEntity;
 
 struct NGameplayAppServices
 {
-    float (*fixedTime)() = nullptr;  // seconds of game time run as fixed steps
     float (*renderTime)() = nullptr; // clock of flashes and blinks
-    // The share of a fixed step the frame drew past the last step (1 without
-    // steps), and whether drawn frames interpolate at all.
-    float (*interpolationFraction)() = nullptr;
+    // Whether drawn frames interpolate between fixed steps at all.
     bool (*interpolates)() = nullptr;
     NCamera* (*camera)() = nullptr;  // the game's current camera
     // Appends a spawned entity to the game's object list.
@@ -42,9 +40,7 @@ struct NGameplayAppServices
 
 NGameplayAppServices& GetGameplayAppServices();
 
-float GameplayFixedTime();
 float GameplayRenderTime();
-float GameplayInterpolationFraction();
 bool GameplayInterpolates();
 NCamera* GameplayCamera();
 NString GameplayFilterText(const NString& text);

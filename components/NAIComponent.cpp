@@ -1,10 +1,10 @@
 #include "components/NAIComponent.h"
 
 #include "components/BlockReading.h"
-#include "components/BodyAccess.h"
 #include "components/GameplayAppServices.h"
 #include "components/NAnimComponent.h"
 #include "components/NCamera.h"
+#include "components/NFacingComponent.h"
 #include "components/NHandlerComponent.h"
 #include "components/NHealthComponent.h"
 #include "components/NRNGComponent.h"
@@ -14,12 +14,28 @@
 #include "entity/EngineComponentFactories.h"
 #include "entity/NDatum.h"
 #include "entity/ScriptValue.h"
+#include "physics/NCollisionComponent.h"
+#include "physics/NCollisionHit.h"
+#include "physics/NCollisionInterface.h"
+#include "physics/NPhysicsComponent.h"
+#include "physics/NSpatialComponent.h"
 
 namespace
 {
 NHashedString Key(const char* text)
 {
     return NHashedString::FromText(text);
+}
+
+// The world bounds of the entity's active primitive at position; false without one.
+bool GetPrimitiveWorldBounds(NEntity* entity, const Vec3& position, NCollisionBounds& out)
+{
+    const NCollisionComponent* collision = GetComponent<NCollisionComponent>(entity);
+    const NCollisionInterface* primitive = collision != nullptr ? collision->GetActivePrimitive() : nullptr;
+    if (primitive == nullptr)
+        return false;
+    primitive->GetSweptBounds(out, position, position, 0);
+    return true;
 }
 } // namespace
 
@@ -81,6 +97,28 @@ void NAIComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fr
     EZNode::GetBool(block, Key("bFakingNonSentience"), bFakingNonSentience);
 }
 
+void NAIComponent::PostLoad(NHandle /*spawner*/, bool /*restored*/)
+{
+    if (NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(GetOwner()))
+    {
+        physics->mUngroundCallbacks.Set(&OnUnground);
+        physics->mHitWallCallbacks.Set(&OnPhysicsHitWall);
+    }
+}
+
+void NAIComponent::OnUnground(NEntity* entity)
+{
+    if (NAIComponent* ai = GetComponent<NAIComponent>(entity))
+        ai->bJumpAttempt = false;
+}
+
+void NAIComponent::OnPhysicsHitWall(NEntity* entity, const NCollisionHit& hit)
+{
+    static const NHashedString onHitWall = Key("OnHitWall");
+    if (NAIComponent* ai = GetComponent<NAIComponent>(entity))
+        ai->FireEvent(onHitWall, HandleOf(entity), HandleOf(Cast<NEntity>(hit.mPrimitive.Get())));
+}
+
 NHashedString NAIComponent::GetComponentName() const
 {
     static const NHashedString id = Key("AI");
@@ -117,13 +155,11 @@ void NAIComponent::LateTick(float /*dt*/, uint8_t mask)
 {
     if ((mask & 2) == 0 || MoveAttemptDist <= 0.0f)
         return;
-    NBodyState current;
-    NBodyState previous;
-    NEntity* entity = GetOwner();
-    if (!GetBodyState(entity, NBodyStateKind::kCurrent, current) ||
-        !GetBodyState(entity, NBodyStateKind::kPrevious, previous))
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(GetOwner());
+    if (spatial == nullptr)
         return;
-    MoveAttemptDist -= Vec3Length(Vec3Project(MoveAttempt, current.Position - previous.Position));
+    const Vec3 moved = spatial->GetCurrent().mPosition - spatial->GetPrevious().mPosition;
+    MoveAttemptDist -= Vec3Length(Vec3Project(MoveAttempt, moved));
     if (MoveAttemptDist <= 0.0f)
         SetMoveAttempt(Vec3(), false, -1.0f);
 }
@@ -137,29 +173,25 @@ void NAIComponent::SetMoveAttempt(const Vec3& direction, bool jump, float distan
 
 void NAIComponent::TurnAround()
 {
-    NEntity* entity = GetOwner();
-    int32_t facing = 0;
-    if (!GetFacing(entity, facing))
+    NFacingComponent* facing = GetComponent<NFacingComponent>(GetOwner());
+    if (facing == nullptr)
         return;
-    if (facing == 1 || facing == 2)
-        SetFacing(entity, 3 - facing);
-    Vec3 vector;
-    if (GetFacingVector(entity, vector))
-        MoveAttempt = vector * Vec3Length(MoveAttempt);
+    const int32_t direction = facing->GetDirection();
+    if (direction == NFacingComponent::kLeft || direction == NFacingComponent::kRight)
+        facing->SetDirection(NFacingComponent::GetOppositeDirection(direction));
+    MoveAttempt = facing->GetFacingVector() * Vec3Length(MoveAttempt);
 }
 
 bool NAIComponent::IsFacingPlayer() const
 {
     NEntity* entity = GetOwner();
     NEntity* player = GameplayPlayer();
-    Vec3 facing;
-    NBodyState own;
-    NBodyState other;
-    if (player == nullptr || !GetFacingVector(entity, facing) ||
-        !GetBodyState(entity, NBodyStateKind::kCurrent, own) ||
-        !GetBodyState(player, NBodyStateKind::kCurrent, other))
+    const NFacingComponent* facing = GetComponent<NFacingComponent>(entity);
+    const NSpatialComponent* own = GetComponent<NSpatialComponent>(entity);
+    const NSpatialComponent* other = Cast<NSpatialComponent>(player);
+    if (facing == nullptr || own == nullptr || other == nullptr)
         return false;
-    return Vec3Dot(other.Position - own.Position, facing) >= 0.0f;
+    return Vec3Dot(other->GetCurrent().mPosition - own->GetCurrent().mPosition, facing->GetFacingVector()) >= 0.0f;
 }
 
 void NAIComponent::Die()
@@ -345,24 +377,25 @@ bool NAIComponent::IsSuppressed()
     if (!bSuppressUntilVisible || bHasBeenVisible)
         return false;
     NCamera* camera = GameplayCamera();
-    NBodyState body;
-    if (camera == nullptr || !GetBodyState(entity, NBodyStateKind::kCurrent, body))
+    const NSpatialComponent* spatial = GetComponent<NSpatialComponent>(entity);
+    if (camera == nullptr || spatial == nullptr)
         return true;
+    const Vec3& position = spatial->GetCurrent().mPosition;
     float view[4];
     camera->GetOrthoBounds(view); // bottom, top, left, right
     const auto outside = [&view](float minX, float maxX, float minY, float maxY) {
         return maxX < view[2] || minX > view[3] || maxY < view[0] || minY > view[1];
     };
     bool primitiveOutside = false;
-    float bounds[4];
-    if (GetPrimitiveWorldBounds(entity, body.Position, bounds))
-        primitiveOutside = outside(bounds[0], bounds[1], bounds[2], bounds[3]);
+    NCollisionBounds bounds;
+    if (GetPrimitiveWorldBounds(entity, position, bounds))
+        primitiveOutside = outside(bounds.mMin.x, bounds.mMax.x, bounds.mMin.y, bounds.mMax.y);
     bool frameOutside = false;
     if (const NAnimComponent* anim = GetComponent<NAnimComponent>(entity))
     {
         const NMatrix frame = anim->GetFrameTransform();
-        const float centreX = body.Position.x + frame.m[12];
-        const float centreY = body.Position.y + frame.m[13];
+        const float centreX = position.x + frame.m[12];
+        const float centreY = position.y + frame.m[13];
         const float halfX = frame.m[0] / 2.0f;
         const float halfY = frame.m[5] / 2.0f;
         frameOutside = outside(centreX - halfX, centreX + halfX, centreY - halfY, centreY + halfY);

@@ -11,12 +11,17 @@
 // It also keeps a movement request (direction, jump, distance) for a movement
 // controller to read, stays idle until its entity has been in view when
 // "SuppressUntilVisible" asks so, and stops for good when its entity dies.
+// It follows the physics component: leaving the ground drops the jump
+// request, and a wall contact fires its "OnHitWall" (the wall's entity as the
+// other entity).
 // Short name "AI"; ticks in group 2 at priority -50. Main thread only.
 
 #include "core/NArray.h"
 #include "core/NTickMgr.h"
 #include "core/NVector.h"
 #include "entity/NSerialComponent.h"
+
+struct NCollisionHit;
 
 struct NAIBehavior
 {
@@ -32,8 +37,15 @@ public:
 
     bool HandleEventNode(const NDefNode& entry, NHandle self, NHandle other) override;
     void Load(const NDefNode& block, NArray<NString>& strings, bool fromSave) override;
+    // The physics component's unground and hit-wall lists hold only this
+    // component's callbacks afterwards.
+    void PostLoad(NHandle spawner, bool restored) override;
     NHashedString GetComponentName() const override;
     void Save(NDefNode& node, NArray<NString>& strings) override;
+
+    // The physics component's callbacks; each gets the moving entity first.
+    static void OnUnground(NEntity* entity);
+    static void OnPhysicsHitWall(NEntity* entity, const NCollisionHit& hit);
 
     void Tick(float dt, uint8_t mask) override;
     void LateTick(float dt, uint8_t mask) override;

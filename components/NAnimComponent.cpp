@@ -1,9 +1,10 @@
 #include "components/NAnimComponent.h"
 
 #include "components/BlockReading.h"
-#include "components/BodyAccess.h"
 #include "components/GameplayAppServices.h"
+#include "components/NAttachmentComponent.h"
 #include "components/NBasingComponent.h"
+#include "components/NFacingComponent.h"
 #include "components/NHandlerComponent.h"
 #include "components/NHealthComponent.h"
 #include "components/NSpawnComponent.h"
@@ -18,12 +19,18 @@
 #include "physics/NCollisionComponent.h"
 #include "physics/NCollisionInterface.h"
 #include "physics/NCollisionMgr.h"
+#include "physics/NPhysicsComponent.h"
+#include "physics/NSpatialComponent.h"
+#include "physics/PhysicsAppServices.h"
 
 #include <cmath>
 #include <type_traits>
 
 namespace
 {
+constexpr uint8_t kFixedStepGroup = 2;
+constexpr uint8_t kLateGroup = 4;
+
 struct AttachTemplate
 {
     NHashedString Name = gNullNameId;
@@ -93,7 +100,7 @@ NAnimSequence::~NAnimSequence()
 float NAnimSequence::GetDrawPosition() const
 {
     if (GameplayInterpolates())
-        return Position + (GameplayInterpolationFraction() - 1.0f) * LastStep;
+        return Position + (PhysicsInterpolationFraction() - 1.0f) * LastStep;
     return Position;
 }
 
@@ -104,13 +111,14 @@ int32_t NAnimSequence::GetFrameIndex(bool drawn) const
     float length = Duration;
     float position = drawn ? GetDrawPosition() : Position;
     NEntity* entity = Owner->GetOwner();
-    float launch = 0.0f;
-    NBodyState body;
-    if (Jump && GetCanonJumpUp(entity, launch) &&
-        GetBodyState(entity, drawn ? NBodyStateKind::kRender : NBodyStateKind::kCurrent, body))
+    const NPhysicsComponent* physics = Jump ? Cast<NPhysicsComponent>(entity) : nullptr;
+    const NSpatialComponent* spatial = physics != nullptr ? Cast<NSpatialComponent>(entity) : nullptr;
+    if (spatial != nullptr)
     {
+        const float launch = physics->CANON_JUMP_UP;
+        const Vec3& velocity = (drawn ? spatial->GetRender() : spatial->GetCurrent()).mVelocity;
         length = 2.0f * launch;
-        position = Clamp(launch - Vec3Dot(body.Velocity, gUpVector), 0.0f, length);
+        position = Clamp(launch - Vec3Dot(velocity, gUpVector), 0.0f, length);
     }
     if (Loop && position < 0.0f)
     {
@@ -503,7 +511,8 @@ NMatrix NAnimComponent::GetFrameTransform() const
     const NAnimFrame* frame = GetCurrentFrame();
     if (frame == nullptr)
         return NMatrix::Scaling(Vec3(0.0f, 0.0f, 1.0f));
-    const float offsetX = IsSpriteMirrored(GetOwner()) ? -frame->OffsetX : frame->OffsetX;
+    const NFacingComponent* facing = Cast<NFacingComponent>(GetOwner());
+    const float offsetX = facing != nullptr && facing->IsMirrored() ? -frame->OffsetX : frame->OffsetX;
     return NMatrix::Scaling(Vec3(frame->ScaleX, frame->ScaleY, 1.0f)) *
            NMatrix::Translation(Vec3(offsetX, frame->OffsetY, 0.0f));
 }
@@ -541,14 +550,14 @@ void NAnimComponent::Update(float step)
         float advance = step;
         if (sequence->Scrub != 0.0f)
         {
-            NBodyState body;
-            if (!GetBodyState(entity, NBodyStateKind::kCurrent, body))
+            const NSpatialComponent* spatial = GetComponent<NSpatialComponent>(entity);
+            if (spatial == nullptr)
                 continue;
-            float vx = body.Velocity.x;
-            float vy = body.Velocity.y;
-            Vec3 mirror;
-            if (GetMirrorScale(entity, mirror))
+            float vx = spatial->GetCurrent().mVelocity.x;
+            float vy = spatial->GetCurrent().mVelocity.y;
+            if (const NFacingComponent* facing = GetComponent<NFacingComponent>(entity))
             {
+                const Vec3 mirror = facing->GetMirrorScale();
                 vx *= mirror.x;
                 vy *= mirror.y;
             }
@@ -613,6 +622,8 @@ void NAnimComponent::ApplyFrameAttachments(NAnimSequence* sequence, const NArray
             {
                 existing->Location.x = attachment.Location.x;
                 existing->Location.y = attachment.Location.y;
+                if (NBasingComponent* basing = Cast<NBasingComponent>(existing->Entity.Get()))
+                    basing->SetAttachOffsetXY(attachment.Location.x, attachment.Location.y);
             }
             continue;
         }
@@ -651,35 +662,49 @@ void NAnimComponent::SpawnAttachment(NAnimSequence* /*sequence*/, NAnimAttachmen
     if (!attachment.HardAttach && services.addObject != nullptr)
         services.addObject(spawned);
     const NDefNode& throwBlock = NDefCache::GetInstance().GetDefinition(attachment.SpawnName).FindChild(0, Key("Throw"));
-    int32_t facing = 0;
-    if (GetFacing(entity, facing))
+    const NFacingComponent* facing = GetComponent<NFacingComponent>(entity);
+    NFacingComponent* spawnedFacing = GetComponent<NFacingComponent>(spawned);
+    if (facing != nullptr && spawnedFacing != nullptr)
     {
         bool reverse = false;
         ReadBlockBool(throwBlock, "Reverse", reverse);
-        SetFacing(spawned, reverse ? 3 - facing : facing);
+        const int32_t direction = facing->GetDirection();
+        spawnedFacing->SetDirection(reverse ? NFacingComponent::GetOppositeDirection(direction) : direction);
     }
     Vec3 offset = attachment.Location;
-    if (IsSpriteMirrored(entity) && !attachment.HardAttach)
+    if (facing != nullptr && facing->IsMirrored() && !attachment.HardAttach)
         offset.x = -offset.x;
-    NBodyState own;
-    NBodyState other;
-    if (GetBodyState(entity, NBodyStateKind::kCurrent, own) &&
-        GetBodyState(spawned, NBodyStateKind::kCurrent, other))
-        SetBodyPosition(spawned, Vec3(own.Position.x + offset.x, own.Position.y + offset.y, other.Position.z));
+    const NSpatialComponent* own = GetComponent<NSpatialComponent>(entity);
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(spawned);
+    if (own != nullptr && spatial != nullptr)
+    {
+        Vec3& position = spatial->GetCurrent().mPosition;
+        position = Vec3(own->GetCurrent().mPosition.x + offset.x, own->GetCurrent().mPosition.y + offset.y, position.z);
+    }
     bool collisionTest = false;
     ReadBlockBool(throwBlock, "DoCollisionTest", collisionTest);
     const NCollisionComponent* ownCollision = GetComponent<NCollisionComponent>(entity);
     const NCollisionInterface* ownPrimitive = ownCollision != nullptr ? ownCollision->GetActivePrimitive() : nullptr;
-    if (!attachment.HardAttach && collisionTest && ownPrimitive != nullptr &&
-        GetBodyState(spawned, NBodyStateKind::kCurrent, other))
+    if (!attachment.HardAttach && collisionTest && ownPrimitive != nullptr && spatial != nullptr)
     {
         Vec3 start;
         ownPrimitive->GetWorldPosition(start);
-        PlaceThrownObject(spawned, start, other.Position, entity->GetHandle());
+        PlaceThrownObject(spawned, start, spatial->GetCurrent().mPosition, entity->GetHandle());
     }
-    SnapBody(spawned);
+    if (spatial != nullptr)
+        spatial->SnapToCurrent();
     if (attachment.HardAttach)
+    {
+        NBasingComponent* basing = GetComponent<NBasingComponent>(spawned);
+        NAttachmentComponent* follower = GetComponent<NAttachmentComponent>(spawned);
+        if (basing != nullptr && follower != nullptr)
+        {
+            NBasingComponent::SetBase(basing, entity->GetHandle());
+            NBasingComponent::HardAttachNow(basing);
+            NAttachmentComponent::Update(follower, kFixedStepGroup | kLateGroup);
+        }
         record.Entity = spawned->GetHandle();
+    }
     if (NAnimComponent* anim = GetComponent<NAnimComponent>(spawned))
     {
         if (attachment.Play != gNullNameId && attachment.Play != gEmptyNameId && anim->HasSequence(attachment.Play))

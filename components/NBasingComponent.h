@@ -79,6 +79,12 @@ public:
         bCanBeChild = canBeChild;
     }
     float GetImpart() const { return mImpart; }
+    // Moves the locked offset on the ground plane; its height stays.
+    void SetAttachOffsetXY(float x, float y)
+    {
+        mAttachOffset.x = x;
+        mAttachOffset.y = y;
+    }
     CarriedHandlers& GetCarriedHandlers() { return mCarriedHandlers; }
 
 private:

@@ -6,6 +6,7 @@
 #include "components/NCameraShake.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EngineComponentFactories.h"
+#include "physics/PhysicsAppServices.h"
 
 NCameraComponent::NCameraComponent() : NTickable(6)
 {
@@ -31,7 +32,7 @@ void NCameraComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
 void NCameraComponent::LateTick(float /*dt*/, uint8_t mask)
 {
     if ((mask & 2) != 0)
-        AdvanceCameraShake(GameplayFixedTime());
+        AdvanceCameraShake(PhysicsFixedTime());
 }
 
 NMatrix NCameraComponent::GetViewProjection() const

@@ -1,7 +1,6 @@
 #include "components/NHealthComponent.h"
 
 #include "components/BlockReading.h"
-#include "components/BodyAccess.h"
 #include "components/GameplayAppServices.h"
 #include "components/NAIComponent.h"
 #include "components/NAllegianceComponent.h"
@@ -17,6 +16,7 @@
 #include "entity/NDeleteComponent.h"
 #include "entity/NRenderableComponent.h"
 #include "physics/NCollisionComponent.h"
+#include "physics/NSpatialComponent.h"
 
 #include <cmath>
 
@@ -274,7 +274,8 @@ void NHealthComponent::TakeDamage(NHealthChange& change)
 
     if (Health + Shield <= 0.0f)
     {
-        SetBodyVelocity(entity, Vec3());
+        if (NSpatialComponent* spatial = GetComponent<NSpatialComponent>(entity))
+            spatial->GetCurrent().mVelocity = Vec3();
         if (NCollisionComponent* collision = GetComponent<NCollisionComponent>(entity))
             collision->EnablePrimitives(false);
         if (NAIComponent* ai = GetComponent<NAIComponent>(entity))

@@ -1,6 +1,5 @@
 #include "components/NMeleeComponent.h"
 
-#include "components/BodyAccess.h"
 #include "components/NCamera.h"
 #include "components/NCameraComponent.h"
 #include "core/MathUtil.h"
@@ -8,6 +7,7 @@
 #include "entity/EngineComponentFactories.h"
 #include "entity/NRenderObject.h"
 #include "physics/NCollisionSphere.h"
+#include "physics/NSpatialComponent.h"
 
 #include <cmath>
 #include <numbers>
@@ -50,15 +50,15 @@ NMatrix NMeleeComponent::GetSwingMatrix() const
     float p = SwingElapsed / SwingDuration;
     p = std::isnan(p) ? 0.0f : Clamp(p, 0.0f, 1.0f);
     const float s = 2.0f * std::pow(p, 0.75f) - 1.0f;
-    NBodyState body;
-    GetBodyState(GetOwner(), NBodyStateKind::kRender, body);
-    Quat rotation = body.Rotation;
-    return NMatrix::Scaling(body.Scale) * NMatrix::Translation(Vec3(1.0f, 0.0f, 0.0f)) *
+    const NSpatialComponent* spatial = Cast<NSpatialComponent>(GetOwner());
+    NSpatialState body = spatial != nullptr ? spatial->GetRender() : NSpatialState();
+    const NMatrix rotation = body.mRotation.ToMatrix(true);
+    return NMatrix::Scaling(body.mScale) * NMatrix::Translation(Vec3(1.0f, 0.0f, 0.0f)) *
            NMatrix::Scaling(Vec3(2.0f, 0.8f, 0.8f)) * NMatrix::UniformScaling(MeleeState == 2 ? 1.0f : 0.0f) *
            NMatrix::UniformScaling(0.35f + 0.65f * std::sqrt(1.0f - std::fabs(s))) *
            NMatrix::Translation(Vec3(1.0f, 0.0f, 0.0f)) *
-           NMatrix::RotationZ(s * 2.0f * std::numbers::pi_v<float> * 0.15f).Transpose() * rotation.ToMatrix(true) *
-           NMatrix::Translation(body.Position);
+           NMatrix::RotationZ(s * 2.0f * std::numbers::pi_v<float> * 0.15f).Transpose() * rotation *
+           NMatrix::Translation(body.mPosition);
 }
 
 bool NMeleeComponent::AnswerShaderParam(NHashedString parameter, NShaderParamAnswer& out) const

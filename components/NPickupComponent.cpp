@@ -1,11 +1,12 @@
 #include "components/NPickupComponent.h"
 
-#include "components/BodyAccess.h"
 #include "components/NBasingComponent.h"
 #include "components/NShadowComponent.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EngineComponentFactories.h"
 #include "entity/VerbServices.h"
+#include "physics/NPhysicsComponent.h"
+#include "physics/NSpatialComponent.h"
 
 namespace
 {
@@ -29,7 +30,8 @@ void NPickupComponent::PickUp(NEntity* carrier)
     NBasingComponent* carrierBasing = carrier != nullptr ? GetComponent<NBasingComponent>(carrier) : nullptr;
     if (basing == nullptr || carrierBasing == nullptr)
         return;
-    SnapBody(entity);
+    if (NSpatialComponent* spatial = GetComponent<NSpatialComponent>(entity))
+        spatial->SnapToCurrent();
     NBasingComponent::CarryLocked(basing, carrierBasing, Vec3(0.0f, 0.0f, 1.8f));
     const NVerbServices& services = GetVerbServices();
     if (services.playSound != nullptr && services.sfxBusId != nullptr)
@@ -39,7 +41,8 @@ void NPickupComponent::PickUp(NEntity* carrier)
         if (services.setVoiceVolume != nullptr)
             services.setVoiceVolume(voice, kPickupVolume, 0.0f);
     }
-    SetPhysicsDisabled(entity, true);
+    if (NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(entity))
+        physics->bPhysicsDisabled = true;
     if (NShadowComponent* shadow = GetComponent<NShadowComponent>(entity))
         shadow->ClearFrozen();
 }

@@ -1,6 +1,5 @@
 #include "components/NShadowComponent.h"
 
-#include "components/BodyAccess.h"
 #include "components/GameplayAppServices.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EngineComponentFactories.h"
@@ -8,6 +7,7 @@
 #include "physics/NCollisionComponent.h"
 #include "physics/NCollisionHit.h"
 #include "physics/NCollisionMgr.h"
+#include "physics/NSpatialComponent.h"
 
 #include <limits>
 
@@ -41,16 +41,17 @@ void NShadowComponent::SetFrozen(bool frozen)
 NMatrix NShadowComponent::ComputeShadowMatrix()
 {
     NEntity* entity = GetOwner();
-    NBodyState render;
+    const NSpatialComponent* spatial = GetComponent<NSpatialComponent>(entity);
     const NCollisionComponent* collision = GetComponent<NCollisionComponent>(entity);
     NCollisionInterface* primitive = nullptr;
     if (collision != nullptr)
         primitive = mPrimitiveName == gEmptyNameId || mPrimitiveName == gNullNameId ? collision->GetActivePrimitive()
                                                                                     : collision->GetPrimitive(mPrimitiveName);
-    if (primitive == nullptr || !GetBodyState(entity, NBodyStateKind::kRender, render))
+    if (primitive == nullptr || spatial == nullptr)
         return NMatrix();
 
-    const Vec3 start = render.Position;
+    const NSpatialState& render = spatial->GetRender();
+    const Vec3 start = render.mPosition;
     NArray<NCollisionHit> local;
     NArray<NCollisionHit>& hits = gShadowHits.GetCount() == 0 ? gShadowHits : local;
     NCollisionMgr* manager = NCollisionMgr::GetInstance();
@@ -78,7 +79,7 @@ NMatrix NShadowComponent::ComputeShadowMatrix()
     }
     hits.RemoveAll();
     ground.z -= manager->GetSkinMargin();
-    return NMatrix::Scaling(render.Scale * mScale) * rotation * NMatrix::Translation(ground);
+    return NMatrix::Scaling(render.mScale * mScale) * rotation * NMatrix::Translation(ground);
 }
 
 bool NShadowComponent::AnswerShaderParam(NHashedString parameter, NShaderParamAnswer& out)

@@ -1,11 +1,11 @@
 #include "components/NSpawnComponent.h"
 
 #include "components/BlockReading.h"
-#include "components/BodyAccess.h"
 #include "components/GameplayAppServices.h"
 #include "components/NAnimComponent.h"
 #include "components/NCamera.h"
 #include "components/NCameraComponent.h"
+#include "components/NFacingComponent.h"
 #include "components/NHandlerComponent.h"
 #include "components/NRNGComponent.h"
 #include "components/NTagComponent.h"
@@ -16,12 +16,22 @@
 #include "entity/EntitySpawn.h"
 #include "entity/NDeleteComponent.h"
 #include "entity/NGUIDComponent.h"
+#include "physics/NCollisionBox.h"
+#include "physics/NCollisionComponent.h"
+#include "physics/NCollisionMgr.h"
+#include "physics/NPhysicsComponent.h"
+#include "physics/NSpatialComponent.h"
 
 #include <numbers>
 
 namespace
 {
 constexpr float kOffscreenDistance = 136.0f;
+// A spawned box moves up by its half height less kBoxLiftBase; every spawn at
+// a point is then grounded with a raise of kGroundRaise and a drop of kGroundDrop.
+constexpr float kBoxLiftBase = 8.0f;
+constexpr float kGroundRaise = 4.0f;
+constexpr float kGroundDrop = 12.0f;
 
 NHashedString Key(const char* text)
 {
@@ -30,25 +40,25 @@ NHashedString Key(const char* text)
 
 float Score(NEntity* candidate, const NSpawnWeights& weights)
 {
-    NBodyState point;
-    GetBodyState(candidate, NBodyStateKind::kCurrent, point);
+    const NSpatialComponent* spatial = GetComponent<NSpatialComponent>(candidate);
+    const Vec3 point = spatial != nullptr ? spatial->GetCurrent().mPosition : Vec3();
     NEntity* player = GameplayPlayer();
     const NCameraComponent* cameraComponent = player != nullptr ? GetComponent<NCameraComponent>(player) : nullptr;
     const NCamera* camera = cameraComponent != nullptr ? cameraComponent->GetCamera() : nullptr;
     float score = 0.0f;
     // The pairing is the engine's: off-screen points take the on-screen weight.
     if (camera != nullptr)
-        score = std::fabs(point.Position.x - camera->mPosition.x) > kOffscreenDistance ? weights.OnscreenWeight
-                                                                                       : weights.OffscreenWeight;
-    Vec3 facing;
-    NBodyState body;
-    if (player != nullptr && GetFacingVector(player, facing) && GetBodyState(player, NBodyStateKind::kCurrent, body))
+        score = std::fabs(point.x - camera->mPosition.x) > kOffscreenDistance ? weights.OnscreenWeight
+                                                                               : weights.OffscreenWeight;
+    const NFacingComponent* facing = Cast<NFacingComponent>(player);
+    const NSpatialComponent* body = Cast<NSpatialComponent>(player);
+    if (facing != nullptr && body != nullptr)
     {
-        const Vec3 toPoint = point.Position - body.Position;
+        const Vec3 toPoint = point - body->GetCurrent().mPosition;
         score += std::fabs(toPoint.x) * weights.DistanceWeight;
-        if (Vec3Dot(toPoint, facing) > 0.0f)
+        if (Vec3Dot(toPoint, facing->GetFacingVector()) > 0.0f)
             score += weights.FacingWeight;
-        if (Vec3Dot(toPoint, body.Velocity) > 0.0f)
+        if (Vec3Dot(toPoint, body->GetCurrent().mVelocity) > 0.0f)
             score += weights.MovingWeight;
     }
     return score;
@@ -243,9 +253,9 @@ Vec2 NSpawnComponent::RandomPointAround(float x, float y)
 Vec2 NSpawnComponent::SpawnVelocity()
 {
     Vec2 velocity(VelX, VelY);
-    Vec3 mirror;
-    if (GetMirrorScale(GetOwner(), mirror))
+    if (const NFacingComponent* facing = GetComponent<NFacingComponent>(GetOwner()))
     {
+        const Vec3 mirror = facing->GetMirrorScale();
         velocity.x *= mirror.x;
         velocity.y *= mirror.y;
     }
@@ -269,22 +279,21 @@ void NSpawnComponent::PostSpawn(NEntity* entity)
         NDeleteComponent::AddFollower(spawner, deletion);
     if (NHandlerComponent* handler = GetComponent<NHandlerComponent>(entity))
         handler->SetHandler(HandleOf(spawner));
-    NBodyState own;
-    NBodyState spawned;
-    const bool bothHaveBodies = GetBodyState(spawner, NBodyStateKind::kCurrent, own) &&
-                                GetBodyState(entity, NBodyStateKind::kCurrent, spawned);
-    if (bothHaveBodies && (bInheritLocation || bApplySpawnVel))
+    const NSpatialComponent* own = GetComponent<NSpatialComponent>(spawner);
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(entity);
+    if (own != nullptr && spatial != nullptr && (bInheritLocation || bApplySpawnVel))
     {
+        NSpatialState& current = spatial->GetCurrent();
         if (bInheritLocation)
         {
-            const Vec2 point = RandomPointAround(own.Position.x, own.Position.y);
-            SetBodyPosition(entity, Vec3(point.x, point.y, spawned.Position.z));
+            const Vec2 point = RandomPointAround(own->GetCurrent().mPosition.x, own->GetCurrent().mPosition.y);
+            current.mPosition = Vec3(point.x, point.y, current.mPosition.z);
         }
         const Vec2 velocity = SpawnVelocity();
-        SetBodyVelocity(entity, Vec3(velocity.x, velocity.y, 0.0f));
-        SnapBody(entity);
+        current.mVelocity = Vec3(velocity.x, velocity.y, 0.0f);
+        spatial->SnapToCurrent();
     }
-    if (SpawnPointTag != gNullNameId && GetBodyState(entity, NBodyStateKind::kCurrent, spawned))
+    if (SpawnPointTag != gNullNameId && spatial != nullptr)
         PlaceAtSpawnPoint(entity);
 
     const NGUIDComponent* guid = GetComponent<NGUIDComponent>(entity);
@@ -322,21 +331,31 @@ void NSpawnComponent::PlaceAtSpawnPoint(NEntity* entity)
             RecentSpawnPoints[i] = RecentSpawnPoints[i - 1];
         RecentSpawnPoints[0] = chosen->GetHandle();
     }
-    NBodyState point;
-    NBodyState spawned;
-    if (!GetBodyState(chosen, NBodyStateKind::kCurrent, point) ||
-        !GetBodyState(entity, NBodyStateKind::kCurrent, spawned))
+    const NSpatialComponent* point = GetComponent<NSpatialComponent>(chosen);
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(entity);
+    if (point == nullptr || spatial == nullptr)
         return;
-    const Vec2 at = RandomPointAround(point.Position.x, point.Position.y);
-    SetBodyPosition(entity, Vec3(at.x, at.y, spawned.Position.z));
+    NSpatialState& current = spatial->GetCurrent();
+    const Vec2 at = RandomPointAround(point->GetCurrent().mPosition.x, point->GetCurrent().mPosition.y);
+    current.mPosition = Vec3(at.x, at.y, current.mPosition.z);
     const Vec2 velocity = SpawnVelocity();
-    SetBodyVelocity(entity, Vec3(velocity.x, velocity.y, 0.0f));
-    SnapBody(entity);
-    int32_t facing = 0;
-    NBodyState player;
-    if (GetFacing(entity, facing) && GameplayPlayer() != nullptr &&
-        GetBodyState(GameplayPlayer(), NBodyStateKind::kCurrent, player))
-        SetFacing(entity, at.x <= player.Position.x ? 2 : 1);
+    current.mVelocity = Vec3(velocity.x, velocity.y, 0.0f);
+    spatial->SnapToCurrent();
+    const NCollisionComponent* collision = GetComponent<NCollisionComponent>(entity);
+    const NCollisionInterface* primitive = collision != nullptr ? collision->GetActivePrimitive() : nullptr;
+    if (const NCollisionBox* box = DynamicCast<NCollisionBox>(primitive))
+    {
+        current.mPosition += gUpVector * (std::fabs(Vec3Dot(box->GetHalfExtents(), gUpVector)) - kBoxLiftBase);
+        spatial->SnapToCurrent();
+    }
+    NPhysicsComponent::SnapToGround(entity, kGroundRaise, kGroundDrop);
+    NFacingComponent* facing = GetComponent<NFacingComponent>(entity);
+    const NSpatialComponent* player = Cast<NSpatialComponent>(GameplayPlayer());
+    if (facing != nullptr && player != nullptr)
+    {
+        const bool playerToTheRight = at.x <= player->GetCurrent().mPosition.x;
+        facing->SetDirection(playerToTheRight ? NFacingComponent::kRight : NFacingComponent::kLeft);
+    }
 }
 
 NComponent* FindOrCreateSpawnComponent(NEntity* entity)

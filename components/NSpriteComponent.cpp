@@ -1,16 +1,17 @@
 #include "components/NSpriteComponent.h"
 
 #include "components/BlockReading.h"
-#include "components/BodyAccess.h"
 #include "components/GameplayAppServices.h"
 #include "components/NAnimComponent.h"
 #include "components/NCamera.h"
 #include "components/NCameraComponent.h"
+#include "components/NFacingComponent.h"
 #include "components/NPalette.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EZNode.h"
 #include "entity/EngineComponentFactories.h"
 #include "entity/NRenderableComponent.h"
+#include "physics/NSpatialComponent.h"
 
 NTreeMap<NHashedString, NSubpalette> gSubpalettes;
 
@@ -128,19 +129,21 @@ bool NSpriteComponent::AnswerShaderParam(NHashedString parameter, NShaderParamAn
     }
     if (parameter == mirrorId)
     {
-        out.SetFloat(IsSpriteMirrored(entity) ? 1.0f : 0.0f);
+        const NFacingComponent* facing = GetComponent<NFacingComponent>(entity);
+        out.SetFloat(facing != nullptr && facing->IsMirrored() ? 1.0f : 0.0f);
         return true;
     }
     const NAnimComponent* anim = GetComponent<NAnimComponent>(entity);
     if (parameter == wvpId)
     {
         const NCameraComponent* camera = GetComponent<NCameraComponent>(entity);
-        NMatrix world;
+        const NSpatialComponent* spatial = GetComponent<NSpatialComponent>(entity);
         NMatrix result;
         const NCamera* record = camera != nullptr ? camera->GetCamera() : nullptr;
         const Vec3 anchor = record != nullptr ? record->mPosition : Vec3();
-        if (anim != nullptr && camera != nullptr && GetSnappedWorldMatrix(entity, anchor.x, anchor.y, world))
-            result = anim->GetFrameTransform() * world * camera->GetViewProjection();
+        if (anim != nullptr && camera != nullptr && spatial != nullptr)
+            result = anim->GetFrameTransform() * spatial->GetSnappedWorldMatrix(anchor.x, anchor.y) *
+                     camera->GetViewProjection();
         out.SetMatrix(result);
         return true;
     }

@@ -1,12 +1,13 @@
 #include "components/ThrownPlacement.h"
 
-#include "components/BodyAccess.h"
+#include "components/NFacingComponent.h"
 #include "entity/ComponentAccess.h"
 #include "physics/CollisionQueries.h"
 #include "physics/NCollisionComponent.h"
 #include "physics/NCollisionHit.h"
 #include "physics/NCollisionInterface.h"
 #include "physics/NCollisionMgr.h"
+#include "physics/NSpatialComponent.h"
 
 namespace
 {
@@ -26,17 +27,18 @@ NArray<NCollisionHit>& ThrowHits()
 
 void PlaceThrownObject(NEntity* thrown, Vec3 start, const Vec3& target, NHandle thrower)
 {
-    NCollisionComponent* collision = thrown != nullptr ? GetComponent<NCollisionComponent>(thrown) : nullptr;
+    NCollisionComponent* collision = Cast<NCollisionComponent>(thrown);
+    NSpatialComponent* spatial = Cast<NSpatialComponent>(thrown);
     NCollisionInterface* primitive = collision != nullptr ? collision->GetActivePrimitive() : nullptr;
-    if (primitive == nullptr)
+    if (primitive == nullptr || spatial == nullptr)
         return;
     Vec3 offset;
     primitive->GetFacedOffset(offset);
     start.x -= offset.x;
     start.z -= offset.z;
-    Vec3 mirror;
-    if (GetMirrorScale(Cast<NEntity>(thrower), mirror))
+    if (const NFacingComponent* facing = Cast<NFacingComponent>(thrower.Get()))
     {
+        const Vec3 mirror = facing->GetMirrorScale();
         NCollisionBounds bounds;
         primitive->GetBounds(bounds, 0);
         start.x -= (bounds.mMax.x - bounds.mMin.x) / 2.0f * mirror.x;
@@ -47,12 +49,9 @@ void PlaceThrownObject(NEntity* thrown, Vec3 start, const Vec3& target, NHandle 
     hits.RemoveAll();
     const bool free = SweepPrimitive(primitive, start, target, NCollisionMgr::GetInstance()->GetPrimitiveList(), hits,
                                      kStopAtFirstContact, collision->GetSweepMask());
+    Vec3& position = spatial->GetCurrent().mPosition;
     if (free || hits.GetCount() == 0)
-    {
-        SetBodyPosition(thrown, target);
-        return;
-    }
-    NBodyState body;
-    const float z = GetBodyState(thrown, NBodyStateKind::kCurrent, body) ? body.Position.z : target.z;
-    SetBodyPosition(thrown, Vec3(hits[0].mPosition.x, hits[0].mPosition.y, z));
+        position = target;
+    else
+        position = Vec3(hits[0].mPosition.x, hits[0].mPosition.y, position.z);
 }

@@ -15,19 +15,9 @@ NBaseGame* App()
     return NBaseGame::GetInstance();
 }
 
-float FixedTime()
-{
-    return App() != nullptr ? App()->GetClock().mFixedTime : 0.0f;
-}
-
 float RenderTime()
 {
     return App() != nullptr ? App()->GetClock().mRenderTime : 0.0f;
-}
-
-float InterpolationFraction()
-{
-    return App() != nullptr ? App()->GetClock().mInterpolation : 1.0f;
 }
 
 bool Interpolates()
@@ -89,9 +79,7 @@ void ConnectGameplay(NBaseGame& app)
     app.GetServices().cameraViewProjection = &CameraViewProjection;
     InstallGameplayScriptServices();
     NGameplayAppServices& services = GetGameplayAppServices();
-    services.fixedTime = &FixedTime;
     services.renderTime = &RenderTime;
-    services.interpolationFraction = &InterpolationFraction;
     services.interpolates = &Interpolates;
     services.camera = &Camera;
     services.addObject = &AddObject;

@@ -1,27 +1,36 @@
 #pragma once
 // Fixture for gameplay component tests: entities spawned from NDD-XML
-// definitions, the engine's verbs and conditions with the gameplay services
-// installed, a "note" verb that records what runs, a test clock and camera
-// for the application services, and stand-in positions, facings and player
-// for what the movement library would answer. Everything is put back.
+// definitions (their bodies are real spatial, facing, collision and physics
+// components), the engine's verbs and conditions with the physics, contact
+// and gameplay services installed as the program installs them, a "note"
+// verb that records what runs, a test clock, camera and player for the
+// application services, sprites without a renderer, and blocking meshes in
+// the collision world. Everything is put back.
 
-#include "components/BodyAccess.h"
+#include "components/ContactComponentHooks.h"
 #include "components/GameplayAppServices.h"
 #include "components/GameplayScriptServices.h"
 #include "components/NCameraShake.h"
+#include "components/NSpriteComponent.h"
 #include "core/NTickMgr.h"
 #include "entity/CommandText.h"
 #include "entity/EngineVerbs.h"
 #include "entity/ScriptCondition.h"
 #include "entity/ScriptEvents.h"
 #include "entity/ScriptServices.h"
+#include "entity/NRenderObject.h"
 #include "entity/VerbServices.h"
+#include "physics/CollisionContactHooks.h"
+#include "physics/NCollisionMgr.h"
+#include "physics/PhysicsAppServices.h"
+#include "physics/PhysicsScriptServices.h"
 #include "tests/entity/EntityTestFixture.h"
 #include "tests/entity/NddXmlDefinition.h"
+#include "tests/physics/CollisionTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,14 +41,6 @@ struct GameplayTestWorld
     float renderTime = 0.0f;
     NCamera* camera = nullptr;
     NHandle player;
-    std::map<NEntity*, Vec3> positions;          // current positions (the script services' answer)
-    std::map<NEntity*, NBodyState> bodies;       // full states: current, and render when not given
-    std::map<NEntity*, NBodyState> renders;
-    std::map<NEntity*, NBodyState> previous;
-    std::map<NEntity*, int32_t> facingCodes;     // 1 -x, 2 +x
-    std::map<NEntity*, float> jumpSpeeds;
-    bool everyoneHasABody = false;               // unlisted entities get a body at rest
-    std::map<NEntity*, Vec3> facings;
     std::vector<NEntity*> objects;
     std::vector<std::string> hints;
 };
@@ -50,6 +51,7 @@ protected:
     void SetUp() override
     {
         EntityTestFixture::SetUp();
+        NCollisionMgr::DestroyInstance();
         mVerbs = VerbHandlerList;
         mConditions = ConditionHandlerList;
         VerbHandlerList.RemoveAll();
@@ -60,11 +62,16 @@ protected:
         mScriptServices = GetScriptServices();
         mVerbServices = GetVerbServices();
         mAppServices = GetGameplayAppServices();
-        mBodyServices = GetBodyServices();
+        mPhysicsServices = GetPhysicsAppServices();
+        mHooks = gCollisionContactHooks;
+        mSpriteMaker = GetSpriteMaker();
         GetScriptServices() = NScriptServices();
         GetVerbServices() = NVerbServices();
         GetGameplayAppServices() = NGameplayAppServices();
-        GetBodyServices() = NBodyServices();
+        GetPhysicsAppServices() = NPhysicsAppServices();
+        gCollisionContactHooks = NCollisionContactHooks();
+        InstallPhysicsScriptServices();
+        InstallContactComponentHooks();
         InstallGameplayScriptServices();
         sWorld = GameplayTestWorld();
         sNotes.clear();
@@ -77,10 +84,14 @@ protected:
     {
         ReleaseDeferredCommands();
         EntityTestFixture::TearDown();
+        mMeshes.clear();
+        NCollisionMgr::DestroyInstance();
+        GetSpriteMaker() = mSpriteMaker;
         GetScriptServices() = mScriptServices;
         GetVerbServices() = mVerbServices;
         GetGameplayAppServices() = mAppServices;
-        GetBodyServices() = mBodyServices;
+        GetPhysicsAppServices() = mPhysicsServices;
+        gCollisionContactHooks = mHooks;
         VerbHandlerList = mVerbs;
         ConditionHandlerList = mConditions;
         ResetCameraShake();
@@ -109,50 +120,27 @@ protected:
 
     static GameplayTestWorld& World() { return sWorld; }
 
-    // Body stand-ins: entities listed in bodies have states; positions,
-    // velocities and facings written by the components land there.
-    static void InstallBodies()
+    // Sprites get an empty render object on a sheet of width x height pixels.
+    static void UseTestSprites(int32_t width, int32_t height)
     {
-        NBodyServices& body = GetBodyServices();
-        body.getState = [](NEntity* entity, NBodyStateKind kind, NBodyState& out) {
-            if (sWorld.bodies.count(entity) == 0 && !sWorld.everyoneHasABody)
-                return false;
-            const auto& extra = kind == NBodyStateKind::kRender ? sWorld.renders : sWorld.previous;
-            out = kind != NBodyStateKind::kCurrent && extra.count(entity) != 0 ? extra.at(entity) : sWorld.bodies[entity];
-            return true;
+        sSheetWidth = width;
+        sSheetHeight = height;
+        GetSpriteMaker().makeSprite = [](NSpriteComponent*, const NString&, NHashedString, NHashedString, bool) {
+            return new NRenderObject();
         };
-        body.setPosition = [](NEntity* entity, const Vec3& position) {
-            if (sWorld.bodies.count(entity) == 0 && !sWorld.everyoneHasABody)
-                return false;
-            sWorld.bodies[entity].Position = position;
-            return true;
-        };
-        body.setVelocity = [](NEntity* entity, const Vec3& velocity) {
-            if (sWorld.bodies.count(entity) == 0 && !sWorld.everyoneHasABody)
-                return false;
-            sWorld.bodies[entity].Velocity = velocity;
-            return true;
-        };
-        body.snap = [](NEntity* entity) { return sWorld.bodies.count(entity) != 0; };
-        body.getFacing = [](NEntity* entity, int32_t& out) {
-            if (sWorld.facingCodes.count(entity) == 0)
-                return false;
-            out = sWorld.facingCodes[entity];
-            return true;
-        };
-        body.setFacing = [](NEntity* entity, int32_t facing) {
-            if (sWorld.facingCodes.count(entity) == 0)
-                return false;
-            sWorld.facingCodes[entity] = facing;
-            return true;
-        };
-        body.canonJumpUp = [](NEntity* entity, float& out) {
-            if (sWorld.jumpSpeeds.count(entity) == 0)
-                return false;
-            out = sWorld.jumpSpeeds[entity];
+        GetSpriteMaker().sheetSize = [](NRenderObject*, int32_t& w, int32_t& h) {
+            w = sSheetWidth;
+            h = sSheetHeight;
             return true;
         };
     }
+
+    // A blocking triangle mesh of the world, kept until the test ends.
+    void AddWorldMesh(const std::vector<Vec3>& positions, const std::vector<uint16_t>& indices)
+    {
+        mMeshes.push_back(MakeWorldMesh(mMeshSource, positions, indices));
+    }
+
     static std::vector<std::string>& Notes() { return sNotes; }
 
 private:
@@ -170,36 +158,27 @@ private:
 
     static void InstallWorld()
     {
+        GetPhysicsAppServices().fixedTime = [] { return sWorld.fixedTime; };
         NGameplayAppServices& app = GetGameplayAppServices();
-        app.fixedTime = [] { return sWorld.fixedTime; };
         app.renderTime = [] { return sWorld.renderTime; };
         app.camera = [] { return sWorld.camera; };
         app.addObject = [](NEntity* entity) { sWorld.objects.push_back(entity); };
         app.checkpointHint = [](NHandle, NHandle, const NString& hint) { sWorld.hints.push_back(hint.GetText()); };
-        NScriptServices& script = GetScriptServices();
-        script.playerHandle = [] { return sWorld.player; };
-        script.spatialPosition = [](NEntity* entity, Vec3& out) {
-            const auto found = sWorld.positions.find(entity);
-            if (found == sWorld.positions.end())
-                return false;
-            out = found->second;
-            return true;
-        };
-        script.facingVector = [](NEntity* entity, Vec3& out) {
-            const auto found = sWorld.facings.find(entity);
-            if (found == sWorld.facings.end())
-                return false;
-            out = found->second;
-            return true;
-        };
+        GetScriptServices().playerHandle = [] { return sWorld.player; };
     }
 
     static inline GameplayTestWorld sWorld;
     static inline std::vector<std::string> sNotes;
+    static inline int32_t sSheetWidth = 0;
+    static inline int32_t sSheetHeight = 0;
     NArray<VerbHandlerFn> mVerbs;
     NArray<ConditionHandlerFn> mConditions;
     NScriptServices mScriptServices;
     NVerbServices mVerbServices;
     NGameplayAppServices mAppServices;
-    NBodyServices mBodyServices;
+    NPhysicsAppServices mPhysicsServices;
+    NCollisionContactHooks mHooks;
+    NSpriteMaker mSpriteMaker;
+    TestTransformSource mMeshSource;
+    std::vector<std::unique_ptr<NCollisionTriMesh>> mMeshes;
 };

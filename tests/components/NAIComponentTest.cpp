@@ -85,7 +85,7 @@ TEST_F(NAIComponentTest, WeightsAddingUpToZeroPickNothing)
 
 TEST_F(NAIComponentTest, ScriptDrivesBehavioursMovesAndSets)
 {
-    NEntity* scout = SpawnXml("Scout.ndd", R"(<Scout><AI><BehaviorSet>
+    NEntity* scout = SpawnXml("Scout.ndd", R"(<Scout><Facing Facing="left"/><AI><BehaviorSet>
   <Behavior Name="Patrol" Weight="1"><Wait Time="-1"/></Behavior>
   <Behavior Name="Call" Weight="1"><Action Text="note calling"/>
     <BehaviorSet><Behavior Name="Other" Weight="1"><Action Text="note other set"/><Wait Time="-1"/></Behavior></BehaviorSet>
@@ -105,7 +105,6 @@ TEST_F(NAIComponentTest, ScriptDrivesBehavioursMovesAndSets)
     Step(0.1f);
     EXPECT_EQ(Notes().back(), "other set");
 
-    World().facings[scout] = Vec3(-1.0f, 0.0f, 0.0f);
     Run("ai Self walk forward 3 2.5", self);
     EXPECT_EQ(ai->MoveAttempt, Vec3(-3.0f, 0.0f, 0.0f));
     EXPECT_FLOAT_EQ(ai->MoveAttemptDist, 2.5f);

@@ -1,9 +1,12 @@
 #include "components/NAnimComponent.h"
 
+#include "components/NBasingComponent.h"
+#include "components/NFacingComponent.h"
 #include "components/NSpriteComponent.h"
 #include "data/NSaveMgr.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NRenderObject.h"
+#include "physics/NSpatialComponent.h"
 #include "tests/components/GameplayTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -16,22 +19,7 @@ protected:
     void SetUp() override
     {
         GameplayTestFixture::SetUp();
-        mMaker = GetSpriteMaker();
-        // A sheet of 64 x 32 pixels for every sprite.
-        GetSpriteMaker().makeSprite = [](NSpriteComponent*, const NString&, NHashedString, NHashedString, bool) {
-            return new NRenderObject();
-        };
-        GetSpriteMaker().sheetSize = [](NRenderObject*, int32_t& width, int32_t& height) {
-            width = 64;
-            height = 32;
-            return true;
-        };
-    }
-
-    void TearDown() override
-    {
-        GameplayTestFixture::TearDown();
-        GetSpriteMaker() = mMaker;
+        UseTestSprites(64, 32);
     }
 
     NAnimComponent* SpawnAnim(const char* file, const std::string& sequences, uint32_t guid = kNoSpawnGuid)
@@ -41,8 +29,6 @@ protected:
         NEntity* entity = SpawnXml(file, xml, guid);
         return entity != nullptr ? GetComponent<NAnimComponent>(entity) : nullptr;
     }
-
-    NSpriteMaker mMaker;
 };
 
 TEST_F(NAnimComponentTest, FramesShareTheDurationByWeight)
@@ -195,5 +181,54 @@ TEST_F(NAnimComponentTest, SoftAttachmentsSpawnOnceAndHardOnesGoWithTheirFrame)
               nullptr);
     for (NEntity* spawned : World().objects)
         DeleteEntity(spawned);
+}
+// A hard attachment rides its owner: based on it, placed at the frame's
+// offset in the fixed step after the owner moved, moved with the frame's
+// location, mirrored with the owner's facing, and deleted with its frame.
+TEST_F(NAnimComponentTest, AHardAttachmentRidesItsOwnerAtTheFrameOffset)
+{
+    Define("Hat.ndd", R"(<Hat><Spatial><Position><Vector Z="3"/></Position></Spatial><Basing Role="child"/>
+  <Attachment/><Facing/></Hat>)");
+    NEntity* wearer = SpawnXml("Wearer.ndd", R"(<Wearer><Render/><Sprite Sheet="w.dds" Name="W"/>
+  <Spatial><Position><Vector X="5" Z="1"/></Position></Spatial><Facing Facing="right"/><Basing Role="parent">
+    <Event Name="OnBased"><Action Text="note based"/></Event>
+    <Event Name="OnUnbased"><Action Text="note unbased"/></Event>
+  </Basing><Anim>
+  <AttachTemp Name="Hat" AutoSpawn="Hat.ndd" HardAttach="true"/>
+  <Sequence Name="Wear" Duration="3" StartPlaying="True">
+    <Frame><AttachInst Template="Hat"><Location><Vector X="2" Y="1"/></Location></AttachInst></Frame>
+    <Frame><AttachInst Template="Hat"><Location><Vector X="-2" Y="1"/></Location></AttachInst></Frame>
+    <Frame/></Sequence></Anim></Wearer>)");
+    ASSERT_NE(wearer, nullptr);
+    NAnimComponent* anim = GetComponent<NAnimComponent>(wearer);
+    anim->PlaySequence(Id("Wear"), true, -1.0f);
+    ASSERT_EQ(anim->GetAttachments().GetCount(), 1u);
+    NEntity* hat = Cast<NEntity>(anim->GetAttachments()[0].Entity);
+    ASSERT_NE(hat, nullptr);
+    EXPECT_TRUE(World().objects.empty()) << "hard attachments stay out of the game's objects";
+    EXPECT_EQ(GetBaseEntity(hat), wearer);
+    EXPECT_TRUE(GetComponent<NBasingComponent>(hat)->IsHardAttached());
+    EXPECT_EQ(Notes(), std::vector<std::string>{"based"});
+    NSpatialComponent* hatSpatial = GetComponent<NSpatialComponent>(hat);
+    EXPECT_EQ(hatSpatial->GetCurrent().mPosition, Vec3(7.0f, 1.0f, 3.0f)) << "the frame's x and y, its own z";
+    EXPECT_EQ(hatSpatial->GetRender().mPosition, Vec3(7.0f, 1.0f, 3.0f));
+
+    GetComponent<NSpatialComponent>(wearer)->GetCurrent().mPosition = Vec3(10.0f, 0.0f, 2.0f);
+    Step(0.5f);
+    EXPECT_EQ(hatSpatial->GetCurrent().mPosition, Vec3(12.0f, 1.0f, 4.0f)) << "follows in the same fixed step";
+    Step(0.75f);
+    EXPECT_EQ(hatSpatial->GetCurrent().mPosition, Vec3(8.0f, 1.0f, 4.0f)) << "the second frame's location";
+    EXPECT_EQ(Cast<NEntity>(anim->GetAttachments()[0].Entity), hat) << "the same hat, moved";
+    GetComponent<NFacingComponent>(wearer)->SetDirection(NFacingComponent::kLeft);
+    Step(0.25f);
+    EXPECT_EQ(GetComponent<NFacingComponent>(hat)->GetDirection(), NFacingComponent::kLeft);
+    EXPECT_EQ(hatSpatial->GetCurrent().mPosition, Vec3(12.0f, 1.0f, 4.0f)) << "the offset mirrored";
+
+    const NHandle hatHandle = hat->GetHandle();
+    Step(1.0f);
+    EXPECT_EQ(anim->GetAttachments().GetCount(), 0u);
+    EXPECT_EQ(hatHandle.Get(), nullptr) << "deleted with its frame";
+    EXPECT_EQ(GetComponent<NBasingComponent>(wearer)->GetRiders().GetCount(), 0u);
+    EXPECT_EQ(Notes(), (std::vector<std::string>{"based", "unbased"}));
 }
 } // namespace

@@ -115,18 +115,14 @@ TEST_F(NSpawnComponentTest, CountsAreHeldToWhatTheDataHolds)
 TEST_F(NSpawnComponentTest, SpawnPointsScoreByScreenDistanceAndSide)
 {
     NCamera camera(60.0f, 1.0f, 0.01f, 1000.0f);
-    NEntity* player = SpawnXml("Player.ndd", R"(<Player><Cam/></Player>)");
-    NEntity* near = SpawnXml("Near.ndd", R"(<Near/>)");
-    NEntity* far = SpawnXml("Far.ndd", R"(<Far/>)");
-    NEntity* farther = SpawnXml("Farther.ndd", R"(<Farther/>)");
+    NEntity* player = SpawnXml("Player.ndd", R"(<Player><Cam/><Spatial/><Facing Facing="right"/></Player>)");
+    NEntity* near = SpawnXml("Near.ndd", R"(<Near><Spatial><Position><Vector X="100"/></Position></Spatial></Near>)");
+    NEntity* far = SpawnXml("Far.ndd", R"(<Far><Spatial><Position><Vector X="-150"/></Position></Spatial></Far>)");
+    NEntity* farther =
+        SpawnXml("Farther.ndd", R"(<Farther><Spatial><Position><Vector X="-200"/></Position></Spatial></Farther>)");
     ASSERT_TRUE(player && near && far && farther);
     GetComponent<NCameraComponent>(player)->SetCamera(&camera);
     World().player = player->GetHandle();
-    World().positions[player] = Vec3(0.0f, 0.0f, 0.0f);
-    World().facings[player] = Vec3(1.0f, 0.0f, 0.0f);
-    World().positions[near] = Vec3(100.0f, 0.0f, 0.0f);
-    World().positions[far] = Vec3(-150.0f, 0.0f, 0.0f);
-    World().positions[farther] = Vec3(-200.0f, 0.0f, 0.0f);
     const NSpawnWeights defaults;
     // Off screen (more than 136 from the camera's x) wins over distance.
     EXPECT_EQ(CompareSpawnPoints(far, near, defaults), -1);
