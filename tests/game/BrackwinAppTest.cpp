@@ -1,6 +1,8 @@
 #include "game/BrackwinApp.h"
 
+#include "components/GameplayAppServices.h"
 #include "components/NBasingComponent.h"
+#include "components/NHealthComponent.h"
 #include "core/NTaskList.h"
 #include "core/NTickMgr.h"
 #include "data/NConfigVar.h"
@@ -117,7 +119,8 @@ protected:
         : mEntityCreators(EntityCreatorList.GetCount()), mComponentCreators(ComponentCreatorList.GetCount()),
           mVerbHandlers(VerbHandlerList.GetCount()), mConditionHandlers(ConditionHandlerList.GetCount()),
           mScriptServices(GetScriptServices()), mVerbServices(GetVerbServices()),
-          mContactHooks(gCollisionContactHooks), mPhysicsServices(GetPhysicsAppServices())
+          mContactHooks(gCollisionContactHooks), mPhysicsServices(GetPhysicsAppServices()),
+          mGameplayServices(GetGameplayAppServices())
     {
         mHome.BecomeDataHome();
         gRecord.clear();
@@ -141,6 +144,7 @@ protected:
         GetVerbServices() = mVerbServices;
         gCollisionContactHooks = mContactHooks;
         GetPhysicsAppServices() = mPhysicsServices;
+        GetGameplayAppServices() = mGameplayServices;
         SetEntitySpawnedHook(nullptr);
         SetEntityDeletedHook(nullptr);
         NCoreApp::DestroyInstance(false);
@@ -162,6 +166,7 @@ private:
     NVerbServices mVerbServices;
     NCollisionContactHooks mContactHooks;
     NPhysicsAppServices mPhysicsServices;
+    NGameplayAppServices mGameplayServices;
 };
 
 TEST_F(BrackwinAppTest, DeferredLinesRunAtTheEndOfTheFixedStepAfterTheDeadAreDeleted)
@@ -278,6 +283,34 @@ TEST_F(BrackwinAppTest, PreinitConnectsTheRespawnAndBasingVerbs)
 
     DeleteEntity(rider);
     DeleteEntity(base);
+    NDefCache::DestroyInstance();
+}
+
+// The gameplay components answer the script in the program; the camera's
+// pixel projection waits for the renderer's size.
+TEST_F(BrackwinAppTest, PreinitConnectsTheGameplayComponents)
+{
+    mApp->preinit();
+    NStreamMgr::GetInstance()->AddDirectorySource(mHome.Path().c_str());
+    WriteDefinitionFile(mHome, "HealthProbe.ndd", {Node("Health", {{"Max", "10"}, {"Default", "4"}})});
+    NDefinitionList list;
+    list.Add(Id("HealthProbe.ndd"));
+    NEntity* probe = SpawnEntityFromDefinitions<NEntity>(list, NHandle(), kNoSpawnGuid);
+    ASSERT_NE(probe, nullptr);
+    const NHealthComponent* health = GetComponent<NHealthComponent>(probe);
+    ASSERT_NE(health, nullptr);
+
+    ExecuteCommandText(NString("heal Self 3"), probe->GetHandle(), NHandle());
+    EXPECT_FLOAT_EQ(health->Health, 7.0f);
+    ExecuteCommandText(NString("setmaxhealth Self 5"), probe->GetHandle(), NHandle());
+    EXPECT_FLOAT_EQ(health->MaxHealth, 5.0f);
+
+    float width = 0.0f;
+    float height = 0.0f;
+    ASSERT_NE(GetGameplayAppServices().scaledOutputSize, nullptr);
+    EXPECT_FALSE(GetGameplayAppServices().scaledOutputSize(width, height)) << "no renderer yet";
+
+    DeleteEntity(probe);
     NDefCache::DestroyInstance();
 }
 
