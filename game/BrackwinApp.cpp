@@ -1,8 +1,8 @@
 #include "game/BrackwinApp.h"
 
 #include "audio/NAudioMgr.h"
-#include "components/ComponentVerbServices.h"
 #include "components/NBasingComponent.h"
+#include "components/NCamera.h"
 #include "core/NNoiseGenerator.h"
 #include "data/NStreamMgr.h"
 #include "entity/CommandText.h"
@@ -13,6 +13,7 @@
 #include "game/GameCamera.h"
 #include "game/GameChains.h"
 #include "game/GameControls.h"
+#include "game/GameplayConnection.h"
 #include "game/PhysicsConnection.h"
 #include "physics/NCollisionMgr.h"
 
@@ -32,13 +33,44 @@ int32_t BasingState(NHandle entity, uint32_t* outBase)
     *outBase = basing->GetBase()->GetHandle().GetNumber();
     return 1;
 }
+
+// The game's camera, as positional sounds and the capsule sort read it.
+bool ReadCamera(NGameCameraView& out)
+{
+    NCamera* camera = NBaseGame::GetInstance()->GetCamera();
+    if (!camera)
+        return false;
+    camera->UpdateMatrices();
+    out.mPosition = camera->mPosition;
+    out.mForward = camera->mForward;
+    out.mLeft = camera->mLeft;
+    return true;
+}
+
+void PlaceCamera(const Vec3& position, const Vec3& target)
+{
+    NCamera* camera = NBaseGame::GetInstance()->GetCamera();
+    Vec3 forward;
+    Vec3Normalize(target - position, forward);
+    if (!camera || Vec3LengthSq(forward) == 0.0f)
+        return;
+    camera->mPosition = position;
+    camera->mForward = forward;
+    camera->MarkDirty();
+}
+
+void TeardownEarly()
+{
+    TeardownGameplay();
+    NCollisionMgr::DestroyInstance();
+}
 } // namespace
 
 BrackwinApp::BrackwinApp()
 {
     mServices.basingState = &BasingState;
     // The engine teardown reaches the libraries above the framework through this.
-    mServices.teardownEarly = &NCollisionMgr::DestroyInstance;
+    mServices.teardownEarly = &TeardownEarly;
 }
 
 BrackwinApp::~BrackwinApp()
@@ -91,7 +123,7 @@ void BrackwinApp::preinit()
 {
     NBaseGame::preinit();
     ConnectPhysics();
-    InstallComponentVerbServices();
+    ConnectGameplay(*this);
     ConnectDialogs();
     // After the engine's entries: names both know go to the engine.
     AppendGameChainEntries();
@@ -102,6 +134,8 @@ void BrackwinApp::init()
     NBaseGame::init();
     if (HasStartFailed())
         return;
+    mCamera = CreateGameCamera(GetChosenWidth(), GetChosenHeight());
+    GetGameCameraAccess() = NGameCameraAccess{&ReadCamera, &PlaceCamera};
     RegisterSoundCues();
     ApplyBrightness();
 }
@@ -129,6 +163,9 @@ void BrackwinApp::shutdown()
     delete mShakeNoise;
     mShakeNoise = nullptr;
     NBaseGame::shutdown();
+    GetGameCameraAccess() = NGameCameraAccess();
+    delete mCamera;
+    mCamera = nullptr;
 }
 
 void BrackwinApp::CreateRenderPasses()

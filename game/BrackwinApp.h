@@ -6,7 +6,7 @@
 // collision and physics libraries and appends the game's entries to the
 // extension chains at start-up, puts the game's effects on the audio buses
 // and registers its sound cues, creates the "Gameplay" controls with their
-// default bindings, places the camera, and flushes the deferred script lines
+// default bindings, makes and places the camera, and flushes the deferred script lines
 // after each fixed step. It has no intro cinematic.
 //
 // The player and the world are set by the game flow; until a game runs both

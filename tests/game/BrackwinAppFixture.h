@@ -4,6 +4,7 @@
 // the singletons the test fills are put back afterwards.
 
 #include "audio/NAudioMgr.h"
+#include "components/GameplayAppServices.h"
 #include "data/NConfigVar.h"
 #include "data/NDefCache.h"
 #include "data/NSaveMgr.h"
@@ -77,7 +78,8 @@ protected:
           mVerbHandlers(VerbHandlerList.GetCount()), mConditionHandlers(ConditionHandlerList.GetCount()),
           mMaterialCreators(MaterialCreatorList.GetCount()), mUnitConverters(gUnitConverters.GetCount()),
           mScriptServices(GetScriptServices()), mVerbServices(GetVerbServices()),
-          mContactHooks(gCollisionContactHooks), mPhysicsServices(GetPhysicsAppServices())
+          mContactHooks(gCollisionContactHooks), mPhysicsServices(GetPhysicsAppServices()),
+          mGameplayServices(GetGameplayAppServices())
     {
         mHome.BecomeDataHome();
         mApp = new TestBrackwinApp();
@@ -105,6 +107,7 @@ protected:
         GetVerbServices() = mVerbServices;
         gCollisionContactHooks = mContactHooks;
         GetPhysicsAppServices() = mPhysicsServices;
+        GetGameplayAppServices() = mGameplayServices;
         SetEntitySpawnedHook(nullptr);
         SetEntityDeletedHook(nullptr);
         NCoreApp::DestroyInstance(false);
@@ -130,4 +133,5 @@ private:
     NVerbServices mVerbServices;
     NCollisionContactHooks mContactHooks;
     NPhysicsAppServices mPhysicsServices;
+    NGameplayAppServices mGameplayServices;
 };

@@ -3,7 +3,9 @@
 
 #include "game/BrackwinApp.h"
 
+#include "components/GameplayAppServices.h"
 #include "components/NBasingComponent.h"
+#include "components/NHealthComponent.h"
 #include "data/NDefCache.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EntitySpawn.h"
@@ -178,6 +180,34 @@ TEST_F(BrackwinAppTest, PreinitConnectsTheRespawnAndBasingVerbs)
 
     DeleteEntity(rider);
     DeleteEntity(base);
+    NDefCache::DestroyInstance();
+}
+
+// The gameplay components answer the script in the program; the camera's
+// pixel projection waits for the renderer's size.
+TEST_F(BrackwinAppTest, PreinitConnectsTheGameplayComponents)
+{
+    mApp->preinit();
+    NStreamMgr::GetInstance()->AddDirectorySource(mHome.Path().c_str());
+    WriteDefinitionFile(mHome, "HealthProbe.ndd", {Node("Health", {{"Max", "10"}, {"Default", "4"}})});
+    NDefinitionList list;
+    list.Add(Id("HealthProbe.ndd"));
+    NEntity* probe = SpawnEntityFromDefinitions<NEntity>(list, NHandle(), kNoSpawnGuid);
+    ASSERT_NE(probe, nullptr);
+    const NHealthComponent* health = GetComponent<NHealthComponent>(probe);
+    ASSERT_NE(health, nullptr);
+
+    ExecuteCommandText(NString("heal Self 3"), probe->GetHandle(), NHandle());
+    EXPECT_FLOAT_EQ(health->Health, 7.0f);
+    ExecuteCommandText(NString("setmaxhealth Self 5"), probe->GetHandle(), NHandle());
+    EXPECT_FLOAT_EQ(health->MaxHealth, 5.0f);
+
+    float width = 0.0f;
+    float height = 0.0f;
+    ASSERT_NE(GetGameplayAppServices().scaledOutputSize, nullptr);
+    EXPECT_FALSE(GetGameplayAppServices().scaledOutputSize(width, height)) << "no renderer yet";
+
+    DeleteEntity(probe);
     NDefCache::DestroyInstance();
 }
 
