@@ -262,7 +262,8 @@ inline Window WaitForWindowOf(pid_t pid, const char* title, std::chrono::seconds
 class PrivateDisplay
 {
 public:
-    PrivateDisplay()
+    // screen: the server's screen, width x height x depth.
+    explicit PrivateDisplay(const char* screen = "1920x1080x24")
     {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0)
@@ -271,7 +272,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
         std::string fd = std::to_string(pipeEnds[1]);
-        std::vector<std::string> words = {"Xvfb", "-displayfd", fd, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"};
+        std::vector<std::string> words = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (std::string& word : words)
             argv.push_back(word.data());

@@ -9,17 +9,21 @@
 #include "data/NStreamMgr.h"
 #include "platform/Platform.h"
 #include "render/NBmpImage.h"
+#include "render/NGLTechnique.h"
 #include "render/NRenderGroup.h"
 #include "render/NRenderTarget.h"
 #include "render/NVertexBuffer.h"
 #include "render/RendererServices.h"
 #include "render/VertexUsage.h"
+#include "render/TechniqueFiles.h"
+#include "render/gl/GLRenderStates.h"
 #include "tests/render/ImageBytes.h"
 #include "tests/render/RenderTestSupport.h"
 #include "tests/render/SizedGame.h"
 #include "tests/render/gl/GLTestSupport.h"
 #include "tests/support/TempFolder.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -405,5 +409,60 @@ TEST_F(NRendererPixels, FormatCodesMapToTheDeviceFormats)
     // Without the application's answer the renderer takes the precise format.
     mRenderer->SetRenderSettingsSource(nullptr);
     EXPECT_EQ(mRenderer->GetTextureFormat(kTextureFormatARGBHPM), GL_RGBA16F);
+}
+
+// A pass's render states, read back from OpenGL after the pass drew.
+TEST_F(NRendererPixels, RenderStateBlocksReachOpenGL)
+{
+    InstallGLStateAppliers(*mRenderer);
+    NRenderGroup* group = DrawGroupUnder(mRenderer->GetRootPass());
+    AddMesh(group, &CreateQuadMesh);
+    NGLPass* pass = mEffect->GetDeviceEffect()->mTechniques[0]->mPasses[0];
+    const auto drawWith = [&](const char* states) {
+        ReadPassStates(*pass, states, strlen(states));
+        mRenderer->RenderFrame();
+    };
+
+    glBlendFunc(GL_ZERO, GL_ONE);
+    drawWith("[RenderStates]\nSrcBlend: SrcAlpha\n");
+    EXPECT_EQ(GetInts(GL_BLEND_SRC)[0], GL_ZERO) << "one factor alone changes nothing";
+    drawWith("[RenderStates]\nSrcBlend: SrcAlpha\nDestBlend: InvSrcAlpha\nAlphaBlendEnable: True\n");
+    EXPECT_EQ(GetInts(GL_BLEND_SRC)[0], GL_SRC_ALPHA);
+    EXPECT_EQ(GetInts(GL_BLEND_DST)[0], GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+
+    GLfloat reference = -1.0f;
+    drawWith("[RenderStates]\nAlphaTestEnable: True\nAlphaFunc: Greater\nAlphaRef: 128\n");
+    EXPECT_EQ(GetInts(GL_ALPHA_TEST_FUNC)[0], GL_GREATER);
+    glGetFloatv(GL_ALPHA_TEST_REF, &reference);
+    EXPECT_NEAR(reference, 128.0f / 255.0f, 1e-3f);
+    drawWith("[RenderStates]\nAlphaFunc: Greater\nAlphaRef: 300\nAlphaTestEnable: False\n");
+    glGetFloatv(GL_ALPHA_TEST_REF, &reference);
+    EXPECT_FLOAT_EQ(reference, 1.0f);
+    EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+
+    GLfloat units = 0.0f;
+    drawWith("[RenderStates]\nDepthBias: 0.5\n");
+    EXPECT_TRUE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+    EXPECT_TRUE(glIsEnabled(GL_POLYGON_OFFSET_LINE));
+    glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
+    EXPECT_FLOAT_EQ(units, 0.5f * 16777216.0f);
+    drawWith("[RenderStates]\nDepthBias: 0\n");
+    EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+    EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_POINT));
+
+    drawWith("[RenderStates]\nCullMode: ccw\nZFunc: LessEqual\nFillMode: Wireframe\n");
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE)) << "values ignore case";
+    EXPECT_EQ(GetInts(GL_FRONT_FACE)[0], GL_CW);
+    EXPECT_EQ(GetInts(GL_DEPTH_FUNC)[0], GL_LEQUAL);
+    EXPECT_EQ(GetInts(GL_POLYGON_MODE)[0], GL_LINE);
+    // An unknown cull mode applies nothing: the previous state stays.
+    drawWith("[RenderStates]\nCullMode: Sideways\nFillMode: Solid\n");
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_EQ(GetInts(GL_FRONT_FACE)[0], GL_CW);
+    drawWith("[RenderStates]\nCullMode: None\n");
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_EQ(GetInts(GL_FRONT_FACE)[0], GL_CCW);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 } // namespace
