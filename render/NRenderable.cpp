@@ -53,6 +53,12 @@ NAssetCreator* NMesh::CreateCopy() const
     return copy;
 }
 
+void NMesh::ReleaseDeviceResources()
+{
+    if (NRenderer* renderer = NRenderer::GetExisting())
+        renderer->ReleaseMeshBuffers(*this);
+}
+
 NRenderableInst::NRenderableInst(NMesh* source) : mSource(source)
 {
     if (!mSource)

@@ -60,6 +60,9 @@ public:
     void Draw(NRenderer& renderer, NRenderableInst* instance) override;
     virtual void OnFirstInstance() {}
     virtual void OnLastInstance() {}
+    // Releases and frees the vertex and index buffers (meshes that renew
+    // their buffers after a renderer reset register for it).
+    void ReleaseDeviceResources() override;
 
     // A plain mesh sharing this one's buffers and primitive type.
     NAssetCreator* CreateCopy() const override;
