@@ -6,6 +6,8 @@
 #include "render/NRenderer.h"
 #include "render/NVertexBuffer.h"
 
+#include <utility>
+
 void NRenderableInterface::Draw(NRenderer&, NRenderableInst*)
 {
 }
@@ -59,21 +61,29 @@ void NMesh::ReleaseDeviceResources()
         renderer->ReleaseMeshBuffers(*this);
 }
 
-NRenderableInst::NRenderableInst(NMesh* source) : mSource(source)
+NRenderableInst::NRenderableInst(NMesh* source)
 {
-    if (!mSource)
-        return;
-    if (mSource->mInstanceCount == 0)
-        mSource->OnFirstInstance();
-    ++mSource->mInstanceCount;
+    SetSource(source);
 }
 
 NRenderableInst::~NRenderableInst()
 {
-    if (!mSource || mSource->mInstanceCount == 0)
+    SetSource(nullptr);
+}
+
+void NRenderableInst::SetSource(NMesh* source)
+{
+    if (source == mSource)
         return;
-    if (--mSource->mInstanceCount == 0)
-        mSource->OnLastInstance();
+    if (source)
+    {
+        if (source->mInstanceCount == 0)
+            source->OnFirstInstance();
+        ++source->mInstanceCount;
+    }
+    NMesh* old = std::exchange(mSource, source);
+    if (old && old->mInstanceCount > 0 && --old->mInstanceCount == 0)
+        old->OnLastInstance();
 }
 
 NMaterialInterface* NRenderableInst::GetMaterial() const

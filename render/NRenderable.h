@@ -79,6 +79,9 @@ public:
     explicit NRenderableInst(NMesh* source);
     ~NRenderableInst() override;
 
+    // Draws another mesh: the old one loses an instance, the new one gains one.
+    void SetSource(NMesh* source);
+
     // Its own material, else its mesh's.
     NMaterialInterface* GetMaterial() const override;
     NRenderableInst* AsInstance() override { return this; }
@@ -89,5 +92,5 @@ public:
     // A new instance over the same mesh, without a material of its own.
     NAssetCreator* CreateCopy() const override;
 
-    NMesh* mSource = nullptr;
+    NMesh* mSource = nullptr; // counted: change it through SetSource
 };
