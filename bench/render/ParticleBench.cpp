@@ -6,25 +6,17 @@
 // per second / 1000 is particles per millisecond. Needs an X display
 // (xvfb-run); without one it reports nothing.
 
-#include "app/NWindow.h"
-#include "app/tosk/NSDLPlatform.h"
+#include "bench/render/GLBench.h"
 #include "render/NEffect.h"
 #include "render/NGLTechnique.h"
 #include "render/NMaterial.h"
 #include "render/NParticleEmitter.h"
 #include "render/NRenderGroup.h"
 #include "render/NRenderTarget.h"
-#include "render/NRenderer.h"
-#include "render/NTexture.h"
 #include "render/NVertexBuffer.h"
-#include "render/gl/NGLDevice.h"
-
-#include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -46,12 +38,8 @@ void main()
 
 constexpr const char* kFragmentShader = "#version 120\nvarying vec4 shade;\nvoid main() { gl_FragColor = shade; }\n";
 
-struct Scene
+struct Scene : GLBenchContext
 {
-    NSDLPlatform platform;
-    NWindow* window = nullptr;
-    NGLDevice device;
-    NRenderer* renderer = nullptr;
     std::unique_ptr<NEffect> effect;
     std::unique_ptr<NMaterial> material;
     std::unique_ptr<NParticleEmitter> emitter;
@@ -61,14 +49,8 @@ Scene* gScene = nullptr;
 
 bool BuildScene(Scene& scene)
 {
-    if (!scene.platform.Init())
+    if (!scene.Start("ParticleBench", 64, 64))
         return false;
-    scene.window = scene.platform.CreateGameWindow("ParticleBench", 64, 64);
-    scene.renderer = NRenderer::GetInstance();
-    scene.renderer->SetBackend(&scene.device);
-    if (!scene.window || !scene.renderer->Init(scene.window, 64, 64))
-        return false;
-    scene.renderer->SetSwapInterval(0);
 
     auto* pass = new NGLPass();
     NProgramBuild build;
@@ -112,11 +94,8 @@ void DestroyScene(Scene& scene)
         scene.emitter.reset();
         scene.material.reset();
         scene.effect.reset();
-        NTextureMgr::DestroyInstance();
-        NRenderer::DestroyInstance();
     }
-    delete scene.window;
-    scene.platform.Shutdown();
+    scene.Finish();
 }
 
 // Small particles spread over the target, each drifting and turning.
@@ -207,22 +186,8 @@ BENCHMARK(BM_ParticlesUpdatedAndFilled)->Arg(10000)->Arg(100000)->Unit(benchmark
 
 int main(int argc, char** argv)
 {
-    if (!getenv("DISPLAY"))
-    {
-        fprintf(stderr, "ParticleBench needs an X display (run it under xvfb-run)\n");
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
     Scene scene;
     gScene = &scene;
-    if (!BuildScene(scene))
-    {
-        fprintf(stderr, "ParticleBench: no OpenGL context\n");
-        DestroyScene(scene);
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DestroyScene(scene);
-    return 0;
+    return RunGLBenchmarks(
+        argc, argv, "ParticleBench", [] { return BuildScene(*gScene); }, [] { DestroyScene(*gScene); });
 }
