@@ -217,40 +217,30 @@ std::vector<Refusal> Refusals()
         many.mStreams.push_back(NM3DStreamData::Floats(16, 1, {0}));
     out.push_back({"17 streams", Write({many}, 3, 1), "17 streams"});
 
-    NM3DObjectData blend;
-    blend.mVertexCount = 1;
-    blend.mStreams.push_back({13, 1, 4, {1, 2, 3, 4}});
-    out.push_back({"version 2 usage 13", Write({blend}, 2, 0), "usage 13 has no component size"});
-
-    NM3DObjectData oddBytes;
-    oddBytes.mVertexCount = 1;
-    oddBytes.mStreams.push_back({0, 1, 6, {1, 2, 3, 4, 5, 6}});
-    out.push_back({"version 2 positions of 6 bytes", Write({oddBytes}, 2, 0), "6 bytes per vertex for usage 0"});
-
-    NM3DObjectData bytePositions;
-    bytePositions.mVertexCount = 1;
-    bytePositions.mStreams.push_back({0, 1, 3, {1, 2, 3}});
-    out.push_back({"positions of bytes", Write({bytePositions}, 3, 1), "has 3 components of 1 bytes"});
-
-    NM3DObjectData floatColours;
-    floatColours.mVertexCount = 1;
-    floatColours.mStreams.push_back(NM3DStreamData::Floats(4, 1, {1.0f}));
-    out.push_back({"colours of floats", Write({floatColours}, 3, 1), "usage 4 has 1 components of 4 bytes"});
-
-    NM3DObjectData threeColours;
-    threeColours.mVertexCount = 1;
-    threeColours.mStreams.push_back({4, 1, 3, {1, 2, 3}});
-    out.push_back({"colour of three bytes", Write({threeColours}, 3, 1), "colour stream of 3 bytes"});
-
-    NM3DObjectData fiveFloats;
-    fiveFloats.mVertexCount = 1;
-    fiveFloats.mStreams.push_back(NM3DStreamData::Floats(5, 5, {1, 2, 3, 4, 5}));
-    out.push_back({"five components", Write({fiveFloats}, 3, 1), "has 5 components"});
-
-    NM3DObjectData usage17;
-    usage17.mVertexCount = 1;
-    usage17.mStreams.push_back(NM3DStreamData::Floats(17, 1, {1}));
-    out.push_back({"usage 17", Write({usage17}, 3, 1), "stream usage 17"});
+    // One vertex with one stream, and the layout it is written in.
+    struct OneStream
+    {
+        const char* what;
+        NM3DStreamData stream;
+        uint8_t major;
+        const char* reason;
+    };
+    const OneStream streams[] = {
+        {"version 2 usage 13", {13, 1, 4, {1, 2, 3, 4}}, 2, "usage 13 has no component size"},
+        {"version 2 positions of 6 bytes", {0, 1, 6, {1, 2, 3, 4, 5, 6}}, 2, "6 bytes per vertex for usage 0"},
+        {"positions of bytes", {0, 1, 3, {1, 2, 3}}, 3, "has 3 components of 1 bytes"},
+        {"colours of floats", NM3DStreamData::Floats(4, 1, {1.0f}), 3, "usage 4 has 1 components of 4 bytes"},
+        {"colour of three bytes", {4, 1, 3, {1, 2, 3}}, 3, "colour stream of 3 bytes"},
+        {"five components", NM3DStreamData::Floats(5, 5, {1, 2, 3, 4, 5}), 3, "has 5 components"},
+        {"usage 17", NM3DStreamData::Floats(17, 1, {1}), 3, "stream usage 17"},
+    };
+    for (const OneStream& one : streams)
+    {
+        NM3DObjectData object;
+        object.mVertexCount = 1;
+        object.mStreams.push_back(one.stream);
+        out.push_back({one.what, Write({object}, one.major, 1), one.reason});
+    }
 
     std::vector<uint8_t> manyObjects = {'.', 'm', '3', 'd', 3, 1, 0, 0};
     AppendLE32(manyObjects, 0x7FFFFFFF);

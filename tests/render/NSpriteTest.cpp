@@ -33,15 +33,6 @@ public:
     }
 };
 
-class CountingMesh : public NMesh
-{
-public:
-    void OnFirstInstance() override { ++mFirst; }
-    void OnLastInstance() override { ++mLast; }
-    int mFirst = 0;
-    int mLast = 0;
-};
-
 TEST_F(NSpriteTest, StartsWithoutSourceMaterialOrTexture)
 {
     NSprite sprite;
