@@ -1,7 +1,8 @@
 #pragma once
 // What the renderer's benchmarks stand on: SDL, a small window, the OpenGL
-// device and the renderer on it, ended in the program's order; and their
-// main, which reports nothing without an X display (run under xvfb-run).
+// device and the renderer on it, ended in the program's order; a device that
+// leaves the frame's calls out; and their main, which reports nothing without
+// an X display (run under xvfb-run).
 
 #include "app/NWindow.h"
 #include "app/tosk/NSDLPlatform.h"
@@ -49,6 +50,22 @@ struct GLBenchContext
     NWindow* window = nullptr;
     NGLDevice device;
     NRenderer* renderer = nullptr;
+};
+
+// The OpenGL device with the frame's calls left out: what the renderer costs
+// by itself (walking the tree, sorting, choosing runs, binding scopes).
+class SilentDevice : public NGLDevice
+{
+public:
+    void BindFramebuffer(const NGLResource*) override {}
+    void SetViewport(int32_t, int32_t, int32_t, int32_t) override {}
+    void SetDepthRange(float, float) override {}
+    void Clear(bool, bool, const uint8_t[4], float) override {}
+    void UseProgram(uint32_t) override {}
+    void BindVertexStreams(const NVertexBuffer&, const NGLPass&) override {}
+    void BindIndexBuffer(const NGLBuffer*) override {}
+    void DrawIndexed(bool, uint32_t) override {}
+    void SetUniformVector(const NGLUniform&, const float[4]) override {}
 };
 
 // Runs the registered benchmarks between build and destroy (destroy also

@@ -145,7 +145,7 @@ void BM_ParticlesUpdatedAndDrawn(benchmark::State& state)
 BENCHMARK(BM_ParticlesUpdatedAndDrawn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The OpenGL device with the streams mapped into memory and nothing drawn.
-class MemoryDevice : public NGLDevice
+class MemoryDevice : public SilentDevice
 {
 public:
     void* MapBuffer(NGLBuffer* buffer, bool) override
@@ -155,14 +155,6 @@ public:
         return bytes.data();
     }
     void UnmapBuffer(NGLBuffer*) override {}
-    void BindFramebuffer(const NGLResource*) override {}
-    void SetViewport(int32_t, int32_t, int32_t, int32_t) override {}
-    void SetDepthRange(float, float) override {}
-    void Clear(bool, bool, const uint8_t[4], float) override {}
-    void UseProgram(uint32_t) override {}
-    void BindVertexStreams(const NVertexBuffer&, const NGLPass&) override {}
-    void BindIndexBuffer(const NGLBuffer*) override {}
-    void DrawIndexed(bool, uint32_t) override {}
 
     std::map<const NGLBuffer*, std::vector<uint8_t>> mBytes;
 };

@@ -191,22 +191,6 @@ void BM_Renderer(benchmark::State& state)
 }
 BENCHMARK(BM_Renderer)->Unit(benchmark::kMicrosecond);
 
-// The OpenGL device with the frame's calls left out: what the renderer costs
-// by itself (walking the tree, sorting, choosing runs, binding scopes).
-class SilentDevice : public NGLDevice
-{
-public:
-    void BindFramebuffer(const NGLResource*) override {}
-    void SetViewport(int32_t, int32_t, int32_t, int32_t) override {}
-    void SetDepthRange(float, float) override {}
-    void Clear(bool, bool, const uint8_t[4], float) override {}
-    void UseProgram(uint32_t) override {}
-    void BindVertexStreams(const NVertexBuffer&, const NGLPass&) override {}
-    void BindIndexBuffer(const NGLBuffer*) override {}
-    void DrawIndexed(bool, uint32_t) override {}
-    void SetUniformVector(const NGLUniform&, const float[4]) override {}
-};
-
 void BM_RendererWithoutDevice(benchmark::State& state)
 {
     SilentDevice silent;
