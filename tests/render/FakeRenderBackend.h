@@ -63,8 +63,13 @@ public:
         Log("%s buffer %u of %zu bytes", indices ? "index" : "vertex", buffer->mName, bytes);
         return buffer;
     }
-    void* MapBuffer(NGLBuffer* buffer, bool) override { return mBufferBytes[buffer->mName].data(); }
-    void UnmapBuffer(NGLBuffer*) override {}
+    void* MapBuffer(NGLBuffer* buffer, bool writeOnly) override
+    {
+        ++mMapCount;
+        mMappedWriteOnly = mMappedWriteOnly || writeOnly;
+        return mBufferBytes[buffer->mName].data();
+    }
+    void UnmapBuffer(NGLBuffer*) override { ++mUnmapCount; }
     void DeleteBuffer(NGLBuffer* buffer) override
     {
         Log("delete buffer %u", buffer->mName);
@@ -232,6 +237,10 @@ public:
     std::map<uint32_t, std::vector<uint8_t>> mBufferBytes; // buffer name -> contents
     uint32_t mNextName = 1;
     bool mContextWorks = true;
+    // Buffer mappings, which write no line: streams rewritten per draw map often.
+    uint32_t mMapCount = 0;
+    uint32_t mUnmapCount = 0;
+    bool mMappedWriteOnly = false; // any mapping asked for write-only access
 
 private:
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)))

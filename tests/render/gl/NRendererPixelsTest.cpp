@@ -20,7 +20,7 @@
 #include "tests/render/ImageBytes.h"
 #include "tests/render/RenderTestSupport.h"
 #include "tests/render/SizedGame.h"
-#include "tests/render/gl/GLTestSupport.h"
+#include "tests/render/gl/PixelTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstring>
@@ -64,100 +64,25 @@ public:
     float mPlacement[4] = {1.0f, 1.0f, 0.0f, 0.0f};
 };
 
-class NRendererPixels : public GLRendererTest
+class NRendererPixels : public GLPixelTest
 {
 protected:
-    void SetUp() override
-    {
-        GLRendererTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        mHome.BecomeDataHome();
-        mGame = new SizedGame();
-        mGame->Choose(kWidth, kHeight);
-        mGame->UseWindow(mWindow);
-        ConnectRenderer(*mGame, mDevice);
-    }
-
-    void TearDown() override
-    {
-        if (mGame)
-        {
-            for (auto& mesh : mMeshes)
-                mRenderer->ReleaseMeshBuffers(*mesh);
-            mMeshes.clear();
-            mEffect.reset();
-        }
-        GLRendererTest::TearDown();
-        NStreamMgr::DestroyInstance();
-        NCoreApp::DestroyInstance(false);
-        NConfigVarMgr::DestroyInstance();
-    }
-
-    template <class T>
-    T* Child(NRenderPass_Subpasses* parent)
-    {
-        T* pass = mRenderer->FindOrAddPass<T>(gNullNameId);
-        parent->mChildren.Add(pass);
-        return pass;
-    }
-
-    NRenderPass_Clear* ClearChild(NRenderPass_Subpasses* parent, uint8_t r, uint8_t g, uint8_t b)
-    {
-        auto* clear = Child<NRenderPass_Clear>(parent);
-        clear->mClearColor = true;
-        clear->mClearDepth = true;
-        clear->mColor[0] = r;
-        clear->mColor[1] = g;
-        clear->mColor[2] = b;
-        clear->mColor[3] = 255;
-        return clear;
-    }
-
     // The plain coloured technique, and a group drawn by a pass under parent.
     NRenderGroup* DrawGroupUnder(NRenderPass_Subpasses* parent)
     {
         NGLPass* pass = MakePass(mDevice, kVertexShader, kFragmentShader, {{kVertexUsagePosition, "position"}});
-        mEffect = std::make_unique<NEffect>(NHashedString::FromText("Plain"),
-                                            MakeTable({MakeTechnique("Plain", {pass})}));
+        NRenderGroup* group = DrawGroupWith(parent, pass);
         Declare(*mEffect, pass, "placement", kParamTypeVector, kScopeRenderable);
         Declare(*mEffect, pass, "color", kParamTypeVector, kScopeRenderable);
-        mMaterial.reset(MakeMaterial(*mEffect, "Plain"));
-        auto* draw = Child<NRenderPass_DrawGroups>(parent);
-        NRenderGroup* group = mRenderer->FindOrAddRenderGroup(NHashedString::FromText("Pixels"));
-        draw->mGroups.Add(group);
         return group;
     }
 
     PlacedMesh* AddMesh(NRenderGroup* group, void (*build)(NMesh&))
     {
-        mMeshes.push_back(std::make_unique<PlacedMesh>());
-        PlacedMesh* mesh = mMeshes.back().get();
+        auto mesh = std::make_unique<PlacedMesh>();
         build(*mesh);
-        mesh->mMaterial = mMaterial.get();
-        group->Add(mesh);
-        return mesh;
+        return Keep(std::move(mesh), group);
     }
-
-    // The target's colour texture as red, green, blue, alpha, bottom row first.
-    std::vector<uint8_t> ReadTarget(const NRenderTarget& target)
-    {
-        std::vector<uint8_t> pixels(static_cast<size_t>(target.mWidth) * target.mHeight * 4);
-        mRenderer->ReadBackRenderTarget(pixels.size(), target.mColorTexture, pixels.data());
-        return pixels;
-    }
-
-    static std::array<int, 3> At(const std::vector<uint8_t>& pixels, int width, int x, int y)
-    {
-        const size_t i = (static_cast<size_t>(y) * width + x) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-
-    TempFolder mHome;
-    SizedGame* mGame = nullptr;
-    std::unique_ptr<NEffect> mEffect;
-    std::unique_ptr<NMaterial> mMaterial;
-    std::vector<std::unique_ptr<PlacedMesh>> mMeshes;
 };
 
 TEST_F(NRendererPixels, AClearPassFillsTheBackBufferWithItsColour)
