@@ -411,6 +411,14 @@ void NInputHandler::BuildKeyTextTable()
     }
 }
 
+void NInputHandler::GetTypingModifiers(bool& shift, bool& capsLock) const
+{
+    shift = false;
+    capsLock = false;
+    if (gDevices)
+        gDevices->GetTypingModifiers(shift, capsLock);
+}
+
 uint32_t NInputHandler::GetKeyText(int32_t code) const
 {
     const uint8_t* entry = mKeyText[code & 0xFF];
