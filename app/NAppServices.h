@@ -15,12 +15,15 @@
 
 #include <cstdint>
 
+class ConfirmationMenu;
 class NBaseGame;
 class NEntity;
+class NMenu;
 class NMatrix;
 class NServiceXmlNode;
 class NTask;
 class NCamera;
+class TextEntryMenu;
 struct NKeyRepeatState;
 
 // Receives the final reply of an exchange with the event web service, on the
@@ -36,6 +39,11 @@ struct NAppServices
     void (*menuDestroyAll)() = nullptr;
     bool (*menuOpenTitle)() = nullptr;          // false when no title menu was made
     bool (*menuOpenPause)() = nullptr;
+    // The engine's stock menus, one new menu per call (null: not in this
+    // program); kind is an NBaseGame::MenuKind, flag its one argument.
+    NMenu* (*createMenu)(int32_t kind, bool flag) = nullptr;
+    ConfirmationMenu* (*createConfirmationMenu)(bool withCancel) = nullptr;
+    TextEntryMenu* (*createTextEntryMenu)(bool withCancel) = nullptr;
 
     // ---- Developer console ----
     bool (*consoleIsOpen)() = nullptr;
@@ -159,7 +167,8 @@ struct NAppServices
 
     // ---- Teardown of the singletons of later subsystems, in engine order ----
     // After the save store and the definition cache, before the handles.
-    void (*teardownEarly)() = nullptr;         // palette, menus, collision, glyph aliases
+    void (*teardownMenus)() = nullptr;         // before the early ones
+    void (*teardownEarly)() = nullptr;         // palette, collision, glyph aliases
     void (*teardownRenderAssets)() = nullptr;  // textures and effects: before the device
     void (*teardownAudio)() = nullptr;
     void (*teardownInput)() = nullptr;         // recorder, controls, input handler, translations
