@@ -10,6 +10,7 @@
 #include "game/GameChains.h"
 #include "game/PhysicsConnection.h"
 #include "physics/NCollisionMgr.h"
+#include "ui/MenuServices.h"
 
 #include <cstdio>
 
@@ -65,6 +66,12 @@ void BrackwinApp::preinit()
     ConnectDialogs();
     // After the engine's entries: names both know go to the engine.
     AppendGameChainEntries();
+}
+
+void BrackwinApp::postinit()
+{
+    LoadMenuSound();
+    NBaseGame::postinit();
 }
 
 void BrackwinApp::FixedUpdate()

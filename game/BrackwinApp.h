@@ -25,6 +25,8 @@ public:
     float GetDefaultFOV() const override { return 60.0f; }
     void addStreamSources() override;
     void preinit() override;
+    // The menu sound, before the start-up cinematics and the title menu.
+    void postinit() override;
     void FixedUpdate() override;
 
 private:

@@ -3,6 +3,7 @@
 #include "app/NAppServices.h"
 #include "app/NBaseGame.h"
 #include "app/NConsoleCommands.h"
+#include "audio/NAudioMgr.h"
 #include "ui/ConfirmationMenu.h"
 #include "ui/NLogoSplashCinematic.h"
 #include "ui/NMenuMgr.h"
@@ -131,4 +132,16 @@ void InstallMenus(NAppServices& services, NConsoleSubsystems* console, const NMe
     services.teardownMenus = &NMenuMgr::DestroyInstance;
     if (console)
         console->openTextEntryMenu = &OpenTextEntryMenu;
+}
+
+void PlayMenuSound(NHashedString sound, NHashedString bus)
+{
+    NAudioMgr::GetInstance()->PlaySound(sound, bus, 0.0f);
+}
+
+void LoadMenuSound()
+{
+    const NHashedString boop = NHashedString::FromText("Boop");
+    NAudioMgr::GetInstance()->LoadSound("menu.wav", boop);
+    NMenuMgr::GetInstance()->mMenuSound = boop;
 }
