@@ -4,6 +4,7 @@
 #include "ui/NMenuSlider.h"
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -15,43 +16,51 @@ protected:
     void SetUp() override
     {
         MenuTest::SetUp();
-        mSlider.Place(100.0f, 300.0f, 4, &mFont, 1.0f);
+        // Made after the fixture's game: an item asks the game for its group.
+        mSlider = std::make_unique<NMenuSlider>();
+        mSlider->Place(100.0f, 300.0f, 4, &mFont, 1.0f);
     }
 
     // The knob's position along its run, 0..1.
-    float Position() const { return (mSlider.mKnobX - 5.0f) / 70.0f; }
+    float Position() const { return (mSlider->mKnobX - 5.0f) / 70.0f; }
 
-    NMenuSlider mSlider;
+    void TearDown() override
+    {
+        mSlider.reset();
+        MenuTest::TearDown();
+    }
+
+    std::unique_ptr<NMenuSlider> mSlider;
 };
 
 TEST_F(MenuSliderTest, TheTrackIsEightGlyphsAndTheKnobOne)
 {
-    EXPECT_EQ(mSlider.mTrackText.CountChars(-1), 8);
-    EXPECT_EQ(mSlider.mWidth, 80.0f);
-    EXPECT_EQ(mSlider.GetKnobWidth(), 10.0f);
-    EXPECT_EQ(mSlider.mClickKind, NMenuItem::kClickSlider);
-    EXPECT_TRUE(mSlider.IsHorizontalValue());
+    EXPECT_EQ(mSlider->mTrackText.CountChars(-1), 8);
+    EXPECT_EQ(mSlider->mWidth, 80.0f);
+    EXPECT_EQ(mSlider->GetKnobWidth(), 10.0f);
+    EXPECT_EQ(mSlider->mClickKind, NMenuItem::kClickSlider);
+    EXPECT_TRUE(mSlider->IsHorizontalValue());
 }
 
 TEST_F(MenuSliderTest, OneStepIsFivePercentOfTheTrack)
 {
-    mSlider.SetValue(0.5f);
-    EXPECT_FLOAT_EQ(mSlider.mKnobX, 40.0f);
-    mSlider.Step(1);
-    EXPECT_FLOAT_EQ(mSlider.mKnobX, 44.0f);
-    EXPECT_FLOAT_EQ(mSlider.mKnobTarget, mSlider.mKnobX) << "a step ends like a drag";
-    mSlider.Step(-1);
-    mSlider.Step(-1);
-    EXPECT_FLOAT_EQ(mSlider.mKnobX, 36.0f);
+    mSlider->SetValue(0.5f);
+    EXPECT_FLOAT_EQ(mSlider->mKnobX, 40.0f);
+    mSlider->Step(1);
+    EXPECT_FLOAT_EQ(mSlider->mKnobX, 44.0f);
+    EXPECT_FLOAT_EQ(mSlider->mKnobTarget, mSlider->mKnobX) << "a step ends like a drag";
+    mSlider->Step(-1);
+    mSlider->Step(-1);
+    EXPECT_FLOAT_EQ(mSlider->mKnobX, 36.0f);
     for (int i = 0; i < 30; ++i)
-        mSlider.Step(-1);
-    EXPECT_FLOAT_EQ(mSlider.mKnobX, 5.0f) << "held at the end of the track";
-    EXPECT_FLOAT_EQ(mSlider.GetValue(), 0.0f);
+        mSlider->Step(-1);
+    EXPECT_FLOAT_EQ(mSlider->mKnobX, 5.0f) << "held at the end of the track";
+    EXPECT_FLOAT_EQ(mSlider->GetValue(), 0.0f);
 }
 
 TEST_F(MenuSliderTest, SnapPointsCatchOnlyWhatLiesAheadOfTheStep)
 {
-    mSlider.AddSnapPoint(0.5f);
+    mSlider->AddSnapPoint(0.5f);
     // A step moves the knob by 4 / 70 of its run.
     struct Case
     {
@@ -68,38 +77,38 @@ TEST_F(MenuSliderTest, SnapPointsCatchOnlyWhatLiesAheadOfTheStep)
     };
     for (const Case& c : cases)
     {
-        mSlider.SetValue(c.from);
-        mSlider.Step(c.step);
+        mSlider->SetValue(c.from);
+        mSlider->Step(c.step);
         EXPECT_NEAR(Position(), c.expected, 1e-5f) << c.from << " " << c.step;
     }
 }
 
 TEST_F(MenuSliderTest, AnExponentOfTwoGivesAQuarterAtTheMiddle)
 {
-    mSlider.mMin = 0.0f;
-    mSlider.mMax = 8.0f;
-    mSlider.mExponent = 2.0f;
-    mSlider.mKnobTarget = 40.0f;
-    mSlider.UpdateKnob(NMenuSlider::kNoHint);
-    EXPECT_FLOAT_EQ(mSlider.GetValue(), 2.0f);
-    mSlider.SetValue(2.0f);
-    EXPECT_FLOAT_EQ(mSlider.mKnobX, 40.0f);
-    mSlider.AddSnapPoint(2.0f);
-    EXPECT_FLOAT_EQ(mSlider.mSnapPoints[0], 0.5f);
+    mSlider->mMin = 0.0f;
+    mSlider->mMax = 8.0f;
+    mSlider->mExponent = 2.0f;
+    mSlider->mKnobTarget = 40.0f;
+    mSlider->UpdateKnob(NMenuSlider::kNoHint);
+    EXPECT_FLOAT_EQ(mSlider->GetValue(), 2.0f);
+    mSlider->SetValue(2.0f);
+    EXPECT_FLOAT_EQ(mSlider->mKnobX, 40.0f);
+    mSlider->AddSnapPoint(2.0f);
+    EXPECT_FLOAT_EQ(mSlider->mSnapPoints[0], 0.5f);
 }
 
 TEST_F(MenuSliderTest, DragAndPointAtMoveTheKnobWithoutSnappingBack)
 {
-    mSlider.SetValue(0.0f);
-    mSlider.PointAt(mSlider.mLeft + 40.0f);
-    EXPECT_FLOAT_EQ(mSlider.mKnobX, 40.0f);
-    mSlider.Drag(10.0f);
-    EXPECT_FLOAT_EQ(mSlider.mKnobX, 50.0f);
-    mSlider.Drag(100.0f);
-    EXPECT_FLOAT_EQ(mSlider.mKnobX, 75.0f);
-    EXPECT_FLOAT_EQ(mSlider.mKnobTarget, 150.0f) << "the target runs on until the drag ends";
-    mSlider.EndDrag();
-    EXPECT_FLOAT_EQ(mSlider.mKnobTarget, 75.0f);
+    mSlider->SetValue(0.0f);
+    mSlider->PointAt(mSlider->mLeft + 40.0f);
+    EXPECT_FLOAT_EQ(mSlider->mKnobX, 40.0f);
+    mSlider->Drag(10.0f);
+    EXPECT_FLOAT_EQ(mSlider->mKnobX, 50.0f);
+    mSlider->Drag(100.0f);
+    EXPECT_FLOAT_EQ(mSlider->mKnobX, 75.0f);
+    EXPECT_FLOAT_EQ(mSlider->mKnobTarget, 150.0f) << "the target runs on until the drag ends";
+    mSlider->EndDrag();
+    EXPECT_FLOAT_EQ(mSlider->mKnobTarget, 75.0f);
 }
 
 TEST_F(MenuSliderTest, LeftAndRightOnASliderStepItInsteadOfMoving)

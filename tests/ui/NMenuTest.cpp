@@ -117,6 +117,7 @@ TEST_F(MenuScreenTest, AltEnterIsNoAcceptAndShiftTabIsNoNext)
     Press("Accept");
     Press("NavNext");
     EXPECT_EQ(trace, (std::vector<std::string>{"M 9", "M 8"}));
+    Menus().DestroyAllMenus(); // while the trace lives
 }
 
 TEST_F(MenuScreenTest, AStillMouseSendsNothingAndAMoveOrClickSendsAPointerEvent)
@@ -143,6 +144,7 @@ TEST_F(MenuScreenTest, AStillMouseSendsNothingAndAMoveOrClickSendsAPointerEvent)
     trace.clear();
     Press("Click");
     EXPECT_EQ(trace, (std::vector<std::string>{"M 11", "M 9"}));
+    Menus().DestroyAllMenus(); // while the trace lives
 }
 
 TEST_F(MenuScreenTest, AClickOnALabelSelectsNothing)
