@@ -127,21 +127,7 @@ bool NTextEntryBuffer::InsertChar(char byte)
 
 bool NTextEntryBuffer::RepeatKey(NInputHandler& input, int32_t key)
 {
-    if (!input.IsKeyDown(key))
-        return false;
-    NKeyRepeatState& repeat = input.GetRepeatState();
-    if (input.IsKeyPressed(key))
-    {
-        repeat.mKey = key;
-        repeat.mTimer = 0.25f;
-        return true;
-    }
-    if (repeat.mKey == key && repeat.mTimer <= 0.0f)
-    {
-        repeat.mTimer = 0.05f;
-        return true;
-    }
-    return false;
+    return input.GetRepeatState().Fire(key, input.IsKeyDown(key), input.IsKeyPressed(key));
 }
 
 bool NTextEntryBuffer::HandleKeys()
