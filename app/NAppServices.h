@@ -15,15 +15,18 @@
 
 #include <cstdint>
 
+class ConfirmationMenu;
 class NBaseGame;
 class NEntity;
 class NMaterial;
+class NMenu;
 class NMatrix;
 class NMesh;
 class NRenderObject;
 class NServiceXmlNode;
 class NTask;
 class NCamera;
+class TextEntryMenu;
 struct NKeyRepeatState;
 
 // Receives the final reply of an exchange with the event web service, on the
@@ -51,6 +54,11 @@ struct NAppServices
     uint32_t (*menuOpacityColor)() = nullptr;
     float (*menuSlideOffset)() = nullptr;
     void (*menuAdjustOffset)(MenuOffset which, float& offset) = nullptr;
+    // The engine's stock menus, one new menu per call (null: not in this
+    // program); kind is an NBaseGame::MenuKind, flag its one argument.
+    NMenu* (*createMenu)(int32_t kind, bool flag) = nullptr;
+    ConfirmationMenu* (*createConfirmationMenu)(bool withCancel) = nullptr;
+    TextEntryMenu* (*createTextEntryMenu)(bool withCancel) = nullptr;
 
     // ---- Developer console ----
     bool (*consoleIsOpen)() = nullptr;
@@ -189,7 +197,8 @@ struct NAppServices
 
     // ---- Teardown of the singletons of later subsystems, in engine order ----
     // After the save store and the definition cache, before the handles.
-    void (*teardownEarly)() = nullptr;         // palette, menus, collision, glyph aliases
+    void (*teardownMenus)() = nullptr;         // before the early ones
+    void (*teardownEarly)() = nullptr;         // palette, collision, glyph aliases
     void (*teardownRenderAssets)() = nullptr;  // textures and effects: before the device
     void (*teardownAudio)() = nullptr;
     void (*teardownInput)() = nullptr;         // recorder, controls, input handler, translations

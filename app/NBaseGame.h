@@ -33,17 +33,20 @@
 #include <cstddef>
 #include <cstdint>
 
+class ConfirmationMenu;
 class NCamera;
 class NDatum;
 class NEntity;
 class NMaterial;
 class NMesh;
+class NMenu;
 class NRenderDevice;
 class NResSensListener;
 class NTask;
 class NTextInputListener;
 class NWindow;
 class NWindowShell;
+class TextEntryMenu;
 struct NEntitySaveState;
 
 class NBaseGame : public NCoreApp, public NRenderSettingsSource
@@ -220,6 +223,38 @@ public:
     // A text the game supplies for a string file, section and key (dialog texts).
     virtual NString ResolveTextToken(const char*, NHashedString, NHashedString) const { return NString(); }
     virtual NString GetPauseMenuExtraText() const { return NString(); }
+
+    // ---- Menu factories ----
+    // Each makes a new engine menu (owned by the caller until it is opened),
+    // or null when this program has no such menu; menus that open another
+    // ask these, so a game can put its own menus in place.
+    enum MenuKind
+    {
+        kTitleMenu,
+        kPauseMenu,
+        kOptionsMenu,
+        kVideoMenu,
+        kAudioMenu,
+        kControlsMenu,
+        kGameOptionsMenu,
+        kAccessibilityMenu,
+        kAboutMenu,
+        kLanguageMenu,
+    };
+    NMenu* CreateMenu(MenuKind kind, bool flag = false);
+    virtual NMenu* CreateTitleMenu(bool demo) { return CreateMenu(kTitleMenu, demo); }
+    virtual NMenu* CreatePauseMenu() { return CreateMenu(kPauseMenu); }
+    // Built with its items at once.
+    virtual NMenu* CreateOptionsMenu() { return CreateMenu(kOptionsMenu); }
+    virtual NMenu* CreateVideoMenu() { return CreateMenu(kVideoMenu); }
+    virtual NMenu* CreateAudioMenu() { return CreateMenu(kAudioMenu); }
+    virtual NMenu* CreateControlsMenu() { return CreateMenu(kControlsMenu); }
+    virtual NMenu* CreateGameOptionsMenu() { return CreateMenu(kGameOptionsMenu); }
+    virtual NMenu* CreateAccessibilityMenu() { return CreateMenu(kAccessibilityMenu); }
+    virtual NMenu* CreateAboutMenu() { return CreateMenu(kAboutMenu); }
+    virtual NMenu* CreateLanguageMenu() { return CreateMenu(kLanguageMenu); }
+    virtual ConfirmationMenu* CreateConfirmationMenu(bool withCancel);
+    virtual TextEntryMenu* CreateTextEntryMenu(bool withCancel);
     virtual int32_t GetVesperId() const { return 0; }
     virtual int32_t GetIconResourceId() const { return 0; }
     virtual bool UsesDepthBackdrop() const { return true; }
@@ -341,6 +376,12 @@ public:
     bool UsesHighPerfMode() const override;
     virtual void PlayIntroSplash();
     void StartIntroSplash(NTask* cinematic);
+    // The next start-up cinematic becomes a task; with none left a new game
+    // starts (quick start 2) or the title menu opens. Nothing while exiting.
+    void AdvanceIntroSplash();
+    // Sent to the pre-HUD pass as "FadeOut": 1 shows the picture, 0 is black.
+    float GetFadeValue() const { return mFadeValue; }
+    void SetFadeValue(float value) { mFadeValue = value; }
     void SaveConfig();
     int IsQuickStart() const;
     float GetTimeScale() const;
@@ -348,10 +389,6 @@ public:
     void RemoveTimeScale(NHashedString name) { mTimeScales.Erase(name); }
     void SetSlowMotion(float rate);
     float GetBrightnessFactor() const { return mBrightnessFactor; }
-    // The picture's fade (1 shows it): the pre-HUD pass multiplies the scene
-    // by it; cinematics and the title menu animate it.
-    float GetFadeValue() const { return mFadeValue; }
-    void SetFadeValue(float value) { mFadeValue = value; }
 
     static void OnFpsSettingsChanged();
     static void OnFovChanged();
@@ -491,7 +528,7 @@ protected:
     NString mStartFailure;            // why start-up cannot go on; empty while it can
     NTreeMap<NHashedString, float> mTimeScales;
     float mBrightnessFactor = 1.0f;
-    float mFadeValue = 1.0f;
+    float mFadeValue = 1.0f;          // animated by the logo splash and the title menu
     bool mForceLogging = true;        // until preinit registered the settings
     int32_t mChosenWidth = 0;
     int32_t mChosenHeight = 0;

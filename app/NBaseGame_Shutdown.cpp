@@ -155,6 +155,8 @@ void NBaseGame::DestroyEngineSubsystems(bool workersStopped)
 {
     NSaveMgr::DestroyInstance();
     NDefCache::DestroyInstance();
+    if (mServices.teardownMenus)
+        mServices.teardownMenus();
     if (mServices.teardownEarly)
         mServices.teardownEarly();
     NHandleMgr::DestroyInstance();

@@ -16,6 +16,7 @@
 #include "game/GameplayConnection.h"
 #include "game/PhysicsConnection.h"
 #include "physics/NCollisionMgr.h"
+#include "ui/MenuServices.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -193,6 +194,12 @@ void BrackwinApp::SetUpDefaultControlBindings()
 {
     NBaseGame::SetUpDefaultControlBindings();
     BindGameDefaults();
+}
+
+void BrackwinApp::postinit()
+{
+    LoadMenuSound();
+    NBaseGame::postinit();
 }
 
 void BrackwinApp::FixedUpdate()

@@ -63,6 +63,8 @@ public:
     void PlayIntroSplash() override {}
     // The sound cues, then the camera-shake noise and the start camera.
     void RegisterSoundCues();
+    // The menu sound, before the start-up cinematics and the title menu.
+    void postinit() override;
 
     void FixedUpdate() override;
 

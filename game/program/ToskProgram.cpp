@@ -14,6 +14,8 @@
 #include "render/gl/GLRenderStates.h"
 #include "render/gl/NGLDevice.h"
 #include "ui/LocalizationServices.h"
+#include "ui/MenuServices.h"
+#include "ui/NMenuMgr.h"
 
 #include <string>
 
@@ -34,6 +36,11 @@ int RunToskProgram(BrackwinApp* game, int argc, char** argv)
         NConsoleSystem console(*game, &BrackwinConsoleCommands::Make);
         ConnectRendererCommands(console.GetCommands().GetSubsystems());
         InstallLocalization(game->GetServices(), &console.GetCommands().GetSubsystems());
+        // The menus draw nothing until the engine has a menu font and the
+        // menu materials; they are driven and answer all the same.
+        NMenuEnvironment menus;
+        menus.playSound = &PlayMenuSound;
+        InstallMenus(game->GetServices(), &console.GetCommands().GetSubsystems(), menus);
         NInputSystem input(*game, &inputDevices);
         NInputSystem::InstallConsoleCommands(console.GetCommands().GetSubsystems());
         NOnlineServices online(*game, &console.GetCommands());

@@ -71,6 +71,13 @@ class PictureTestApp : public BrackwinApp
 public:
     PictureTestApp() : mSteps(ReadScript(getenv("VELK_TEST_SCRIPT"))) {}
 
+    // The pictures show the render path alone: no title menu over it, fading in.
+    void postinit() override
+    {
+        mServices.menuOpenTitle = nullptr;
+        BrackwinApp::postinit();
+    }
+
     void Update() override
     {
         BrackwinApp::Update();
