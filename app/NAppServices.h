@@ -79,6 +79,8 @@ struct NAppServices
     void (*loadControlBindings)(const char* path) = nullptr;
     void (*writeControlBindings)(const char* path) = nullptr;
     NHashedString (*selectedControllerName)() = nullptr; // null name: none
+    // "Xbox", "Gen" and "PS" become the glyph-set family of the pad in use.
+    void (*resolveGlyphSetFamily)(NHashedString& family) = nullptr;
     bool (*recorderActive)(float* outStep) = nullptr;   // recording or playing
     int32_t (*recorderMode)() = nullptr;                // 0 idle, 1 recording, 2 playing
     void (*setRecorderStep)(float step) = nullptr;
@@ -112,6 +114,9 @@ struct NAppServices
     void (*selectFinalPassTechnique)(float brightness, bool highPerfMode) = nullptr;
     void (*applyHighPerfPasses)(bool highPerfMode) = nullptr; // pre-HUD pass and setters
     void (*setGlyphSetAlias)(NHashedString glyphSet) = nullptr; // null name: remove
+    // The engine's glyph sets; then its fonts and console backdrop; then
+    // their deletion (NEngineAssets of the application object).
+    void (*preLoadEngineAssets)() = nullptr;
     void (*loadEngineAssets)() = nullptr;
     void (*releaseEngineAssets)() = nullptr;
     // After the engine assets: the root pass, render targets, passes, groups

@@ -185,6 +185,8 @@ void NBaseGame::init()
     CreateAudioBuses();
     CreateControls();
     LoadControlBindings();
+    PreLoadEngineAssets();
+    LogStep("NBaseGame::LoadEngineAssets");
     if (mServices.loadEngineAssets)
         mServices.loadEngineAssets();
 }

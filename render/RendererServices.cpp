@@ -3,6 +3,7 @@
 #include "app/NBaseGame.h"
 #include "app/NConsoleCommands.h"
 #include "entity/NRenderObject.h"
+#include "render/NGlyphAliasMap.h"
 #include "render/NRenderGroup.h"
 #include "render/NRenderer.h"
 #include "render/NTexture.h"
@@ -35,6 +36,7 @@ void ReleaseRenderResources()
 
 void TeardownRenderAssets()
 {
+    NGlyphAliasMap::Clear();
     NTextureMgr::DestroyInstance();
 }
 

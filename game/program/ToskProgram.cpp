@@ -12,6 +12,7 @@
 #include "render/NRenderer.h"
 #include "render/RendererServices.h"
 #include "render/gl/NGLDevice.h"
+#include "ui/EngineAssetServices.h"
 #include "ui/LocalizationServices.h"
 
 #include <string>
@@ -35,6 +36,7 @@ int RunToskProgram(BrackwinApp* game, int argc, char** argv)
         NInputSystem input(*game, &inputDevices);
         NInputSystem::InstallConsoleCommands(console.GetCommands().GetSubsystems());
         NOnlineServices online(*game, &console.GetCommands());
+        NEngineAssetServices assets(*game, &console.GetConsole());
         code = game->run(commandLine.c_str());
     }
     // Shut down with the application; only its memory is left.
