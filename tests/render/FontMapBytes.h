@@ -32,7 +32,7 @@ inline void AppendTestFloat(std::vector<uint8_t>& out, float value)
 // countOverride is not negative. Metrics: height, ascent and external leading
 // as given, the other fields numbered so misplaced reads show.
 inline std::vector<uint8_t> MakeFontMap(bool tagged, int32_t height, int32_t ascent, int32_t externalLeading,
-                                        std::initializer_list<TestGlyph> glyphs, int64_t countOverride = -1)
+                                        const std::vector<TestGlyph>& glyphs, int64_t countOverride = -1)
 {
     std::vector<uint8_t> out;
     if (tagged)
