@@ -8,7 +8,6 @@
 // byte set, the text starts with an image of that set and a tag opening that
 // style (record ids are the process's own, so the corpus cannot hold them).
 
-#include "app/NWindow.h"
 #include "core/NInlineTextRecord.h"
 #include "render/NFont.h"
 #include "render/NGlyphAliasMap.h"
@@ -17,6 +16,7 @@
 #include "core/NString.h"
 #include "tests/render/FakeRenderBackend.h"
 #include "tests/render/FontMapBytes.h"
+#include "tests/render/NullWindow.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,22 +25,6 @@
 
 namespace
 {
-class FuzzWindow : public NWindow
-{
-public:
-    void Show() override {}
-    void Hide() override {}
-    void Raise() override {}
-    void SetSize(int, int) override {}
-    void GetSize(int& width, int& height) const override { width = height = 0; }
-    void SetPosition(int, int) override {}
-    void GetPosition(int& x, int& y) const override { x = y = 0; }
-    int GetDisplayIndex() const override { return 0; }
-    void SetFullscreenDesktop(bool) override {}
-    void SetGrab(bool) override {}
-    void* GetNativeHandle() const override { return nullptr; }
-};
-
 struct Setup
 {
     Setup()
@@ -63,7 +47,7 @@ struct Setup
     }
 
     FakeRenderBackend mBackend;
-    FuzzWindow mWindow;
+    NullWindow mWindow;
     NFont mFont;
     NXboxGlyphs mGlyphs;
 };

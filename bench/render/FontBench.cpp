@@ -4,12 +4,12 @@
 // shadowed; laid out and written into the font's quad batches. The device is
 // a recording stand-in, so the figure is the font's own CPU cost.
 
-#include "app/NWindow.h"
 #include "core/NColor.h"
 #include "render/NFont.h"
 #include "render/NRenderer.h"
 #include "tests/render/FakeRenderBackend.h"
 #include "tests/render/FontMapBytes.h"
+#include "tests/render/NullWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,26 +18,10 @@
 
 namespace
 {
-class BenchWindow : public NWindow
-{
-public:
-    void Show() override {}
-    void Hide() override {}
-    void Raise() override {}
-    void SetSize(int, int) override {}
-    void GetSize(int& width, int& height) const override { width = height = 0; }
-    void SetPosition(int, int) override {}
-    void GetPosition(int& x, int& y) const override { x = y = 0; }
-    int GetDisplayIndex() const override { return 0; }
-    void SetFullscreenDesktop(bool) override {}
-    void SetGrab(bool) override {}
-    void* GetNativeHandle() const override { return nullptr; }
-};
-
 void ConsoleAndOverlays(benchmark::State& state)
 {
     FakeRenderBackend backend;
-    BenchWindow window;
+    NullWindow window;
     NRenderer* renderer = NRenderer::GetInstance();
     renderer->SetBackend(&backend);
     renderer->Init(&window, 1280, 720);
