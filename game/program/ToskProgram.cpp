@@ -11,6 +11,7 @@
 #include "online/NOnlineServices.h"
 #include "render/NRenderer.h"
 #include "render/RendererServices.h"
+#include "render/gl/GLRenderStates.h"
 #include "render/gl/NGLDevice.h"
 #include "ui/EngineAssetServices.h"
 #include "ui/LocalizationServices.h"
@@ -25,6 +26,7 @@ int RunToskProgram(BrackwinApp* game, int argc, char** argv)
     NSDLInputDevices inputDevices;
     game->SetPlatform(&platform);
     ConnectRenderer(*game, device);
+    InstallGLStateAppliers(*NRenderer::GetInstance());
     InstallAudioServices(game->GetServices());
     int code = 0;
     {
