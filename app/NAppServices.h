@@ -51,6 +51,8 @@ struct NAppServices
     uint32_t (*menuOpacityColor)() = nullptr;
     float (*menuSlideOffset)() = nullptr;
     void (*menuAdjustOffset)(MenuOffset which, float& offset) = nullptr;
+    // The menu backdrop's opacity 0..1 (0 with no menu open or no menus).
+    float (*menuBackdropOpacity)() = nullptr;
 
     // ---- Developer console ----
     bool (*consoleIsOpen)() = nullptr;

@@ -4,6 +4,7 @@
 #include "app/NConsole.h"
 #include "core/NColor.h"
 #include "render/NFont.h"
+#include "render/NDefaultHUDMaterial.h"
 #include "render/NGlyphAliasMap.h"
 #include "render/NMaterial.h"
 #include "render/NRenderGroup.h"
@@ -229,6 +230,20 @@ void SetEntries(NAppServices& services, bool installed)
     NGlyphAliasMap::SetFamilyResolver(installed ? &ResolveFamilyByInput : nullptr);
 }
 } // namespace
+
+NEngineAssetMaterials GetEngineAssetMaterials()
+{
+    NEngineAssetMaterials materials;
+    materials.mGlyph = [](NShaderParamSource* source) -> NMaterialInterface* {
+        return CreateDefaultGlyphMaterial(source);
+    };
+    materials.mGlyphMenu = [](NShaderParamSource* source) -> NMaterialInterface* {
+        return CreateDefaultGlyphMenuMaterial(source);
+    };
+    materials.mHUD = [](NShaderParamSource* source) -> NMaterialInterface* { return CreateDefaultHUDMaterial(source); };
+    materials.mConsoleBackdrop = []() -> NMaterialInterface* { return new NConsoleBackdropMaterial(0); };
+    return materials;
+}
 
 NEngineAssetServices::NEngineAssetServices(NBaseGame& app, NConsole* console, const NEngineAssetMaterials& materials)
     : mApp(app), mConsole(console), mView(std::make_unique<ConsoleView>(app))

@@ -36,6 +36,11 @@ struct NEngineAssetMaterials
     NMaterialInterface* (*mConsoleBackdrop)() = nullptr;
 };
 
+// The engine's own: NDefaultGlyphMaterial, NDefaultGlyphMaterial_Menu,
+// NDefaultHUDMaterial (each with the object's parameter source attached) and
+// NConsoleBackdropMaterial for the console (no menu opacity).
+NEngineAssetMaterials GetEngineAssetMaterials();
+
 class NEngineAssetServices
 {
 public:

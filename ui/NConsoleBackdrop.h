@@ -7,11 +7,17 @@
 // pixels from the top of the screen. NMenuBackdrop is the same quad in the
 // menus' colours.
 //
+// NConsoleBackdropMaterial draws either with the "Backdrop" technique of
+// "__VELK_Console_Backdrop.fxo" and answers "invHalfScreenHeight" (2 over the
+// chosen resolution's height) and "BackdropOpacity": 1 for the console's, the
+// menus' backdrop opacity for the menus'.
+//
 // Ownership: made once with its buffers, which live as long as it does; the
 // owner gives it its material, keeps it in a render group, releases its
 // buffers (NRenderer::ReleaseMeshBuffers) and deletes it. Main thread only.
 
 #include "core/NMatrix.h"
+#include "render/NMaterial.h"
 #include "render/NRenderable.h"
 
 #include <cstdint>
@@ -34,4 +40,17 @@ public:
     bool SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin) override;
 
     NMatrix mMatrix; // identity until the owner sets it
+};
+
+class NConsoleBackdropMaterial : public NRTTIClass<NMaterial, "NConsoleBackdropMaterial">
+{
+public:
+    // Loads the effect (or takes another reference to it) and its technique.
+    explicit NConsoleBackdropMaterial(uint8_t useMenuOpacity);
+    // Releases the reference.
+    ~NConsoleBackdropMaterial() override;
+
+    bool SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin) override;
+
+    uint8_t mUseMenuOpacity;
 };

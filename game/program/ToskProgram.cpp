@@ -38,7 +38,7 @@ int RunToskProgram(BrackwinApp* game, int argc, char** argv)
         NInputSystem input(*game, &inputDevices);
         NInputSystem::InstallConsoleCommands(console.GetCommands().GetSubsystems());
         NOnlineServices online(*game, &console.GetCommands());
-        NEngineAssetServices assets(*game, &console.GetConsole());
+        NEngineAssetServices assets(*game, &console.GetConsole(), GetEngineAssetMaterials());
         code = game->run(commandLine.c_str());
     }
     // Shut down with the application; only its memory is left.

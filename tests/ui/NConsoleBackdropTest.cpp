@@ -1,4 +1,5 @@
 #include "render/NEffect.h"
+#include "render/NGLTechnique.h"
 #include "render/NVertexBuffer.h"
 #include "tests/render/RenderTestSupport.h"
 #include "tests/render/RendererFixture.h"
@@ -82,5 +83,35 @@ TEST_F(NConsoleBackdropTest, MatrixIsSentAsWvpMatAndOtherParametersGoToAttachedS
     EXPECT_TRUE(backdrop.SetShaderParam(&other, gNullNameId, &backdrop));
     EXPECT_EQ(attached.mSeen, std::vector<NHashedString>{NHashedString::FromText("somethingElse")});
     mRenderer->ReleaseMeshBuffers(backdrop);
+}
+float MenuOpacity()
+{
+    return 0.5f;
+}
+
+TEST_F(NConsoleBackdropTest, MaterialSendsTheScreenHeightAndTheOpacityOfItsOwner)
+{
+    auto answer = [this](NMaterial& material, const char* name) {
+        NGLUniform uniform(7, 0, 1, 0x1406);
+        NEffectParam parameter(&uniform, NHashedString::FromText(name), kParamTypeFloat, 1, nullptr);
+        EXPECT_TRUE(material.SetShaderParam(&parameter, gNullNameId, &material)) << name;
+        return mBackend.mUniformValues[7].at(0);
+    };
+    NConsoleBackdropMaterial console(0);
+    NConsoleBackdropMaterial menu(1);
+    // The chosen resolution is 1280 x 720.
+    EXPECT_FLOAT_EQ(answer(console, "invHalfScreenHeight"), 2.0f / 720.0f);
+    EXPECT_FLOAT_EQ(answer(console, "BackdropOpacity"), 1.0f);
+    EXPECT_FLOAT_EQ(answer(menu, "BackdropOpacity"), 0.0f) << "no menus";
+    mGame->GetServices().menuBackdropOpacity = &MenuOpacity;
+    EXPECT_FLOAT_EQ(answer(menu, "BackdropOpacity"), 0.5f);
+    EXPECT_FLOAT_EQ(answer(console, "BackdropOpacity"), 1.0f);
+    mGame->GetServices().menuBackdropOpacity = nullptr;
+
+    RecordingSource attached;
+    console.AddParamSource(&attached);
+    NEffectParam other(nullptr, NHashedString::FromText("wvpMat"), kParamTypeMatrix, 1, nullptr);
+    EXPECT_TRUE(console.SetShaderParam(&other, gNullNameId, &console));
+    EXPECT_EQ(attached.mSeen, std::vector<NHashedString>{NHashedString::FromText("wvpMat")});
 }
 } // namespace
