@@ -59,6 +59,8 @@ struct NAppServices
     NMenu* (*createMenu)(int32_t kind, bool flag) = nullptr;
     ConfirmationMenu* (*createConfirmationMenu)(bool withCancel) = nullptr;
     TextEntryMenu* (*createTextEntryMenu)(bool withCancel) = nullptr;
+    // The menu backdrop's opacity 0..1 (0 with no menu open or no menus).
+    float (*menuBackdropOpacity)() = nullptr;
 
     // ---- Developer console ----
     bool (*consoleIsOpen)() = nullptr;
@@ -103,6 +105,8 @@ struct NAppServices
     void (*loadControlBindings)(const char* path) = nullptr;
     void (*writeControlBindings)(const char* path) = nullptr;
     NHashedString (*selectedControllerName)() = nullptr; // null name: none
+    // "Xbox", "Gen" and "PS" become the glyph-set family of the pad in use.
+    void (*resolveGlyphSetFamily)(NHashedString& family) = nullptr;
     bool (*recorderActive)(float* outStep) = nullptr;   // recording or playing
     int32_t (*recorderMode)() = nullptr;                // 0 idle, 1 recording, 2 playing
     void (*setRecorderStep)(float step) = nullptr;
@@ -150,6 +154,9 @@ struct NAppServices
     // Lists every render-state value the loaded effects use (Alt+R).
     void (*dumpRenderStates)() = nullptr;
     void (*setGlyphSetAlias)(NHashedString glyphSet) = nullptr; // null name: remove
+    // The engine's glyph sets; then its fonts and console backdrop; then
+    // their deletion (NEngineAssets of the application object).
+    void (*preLoadEngineAssets)() = nullptr;
     void (*loadEngineAssets)() = nullptr;
     void (*releaseEngineAssets)() = nullptr;
     // After the engine assets: the root pass, render targets, passes, groups

@@ -35,6 +35,7 @@
 
 class ConfirmationMenu;
 class NCamera;
+class NConsoleBackdrop;
 class NDatum;
 class NEntity;
 class NMaterial;
@@ -48,6 +49,23 @@ class NWindow;
 class NWindowShell;
 class TextEntryMenu;
 struct NEntitySaveState;
+class NFont;
+class NGlyphSet;
+
+// The render objects the engine draws with itself, made at start-up by the
+// renderer's asset loading (NAppServices) and deleted again at shutdown: the
+// ten button glyph sets in creation order (Xbox-style, PlayStation-style and
+// generic, each for the HUD, the menus and the console, then the menus' UI
+// set), the HUD, menu and console fonts and the console backdrop.
+struct NEngineAssets
+{
+    static constexpr int kGlyphSetCount = 10;
+    NGlyphSet* mGlyphSets[kGlyphSetCount] = {};
+    NFont* mHUDFont = nullptr;
+    NFont* mMenuFont = nullptr;
+    NConsoleBackdrop* mConsoleBackdrop = nullptr;
+    NFont* mConsoleFont = nullptr;
+};
 
 class NBaseGame : public NCoreApp, public NRenderSettingsSource
 {
@@ -356,6 +374,18 @@ public:
     // The sweep after each fixed step: dead entities of the object list go.
     void DeleteDeadObjects();
 
+    // ---- Engine assets ----
+    // Makes the engine's glyph sets; a game loads its own assets after it.
+    virtual void PreLoadEngineAssets();
+    // Deletes the fonts, glyph sets and console backdrop made at start-up.
+    void ReleaseEngineAssets();
+    NEngineAssets& GetEngineAssets() { return mEngineAssets; }
+    // The overlays' font; the HUD font unless a game draws them otherwise.
+    virtual NFont* GetDefaultFont() const { return mEngineAssets.mHUDFont; }
+    virtual NFont* GetHUDFont() const { return mEngineAssets.mHUDFont; }
+    virtual NFont* GetMenuFont() const { return mEngineAssets.mMenuFont; }
+    virtual NFont* GetConsoleFont() const { return mEngineAssets.mConsoleFont; }
+
     // ---- Settings ----
     virtual float GetDefaultFOV() const { return 75.0f; }
     virtual float GetDefaultFixedEngineFPS() const { return 0.0f; }
@@ -523,6 +553,7 @@ protected:
     NAppServices mServices;
 
     NCamera* mCamera = nullptr;
+    NEngineAssets mEngineAssets;
     NFrameClock mClock;
     NString mCommandLine;
     NString mStartFailure;            // why start-up cannot go on; empty while it can

@@ -75,8 +75,7 @@ void NBaseGame::shutdown()
         mServices.clearTextureBindings();
     DeleteAllObjects(false);
     DeleteTrackedObjects(false);
-    if (mServices.releaseEngineAssets)
-        mServices.releaseEngineAssets();
+    ReleaseEngineAssets();
     if (mServices.releaseRenderResources)
         mServices.releaseRenderResources();
     mClock.FreeHistories();

@@ -188,6 +188,7 @@ void NBaseGame::init()
     CreateAudioBuses();
     CreateControls();
     LoadControlBindings();
+    PreLoadEngineAssets();
     LoadEngineAssets();
 }
 

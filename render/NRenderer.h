@@ -101,6 +101,10 @@ public:
     void RequestCapture() { mCaptureRequested = true; }
     bool IsCaptureRequested() const { return mCaptureRequested; }
     int32_t GetCaptureCounter() const { return mCaptureCounter; }
+    // Renderables with a per-frame queue (fonts, glyph sets) empty it once
+    // drawn; cleared, a second draw in the same frame draws the queue again.
+    bool EmptiesDrawQueues() const { return mEmptyDrawQueues; }
+    void SetEmptyDrawQueues(bool empty) { mEmptyDrawQueues = empty; }
 
     // ---- Passes and groups ----
     NRenderPass_Subpasses* GetRootPass() const { return mRootPass; }
@@ -249,6 +253,7 @@ private:
     NArray<NRenderTarget*> mRenderTargets;
     bool mCaptureRequested = false;
     int32_t mCaptureCounter = 0;
+    bool mEmptyDrawQueues = true;
     NRenderPass_Subpasses* mRootPass = nullptr; // not in the pass map
     NTreeMap<NHashedString, NRenderPassInterface*> mPasses;
     NTreeMap<NHashedString, NRenderGroup*> mGroups;

@@ -13,6 +13,7 @@
 #include "render/RendererServices.h"
 #include "render/gl/GLRenderStates.h"
 #include "render/gl/NGLDevice.h"
+#include "ui/EngineAssetServices.h"
 #include "ui/LocalizationServices.h"
 #include "ui/MenuServices.h"
 #include "ui/NMenuMgr.h"
@@ -44,6 +45,7 @@ int RunToskProgram(BrackwinApp* game, int argc, char** argv)
         NInputSystem input(*game, &inputDevices);
         NInputSystem::InstallConsoleCommands(console.GetCommands().GetSubsystems());
         NOnlineServices online(*game, &console.GetCommands());
+        NEngineAssetServices assets(*game, &console.GetConsole(), GetEngineAssetMaterials());
         code = game->run(commandLine.c_str());
     }
     // Shut down with the application; only its memory is left.
