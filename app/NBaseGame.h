@@ -385,6 +385,8 @@ public:
     virtual NFont* GetHUDFont() const { return mEngineAssets.mHUDFont; }
     virtual NFont* GetMenuFont() const { return mEngineAssets.mMenuFont; }
     virtual NFont* GetConsoleFont() const { return mEngineAssets.mConsoleFont; }
+    // The font of the HUD and in-world texts: the HUD font unless a game has its own.
+    virtual NFont* GetGameFont() const { return mEngineAssets.mHUDFont; }
 
     // ---- Settings ----
     virtual float GetDefaultFOV() const { return 75.0f; }

@@ -13,9 +13,14 @@
 #include "game/GameCamera.h"
 #include "game/GameChains.h"
 #include "game/GameControls.h"
+#include "game/GameFonts.h"
+#include "game/HudGlyphs.h"
 #include "game/GameplayConnection.h"
 #include "game/PhysicsConnection.h"
 #include "physics/NCollisionMgr.h"
+#include "render/NGlyphAliasMap.h"
+#include "render/NRenderGroup.h"
+#include "render/NRenderer.h"
 #include "ui/MenuServices.h"
 
 #include <cstdio>
@@ -60,6 +65,25 @@ void PlaceCamera(const Vec3& position, const Vec3& target)
     camera->MarkDirty();
 }
 
+// Into the group when the render path has it; otherwise it is kept but not drawn.
+void AddToGroup(NHashedString groupId, NRenderableInterface* renderable)
+{
+    if (NRenderGroup* group = NRenderer::GetInstance()->FindRenderGroup(groupId))
+        group->Add(renderable);
+}
+
+template <class T>
+void Release(T*& object)
+{
+    if (!object)
+        return;
+    if (NRenderer* renderer = NRenderer::GetExisting())
+        renderer->RemoveFromAllRenderGroups(object);
+    delete object->mMaterial;
+    delete object;
+    object = nullptr;
+}
+
 void TeardownEarly()
 {
     TeardownGameplay();
@@ -76,7 +100,8 @@ BrackwinApp::BrackwinApp()
 
 BrackwinApp::~BrackwinApp()
 {
-    // Normally gone with shutdown; a run that never got there leaves it.
+    // Normally gone with shutdown; a run that never got there leaves them.
+    ReleaseGameAssets();
     delete mShakeNoise;
 }
 
@@ -158,6 +183,7 @@ void BrackwinApp::shutdown()
         mServices.menuDestroyAll();
     NAudioMgr* audio = NAudioMgr::GetInstance();
     audio->ReleaseAllSounds();
+    ReleaseGameAssets();
     DeleteAllObjects(false);
     if (const uint32_t boop = audio->FindSound(NHashedString::FromText("Boop")))
         audio->DestroyObject(boop);
@@ -167,6 +193,59 @@ void BrackwinApp::shutdown()
     GetGameCameraAccess() = NGameCameraAccess();
     delete mCamera;
     mCamera = nullptr;
+}
+
+void BrackwinApp::PreLoadEngineAssets()
+{
+    NBaseGame::PreLoadEngineAssets();
+    ReleaseGameAssets();
+    mMenuFont = new PrimaryFont();
+    mMenuFont->mMaterial = CreateMenuGlyphMaterialInstance();
+    AddToGroup(GetMenuGroupId(), mMenuFont);
+    // Inline pictures in menu texts come from the menus' variants.
+    for (const char* family : {"xbox", "ps", "gen", "ui"})
+    {
+        char usage[16];
+        snprintf(usage, sizeof(usage), "%s_menu", family);
+        mMenuFont->SetGlyphUsage(NHashedString::FromText(family), NHashedString::FromText(usage));
+    }
+    mGameFont = new GameFont();
+    mHudGlyphs = new HUDGlyphs();
+    mHudGlyphs->mMaterial = CreateGameGlyphMaterialInstance();
+    AddToGroup(NHashedString::FromText("Glyph Group"), mHudGlyphs);
+    const NHashedString hud = NHashedString::FromText("hud");
+    const NHashedString hudGlyphs = NHashedString::FromText("hud_glyphs");
+    NGlyphAliasMap::GetInstance()->Register(hud, hudGlyphs, mHudGlyphs);
+    mGameFont->mMaterial = CreateGameFontMaterialInstance();
+    AddToGroup(NHashedString::FromText("Font Group"), mGameFont);
+    mGameFont->SetGlyphUsage(hud, hudGlyphs);
+}
+
+NFont* BrackwinApp::GetMenuFont() const
+{
+    return mMenuFont;
+}
+
+NFont* BrackwinApp::GetGameFont() const
+{
+    return mGameFont;
+}
+
+NMaterial* BrackwinApp::CreateMenuUnderlayMaterial()
+{
+    auto* material = new BrackwinUnderlayMaterial();
+    material->LoadResources();
+    return material;
+}
+
+void BrackwinApp::ReleaseGameAssets()
+{
+    Release(mMenuFont);
+    if (mHudGlyphs)
+        NGlyphAliasMap::GetInstance()->Register(NHashedString::FromText("hud"), NHashedString::FromText("hud_glyphs"),
+                                                nullptr);
+    Release(mHudGlyphs);
+    Release(mGameFont);
 }
 
 void BrackwinApp::CreateRenderPasses()

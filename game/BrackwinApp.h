@@ -6,16 +6,20 @@
 // collision and physics libraries and appends the game's entries to the
 // extension chains at start-up, puts the game's effects on the audio buses
 // and registers its sound cues, creates the "Gameplay" controls with their
-// default bindings, makes and places the camera, and flushes the deferred script lines
-// after each fixed step. It has no intro cinematic.
+// default bindings, makes its menu and game fonts and HUD glyphs and gives the
+// menus its underlay, makes and places the camera, and flushes the deferred
+// script lines after each fixed step. It has no intro cinematic.
 //
 // The player and the world are set by the game flow; until a game runs both
 // are null and their handles the null handle.
 
 #include "app/NBaseGame.h"
 
+class GameFont;
+class HUDGlyphs;
 class NEntity;
 class NNoiseGenerator;
+class PrimaryFont;
 
 class BrackwinApp : public NBaseGame
 {
@@ -42,6 +46,19 @@ public:
     const char* GetTitleTextureName() const override { return "title.dds"; }
     float GetTitleScale() const override { return 1.0f; }
     bool IsConsoleAllowedInDemoMode() const override { return true; }
+    // The game's underlay panel behind the menus.
+    NMaterial* CreateMenuUnderlayMaterial() override;
+
+    // ---- Fonts and HUD glyphs ----
+    // After the engine's glyph sets: the menu font, the game font and the HUD
+    // glyphs, each with its material and in its render group.
+    void PreLoadEngineAssets() override;
+    NFont* GetMenuFont() const override;
+    NFont* GetGameFont() const override;
+    HUDGlyphs* GetHudGlyphs() const { return mHudGlyphs; }
+    // Deletes the menu font, the HUD glyphs and the game font with their
+    // materials (shutdown; also when the object goes without one).
+    void ReleaseGameAssets();
 
     // ---- The running game ----
     NHandle GetPlayerHandle() const override;
@@ -73,6 +90,9 @@ protected:
     NEntity* mWorld = nullptr;
 
 private:
+    PrimaryFont* mMenuFont = nullptr; // from PreLoadEngineAssets to shutdown
+    GameFont* mGameFont = nullptr;
+    HUDGlyphs* mHudGlyphs = nullptr;
     NNoiseGenerator* mShakeNoise = nullptr; // from init to shutdown, ticking in group 1
     mutable char mVersion[32] = {};
 };
