@@ -4,6 +4,8 @@
 #include "tools/FontRaster.h"
 #include "tools/ImageCanvas.h"
 
+#include "tools/ToolFile.h"
+
 #include <algorithm>
 #include <cstring>
 #include <sstream>
@@ -59,21 +61,9 @@ struct BakedGlyph
 bool ParseFontRecipes(const std::string& text, std::vector<NFontRecipe>& out, std::string& error)
 {
     out.clear();
-    std::istringstream lines(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(lines, line))
-    {
-        ++number;
-        const size_t comment = line.find('#');
-        if (comment != std::string::npos)
-            line.erase(comment);
-        std::istringstream words(line);
+    return ForEachRecipeLine(text, [&](std::istringstream& words, const std::string& where) {
         NFontRecipe recipe;
-        if (!(words >> recipe.mName))
-            continue;
-        const std::string where = "line " + std::to_string(number) + ": ";
-        if (!(words >> recipe.mFontFile >> recipe.mPixelHeight >> recipe.mAtlasSize))
+        if (!(words >> recipe.mName >> recipe.mFontFile >> recipe.mPixelHeight >> recipe.mAtlasSize))
         {
             error = where + "expected <name> <font file> <pixel size> <atlas size> <ranges>...";
             return false;
@@ -101,8 +91,8 @@ bool ParseFontRecipes(const std::string& text, std::vector<NFontRecipe>& out, st
             return false;
         }
         out.push_back(std::move(recipe));
-    }
-    return true;
+        return true;
+    });
 }
 
 bool BakeFont(const NFontRecipe& recipe, const std::filesystem::path& fontFolder, NBakedFont& out,

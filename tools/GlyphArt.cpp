@@ -3,6 +3,8 @@
 #include "tools/FontRaster.h"
 #include "tools/ImageCanvas.h"
 
+#include "tools/ToolFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -214,20 +216,9 @@ void DrawShape(NCanvas& canvas, const Frame& frame, const NGlyphShape& shape)
 bool ParseGlyphArt(const std::string& text, std::vector<NGlyphAtlasArt>& out, std::string& error)
 {
     out.clear();
-    std::istringstream lines(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(lines, line))
-    {
-        ++number;
-        const size_t comment = line.find('#');
-        if (comment != std::string::npos)
-            line.erase(comment);
-        std::istringstream words(line);
+    return ForEachRecipeLine(text, [&](std::istringstream& words, const std::string& where) {
         std::string kind;
-        if (!(words >> kind))
-            continue;
-        const std::string where = "line " + std::to_string(number) + ": ";
+        words >> kind;
         if (kind == "atlas")
         {
             NGlyphAtlasArt atlas;
@@ -238,7 +229,7 @@ bool ParseGlyphArt(const std::string& text, std::vector<NGlyphAtlasArt>& out, st
                 return false;
             }
             out.push_back(std::move(atlas));
-            continue;
+            return true;
         }
         if (out.empty())
         {
@@ -257,7 +248,7 @@ bool ParseGlyphArt(const std::string& text, std::vector<NGlyphAtlasArt>& out, st
                 return false;
             }
             atlas.mCells.push_back(std::move(cell));
-            continue;
+            return true;
         }
         const int count = NumberCount(kind);
         if (count < 0)
@@ -293,8 +284,8 @@ bool ParseGlyphArt(const std::string& text, std::vector<NGlyphAtlasArt>& out, st
             return false;
         }
         atlas.mCells.back().mShapes.push_back(std::move(shape));
-    }
-    return true;
+        return true;
+    });
 }
 
 bool DrawGlyphAtlas(const NGlyphAtlasArt& atlas, const std::string& labelFont, std::vector<uint8_t>& out,

@@ -1,5 +1,7 @@
 #include "tools/TextureSynth.h"
 
+#include "tools/ToolFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -157,21 +159,9 @@ void PutLe32(std::vector<uint8_t>& out, uint32_t value)
 
 bool ParseTextureRecipes(const std::string& text, std::vector<NTextureRecipe>& out, std::string& error)
 {
-    std::istringstream lines(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(lines, line))
-    {
-        ++number;
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos)
-            line.resize(hash);
-        std::istringstream words(line);
+    return ForEachRecipeLine(text, [&](std::istringstream& words, const std::string& where) {
         NTextureRecipe recipe;
-        if (!(words >> recipe.mName))
-            continue;
-        const std::string where = "line " + std::to_string(number) + ": ";
-        if (!(words >> recipe.mKind >> recipe.mWidth >> recipe.mHeight))
+        if (!(words >> recipe.mName >> recipe.mKind >> recipe.mWidth >> recipe.mHeight))
         {
             error = where + "expected a kind, a width and a height";
             return false;
@@ -200,8 +190,8 @@ bool ParseTextureRecipes(const std::string& text, std::vector<NTextureRecipe>& o
             return false;
         }
         out.push_back(recipe);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool SynthesizeTexture(const NTextureRecipe& recipe, NSynthImage& out, std::string& error)
