@@ -7,12 +7,14 @@
 #include "entity/NRenderableComponent.h"
 #include "game/BrackwinWorld.h"
 #include "game/GameMaterials.h"
+#include "components/NCamera.h"
 #include "physics/NCollisionComponent.h"
 #include "physics/NSpatialComponent.h"
 #include "render/NEffect.h"
 #include "render/NGLTechnique.h"
 #include "render/NParticleEmitter.h"
 #include "render/NShaderMgr.h"
+#include "render/gl/GLRenderStates.h"
 #include "tests/game/TableDrop.h"
 #include "tests/render/gl/PixelTestSupport.h"
 
@@ -34,6 +36,17 @@ const GameMaterialInfo* const kInfos[] = {
     &kSkyboxMaterialInfo,  &kTableMaterialInfo,   &kTablePocketMaterialInfo, &kTableRimMaterialInfo,
     &kToyMaterialInfo,     &kTwelveBallMaterialInfo,
 };
+
+// A world with the components its definition gives it, spawned.
+BrackwinWorld* MakeWorld()
+{
+    auto* world = new BrackwinWorld();
+    CreateComponent<NSpatialComponent>(world);
+    CreateComponent<NRenderableComponent>(world);
+    CreateComponent<NCollisionComponent>(world);
+    world->OnSpawned();
+    return world;
+}
 
 class GameWorldGL : public GLPixelTest
 {
@@ -118,11 +131,7 @@ protected:
         GameWorldGL::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        mWorld = new BrackwinWorld();
-        CreateComponent<NSpatialComponent>(mWorld);
-        CreateComponent<NRenderableComponent>(mWorld);
-        CreateComponent<NCollisionComponent>(mWorld);
-        mWorld->OnSpawned();
+        mWorld = MakeWorld();
     }
 
     void TearDown() override
@@ -143,6 +152,90 @@ protected:
 
     BrackwinWorld* mWorld = nullptr;
 };
+
+// The game's camera, set from outside the game.
+struct GameCameraSlot : NBaseGame
+{
+    static void Set(NBaseGame& game, NCamera* camera) { game.*(&GameCameraSlot::mCamera) = camera; }
+};
+
+// The world drawn through the game's groups into a 16:9 target, seen from
+// beyond the table's foot end, a little above it.
+class WorldFrame : public GameWorldGL
+{
+protected:
+    static constexpr int kWidth = 160;
+    static constexpr int kHeight = 90;
+
+    void SetUp() override
+    {
+        GameWorldGL::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        InstallGLStateAppliers(*mRenderer);
+        mTarget = new NRenderTarget(Id("WorldFrame"), kWidth, kHeight, 2, false, true);
+        auto* setter = Child<NRenderPass_SetTarget>(mRenderer->GetRootPass());
+        setter->mTarget = mTarget;
+        ClearChild(setter, 255, 0, 255);
+        auto* draw = Child<NRenderPass_DrawGroups>(setter);
+        for (const char* group : {"Skybox Group", "Clouds Group", "__VELK_Default_Group"})
+            draw->mGroups.Add(mRenderer->FindOrAddRenderGroup(Id(group)));
+
+        mCamera = std::make_unique<NCamera>(60.0f, 16.0f / 9.0f, 1.0f, 2000.0f);
+        mCamera->mPosition = Vec3(-95.0f, 0.0f, 40.0f);
+        mCamera->Pitch(-0.4f);
+        mCamera->UpdateMatrices();
+        GameCameraSlot::Set(*mGame, mCamera.get());
+        mGame->GetServices().cameraViewProjection = [](NCamera* camera, NMatrix& out) {
+            out = camera->GetViewProjection();
+        };
+
+        mWorld = MakeWorld();
+    }
+
+    void TearDown() override
+    {
+        delete mWorld;
+        if (mGame)
+            GameCameraSlot::Set(*mGame, nullptr);
+        GameWorldGL::TearDown();
+    }
+
+    std::vector<uint8_t> Frame()
+    {
+        mRenderer->RenderFrame();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return ReadTarget(*mTarget);
+    }
+
+    NRenderTarget* mTarget = nullptr;
+    std::unique_ptr<NCamera> mCamera;
+    BrackwinWorld* mWorld = nullptr;
+};
+
+TEST_F(WorldFrame, ShowsTheTableUnderTheSkyAndClouds)
+{
+    const std::vector<uint8_t> pixels = Frame();
+    // The cloth fills the middle: green above red and blue.
+    const std::array<int, 3> cloth = At(pixels, kWidth, kWidth / 2, kHeight / 2);
+    EXPECT_GT(cloth[1], cloth[0] + 30);
+    EXPECT_GT(cloth[1], cloth[2] + 20);
+    // The sky fills the top row (the read-back's last): bright, bluish, no clear colour left.
+    for (int x = 0; x < kWidth; x += 8)
+    {
+        const std::array<int, 3> sky = At(pixels, kWidth, x, kHeight - 1);
+        EXPECT_GE(sky[2], sky[0]) << "column " << x;
+        EXPECT_GT(sky[1], 100) << "column " << x;
+    }
+
+    // The clouds change part of the picture.
+    mWorld->GetCloudEmitter()->SetVisible(false);
+    const std::vector<uint8_t> clear = Frame();
+    int changed = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        changed += pixels[i] != clear[i] || pixels[i + 1] != clear[i + 1] || pixels[i + 2] != clear[i + 2];
+    EXPECT_GT(changed, 20);
+}
 
 TEST_F(SpawnedWorld, HoldsTheTableSkyAndCloudsWithTheirMaterials)
 {
