@@ -19,7 +19,9 @@ NSynthImage Draw(const std::string& line)
     EXPECT_TRUE(ParseTextureRecipes(line, recipes, error)) << error;
     NSynthImage image;
     if (recipes.size() == 1)
+    {
         EXPECT_TRUE(SynthesizeTexture(recipes[0], image, error)) << error;
+    }
     return image;
 }
 
@@ -35,7 +37,7 @@ TEST(GameTextureSynth, EveryRecipeOfTheGamePackageDraws)
     ASSERT_TRUE(ReadToolFile(VELK_ASSET_SOURCE_DIR "/textures/Brackwin.textures", bytes, error)) << error;
     std::vector<NTextureRecipe> recipes;
     ASSERT_TRUE(ParseTextureRecipes(std::string(bytes.begin(), bytes.end()), recipes, error)) << error;
-    EXPECT_EQ(recipes.size(), 28u);
+    EXPECT_EQ(recipes.size(), 26u);
     for (const NTextureRecipe& recipe : recipes)
     {
         NSynthImage first;
