@@ -8,6 +8,7 @@
 #include "entity/CommandText.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NEntity.h"
+#include "game/BrackwinWorld.h"
 #include "game/DialogConnection.h"
 #include "game/GameAudio.h"
 #include "game/GameCamera.h"
@@ -153,6 +154,7 @@ void BrackwinApp::preinit()
     ConnectDialogs();
     // After the engine's entries: names both know go to the engine.
     AppendGameChainEntries();
+    RegisterBrackwinWorld();
 }
 
 void BrackwinApp::init()

@@ -1,5 +1,6 @@
 #include "tools/TextureSynth.h"
 
+#include "tools/GameTextureSynth.h"
 #include "tools/ToolFile.h"
 
 #include <algorithm>
@@ -19,12 +20,13 @@ size_t Need(const std::string& kind)
         return 2;
     if (kind == "highlight")
         return 1;
-    return 0;
+    return size_t(std::max(GameTextureNumbers(kind), 0));
 }
 
 bool KnownKind(const std::string& kind)
 {
-    return kind == "solid" || kind == "panel" || kind == "highlight" || kind == "title" || kind == "calibration";
+    return kind == "solid" || kind == "panel" || kind == "highlight" || kind == "title" || kind == "calibration" ||
+           GameTextureNumbers(kind) >= 0;
 }
 
 void Put(NSynthImage& image, int x, int y, float r, float g, float b, float a)
@@ -214,6 +216,8 @@ bool SynthesizeTexture(const NTextureRecipe& recipe, NSynthImage& out, std::stri
         Title(out);
     else if (recipe.mKind == "calibration")
         Calibration(out);
+    else if (GameTextureNumbers(recipe.mKind) >= 0)
+        SynthesizeGameTexture(recipe, out);
     else
     {
         error = recipe.mName + ": unknown kind \"" + recipe.mKind + "\"";
