@@ -157,7 +157,8 @@ void BrackwinApp::shutdown()
         mServices.menuDestroyAll();
     NAudioMgr* audio = NAudioMgr::GetInstance();
     audio->ReleaseAllSounds();
-    DeleteAllObjects(false);
+    // A game still running goes with its player and world.
+    UnloadWorld(false);
     if (const uint32_t boop = audio->FindSound(NHashedString::FromText("Boop")))
         audio->DestroyObject(boop);
     delete mShakeNoise;
@@ -198,6 +199,13 @@ void BrackwinApp::SetUpDefaultControlBindings()
 void BrackwinApp::FixedUpdate()
 {
     NBaseGame::FixedUpdate();
+    SpawnCapsuleToys(mClock.mFixedStepLength);
     // After the sweep of dead entities: a deferred line may find its entities gone.
     FlushDeferredCommands();
+}
+
+void BrackwinApp::Update()
+{
+    NBaseGame::Update();
+    UpdateEndOfGame();
 }
