@@ -186,7 +186,8 @@ void BrackwinApp::shutdown()
     NAudioMgr* audio = NAudioMgr::GetInstance();
     audio->ReleaseAllSounds();
     ReleaseGameAssets();
-    DeleteAllObjects(false);
+    // A game still running goes with its player and world.
+    UnloadWorld(false);
     if (const uint32_t boop = audio->FindSound(NHashedString::FromText("Boop")))
         audio->DestroyObject(boop);
     delete mShakeNoise;
@@ -286,6 +287,13 @@ void BrackwinApp::postinit()
 void BrackwinApp::FixedUpdate()
 {
     NBaseGame::FixedUpdate();
+    SpawnCapsuleToys(mClock.mFixedStepLength);
     // After the sweep of dead entities: a deferred line may find its entities gone.
     FlushDeferredCommands();
+}
+
+void BrackwinApp::Update()
+{
+    NBaseGame::Update();
+    UpdateEndOfGame();
 }

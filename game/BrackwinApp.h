@@ -8,7 +8,9 @@
 // and registers its sound cues, creates the "Gameplay" controls with their
 // default bindings, makes its menu and game fonts and HUD glyphs and gives the
 // menus its underlay, makes and places the camera, and flushes the deferred
-// script lines after each fixed step. It has no intro cinematic.
+// script lines after each fixed step. It runs the game's course: a new game,
+// the capsule-toy drops, the end of a game and the way back to the title
+// screen. It has no intro cinematic.
 //
 // The player and the world are set by the game flow; until a game runs both
 // are null and their handles the null handle.
@@ -84,10 +86,42 @@ public:
     void postinit() override;
 
     void FixedUpdate() override;
+    void Update() override;
+
+    // ---- The game's course (BrackwinApp_Flow.cpp) ----
+    // Title music off, game music and the rolling sound on, then the player,
+    // the world, the pocket radars and the tree; toys follow on their schedule.
+    bool StartNewGame() override;
+    // Once a frame after an end state: the slow-down and the game-end menu.
+    void UpdateEndOfGame();
+    // Deletion is always immediate.
+    void UnloadWorld(bool deferred) override;
+    void EnterTitleScreen(int) override;
+    // Drops the capsule toys whose time has come in a step of dt seconds.
+    void SpawnCapsuleToys(float dt);
+    // A victory (the tree) or a game over (the third strike) starts the
+    // countdown while the game is being played; an end already reached stays.
+    void EnterEndState(int32_t state);
+    // A one-up pocketed during a game over plays on.
+    void CancelGameOver();
+    int32_t GetEndState() const { return mEndState; }
+    float GetEndCountdown() const { return mEndCountdown; }
+    uint32_t GetRollingVoice() const { return mRollingVoice; }
+    // The toys in play in drop order; a toy takes itself out when it goes.
+    NArray<NEntity*>& GetCapsules() { return mCapsules; }
+    // Toys that may still drop; a toy that leaves play gives its place back.
+    int32_t& ToysToSpawn() { return mToysToSpawn; }
+    float GetSpawnTimer() const { return mSpawnTimer; }
 
 protected:
     NEntity* mPlayer = nullptr; // of the running game; null outside one
     NEntity* mWorld = nullptr;
+    uint32_t mRollingVoice = 0;
+    int32_t mToysToSpawn = 0;
+    NArray<NEntity*> mCapsules; // null where the spawned entity is no capsule toy
+    float mSpawnTimer = 0.0f;   // seconds of game time to the next drop
+    int32_t mEndState = 0;      // GameEndState
+    float mEndCountdown = -1.0f;
 
 private:
     PrimaryFont* mMenuFont = nullptr; // from PreLoadEngineAssets to shutdown
