@@ -2,6 +2,7 @@
 
 #include "app/NBaseGame.h"
 #include "core/MathUtil.h"
+#include "core/NLog.h"
 #include "core/NMatrix.h"
 #include "core/NString.h"
 #include "core/Random.h"
@@ -89,6 +90,12 @@ void BrackwinWorld::OnSpawned()
     GetDefaultTableDimensions(dimensions);
     NRenderableComponent* renderables = GetComponent<NRenderableComponent>(this);
     NCollisionComponent* collision = GetComponent<NCollisionComponent>(this);
+    // The definition is outside input: without these blocks there is no table to build.
+    if (!renderables || !collision)
+    {
+        WriteLogLine("BrackwinWorld: no table built, its definition lacks a Renderable or Collision block");
+        return;
+    }
 
     // The drawn table: one mesh per object, then the objects' data goes.
     NM3DFile drawn;

@@ -14,8 +14,14 @@ namespace
 class SoundTestApp : public BrackwinApp
 {
 public:
-    // No logo splash: its stinger would mix with the known sound.
+    // No logo splash and no title menu: the stinger and the title music
+    // would mix with the known sound.
     void PlayIntroSplash() override {}
+    void postinit() override
+    {
+        mServices.menuOpenTitle = nullptr;
+        BrackwinApp::postinit();
+    }
 
     void Update() override
     {
