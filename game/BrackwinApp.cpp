@@ -66,13 +66,6 @@ void PlaceCamera(const Vec3& position, const Vec3& target)
     camera->MarkDirty();
 }
 
-// Into the group when the render path has it; otherwise it is kept but not drawn.
-void AddToGroup(NHashedString groupId, NRenderableInterface* renderable)
-{
-    if (NRenderGroup* group = NRenderer::GetInstance()->FindRenderGroup(groupId))
-        group->Add(renderable);
-}
-
 template <class T>
 void Release(T*& object)
 {
@@ -204,7 +197,7 @@ void BrackwinApp::PreLoadEngineAssets()
     ReleaseGameAssets();
     mMenuFont = new PrimaryFont();
     mMenuFont->mMaterial = CreateMenuGlyphMaterialInstance();
-    AddToGroup(GetMenuGroupId(), mMenuFont);
+    NRenderer::GetInstance()->AddToRenderGroup(mMenuFont, GetMenuGroupId());
     // Inline pictures in menu texts come from the menus' variants.
     for (const char* family : {"xbox", "ps", "gen", "ui"})
     {
@@ -215,12 +208,12 @@ void BrackwinApp::PreLoadEngineAssets()
     mGameFont = new GameFont();
     mHudGlyphs = new HUDGlyphs();
     mHudGlyphs->mMaterial = CreateGameGlyphMaterialInstance();
-    AddToGroup(NHashedString::FromText("Glyph Group"), mHudGlyphs);
+    NRenderer::GetInstance()->AddToRenderGroup(mHudGlyphs, NHashedString::FromText("Glyph Group"));
     const NHashedString hud = NHashedString::FromText("hud");
     const NHashedString hudGlyphs = NHashedString::FromText("hud_glyphs");
     NGlyphAliasMap::GetInstance()->Register(hud, hudGlyphs, mHudGlyphs);
     mGameFont->mMaterial = CreateGameFontMaterialInstance();
-    AddToGroup(NHashedString::FromText("Font Group"), mGameFont);
+    NRenderer::GetInstance()->AddToRenderGroup(mGameFont, NHashedString::FromText("Font Group"));
     mGameFont->SetGlyphUsage(hud, hudGlyphs);
 }
 

@@ -41,15 +41,6 @@ bool BlocksEverything(NCollisionInterface* /*self*/, NCollisionInterface* /*othe
     return true;
 }
 
-void AddToGroup(NRenderable* renderable, const char* groupName)
-{
-    if (NRenderGroup* group = NRenderer::GetInstance()->FindRenderGroup(NHashedString::FromText(groupName)))
-    {
-        group->Add(renderable);
-        group->mResort = true;
-    }
-}
-
 NEntity* CreateBrackwinWorld()
 {
     return new BrackwinWorld();
@@ -120,7 +111,7 @@ void BrackwinWorld::OnSpawned()
         case 1: mesh->mMaterial = new TableMaterial_Pocket(); break;
         default: mesh->mMaterial = new TableMaterial_Rim(); break;
         }
-        AddToGroup(mesh, "__VELK_Default_Group");
+        NRenderer::GetInstance()->AddToRenderGroup(mesh, NHashedString::FromText("__VELK_Default_Group"));
         char name[32];
         std::snprintf(name, sizeof(name), "__WORLD_REND_%d", static_cast<int>(i));
         renderables->AddRenderable(NHashedString::FromText(name), mesh);
@@ -134,11 +125,11 @@ void BrackwinWorld::OnSpawned()
     auto* sky = new NMesh();
     CreateUVSphereMesh(*sky, 1.0f);
     sky->mMaterial = new SkyboxMaterial();
-    AddToGroup(sky, "Skybox Group");
+    NRenderer::GetInstance()->AddToRenderGroup(sky, NHashedString::FromText("Skybox Group"));
     renderables->AddRenderable(NHashedString::FromText("__WORLD_REND_Skybox"), sky);
 
     mCloudEmitter = new NParticleEmitter();
-    AddToGroup(mCloudEmitter, "Clouds Group");
+    NRenderer::GetInstance()->AddToRenderGroup(mCloudEmitter, NHashedString::FromText("Clouds Group"));
     renderables->AddRenderable(NHashedString::FromText("__WORLD_REND_Clouds"), mCloudEmitter);
     mCloudEmitter->mMaterial = new CloudMaterial();
     mCloudEmitter->mParticles.SetCount(kCloudCount);

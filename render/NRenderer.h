@@ -122,6 +122,8 @@ public:
     T* GetRenderPass(NHashedString id) const;
     NRenderGroup* FindOrAddRenderGroup(NHashedString id);
     NRenderGroup* FindRenderGroup(NHashedString id) const;
+    // Into the group when the render path has it; otherwise it is kept but not drawn.
+    void AddToRenderGroup(NRenderableInterface* renderable, NHashedString id);
     void RemoveFromRenderGroup(NRenderableInterface* renderable, NHashedString id);
     void RemoveFromAllRenderGroups(const NRenderObject* object);
     const NTreeMap<NHashedString, NRenderPassInterface*>& GetPasses() const { return mPasses; }
