@@ -2,10 +2,12 @@
 
 #include "components/NBasingComponent.h"
 #include "components/NCamera.h"
+#include "core/NNoiseGenerator.h"
 #include "data/NStreamMgr.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NEntity.h"
 #include "entity/CommandText.h"
+#include "game/CameraShake.h"
 #include "game/GameChains.h"
 #include "game/GameplayConnection.h"
 #include "game/PhysicsConnection.h"
@@ -39,6 +41,12 @@ BrackwinApp::BrackwinApp()
     mServices.basingState = &BasingState;
     // The engine teardown reaches the libraries above the framework through this.
     mServices.teardownEarly = &TeardownEarly;
+}
+
+BrackwinApp::~BrackwinApp()
+{
+    // Normally gone with shutdown; a run that never got there leaves it.
+    delete mShakeNoise;
 }
 
 int BrackwinApp::GetProjectChangeList() const
@@ -76,6 +84,8 @@ void BrackwinApp::init()
 {
     NBaseGame::init();
     mCamera = CreateGameCamera(GetChosenWidth(), GetChosenHeight());
+    delete mShakeNoise;
+    mShakeNoise = new NNoiseGenerator();
 }
 
 void BrackwinApp::shutdown()
@@ -83,6 +93,8 @@ void BrackwinApp::shutdown()
     NBaseGame::shutdown();
     delete mCamera;
     mCamera = nullptr;
+    delete mShakeNoise;
+    mShakeNoise = nullptr;
 }
 
 void BrackwinApp::FixedUpdate()
@@ -90,4 +102,30 @@ void BrackwinApp::FixedUpdate()
     NBaseGame::FixedUpdate();
     // After the sweep of dead entities: a deferred line may find its entities gone.
     FlushDeferredCommands();
+}
+
+void BrackwinApp::Update()
+{
+    NBaseGame::Update();
+    UpdateCameraShake();
+}
+
+void BrackwinApp::UpdateCameraShake()
+{
+    if (mShakeNoise == nullptr)
+        return;
+    // The shake wanders four times faster than the noise's own pace.
+    mShakeNoise->SetRateFactor(4.0f);
+    Vec2 sample;
+    mShakeNoise->Sample(sample);
+    mShakeAngles = ShakeAnglesForSample(sample);
+}
+
+NMatrix BrackwinApp::GetViewProjectionMatrix()
+{
+    NCamera* camera = GetCamera();
+    if (camera == nullptr)
+        return NMatrix();
+    // Without the noise (before init, after shutdown) the view stays still.
+    return ShakenViewProjection(*camera, mShakeAngles, mShakeNoise != nullptr ? mShakeAmount : 0.0f);
 }

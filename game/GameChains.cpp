@@ -1,11 +1,22 @@
 #include "game/GameChains.h"
 
+#include "entity/ComponentAccess.h"
 #include "entity/CreatorChains.h"
+#include "game/BrackwinPlayerControllerComponent.h"
+#include "game/CapsuleToyControllerComponent.h"
 
 NTreeMap<NHashedString, GameEntityFactoryFn> gGameEntityRegistry;
 NTreeMap<NHashedString, ComponentFactoryFn> gGameComponentRegistry;
 NTreeMap<NHashedString, ScriptVerbFn> gGameVerbRegistry;
 NTreeMap<NHashedString, ScriptConditionFn> gGameConditionRegistry;
+
+void RegisterGameComponents()
+{
+    gGameComponentRegistry.Set(NHashedString::FromText("CapsuleToyController"),
+                               &FindOrCreateComponent<CapsuleToyControllerComponent>);
+    gGameComponentRegistry.Set(NHashedString::FromText("BrackwinPlayerController"),
+                               &FindOrCreateComponent<BrackwinPlayerControllerComponent>);
+}
 
 NEntity* CreateGameEntity(NHashedString classId)
 {
@@ -15,6 +26,8 @@ NEntity* CreateGameEntity(NHashedString classId)
 
 NComponent* CreateGameComponent(NEntity* entity, NHashedString name)
 {
+    if (gGameComponentRegistry.GetFirst() == nullptr)
+        RegisterGameComponents();
     const auto* node = gGameComponentRegistry.FindNode(name);
     return node != nullptr && node->GetValue() != nullptr ? node->GetValue()(entity) : nullptr;
 }

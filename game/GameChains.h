@@ -26,6 +26,9 @@ extern NTreeMap<NHashedString, ComponentFactoryFn> gGameComponentRegistry;   // 
 extern NTreeMap<NHashedString, ScriptVerbFn> gGameVerbRegistry;
 extern NTreeMap<NHashedString, ScriptConditionFn> gGameConditionRegistry;
 
+// Enters the game's components in the component table.
+void RegisterGameComponents();
+
 // A new entity of the class, or null when the game has no such class.
 NEntity* CreateGameEntity(NHashedString classId);
 // The entity's component of that name, found or made, or null.
