@@ -70,8 +70,7 @@ constexpr NConsoleCommandRow kCommandTable[] = {
     {"paths", &ConsoleCmdPaths, "", false},
     {"outputrendertargets", &ConsoleCmdOutputRenderTargets, "", false},
     {"version", &ConsoleCmdVersion, "", false},
-    // The system console window exists only in the other back end.
-    {"console", &ConsoleCmdEmpty, "", false},
+    {"console", &ConsoleCmdConsole, "", false},
     {"libconfig", &ConsoleCmdLibConfig, "", false},
     {"locstats", &ConsoleCmdLocStats, "", false},
     {"cleardevicetranslations", &ConsoleCmdClearDeviceTranslations, "", true},

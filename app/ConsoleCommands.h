@@ -32,6 +32,7 @@ void ConsoleCmdSleep(NConsoleCommands& commands, const NConsoleWords& words);
 void ConsoleCmdSlomo(NConsoleCommands& commands, const NConsoleWords& words);
 void ConsoleCmdClear(NConsoleCommands& commands, const NConsoleWords& words);
 void ConsoleCmdEmpty(NConsoleCommands& commands, const NConsoleWords& words);
+void ConsoleCmdConsole(NConsoleCommands& commands, const NConsoleWords& words);
 void ConsoleCmdVersion(NConsoleCommands& commands, const NConsoleWords& words);
 void ConsoleCmdLibConfig(NConsoleCommands& commands, const NConsoleWords& words);
 void ConsoleCmdThread(NConsoleCommands& commands, const NConsoleWords& words);

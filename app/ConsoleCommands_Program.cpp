@@ -103,6 +103,14 @@ void ConsoleCmdEmpty(NConsoleCommands&, const NConsoleWords&)
 {
 }
 
+void ConsoleCmdConsole(NConsoleCommands& commands, const NConsoleWords&)
+{
+    // Only a window system with a system console connects one.
+    NBaseGame* app = commands.GetApp();
+    if (app && app->GetPlatform())
+        app->GetPlatform()->ToggleSystemConsole();
+}
+
 void ConsoleCmdVersion(NConsoleCommands& commands, const NConsoleWords&)
 {
     const NBaseGame* app = commands.GetApp();

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class NWindow;
+class NWindowShell;
 
 struct NRect
 {
@@ -80,4 +81,16 @@ public:
 
     virtual NString GetClipboardText() = 0;
     virtual void SetClipboardText(const NString& text) = 0;
+
+    // The window system's own handling of the game window, where it has one
+    // (the Win32 shell); null leaves it to the engine.
+    virtual NWindowShell* GetWindowShell() { return nullptr; }
+    // The splash picture in a window of its own, shown at once; null when the
+    // picture is missing or the window system shows none.
+    virtual NWindow* ShowSplashScreen(const char* /*fileName*/) { return nullptr; }
+    // The developer command "console": connects the system console, or
+    // disconnects it when connected. Stop disconnects it when connected.
+    // Nothing in a window system without one.
+    virtual void ToggleSystemConsole() {}
+    virtual void StopSystemConsole() {}
 };

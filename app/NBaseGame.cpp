@@ -6,12 +6,14 @@
 #include "app/NRenderDevice.h"
 #include "app/NTextInputListener.h"
 #include "app/NWindow.h"
+#include "app/NWindowShell.h"
 #include "core/FileUtil.h"
 #include "core/NLog.h"
 #include "core/NTaskList.h"
 #include "core/StaticInit.h"
 #include "core/TextFormat.h"
 #include "entity/ComponentAccess.h"
+#include "entity/EntitySpawn.h"
 #include "entity/NAchievementsComponent.h"
 #include "entity/NDatum.h"
 #include "entity/NEntity.h"
@@ -203,6 +205,32 @@ void NBaseGame::ResetAchievements()
         component->ResetAll();
 }
 
+NEntity* NBaseGame::CreateDepthBackdrop()
+{
+    static const NHashedString depthBackdrop = NHashedString::FromText("NDepthBackdrop");
+    return CreateEntityFromDefinitions(NDefinitionList(), depthBackdrop, NHandle(), kNoSpawnGuid);
+}
+
+NMaterial* NBaseGame::CreatePreHUDPassMaterial()
+{
+    return mServices.createPreHUDPassMaterial ? mServices.createPreHUDPassMaterial() : nullptr;
+}
+
+NMaterial* NBaseGame::CreateDepthBackdropMaterial()
+{
+    return mServices.createDepthBackdropMaterial ? mServices.createDepthBackdropMaterial() : nullptr;
+}
+
+NMesh* NBaseGame::CreateDepthBackdropQuad()
+{
+    return mServices.createDepthBackdropQuad ? mServices.createDepthBackdropQuad() : nullptr;
+}
+
+NMaterial* NBaseGame::CreateMenuUnderlayMaterial()
+{
+    return mServices.createMenuUnderlayMaterial ? mServices.createMenuUnderlayMaterial() : nullptr;
+}
+
 NMatrix NBaseGame::GetViewProjectionMatrix()
 {
     NMatrix result;
@@ -218,8 +246,24 @@ void NBaseGame::OnFocusGained(bool byClick)
         LogLine("(D3DHasBeenInitialized)");
     if (mServices.setInputFocusGained)
         mServices.setInputFocusGained();
-    if (!byClick)
+    // A click on the frame or the title bar leaves the cursor free.
+    NWindowShell* shell = GetWindowShell();
+    if (!byClick || (shell && shell->MayLockAfterClick()))
         UpdateCursorLock(true);
+}
+
+void NBaseGame::OnFocusLost()
+{
+    if (mServices.setInputFocusLost)
+        mServices.setInputFocusLost();
+    if (mWindow)
+        mWindow->SetGrab(false);
+}
+
+void NBaseGame::FocusGameWindow()
+{
+    if (NWindowShell* shell = GetWindowShell())
+        shell->FocusGameWindow();
 }
 
 // ---- Pause, quit and game state ----
@@ -266,6 +310,8 @@ void NBaseGame::ApplyCursorVisibility(bool force)
     if (mWindow)
         mWindow->SetGrab(false);
     UpdateCursorLock(false);
+    if (NWindowShell* shell = GetWindowShell())
+        shell->OnCursorVisibilityChanged(shown);
 }
 
 void NBaseGame::UpdateCursorVisibility()

@@ -36,11 +36,14 @@
 class NCamera;
 class NDatum;
 class NEntity;
+class NMaterial;
+class NMesh;
 class NRenderDevice;
 class NResSensListener;
 class NTask;
 class NTextInputListener;
 class NWindow;
+class NWindowShell;
 struct NEntitySaveState;
 
 class NBaseGame : public NCoreApp, public NRenderSettingsSource
@@ -89,7 +92,7 @@ public:
     // player's files and the result is 1.
     int run(const char* commandLine);
     virtual bool PumpEvents();
-    virtual bool ShouldUpdate() { return true; }
+    virtual bool ShouldUpdate();
     virtual void UpdateTiming();
     virtual void Update();
     virtual void FixedUpdate();
@@ -214,11 +217,20 @@ public:
     virtual int32_t GetFixedTimeSeed() const { return 0; }
     virtual NHashedString GetSpriteGroupId() const { return GetDefaultGroupId(); }
     virtual NHashedString GetNullNameId() const { return gNullNameId; }
-    virtual NString ResolveTextToken(const NString&) const { return NString(); }
+    // A text the game supplies for a string file, section and key (dialog texts).
+    virtual NString ResolveTextToken(const char*, NHashedString, NHashedString) const { return NString(); }
     virtual NString GetPauseMenuExtraText() const { return NString(); }
     virtual int32_t GetVesperId() const { return 0; }
     virtual int32_t GetIconResourceId() const { return 0; }
     virtual bool UsesDepthBackdrop() const { return true; }
+    // Spawns the entity that fills the background with [Video] BackgroundColor.
+    virtual NEntity* CreateDepthBackdrop();
+    // The engine's materials and the backdrop's mesh, made by the renderer; a
+    // game returns its own.
+    virtual NMaterial* CreatePreHUDPassMaterial();
+    virtual NMaterial* CreateDepthBackdropMaterial();
+    virtual NMesh* CreateDepthBackdropQuad();
+    virtual NMaterial* CreateMenuUnderlayMaterial();
     virtual int32_t GetDefaultRenderTargetFormat() const { return 3; } // ARGB16F
     virtual int32_t QueryRenderTargetFormat(NHashedString) const { return 0; }
     virtual bool QueryRenderTargetMips(NHashedString) const { return false; }
@@ -244,7 +256,7 @@ public:
 
     // ---- Focus ----
     virtual void OnFocusGained(bool byClick);
-    virtual void OnFocusLost() {}
+    virtual void OnFocusLost();
 
     // ---- File names, title and version ----
     virtual const char* GetConfigFileName() const { return "Config.ini"; }
@@ -336,6 +348,10 @@ public:
     void RemoveTimeScale(NHashedString name) { mTimeScales.Erase(name); }
     void SetSlowMotion(float rate);
     float GetBrightnessFactor() const { return mBrightnessFactor; }
+    // The picture's fade (1 shows it): the pre-HUD pass multiplies the scene
+    // by it; cinematics and the title menu animate it.
+    float GetFadeValue() const { return mFadeValue; }
+    void SetFadeValue(float value) { mFadeValue = value; }
 
     static void OnFpsSettingsChanged();
     static void OnFovChanged();
@@ -376,7 +392,16 @@ public:
     void UpdateCursorLock(bool force);
     void GetMousePosition(float out[2]);
     void EnumScreenModes(NArray<NResolution>& out);
-    virtual void UpdateFinalPassViewport() {}
+    virtual void UpdateFinalPassViewport() { SetFinalPassViewport(); }
+    // Letterboxes (or pillarboxes) the final image: the final pass's viewport
+    // keeps the chosen resolution's aspect inside the window.
+    virtual void SetFinalPassViewport();
+    // The final pass's viewport fractions (x, y, width, height) for an image
+    // of aspect in a window of the size given.
+    static void ComputeFinalPassViewport(float aspect, float windowWidth, float windowHeight, float out[4]);
+    // After the render passes, buses and controls: the engine's fonts and
+    // console backdrop, the brightness settings, then the depth backdrop.
+    void LoadEngineAssets();
     // Objects that follow the screen size (NResSensListener joins and leaves
     // by itself); each is added once.
     void AddResolutionListener(NResSensListener* listener) { mResolutionListeners.AddUnique(listener); }
@@ -390,6 +415,7 @@ public:
     NWindow* GetWindow() const { return mWindow; }
     const NArray<NResolution>& GetScreenModes() const { return mScreenModes; }
     bool IsMaximized() const { return mMaximized; }
+    void SetMaximized(bool maximized) { mMaximized = maximized; }
 
     // ---- Frame clock, statistics and the developer stopwatch ----
     NFrameClock& GetClock() { return mClock; }
@@ -429,6 +455,12 @@ protected:
     bool HasStartFailed() const { return !mStartFailure.IsEmpty(); }
     // Shows the reason and releases what start-up made, without saving.
     void AbandonStart();
+    // The platform's own handling of the game window; null when it has none.
+    NWindowShell* GetWindowShell() const { return mPlatform ? mPlatform->GetWindowShell() : nullptr; }
+    void FocusGameWindow();
+    // One warning box of the drawing device's start-up warnings, each key's
+    // text from the "General" table, section "D3DInitWarnings".
+    void ShowInitWarnings(const NArray<NString>& keys);
     // Window sizes from the settings that no display shows (none or a
     // negative side, larger than the display) go back to their defaults.
     void CheckVideoSizes();
@@ -459,6 +491,7 @@ protected:
     NString mStartFailure;            // why start-up cannot go on; empty while it can
     NTreeMap<NHashedString, float> mTimeScales;
     float mBrightnessFactor = 1.0f;
+    float mFadeValue = 1.0f;
     bool mForceLogging = true;        // until preinit registered the settings
     int32_t mChosenWidth = 0;
     int32_t mChosenHeight = 0;

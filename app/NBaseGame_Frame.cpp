@@ -6,6 +6,7 @@
 #include "app/NRenderDevice.h"
 #include "app/NTextInputListener.h"
 #include "app/NWindow.h"
+#include "app/NWindowShell.h"
 #include "core/NLog.h"
 #include "core/NTaskList.h"
 #include "core/NTempStringPool.h"
@@ -122,6 +123,12 @@ bool NBaseGame::PumpEvents()
         }
     }
     return result;
+}
+
+bool NBaseGame::ShouldUpdate()
+{
+    NWindowShell* shell = GetWindowShell();
+    return !shell || shell->ShouldUpdate();
 }
 
 void NBaseGame::HandleResize()
@@ -293,6 +300,8 @@ void NBaseGame::Update()
         }
         if (pressed(kKeyLeftGui) || pressed(kKeyRightGui))
             LogLine("************************** Windows key **************************");
+        if (alt && pressed(kKeyR) && s.dumpRenderStates)
+            s.dumpRenderStates();
     }
 
     DrawOverlays(devMode, alt);

@@ -94,6 +94,9 @@ void NBaseGame::shutdown()
 
     if (mServices.stopAudioThread)
         mServices.stopAudioThread();
+    // Its thread would otherwise hold the wait for the workers up.
+    if (mPlatform)
+        mPlatform->StopSystemConsole();
 
     const bool workersStopped = WaitForWorkerThreads();
     DestroyEngineSubsystems(workersStopped);

@@ -59,8 +59,11 @@ void NBaseGame::preinit()
     addStreamSources();
 
     LogStep("#### Show splash screen!!! (This needs to happen as soon as possible!)");
-    // The splash picture needs the image reader of the renderer; until it is
-    // there no splash window is shown, as when the picture is missing.
+    if (mPlatform)
+    {
+        delete mSplashWindow;
+        mSplashWindow = mPlatform->ShowSplashScreen(GetSplashImageName());
+    }
 
     NConfigVarMgr& vars = NConfigVarMgr::GetInstance();
     vars.SetDeferCallbacks(true);
@@ -185,8 +188,19 @@ void NBaseGame::init()
     CreateAudioBuses();
     CreateControls();
     LoadControlBindings();
+    LoadEngineAssets();
+}
+
+void NBaseGame::LoadEngineAssets()
+{
+    LogStep("NBaseGame::LoadEngineAssets");
     if (mServices.loadEngineAssets)
         mServices.loadEngineAssets();
+    // Chooses the final pass's technique and the pre-HUD pass's target.
+    ApplyBrightness();
+    static const NHashedString depthBackdrop = NHashedString::FromText("Depth Backdrop");
+    if (UsesDepthBackdrop())
+        TrackObject(depthBackdrop, CreateDepthBackdrop());
 }
 
 void NBaseGame::setupWindow()
@@ -218,6 +232,7 @@ void NBaseGame::initSubSystems()
     InitInput();
 
     LogStep(" -- Init renderer");
+    FocusGameWindow();
     PreInitRenderer();
     const bool vsync = EngineSettings::GetBool("Video", "VSync");
     if (mDevice && mWindow)
@@ -230,6 +245,11 @@ void NBaseGame::initSubSystems()
         mDevice->SetRenderSettingsSource(this);
         EngineSettings::SetBool("Video", "VSync", vsync);
         mDevice->AddResetCallbacks(&PreResetRendererCallback, &PostResetRendererCallback, &LostDeviceCallback);
+        NArray<NString> warnings;
+        mDevice->GetInitWarnings(warnings);
+        if (warnings.GetCount() > 0 && EngineSettings::GetBool(nullptr, "ShowInitWarnings"))
+            ShowInitWarnings(warnings);
+        FocusGameWindow();
         LogStep("Presenting a blank scene");
         const uint8_t black[4] = {0, 0, 0, 255};
         mDevice->Clear(true, false, black, 1.0f);
@@ -237,12 +257,27 @@ void NBaseGame::initSubSystems()
     }
 
     LogStep(" -- Init audio");
+    FocusGameWindow();
     if (mServices.audioInit)
         mServices.audioInit(GetMasterVolume(), EngineSettings::GetFloat("Audio", "StreamLength"),
                             EngineSettings::GetFloat("Audio", "StreamUpdatePercent"),
                             EngineSettings::GetFloat("Audio", "StreamWriteDelay"),
                             EngineSettings::GetBool("Audio", "MuteWhenUnfocused"));
     ApplyAudioSettings();
+    FocusGameWindow();
+}
+
+void NBaseGame::ShowInitWarnings(const NArray<NString>& keys)
+{
+    const auto text = [this](const char* key) {
+        return mServices.locGetString ? mServices.locGetString("General", "D3DInitWarnings", key) : NString(key);
+    };
+    NString message = text("Header") + "\n\n";
+    for (const NString& key : keys)
+        message += text(key.GetText()) + "\n";
+    message += "\n";
+    message += text("Footer");
+    PlatformShowMessageBox("Warning", message.GetText(), PlatformBoxIcon::kWarning);
 }
 
 void NBaseGame::InitInput()

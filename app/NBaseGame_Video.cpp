@@ -7,6 +7,7 @@
 #include "app/NRenderDevice.h"
 #include "app/NResSensListener.h"
 #include "app/NWindow.h"
+#include "app/NWindowShell.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -98,6 +99,8 @@ void NBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bo
     EngineSettings::SetBool("Video", "VSync", vsync);
     EngineSettings::SetBool("Video", "Fullscreen", fullscreen);
     vars.SetDeferCallbacks(false);
+    // The pre-HUD pass gets a new material once the renderer has been reset.
+    NRenderObject* preHUDQuad = mServices.detachPreHUDMaterial ? mServices.detachPreHUDMaterial() : nullptr;
 
     NRect bounds;
     const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
@@ -138,8 +141,39 @@ void NBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bo
         mDevice->SetSwapInterval(EngineSettings::GetBool("Video", "VSync") ? 1 : 0);
     LogLine("Setting window style on video options applied. (Post-reset)", true);
     SetWindowMode(false);
+    if (preHUDQuad && mServices.attachPreHUDMaterial)
+        mServices.attachPreHUDMaterial(preHUDQuad, CreatePreHUDPassMaterial());
     UpdateCursorLock(false);
     --gVideoOptionsNesting;
+}
+
+void NBaseGame::ComputeFinalPassViewport(float aspect, float windowWidth, float windowHeight, float out[4])
+{
+    if (aspect > windowWidth / windowHeight)
+    {
+        // Narrower output than the image: bars above and below.
+        const float y = (windowHeight - windowWidth / aspect) * 0.5f / windowHeight;
+        out[0] = 0.0f;
+        out[1] = y;
+        out[2] = 1.0f;
+        out[3] = 1.0f - 2.0f * y;
+        return;
+    }
+    const float x = (windowWidth - aspect * windowHeight) * 0.5f / windowWidth;
+    out[0] = x;
+    out[1] = 0.0f;
+    out[2] = 1.0f - 2.0f * x;
+    out[3] = 1.0f;
+}
+
+void NBaseGame::SetFinalPassViewport()
+{
+    if (!mServices.setFinalPassViewport || mWindowWidth <= 0 || mWindowHeight <= 0)
+        return;
+    float viewport[4];
+    ComputeFinalPassViewport(mLayout.aspect, static_cast<float>(mWindowWidth), static_cast<float>(mWindowHeight),
+                             viewport);
+    mServices.setFinalPassViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
 void NBaseGame::ToggleFullscreen()
@@ -209,6 +243,8 @@ void NBaseGame::RemoveResolutionListener(NResSensListener* listener)
 
 void NBaseGame::SetWindowMode(bool beforeReset)
 {
+    if (NWindowShell* shell = GetWindowShell())
+        return shell->SetWindowMode(beforeReset);
     if (!mWindow)
         return;
     if (!beforeReset)
@@ -247,6 +283,8 @@ void NBaseGame::SetWindowMode(bool beforeReset)
 
 void NBaseGame::ResizeWindow()
 {
+    if (NWindowShell* shell = GetWindowShell())
+        return shell->ResizeWindow();
     if (!mWindow)
         return;
     LogLine("Window adjustment (resize)");
@@ -270,6 +308,8 @@ void NBaseGame::ResizeWindow()
 
 void NBaseGame::CenterWindow()
 {
+    if (NWindowShell* shell = GetWindowShell())
+        return shell->CenterWindow();
     if (!mWindow)
         return;
     LogLine("Window adjustment (center)");
@@ -315,8 +355,10 @@ bool NBaseGame::WindowCoversDisplay(bool useCached)
     return mChosenWidth == display.right && mChosenHeight == display.bottom;
 }
 
-void NBaseGame::UpdateCursorLock(bool)
+void NBaseGame::UpdateCursorLock(bool force)
 {
+    if (NWindowShell* shell = GetWindowShell())
+        return shell->UpdateCursorLock(force, mCursorShown);
     if (!mRunning || !mWindow)
         return;
     if (EngineSettings::GetBool("Input", "LockCursor") || !mCursorShown)

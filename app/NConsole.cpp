@@ -3,6 +3,7 @@
 #include "app/NBaseGame.h"
 #include "app/NConsoleCommands.h"
 #include "app/NConsoleWords.h"
+#include "app/PastedText.h"
 #include "core/MathUtil.h"
 #include "core/NMatrix.h"
 #include "core/NTimer.h"
@@ -316,19 +317,12 @@ void NConsole::PasteFromClipboard()
 {
     if (!mApp || !mApp->GetPlatform())
         return;
-    const NString clipboard = mApp->GetPlatform()->GetClipboardText();
-    NArray<NString> pieces;
-    NString::Split(clipboard, NString("\n"), pieces);
-    for (const NString& piece : pieces)
-    {
-        const NString trimmed = piece.Trim();
-        if (trimmed.IsEmpty())
-            continue;
-        for (int i = 0; i < trimmed.GetByteLength(); ++i)
-            InsertByte(trimmed.GetText()[i]);
-        Blink();
+    const NString line = FirstPastedLine(mApp->GetPlatform()->GetClipboardText());
+    if (line.IsEmpty())
         return;
-    }
+    for (int i = 0; i < line.GetByteLength(); ++i)
+        InsertByte(line.GetText()[i]);
+    Blink();
 }
 
 void NConsole::RememberInput()

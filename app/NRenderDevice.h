@@ -4,6 +4,9 @@
 // interval and the reset after a size change. The SDL program installs the
 // OpenGL device (render/gl/); tests install a fake. Main thread only.
 
+#include "core/NArray.h"
+#include "core/NString.h"
+
 #include <cstdint>
 
 class NRenderSettingsSource;
@@ -23,6 +26,10 @@ public:
     virtual void Shutdown() = 0;
     // Rebuilds the size-dependent device state for a new window size.
     virtual void Reset(NWindow* window, int width, int height) = 0;
+
+    // The keys of what Init found lacking but could start without (each
+    // names a text of the warning box); none by default.
+    virtual void GetInitWarnings(NArray<NString>& /*keys*/) const {}
 
     virtual bool IsInitialised() const = 0;
     virtual bool IsDeviceLost() const = 0;

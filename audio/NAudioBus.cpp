@@ -1,7 +1,7 @@
 #include "audio/NAudioBus.h"
 
 #include "audio/NAudioFilter.h"
-#include "audio/NSoundRingBuffer.h"
+#include "audio/NAudioOutput.h"
 
 #include <cmath>
 
@@ -17,20 +17,24 @@ uint32_t NAudioBus::BufferSizeFor(float streamLength)
     return (bytes + kBusBlockAlign - 1) / kBusBlockAlign * kBusBlockAlign;
 }
 
-NAudioBus::NAudioBus(NHashedString name, float streamLength) : mName(name), mBufferSize(BufferSizeFor(streamLength))
+NAudioBus::NAudioBus(NHashedString name, float streamLength, NAudioOutput& output, bool muteWhenUnfocused)
+    : mName(name), mBufferSize(BufferSizeFor(streamLength))
 {
     mFormat.mChannels = 2;
     mFormat.mBitsPerSample = 16;
     mFormat.mSampleRate = 44100;
-    mOutput = NSoundRingBuffer::Create(mBufferSize, mFormat);
-    mOutput->SetPlaying(true);
-    mOutput->SetLooping(true);
+    mOutput = output.CreateBuffer(mFormat, mBufferSize, muteWhenUnfocused);
+    if (mOutput)
+        mOutput->Play(true);
 }
 
 NAudioBus::~NAudioBus()
 {
-    mOutput->SetPlaying(false);
-    NSoundRingBuffer::Destroy(mOutput);
+    if (mOutput)
+    {
+        mOutput->Stop();
+        mOutput->Release();
+    }
     delete mFilter;
 }
 

@@ -15,15 +15,17 @@
 #include <cstdint>
 
 class NAudioFilter;
-class NSoundRingBuffer;
+class NAudioOutput;
+class NAudioOutputBuffer;
 class NVoice;
 
 class NAudioBus : public NAudioObject, public NAudioBuffer
 {
 public:
-    // The output buffer holds streamLength seconds of 44100 Hz 16-bit stereo,
-    // plays and loops from now on.
-    NAudioBus(NHashedString name, float streamLength);
+    // The output buffer, from output, holds streamLength seconds of 44100 Hz
+    // 16-bit stereo, plays and loops from now on. Without a buffer (the
+    // device made none) the bus mixes nothing.
+    NAudioBus(NHashedString name, float streamLength, NAudioOutput& output, bool muteWhenUnfocused);
     ~NAudioBus() override;
 
     // Bytes for streamLength seconds of the bus's format, whole frames.
@@ -38,7 +40,7 @@ public:
     void SetVolume(float volume);
     const NAudioFormat& GetFormat() const { return mFormat; }
     uint32_t GetBufferSize() const { return mBufferSize; }
-    NSoundRingBuffer* GetOutput() const { return mOutput; }
+    NAudioOutputBuffer* GetOutput() const { return mOutput; }
     NArray<NVoice*>& GetVoices() { return mVoices; }
     NAudioFilter* GetFilter() const { return mFilter; }
     // Takes ownership, deleting the filter it replaces; the caller holds the
@@ -52,7 +54,7 @@ private:
     float mVolume = 1.0f;
     NAudioFormat mFormat;
     uint32_t mBufferSize;
-    NSoundRingBuffer* mOutput;
+    NAudioOutputBuffer* mOutput;
     NArray<NVoice*> mVoices; // in attachment order, not owned
     NAudioFilter* mFilter = nullptr;
     uint32_t mLastPlayCursor = 0;

@@ -2,6 +2,7 @@
 
 #include "audio/NAudioBus.h"
 #include "audio/NAudioFilter.h"
+#include "audio/NAudioOutput.h"
 #include "audio/NSound.h"
 #include "audio/NVoice.h"
 #include "core/NLog.h"
@@ -60,8 +61,9 @@ NAudioMgr::~NAudioMgr()
     DeleteAllBuses();
     Lock();
     Unlock();
-    CloseDevice(mDevice);
-    mDevice = 0;
+    if (mDeviceOpen)
+        GetOutput().Close();
+    mDeviceOpen = false;
     // Sounds that no streaming pass released (no thread ran, or it was never
     // asked to stop) go with the manager.
     NArray<NSound*> sounds;
@@ -283,7 +285,7 @@ void NAudioMgr::SetVoiceVolumeAndPan(uint32_t voice, float volume, float pan, fl
 uint32_t NAudioMgr::CreateBus(NHashedString busName)
 {
     NMutexLock lock(mLock);
-    NAudioBus* bus = new NAudioBus(busName, mStreamLength);
+    NAudioBus* bus = new NAudioBus(busName, mStreamLength, GetOutput(), mMuteWhenUnfocused);
     if (mBuses.Contains(busName))
         delete mBuses.Find(busName);
     mBuses.Set(busName, bus);
@@ -605,16 +607,22 @@ uint32_t NAudioMgr::GetSoundCount()
 
 void NAudioMgr::initDevice()
 {
-    mDevice = OpenDevice();
+    mDeviceOpen = GetOutput().Open();
     Lock();
     RestartClock();
-    mThreadStarted = NThreadTagger::GetInstance()->CreateThread("Streaming Thread", &StreamingThreadEntry, this);
-    if (!mThreadStarted)
+    if (mDeviceOpen || GetOutput().StreamsWithoutDevice())
     {
-        // Nothing will wait for a thread that never ran.
-        mFinished = true;
-        WriteLogLine("The audio streaming thread could not be started; playing no sound");
+        mThreadStarted = NThreadTagger::GetInstance()->CreateThread("Streaming Thread", &StreamingThreadEntry, this);
+        if (!mThreadStarted)
+            WriteLogLine("The audio streaming thread could not be started; playing no sound");
     }
+    else
+    {
+        WriteLogLine("No sound device: the audio streaming thread is not started");
+    }
+    // Nothing will wait for a thread that never ran.
+    if (!mThreadStarted)
+        mFinished = true;
     mQueue.SetMinCapacity(32);
     mQueue.SetFixed(true);
 }

@@ -31,6 +31,7 @@
 
 class NAudioBus;
 class NAudioObject;
+class NAudioOutput;
 class NSound;
 class NVoice;
 
@@ -68,6 +69,9 @@ public:
     static NAudioMgr* GetInstance();
     // Engine teardown: deletes the manager (buses, remaining sounds, device).
     static void DestroyInstance();
+    // The output device every manager plays through; null: SDL's audio device.
+    static void SetOutput(NAudioOutput* output);
+    static NAudioOutput& GetOutput();
     // The name id that marks a temporary sound, kept out of the sound map.
     static NHashedString GetTempSoundId();
     ~NAudioMgr();
@@ -76,7 +80,8 @@ public:
     // Opens the output device, takes the manager lock, restarts the command
     // clock and starts the "Streaming Thread". Returns with the lock held. A
     // device that cannot open leaves a working manager whose output nobody
-    // hears.
+    // hears; when the device does not stream without a device no thread
+    // starts, nothing waits for one and playback requests are dropped.
     void initDevice();
     void Lock() { mLock.Lock(); }
     void Unlock() { mLock.Unlock(); }
@@ -92,7 +97,8 @@ public:
     void SetMuteWhenUnfocused(bool mute) { mMuteWhenUnfocused = mute; }
     void SetInitialised(bool initialised) { mInitialised = initialised; }
     bool IsInitialised() const { return mInitialised; }
-    bool HasDevice() const { return mDevice != 0; }
+    bool HasDevice() const { return mDeviceOpen; }
+    bool GetMuteWhenUnfocused() const { return mMuteWhenUnfocused; }
 
     // ---- Sounds ----
     // A streamed source for the file under the name (".wav" or ".ogg", by the
@@ -170,15 +176,12 @@ private:
     NAudioMgr();
     void RestartClock();
     void UpdateClock();
-    // Opens and starts the output device; 0 when none opens.
-    static uint32_t OpenDevice();
-    static void CloseDevice(uint32_t device);
     void PostVoiceCommand(uint32_t opcode, uint32_t voice, float a, float b, float c);
 
     NTreeMap<uint32_t, NAudioObject*> mObjects;
     uint32_t mNextHandle = 1;
     bool mInitialised = false;
-    uint32_t mDevice = 0;
+    bool mDeviceOpen = false;
     float mMasterGain = 1.0f;
     float mStreamLength = 0.32f;
     float mStreamUpdateFraction = 0.25f;

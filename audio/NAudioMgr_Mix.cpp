@@ -5,6 +5,7 @@
 #include "audio/NAudioFilter.h"
 #include "audio/NAudioMgr.h"
 #include "audio/NSound.h"
+#include "audio/NAudioOutput.h"
 #include "audio/NSoundRingBuffer.h"
 #include "audio/NVoice.h"
 #include "core/MathUtil.h"
@@ -108,7 +109,7 @@ void NAudioMgr::Mix(NAudioBus& bus)
 {
     const float masterGain = mMasterGain;
     const uint32_t size = bus.mBufferSize;
-    if (size == 0)
+    if (size == 0 || !bus.mOutput)
         return;
     uint32_t play = 0;
     uint32_t write = 0;

@@ -13,20 +13,16 @@
 // taken after the manager lock, never before it. The lock is a global that
 // exists before any device can call back.
 
-#include "audio/NAudioObject.h"
+#include "audio/NAudioOutput.h"
 #include "core/NArray.h"
 #include "platform/PlatformMutex.h"
 
 #include <cstdint>
 #include <memory>
 
-class NSoundRingBuffer
+class NSoundRingBuffer : public NAudioOutputBuffer
 {
 public:
-    // Lock flags.
-    static constexpr uint32_t kLockEntireBuffer = 1;
-    static constexpr uint32_t kLockFromWriteCursor = 2;
-
     // Copies the requested format into the actual one, makes the buffer (zeroed,
     // volume 1, pan 0, cursors 0, not playing, not looping) and enters it in the
     // global list.
@@ -37,9 +33,16 @@ public:
     // Locks bytes from offset as up to two regions (the second when the range
     // wraps to the start); nothing, both regions untouched, when it is locked
     // already.
-    void Lock(uint32_t bytes, uint32_t offset, uint32_t flags, NAudioRegion& first, NAudioRegion& second);
-    void Unlock();
-    void GetCursors(uint32_t& play, uint32_t& write);
+    void Lock(uint32_t bytes, uint32_t offset, uint32_t flags, NAudioRegion& first, NAudioRegion& second) override;
+    void Unlock() override;
+    void GetCursors(uint32_t& play, uint32_t& write) override;
+    void Release() override { Destroy(this); }
+    void Play(bool looping) override
+    {
+        SetLooping(looping);
+        SetPlaying(true);
+    }
+    void Stop() override { SetPlaying(false); }
     void SetPlaying(bool playing);
     void SetLooping(bool looping);
     bool IsPlaying();

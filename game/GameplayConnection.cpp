@@ -6,6 +6,7 @@
 #include "components/GameplayScriptServices.h"
 #include "components/NCamera.h"
 #include "components/NPalette.h"
+#include "render/NRenderer.h"
 
 namespace
 {
@@ -71,6 +72,17 @@ NHashedString SpriteGroup()
 {
     return App() != nullptr ? App()->GetSpriteGroupId() : gNullNameId;
 }
+
+// The back buffer's pixels; this renderer draws at scale 1 on both axes.
+bool ScaledOutputSize(float& width, float& height)
+{
+    const NRenderer* renderer = NRenderer::GetExisting();
+    if (renderer == nullptr || renderer->GetBackBufferWidth() <= 0 || renderer->GetBackBufferHeight() <= 0)
+        return false;
+    width = static_cast<float>(renderer->GetBackBufferWidth());
+    height = static_cast<float>(renderer->GetBackBufferHeight());
+    return true;
+}
 } // namespace
 
 void ConnectGameplay(NBaseGame& app)
@@ -88,6 +100,7 @@ void ConnectGameplay(NBaseGame& app)
     services.namedEntity = &NamedEntity;
     services.viewProjection = &ViewProjection;
     services.spriteGroup = &SpriteGroup;
+    services.scaledOutputSize = &ScaledOutputSize;
 }
 
 NCamera* CreateGameCamera(int32_t width, int32_t height)

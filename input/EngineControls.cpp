@@ -1,8 +1,10 @@
 #include "input/EngineControls.h"
 
+#include "core/TextFormat.h"
 #include "data/NDefNode.h"
 #include "input/NControlMgr.h"
 #include "input/NDeviceTranslations.h"
+#include "input/NInputHandler.h"
 
 #include <initializer_list>
 
@@ -57,16 +59,23 @@ void Bind(const char* group, const char* control, const NControlBinding& binding
     NControlMgr::GetInstance()->Bind(Id(group), Id(control), binding);
 }
 
+// Keys and pad buttons are named by SDL's numbering and bound by the build's.
 void BindKeys(const char* group, const char* control, std::initializer_list<int32_t> keys)
 {
+    const NInputHandler* handler = NInputHandler::GetInstance();
     for (int32_t key : keys)
-        Bind(group, control, NControlBinding::MakeButton(NControlBinding::kKey, key));
+    {
+        const int32_t code = handler->KeyCodeOf(key);
+        if (code > 0) // a key the build has no code for
+            Bind(group, control, NControlBinding::MakeButton(NControlBinding::kKey, code));
+    }
 }
 
 void BindPad(const char* group, const char* control, std::initializer_list<int32_t> buttons)
 {
+    const NInputHandler* handler = NInputHandler::GetInstance();
     for (int32_t button : buttons)
-        Bind(group, control, NControlBinding::MakeButton(NControlBinding::kControllerButton, button));
+        Bind(group, control, NControlBinding::MakeButton(NControlBinding::kControllerButton, handler->PadButtonOf(button)));
 }
 
 void BindJoystick(const char* group, const char* control, std::initializer_list<int32_t> buttons)
@@ -176,7 +185,7 @@ void BindEngineDefaults()
 void LoadEngineControlBindings(const char* path)
 {
     NDefNode root;
-    root.LoadFile("DeviceTranslations_TOSK.ndd");
+    root.LoadFile(FormatTempString("%s.ndd", NInputHandler::GetInstance()->GetTranslationsName()));
     NDeviceTranslations::GetInstance()->Load(root);
     NControlMgr::GetInstance()->ReadBindings(path);
 }

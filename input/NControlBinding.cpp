@@ -35,6 +35,16 @@ float NControlBinding::GetDirection() const
     return direction;
 }
 
+float NControlBinding::ApplyDirection(float value) const
+{
+    const float direction = GetDirection();
+    if (direction > 0.0f)
+        value = value > 0.0f ? value : 0.0f;
+    else
+        value = value < 0.0f ? value : 0.0f;
+    return value * direction;
+}
+
 int32_t NControlBinding::GetInputKind() const
 {
     if (mKind == kButton)

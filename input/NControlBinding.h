@@ -56,6 +56,10 @@ struct NControlBinding
 
     int32_t GetIndex() const { return static_cast<int32_t>(mValue); }
     float GetDirection() const;
+    // An axis reading seen through the direction: only deflection in the
+    // binding's own direction counts, as a value of the direction's sign
+    // times its size; direction 0 gives 0.
+    float ApplyDirection(float value) const;
 
     // The family of device the binding reads (InputKind).
     int32_t GetInputKind() const;

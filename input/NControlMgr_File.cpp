@@ -2,7 +2,7 @@
 // translations, little-endian, with a magic, a format version and the
 // program's build tag.
 //
-//   "xbnd", u32 version (5), "tosk"
+//   "xbnd", u32 version (5), the build tag ("tosk" or "velk")
 //   from version 4: u32 devices; per device (ascending key): u32 key,
 //     from version 5 u32 n + n name bytes; u32 rows; rows x 6 u32
 //   u32 groups; per group: u32 n + name with its zero, u32 controls;
@@ -16,6 +16,7 @@
 #include "input/InputReport.h"
 #include "input/NControlMgr.h"
 #include "input/NDeviceTranslations.h"
+#include "input/NInputHandler.h"
 #include "platform/Platform.h"
 
 #include <cstring>
@@ -28,7 +29,6 @@ namespace
 constexpr uint32_t kVersion = 5;
 constexpr char kMagic[4] = {'x', 'b', 'n', 'd'};
 constexpr char kIgnoredMagic[4] = {'.', 'b', 'n', 'd'};
-constexpr char kBuildTag[4] = {'t', 'o', 's', 'k'};
 // Far above any file the program writes (the defaults take about 2 KB); it
 // keeps the work of reading a damaged or hostile file small.
 constexpr long kMaxFileBytes = 64 * 1024;
@@ -137,7 +137,7 @@ int32_t ParseBindings(std::span<const uint8_t> bytes, StoredBindings& out)
         return 0;
     if (!reader.Run(4, tag))
         return -1;
-    if (memcmp(tag, kBuildTag, 4) != 0)
+    if (memcmp(tag, NInputHandler::GetInstance()->GetBuildTag(), 4) != 0)
         return 0;
 
     if (version >= 4)
@@ -236,8 +236,8 @@ std::vector<uint8_t> NControlMgr::BuildBindingsFile() const
 {
     std::vector<uint8_t> out(std::begin(kMagic), std::end(kMagic));
     AppendLE32(out, kVersion);
-    for (char c : kBuildTag)
-        out.push_back(static_cast<uint8_t>(c));
+    const char* tag = NInputHandler::GetInstance()->GetBuildTag();
+    out.insert(out.end(), tag, tag + 4);
 
     NTreeMap<uint32_t, NDeviceTranslationSet>& map = NDeviceTranslations::GetInstance()->GetMap();
     AppendLE32(out, map.GetCount());

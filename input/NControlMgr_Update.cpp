@@ -46,21 +46,18 @@ bool TakesPart(const NControlGroup& group, int32_t phase)
 float NControlMgr::EvaluateBindings(NControl& control, bool& active, bool& mouse, int32_t& activeInputKind, float time)
 {
     const NInputHandler* handler = NInputHandler::GetInstance();
-    const NInputSnapshot& current = handler->GetCurrent();
-    const NInputSnapshot& previous = handler->GetPrevious();
-    const NInputSnapshot& baseline = handler->GetBaseline();
     active = false;
     mouse = false;
     float raw = 0.0f;
     for (NControlBinding& binding : control.mResolved)
     {
-        const float value = handler->GetBindingValue(current, baseline, binding, active, mouse);
+        const float value = handler->EvaluateBinding(binding, false, active, mouse);
         raw += value;
         if (value == 0.0f)
             continue;
         bool unusedActive = false;
         bool unusedMouse = false;
-        const float before = handler->GetBindingValue(previous, baseline, binding, unusedActive, unusedMouse);
+        const float before = handler->EvaluateBinding(binding, true, unusedActive, unusedMouse);
         if (before != value)
         {
             activeInputKind = binding.GetInputKind();

@@ -14,8 +14,6 @@ namespace
 {
 NSingletonSlot<NDeviceTranslations> gTable;
 
-const char* const kExportFileName = "DeviceTranslations_TOSK.xml";
-
 uint16_t ReadHex16(const NString& text)
 {
     return static_cast<uint16_t>(strtoul(text.GetText(), nullptr, 16) & 0xFFFF);
@@ -190,8 +188,9 @@ NString NDeviceTranslations::BuildXml() const
 bool NDeviceTranslations::Save() const
 {
     const NString text = BuildXml();
-    if (WriteUserFile(kExportFileName, text.GetText(), static_cast<size_t>(text.GetByteLength())))
+    const char* fileName = FormatTempString("%s.xml", NInputHandler::GetInstance()->GetTranslationsName());
+    if (WriteUserFile(fileName, text.GetText(), static_cast<size_t>(text.GetByteLength())))
         return true;
-    ReportInputProblem(FormatTempString("Device translations could not be written to %s", kExportFileName));
+    ReportInputProblem(FormatTempString("Device translations could not be written to %s", fileName));
     return false;
 }

@@ -13,6 +13,7 @@
 namespace
 {
 NSingletonSlot<NInputHandler> gHandler;
+NInputHandler::Factory gFactory = nullptr;
 NInputDevices* gDevices = nullptr;
 NArray<NDeviceNameCallback> gDeviceNameCallbacks;
 
@@ -85,7 +86,12 @@ void DestroyInputDeviceList()
 
 NInputHandler* NInputHandler::GetInstance()
 {
-    return gHandler.GetOrCreate([] { return new NInputHandler(); });
+    return gHandler.GetOrCreate([] { return gFactory ? gFactory() : new NInputHandler(); });
+}
+
+void NInputHandler::SetFactory(Factory make)
+{
+    gFactory = make;
 }
 
 void NInputHandler::DestroyInstance()
@@ -148,13 +154,13 @@ void NInputHandler::IdentifyController(uint16_t vendor, uint16_t product, NInput
     {
         // An unidentified Xbox-type pad.
         vendor = kMicrosoft;
-        info.mControllerSlot = NextControllerSlot();
+        info.mControllerSlot = AssignControllerSlot(vendor, product);
         info.mGlyphSetId = NHashedString::FromText("xbox");
         kind = "XboxUnk";
     }
     else if (vendor == kMicrosoft)
     {
-        info.mControllerSlot = NextControllerSlot();
+        info.mControllerSlot = AssignControllerSlot(vendor, product);
         info.mGlyphSetId = NHashedString::FromText("xbox");
         if (IsOneOf(product, {0x028e, 0x028f, 0x0719, 0x0291, 0x02a1}))
             kind = "Xbox360";
@@ -179,6 +185,11 @@ void NInputHandler::IdentifyController(uint16_t vendor, uint16_t product, NInput
     snprintf(id, sizeof(id), "%04x%04x_%02x", vendor, product,
              info.mControllerSlot < 0 ? 255 : static_cast<unsigned>(info.mControllerSlot));
     info.mDeviceId = NHashedString::FromText(id);
+}
+
+int32_t NInputHandler::AssignControllerSlot(uint16_t, uint16_t)
+{
+    return NextControllerSlot();
 }
 
 int32_t NInputHandler::NextControllerSlot()
@@ -220,6 +231,12 @@ void NInputHandler::SelectJoystick(int32_t index)
         gDevices->OpenGameController(info.mDeviceIndex);
     }
     mControllerSlot = info.mControllerSlot;
+}
+
+void NInputHandler::SelectPreferredController()
+{
+    if (mDevices.GetCount() > 0)
+        SelectJoystick(0);
 }
 
 void NInputHandler::SelectJoystickByName(const char* name, bool& notFound)
@@ -279,10 +296,7 @@ void NInputHandler::Frame(float delta)
 
 void NInputHandler::Poll(float delta)
 {
-    mDelta = delta;
-    mInverseDelta = delta != 0.0f ? 1.0f / delta : 0.0f;
-    // The shared key repeat runs on the same clock.
-    mRepeat.mTimer = mRepeat.mTimer - delta > 0.0f ? mRepeat.mTimer - delta : 0.0f;
+    StoreDelta(delta, delta != 0.0f ? 1.0f / delta : 0.0f);
     mPrevious = mCurrent;
     if (gDevices)
     {
@@ -315,6 +329,14 @@ void NInputHandler::Poll(float delta)
     mFocusGained = 0;
 }
 
+void NInputHandler::StoreDelta(float delta, float inverse)
+{
+    mDelta = delta;
+    mInverseDelta = inverse;
+    // The shared key repeat runs on the same clock.
+    mRepeat.mTimer = mRepeat.mTimer - delta > 0.0f ? mRepeat.mTimer - delta : 0.0f;
+}
+
 void NInputHandler::ResyncBaseline()
 {
     if (!mResync)
@@ -337,14 +359,19 @@ void NInputHandler::ApplyMouseOverride()
 
 void NInputHandler::ApplyMouseCurve(NInputSnapshot& snapshot) const
 {
-    const Vec2 motion(static_cast<float>(snapshot.mMouseX), static_cast<float>(snapshot.mMouseY));
+    CurveMouseMotion(snapshot.mMouseX, snapshot.mMouseY, snapshot.mMouseVelocityX, snapshot.mMouseVelocityY);
+}
+
+void NInputHandler::CurveMouseMotion(int32_t x, int32_t y, float& outX, float& outY) const
+{
+    const Vec2 motion(static_cast<float>(x), static_cast<float>(y));
     const float magnitude = std::sqrt(motion.x * motion.x + motion.y * motion.y);
     const float speed =
         std::pow(magnitude * mMouseScale / mMousePivot, mMouseExponent) * mMousePivot * mInverseDelta;
     Vec2 unit;
     Vec2Normalize(motion, unit);
-    snapshot.mMouseVelocityX = unit.x * speed;
-    snapshot.mMouseVelocityY = unit.y * speed;
+    outX = unit.x * speed;
+    outY = unit.y * speed;
 }
 
 void NInputHandler::FixDualShock4()
@@ -399,7 +426,7 @@ void NInputHandler::BuildKeyTextTable()
 {
     for (int32_t code = 0; code < 256; ++code)
     {
-        const uint8_t plain = gDevices ? gDevices->GetLayoutCharacter(code) : 0;
+        const uint8_t plain = LayoutCharacter(code);
         const uint8_t shifted = ShiftedCharacter(plain);
         const uint8_t caps = CapsCharacter(plain);
         // Shift with Caps Lock types the lower-case letter.
@@ -409,6 +436,11 @@ void NInputHandler::BuildKeyTextTable()
         mKeyText[code][2] = caps;
         mKeyText[code][3] = both;
     }
+}
+
+uint8_t NInputHandler::LayoutCharacter(int32_t code) const
+{
+    return gDevices ? gDevices->GetLayoutCharacter(code) : 0;
 }
 
 uint32_t NInputHandler::GetKeyText(int32_t code) const

@@ -12,6 +12,14 @@
 // time. The devices are reached through NInputDevices, installed once by the
 // program (SetDevices); without one every device reads as absent.
 //
+// The other program reads DirectInput and XInput instead: its handler is a
+// subclass (platform/d3d9/) that the program makes the one GetInstance
+// creates (SetFactory). It keeps its own device snapshots and answers the
+// virtual operations below from them; everything above the handler calls
+// only those, so both programs' controls, capture and engine keys work the
+// same. Key codes are the build's own (SDL scancodes here); KeyCodeOf turns
+// an SDL scancode into one.
+//
 // Ownership: a singleton made on first use and deleted by the input
 // de-initialisation and the engine teardown (DestroyInstance); it is made
 // anew on its next use. The device-name callbacks are a process-wide list
@@ -63,23 +71,38 @@ public:
 
     static NInputHandler* GetInstance();
     static void DestroyInstance();
+    // What GetInstance makes; null: this handler.
+    using Factory = NInputHandler* (*)();
+    static void SetFactory(Factory make);
     // The device layer every handler reads; null: no devices.
     static void SetDevices(NInputDevices* devices);
     static NInputDevices* GetDevices();
 
-    ~NInputHandler();
+    virtual ~NInputHandler();
+
+    // ---- The build ----
+    // The bindings file's build tag (4 bytes) and the device translations'
+    // file name without extension.
+    virtual const char* GetBuildTag() const { return "tosk"; }
+    virtual const char* GetTranslationsName() const { return "DeviceTranslations_TOSK"; }
+    // This build's key code of an SDL scancode, and game-controller button of
+    // an SDL game-controller button.
+    virtual int32_t KeyCodeOf(int32_t scancode) const { return scancode; }
+    virtual int32_t PadButtonOf(int32_t button) const { return button; }
 
     // ---- Devices ----
     // Relative mouse mode off, cursor shown, nothing selected, a fresh device
     // list. Devices already open stay open.
-    bool InitInputDevices();
+    virtual bool InitInputDevices();
     NArray<NInputDeviceInfo> EnumJoysticks(int32_t& slotCounter);
     // Slot, glyph set and kind from the vendor and product ids, then the
     // device id text.
     void IdentifyController(uint16_t vendor, uint16_t product, NInputDeviceInfo& info);
     // The next free controller slot, -1 once four are handed out.
     int32_t NextControllerSlot();
-    void SelectJoystick(int32_t index);
+    virtual void SelectJoystick(int32_t index);
+    // Start-up's choice when no configured device is attached: the first one.
+    virtual void SelectPreferredController();
     // Selects the first record whose device id text equals name (any case);
     // sets notFound when none does. A null or empty name does nothing.
     void SelectJoystickByName(const char* name, bool& notFound);
@@ -90,15 +113,15 @@ public:
     // The selected record, or null.
     const NInputDeviceInfo* GetSelectedDevice() const;
     // A plain joystick is open (and no game controller is the active device).
-    bool IsJoystickOpen() const;
+    virtual bool IsJoystickOpen() const;
     int32_t GetControllerSlot() const { return mControllerSlot; }
     // "Xbox", "Gen" and "PS" become the selected pad's glyph set.
     void ResolveGlyphSetId(NHashedString& glyphSetId) const;
 
     // ---- The frame's snapshot ----
     // Poll, baseline resync, mouse override, mouse curve and pad fix-up.
-    void Frame(float delta);
-    void Poll(float delta);
+    virtual void Frame(float delta);
+    virtual void Poll(float delta);
     void ResyncBaseline();
     void ApplyMouseOverride();
     void ApplyMouseCurve(NInputSnapshot& snapshot) const;
@@ -112,9 +135,9 @@ public:
     NInputSnapshot& GetCurrent() { return mCurrent; }
     NInputSnapshot& GetPrevious() { return mPrevious; }
     NInputSnapshot& GetBaseline() { return mBaseline; }
-    bool IsKeyDown(int32_t code) const;
+    virtual bool IsKeyDown(int32_t code) const;
     // Down now and up in the previous snapshot.
-    bool IsKeyPressed(int32_t code) const;
+    virtual bool IsKeyPressed(int32_t code) const;
     NKeyRepeatState& GetRepeatState() { return mRepeat; }
 
     void SetMouseSettings(float scale, float exponent, float pivot);
@@ -139,17 +162,32 @@ public:
     // is nonzero and mouse when a mouse axis moved.
     float GetBindingValue(const NInputSnapshot& current, const NInputSnapshot& baseline, const NControlBinding& binding,
                           bool& anyActive, bool& mouse) const;
+    // The same over this frame's (or with previous, the frame before's)
+    // snapshot and the baseline.
+    virtual float EvaluateBinding(const NControlBinding& binding, bool previous, bool& anyActive, bool& mouse) const;
     // The first input that became active since the previous poll.
-    bool CaptureNewInput(NControlBinding& out) const;
+    virtual bool CaptureNewInput(NControlBinding& out) const;
     // The language-neutral name of a binding: section and key of the "Input"
     // string table. The section stays "NULL" for malformed bindings.
     static void GetBindingName(const NControlBinding& binding, NHashedString& section, NHashedString& key);
+    // GetBindingName with this build's key and game-controller names.
+    virtual void NameBinding(const NControlBinding& binding, NHashedString& section, NHashedString& key) const;
     // The name of the reference-layout input a translated binding stands for.
     void GetBindingDisplay(const NControlBinding& binding, NHashedString& section, NHashedString& key) const;
 
-private:
+protected:
     NInputHandler() = default;
     bool ControllerActive() const { return mControllerSlot >= 0; }
+    // The slot IdentifyController gives an Xbox-type device.
+    virtual int32_t AssignControllerSlot(uint16_t vendor, uint16_t product);
+    // The character code types on the current layout without modifiers, 0
+    // when it types none.
+    virtual uint8_t LayoutCharacter(int32_t code) const;
+    // The frame delta, its inverse, and the key repeat's countdown.
+    void StoreDelta(float delta, float inverse);
+    // Mouse motion through the mouse curve, per second.
+    void CurveMouseMotion(int32_t x, int32_t y, float& outX, float& outY) const;
+
 
     int32_t mSlotCounter = 0;        // the next slot an Xbox-type pad receives
     uint8_t mResync = 0;             // the next frame copies the snapshot into the baseline

@@ -121,17 +121,16 @@ float NInputHandler::GetBindingValue(const NInputSnapshot& current, const NInput
             if (ControllerActive() && current.mControllerAxes.GetCount() >= 6)
                 value = ScaleTriggerAxis(current.mControllerAxes[code == NControlBinding::kLeftTrigger ? 4u : 5u]);
         }
-        // A binding reacts only to deflection in its own direction.
-        const float direction = binding.GetDirection();
-        if (direction > 0.0f)
-            value = value > 0.0f ? value : 0.0f;
-        else
-            value = value < 0.0f ? value : 0.0f;
-        value *= direction;
+        value = binding.ApplyDirection(value);
     }
     if (value != 0.0f)
         anyActive = true;
     return value;
+}
+
+float NInputHandler::EvaluateBinding(const NControlBinding& binding, bool previous, bool& anyActive, bool& mouse) const
+{
+    return GetBindingValue(previous ? mPrevious : mCurrent, mBaseline, binding, anyActive, mouse);
 }
 
 bool NInputHandler::CaptureNewInput(NControlBinding& out) const
@@ -305,6 +304,11 @@ void NInputHandler::GetBindingName(const NControlBinding& binding, NHashedString
     key = NHashedString::FromText(text);
 }
 
+void NInputHandler::NameBinding(const NControlBinding& binding, NHashedString& section, NHashedString& key) const
+{
+    GetBindingName(binding, section, key);
+}
+
 void NInputHandler::GetBindingDisplay(const NControlBinding& binding, NHashedString& section, NHashedString& key) const
 {
     const NDeviceTranslationSet& entry = NDeviceTranslations::GetInstance()->GetActiveDevice();
@@ -312,9 +316,9 @@ void NInputHandler::GetBindingDisplay(const NControlBinding& binding, NHashedStr
     {
         if (row.mNewInput.Matches(binding))
         {
-            GetBindingName(row.mDefaultInput, section, key);
+            NameBinding(row.mDefaultInput, section, key);
             return;
         }
     }
-    GetBindingName(binding, section, key);
+    NameBinding(binding, section, key);
 }

@@ -39,8 +39,7 @@ void SelectControllerByName(const char* name, bool& notFound)
 
 void SelectFirstController()
 {
-    if (Handler()->GetDeviceList().GetCount() > 0)
-        Handler()->SelectJoystick(0);
+    Handler()->SelectPreferredController();
 }
 
 NString DeviceTextCallback(const NString&, NHashedString kindId)
@@ -83,14 +82,14 @@ bool ControlPressed(const char* group, const char* control)
     return NControlMgr::GetInstance()->IsPressed(Id(group), Id(control), 0.5f);
 }
 
-bool KeyPressed(int code)
+bool KeyPressed(int scancode)
 {
-    return Handler()->IsKeyPressed(code);
+    return Handler()->IsKeyPressed(Handler()->KeyCodeOf(scancode));
 }
 
-bool KeyHeld(int code)
+bool KeyHeld(int scancode)
 {
-    return Handler()->IsKeyDown(code);
+    return Handler()->IsKeyDown(Handler()->KeyCodeOf(scancode));
 }
 
 NKeyRepeatState* KeyRepeatState()

@@ -7,18 +7,16 @@
 #include "components/NSpriteComponent.h"
 #include "core/NTickMgr.h"
 #include "data/NDefCache.h"
-#include "data/NDefNode.h"
 #include "data/NStreamMgr.h"
 #include "entity/CreatorChains.h"
 #include "entity/EngineRegistry.h"
 #include "entity/EngineVerbs.h"
 #include "entity/EntitySpawn.h"
 #include "entity/NRenderObject.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/DefinitionFiles.h"
 
 #include <benchmark/benchmark.h>
 
-#include <string>
 #include <vector>
 
 namespace
@@ -26,39 +24,24 @@ namespace
 constexpr int kEntities = 1000;
 constexpr float kStep = 1.0f / 60.0f;
 
-NDefNode Block(const char* name, std::initializer_list<std::pair<const char*, const char*>> attributes,
-               std::initializer_list<NDefNode> children = {})
-{
-    NDefNode node;
-    node.SetName(NHashedString::FromText(name));
-    for (const auto& [key, value] : attributes)
-        node.SetAttribute(NHashedString::FromText(key), value);
-    for (const NDefNode& child : children)
-        node.AddChild(child);
-    return node;
-}
-
 void WriteDefinition(const TempFolder& folder)
 {
-    const NDefNode root = Block(
-        "Critter", {},
-        {Block("Render", {}), Block("Sprite", {{"Sheet", "critter.dds"}, {"Name", "Critter"}}),
-         Block("Health", {{"Max", "100"}, {"Default", "50"}}),
-         Block("Timer", {}, {Block("Timer", {{"Name", "Blink"}, {"Duration", "0.5"}, {"Looping", "true"}, {"Active", "true"}})}),
-         Block("Anim", {},
-               {Block("Sequence", {{"Name", "Walk"}, {"Duration", "0.6"}, {"Loop", "true"}, {"StartPlaying", "True"}},
-                      {Block("Frame", {{"W", "16"}, {"H", "16"}, {"SpSclX", "16"}, {"SpSclY", "16"}}),
-                       Block("Frame", {{"X", "16"}, {"W", "16"}, {"H", "16"}, {"DurWeight", "2"}}),
-                       Block("Frame", {{"X", "32"}, {"W", "16"}, {"H", "16"}})})}),
-         Block("RNG", {}, {Block("Rand", {{"Name", "Brain"}, {"Seed", "guid"}})}),
-         Block("AI", {{"RNG", "Brain"}},
-               {Block("BehaviorSet", {},
-                      {Block("Behavior", {{"Name", "Mend"}, {"Weight", "1"}},
-                             {Block("Action", {{"Text", "heal Self 1"}}), Block("Wait", {{"Time", "0.25"}})}),
-                       Block("Behavior", {{"Name", "Rest"}, {"Weight", "2"}}, {Block("Wait", {{"Time", "0.5"}})})})})});
-    std::vector<uint8_t> bytes(NDefNode::kFileHeaderBytes, 0);
-    root.WriteBinary(bytes);
-    folder.WriteFile("Critter.ndd", std::string(bytes.begin(), bytes.end()));
+    WriteDefinitionFile(
+        folder, "Critter.ndd",
+        {Node("Render", {}), Node("Sprite", {{"Sheet", "critter.dds"}, {"Name", "Critter"}}),
+         Node("Health", {{"Max", "100"}, {"Default", "50"}}),
+         Node("Timer", {}, {Node("Timer", {{"Name", "Blink"}, {"Duration", "0.5"}, {"Looping", "true"}, {"Active", "true"}})}),
+         Node("Anim", {},
+              {Node("Sequence", {{"Name", "Walk"}, {"Duration", "0.6"}, {"Loop", "true"}, {"StartPlaying", "True"}},
+                     {Node("Frame", {{"W", "16"}, {"H", "16"}, {"SpSclX", "16"}, {"SpSclY", "16"}}),
+                      Node("Frame", {{"X", "16"}, {"W", "16"}, {"H", "16"}, {"DurWeight", "2"}}),
+                      Node("Frame", {{"X", "32"}, {"W", "16"}, {"H", "16"}})})}),
+         Node("RNG", {}, {Node("Rand", {{"Name", "Brain"}, {"Seed", "guid"}})}),
+         Node("AI", {{"RNG", "Brain"}},
+              {Node("BehaviorSet", {},
+                     {Node("Behavior", {{"Name", "Mend"}, {"Weight", "1"}},
+                            {Node("Action", {{"Text", "heal Self 1"}}), Node("Wait", {{"Time", "0.25"}})}),
+                      Node("Behavior", {{"Name", "Rest"}, {"Weight", "2"}}, {Node("Wait", {{"Time", "0.5"}})})})})});
 }
 
 void BM_FixedStepsOfGameplayComponents(benchmark::State& state)

@@ -131,12 +131,13 @@ TEST_F(NCameraComponentTest, ViewProjectionWithoutACameraAdaptableAndShaken)
     EXPECT_EQ(shaken, camera.GetView() * NMatrix::Translation(Vec3(-1.0f, 0.0f, 0.0f)) * camera.GetProjection());
     NConfigVarMgr::GetInstance().GetVar(Id("Accessibility"), Id("ScreenShake")).mValue.mFloat = 0.0f;
 
+    component->SetAdaptable(true);
+    EXPECT_EQ(component->GetViewProjection(), NMatrix()) << "no output size yet";
     GetGameplayAppServices().scaledOutputSize = [](float& width, float& height) {
         width = 640.0f;
         height = 480.0f;
         return true;
     };
-    component->SetAdaptable(true);
     const NMatrix pixels = component->GetViewProjection();
     EXPECT_FLOAT_EQ(pixels.m[0], 2.0f / 640.0f);
     EXPECT_FLOAT_EQ(pixels.m[5], -2.0f / 480.0f);

@@ -1,0 +1,53 @@
+#pragma once
+// The output device the audio manager plays through, and the looping buffers
+// its buses mix into: each bus asks the device for a buffer of its format
+// and byte size and keeps it playing; the mixer locks the span ahead of the
+// device's cursors, writes it and unlocks it. The Marrowby_TOSK program plays
+// through SDL's audio device (the default, NAudioMgr_Device.cpp); the
+// Marrowby program installs its DirectSound output (NAudioMgr::SetOutput).
+//
+// Threads: a device is opened and closed on the main thread; buffers are
+// made and released under the manager lock and used by the mixer on the
+// "Streaming Thread".
+
+#include "audio/NAudioObject.h"
+
+#include <cstdint>
+
+class NAudioOutputBuffer
+{
+public:
+    // Lock flags.
+    static constexpr uint32_t kLockEntireBuffer = 1;
+    static constexpr uint32_t kLockFromWriteCursor = 2;
+
+    // Frees the buffer.
+    virtual void Release() = 0;
+    // bytes from offset as up to two regions (the second when the span wraps
+    // to the start); both regions empty when nothing can be locked.
+    virtual void Lock(uint32_t bytes, uint32_t offset, uint32_t flags, NAudioRegion& first, NAudioRegion& second) = 0;
+    virtual void Unlock() = 0;
+    virtual void GetCursors(uint32_t& play, uint32_t& write) = 0;
+    virtual void Play(bool looping) = 0;
+    virtual void Stop() = 0;
+
+protected:
+    virtual ~NAudioOutputBuffer() = default;
+};
+
+class NAudioOutput
+{
+public:
+    virtual ~NAudioOutput() = default;
+
+    // Opens the device; false (reported by the device) when none opens.
+    virtual bool Open() = 0;
+    virtual void Close() = 0;
+    // Whether the streaming thread runs when no device opened.
+    virtual bool StreamsWithoutDevice() const = 0;
+    // A silent buffer of size bytes in format (whose actual triple it
+    // fills), not yet playing; null when the device cannot make one. A buffer
+    // of a program that mutes when unfocused falls silent while the game's
+    // window does not have the focus.
+    virtual NAudioOutputBuffer* CreateBuffer(NAudioFormat& format, uint32_t size, bool muteWhenUnfocused) = 0;
+};
