@@ -2,6 +2,7 @@
 
 #include "entity/ComponentAccess.h"
 #include "entity/CreatorChains.h"
+#include "game/BrackwinPlayer.h"
 #include "game/BrackwinPlayerControllerComponent.h"
 #include "game/CapsuleToyControllerComponent.h"
 #include "game/GameCallbackComponents.h"
@@ -125,4 +126,5 @@ void AppendGameChainEntries()
     RenderGroupCallbackMap.Set(NHashedString::FromText("Sort Capsules"), &SortCapsules);
     MaterialCreatorList.Add(&CreateGameMaterial);
     AddUnitConverter(&GameLengthUnitScale);
+    RegisterBrackwinPlayerClass();
 }

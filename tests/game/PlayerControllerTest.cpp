@@ -1,7 +1,10 @@
 #include "game/BrackwinApp.h"
+#include "game/BrackwinPlayer.h"
 #include "game/BrackwinPlayerControllerComponent.h"
 #include "game/CameraShake.h"
 #include "game/CapsuleToyControllerComponent.h"
+#include "game/GameCallbackComponents.h"
+#include "game/TableMesh.h"
 
 #include "components/NCamera.h"
 #include "core/MathUtil.h"
@@ -9,12 +12,14 @@
 #include "data/NSaveMgr.h"
 #include "data/NStreamMgr.h"
 #include "entity/ComponentAccess.h"
+#include "entity/EntitySpawn.h"
 #include "entity/NEntity.h"
 #include "physics/CollisionContactHooks.h"
 #include "physics/NCollisionMgr.h"
 #include "physics/NPhysicsComponent.h"
 #include "physics/NSpatialComponent.h"
 #include "physics/PhysicsAppServices.h"
+#include "tests/physics/CollisionTestSupport.h"
 #include "tests/support/DefinitionFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -32,11 +37,6 @@ NHashedString Id(const char* text)
 {
     return NHashedString::FromText(text);
 }
-
-// Stands in for the player's entity class, which the controller knows by its name.
-class TestBall : public NRTTIClass<NEntity, "BrackwinPlayer">
-{
-};
 
 class TestToy : public NRTTIClass<NEntity, "CapsuleToy">
 {
@@ -279,7 +279,7 @@ TEST_F(PlayerControllerTest, OnlyACapsuleToyIsMovedByTheToyController)
 
 TEST_F(PlayerControllerTest, CommitMovesTheBallAndCarriesTheCameraBehindIt)
 {
-    TestBall* ball = MakeBody<TestBall>(Vec3(2.0f, 3.0f, 10.0f), Vec3());
+    BrackwinPlayer* ball = MakeBody<BrackwinPlayer>(Vec3(2.0f, 3.0f, 10.0f), Vec3());
     CreateComponent<BrackwinPlayerControllerComponent>(ball);
     mApp->AddObject(ball);
     // Forward is the camera's +x.
@@ -311,7 +311,7 @@ TEST_F(PlayerControllerTest, CommitMovesTheBallAndCarriesTheCameraBehindIt)
 
 TEST_F(PlayerControllerTest, TheLastQueuedRelocationWinsAtTheEndOfTheStep)
 {
-    TestBall* ball = MakeBody<TestBall>(Vec3(0.0f, 0.0f, -4.0f), Vec3());
+    BrackwinPlayer* ball = MakeBody<BrackwinPlayer>(Vec3(0.0f, 0.0f, -4.0f), Vec3());
     BrackwinPlayerControllerComponent* controller = CreateComponent<BrackwinPlayerControllerComponent>(ball);
     NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(ball);
     physics->SetGrounded();
@@ -335,7 +335,7 @@ TEST_F(PlayerControllerTest, TheLastQueuedRelocationWinsAtTheEndOfTheStep)
 
 TEST_F(PlayerControllerTest, TheYawControlsTurnTheCameraAtTheTurnRate)
 {
-    TestBall* ball = MakeBody<TestBall>(Vec3(0.0f, 0.0f, 10.0f), Vec3());
+    BrackwinPlayer* ball = MakeBody<BrackwinPlayer>(Vec3(0.0f, 0.0f, 10.0f), Vec3());
     CreateComponent<BrackwinPlayerControllerComponent>(ball);
     mApp->AddObject(ball);
     gControls[Id("YawLeft").GetId()] = 1.0f;
@@ -370,4 +370,106 @@ TEST_F(PlayerControllerTest, TheGameViewProjectionIsShakenOnlyWithNoiseAndStreng
     mApp->mShakeAmount = 1.0f;
     Camera().UpdateMatrices();
     ExpectMatrixNear(mApp->GetViewProjectionMatrix(), Camera().GetViewProjection(), 0.0f);
+}
+
+namespace
+{
+// The player as the game spawns it, from its definition in the built package's folder.
+BrackwinPlayer* SpawnPlayer()
+{
+    NStreamMgr::GetInstance()->AddDirectorySource(VELK_PACKAGE_DIR "/assets/Brackwin");
+    NDefinitionList definitions;
+    definitions.Add(Id("BrackwinPlayer.ndd"));
+    NEntity* entity = SpawnEntityFromDefinitions<NEntity>(definitions, NHandle(), kNoSpawnGuid);
+    return DynamicCast<BrackwinPlayer>(entity);
+}
+} // namespace
+
+TEST_F(PlayerControllerTest, ThePlayerDefinitionMakesABallReadyAtTheStart)
+{
+    BrackwinPlayer* ball = SpawnPlayer();
+    ASSERT_NE(ball, nullptr);
+    mApp->AddObject(ball);
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(ball);
+    NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(ball);
+    ASSERT_NE(spatial, nullptr);
+    ASSERT_NE(physics, nullptr);
+    ASSERT_NE(GetComponent<BrackwinPlayerControllerComponent>(ball), nullptr);
+    EXPECT_EQ(spatial->GetCurrent().mPosition, BrackwinPlayer::StartPosition());
+    EXPECT_EQ(spatial->GetCurrent().mVelocity, BrackwinPlayer::StartVelocity());
+    EXPECT_EQ(spatial->GetPrevious().mPosition, BrackwinPlayer::StartPosition());
+    EXPECT_EQ(physics->StickyWalkingScalar, 12.0f);
+    // Gravity only from the jump: 6 high at 0.5 s.
+    EXPECT_FLOAT_EQ(physics->CANON_GRAV_DOWN, 48.0f);
+    EXPECT_FLOAT_EQ(physics->CANON_JUMP_UP, 24.0f);
+    EXPECT_GT(physics->MOVEMENT_SPEED, 0.0f);
+    EXPECT_GT(physics->GetInertiaTaps().GetCount(), 1u);
+    EXPECT_EQ(ball->mStrikes, 0);
+
+    // Pocketed in a corner: out of the opposite corner at the end of the step.
+    NEntity* radar = MakeBody<NEntity>(Vec3(50.858f, 25.858f, -5.0625f), Vec3());
+    mApp->AddObject(radar);
+    GetComponent<PocketableComponent>(ball)->GetCallbacks().InvokeUntilResult(ball, radar);
+    Step();
+    const Vec3 out = spatial->GetCurrent().mPosition;
+    EXPECT_NEAR(out.x, -50.858f, 1.0f);
+    EXPECT_NEAR(out.y, -25.858f, 1.0f);
+    EXPECT_GT(spatial->GetCurrent().mVelocity.x, 0.0f);
+    EXPECT_GT(spatial->GetCurrent().mVelocity.y, 0.0f);
+    EXPECT_EQ(ball->mStrikes, 0);
+
+    // A blast 2 units away pushes with length 1 along the line from the bomb.
+    NEntity* bomb = MakeBody<NEntity>(out - Vec3(2.0f, 0.0f, 0.0f), Vec3());
+    mApp->AddObject(bomb);
+    const Vec3 before = spatial->GetCurrent().mVelocity;
+    GetComponent<VolatileComponent>(ball)->GetCallbacks().InvokeUntilResult(ball, bomb);
+    EXPECT_NEAR(spatial->GetCurrent().mVelocity.x - before.x, 1.0f, 1e-5f);
+
+    // Fallen off the table: back at the start with a strike.
+    spatial->GetCurrent().mPosition = Vec3(0.0f, 0.0f, -26.0f);
+    ball->Tick(kStep, 2);
+    EXPECT_EQ(spatial->GetCurrent().mPosition, BrackwinPlayer::StartPosition());
+    EXPECT_EQ(spatial->GetCurrent().mVelocity, BrackwinPlayer::StartVelocity());
+    EXPECT_EQ(ball->mStrikes, 1);
+}
+
+TEST_F(PlayerControllerTest, ThePlayerRollsAcrossTheTableWhenForwardIsHeld)
+{
+    TestTransformSource tableSource;
+    NCollisionTriMesh table;
+    TableDimensions dimensions;
+    GetDefaultTableDimensions(dimensions);
+    ASSERT_TRUE(BuildTableCollisionMesh(dimensions, table));
+    table.SetTransformSource(&tableSource);
+    table.TransformVertices();
+    table.SetGroupMask(2);
+    MakeBlocker(table);
+
+    BrackwinPlayer* ball = SpawnPlayer();
+    ASSERT_NE(ball, nullptr);
+    mApp->AddObject(ball);
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(ball);
+    NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(ball);
+
+    // Launched up at the start, it comes down onto the bed and stays there.
+    for (int step = 0; step < 120; ++step)
+        Step();
+    const Vec3 rest = spatial->GetCurrent().mPosition;
+    EXPECT_TRUE(physics->bGrounded);
+    EXPECT_NEAR(rest.z, 1.125f, 0.1f);
+    EXPECT_NEAR(rest.x, -31.25f, 0.01f);
+
+    // The camera looks along +x: forward rolls the ball that way, on the bed.
+    gControls[Id("MoveForward").GetId()] = 1.0f;
+    for (int step = 0; step < 60; ++step)
+        Step();
+    const Vec3 rolled = spatial->GetCurrent().mPosition;
+    EXPECT_GT(rolled.x, rest.x + 5.0f);
+    EXPECT_NEAR(rolled.y, 0.0f, 0.01f);
+    EXPECT_NEAR(rolled.z, 1.125f, 0.1f);
+    EXPECT_TRUE(physics->bGrounded);
+    // The camera followed, behind the ball.
+    EXPECT_LT(Camera().mPosition.x, rolled.x);
+    EXPECT_GT(Camera().mPosition.x, rest.x - 12.0f);
+    EXPECT_NE(spatial->GetCurrent().mRotation, Quat());
 }
