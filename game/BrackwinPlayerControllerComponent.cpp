@@ -160,10 +160,7 @@ void BrackwinPlayerControllerComponent::CommitUpdate(float dt, uint8_t mask)
     if (physics == nullptr || spatial == nullptr || !IsBrackwinPlayer(owner))
         return;
 
-    physics->ApplyWallJumpForce(dt);
-    spatial->UpdateMotion(dt);
-    physics->ApplyTerminalVelocity();
-    physics->TickTimers(dt);
+    NPlayerControllerComponent::LateTick(dt, mask);
 
     if (NCamera* camera = GameCamera())
         FollowWithCamera(*camera, *spatial, physics->bGrounded, dt);

@@ -64,9 +64,6 @@ void CapsuleToyControllerComponent::LateTick(float dt, uint8_t mask)
     NSpatialComponent* spatial = owner != nullptr ? GetComponent<NSpatialComponent>(owner) : nullptr;
     if (physics == nullptr || spatial == nullptr || !IsCapsuleToy(owner))
         return;
-    physics->ApplyWallJumpForce(dt);
-    physics->StepMotion(dt);
-    physics->ApplyTerminalVelocity();
-    physics->TickTimers(dt);
+    NPlayerControllerComponent::LateTick(dt, mask);
     ApplyRollingSpin(*spatial);
 }
