@@ -20,7 +20,6 @@ public:
     static constexpr int32_t kInstructionCount = 6;
     static constexpr int32_t kStrikeMarks = 3;
     static constexpr float kFallLimit = -25.0f;
-    static constexpr float kRenderScale = 1.125f;
 
     void OnSpawned() override;
     // Group 2: the fall off the table.
