@@ -9,6 +9,7 @@
 #include "entity/ComponentAccess.h"
 #include "entity/NEntity.h"
 #include "game/BrackwinWorld.h"
+#include "game/CameraShake.h"
 #include "game/DialogConnection.h"
 #include "game/GameAudio.h"
 #include "game/GameCamera.h"
@@ -288,5 +289,26 @@ void BrackwinApp::FixedUpdate()
 void BrackwinApp::Update()
 {
     NBaseGame::Update();
+    UpdateCameraShake();
     UpdateEndOfGame();
+}
+
+void BrackwinApp::UpdateCameraShake()
+{
+    if (mShakeNoise == nullptr)
+        return;
+    // The shake wanders four times faster than the noise's own pace.
+    mShakeNoise->SetRateFactor(4.0f);
+    Vec2 sample;
+    mShakeNoise->Sample(sample);
+    mShakeAngles = ShakeAnglesForSample(sample);
+}
+
+NMatrix BrackwinApp::GetViewProjectionMatrix()
+{
+    NCamera* camera = GetCamera();
+    if (camera == nullptr)
+        return NMatrix();
+    // Without the noise (before init, after shutdown) the view stays still.
+    return ShakenViewProjection(*camera, mShakeAngles, mShakeNoise != nullptr ? mShakeAmount : 0.0f);
 }

@@ -8,9 +8,10 @@
 // and registers its sound cues, creates the "Gameplay" controls with their
 // default bindings, makes its menu and game fonts and HUD glyphs and gives the
 // menus its underlay, makes and places the camera, and flushes the deferred
-// script lines after each fixed step. It runs the game's course: a new game,
-// the capsule-toy drops, the end of a game and the way back to the title
-// screen. It has no intro cinematic.
+// script lines after each fixed step. It shakes the world's view by the
+// player's speed (the camera itself never moves for it). It runs the game's
+// course: a new game, the capsule-toy drops, the end of a game and the way
+// back to the title screen. It has no intro cinematic.
 //
 // The player and the world are set by the game flow; until a game runs both
 // are null and their handles the null handle.
@@ -86,7 +87,14 @@ public:
     void postinit() override;
 
     void FixedUpdate() override;
+    // The engine's update, the shake angles from the noise, then the end of a game.
     void Update() override;
+    // The camera's view-projection with the shake turning the view.
+    NMatrix GetViewProjectionMatrix() override;
+    void UpdateCameraShake();
+
+    // Set by the player's controller each step from the ball's speed (0: still).
+    float mShakeAmount = 0.0f;
 
     // ---- The game's course (BrackwinApp_Flow.cpp) ----
     // Title music off, game music and the rolling sound on, then the player,
@@ -128,5 +136,6 @@ private:
     GameFont* mGameFont = nullptr;
     HUDGlyphs* mHudGlyphs = nullptr;
     NNoiseGenerator* mShakeNoise = nullptr; // from init to shutdown, ticking in group 1
+    Vec2 mShakeAngles;                      // radians
     mutable char mVersion[32] = {};
 };
