@@ -142,8 +142,10 @@ TEST_F(GameFlowTest, ANewGameSpawnsPlayerWorldRadarsAndTreeAndPlacesTheRadars)
 {
     WriteAll();
     ASSERT_TRUE(mApp->StartNewGame());
-    EXPECT_TRUE(Cast<TestPlayer>(mApp->GetPlayerHandle()) != nullptr);
-    // The game's own world class may stand in for the test's: the class name counts.
+    // The game's own player and world classes may stand in for the test's: the class name counts.
+    const NEntity* spawnedPlayer = Cast<NEntity>(mApp->GetPlayerHandle());
+    ASSERT_NE(spawnedPlayer, nullptr);
+    EXPECT_EQ(spawnedPlayer->GetTypeId(), TestPlayer::StaticTypeId());
     const NEntity* world = Cast<NEntity>(mApp->GetWorldHandle());
     ASSERT_NE(world, nullptr);
     EXPECT_EQ(world->GetTypeId(), TestWorld::StaticTypeId());
