@@ -294,6 +294,41 @@ inline Window WaitForWindowOf(pid_t pid, const char* title, std::chrono::seconds
     return window;
 }
 
+// Kills the child and waits for it to end.
+inline void Kill(pid_t pid)
+{
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+// Waits for the child's first steady frames, then for its window titled
+// title. On failure the child is killed and failure says why; 0 then.
+inline Window WaitUntilRunning(pid_t pid, const std::filesystem::path& log, const char* title, std::string& failure)
+{
+    if (!WaitForText(pid, log, "#### Startup throttling threshold reached.", std::chrono::seconds(90)))
+    {
+        Kill(pid);
+        failure = "no frames:\n" + ReadWhole(log);
+        return 0;
+    }
+    const Window window = WaitForWindowOf(pid, title, std::chrono::seconds(30));
+    if (window == 0)
+    {
+        Kill(pid);
+        failure = std::string("no window titled ") + title;
+    }
+    return window;
+}
+
+// A tap short enough not to repeat, long enough for a frame's poll to see.
+inline bool Tap(const char* key)
+{
+    const bool done = RunXdotool({"keydown", key, "sleep", "0.15", "keyup", key});
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    return done;
+}
+
 // A display of the test's own (a fresh Xvfb), made the test's DISPLAY while
 // it lives: tests that type on the keyboard must not share the focus with
 // programs of other tests on a common display. Empty when it did not start.
