@@ -31,6 +31,7 @@ public:
     // before under the name is released first.
     void AddRenderable(NHashedString name, NRenderObject* object);
     NRenderObject* FindRenderable(NHashedString name) const;
+    const NTreeMap<NHashedString, NRenderObject*>& GetRenderables() const { return mRenderables; }
     // Takes every object out of the render groups, deletes it, empties the map.
     void ReleaseRenderables();
     // The same without deleting: for an entity that is itself its render object.

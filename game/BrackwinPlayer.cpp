@@ -5,16 +5,29 @@
 #include "components/NCameraComponent.h"
 #include "components/NShadowComponent.h"
 #include "core/MathUtil.h"
+#include "core/NColor.h"
 #include "core/NLog.h"
+#include "core/RichText.h"
 #include "entity/ComponentAccess.h"
+#include "entity/NRenderableComponent.h"
+#include "game/BrackwinApp.h"
 #include "game/BrackwinPlayerControllerComponent.h"
 #include "game/GameAudio.h"
 #include "game/GameCallbackComponents.h"
 #include "game/GameChains.h"
+#include "game/GameFlow.h"
+#include "game/GameMaterials.h"
 #include "physics/NCollisionHit.h"
 #include "physics/NCollisionInterface.h"
 #include "physics/NPhysicsComponent.h"
 #include "physics/NSpatialComponent.h"
+#include "render/NEffect.h"
+#include "render/NFont.h"
+#include "render/NRenderer.h"
+#include "render/ProceduralMesh.h"
+#include "ui/NLocMgr.h"
+
+#include <cstdio>
 
 namespace
 {
@@ -23,6 +36,10 @@ constexpr uint8_t kLateGroup = 4;
 constexpr float kRelaunchRise = 2.25f + 0.5f;
 constexpr float kStickyWalkingScalar = 12.0f;
 constexpr float kShadowSize = 1.75f;
+constexpr float kHudMargin = 32.0f;
+constexpr float kHudMeasureLimit = 2000.0f;
+constexpr float kHudShadowOffset = 3.0f;
+constexpr uint32_t kHudShadowColour = PackRGBA(0, 0, 0, 160);
 
 NHashedString Key(const char* text)
 {
@@ -101,10 +118,9 @@ bool Blasted(NEntity* self, NEntity* bomb)
     NSpatialComponent* bombSpatial = bomb != nullptr ? GetComponent<NSpatialComponent>(bomb) : nullptr;
     if (spatial == nullptr || physics == nullptr || bombSpatial == nullptr)
         return false;
-    // A unit mass: the impulse is the change of velocity.
-    spatial->GetCurrent().mVelocity +=
-        BrackwinPlayer::BlastImpulse(spatial->GetCurrent().mPosition, bombSpatial->GetCurrent().mPosition);
-    physics->ClearGrounded();
+    // Into the momentum, which carries the ball's motion from step to step.
+    physics->AddInertia(
+        BrackwinPlayer::BlastImpulse(spatial->GetCurrent().mPosition, bombSpatial->GetCurrent().mPosition));
     return false;
 }
 
@@ -180,11 +196,12 @@ void BrackwinPlayer::OnSpawned()
     NShadowComponent* shadow = GetComponent<NShadowComponent>(this);
     PocketableComponent* pocketable = GetComponent<PocketableComponent>(this);
     VolatileComponent* blastable = GetComponent<VolatileComponent>(this);
+    NRenderableComponent* renderables = GetComponent<NRenderableComponent>(this);
     // The definition is outside input: without these blocks there is no ball to roll.
-    if (!spatial || !shadow || !pocketable || !blastable)
+    if (!spatial || !shadow || !pocketable || !blastable || !renderables)
     {
-        WriteLogLine("BrackwinPlayer: no ball set up, its definition lacks a Spatial, Shadow, Pocketable or "
-                     "Volatile block");
+        WriteLogLine("BrackwinPlayer: no ball set up, its definition lacks a Spatial, Shadow, Pocketable, "
+                     "Volatile or Renderable block");
         return;
     }
     if (NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(this))
@@ -199,6 +216,13 @@ void BrackwinPlayer::OnSpawned()
 
     if (NCameraComponent* camera = GetComponent<NCameraComponent>(this))
         camera->SetCamera(NBaseGame::GetInstance() != nullptr ? NBaseGame::GetInstance()->GetCamera() : nullptr);
+
+    auto* ball = new NMesh();
+    CreateIcosphereMesh(*ball);
+    ball->mMaterial = new TwelveBallMaterial();
+    NRenderer::GetInstance()->AddToRenderGroup(ball, Key("__VELK_Default_Group"));
+    renderables->AddRenderable(gNullNameId, ball);
+    ball->AddParamSource(this);
 
     spatial->GetCurrent().mPosition = StartPosition();
     spatial->GetCurrent().mVelocity = StartVelocity();
@@ -229,6 +253,12 @@ void BrackwinPlayer::Tick(float /*dt*/, uint8_t mask)
     spatial->SnapToCurrent();
     ++mStrikes;
     NBaseGame* app = NBaseGame::GetInstance();
+    if (mStrikes > 2)
+    {
+        // An end already reached stays as it is.
+        if (auto* game = dynamic_cast<BrackwinApp*>(app))
+            game->EnterEndState(kGameOver);
+    }
     if (app != nullptr)
         NAudioMgr::GetInstance()->PlaySoundEx(Key("Quiler"), app->GetSFXBusId(), false, 0.0f, 0.8f, 0.0f, 0.0f);
     PlaySoundAt(Key("Whoosh"), 1.0f, spatial->GetCurrent().mPosition);
@@ -236,14 +266,114 @@ void BrackwinPlayer::Tick(float /*dt*/, uint8_t mask)
 
 void BrackwinPlayer::LateTick(float dt, uint8_t mask)
 {
-    if (!(mask & kLateGroup) || mInstructionIndex >= kInstructionCount)
+    if (!(mask & kLateGroup))
         return;
-    mInstructionTimer += dt;
-    if (mInstructionTimer > 8.0f)
+    NBaseGame* app = NBaseGame::GetInstance();
+    NFont* font = app != nullptr ? app->GetGameFont() : nullptr;
+    const int32_t height = app != nullptr ? app->GetWindowHeight() : 0;
+    const float aspect = height > 0 ? float(app->GetWindowWidth()) / float(height) : 16.0f / 9.0f;
+    UpdateHud(dt, font, kHudHeight * aspect);
+}
+
+void BrackwinPlayer::UpdateHud(float dt, NFont* font, float virtualWidth)
+{
+    if (font != nullptr)
+        ReadHudTexts();
+    if (mInstructionIndex < kInstructionCount)
     {
-        ++mInstructionIndex;
-        mInstructionTimer = 0.0f;
+        mInstructionTimer += dt;
+        if (mInstructionTimer > 1.0f && font != nullptr)
+        {
+            const float alpha = InstructionAlpha(mInstructionTimer);
+            NTextItem item;
+            item.mText = mInstructions[mInstructionIndex];
+            item.mX = kHudMargin;
+            item.mY = InstructionTop(alpha);
+            item.mWrapWidth = virtualWidth - 2.0f * kHudMargin;
+            item.mMaxHeight = kHudMeasureLimit;
+            item.mTopColor = item.mBottomColor = PackRGBA(255, 255, 255, uint8_t(alpha * 255.0f));
+            item.mShadowX = item.mShadowY = kHudShadowOffset;
+            item.mShadowColor = kHudShadowColour;
+            font->DrawTextItem(item);
+        }
+        if (mInstructionTimer > 8.0f)
+        {
+            ++mInstructionIndex;
+            mInstructionTimer = 0.0f;
+        }
     }
+    if (font == nullptr)
+        return;
+    NTextItem strikes;
+    strikes.mText = StrikesLine(mStrikes, mStrikesLabel, mStrikeEmpty, mStrikeFilled);
+    strikes.mX = kHudMargin;
+    strikes.mY = kHudHeight - kHudMargin - 4.0f * font->GetLineHeight();
+    strikes.mShadowX = strikes.mShadowY = kHudShadowOffset;
+    strikes.mShadowColor = kHudShadowColour;
+    font->DrawTextItem(strikes);
+}
+
+void BrackwinPlayer::ReadHudTexts()
+{
+    if (mHudTextsRead)
+        return;
+    mHudTextsRead = true;
+    const NLocMgr* loc = NLocMgr::GetInstance();
+    const NHashedString table = Key("BrackwinGame");
+    auto text = [&](const char* key) { return ParseMarkupText(loc->GetString(table, gNullNameId, Key(key))); };
+    for (int32_t i = 0; i < kInstructionCount; ++i)
+    {
+        char key[8];
+        std::snprintf(key, sizeof(key), "Instr%d", int(i + 1));
+        mInstructions[i] = text(key);
+    }
+    mStrikesLabel = text("Strikes");
+    mStrikeEmpty = text("StrikeEmpty");
+    mStrikeFilled = text("StrikeFilled");
+}
+
+bool BrackwinPlayer::SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin)
+{
+    static const NHashedString worldViewProjection = Key("wvpMat");
+    static const NHashedString worldMatrix = Key("worldMat");
+    if (parameter->mNameId != worldViewProjection && parameter->mNameId != worldMatrix)
+        return NActorEntity::SetShaderParam(parameter, techniqueId, origin);
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(this);
+    NMatrix world = NMatrix::UniformScaling(kRenderScale);
+    if (spatial != nullptr)
+        world = world * spatial->GetWorldMatrix();
+    NBaseGame* app = NBaseGame::GetInstance();
+    if (parameter->mNameId == worldViewProjection && app != nullptr)
+        world = world * app->GetViewProjectionMatrix();
+    parameter->SetMatrix(world);
+    return true;
+}
+
+NMesh* BrackwinPlayer::GetBallMesh()
+{
+    NRenderableComponent* renderables = GetComponent<NRenderableComponent>(this);
+    NRenderObject* object = renderables != nullptr ? renderables->FindRenderable(gNullNameId) : nullptr;
+    return object != nullptr ? DynamicCast<NMesh>(static_cast<NRenderableInterface*>(object)) : nullptr;
+}
+
+BrackwinPlayer::~BrackwinPlayer()
+{
+    NRenderableComponent* renderables = GetComponent<NRenderableComponent>(this);
+    if (renderables == nullptr)
+        return;
+    NRenderer* renderer = NRenderer::GetExisting();
+    for (auto* node = renderables->GetRenderables().GetFirst(); node != nullptr; node = node->Successor())
+    {
+        // Every render object of the player is a renderable of the renderer.
+        auto* mesh = DynamicCast<NMesh>(static_cast<NRenderableInterface*>(node->GetValue()));
+        if (mesh == nullptr)
+            continue;
+        delete mesh->mMaterial;
+        mesh->mMaterial = nullptr;
+        if (renderer != nullptr)
+            renderer->ReleaseMeshBuffers(*mesh);
+    }
+    renderables->ReleaseRenderables();
 }
 
 void RegisterBrackwinPlayerClass()

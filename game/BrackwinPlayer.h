@@ -5,14 +5,19 @@
 // the opposite pocket toward the table's centre) and pushed by bomb blasts,
 // and never lands on a capsule toy. Each fixed step it puts itself back at the
 // start with a strike when it fell off the table; each frame it runs the
-// instructions shown one after the other at the start of a game.
+// instructions shown one after the other at the start of a game and draws
+// them with the strikes line in the game font. It draws itself as a
+// twelve-ball in the default group, placed by its spatial component.
 //
-// Its definition must give it Spatial, Physics, Pocketable, Volatile and
-// BrackwinPlayerController components. Main thread only.
+// Its definition must give it Renderable, Spatial, Physics, Pocketable,
+// Volatile and BrackwinPlayerController components. Main thread only.
 
 #include "core/NString.h"
 #include "core/NVector.h"
 #include "entity/NActorEntity.h"
+
+class NFont;
+class NMesh;
 
 class BrackwinPlayer : public NRTTIClass<NActorEntity, "BrackwinPlayer">
 {
@@ -20,12 +25,27 @@ public:
     static constexpr int32_t kInstructionCount = 6;
     static constexpr int32_t kStrikeMarks = 3;
     static constexpr float kFallLimit = -25.0f;
+    static constexpr float kRenderScale = 1.125f; // the unit icosphere to the ball's radius
+    static constexpr float kHudHeight = 1080.0f;  // of the virtual screen the HUD is laid out in
+
+    // Frees its render objects' materials and buffers.
+    ~BrackwinPlayer() override;
 
     void OnSpawned() override;
     // Group 2: the fall off the table.
     void Tick(float dt, uint8_t mask) override;
-    // Group 4: the instructions' timeline.
+    // Group 4: the heads-up display in the game font.
     void LateTick(float dt, uint8_t mask) override;
+    // "wvpMat" and "worldMat" of the ball: the icosphere scaled to the ball,
+    // placed by the spatial component's render state (then the game's view).
+    bool SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin) override;
+
+    // One frame of the heads-up display: the instructions' timeline advanced
+    // by dt and, with a font, the current instruction and the strikes line
+    // queued in a virtual screen 1080 high and virtualWidth wide.
+    void UpdateHud(float dt, NFont* font, float virtualWidth);
+    // The ball's render object, or null before it is set up.
+    NMesh* GetBallMesh();
 
     static Vec3 StartPosition() { return Vec3(-31.25f, 0.0f, 5.0f); }
     static Vec3 StartVelocity() { return Vec3(0.0f, 0.0f, 15.0f); }
@@ -50,6 +70,16 @@ public:
     int32_t mStrikes = 0;
     int32_t mInstructionIndex = 0;   // instructions already shown (0-6)
     float mInstructionTimer = 0.0f;  // seconds the current one has been up
+
+private:
+    // The HUD's texts from the string table, once.
+    void ReadHudTexts();
+
+    bool mHudTextsRead = false;
+    NString mInstructions[kInstructionCount];
+    NString mStrikesLabel;
+    NString mStrikeEmpty;
+    NString mStrikeFilled;
 };
 
 // Enters the player's class in the game's entity table.

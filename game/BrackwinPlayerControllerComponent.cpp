@@ -175,6 +175,12 @@ void BrackwinPlayerControllerComponent::CommitUpdate(float dt, uint8_t mask)
         spatial->SnapToCurrent();
         mPendingRelocations.RemoveAll();
         physics->ClearGrounded();
+        // The ball's sideways motion comes from its momentum (in shares of
+        // the movement speed), which would otherwise keep the pocket's
+        // stillness and drop it straight back in.
+        physics->ZeroInertia();
+        if (physics->MOVEMENT_SPEED > 0.0f)
+            physics->AddInertia(Vec3(last.mVelocity.x, last.mVelocity.y, 0.0f) * (1.0f / physics->MOVEMENT_SPEED));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/NBaseGame.h"
 #include "components/ContactComponentHooks.h"
+#include "input/NControlMgr.h"
 #include "physics/PhysicsAppServices.h"
 #include "physics/PhysicsScriptServices.h"
 
@@ -25,6 +26,36 @@ bool IsMenuBlocking()
     NBaseGame* app = NBaseGame::GetInstance();
     return app != nullptr && app->IsMenuBlocking();
 }
+// The player controllers read the game's controls from the control registry.
+float ControlValue(NHashedString group, NHashedString control)
+{
+    return NControlMgr::GetInstance()->GetValue(group, control);
+}
+
+bool ControlPressed(NHashedString group, NHashedString control, float threshold)
+{
+    return NControlMgr::GetInstance()->IsPressed(group, control, threshold);
+}
+
+bool ControlReleased(NHashedString group, NHashedString control, float threshold)
+{
+    return NControlMgr::GetInstance()->IsReleased(group, control, threshold);
+}
+
+bool ControlHeld(NHashedString group, NHashedString control, float threshold)
+{
+    return NControlMgr::GetInstance()->IsHeld(group, control, threshold);
+}
+
+bool ControlUp(NHashedString group, NHashedString control, float threshold)
+{
+    return NControlMgr::GetInstance()->IsUp(group, control, threshold);
+}
+
+bool ControlPressedRepeat(NHashedString group, NHashedString control)
+{
+    return NControlMgr::GetInstance()->IsPressedRepeat(group, control);
+}
 } // namespace
 
 void ConnectPhysics()
@@ -35,4 +66,10 @@ void ConnectPhysics()
     services.fixedTime = &FixedTime;
     services.interpolationFraction = &InterpolationFraction;
     services.isMenuBlocking = &IsMenuBlocking;
+    services.controlValue = &ControlValue;
+    services.controlPressed = &ControlPressed;
+    services.controlReleased = &ControlReleased;
+    services.controlHeld = &ControlHeld;
+    services.controlUp = &ControlUp;
+    services.controlPressedRepeat = &ControlPressedRepeat;
 }

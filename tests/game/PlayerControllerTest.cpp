@@ -4,6 +4,9 @@
 #include "game/CameraShake.h"
 #include "game/CapsuleToyControllerComponent.h"
 #include "game/GameCallbackComponents.h"
+#include "game/GameFlow.h"
+#include "game/GameMaterials.h"
+#include "game/PhysicsConnection.h"
 #include "game/TableMesh.h"
 
 #include "components/NCamera.h"
@@ -14,18 +17,28 @@
 #include "entity/ComponentAccess.h"
 #include "entity/EntitySpawn.h"
 #include "entity/NEntity.h"
+#include "entity/NRenderableComponent.h"
+#include "input/NInputSystem.h"
 #include "physics/CollisionContactHooks.h"
 #include "physics/NCollisionMgr.h"
 #include "physics/NPhysicsComponent.h"
 #include "physics/NSpatialComponent.h"
 #include "physics/PhysicsAppServices.h"
+#include "render/NEffect.h"
+#include "render/NRenderGroup.h"
+#include "render/NRenderable.h"
+#include "render/NRenderer.h"
+#include "render/NVertexBuffer.h"
+#include "tests/input/InputTestSupport.h"
 #include "tests/physics/CollisionTestSupport.h"
 #include "tests/support/DefinitionFiles.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -88,11 +101,7 @@ protected:
         mApp = new TestApp();
         mApp->preinit();
         GetPhysicsAppServices().controlValue = &ControlValue;
-        // Looking down 30 degrees along +x.
-        NCamera* camera = new NCamera(65.0f, 16.0f / 9.0f, 0.01f, 1000.0f);
-        camera->mForward = Vec3(std::cos(30.0f * kDegToRad), 0.0f, -std::sin(30.0f * kDegToRad));
-        camera->MarkDirty();
-        mApp->SetCamera(camera);
+        ResetCamera();
         mApp->GetClock().mFixedStepLength = kStep;
     }
 
@@ -114,6 +123,28 @@ protected:
         mApp->FixedUpdate();
     }
 
+    // The camera looking down 30 degrees along the horizontal direction.
+    void AimCamera(const Vec3& direction)
+    {
+        Vec3 d;
+        Vec3Normalize(Vec3(direction.x, direction.y, 0.0f), d);
+        NCamera& camera = Camera();
+        camera.mForward = Vec3(d.x * std::cos(30.0f * kDegToRad), d.y * std::cos(30.0f * kDegToRad),
+                               -std::sin(30.0f * kDegToRad));
+        camera.mLeft = Vec3(-d.y, d.x, 0.0f);
+        camera.mUp = Vec3Cross(camera.mForward, camera.mLeft);
+        camera.MarkDirty();
+    }
+
+    // A new camera looking down 30 degrees along +x.
+    void ResetCamera()
+    {
+        NCamera* camera = new NCamera(65.0f, 16.0f / 9.0f, 0.01f, 1000.0f);
+        camera->mForward = Vec3(std::cos(30.0f * kDegToRad), 0.0f, -std::sin(30.0f * kDegToRad));
+        camera->MarkDirty();
+        mApp->SetCamera(camera);
+    }
+
     NCamera& Camera() { return *mApp->GetCamera(); }
 
     TempFolder mHome;
@@ -130,6 +161,27 @@ void ExpectMatrixNear(const NMatrix& a, const NMatrix& b, float tolerance)
         for (int column = 0; column < 4; ++column)
             EXPECT_NEAR(a.m[4 * row + column], b.m[4 * row + column], tolerance) << row << "," << column;
 }
+
+// The default table's collision mesh as the world makes it: in group 2, stopping everything.
+struct TestTable
+{
+    TestTable()
+    {
+        TableDimensions dimensions;
+        GetDefaultTableDimensions(dimensions);
+        mFrame = ComputeTableFrame(dimensions);
+        mBuilt = BuildTableCollisionMesh(dimensions, mMesh);
+        mMesh.SetTransformSource(&mSource);
+        mMesh.TransformVertices();
+        mMesh.SetGroupMask(2);
+        MakeBlocker(mMesh);
+    }
+
+    TestTransformSource mSource;
+    NCollisionTriMesh mMesh;
+    TableFrame mFrame;
+    bool mBuilt = false;
+};
 } // namespace
 
 TEST(PlayerControllerRules, TurnRateFollowsTheNarrowerOfSettingAndCamera)
@@ -421,9 +473,12 @@ TEST_F(PlayerControllerTest, ThePlayerDefinitionMakesABallReadyAtTheStart)
     // A blast 2 units away pushes with length 1 along the line from the bomb.
     NEntity* bomb = MakeBody<NEntity>(out - Vec3(2.0f, 0.0f, 0.0f), Vec3());
     mApp->AddObject(bomb);
-    const Vec3 before = spatial->GetCurrent().mVelocity;
+    // Every entry of the momentum list gains it.
+    NArray<NInertiaTap> before = physics->GetInertiaTaps();
     GetComponent<VolatileComponent>(ball)->GetCallbacks().InvokeUntilResult(ball, bomb);
-    EXPECT_NEAR(spatial->GetCurrent().mVelocity.x - before.x, 1.0f, 1e-5f);
+    ASSERT_EQ(physics->GetInertiaTaps().GetCount(), before.GetCount());
+    for (uint32_t i = 0; i < before.GetCount(); ++i)
+        EXPECT_NEAR(physics->GetInertiaTaps()[i].velocity.x - before[i].velocity.x, 1.0f, 1e-5f) << i;
 
     // Fallen off the table: back at the start with a strike.
     spatial->GetCurrent().mPosition = Vec3(0.0f, 0.0f, -26.0f);
@@ -435,15 +490,8 @@ TEST_F(PlayerControllerTest, ThePlayerDefinitionMakesABallReadyAtTheStart)
 
 TEST_F(PlayerControllerTest, ThePlayerRollsAcrossTheTableWhenForwardIsHeld)
 {
-    TestTransformSource tableSource;
-    NCollisionTriMesh table;
-    TableDimensions dimensions;
-    GetDefaultTableDimensions(dimensions);
-    ASSERT_TRUE(BuildTableCollisionMesh(dimensions, table));
-    table.SetTransformSource(&tableSource);
-    table.TransformVertices();
-    table.SetGroupMask(2);
-    MakeBlocker(table);
+    TestTable table;
+    ASSERT_TRUE(table.mBuilt);
 
     BrackwinPlayer* ball = SpawnPlayer();
     ASSERT_NE(ball, nullptr);
@@ -472,4 +520,257 @@ TEST_F(PlayerControllerTest, ThePlayerRollsAcrossTheTableWhenForwardIsHeld)
     EXPECT_LT(Camera().mPosition.x, rolled.x);
     EXPECT_GT(Camera().mPosition.x, rest.x - 12.0f);
     EXPECT_NE(spatial->GetCurrent().mRotation, Quat());
+}
+
+namespace
+{
+// A parameter that keeps the matrix it is given.
+class RecordedMatrix : public NEffectParam
+{
+public:
+    explicit RecordedMatrix(const char* name) : NEffectParam(nullptr, Id(name), kParamTypeMatrix, 1, nullptr) {}
+    void SetMatrix(const NMatrix& matrix) override
+    {
+        mMatrix = matrix;
+        mSet = true;
+    }
+    NMatrix mMatrix;
+    bool mSet = false;
+};
+
+int gWallHits = 0;
+
+void CountWallHit(NEntity*, const NCollisionHit&)
+{
+    ++gWallHits;
+}
+} // namespace
+
+TEST_F(PlayerControllerTest, TheBallIsATwelveBallInTheDefaultGroupPlacedByItsSpatialComponent)
+{
+    NRenderer::GetInstance()->FindOrAddRenderGroup(Id("__VELK_Default_Group"));
+    BrackwinPlayer* ball = SpawnPlayer();
+    ASSERT_NE(ball, nullptr);
+    mApp->AddObject(ball);
+    NMesh* mesh = ball->GetBallMesh();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(mesh->mMaterial, nullptr);
+    EXPECT_TRUE(mesh->mMaterial->IsA(Id("TwelveBallMaterial")));
+    ASSERT_NE(mesh->mVertexBuffer, nullptr);
+    ASSERT_NE(mesh->mIndexBuffer, nullptr);
+    EXPECT_EQ(mesh->mVertexBuffer->mVertexCount, 1560u) << "the icosphere";
+    EXPECT_EQ(mesh->mIndexBuffer->mIndexCount, 7260u);
+    EXPECT_TRUE(NRenderer::GetInstance()->FindRenderGroup(Id("__VELK_Default_Group"))->mRenderables.Contains(mesh));
+
+    // The mesh asks the player: the unit sphere scaled to the ball, at the render position.
+    RecordedMatrix world("worldMat");
+    RecordedMatrix placed("wvpMat");
+    ASSERT_TRUE(mesh->BindShaderParam(&world, gNullNameId, mesh));
+    ASSERT_TRUE(mesh->BindShaderParam(&placed, gNullNameId, mesh));
+    NMatrix expected = NMatrix::UniformScaling(1.125f);
+    expected.m[12] = -31.25f;
+    expected.m[14] = 5.0f;
+    ExpectMatrixNear(world.mMatrix, expected, 1e-6f);
+    ExpectMatrixNear(placed.mMatrix, expected * mApp->GetViewProjectionMatrix(), 1e-5f);
+
+    GetComponent<NSpatialComponent>(ball)->GetRender().mPosition = Vec3(1.0f, 2.0f, 3.0f);
+    mesh->BindShaderParam(&world, gNullNameId, mesh);
+    EXPECT_EQ(world.mMatrix.m[12], 1.0f);
+    EXPECT_EQ(world.mMatrix.m[13], 2.0f);
+    EXPECT_EQ(world.mMatrix.m[14], 3.0f);
+    // Anything else goes to the default binding.
+    RecordedMatrix other("vpMat");
+    EXPECT_FALSE(ball->SetShaderParam(&other, gNullNameId, mesh));
+}
+
+TEST_F(PlayerControllerTest, TheThirdFallEndsTheGameAndAFourthKeepsTheCountdown)
+{
+    BrackwinPlayer* ball = SpawnPlayer();
+    ASSERT_NE(ball, nullptr);
+    mApp->AddObject(ball);
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(ball);
+    const int32_t states[] = {kGamePlaying, kGamePlaying, kGameOver, kGameOver};
+    for (int fall = 0; fall < 4; ++fall)
+    {
+        spatial->GetCurrent().mPosition = Vec3(0.0f, 0.0f, -25.5f);
+        ball->Tick(kStep, 2);
+        EXPECT_EQ(ball->mStrikes, fall + 1);
+        EXPECT_EQ(mApp->GetEndState(), states[fall]) << fall;
+        EXPECT_EQ(mApp->GetEndCountdown(), fall < 2 ? -1.0f : 3.0f) << fall;
+    }
+    // Just above the limit is still in play.
+    spatial->GetCurrent().mPosition = Vec3(0.0f, 0.0f, -25.0f);
+    ball->Tick(kStep, 2);
+    EXPECT_EQ(ball->mStrikes, 4);
+}
+
+TEST_F(PlayerControllerTest, OnTheTableTheBallBouncesOffACushionAndPopsOutOfTheOppositePocket)
+{
+    TestTable table;
+    ASSERT_TRUE(table.mBuilt);
+    const TableFrame& f = table.mFrame;
+    BrackwinPlayer* ball = SpawnPlayer();
+    ASSERT_NE(ball, nullptr);
+    mApp->AddObject(ball);
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(ball);
+    NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(ball);
+    physics->mHitWallCallbacks.Add(&CountWallHit);
+    gWallHits = 0;
+    for (int step = 0; step < 120; ++step)
+        Step();
+    ASSERT_TRUE(physics->bGrounded);
+
+    // Rolled at the -x cushion and let go, it comes back off it and stays on the bed.
+    gControls[Id("MoveBackward").GetId()] = 1.0f;
+    int steps = 0;
+    while (gWallHits == 0 && steps < 240)
+    {
+        Step();
+        ++steps;
+    }
+    gControls.clear();
+    float nearest = spatial->GetCurrent().mPosition.x;
+    for (int step = 0; step < 90; ++step)
+    {
+        Step();
+        nearest = std::min(nearest, spatial->GetCurrent().mPosition.x);
+    }
+    EXPECT_GT(gWallHits, 0);
+    EXPECT_GT(nearest, -f.mL) << "stopped by the cushion";
+    EXPECT_LT(nearest, -f.mL + 3.0f) << "reached it";
+    EXPECT_GT(spatial->GetCurrent().mPosition.x, nearest + 1.0f) << "bounced back";
+    EXPECT_NEAR(spatial->GetCurrent().mPosition.z, 1.125f, 0.1f);
+
+    // Rolled at the (+x, +y) corner pocket, it drops down its well.
+    gControls[Id("MoveForward").GetId()] = 1.0f;
+    steps = 0;
+    while (spatial->GetCurrent().mPosition.z > f.mZb + 1.5f && steps < 400)
+    {
+        AimCamera(Vec3(f.mM.x, f.mM.y, 0.0f) - spatial->GetCurrent().mPosition);
+        Step();
+        ++steps;
+    }
+    gControls.clear();
+    ASSERT_LT(steps, 400) << "never fell in: " << spatial->GetCurrent().mPosition.x << ", "
+                          << spatial->GetCurrent().mPosition.y << ", " << spatial->GetCurrent().mPosition.z;
+    EXPECT_LT(Vec3Length(Vec3(spatial->GetCurrent().mPosition.x - f.mM.x, spatial->GetCurrent().mPosition.y - f.mM.y,
+                              0.0f)),
+              f.mR);
+
+    // The pocket's radar at the well's floor pockets it: it pops out of the opposite corner.
+    Vec3 pockets[kPocketCount];
+    ComputePocketPositions(pockets);
+    NEntity* radar = MakeBody<NEntity>(pockets[0], Vec3());
+    ASSERT_GT(pockets[0].x, 0.0f);
+    ASSERT_GT(pockets[0].y, 0.0f);
+    mApp->AddObject(radar);
+    GetComponent<PocketableComponent>(ball)->GetCallbacks().InvokeUntilResult(ball, radar);
+    Step();
+    EXPECT_EQ(spatial->GetPrevious().mPosition, BrackwinPlayer::RelaunchPosition(pockets[0]));
+    for (int step = 0; step < 180; ++step)
+        Step();
+    const Vec3 out = spatial->GetCurrent().mPosition;
+    EXPECT_TRUE(physics->bGrounded);
+    EXPECT_NEAR(out.z, 1.125f, 0.1f) << "back on the bed";
+    EXPECT_GT(out.x, -f.mL);
+    EXPECT_GT(out.y, -f.mH);
+    EXPECT_LT(out.x, -f.mL + 15.0f) << "near the opposite corner";
+    EXPECT_LT(out.y, -f.mH + 15.0f);
+    EXPECT_EQ(ball->mStrikes, 0) << "pocketing the ball costs no strike";
+
+    // Off the table it falls, and comes back at the start with a strike.
+    spatial->GetCurrent().mPosition = Vec3(f.mXR + 20.0f, 0.0f, 5.0f);
+    spatial->GetCurrent().mVelocity = Vec3();
+    spatial->SnapToCurrent();
+    for (int step = 0; step < 180 && ball->mStrikes == 0; ++step)
+        Step();
+    EXPECT_EQ(ball->mStrikes, 1);
+    EXPECT_NEAR(spatial->GetCurrent().mPosition.x, BrackwinPlayer::StartPosition().x, 1.0f);
+}
+
+namespace
+{
+// The input library over hand-filled devices, left as it was found.
+struct TestInput
+{
+    explicit TestInput(NBaseGame& app) : mSystem(app, &mDevices) {}
+    ~TestInput()
+    {
+        NInputRecorder::DestroyInstance();
+        NControlMgr::DestroyInstance();
+        NInputHandler::DestroyInstance();
+        NDeviceTranslations::DestroyTable();
+    }
+
+    FakeInputDevices mDevices;
+    NInputSystem mSystem;
+};
+} // namespace
+
+TEST_F(PlayerControllerTest, ARecordedRunOfTheBallReplaysToTheSameFinalPosition)
+{
+    TestTable table;
+    ASSERT_TRUE(table.mBuilt);
+    TestInput input(*mApp);
+    // The controllers read the control registry, as in the program.
+    ConnectPhysics();
+    mApp->CreateControls();
+    mApp->SetUpDefaultControlBindings();
+    NInputRecorder* recorder = NInputRecorder::GetInstance();
+    recorder->SetRecordStep(kStep);
+
+    // One frame of one fixed step with the keys (SDL scancodes) held and the mouse moved.
+    auto frame = [&](std::initializer_list<int> keys, int32_t mouseX) {
+        std::memset(input.mDevices.mKeys, 0, sizeof(input.mDevices.mKeys));
+        for (int key : keys)
+            input.mDevices.mKeys[key] = 1;
+        input.mDevices.mMouseX = mouseX;
+        NInputHandler::GetInstance()->Frame(kStep);
+        Step();
+        NTickMgr::GetInstance()->Tick(kStep, 4);
+    };
+    constexpr int kW = 26, kA = 4, kD = 7, kSpace = 44;
+    // The run: forward, a jump, a turn by the mouse, forward and right, then left and coasting.
+    auto run = [&](bool fromDevices) {
+        ResetCamera();
+        BrackwinPlayer* ball = SpawnPlayer();
+        EXPECT_NE(ball, nullptr);
+        mApp->AddObject(ball);
+        for (int step = 0; step < 300; ++step)
+        {
+            if (!fromDevices)
+                frame({}, 0);
+            else if (step < 60)
+                frame({}, 0);
+            else if (step < 100)
+                frame({kW}, 0);
+            else if (step < 104)
+                frame({kW, kSpace}, 0);
+            else if (step < 130)
+                frame({kW}, 6);
+            else if (step < 190)
+                frame({kW, kD}, 0);
+            else if (step < 230)
+                frame({kA}, -3);
+            else
+                frame({}, 0);
+        }
+        const Vec3 position = GetComponent<NSpatialComponent>(ball)->GetCurrent().mPosition;
+        mApp->DeleteAllObjects(false);
+        return position;
+    };
+
+    recorder->ToggleRecording();
+    const Vec3 recorded = run(true);
+    recorder->ToggleRecording();
+    ASSERT_GT(recorder->GetRecords().GetCount(), 4u);
+    EXPECT_GT(Vec3Length(recorded - Vec3(-31.25f, 0.0f, 1.125f)), 10.0f) << "the keys moved the ball";
+
+    // Playback starts after its delay; then nobody touches the devices.
+    recorder->TogglePlayback();
+    for (int step = 0; step < 60; ++step)
+        frame({}, 0);
+    ASSERT_EQ(recorder->GetStartDelay(), 0);
+    const Vec3 replayed = run(false);
+    EXPECT_EQ(replayed, recorded);
 }

@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -78,6 +79,43 @@ inline int WaitForExit(pid_t pid, std::chrono::seconds limit, int& status)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return -1;
+}
+
+// A 24-bit BMP file as the engine writes it: rows bottom-up, padded to 4 bytes.
+struct Picture
+{
+    int mWidth = 0;
+    int mHeight = 0;
+    std::vector<uint8_t> mBytes;
+    int mStride = 0;
+    uint32_t mOffset = 0;
+
+    // Red, green, blue of pixel (x, y), (0, 0) the top-left.
+    std::array<int, 3> At(int x, int y) const
+    {
+        const size_t at = mOffset + size_t(mHeight - 1 - y) * size_t(mStride) + size_t(x) * 3;
+        return {mBytes[at + 2], mBytes[at + 1], mBytes[at]};
+    }
+};
+
+inline uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+           uint32_t(bytes[at + 3]) << 24;
+}
+
+// Reads a 24-bit BMP file; false when it is not one or is cut short.
+inline bool ReadPicture(const std::filesystem::path& path, Picture& out)
+{
+    const std::string text = ReadWhole(path);
+    out.mBytes.assign(text.begin(), text.end());
+    if (out.mBytes.size() < 54 || out.mBytes[0] != 'B' || out.mBytes[1] != 'M' || out.mBytes[28] != 24)
+        return false;
+    out.mOffset = Le32(out.mBytes, 10);
+    out.mWidth = int(Le32(out.mBytes, 18));
+    out.mHeight = int(Le32(out.mBytes, 22));
+    out.mStride = (out.mWidth * 3 + 3) & ~3;
+    return out.mBytes.size() >= out.mOffset + size_t(out.mStride) * size_t(out.mHeight);
 }
 
 // Asks the child to end (SIGTERM) and expects it to end cleanly within a
@@ -254,6 +292,41 @@ inline Window WaitForWindowOf(pid_t pid, const char* title, std::chrono::seconds
     }
     XCloseDisplay(display);
     return window;
+}
+
+// Kills the child and waits for it to end.
+inline void Kill(pid_t pid)
+{
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+// Waits for the child's first steady frames, then for its window titled
+// title. On failure the child is killed and failure says why; 0 then.
+inline Window WaitUntilRunning(pid_t pid, const std::filesystem::path& log, const char* title, std::string& failure)
+{
+    if (!WaitForText(pid, log, "#### Startup throttling threshold reached.", std::chrono::seconds(90)))
+    {
+        Kill(pid);
+        failure = "no frames:\n" + ReadWhole(log);
+        return 0;
+    }
+    const Window window = WaitForWindowOf(pid, title, std::chrono::seconds(30));
+    if (window == 0)
+    {
+        Kill(pid);
+        failure = std::string("no window titled ") + title;
+    }
+    return window;
+}
+
+// A tap short enough not to repeat, long enough for a frame's poll to see.
+inline bool Tap(const char* key)
+{
+    const bool done = RunXdotool({"keydown", key, "sleep", "0.15", "keyup", key});
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    return done;
 }
 
 // A display of the test's own (a fresh Xvfb), made the test's DISPLAY while

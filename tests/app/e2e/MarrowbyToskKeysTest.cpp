@@ -55,22 +55,10 @@ TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
     const pid_t pid = Spawn(MARROWBY_TOSK_PATH, home.Path());
     ASSERT_GT(pid, 0);
     const std::filesystem::path log = product / "Logs" / "Log.txt";
-    auto stop = [pid] {
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-    };
-    if (!WaitForText(pid, log, "#### Startup throttling threshold reached.", std::chrono::seconds(90)))
-    {
-        stop();
-        FAIL() << "no frames:\n" << ReadWhole(log);
-    }
-    const Window window = WaitForWindowOf(pid, "Quendle", std::chrono::seconds(30));
-    if (window == 0)
-    {
-        stop();
-        FAIL() << "no window titled Quendle";
-    }
+    auto stop = [pid] { Kill(pid); };
+    std::string failure;
+    const Window window = WaitUntilRunning(pid, log, "Quendle", failure);
+    ASSERT_NE(window, 0u) << failure;
     const std::string id = std::to_string(window);
     ASSERT_TRUE(RunXdotool({"windowfocus", id}));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -44,14 +44,6 @@ bool WaitForTop(pid_t pid, const std::filesystem::path& log, const char* menu, s
     return false;
 }
 
-// A tap short enough not to repeat, long enough for a frame's poll to see.
-bool Tap(const char* key)
-{
-    const bool done = RunXdotool({"keydown", key, "sleep", "0.15", "keyup", key});
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    return done;
-}
-
 TEST(MarrowbyToskMenus, SplashSkippedTitleOptionsAndBackThenExitYesQuits)
 {
     const PrivateDisplay display;
@@ -69,22 +61,10 @@ TEST(MarrowbyToskMenus, SplashSkippedTitleOptionsAndBackThenExitYesQuits)
     const pid_t pid = Spawn(MARROWBY_TOSK_MENU_TEST_PATH, home.Path());
     ASSERT_GT(pid, 0);
     const std::filesystem::path log = product / "Logs" / "Log.txt";
-    auto stop = [pid] {
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-    };
-    if (!WaitForText(pid, log, "#### Startup throttling threshold reached.", std::chrono::seconds(90)))
-    {
-        stop();
-        FAIL() << "no frames:\n" << ReadWhole(log);
-    }
-    const Window window = WaitForWindowOf(pid, "Quendle", std::chrono::seconds(30));
-    if (window == 0)
-    {
-        stop();
-        FAIL() << "no window titled Quendle";
-    }
+    auto stop = [pid] { Kill(pid); };
+    std::string failure;
+    const Window window = WaitUntilRunning(pid, log, "Quendle", failure);
+    ASSERT_NE(window, 0u) << failure;
     ASSERT_TRUE(RunXdotool({"windowfocus", std::to_string(window)}));
     if (!WaitForText(pid, log, "Menu test: logo began", std::chrono::seconds(30)))
     {

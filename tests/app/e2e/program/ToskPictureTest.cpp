@@ -13,10 +13,8 @@
 #include "core/NLog.h"
 #include "game/BrackwinApp.h"
 #include "game/program/ToskProgram.h"
-#include "render/NBmpImage.h"
 #include "render/NFont.h"
-
-#include <GL/glew.h>
+#include "tests/app/e2e/program/BackBuffer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,27 +46,11 @@ std::vector<Step> ReadScript(const char* path)
     return steps;
 }
 
-// The back buffer of width x height as a 24-bit BMP file, top row first.
-void SaveBackBuffer(const std::string& path, int width, int height)
+// The back buffer saved, and a line in the log saying so.
+void SaveAndLogBackBuffer(const std::string& path, int width, int height)
 {
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    NBmpImage image;
-    if (!NBmpImage::Create(image, width, height, 3, 24))
-        return;
-    for (int y = 0; y < height; ++y)
-    {
-        for (int x = 0; x < width; ++x)
-        {
-            const uint8_t* pixel = &pixels[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4];
-            NBmpImage::SetPixel(image, x, y, uint32_t(pixel[0]) | uint32_t(pixel[1]) << 8 | uint32_t(pixel[2]) << 16);
-        }
-    }
-    NBmpImage::Save(path.c_str(), image);
-    NBmpImage::Free(image);
-    WriteLogLine(("Picture test: back buffer saved to " + path).c_str());
+    if (SaveBackBuffer(path, width, height))
+        WriteLogLine(("Picture test: back buffer saved to " + path).c_str());
 }
 
 // "<x> <y> <text>" in the console font, and its measured box to the log.
@@ -126,7 +108,7 @@ public:
         for (const Step& step : mSteps)
         {
             if (step.mFrame == mFrame && step.mLine.rfind(command, 0) == 0)
-                SaveBackBuffer(step.mLine.substr(command.size()), GetWindowWidth(), GetWindowHeight());
+                SaveAndLogBackBuffer(step.mLine.substr(command.size()), GetWindowWidth(), GetWindowHeight());
         }
     }
 

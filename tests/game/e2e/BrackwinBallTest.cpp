@@ -1,0 +1,165 @@
+// Plays the real program with a real X keyboard (xdotool): Return on the
+// title menu starts a new game, the forward key held for two seconds rolls
+// the player's ball across the table with the camera following it, and a
+// frame captured then shows the ball where the camera sees it. A test build
+// of the program logs the ball and the camera and saves the frame.
+
+#include "tests/app/e2e/E2ESupport.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+using namespace e2e;
+
+struct Sample
+{
+    float ball[3] = {};
+    float camera[3] = {};
+};
+
+// The last ball line of the log; false when there is none yet.
+bool LastSample(const std::string& log, Sample& out)
+{
+    const std::string tag = "Ball test: ball ";
+    const size_t at = log.rfind(tag);
+    return at != std::string::npos && sscanf(log.c_str() + at + tag.size(), "%f %f %f camera %f %f %f", &out.ball[0],
+                                             &out.ball[1], &out.ball[2], &out.camera[0], &out.camera[1],
+                                             &out.camera[2]) == 6;
+}
+
+float Distance(const float a[3], const float b[3])
+{
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// Mean colour of the pixels at a distance from (x, y) in [inner, outer).
+std::array<float, 3> MeanColour(const Picture& picture, float x, float y, float inner, float outer)
+{
+    std::array<float, 3> sum = {};
+    int count = 0;
+    for (int py = int(y - outer); py <= int(y + outer); ++py)
+    {
+        for (int px = int(x - outer); px <= int(x + outer); ++px)
+        {
+            const float d = std::hypot(float(px) - x, float(py) - y);
+            if (px < 0 || py < 0 || px >= picture.mWidth || py >= picture.mHeight || d < inner || d >= outer)
+                continue;
+            const std::array<int, 3> pixel = picture.At(px, py);
+            for (int c = 0; c < 3; ++c)
+                sum[c] += float(pixel[c]);
+            ++count;
+        }
+    }
+    for (float& channel : sum)
+        channel = count > 0 ? channel / float(count) : 0.0f;
+    return sum;
+}
+
+TEST(BrackwinBall, NewGameTheForwardKeyRollsTheBallTheCameraFollowsAndTheFrameShowsIt)
+{
+    const PrivateDisplay display("1024x768x24");
+    if (!display.IsOpen())
+        GTEST_SKIP() << "needs Xvfb";
+    TempFolder home;
+    const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
+    std::filesystem::create_directories(product / "Config");
+    {
+        // Real time, so the key is held for two seconds of play; the frame
+        // stays in the back buffer until the test build has read it.
+        std::ofstream config(product / "Config" / "Config.ini", std::ios::binary);
+        config << "DoLogging: true\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\nHeightWindowed: 360\r\n"
+                  "VSync: false\r\nDelayPresentation: true\r\n";
+    }
+    const std::string capture = (std::filesystem::path(home.Path()) / "ball.bmp").string();
+    const pid_t pid =
+        Spawn(MARROWBY_TOSK_BALL_TEST_PATH, ChildEnvironment(home.Path(), {"VELK_TEST_CAPTURE=" + capture}));
+    ASSERT_GT(pid, 0);
+    const std::filesystem::path log = product / "Logs" / "Log.txt";
+    auto stop = [pid] { Kill(pid); };
+    std::string failure;
+    const Window window = WaitUntilRunning(pid, log, "Quendle", failure);
+    ASSERT_NE(window, 0u) << failure;
+    ASSERT_TRUE(RunXdotool({"windowfocus", std::to_string(window)}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    // The title menu opens on "New Game"; while it fades in a key may go unseen.
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt)
+    {
+        ASSERT_TRUE(Tap("Return"));
+        started = WaitForText(pid, log, "Ball test: ball ", std::chrono::seconds(6));
+    }
+    if (!started)
+    {
+        stop();
+        FAIL() << "Return on the title menu started no game:\n" << ReadWhole(log);
+    }
+    // Launched up at the start, the ball settles on the bed.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    Sample before;
+    ASSERT_TRUE(LastSample(ReadWhole(log), before));
+    EXPECT_NEAR(before.ball[2], 1.125f, 0.2f) << "resting on the bed";
+
+    ASSERT_TRUE(RunXdotool({"windowfocus", std::to_string(window)}));
+    ASSERT_TRUE(RunXdotool({"keydown", "w", "sleep", "2", "keyup", "w"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Sample after;
+    ASSERT_TRUE(LastSample(ReadWhole(log), after));
+    const float rolled = Distance(before.ball, after.ball);
+    EXPECT_GT(rolled, 5.0f) << "the ball rolled";
+    EXPECT_NEAR(after.ball[2], 1.125f, 0.5f) << "on the table";
+    // The camera came along, and stays behind and above the ball.
+    EXPECT_GT(Distance(before.camera, after.camera), 0.5f * rolled);
+    EXPECT_LT(Distance(after.ball, after.camera), 30.0f);
+    EXPECT_GT(after.camera[2], after.ball[2]);
+
+    std::ofstream(capture + ".request") << "now";
+    if (!WaitForText(pid, log, "Ball test: saved, ball at ", std::chrono::seconds(30)))
+    {
+        stop();
+        FAIL() << "no frame saved:\n" << ReadWhole(log);
+    }
+    float x = 0.0f;
+    float y = 0.0f;
+    float radius = 0.0f;
+    {
+        const std::string text = ReadWhole(log);
+        const std::string tag = "Ball test: saved, ball at ";
+        ASSERT_EQ(sscanf(text.c_str() + text.rfind(tag) + tag.size(), "%f %f radius %f", &x, &y, &radius), 3);
+    }
+    ASSERT_TRUE(CloseWindowOf(pid, "Quendle"));
+    int status = 0;
+    if (WaitForExit(pid, std::chrono::seconds(60), status) != 0)
+    {
+        stop();
+        FAIL() << "the program did not end:\n" << ReadWhole(log);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    Picture frame;
+    ASSERT_TRUE(ReadPicture(capture, frame));
+    ASSERT_EQ(frame.mWidth, 640);
+    ASSERT_EQ(frame.mHeight, 360);
+    ASSERT_GT(x, radius);
+    ASSERT_GT(y, radius);
+    ASSERT_LT(x, 640.0f - radius);
+    ASSERT_LT(y, 360.0f - radius);
+    ASSERT_GT(radius, 4.0f) << "the ball is seen from its follow distance";
+    // The ball's disc differs from the table around it.
+    const std::array<float, 3> ball = MeanColour(frame, x, y, 0.0f, 0.7f * radius);
+    const std::array<float, 3> around = MeanColour(frame, x, y, 1.6f * radius, 2.4f * radius);
+    float difference = 0.0f;
+    for (int c = 0; c < 3; ++c)
+        difference += std::fabs(ball[c] - around[c]);
+    EXPECT_GT(difference, 60.0f) << "ball " << ball[0] << "," << ball[1] << "," << ball[2] << " around " << around[0]
+                                 << "," << around[1] << "," << around[2];
+}
+} // namespace
