@@ -7,6 +7,7 @@
 #include "game/CapsuleToyControllerComponent.h"
 #include "game/GameCallbackComponents.h"
 #include "game/GameCamera.h"
+#include "game/WorldTree.h"
 #include "physics/NSpatialComponent.h"
 #include "physics/UnitConversion.h"
 #include "render/NRenderGroup.h"
@@ -127,4 +128,5 @@ void AppendGameChainEntries()
     MaterialCreatorList.Add(&CreateGameMaterial);
     AddUnitConverter(&GameLengthUnitScale);
     RegisterBrackwinPlayerClass();
+    RegisterWorldTreeClass();
 }
