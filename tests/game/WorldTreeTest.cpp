@@ -14,6 +14,7 @@
 #include "game/GameCallbackComponents.h"
 #include "entity/EntitySpawn.h"
 #include "game/GameFlow.h"
+#include "game/IdleComponent.h"
 #include "physics/NSpatialComponent.h"
 #include "platform/Platform.h"
 #include "render/NEffect.h"
@@ -432,6 +433,7 @@ TEST_F(WorldTreeTest, TheDefinitionGivesATreeThatFruitFindAndTheWorldCanHurt)
         // Every game starts with a full battery, whatever the last one left.
         EXPECT_EQ(mHealth->Health, 8.0f);
         EXPECT_EQ(mHealth->MaxHealth, 8.0f);
+        EXPECT_NE(GetComponent<IdleComponent>(mTree), nullptr);
         EXPECT_NE(Find("Shadow Mesh"), nullptr);
         for (int step = 0; step < 9 * 64; ++step)
             mTree->Tick(kStep, kFixedStep);
