@@ -27,6 +27,7 @@
 #include "render/ProceduralMesh.h"
 #include "ui/NLocMgr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -268,7 +269,6 @@ void WorldTree::OnSpawned()
     if (NCameraComponent* camera = GetComponent<NCameraComponent>(this))
         camera->SetCamera(NBaseGame::GetInstance() != nullptr ? NBaseGame::GetInstance()->GetCamera() : nullptr);
 
-    NRenderer* renderer = NRenderer::GetInstance();
     mCapsuleMesh = new NMesh();
     CreateIcosphereMesh(*mCapsuleMesh);
     StoreRenderable(*renderables, nullptr, mCapsuleMesh, new CapsuleMaterial(), "Capsules Group", this);
@@ -302,12 +302,8 @@ void WorldTree::OnSpawned()
     NArray<NMesh*> meshes;
     branchFile.BuildMeshes(meshes);
     branchFile.FreeObjects();
+    // One object makes one mesh.
     mBranchMesh = meshes.GetCount() > 0 ? meshes[0] : new NMesh();
-    for (uint32_t i = 1; i < meshes.GetCount(); ++i)
-    {
-        renderer->ReleaseMeshBuffers(*meshes[i]);
-        delete meshes[i];
-    }
     mBranchMaterial = new BranchMaterial();
     mBranchMesh->mMaterial = mBranchMaterial;
 

@@ -225,6 +225,22 @@ TEST_F(WorldTreeTest, PairsGrowOnTheirScheduleAndTheSixtyFourthBringsVictory)
     // Every leaf is in use and has grown.
     for (const NParticle& leaf : mTree->GetLeafEmitter()->mParticles)
         EXPECT_GT(leaf.mHalfWidth, 0.0f);
+
+    // The game slows to a stop and asks for the game-end menu with the victory.
+    static int sOpened = 0;
+    static bool sVictory = false;
+    GetGameMenuAccess() = NGameMenuAccess{[](bool won) {
+                                              ++sOpened;
+                                              sVictory = won;
+                                              return true;
+                                          },
+                                          nullptr};
+    mApp->GetClock().mEngineDelta = 0.5f;
+    for (int frame = 0; frame < 8; ++frame)
+        mApp->UpdateEndOfGame();
+    GetGameMenuAccess() = NGameMenuAccess();
+    EXPECT_GE(sOpened, 1);
+    EXPECT_TRUE(sVictory);
 }
 
 TEST_F(WorldTreeTest, EveryPairCostsAPointAndTheTreeStopsAtOne)
