@@ -81,10 +81,12 @@ public:
         mPid = -1;
     }
 
-    // Frames run, the window has the focus and the logo splash began; else
-    // the reason, with the log.
-    std::string ReachLogo() const
+    // Frames run, the window has the focus, the logo splash began and Escape
+    // skipped it for the title menu; else the reason, with the log.
+    std::string ReachTitle() const
     {
+        if (mPid <= 0)
+            return "not started";
         if (!WaitForText(mPid, mLog, "#### Startup throttling threshold reached.", std::chrono::seconds(90)))
             return "no frames:\n" + ReadWhole(mLog);
         const Window window = WaitForWindowOf(mPid, "Quendle", std::chrono::seconds(30));
@@ -94,6 +96,8 @@ public:
             return "no focus";
         if (!WaitForText(mPid, mLog, "Menu test: logo began", std::chrono::seconds(30)))
             return "no logo splash:\n" + ReadWhole(mLog);
+        if (!Tap("Escape") || !WaitForTop(mPid, mLog, "TitleMenu", 1))
+            return "no title menu:\n" + ReadWhole(mLog);
         return "";
     }
 
@@ -129,15 +133,12 @@ TEST(MarrowbyToskMenus, SplashSkippedTitleOptionsAndBackThenExitYesQuits)
     if (!display.IsOpen())
         GTEST_SKIP() << "needs Xvfb";
     MenuRun run;
-    ASSERT_GT(run.GetPid(), 0);
     const pid_t pid = run.GetPid();
     const std::filesystem::path& log = run.GetLog();
     {
-        const std::string failure = run.ReachLogo();
+        const std::string failure = run.ReachTitle();
         ASSERT_TRUE(failure.empty()) << failure;
     }
-    ASSERT_TRUE(Tap("Escape"));
-    ASSERT_TRUE(WaitForTop(pid, log, "TitleMenu", 1)) << "no title menu:\n" << ReadWhole(log);
     {
         const std::string text = ReadWhole(log);
         const size_t ended = text.find("Menu test: logo ended after ");
@@ -179,15 +180,12 @@ TEST(MarrowbyToskMenus, NewGameThenPauseAndTitleThenExitQuits)
     if (!display.IsOpen())
         GTEST_SKIP() << "needs Xvfb";
     MenuRun run;
-    ASSERT_GT(run.GetPid(), 0);
     const pid_t pid = run.GetPid();
     const std::filesystem::path& log = run.GetLog();
     {
-        const std::string failure = run.ReachLogo();
+        const std::string failure = run.ReachTitle();
         ASSERT_TRUE(failure.empty()) << failure;
     }
-    ASSERT_TRUE(Tap("Escape"));
-    ASSERT_TRUE(WaitForTop(pid, log, "TitleMenu", 1)) << "no title menu:\n" << ReadWhole(log);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     // New Game is selected first.
