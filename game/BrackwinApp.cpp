@@ -15,6 +15,7 @@
 #include "game/GameCamera.h"
 #include "game/GameChains.h"
 #include "game/GameControls.h"
+#include "game/GameEndMenu.h"
 #include "game/GameFonts.h"
 #include "game/HudGlyphs.h"
 #include "game/GameplayConnection.h"
@@ -149,6 +150,7 @@ void BrackwinApp::preinit()
     // After the engine's entries: names both know go to the engine.
     AppendGameChainEntries();
     RegisterBrackwinWorld();
+    InstallGameMenuAccess();
 }
 
 void BrackwinApp::init()

@@ -6,10 +6,12 @@
 #include "audio/NAudioMgr.h"
 #include "core/MathUtil.h"
 #include "core/NTaskList.h"
+#include "data/NSaveMgr.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EntitySpawn.h"
 #include "entity/NEntity.h"
 #include "game/GameFlow.h"
+#include "game/WorldTree.h"
 #include "physics/NSpatialComponent.h"
 
 namespace
@@ -139,6 +141,9 @@ void BrackwinApp::UnloadWorld(bool)
     audio->StopSound(Name("Rolling"), 0.0f);
     mRollingVoice = 0;
     DeleteAllObjects(false);
+    // Deleting the tree saved its state under its GUID; the next game's tree
+    // would take it back and start with this game's battery.
+    NSaveMgr::GetInstance()->RemoveEntityState(kWorldTreeGuid);
     DeleteEntity(mPlayer);
     mPlayer = nullptr;
     DeleteEntity(mWorld);

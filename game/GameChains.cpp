@@ -7,6 +7,8 @@
 #include "game/CapsuleToyControllerComponent.h"
 #include "game/GameCallbackComponents.h"
 #include "game/GameCamera.h"
+#include "game/IdleComponent.h"
+#include "game/WorldTree.h"
 #include "physics/NSpatialComponent.h"
 #include "physics/UnitConversion.h"
 #include "render/NRenderGroup.h"
@@ -26,6 +28,7 @@ void RegisterGameComponents()
                                &FindOrCreateComponent<CapsuleToyControllerComponent>);
     gGameComponentRegistry.Set(NHashedString::FromText("BrackwinPlayerController"),
                                &FindOrCreateComponent<BrackwinPlayerControllerComponent>);
+    gGameComponentRegistry.Set(NHashedString::FromText("Idle"), &FindOrCreateComponent<IdleComponent>);
 }
 
 NEntity* CreateGameEntity(NHashedString classId)
@@ -127,4 +130,5 @@ void AppendGameChainEntries()
     MaterialCreatorList.Add(&CreateGameMaterial);
     AddUnitConverter(&GameLengthUnitScale);
     RegisterBrackwinPlayerClass();
+    RegisterWorldTreeClass();
 }

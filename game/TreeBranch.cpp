@@ -1,8 +1,10 @@
 #include "game/TreeBranch.h"
 
+#include "app/NBaseGame.h"
 #include "core/MathUtil.h"
 #include "game/NMeshPart.h"
 #include "platform/Platform.h"
+#include "render/NEffect.h"
 #include "render/NM3DObject.h"
 
 #include <cmath>
@@ -155,6 +157,25 @@ NMatrix TreeBranch::GetWorldMatrix() const
     const float stretch = (kBranchMeshLength * mLength + 2.0f) / (kBranchMeshLength + 2.0f);
     return NMatrix::Translation(Vec3(0.0f, 0.0f, halfLength)) * NMatrix::Scaling(Vec3(1.0f, 1.0f, stretch)) *
            NMatrix::Translation(Vec3(0.0f, 0.0f, stretch - 1.0f)) * GetNodeMatrix();
+}
+
+bool TreeBranch::SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin)
+{
+    static const NHashedString wvpMat = NHashedString::FromText("wvpMat");
+    static const NHashedString worldMat = NHashedString::FromText("worldMat");
+    static const NHashedString vpMat = NHashedString::FromText("vpMat");
+    const NHashedString name = parameter->mNameId;
+    if (name != wvpMat && name != worldMat && name != vpMat)
+        return NShaderParamSource::SetShaderParam(parameter, techniqueId, origin);
+    NBaseGame* game = NBaseGame::GetInstance();
+    const NMatrix viewProjection = game != nullptr ? game->GetViewProjectionMatrix() : NMatrix();
+    if (name == vpMat)
+        parameter->SetMatrix(viewProjection);
+    else if (name == worldMat)
+        parameter->SetMatrix(GetWorldMatrix());
+    else
+        parameter->SetMatrix(GetWorldMatrix() * viewProjection);
+    return true;
 }
 
 TreeBranch* TreeBranch::PickGrowthTip()

@@ -5,7 +5,9 @@
 // (deleting it deletes the tree), adds two children to the tip with the
 // greatest length product for every pair it grows, balances the pair, and
 // steps the whole tree once per fixed step. Every branch is drawn with one
-// shared mesh (BuildBranchMesh) placed by its world matrix.
+// shared mesh (BuildBranchMesh) placed by its world matrix, which the branch
+// answers as the parameter source of its render instance; other parameters
+// go to the sources attached to it (the world tree).
 //
 // Matrices act on row vectors: A x B applies A first. Random values come from
 // the engine's shared generator (PlatformRand), so nodes are made on the main
@@ -14,6 +16,7 @@
 #include "core/NArray.h"
 #include "core/NMatrix.h"
 #include "core/NVector.h"
+#include "entity/NShaderParamSource.h"
 
 #include <cstdint>
 
@@ -33,7 +36,7 @@ struct TreeLeaf
     uint8_t mColor[4] = {255, 255, 255, 255}; // R, G, B, A: darker the more the branch points down
 };
 
-class TreeBranch
+class TreeBranch : public NShaderParamSource
 {
 public:
     // The root: depth 0, upright, full length.
@@ -42,7 +45,7 @@ public:
     // pair leans 90 degrees from the first.
     explicit TreeBranch(TreeBranch* parent);
     // Deletes the children.
-    ~TreeBranch();
+    ~TreeBranch() override;
 
     TreeBranch(const TreeBranch&) = delete;
     TreeBranch& operator=(const TreeBranch&) = delete;
@@ -64,6 +67,12 @@ public:
     // shorter child reaches higher, both lean the other way, unless that makes
     // the pair more uneven still.
     void BalancePair();
+
+    // ---- Parameter source of the branch's render instance ----
+    NRTTIBase* GetOwner() override { return nullptr; }
+    // "wvpMat" (world x the game's view-projection), "worldMat" and "vpMat",
+    // recomputed on every request; other names go to the attached sources.
+    bool SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin) override;
 
     // Every node without children, depth first in child order.
     void CollectTips(NArray<TreeBranch*>& tips);

@@ -74,12 +74,14 @@ TEST_F(GameRegistrationsTest, TheComponentTableIsFilledOnTheFirstRequestOnly)
 {
     EXPECT_EQ(gGameComponentRegistry.GetFirst(), nullptr);
     NEntity entity;
-    EXPECT_EQ(CreateGameComponent(&entity, Id("Idle")), nullptr);
+    NComponent* idle = CreateGameComponent(&entity, Id("Idle"));
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(idle->GetTypeId(), Id("IdleComponent"));
     std::vector<NHashedString> names;
     for (auto* node = gGameComponentRegistry.GetFirst(); node != nullptr; node = node->Successor())
         names.push_back(node->GetKey());
-    EXPECT_EQ(names.size(), 4u);
-    for (const char* name : {"Pocketable", "Volatile", "CapsuleToyController", "BrackwinPlayerController"})
+    EXPECT_EQ(names.size(), 5u);
+    for (const char* name : {"Pocketable", "Volatile", "CapsuleToyController", "BrackwinPlayerController", "Idle"})
         EXPECT_NE(gGameComponentRegistry.FindNode(Id(name)), nullptr) << name;
     // An engine block name is none of the game's.
     EXPECT_EQ(CreateGameComponent(&entity, Id("Spatial")), nullptr);

@@ -1,11 +1,16 @@
 // A test build of the Marrowby_TOSK program whose application writes to the
 // log which menu is on top whenever that changes ("Menu test: top is
-// TitleMenu", ..., "Menu test: top is none") and when its logo splash begins
-// and ends (with the seconds it ran), so an end-to-end test driving the real
-// keyboard can follow the menus. Everything else is the program's.
+// TitleMenu", ..., "Menu test: top is none"), when its logo splash begins
+// and ends (with the seconds it ran) and which of the game's entities a new
+// game spawned, so an end-to-end test driving the real keyboard can follow
+// the menus. Everything else is the program's.
 
 #include "core/NLog.h"
+#include "entity/EntitySpawn.h"
 #include "game/BrackwinApp.h"
+#include "game/DemoIdleMenu.h"
+#include "game/GameEndMenu.h"
+#include "game/WorldTree.h"
 #include "game/program/ToskProgram.h"
 #include "ui/ConfirmationMenu.h"
 #include "ui/NLogoSplashCinematic.h"
@@ -31,6 +36,10 @@ const char* NameOf(const NMenu* menu)
         return "ConfirmationMenu";
     if (dynamic_cast<const PauseMenu*>(menu))
         return "PauseMenu";
+    if (dynamic_cast<const GameEndMenu*>(menu))
+        return "GameEndMenu";
+    if (dynamic_cast<const DemoIdleMenu*>(menu))
+        return "DemoIdleMenu";
     return "another menu";
 }
 
@@ -55,6 +64,15 @@ class MenuTestApp : public BrackwinApp
 {
 public:
     void PlayIntroSplash() override { StartIntroSplash(new LoggedLogoSplash()); }
+
+    bool StartNewGame() override
+    {
+        const bool started = BrackwinApp::StartNewGame();
+        const std::string line = std::string("Menu test: game started with") + (mPlayer ? " player" : "") +
+                                 (mWorld ? " world" : "") + (FindObjectByGuid(kWorldTreeGuid) ? " tree" : "");
+        WriteLogLine(line.c_str());
+        return started;
+    }
 
     void Update() override
     {

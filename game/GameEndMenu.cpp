@@ -1,0 +1,57 @@
+#include "game/GameEndMenu.h"
+
+#include "core/RichText.h"
+#include "game/GameFlow.h"
+#include "ui/NLocMgr.h"
+#include "ui/NMenuItem.h"
+#include "ui/NMenuMgr.h"
+#include "ui/StockMenuItems.h"
+
+namespace
+{
+const char* const kSection = "GameEndMenu";
+
+NString GameText(const char* key)
+{
+    return NLocMgr::GetInstance()->GetString(NHashedString::FromText(kGameStringTable),
+                                             NHashedString::FromText(kSection), NHashedString::FromText(key));
+}
+
+bool OpenGameEnd(bool victory)
+{
+    NMenuMgr::GetInstance()->OpenMenu(new GameEndMenu(victory));
+    return true;
+}
+
+void CloseAllMenus()
+{
+    NMenuMgr::GetInstance()->CloseAll(NMenuMgr::kBack);
+}
+} // namespace
+
+GameEndMenu::GameEndMenu(bool victory) : mState(victory)
+{
+    mFadeInTime = 0.25f;
+    mFadeOutTime = 0.25f;
+    mCancelLocked = true;
+    const float scale = GetMenuTextScale(1.0f);
+    mResultLabel = AddItem(new NMenuLabel(ParseMarkupText(GameText(mState.GetResultKey())), 512.0f, 400.0f, 0,
+                                          NMenuMgr::GetMenuFont(), scale, gNullNameId));
+    AddItem(new NMenuItem(GameText("Return"), 512.0f, 512.0f, 0, NMenuMgr::GetMenuFont(), scale,
+                          NHashedString::FromText(kReturnItemId)));
+    AddUnderlay(80.0f, 64.0f);
+}
+
+void GameEndMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
+{
+    NMenu::HandleInput(message, pointer);
+    if (message != kMenuAccept)
+        return;
+    if (const NMenuItem* selected = GetSelectedItem())
+        mState.Accept(selected->mId);
+}
+
+void InstallGameMenuAccess()
+{
+    GetGameMenuAccess() = NGameMenuAccess{&OpenGameEnd, &CloseAllMenus};
+}

@@ -1,0 +1,146 @@
+// The world tree drawn on the OpenGL device through the game's groups: a
+// grown tree shows its trunk and branches, and its leaves add to the picture.
+// With VELK_FRAME_DIR set, the frame is also written there as
+// "WorldTreeFrame.ppm" for a look by eye.
+
+#include "components/NCamera.h"
+#include "components/NShadowComponent.h"
+#include "entity/ComponentAccess.h"
+#include "entity/NRenderableComponent.h"
+#include "game/GameCallbackComponents.h"
+#include "game/WorldTree.h"
+#include "physics/NSpatialComponent.h"
+#include "platform/Platform.h"
+#include "render/NParticleEmitter.h"
+#include "render/gl/GLRenderStates.h"
+#include "tests/render/gl/PixelTestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+NHashedString Id(const char* text)
+{
+    return NHashedString::FromText(text);
+}
+
+struct GameCameraSlot : NBaseGame
+{
+    static void Set(NBaseGame& game, NCamera* camera) { game.*(&GameCameraSlot::mCamera) = camera; }
+};
+
+class TreeFrame : public GLPixelTest
+{
+protected:
+    static constexpr int kWidth = 160;
+    static constexpr int kHeight = 120;
+
+    void SetUp() override
+    {
+        GLPixelTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        NStreamMgr::GetInstance()->AddPackageSource((std::string(VELK_PACKAGE_DIR) + "/Brackwin.npk").c_str());
+        InstallGLStateAppliers(*mRenderer);
+        mTarget = new NRenderTarget(Id("TreeFrame"), kWidth, kHeight, 2, false, true);
+        auto* setter = Child<NRenderPass_SetTarget>(mRenderer->GetRootPass());
+        setter->mTarget = mTarget;
+        ClearChild(setter, 255, 0, 255);
+        auto* draw = Child<NRenderPass_DrawGroups>(setter);
+        for (const char* group : {"Tree Group", "Toys Group"})
+            draw->mGroups.Add(mRenderer->FindOrAddRenderGroup(Id(group)));
+
+        // From the table's foot end, level with the crown.
+        mCamera = std::make_unique<NCamera>(60.0f, 4.0f / 3.0f, 1.0f, 2000.0f);
+        mCamera->mPosition = Vec3(-50.0f, 0.0f, 15.0f);
+        mCamera->MarkDirty();
+        mCamera->UpdateMatrices();
+        GameCameraSlot::Set(*mGame, mCamera.get());
+        mGame->GetServices().cameraViewProjection = [](NCamera* camera, NMatrix& out) {
+            out = camera->GetViewProjection();
+        };
+
+        // No health: tree time runs at full speed and no pair grows by itself.
+        PlatformSrand(5);
+        mTree = new WorldTree();
+        CreateComponent<NSpatialComponent>(mTree);
+        CreateComponent<NRenderableComponent>(mTree);
+        CreateComponent<NShadowComponent>(mTree);
+        CreateComponent<VolatileComponent>(mTree);
+        mTree->OnSpawned();
+        for (int pair = 0; pair < 24; ++pair)
+            mTree->AddBranchPair();
+        mTree->Tick(60.0f, 2);
+    }
+
+    void TearDown() override
+    {
+        delete mTree;
+        if (mGame)
+            GameCameraSlot::Set(*mGame, nullptr);
+        GLPixelTest::TearDown();
+    }
+
+    std::vector<uint8_t> Frame()
+    {
+        mRenderer->RenderFrame();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return ReadTarget(*mTarget);
+    }
+
+    static bool IsClear(const std::array<int, 3>& pixel) { return pixel[0] == 255 && pixel[1] == 0 && pixel[2] == 255; }
+
+    static void Save(const std::vector<uint8_t>& pixels)
+    {
+        const char* folder = getenv("VELK_FRAME_DIR");
+        if (folder == nullptr)
+            return;
+        std::ofstream out(std::string(folder) + "/WorldTreeFrame.ppm", std::ios::binary);
+        out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
+        for (int y = kHeight - 1; y >= 0; --y)
+        {
+            for (int x = 0; x < kWidth; ++x)
+                out.write(reinterpret_cast<const char*>(&pixels[(static_cast<size_t>(y) * kWidth + x) * 4]), 3);
+        }
+    }
+
+    NRenderTarget* mTarget = nullptr;
+    std::unique_ptr<NCamera> mCamera;
+    WorldTree* mTree = nullptr;
+};
+
+TEST_F(TreeFrame, ShowsTheTrunkWithItsBranchesAndLeaves)
+{
+    ASSERT_EQ(mTree->GetBranchCount(), 49);
+    const std::vector<uint8_t> pixels = Frame();
+    Save(pixels);
+    // The trunk stands in the middle column of the lower half (rows are read bottom first).
+    int trunk = 0;
+    for (int y = 0; y < kHeight / 2; ++y)
+        trunk += !IsClear(At(pixels, kWidth, kWidth / 2, y));
+    EXPECT_GT(trunk, 5) << "no trunk in the middle column";
+    // Branches spread to both sides above it.
+    int left = 0;
+    int right = 0;
+    for (int y = kHeight / 3; y < kHeight; ++y)
+    {
+        for (int x = 0; x < kWidth / 2 - 10; ++x)
+            left += !IsClear(At(pixels, kWidth, x, y));
+        for (int x = kWidth / 2 + 10; x < kWidth; ++x)
+            right += !IsClear(At(pixels, kWidth, x, y));
+    }
+    EXPECT_GT(left, 20);
+    EXPECT_GT(right, 20);
+
+    // The leaves are a good part of the picture.
+    mTree->GetLeafEmitter()->SetVisible(false);
+    const std::vector<uint8_t> bare = Frame();
+    int changed = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        changed += pixels[i] != bare[i] || pixels[i + 1] != bare[i + 1] || pixels[i + 2] != bare[i + 2];
+    EXPECT_GT(changed, 100);
+}
+} // namespace
