@@ -10,10 +10,13 @@
 #include "render/NEffect.h"
 #include "render/NFont.h"
 #include "render/NGLTechnique.h"
+#include "render/NPictureMaterials.h"
 #include "render/NRenderGroup.h"
 #include "tests/render/RendererFixture.h"
 #include "ui/MenuServices.h"
+#include "audio/NAudioMgr.h"
 #include "ui/NConsoleBackdrop.h"
+#include "ui/NLogoSplashCinematic.h"
 #include "ui/NMenu.h"
 #include "ui/NMenuBackdrop.h"
 #include "ui/NMenuItem.h"
@@ -29,6 +32,7 @@
 namespace
 {
 constexpr uint32_t kGLFloat = 0x1406;
+constexpr uint32_t kGLFloatVec4 = 0x8B52;
 
 struct MadeUnderlayMaterial : NMaterial
 {
@@ -73,6 +77,14 @@ protected:
         NEffectParam parameter(&uniform, NHashedString::FromText(name), kParamTypeFloat, 1, nullptr);
         EXPECT_TRUE(material.BindShaderParam(&parameter, gNullNameId, &material)) << name;
         return mBackend.mUniformValues[1].at(0);
+    }
+
+    std::vector<float> BoundVector(NMaterialInterface& material, const char* name)
+    {
+        NGLUniform uniform(2, 0, 1, kGLFloatVec4);
+        NEffectParam parameter(&uniform, NHashedString::FromText(name), kParamTypeFloat, 1, nullptr);
+        EXPECT_TRUE(material.BindShaderParam(&parameter, gNullNameId, &material)) << name;
+        return mBackend.mUniformValues[2];
     }
 
     static NMenuMgr& Menus() { return *NMenuMgr::GetInstance(); }
@@ -199,5 +211,25 @@ TEST_F(MenuDrawingTest, TheMenuFontIsTheApplicationsAndMeasuresNothingWithoutOne
     EXPECT_EQ(font.GetQueue()[1].mY, 20.0f);
     EXPECT_EQ(font.GetQueue()[1].mTopColor, PackRGBA(255, 255, 255, 128));
     mGame->GetEngineAssets().mMenuFont = nullptr;
+}
+
+TEST_F(MenuDrawingTest, TheLogoSplashShowsItsFlatLogoWithItsColourFactorUntilItEnds)
+{
+    NStreamMgr::GetInstance()->AddPackageSource(VELK_PACKAGE_DIR "/Engine.npk");
+    mGame->GetServices().menuOpenTitle = nullptr; // what the end of the splash opens
+    NLogoSplashCinematic splash;
+    EXPECT_EQ(splash.GetLogoQuad(), nullptr) << "nothing before it begins";
+    splash.Begin();
+    NMesh* quad = splash.GetLogoQuad();
+    ASSERT_NE(quad, nullptr);
+    EXPECT_TRUE(Group(NBaseGame::kDefaultTitleScreenGroup)->mRenderables.Contains(quad));
+    ASSERT_NE(dynamic_cast<NVUXMaterial*>(quad->mMaterial), nullptr);
+    // At its start the flat logo is not shown yet.
+    EXPECT_EQ(splash.GetFrame().quadColor, 0.0f);
+    EXPECT_EQ(BoundVector(*quad->mMaterial, "ModColor"), (std::vector<float>{0.0f, 0.0f, 0.0f, 1.0f}));
+    splash.End(false);
+    EXPECT_EQ(splash.GetLogoQuad(), nullptr);
+    EXPECT_EQ(Group(NBaseGame::kDefaultTitleScreenGroup)->mRenderables.GetCount(), 0u);
+    NAudioMgr::DestroyInstance();
 }
 } // namespace
