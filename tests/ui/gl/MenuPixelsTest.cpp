@@ -9,7 +9,11 @@
 #include "render/NShaderMgr.h"
 #include "render/gl/GLRenderStates.h"
 #include "tests/render/gl/PixelTestSupport.h"
+#include "audio/NAudioMgr.h"
+#include "input/NControlMgr.h"
+#include "input/NInputHandler.h"
 #include "ui/MenuServices.h"
+#include "ui/NLogoSplashCinematic.h"
 #include "ui/NMenu.h"
 #include "ui/NMenuBackdrop.h"
 #include "ui/NMenuFont.h"
@@ -237,5 +241,30 @@ TEST_F(MenuPixels, BackdropDarkensTheScreenWhileAMenuIsOpen)
     // Half opaque black at the top, three quarters at the bottom.
     EXPECT_NEAR(top[0], 200 * 127 / 255, 4);
     EXPECT_NEAR(bottom[0], 200 * 63 / 255, 4);
+}
+
+TEST_F(MenuPixels, TheLogoSplashShowsItsFlatLogoWhileItsColourFactorIsUp)
+{
+    DrawGroups({NBaseGame::kDefaultTitleScreenGroup});
+    mGame->GetServices().menuOpenTitle = nullptr; // what the end of the splash opens
+    const PixelBox screen{-1e6f, -1e6f, 1e6f, 1e6f};
+    {
+        NLogoSplashCinematic splash;
+        splash.Begin();
+        ASSERT_NE(splash.GetLogoQuad(), nullptr);
+        mRenderer->RenderFrame();
+        EXPECT_EQ(Count(screen, 0.0f).inside, 0) << "not yet faded in";
+        splash.Update(0.0f, 2.8f); // the flat logo at full colour
+        ASSERT_EQ(splash.GetFrame().quadColor, 1.0f);
+        mRenderer->RenderFrame();
+        EXPECT_GT(Count(screen, 0.0f).inside, 100);
+        splash.End(false);
+        mRenderer->RenderFrame();
+        EXPECT_EQ(Count(screen, 0.0f).inside, 0) << "gone with the splash";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    NAudioMgr::DestroyInstance();
+    NControlMgr::DestroyInstance();
+    NInputHandler::DestroyInstance();
 }
 } // namespace
