@@ -42,6 +42,11 @@ NDefaultHUDMaterial* CreateDefaultHUDMaterial(NShaderParamSource* source)
     return Loaded(new NDefaultHUDMaterial(), source);
 }
 
+NDefaultHUDMaterial* CreateDefaultHUDMenuMaterial(NShaderParamSource* source)
+{
+    return Loaded(new NDefaultHUDMaterial_Menu(), source);
+}
+
 NDefaultHUDMaterial* CreateDefaultGlyphMaterial(NShaderParamSource* source)
 {
     return Loaded(new NDefaultGlyphMaterial(), source);
@@ -206,13 +211,14 @@ bool MenuScreenParamHandler(NEffectParam* parameter, NHashedString, NShaderParam
     const NHashedString name = parameter->mNameId;
     NBaseGame* app = NBaseGame::GetInstance();
     const NVideoLayout layout = app ? app->GetLayout() : NVideoLayout();
-    float width = 1.0f;
-    float height = 1.0f;
-    ChosenSize(width, height);
+    // Before a resolution is chosen the design area is the screen.
+    const bool laidOut = layout.aspect > 0.0f;
+    const float invHalfWidth = laidOut ? layout.scaleX : 1.0f / 512.0f;
+    const float invHalfHeight = laidOut ? layout.scaleY : 1.0f / 384.0f;
     if (name == kInvHalfWidth)
-        parameter->SetFloat(2.0f / width);
+        parameter->SetFloat(invHalfWidth);
     else if (name == kInvHalfHeight)
-        parameter->SetFloat(2.0f / height);
+        parameter->SetFloat(invHalfHeight);
     else if (name == kXOffset)
     {
         const NAppServices* services = app ? &app->GetServices() : nullptr;
@@ -221,10 +227,13 @@ bool MenuScreenParamHandler(NEffectParam* parameter, NHashedString, NShaderParam
         // On wide screens the slide covers the 4:3 design area, not the screen.
         if (layout.aspect > 1.3333334f)
             slide = static_cast<float>(1.3333333730697632 / layout.aspect * slide);
-        parameter->SetFloat(layout.offsetX + slide);
+        // The slide is a distance in clip space, positive to the right, as
+        // the title picture moves.
+        parameter->SetFloat(layout.offsetX * layout.unitsPerPixelX - slide / invHalfWidth);
     }
     else if (name == kYOffset)
-        parameter->SetFloat(layout.offsetY + AdjustedMenuOffset(NAppServices::kMenuOffsetY, 0.0f));
+        parameter->SetFloat(layout.offsetY * layout.unitsPerPixelY +
+                            AdjustedMenuOffset(NAppServices::kMenuOffsetY, 0.0f));
     else
         return false;
     return true;

@@ -14,9 +14,11 @@
 // y' = (y + yOffset) * invHalfScreenHeight + 1 in clip space.
 //
 // The menu variants (…_Menu) answer the last four through
-// MenuScreenParamHandler instead, which moves them with the menus: the
-// offsets of the 4:3 design area in the chosen resolution plus the menu
-// manager's slide. The underlay adds the nine-slice panel's parameters.
+// MenuScreenParamHandler instead: their vertex positions are units of the
+// 1024 x 768 menu space (the 4:3 design area, kept whole and centred in the
+// chosen resolution), so the half screen sizes are in design units and the
+// offsets are the design area's corner, moved by the menu manager's slide.
+// The underlay adds the nine-slice panel's parameters.
 //
 // Construction sets the names; LoadResources loads the effect (taking the
 // technique) and the textures, shared by id, and the destructor releases what
@@ -103,14 +105,17 @@ public:
 // so that the renderable's own texture reaches the effect. The caller owns the
 // material.
 NDefaultHUDMaterial* CreateDefaultHUDMaterial(NShaderParamSource* source);
+// The same in menu space (NDefaultHUDMaterial_Menu), for a font that draws menu texts.
+NDefaultHUDMaterial* CreateDefaultHUDMenuMaterial(NShaderParamSource* source);
 NDefaultHUDMaterial* CreateDefaultGlyphMaterial(NShaderParamSource* source);
 NDefaultHUDMaterial* CreateDefaultGlyphMenuMaterial(NShaderParamSource* source);
 
-// The menu variants' handler: "invHalfScreenWidth", "invHalfScreenHeight",
-// "xOffset" (the design area's x offset plus the menu manager's slide, which
-// the top menu may adjust, narrowed by 4/3 over the aspect on wide screens)
-// and "yOffset" (its y offset plus the top menu's adjustment of 0); false for
-// any other parameter.
+// The menu variants' handler: "invHalfScreenWidth" and "invHalfScreenHeight"
+// (the layout's x and y scales: one over the half screen in design units),
+// "xOffset" (the design area's x offset in design units, less the menu
+// manager's slide, which the top menu may adjust, narrowed by 4/3 over the
+// aspect on wide screens, as a clip-space distance) and "yOffset" (its y
+// offset plus the top menu's adjustment of 0); false for any other parameter.
 bool MenuScreenParamHandler(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin, bool, bool);
 
 // The menu manager's packed opacity colour (red in the lowest byte) as four

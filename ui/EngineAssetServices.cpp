@@ -7,7 +7,6 @@
 #include "render/NDefaultHUDMaterial.h"
 #include "render/NGlyphAliasMap.h"
 #include "render/NMaterial.h"
-#include "render/NRenderGroup.h"
 #include "render/NRenderer.h"
 #include "render/NXboxGlyphs.h"
 #include "ui/NConsoleBackdrop.h"
@@ -66,23 +65,17 @@ const GlyphSetRow kGlyphSetRows[NEngineAssets::kGlyphSetCount] = {
 // The controller families a font resolves images of, with their usage's suffix.
 const char* const kFontFamilies[3] = {"xbox", "gen", "ps"};
 
-// Into the group when the render path made it; otherwise it is never drawn.
-void AddToGroup(NHashedString groupId, NRenderableInterface* renderable)
-{
-    if (NRenderGroup* group = NRenderer::GetInstance()->FindRenderGroup(groupId))
-        group->Add(renderable);
-}
-
 NMaterialInterface* MakeMaterial(NMaterialInterface* (*make)(NShaderParamSource*), NShaderParamSource* source)
 {
     return make ? make(source) : nullptr;
 }
 
-NFont* MakeFont(NHashedString groupId, const char* usageSuffix)
+NFont* MakeFont(NHashedString groupId, const char* usageSuffix,
+               NMaterialInterface* (*makeMaterial)(NShaderParamSource*))
 {
     auto* font = new NDefaultFont();
-    font->mMaterial = MakeMaterial(gMaterials.mHUD, font);
-    AddToGroup(groupId, font);
+    font->mMaterial = MakeMaterial(makeMaterial, font);
+    NRenderer::GetInstance()->AddToRenderGroup(font, groupId);
     for (const char* family : kFontFamilies)
     {
         char usage[32];
@@ -102,7 +95,7 @@ void PreLoadEngineAssets()
         const GlyphSetRow& row = kGlyphSetRows[i];
         NGlyphSet* set = row.mMake();
         set->mMaterial = MakeMaterial(row.mMenuMaterial ? gMaterials.mGlyphMenu : gMaterials.mGlyph, set);
-        AddToGroup((app->*row.mGroup)(), set);
+        NRenderer::GetInstance()->AddToRenderGroup(set, (app->*row.mGroup)());
         registry->Register(Name(row.mFamily), Name(row.mUsage), set);
         assets.mGlyphSets[i] = set;
     }
@@ -112,15 +105,16 @@ void LoadEngineAssets()
 {
     NBaseGame* app = NBaseGame::GetInstance();
     NEngineAssets& assets = app->GetEngineAssets();
-    assets.mHUDFont = MakeFont(app->GetHUDGroupId(), "hud");
-    assets.mMenuFont = MakeFont(app->GetMenuGroupId(), "menu");
+    assets.mHUDFont = MakeFont(app->GetHUDGroupId(), "hud", gMaterials.mHUD);
+    assets.mMenuFont =
+        MakeFont(app->GetMenuGroupId(), "menu", gMaterials.mHUDMenu ? gMaterials.mHUDMenu : gMaterials.mHUD);
     auto* backdrop = new NConsoleBackdrop();
     backdrop->mMaterial = gMaterials.mConsoleBackdrop ? gMaterials.mConsoleBackdrop() : nullptr;
-    AddToGroup(app->GetConsoleBackdropGroupId(), backdrop);
+    NRenderer::GetInstance()->AddToRenderGroup(backdrop, app->GetConsoleBackdropGroupId());
     // The console shows it while it is open.
     backdrop->SetVisible(false);
     assets.mConsoleBackdrop = backdrop;
-    assets.mConsoleFont = MakeFont(app->GetConsoleGroupId(), "console");
+    assets.mConsoleFont = MakeFont(app->GetConsoleGroupId(), "console", gMaterials.mHUD);
 }
 
 template <class T>
@@ -241,6 +235,9 @@ NEngineAssetMaterials GetEngineAssetMaterials()
         return CreateDefaultGlyphMenuMaterial(source);
     };
     materials.mHUD = [](NShaderParamSource* source) -> NMaterialInterface* { return CreateDefaultHUDMaterial(source); };
+    materials.mHUDMenu = [](NShaderParamSource* source) -> NMaterialInterface* {
+        return CreateDefaultHUDMenuMaterial(source);
+    };
     materials.mConsoleBackdrop = []() -> NMaterialInterface* { return new NConsoleBackdropMaterial(0); };
     return materials;
 }

@@ -33,12 +33,15 @@ struct NEngineAssetMaterials
     NMaterialInterface* (*mGlyph)(NShaderParamSource* source) = nullptr;
     NMaterialInterface* (*mGlyphMenu)(NShaderParamSource* source) = nullptr;
     NMaterialInterface* (*mHUD)(NShaderParamSource* source) = nullptr;
+    // The menu font's, which places menu texts in menu space; mHUD without it.
+    NMaterialInterface* (*mHUDMenu)(NShaderParamSource* source) = nullptr;
     NMaterialInterface* (*mConsoleBackdrop)() = nullptr;
 };
 
 // The engine's own: NDefaultGlyphMaterial, NDefaultGlyphMaterial_Menu,
-// NDefaultHUDMaterial (each with the object's parameter source attached) and
-// NConsoleBackdropMaterial for the console (no menu opacity).
+// NDefaultHUDMaterial, NDefaultHUDMaterial_Menu (each with the object's
+// parameter source attached) and NConsoleBackdropMaterial for the console
+// (no menu opacity).
 NEngineAssetMaterials GetEngineAssetMaterials();
 
 class NEngineAssetServices

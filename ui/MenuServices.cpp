@@ -5,8 +5,13 @@
 #include "app/NConsoleCommands.h"
 #include "audio/NAudioMgr.h"
 #include "ui/ConfirmationMenu.h"
+#include "render/NPictureMaterials.h"
+#include "ui/NConsoleBackdrop.h"
 #include "ui/NLogoSplashCinematic.h"
+#include "ui/NMenu.h"
 #include "ui/NMenuMgr.h"
+#include "ui/NMenuQuadMaterial.h"
+#include "ui/NMenuTextFont.h"
 #include "ui/OptionsMenu.h"
 #include "ui/PauseMenu.h"
 #include "ui/TextEntryMenu.h"
@@ -28,6 +33,46 @@ void Update(float engineTime)
 void HandleInput()
 {
     NMenuMgr::GetInstance()->ProcessInput();
+}
+
+// What the menu materials read; the values of no menu without a manager.
+uint32_t OpacityColor()
+{
+    const NMenuMgr* manager = NMenuMgr::GetExisting();
+    const NColor32 colour = manager ? manager->GetFadeColor() : NColor32(255, 255, 255, 255);
+    return PackRGBA(colour.r, colour.g, colour.b, colour.a);
+}
+
+float SlideOffset()
+{
+    const NMenuMgr* manager = NMenuMgr::GetExisting();
+    return manager ? manager->GetSlideOffset() : 0.0f;
+}
+
+void AdjustOffset(NAppServices::MenuOffset which, float& offset)
+{
+    const NMenuMgr* manager = NMenuMgr::GetExisting();
+    const NMenu* top = manager ? manager->GetTopMenu() : nullptr;
+    if (!top)
+        return;
+    switch (which)
+    {
+    case NAppServices::kMenuOffsetX:
+        top->AdjustXOffset(offset);
+        break;
+    case NAppServices::kMenuOffsetY:
+        top->AdjustYOffset(offset);
+        break;
+    case NAppServices::kMenuOffsetTitleY:
+        top->AdjustTitleOffset(offset);
+        break;
+    }
+}
+
+float BackdropOpacity()
+{
+    const NMenuMgr* manager = NMenuMgr::GetExisting();
+    return manager ? manager->GetBackdropOpacity() : 0.0f;
 }
 
 void DestroyAll()
@@ -123,6 +168,10 @@ void InstallMenus(NAppServices& services, NConsoleSubsystems* console, const NMe
     services.menuDestroyAll = &DestroyAll;
     services.menuOpenTitle = &OpenTitle;
     services.menuOpenPause = &OpenPause;
+    services.menuOpacityColor = &OpacityColor;
+    services.menuSlideOffset = &SlideOffset;
+    services.menuAdjustOffset = &AdjustOffset;
+    services.menuBackdropOpacity = &BackdropOpacity;
     services.createMenu = &CreateMenu;
     services.createConfirmationMenu = &CreateConfirmation;
     services.createTextEntryMenu = &CreateTextEntry;
@@ -144,4 +193,23 @@ void LoadMenuSound()
     const NHashedString boop = NHashedString::FromText("Boop");
     NAudioMgr::GetInstance()->LoadSound("menu.wav", boop);
     NMenuMgr::GetInstance()->mMenuSound = boop;
+}
+
+NMenuEnvironment GetDrawnMenuEnvironment()
+{
+    NMenuEnvironment environment;
+    environment.menuFont = [] {
+        static NMenuTextFont font(&FindApplicationMenuFont);
+        return FindApplicationMenuFont() ? static_cast<NMenuFont*>(&font) : nullptr;
+    };
+    environment.playSound = &PlayMenuSound;
+    environment.createItemQuadMaterial = []() -> NMaterialInterface* { return CreateMenuQuadMaterial(); };
+    environment.createUnderlayMaterial = []() -> NMaterialInterface* {
+        NBaseGame* game = NBaseGame::GetInstance();
+        return game ? game->CreateMenuUnderlayMaterial() : nullptr;
+    };
+    environment.createTitleMaterial = []() -> NMaterialInterface* { return new NDefaultTitleScreenMaterial(); };
+    environment.createBackdropMaterial = []() -> NMaterialInterface* { return new NConsoleBackdropMaterial(1); };
+    environment.createLogoMaterial = []() -> NMaterialInterface* { return new NVUXMaterial(); };
+    return environment;
 }

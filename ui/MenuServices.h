@@ -16,6 +16,11 @@ struct NMenuEnvironment;
 // Fills the menu entries; console may be null in a program without one.
 void InstallMenus(NAppServices& services, NConsoleSubsystems* console, const NMenuEnvironment& environment);
 
+// What a program that draws gives the menus: the application's menu font,
+// the item quad, underlay (NBaseGame::CreateMenuUnderlayMaterial), title
+// picture, backdrop and logo materials, and the menu sound player.
+NMenuEnvironment GetDrawnMenuEnvironment();
+
 // Plays a loaded sound once on a bus through the audio manager: the
 // programs' menu sound player (NMenuEnvironment::playSound).
 void PlayMenuSound(NHashedString sound, NHashedString bus);

@@ -4,7 +4,6 @@
 #include "entity/ComponentAccess.h"
 #include "entity/EngineComponentFactories.h"
 #include "entity/NRenderableComponent.h"
-#include "render/NRenderGroup.h"
 #include "render/NRenderable.h"
 #include "render/NRenderer.h"
 
@@ -15,8 +14,7 @@ NDepthBackdrop::NDepthBackdrop()
     NMesh* quad = app ? app->CreateDepthBackdropQuad() : nullptr;
     if (!quad)
         return;
-    if (NRenderGroup* group = NRenderer::GetInstance()->FindRenderGroup(app->GetDefaultBackdropGroupId()))
-        group->Add(quad);
+    NRenderer::GetInstance()->AddToRenderGroup(quad, app->GetDefaultBackdropGroupId());
     renderables->AddRenderable(gNullNameId, quad);
 }
 

@@ -2,7 +2,12 @@
 
 #include "app/NBaseGame.h"
 #include "audio/NAudioMgr.h"
+#include "render/NEffect.h"
+#include "render/NMaterial.h"
+#include "render/NRenderable.h"
+#include "render/NRenderer.h"
 #include "ui/NMenuMgr.h"
+#include "ui/NMenuQuad.h"
 
 #include <cmath>
 #include <numbers>
@@ -77,6 +82,25 @@ NLogoSplashFrame EvaluateLogoSplash(float duration, float elapsed)
     return frame;
 }
 
+NRTTIBase* NLogoSplashParams::GetOwner()
+{
+    return mSplash.GetLogoQuad();
+}
+
+bool NLogoSplashParams::SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin)
+{
+    static const NHashedString kModColor = NHashedString::FromText("ModColor");
+    static const NHashedString kMeshModColor = NHashedString::FromText("MeshModColor");
+    const NLogoSplashFrame& frame = mSplash.GetFrame();
+    if (parameter->mNameId == kModColor)
+        parameter->SetVector(frame.quadColor, frame.quadColor, frame.quadColor, 1.0f);
+    else if (parameter->mNameId == kMeshModColor)
+        parameter->SetVector(frame.meshColor, frame.meshColor, frame.meshColor, 1.0f);
+    else
+        return NShaderParamSource::SetShaderParam(parameter, techniqueId, origin);
+    return true;
+}
+
 NLogoSplashCinematic::NLogoSplashCinematic()
 {
     mDuration = kDuration;
@@ -86,13 +110,27 @@ NLogoSplashCinematic::NLogoSplashCinematic()
     mFrame = EvaluateLogoSplash(mDuration, 0.0f);
 }
 
-NLogoSplashCinematic::~NLogoSplashCinematic() = default;
+NLogoSplashCinematic::~NLogoSplashCinematic()
+{
+    NMenuQuadShape::DestroyMesh(mLogoQuad);
+}
 
 void NLogoSplashCinematic::Begin()
 {
     NIntroSplashCinematic::Begin();
     NAudioMgr::GetInstance()->LoadSound("vux3.wav", StingerName());
-    if (NBaseGame* game = NBaseGame::GetInstance())
+    NBaseGame* game = NBaseGame::GetInstance();
+    const NMenuEnvironment& environment = NMenuMgr::GetEnvironment();
+    NRenderer* renderer = NRenderer::GetExisting();
+    if (game && environment.createLogoMaterial && renderer && !mLogoQuad)
+    {
+        mLogoQuad = NMenuQuadShape::MakeMesh(NMenuQuadShape::kFullScreenPositions);
+        mLogoQuad->mMaterial = environment.createLogoMaterial();
+        if (mLogoQuad->mMaterial)
+            mLogoQuad->mMaterial->AddParamSource(&mRenderParams);
+        renderer->AddToRenderGroup(mLogoQuad, game->GetDefaultTitleScreenGroupId());
+    }
+    if (game)
         game->SetFadeValue(0.0f);
 }
 
@@ -104,6 +142,8 @@ void NLogoSplashCinematic::End(bool interrupted)
     NAudioMgr* audio = NAudioMgr::GetInstance();
     if (const uint32_t stinger = audio->FindSound(StingerName()))
         audio->DestroyObject(stinger);
+    NMenuQuadShape::DestroyMesh(mLogoQuad);
+    mLogoQuad = nullptr;
 }
 
 bool NLogoSplashCinematic::Update(float time, float dt)

@@ -12,7 +12,10 @@
 // Main thread only.
 
 #include "core/NVector.h"
+#include "entity/NShaderParamSource.h"
 #include "ui/NCinematic.h"
+
+class NMesh;
 
 // One moment of the logo splash.
 struct NLogoSplashFrame
@@ -31,6 +34,23 @@ struct NLogoSplashFrame
 // The moment at elapsed seconds of a splash lasting duration seconds.
 NLogoSplashFrame EvaluateLogoSplash(float duration, float elapsed);
 
+class NLogoSplashCinematic;
+
+// The effect parameters the splash answers for its logo pieces: "ModColor"
+// (the flat logo's colour factor) and "MeshModColor" (the 3-D logo's), each
+// (w, w, w, 1).
+class NLogoSplashParams : public NShaderParamSource
+{
+public:
+    explicit NLogoSplashParams(const NLogoSplashCinematic& splash) : mSplash(splash) {}
+
+    NRTTIBase* GetOwner() override;
+    bool SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin) override;
+
+private:
+    const NLogoSplashCinematic& mSplash;
+};
+
 class NLogoSplashCinematic : public NIntroSplashCinematic
 {
 public:
@@ -40,7 +60,8 @@ public:
     NLogoSplashCinematic();
     ~NLogoSplashCinematic() override;
 
-    // Loads the stinger and starts from black.
+    // Loads the stinger, starts from black and puts the flat logo (with the
+    // program's logo material) into the title-screen group.
     void Begin() override;
     // Back to full brightness, the next cinematic, and everything released.
     void End(bool interrupted) override;
@@ -48,8 +69,12 @@ public:
 
     const NLogoSplashFrame& GetFrame() const { return mFrame; }
     bool HasPlayedStinger() const { return mStingerPlayed != 0; }
+    // Between Begin and End, with a logo material; else null.
+    NMesh* GetLogoQuad() const { return mLogoQuad; }
 
 private:
+    NLogoSplashParams mRenderParams{*this};
+    NMesh* mLogoQuad = nullptr;
     NLogoSplashFrame mFrame;
     uint8_t mStingerPlayed = 0;
 };

@@ -6,7 +6,9 @@
 #include "core/NSingletonSlot.h"
 #include "input/NControlMgr.h"
 #include "input/NInputHandler.h"
+#include "render/NRenderer.h"
 #include "ui/NMenu.h"
+#include "ui/NMenuBackdrop.h"
 #include "ui/NMenuItem.h"
 
 namespace
@@ -90,6 +92,13 @@ void NMenuMgr::PlayMenuSound()
 NMenuMgr::NMenuMgr()
 {
     UpdateSlideOffset();
+    NBaseGame* game = NBaseGame::GetInstance();
+    if (!sEnvironment.createBackdropMaterial || !game)
+        return;
+    mBackdrop = new NMenuBackdrop();
+    mBackdrop->mMaterial = sEnvironment.createBackdropMaterial();
+    NRenderer::GetInstance()->AddToRenderGroup(mBackdrop, game->GetMenuBackdropGroupId());
+    mBackdrop->SetVisible(false);
 }
 
 NMenuMgr::~NMenuMgr()
@@ -98,6 +107,17 @@ NMenuMgr::~NMenuMgr()
     CloseAll(kBack);
     ApplyRequests();
     DestroyAllMenus();
+    if (mBackdrop)
+    {
+        if (NRenderer* renderer = NRenderer::GetExisting())
+        {
+            renderer->RemoveFromAllRenderGroups(mBackdrop);
+            renderer->ReleaseMeshBuffers(*mBackdrop);
+        }
+        delete mBackdrop->mMaterial;
+        delete mBackdrop;
+        mBackdrop = nullptr;
+    }
 }
 
 // ---- Requests ----
@@ -202,6 +222,13 @@ void NMenuMgr::Update(float engineTime)
         UpdateFade();
     }
     mRequestsAllowed = true;
+    // The gradient covers the whole height of the chosen resolution.
+    if (mBackdrop && mBackdropShown)
+    {
+        const NBaseGame* game = NBaseGame::GetInstance();
+        const float height = game ? static_cast<float>(game->GetChosenHeight()) : 0.0f;
+        mBackdrop->mMatrix = NMatrix::Scaling(Vec3(1.0f, -height, 0.0f));
+    }
     UpdateFade();
     SendToTop(kMenuFrame);
 }
@@ -368,12 +395,16 @@ void NMenuMgr::EndFade()
 void NMenuMgr::HoldPause()
 {
     mBackdropShown = true;
+    if (mBackdrop)
+        mBackdrop->SetVisible(true);
     RequestPause(true);
 }
 
 void NMenuMgr::ReleasePause()
 {
     mBackdropShown = false;
+    if (mBackdrop)
+        mBackdrop->SetVisible(false);
     RequestPause(false);
 }
 

@@ -26,6 +26,7 @@
 
 class NMaterialInterface;
 class NMenu;
+class NMenuBackdrop;
 class NMenuFont;
 
 // What the program supplies to the menus; a null entry leaves that part out
@@ -38,6 +39,10 @@ struct NMenuEnvironment
     NMaterialInterface* (*createItemQuadMaterial)() = nullptr;
     NMaterialInterface* (*createUnderlayMaterial)() = nullptr;
     NMaterialInterface* (*createTitleMaterial)() = nullptr;
+    // The backdrop's material; without it the manager makes no backdrop.
+    NMaterialInterface* (*createBackdropMaterial)() = nullptr;
+    // The logo splash's flat logo; without it the splash draws no logo quad.
+    NMaterialInterface* (*createLogoMaterial)() = nullptr;
 };
 
 struct NMenuRequest
@@ -112,6 +117,8 @@ public:
     float GetSlideOffset() const { return mSlideOffset; }
     NMenu* GetPreviousTop() const { return mPreviousTop; }
     bool IsBackdropShown() const { return mBackdropShown; }
+    // The gradient drawn behind the menus, or null without a backdrop material.
+    NMenuBackdrop* GetBackdrop() const { return mBackdrop; }
 
     NHashedString mMenuSound = gNullNameId; // played on the UI bus by Accept
     NDelegateList<void(NMenuMgr&)> mOpenListeners;    // after each OpenMenu
@@ -145,4 +152,5 @@ private:
     float mSlideOffset = 0.0f;            // -1..1
     float mNow = 0.0f;                    // engine time of the running Update
     bool mBackdropShown = false;
+    NMenuBackdrop* mBackdrop = nullptr;   // in the menu-backdrop group, visible while shown
 };

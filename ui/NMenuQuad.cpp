@@ -4,7 +4,6 @@
 #include "core/NMatrix.h"
 #include "render/NEffect.h"
 #include "render/NMaterial.h"
-#include "render/NRenderGroup.h"
 #include "render/NRenderable.h"
 #include "render/NRenderer.h"
 #include "render/NVertexBuffer.h"
@@ -103,10 +102,7 @@ NRenderableInst* NMenuQuadShape::MakeInstance(NMesh* mesh, NShaderParamSource* s
     instance->AddParamSource(source);
     instance->SetVisible(false);
     if (NRenderer* renderer = NRenderer::GetExisting())
-    {
-        if (NRenderGroup* group = renderer->FindRenderGroup(groupId))
-            group->Add(instance);
-    }
+        renderer->AddToRenderGroup(instance, groupId);
     return instance;
 }
 

@@ -2,7 +2,6 @@
 
 #include "app/EngineSettings.h"
 #include "app/NBaseGame.h"
-#include "render/NRenderGroup.h"
 #include "render/NRenderable.h"
 #include "render/NRenderer.h"
 #include "ui/ConfirmationMenu.h"
@@ -41,10 +40,7 @@ void TitleMenu::BuildItems()
         mTitlePicture->mMaterial = environment.createTitleMaterial ? environment.createTitleMaterial() : nullptr;
         mTitlePicture->SetVisible(false);
         if (NRenderer* renderer = NRenderer::GetExisting())
-        {
-            if (NRenderGroup* group = renderer->FindRenderGroup(game->GetDefaultTitleScreenGroupId()))
-                group->Add(mTitlePicture);
-        }
+            renderer->AddToRenderGroup(mTitlePicture, game->GetDefaultTitleScreenGroupId());
     }
     mExitRequested = false;
     mCancelLocked = true;

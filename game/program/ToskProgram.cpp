@@ -37,11 +37,7 @@ int RunToskProgram(BrackwinApp* game, int argc, char** argv)
         NConsoleSystem console(*game, &BrackwinConsoleCommands::Make);
         ConnectRendererCommands(console.GetCommands().GetSubsystems());
         InstallLocalization(game->GetServices(), &console.GetCommands().GetSubsystems());
-        // The menus draw nothing until the engine has a menu font and the
-        // menu materials; they are driven and answer all the same.
-        NMenuEnvironment menus;
-        menus.playSound = &PlayMenuSound;
-        InstallMenus(game->GetServices(), &console.GetCommands().GetSubsystems(), menus);
+        InstallMenus(game->GetServices(), &console.GetCommands().GetSubsystems(), GetDrawnMenuEnvironment());
         NInputSystem input(*game, &inputDevices);
         NInputSystem::InstallConsoleCommands(console.GetCommands().GetSubsystems());
         NOnlineServices online(*game, &console.GetCommands());

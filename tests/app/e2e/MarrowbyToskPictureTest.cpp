@@ -7,7 +7,8 @@
 // letterboxed with bars in the final clear colour. The engine's text draws:
 // text in the console font lands inside its measured box, the console opened
 // at start shows its backdrop and prompt, and the frame-rate overlay shows
-// when it is switched on.
+// when it is switched on. The title menu shows its entries in the game's menu
+// font.
 
 #include "tests/app/e2e/E2ESupport.h"
 #include "tests/support/TempFolder.h"
@@ -268,5 +269,34 @@ TEST_F(MarrowbyToskPicture, TheFrameRateShowsWhenSwitchedOn)
     EXPECT_EQ(BrightPixels(off, 0, 0, 200, 40), 0);
     EXPECT_GT(BrightPixels(on, 0, 0, 200, 40), 20);
     EXPECT_EQ(BrightPixels(on, 0, 60, 639, 359), 0) << "only the overlay";
+}
+
+TEST_F(MarrowbyToskPicture, TheTitleMenuShowsItsEntries)
+{
+    WriteConfig(kBlueScreen);
+    Run("4 @backbuffer " + Saved("before.bmp") + "\n"
+        "6 @title\n"
+        "40 @backbuffer " + Saved("title.bmp") + "\n"
+        "42 quit\n");
+    if (HasFatalFailure())
+        return;
+
+    Picture before, title;
+    ASSERT_TRUE(ReadPicture(Saved("before.bmp"), before));
+    ASSERT_TRUE(ReadPicture(Saved("title.bmp"), title));
+    // Menu space (1024 x 768) fills the height of 640 x 360, centred: 80
+    // pixels beside it. The entries "NewGame", "Options", "Exit" are centred
+    // on x 512 at y 520, 576 and 632.
+    const float scale = 360.0f / 768.0f;
+    const int centre = 80 + int(512.0f * scale);
+    for (const float row : {520.0f, 576.0f, 632.0f})
+    {
+        const int y = int(row * scale);
+        EXPECT_EQ(BrightPixels(before, centre - 60, y - 8, centre + 60, y + 8), 0) << "no menu yet, row " << row;
+        EXPECT_GT(BrightPixels(title, centre - 60, y - 8, centre + 60, y + 8), 15) << "the text of row " << row;
+    }
+    // The rows are framed by the underlay and nothing is drawn beside the menu area.
+    EXPECT_EQ(BrightPixels(title, 0, 240, 40, 300), 0);
+    EXPECT_EQ(BrightPixels(title, 600, 240, 639, 300), 0);
 }
 } // namespace

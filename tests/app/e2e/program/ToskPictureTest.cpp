@@ -3,10 +3,12 @@
 // others, read before the swap (the test's "Config.ini" delays presentation,
 // so the frame is still in the back buffer when the frame's post-render hook
 // runs). The script is the file named by VELK_TEST_SCRIPT, one line a step:
-// "<frame> <console line>", "<frame> @backbuffer <file>" or
+// "<frame> <console line>", "<frame> @backbuffer <file>",
 // "<frame> @text <x> <y> <text>", which draws the text in white in the console
 // font at pixel (x, y) of the chosen resolution and logs the box the font
-// measures for it ("Picture test: text box <x> <y> <width> <height>").
+// measures for it ("Picture test: text box <x> <y> <width> <height>"), or
+// "<frame> @title", which opens the title menu as the program does after its
+// start-up cinematics.
 // Everything else is the program's.
 
 #include "app/NConsoleSystem.h"
@@ -77,9 +79,11 @@ class PictureTestApp : public BrackwinApp
 public:
     PictureTestApp() : mSteps(ReadScript(getenv("VELK_TEST_SCRIPT"))) {}
 
-    // The pictures show the render path alone: no title menu over it, fading in.
+    // The pictures show the render path alone: no title menu over it, fading
+    // in, unless the script opens it.
     void postinit() override
     {
+        mOpenTitle = mServices.menuOpenTitle;
         mServices.menuOpenTitle = nullptr;
         BrackwinApp::postinit();
     }
@@ -98,6 +102,8 @@ public:
                 console->GetCommands().ExecuteConsoleLine(step.mLine.c_str());
             else if (step.mLine.rfind(text, 0) == 0)
                 DrawTestText(GetConsoleFont(), step.mLine.substr(text.size()));
+            else if (step.mLine == "@title" && mOpenTitle)
+                mOpenTitle();
         }
     }
 
@@ -115,6 +121,7 @@ public:
 private:
     std::vector<Step> mSteps;
     int mFrame = 0;
+    bool (*mOpenTitle)() = nullptr;
 };
 } // namespace
 

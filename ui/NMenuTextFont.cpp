@@ -1,0 +1,51 @@
+#include "ui/NMenuTextFont.h"
+
+#include "app/NBaseGame.h"
+#include "render/NFont.h"
+
+namespace
+{
+uint32_t Pack(NColor32 colour)
+{
+    return PackRGBA(colour.r, colour.g, colour.b, colour.a);
+}
+} // namespace
+
+float NMenuTextFont::GetSize() const
+{
+    const NFont* font = mLookUp ? mLookUp() : nullptr;
+    return font ? static_cast<float>(font->GetMetrics().mHeight) : 0.0f;
+}
+
+void NMenuTextFont::MeasureText(const NString& text, float scaleX, float scaleY, float& width, float& height)
+{
+    width = 0.0f;
+    height = 0.0f;
+    if (NFont* font = mLookUp ? mLookUp() : nullptr)
+        font->MeasureText(text.GetText(), text.GetByteLength(), width, height, scaleX, scaleY);
+}
+
+void NMenuTextFont::DrawText(const NString& text, float x, float y, float scaleX, float scaleY, NColor32 top,
+                             NColor32 bottom, bool gradient)
+{
+    if (NFont* font = mLookUp ? mLookUp() : nullptr)
+        font->DrawText(text.GetText(), text.GetByteLength(), x, y, scaleX, scaleY, Pack(top), Pack(bottom), gradient);
+}
+
+void NMenuTextFont::DrawTextShadowed(const NString& text, float x, float y, float scaleX, float scaleY, NColor32 top,
+                                     NColor32 bottom, bool gradient, float shadowX, float shadowY, NColor32 shadow)
+{
+    if (NFont* font = mLookUp ? mLookUp() : nullptr)
+        font->DrawTextShadowed(text.GetText(), text.GetByteLength(), x, y, scaleX, scaleY, Pack(top), Pack(bottom),
+                               gradient, 0.0f, 0.0f, 0.0f, 1.0f, shadowX, shadowY, Pack(shadow));
+}
+
+NFont* FindApplicationMenuFont()
+{
+    NBaseGame* game = NBaseGame::GetInstance();
+    if (!game)
+        return nullptr;
+    if (NFont* font = game->GetMenuFont())
+        return font;
+    return game->GetEngineAssets().mMenuFont;
+}
