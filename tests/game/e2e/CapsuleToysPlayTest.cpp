@@ -21,11 +21,11 @@ TEST(CapsuleToysPlay, ToysArePocketedBombsStrikeAndTheThirdStrikeEndsTheGame)
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
     TempFolder home;
     const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
-    WriteTestConfig(product, "QuickStart: true\r\n");
+    WriteTestConfig(product);
     const pid_t pid = Spawn(MARROWBY_TOSK_TOYS_TEST_PATH, home.Path());
     ASSERT_GT(pid, 0);
     const std::filesystem::path log = product / "Logs" / "Log.txt";
-    const bool over = WaitForText(pid, log, "Toys test: game over", std::chrono::seconds(240));
+    const bool over = WaitForText(pid, log, "Toys test: game over", std::chrono::seconds(180));
     ASSERT_NO_FATAL_FAILURE(EndAndExpectCleanExit(pid));
     const std::string text = ReadWhole(log);
     ASSERT_TRUE(over) << text;

@@ -1,5 +1,5 @@
 // A test build of the Marrowby_TOSK program whose application plays a game by
-// script once a quick start has begun one: it drops the first three fruit
+// script: it chooses New Game on the title menu as the menu does, then drops the first three fruit
 // toys it sees into pockets (they fall through the wells onto the radars),
 // then turns one toy at a time, far from the ball, into a bomb about to go
 // off, until the third strike ends the game. It writes what happened to the
@@ -16,6 +16,8 @@
 #include "game/GameFlow.h"
 #include "game/program/ToskProgram.h"
 #include "physics/NSpatialComponent.h"
+#include "ui/NMenuMgr.h"
+#include "ui/TitleMenu.h"
 
 #include <cstdio>
 
@@ -33,6 +35,19 @@ void Log(const char* format, int value)
 class ToysTestApp : public BrackwinApp
 {
 public:
+    void Update() override
+    {
+        BrackwinApp::Update();
+        NMenuMgr* menus = NMenuMgr::GetExisting();
+        if (mStarted || menus == nullptr || dynamic_cast<const TitleMenu*>(menus->GetTopMenu()) == nullptr)
+            return;
+        mStarted = true;
+        LeaveGame(false);
+        if (StartNewGame())
+            menus->CloseAll(NMenuMgr::kForward);
+        WriteLogLine("Toys test: new game");
+    }
+
     void FixedUpdate() override
     {
         BrackwinApp::FixedUpdate();
@@ -130,6 +145,7 @@ private:
     int mPocketed = 0;
     int mStrikes = 0;
     NHandle mBomb;
+    bool mStarted = false;
     bool mExplosionSeen = false;
     bool mFinished = false;
 };
