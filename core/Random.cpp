@@ -43,6 +43,11 @@ void RandomUnitVec3(Vec3& out)
 
 NWeightedEntry* PickWeightedRandom(NArray<NWeightedEntry>& entries)
 {
+    return PickWeighted(entries, PlatformRand());
+}
+
+NWeightedEntry* PickWeighted(NArray<NWeightedEntry>& entries, int draw)
+{
     float total = 0.0f;
     for (NWeightedEntry& entry : entries)
     {
@@ -51,7 +56,7 @@ NWeightedEntry* PickWeightedRandom(NArray<NWeightedEntry>& entries)
     }
     // rand() never reaches 32768, so r stays below a positive total and the
     // last entry of positive weight always qualifies.
-    const float fraction = float(PlatformRand() * (1.0 / 32768.0));
+    const float fraction = float(draw * (1.0 / 32768.0));
     const float r = fraction * total;
     for (NWeightedEntry& entry : entries)
     {

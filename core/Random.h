@@ -28,3 +28,6 @@ struct NWeightedEntry
 // running sum is rewritten. Always draws exactly one PlatformRand value, so
 // the shared sequence advances the same way whatever the weights.
 NWeightedEntry* PickWeightedRandom(NArray<NWeightedEntry>& entries);
+// The same choice for a given draw of the generator (0..32767), for callers
+// that take their numbers from a source of their own.
+NWeightedEntry* PickWeighted(NArray<NWeightedEntry>& entries, int draw);

@@ -29,6 +29,8 @@ class BrackwinApp : public NBaseGame
 public:
     BrackwinApp();
     ~BrackwinApp() override;
+    // The running game's application; null while none exists.
+    static BrackwinApp* GetInstance() { return static_cast<BrackwinApp*>(NBaseGame::GetInstance()); }
 
     // ---- Names, version and defaults ----
     const char* GetProductName() const override { return "Quendle"; }

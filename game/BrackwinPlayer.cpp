@@ -12,6 +12,7 @@
 #include "entity/NRenderableComponent.h"
 #include "game/BrackwinApp.h"
 #include "game/BrackwinPlayerControllerComponent.h"
+#include "game/CapsuleToy.h"
 #include "game/GameAudio.h"
 #include "game/GameCallbackComponents.h"
 #include "game/GameChains.h"
@@ -208,11 +209,15 @@ void BrackwinPlayer::OnSpawned()
     {
         physics->mJumpCallbacks.Add(&PlayJumpSound);
         physics->mHitWallCallbacks.Add(&PlayBump);
+        physics->mLandCallbacks.Add(&CapsuleToy::LandingBump);
         physics->mCanWallHugQueries.Add(&NeverWallHugs);
         physics->mCanLandQueries.Add(&LandsUnlessOnToy);
         physics->StickyWalkingScalar = kStickyWalkingScalar;
         physics->bStickyWalking = false;
     }
+
+    // The ball hands its momentum to the toys it hits.
+    spatial->GetHitHandlers().Add(&CapsuleToy::ToyImpact);
 
     if (NCameraComponent* camera = GetComponent<NCameraComponent>(this))
         camera->SetCamera(NBaseGame::GetInstance() != nullptr ? NBaseGame::GetInstance()->GetCamera() : nullptr);

@@ -4,6 +4,7 @@
 #include "entity/CreatorChains.h"
 #include "game/BrackwinPlayer.h"
 #include "game/BrackwinPlayerControllerComponent.h"
+#include "game/CapsuleToy.h"
 #include "game/CapsuleToyControllerComponent.h"
 #include "game/GameCallbackComponents.h"
 #include "game/GameCamera.h"
@@ -131,4 +132,5 @@ void AppendGameChainEntries()
     AddUnitConverter(&GameLengthUnitScale);
     RegisterBrackwinPlayerClass();
     RegisterWorldTreeClass();
+    RegisterCapsuleToyClasses();
 }

@@ -61,14 +61,14 @@ TEST_F(GameRenderPathTest, DrawsEveryGameGroupInSceneOrder)
     CollectGroups(root, nullptr, groups);
 
     const std::vector<Group> expected = {
-        {"Skybox Group", "", "__VELK_Default_Pass", "start"},
-        {"Clouds Group", "", "__VELK_Default_Pass", "start"},
-        {"Shadows Group", "", "__VELK_Default_Pass", "end"},
-        {"Tree Group", "", "__VELK_Default_Pass", "end"},
-        {"Capsules Group", "Sort Capsules", "__VELK_Default_Pass", "end"},
-        {"Toys Group", "Sort Capsules", "__VELK_Default_Pass", "end"},
-        {"Beam Group", "", "__VELK_Default_Pass", "end"},
-        {"Explosions Group", "", "__VELK_Default_Pass", "end"},
+        {"Skybox Group", "", "__VELK_PreHUD_RT_Setter", "1"},
+        {"Clouds Group", "", "__VELK_PreHUD_RT_Setter", "1"},
+        {"Shadows Group", "", "__VELK_PreHUD_RT_Setter", "end"},
+        {"Tree Group", "", "__VELK_PreHUD_RT_Setter", "end"},
+        {"Capsules Group", "Sort Capsules", "__VELK_PreHUD_RT_Setter", "end"},
+        {"Toys Group", "Sort Capsules", "__VELK_PreHUD_RT_Setter", "end"},
+        {"Beam Group", "", "__VELK_PreHUD_RT_Setter", "end"},
+        {"Explosions Group", "", "__VELK_PreHUD_RT_Setter", "end"},
         {"Glyph Group", "", "__VELK_HUD_Pass", "end"},
         {"Font Group", "", "__VELK_HUD_Pass", "end"},
     };

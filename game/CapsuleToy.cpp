@@ -1,0 +1,573 @@
+#include "game/CapsuleToy.h"
+
+#include "app/NBaseGame.h"
+#include "components/NCamera.h"
+#include "components/NCameraComponent.h"
+#include "components/NHealthComponent.h"
+#include "components/NShadowComponent.h"
+#include "core/MathUtil.h"
+#include "core/NLog.h"
+#include "core/Random.h"
+#include "core/RichText.h"
+#include "entity/ComponentAccess.h"
+#include "entity/EntitySpawn.h"
+#include "entity/NRenderableComponent.h"
+#include "game/BrackwinApp.h"
+#include "game/BrackwinPlayer.h"
+#include "game/Explosion.h"
+#include "game/GameAudio.h"
+#include "game/GameCallbackComponents.h"
+#include "game/GameChains.h"
+#include "game/GameMaterials.h"
+#include "game/PocketRules.h"
+#include "physics/NCollisionHit.h"
+#include "physics/NCollisionInterface.h"
+#include "physics/NPhysicsComponent.h"
+#include "physics/NSpatialComponent.h"
+#include "platform/Platform.h"
+#include "render/NEffect.h"
+#include "render/NFont.h"
+#include "render/NRenderer.h"
+#include "render/ProceduralMesh.h"
+#include "ui/NLocMgr.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr uint8_t kFixedStepGroup = 2;
+constexpr uint8_t kLateGroup = 4;
+constexpr float kDropHeight = 5.0f;
+constexpr float kShadowSize = 1.75f;
+constexpr float kStickyWalkingScalar = 12.0f;
+constexpr float kWarningMargin = 0.9f;
+constexpr float kVirtualHeight = 1080.0f;
+constexpr uint32_t kWarningShadow = 0xA0000000u; // black, alpha 160
+
+constexpr float kColours[kCapsuleColourCount][3] = {
+    {0.125f, 0.625f, 0.875f}, {0.3125f, 0.3125f, 0.875f}, {0.875f, 0.3125f, 0.625f},
+    {0.625f, 0.875f, 0.3125f}, {0.3125f, 0.875f, 0.3125f},
+};
+
+CapsuleToy::RandomSource gRandomSource = &PlatformRand;
+
+NHashedString Key(const char* text)
+{
+    return NHashedString::FromText(text);
+}
+
+NHashedString PictureMeshId()
+{
+    static const NHashedString id = Key("Toy Mesh");
+    return id;
+}
+
+NHashedString ShadowMeshId()
+{
+    static const NHashedString id = Key("Shadow Mesh");
+    return id;
+}
+
+// The entity whose spatial component moves the primitive, or null.
+NEntity* PrimitiveEntity(const NCollisionHit& hit)
+{
+    auto* primitive = DynamicCast<NCollisionInterface>(hit.mPrimitive.Get());
+    return primitive != nullptr ? Cast<NEntity>(GetCollisionPrimitiveOwner(primitive)) : nullptr;
+}
+
+bool NeverWallHugs(NEntity* /*self*/, const NCollisionHit& /*hit*/)
+{
+    return false;
+}
+
+void PlayToyBump(NEntity* self, const NCollisionHit& hit)
+{
+    if (Cast<CapsuleToy>(PrimitiveEntity(hit)) != nullptr)
+        return;
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(self);
+    if (spatial == nullptr)
+        return;
+    const float volume = BrackwinPlayer::BumpVolume(Vec3Dot(spatial->GetPrevious().mVelocity, hit.mNormal));
+    if (volume > 0.0f)
+        PlaySoundAt(Key("Bump"), volume, spatial->GetCurrent().mPosition);
+}
+
+// Fraction part of x in [0, 1).
+float Frac(float x)
+{
+    return x - std::floor(x);
+}
+
+float Pulse(float t, float rate)
+{
+    return Clamp01((TableSin(t * kTwoPi * rate) + 1.0f) * 0.5f);
+}
+
+// Deletes the material and gives back the buffers of the entity's mesh stored under name.
+void ReleaseMesh(NRenderableComponent* renderables, NHashedString name)
+{
+    NRenderObject* object = renderables->FindRenderable(name);
+    if (object == nullptr)
+        return;
+    auto* mesh = static_cast<NMesh*>(static_cast<NRenderableInterface*>(object));
+    delete mesh->mMaterial;
+    mesh->mMaterial = nullptr;
+    if (NRenderer* renderer = NRenderer::GetExisting())
+        renderer->ReleaseMeshBuffers(*mesh);
+}
+
+NEntity* CreateCapsuleToy()
+{
+    return new CapsuleToy();
+}
+
+NEntity* CreatePocketRadar()
+{
+    return new PocketRadar();
+}
+
+NEntity* CreateExplosion()
+{
+    return new Explosion();
+}
+} // namespace
+
+ScreenEdgeState ProjectToScreenClamped(const Vec3& point, NCamera& camera, float marginX, float marginY, Vec2& out)
+{
+    camera.UpdateMatrices();
+    const NMatrix& vp = camera.GetViewProjection();
+    const float* m = vp.m;
+    const float x = point.x * m[0] + point.y * m[4] + point.z * m[8] + m[12];
+    const float y = point.x * m[1] + point.y * m[5] + point.z * m[9] + m[13];
+    const float w = point.x * m[3] + point.y * m[7] + point.z * m[11] + m[15];
+    Vec2 direction;
+    ScreenEdgeState state;
+    if (w > 0.0f)
+    {
+        out = Vec2(x / w, y / w);
+        if (AbsF(out.x) <= marginX && AbsF(out.y) <= marginY)
+            return kOnScreen;
+        direction = out;
+        state = kOffScreen;
+    }
+    else
+    {
+        // Behind the camera the division flips the point: its direction from
+        // the eye, across the view (screen x is -left), shows where it is.
+        const Vec3 d = point - camera.mPosition;
+        direction = Vec2(-Vec3Dot(d, camera.mLeft), Vec3Dot(d, camera.mUp));
+        state = kBehindCamera;
+    }
+    const float ax = AbsF(direction.x);
+    const float ay = AbsF(direction.y);
+    if (!(ax > 0.0f) && !(ay > 0.0f))
+    {
+        // Straight behind: the bottom edge.
+        out = Vec2(0.0f, -marginY);
+        return state;
+    }
+    const float sx = ax > 0.0f ? marginX / ax : INFINITY;
+    const float sy = ay > 0.0f ? marginY / ay : INFINITY;
+    const float s = sx < sy ? sx : sy;
+    out = Vec2(direction.x * s, direction.y * s);
+    return state;
+}
+
+void CapsuleToy::SetRandomSource(RandomSource source)
+{
+    gRandomSource = source != nullptr ? source : &PlatformRand;
+}
+
+// ---- Rules ----
+
+void CapsuleToy::BuildKindWeights(const ToyKindDrawInput& input, NArray<NWeightedEntry>& out)
+{
+    out.RemoveAll();
+    auto add = [&out](int32_t kind, float weight) {
+        NWeightedEntry entry;
+        entry.mValue = static_cast<uint32_t>(kind);
+        entry.mWeight = weight;
+        out.Add(entry);
+    };
+    add(kToyCherry, 1.0f);
+    float strawberry = 0.2f / static_cast<float>(input.mCounts[kToyStrawberry] + 1);
+    if (input.mHealthKnown && input.mHealth <= 2.0f)
+        strawberry *= 2.0f;
+    add(kToyStrawberry, strawberry);
+    float oneUp = 0.04f / static_cast<float>(input.mCounts[kToyOneUp] + 1);
+    if (input.mPlayerPresent && input.mStrikes > 0)
+        oneUp *= std::ldexp(1.0f, input.mStrikes < 30 ? input.mStrikes : 30);
+    add(kToyOneUp, oneUp);
+    if (input.mPlayerPresent && input.mInstructionIndex > 1)
+        add(kToyBomb, input.mCounts[kToyBomb] == 0 ? 1.25f : 0.35f);
+}
+
+int32_t CapsuleToy::DrawKind(const ToyKindDrawInput& input, int draw)
+{
+    NArray<NWeightedEntry> weights;
+    BuildKindWeights(input, weights);
+    const NWeightedEntry* chosen = PickWeighted(weights, draw);
+    return chosen != nullptr ? static_cast<int32_t>(chosen->mValue) : kToyCherry;
+}
+
+int32_t CapsuleToy::ColourIndex(int draw)
+{
+    const int32_t index = static_cast<int32_t>((static_cast<float>(draw) + 0.5f) / 32768.0f * kCapsuleColourCount);
+    return index < 0 ? 0 : (index < kCapsuleColourCount ? index : kCapsuleColourCount - 1);
+}
+
+Vec4 CapsuleToy::CapsuleColour(int32_t index)
+{
+    const float* c = kColours[index];
+    return Vec4(c[0], c[1], c[2], 1.0f);
+}
+
+float CapsuleToy::FlashRate(float age)
+{
+    if (age > kFastFlashAge)
+        return 5.0f;
+    return age > kWarningAge ? 2.0f : 0.0f;
+}
+
+int32_t CapsuleToy::FlashIndex(float t, float rate)
+{
+    const int32_t index = static_cast<int32_t>(std::floor(Frac(t * rate) * 3.0f));
+    return index < 0 ? 0 : (index > 2 ? 2 : index);
+}
+
+float CapsuleToy::WarningScale(float t, float rate)
+{
+    return Pulse(t, rate) * 0.25f + 1.0f;
+}
+
+Vec4 CapsuleToy::BombPulseColour(float t, float rate)
+{
+    const float s = Pulse(t, rate);
+    return Vec4(0.5f + 0.5f * s, 0.65f * s, 0.0f, 1.0f);
+}
+
+float CapsuleToy::ImpactVolume(float a)
+{
+    return Clamp01((a + 2.0f) / -18.0f);
+}
+
+Vec3 CapsuleToy::HandOverVelocity(const Vec3& velocity, const Vec3& normal)
+{
+    return normal * Vec3Dot(velocity, normal);
+}
+
+NHashedString CapsuleToy::PictureTexture(int32_t kind, int32_t flashIndex)
+{
+    static const NHashedString ids[] = {Key("Toy Texture Cherry"), Key("Toy Texture Strawberry"),
+                                        Key("Toy Texture Bomb"), Key("Toy Texture 1Up")};
+    static const NHashedString bombFlash[] = {Key("Toy Texture Bomb"), Key("Toy Texture Bomb Orange"),
+                                              Key("Toy Texture Bomb Red")};
+    if (kind == kToyBomb && flashIndex > 0 && flashIndex < 3)
+        return bombFlash[flashIndex];
+    return ids[kind >= 0 && kind < kToyKindCount ? kind : 0];
+}
+
+// ---- Contacts ----
+
+void CapsuleToy::LandingBump(NEntity* self, const NCollisionHit& /*hit*/, bool effectsReady)
+{
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(self);
+    if (!effectsReady || spatial == nullptr || GetComponent<NPhysicsComponent>(self) == nullptr)
+        return;
+    PlaySoundAt(Key("Bump"), 1.0f, spatial->GetCurrent().mPosition);
+}
+
+void CapsuleToy::ToyImpact(NEntity* self, const NCollisionHit& hit)
+{
+    NEntity* other = PrimitiveEntity(hit);
+    if (Cast<CapsuleToy>(other) == nullptr || other == self)
+        return;
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(self);
+    NSpatialComponent* otherSpatial = GetComponent<NSpatialComponent>(other);
+    if (spatial == nullptr || otherSpatial == nullptr)
+        return;
+    const Vec3 velocity = spatial->GetPrevious().mVelocity;
+    const float volume = ImpactVolume(Vec3Dot(velocity, hit.mNormal));
+    if (volume > 0.0f)
+        PlaySoundAt(Key("Impact"), volume, hit.mPosition);
+    otherSpatial->GetCurrent().mVelocity = HandOverVelocity(velocity, hit.mNormal);
+    otherSpatial->SnapToCurrent();
+}
+
+// ---- Life ----
+
+CapsuleToy::~CapsuleToy()
+{
+    if (BrackwinApp* app = BrackwinApp::GetInstance())
+    {
+        NArray<NEntity*>& capsules = app->GetCapsules();
+        for (uint32_t i = 0; i < capsules.GetCount(); ++i)
+        {
+            if (capsules[i] == this)
+            {
+                capsules.RemoveAt(i);
+                break;
+            }
+        }
+    }
+    if (NRenderableComponent* renderables = GetComponent<NRenderableComponent>(this))
+    {
+        for (NHashedString name : {gNullNameId, PictureMeshId(), ShadowMeshId()})
+            ReleaseMesh(renderables, name);
+        renderables->ReleaseRenderables();
+    }
+}
+
+void CapsuleToy::HookCallbacks()
+{
+    if (NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(this))
+    {
+        physics->mHitWallCallbacks.Add(&PlayToyBump);
+        physics->mLandCallbacks.Add(&LandingBump);
+        // A toy never hugs a wall nor drops down through the floor.
+        physics->mCanWallHugQueries.Add(&NeverWallHugs);
+        physics->mCanDownJumpQueries.Add(&NeverWallHugs);
+        physics->StickyWalkingScalar = kStickyWalkingScalar;
+        physics->bStickyWalking = false;
+    }
+    if (NSpatialComponent* spatial = GetComponent<NSpatialComponent>(this))
+        spatial->GetHitHandlers().Add(&ToyImpact);
+    if (PocketableComponent* pocketable = GetComponent<PocketableComponent>(this))
+        pocketable->GetCallbacks().Add(&ToyPocketed);
+    if (VolatileComponent* blastable = GetComponent<VolatileComponent>(this))
+        blastable->GetCallbacks().Add(&ToyBlasted);
+}
+
+void CapsuleToy::ChooseKindAndColour()
+{
+    ToyKindDrawInput input;
+    if (BrackwinApp* app = BrackwinApp::GetInstance())
+    {
+        for (NEntity* entity : app->GetCapsules())
+        {
+            if (const CapsuleToy* toy = DynamicCast<CapsuleToy>(entity))
+            {
+                if (toy->mKind >= 0 && toy->mKind < kToyKindCount)
+                    ++input.mCounts[toy->mKind];
+            }
+        }
+        if (auto* player = DynamicCast<BrackwinPlayer>(app->GetPlayerHandle().Get()))
+        {
+            input.mPlayerPresent = true;
+            input.mStrikes = player->mStrikes;
+            input.mInstructionIndex = player->mInstructionIndex;
+        }
+    }
+    if (NHealthComponent* health = Cast<NHealthComponent>(FindObjectByGuid(kHealedEntityGuid)))
+    {
+        input.mHealthKnown = true;
+        input.mHealth = health->Health;
+    }
+    mKind = DrawKind(input, gRandomSource());
+    mCapsuleColour = CapsuleColour(ColourIndex(gRandomSource()));
+    mAge = 0.0f;
+}
+
+void CapsuleToy::OnSpawned()
+{
+    NRenderableComponent* renderables = GetComponent<NRenderableComponent>(this);
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(this);
+    NShadowComponent* shadow = GetComponent<NShadowComponent>(this);
+    // The definition is outside input: without these blocks there is no toy to play with.
+    if (!renderables || !spatial || !shadow || !GetComponent<PocketableComponent>(this) ||
+        !GetComponent<VolatileComponent>(this))
+    {
+        WriteLogLine("CapsuleToy: no toy set up, its definition lacks a Renderable, Spatial, Shadow, Pocketable or "
+                     "Volatile block");
+        return;
+    }
+    HookCallbacks();
+    if (NCameraComponent* camera = GetComponent<NCameraComponent>(this))
+        camera->SetCamera(NBaseGame::GetInstance() != nullptr ? NBaseGame::GetInstance()->GetCamera() : nullptr);
+    ChooseKindAndColour();
+
+    spatial->GetCurrent().mPosition.z = kDropHeight;
+    spatial->SnapToCurrent();
+    // The shadow traces the ground with the small "Trace" sphere.
+    shadow->mPrimitiveName = Key("Trace");
+    shadow->mRenderItemName = ShadowMeshId();
+    shadow->mSize = kShadowSize;
+    BuildRenderItems();
+}
+
+void CapsuleToy::BuildRenderItems()
+{
+    NRenderableComponent* renderables = GetComponent<NRenderableComponent>(this);
+    NRenderer* renderer = NRenderer::GetInstance();
+
+    auto* capsule = new NMesh();
+    CreateIcosphereMesh(*capsule);
+    capsule->mMaterial = new CapsuleMaterial();
+    renderer->AddToRenderGroup(capsule, Key("Capsules Group"));
+    renderables->AddRenderable(gNullNameId, capsule);
+    capsule->AddParamSource(this);
+
+    mPicture = new NMesh();
+    CreateQuadMesh(*mPicture);
+    mPicture->mMaterial = new ToyMaterial();
+    renderer->AddToRenderGroup(mPicture, Key("Toys Group"));
+    renderables->AddRenderable(PictureMeshId(), mPicture);
+    mPicture->AddParamSource(this);
+
+    auto* shadow = new NMesh();
+    CreateQuadMesh(*shadow);
+    shadow->mMaterial = new ShadowMaterial();
+    renderer->AddToRenderGroup(shadow, Key("Shadows Group"));
+    renderables->AddRenderable(ShadowMeshId(), shadow);
+    mShadowSource.mToy = this;
+    shadow->AddParamSource(&mShadowSource);
+}
+
+void CapsuleToy::Tick(float dt, uint8_t mask)
+{
+    if (!(mask & kFixedStepGroup))
+        return;
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(this);
+    if (spatial != nullptr && spatial->GetCurrent().mPosition.z < kFallLimit)
+    {
+        spatial->GetCurrent().mPosition = Vec3(0.0f, 0.0f, kDropHeight);
+        spatial->GetCurrent().mVelocity = Vec3(0.0f, 0.0f, 15.0f);
+        spatial->SnapToCurrent();
+    }
+    mAge += dt;
+}
+
+void CapsuleToy::LateTick(float /*dt*/, uint8_t mask)
+{
+    if (mKind != kToyBomb)
+        return;
+    if ((mask & kFixedStepGroup) && mAge > kFuseAge)
+        ExplodeToy(this);
+    if ((mask & kLateGroup) && mAge >= kWarningAge)
+        DrawWarning();
+}
+
+void CapsuleToy::DrawWarning()
+{
+    NBaseGame* game = NBaseGame::GetInstance();
+    NCamera* camera = game != nullptr ? game->GetCamera() : nullptr;
+    NFont* font = game != nullptr ? game->GetGameFont() : nullptr;
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(this);
+    if (camera == nullptr || font == nullptr || spatial == nullptr || game->GetWindowHeight() <= 0)
+        return;
+    Vec2 at;
+    if (ProjectToScreenClamped(spatial->GetCurrent().mPosition, *camera, kWarningMargin, kWarningMargin, at) ==
+        kOnScreen)
+        return;
+
+    static NString texts[3];
+    static bool read = false;
+    if (!read)
+    {
+        read = true;
+        const char* keys[] = {"Bomb1", "Bomb2", "Bomb3"};
+        for (int i = 0; i < 3; ++i)
+            texts[i] = ParseMarkupText(
+                NLocMgr::GetInstance()->GetString(Key("BrackwinGame"), gNullNameId, Key(keys[i])));
+    }
+
+    const float rate = FlashRate(mAge);
+    const float t = game->GetClock().mGameTime;
+    NTextItem item;
+    const int32_t index = rate > 0.0f ? FlashIndex(t, rate) : 0;
+    item.mText = texts[index];
+    const float scale = rate > 0.0f ? WarningScale(t, rate) : 1.0f;
+    item.mScaleX = scale;
+    item.mScaleY = scale;
+    item.mTopColor = kFontWhite;
+    item.mBottomColor = kFontWhite;
+    item.mShadowX = 3.0f;
+    item.mShadowY = 3.0f;
+    item.mShadowColor = kWarningShadow;
+    float width = 0.0f;
+    float height = 0.0f;
+    font->MeasureTextItem(item, width, height);
+    const float virtualWidth =
+        kVirtualHeight * static_cast<float>(game->GetWindowWidth()) / static_cast<float>(game->GetWindowHeight());
+    item.mX = (at.x + 1.0f) * 0.5f * virtualWidth - width * 0.5f;
+    item.mY = -(at.y - 1.0f) * 0.5f * kVirtualHeight - height * 0.5f;
+    font->DrawTextItem(item);
+}
+
+bool CapsuleToy::SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin)
+{
+    static const NHashedString wvpId = Key("wvpMat");
+    static const NHashedString worldId = Key("worldMat");
+    static const NHashedString colourId = Key("CapsuleColor");
+    static const NHashedString textureId = Key("ToyTexture");
+    const NHashedString name = parameter->mNameId;
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(this);
+    const bool picture = origin != nullptr && origin == static_cast<NShaderParamSource*>(mPicture);
+    NBaseGame* game = NBaseGame::GetInstance();
+    if ((name == wvpId || name == worldId) && spatial != nullptr && game != nullptr)
+    {
+        if (picture)
+        {
+            if (name == worldId)
+            {
+                parameter->SetMatrix(NMatrix());
+                return true;
+            }
+            // Facing the camera: the quad lies in z = 0 with its picture's top
+            // along +x and its left along +y.
+            NMatrix facing;
+            if (NCamera* camera = game->GetCamera())
+                facing = NMatrix::FromAxes(camera->mUp, camera->mLeft, camera->mForward);
+            parameter->SetMatrix(NMatrix::UniformScaling(kPictureScale) * facing *
+                                 NMatrix::Translation(spatial->GetRender().mPosition) *
+                                 game->GetViewProjectionMatrix());
+            return true;
+        }
+        const NMatrix world = NMatrix::UniformScaling(kRenderScale) * spatial->GetWorldMatrix();
+        parameter->SetMatrix(name == wvpId ? world * game->GetViewProjectionMatrix() : world);
+        return true;
+    }
+    const float rate = mKind == kToyBomb ? FlashRate(mAge) : 0.0f;
+    const float t = game != nullptr ? game->GetClock().mGameTime : 0.0f;
+    if (name == colourId)
+    {
+        const Vec4 colour = rate > 0.0f ? BombPulseColour(t, rate) : mCapsuleColour;
+        parameter->SetVector(colour.x, colour.y, colour.z, colour.w);
+        return true;
+    }
+    if (name == textureId)
+    {
+        parameter->SetTexture(PictureTexture(mKind, rate > 0.0f ? FlashIndex(t, rate) : 0));
+        return true;
+    }
+    return NShaderParamSource::SetShaderParam(parameter, techniqueId, origin);
+}
+
+NRTTIBase* CapsuleToy::ShadowSource::GetOwner()
+{
+    return mToy != nullptr ? GetComponent<NShadowComponent>(mToy) : nullptr;
+}
+
+bool CapsuleToy::ShadowSource::SetShaderParam(NEffectParam* parameter, NHashedString techniqueId,
+                                              NShaderParamSource* origin)
+{
+    NShadowComponent* shadow = mToy != nullptr ? GetComponent<NShadowComponent>(mToy) : nullptr;
+    NShaderParamAnswer answer;
+    if (shadow == nullptr || !shadow->AnswerShaderParam(parameter->mNameId, answer))
+        return NShaderParamSource::SetShaderParam(parameter, techniqueId, origin);
+    switch (answer.mKind)
+    {
+    case NShaderParamAnswer::kMatrix: parameter->SetMatrix(answer.mMatrix); break;
+    case NShaderParamAnswer::kFloat: parameter->SetFloat(answer.mFloat); break;
+    case NShaderParamAnswer::kVec4: parameter->SetVector(answer.mVec4.x, answer.mVec4.y, answer.mVec4.z, answer.mVec4.w); break;
+    case NShaderParamAnswer::kNone: return false;
+    }
+    return true;
+}
+
+void RegisterCapsuleToyClasses()
+{
+    gGameEntityRegistry.Set(CapsuleToy::StaticTypeId(), &CreateCapsuleToy);
+    gGameEntityRegistry.Set(PocketRadar::StaticTypeId(), &CreatePocketRadar);
+    gGameEntityRegistry.Set(Explosion::StaticTypeId(), &CreateExplosion);
+}

@@ -1,0 +1,256 @@
+// Capsule toys and their rules: the kind draw and the colour for given draws
+// of the random source, the bomb's fuse and flashing, the contact sounds and
+// the momentum hand-over, the warning's place at the screen edge, and the
+// explosion's particles.
+
+#include "game/CapsuleToy.h"
+#include "game/Explosion.h"
+
+#include "components/NCamera.h"
+#include "core/Random.h"
+#include "render/NParticleEmitter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+struct WeightCase
+{
+    const char* name;
+    ToyKindDrawInput input;
+    float cherry, strawberry, oneUp, bomb; // bomb < 0: not offered
+};
+
+ToyKindDrawInput Input(bool player, int32_t strikes, bool healthKnown, float health, int32_t bombs,
+                       int32_t instruction, int32_t strawberries = 0, int32_t oneUps = 0)
+{
+    ToyKindDrawInput input;
+    input.mPlayerPresent = player;
+    input.mStrikes = strikes;
+    input.mHealthKnown = healthKnown;
+    input.mHealth = health;
+    input.mCounts[kToyBomb] = bombs;
+    input.mCounts[kToyStrawberry] = strawberries;
+    input.mCounts[kToyOneUp] = oneUps;
+    input.mInstructionIndex = instruction;
+    return input;
+}
+
+TEST(CapsuleToyRules, TheKindWeightsFollowThePlayerTheTreeAndTheToysInPlay)
+{
+    const WeightCase cases[] = {
+        {"no player", Input(false, 2, false, 0, 0, 5), 1.0f, 0.2f, 0.04f, -1.0f},
+        {"fresh game", Input(true, 0, true, 8, 0, 0), 1.0f, 0.2f, 0.04f, -1.0f},
+        {"one instruction shown", Input(true, 0, true, 8, 0, 1), 1.0f, 0.2f, 0.04f, -1.0f},
+        {"bombs allowed, none in play", Input(true, 0, true, 8, 0, 2), 1.0f, 0.2f, 0.04f, 1.25f},
+        {"a bomb in play", Input(true, 0, true, 8, 1, 6), 1.0f, 0.2f, 0.04f, 0.35f},
+        {"two strikes", Input(true, 2, true, 8, 0, 2), 1.0f, 0.2f, 0.16f, 1.25f},
+        {"tree at health 2", Input(true, 0, true, 2, 0, 0), 1.0f, 0.4f, 0.04f, -1.0f},
+        {"tree at health 2.5", Input(true, 0, true, 2.5f, 0, 0), 1.0f, 0.2f, 0.04f, -1.0f},
+        {"no tree", Input(true, 0, false, 0, 0, 0), 1.0f, 0.2f, 0.04f, -1.0f},
+        {"a strawberry and a one-up in play", Input(true, 1, true, 1, 0, 0, 1, 1), 1.0f, 0.2f, 0.04f, -1.0f},
+    };
+    for (const WeightCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NArray<NWeightedEntry> weights;
+        CapsuleToy::BuildKindWeights(c.input, weights);
+        ASSERT_EQ(weights.GetCount(), c.bomb < 0.0f ? 3u : 4u);
+        const int32_t kinds[] = {kToyCherry, kToyStrawberry, kToyOneUp, kToyBomb};
+        const float expected[] = {c.cherry, c.strawberry, c.oneUp, c.bomb};
+        for (uint32_t i = 0; i < weights.GetCount(); ++i)
+        {
+            EXPECT_EQ(weights[i].mValue, static_cast<uint32_t>(kinds[i]));
+            EXPECT_NEAR(weights[i].mWeight, expected[i], 1e-6f) << i;
+        }
+    }
+}
+
+TEST(CapsuleToyRules, TheDrawPicksTheFirstRunningSumAboveItsShare)
+{
+    // Without a player: cherry 1/1.24, strawberry 0.2/1.24, one-up 0.04/1.24.
+    const ToyKindDrawInput plain = Input(false, 0, false, 0, 0, 0);
+    const struct
+    {
+        int draw;
+        int32_t kind;
+    } plainCases[] = {{0, kToyCherry}, {26425, kToyCherry}, {26427, kToyStrawberry}, {31710, kToyStrawberry},
+                      {31712, kToyOneUp}, {32767, kToyOneUp}};
+    for (const auto& c : plainCases)
+        EXPECT_EQ(CapsuleToy::DrawKind(plain, c.draw), c.kind) << c.draw;
+
+    // With the bomb allowed and none in play the bomb takes the last 1.25 of 2.49.
+    const ToyKindDrawInput bombs = Input(true, 0, true, 8, 0, 2);
+    EXPECT_EQ(CapsuleToy::DrawKind(bombs, 0), kToyCherry);
+    EXPECT_EQ(CapsuleToy::DrawKind(bombs, 16000), kToyOneUp);
+    EXPECT_EQ(CapsuleToy::DrawKind(bombs, 16400), kToyBomb);
+    EXPECT_EQ(CapsuleToy::DrawKind(bombs, 32767), kToyBomb);
+}
+
+TEST(CapsuleToyRules, TheColourIndexSplitsTheDrawsIntoFifths)
+{
+    const struct
+    {
+        int draw;
+        int32_t index;
+    } cases[] = {{0, 0}, {6553, 0}, {6554, 1}, {13107, 2}, {26214, 4}, {32767, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CapsuleToy::ColourIndex(c.draw), c.index) << c.draw;
+    const Vec4 third = CapsuleToy::CapsuleColour(2);
+    EXPECT_EQ(third.x, 0.875f);
+    EXPECT_EQ(third.y, 0.3125f);
+    EXPECT_EQ(third.z, 0.625f);
+    EXPECT_EQ(third.w, 1.0f);
+    const Vec4 first = CapsuleToy::CapsuleColour(0);
+    EXPECT_EQ(first.x, 0.125f);
+    EXPECT_EQ(first.y, 0.625f);
+    EXPECT_EQ(first.z, 0.875f);
+}
+
+TEST(CapsuleToyRules, ABombWarnsFromSevenAndAHalfSecondsFlashingFasterAfterTwelve)
+{
+    const struct
+    {
+        float age, rate;
+    } cases[] = {{0.0f, 0.0f}, {7.4f, 0.0f}, {7.5f, 0.0f}, {7.51f, 2.0f}, {12.0f, 2.0f}, {12.01f, 5.0f},
+                 {15.0f, 5.0f}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CapsuleToy::FlashRate(c.age), c.rate) << c.age;
+
+    // Three pictures a period: plain, orange, red.
+    const struct
+    {
+        float t, rate;
+        int32_t index;
+        const char* texture;
+    } flashes[] = {{0.0f, 2.0f, 0, "Toy Texture Bomb"},         {0.2f, 2.0f, 1, "Toy Texture Bomb Orange"},
+                   {0.4f, 2.0f, 2, "Toy Texture Bomb Red"},     {0.5f, 2.0f, 0, "Toy Texture Bomb"},
+                   {0.1f, 5.0f, 1, "Toy Texture Bomb Orange"},  {0.15f, 5.0f, 2, "Toy Texture Bomb Red"}};
+    for (const auto& f : flashes)
+    {
+        SCOPED_TRACE(f.t);
+        EXPECT_EQ(CapsuleToy::FlashIndex(f.t, f.rate), f.index);
+        EXPECT_EQ(CapsuleToy::PictureTexture(kToyBomb, f.index), NHashedString::FromText(f.texture));
+    }
+    EXPECT_EQ(CapsuleToy::PictureTexture(kToyStrawberry, 2), NHashedString::FromText("Toy Texture Strawberry"));
+    EXPECT_EQ(CapsuleToy::PictureTexture(kToyOneUp, 0), NHashedString::FromText("Toy Texture 1Up"));
+
+    // The pulse: dark red at the trough, orange at the crest; the text grows by a quarter.
+    const Vec4 crest = CapsuleToy::BombPulseColour(0.125f, 2.0f);
+    EXPECT_NEAR(crest.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(crest.y, 0.65f, 1e-5f);
+    const Vec4 trough = CapsuleToy::BombPulseColour(0.375f, 2.0f);
+    EXPECT_NEAR(trough.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(trough.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(CapsuleToy::WarningScale(0.125f, 2.0f), 1.25f, 1e-5f);
+    EXPECT_NEAR(CapsuleToy::WarningScale(0.05f, 5.0f), 1.25f, 1e-5f);
+    EXPECT_NEAR(CapsuleToy::WarningScale(0.0f, 2.0f), 1.125f, 1e-5f);
+}
+
+TEST(CapsuleToyRules, ImpactsNeedTwoUnitsPerSecondAndAreFullAtTwenty)
+{
+    const struct
+    {
+        float a, volume;
+    } cases[] = {{0.0f, 0.0f}, {-2.0f, 0.0f}, {-11.0f, 0.5f}, {-20.0f, 1.0f}, {-40.0f, 1.0f}, {5.0f, 0.0f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(CapsuleToy::ImpactVolume(c.a), c.volume, 1e-6f) << c.a;
+}
+
+TEST(CapsuleToyRules, TheTouchedToyTakesTheVelocityAlongTheContactNormal)
+{
+    const struct
+    {
+        Vec3 velocity, normal, expected;
+    } cases[] = {
+        {{10, 0, 0}, {-1, 0, 0}, {10, 0, 0}},
+        {{10, 5, 0}, {-1, 0, 0}, {10, 0, 0}},
+        {{3, 4, 0}, {-0.6f, -0.8f, 0}, {3, 4, 0}},
+        {{0, 8, 2}, {0, 0.70710678f, 0.70710678f}, {0, 5, 5}},
+        {{0, 8, 0}, {1, 0, 0}, {0, 0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        const Vec3 v = CapsuleToy::HandOverVelocity(c.velocity, c.normal);
+        EXPECT_NEAR(v.x, c.expected.x, 1e-5f);
+        EXPECT_NEAR(v.y, c.expected.y, 1e-5f);
+        EXPECT_NEAR(v.z, c.expected.z, 1e-5f);
+    }
+}
+
+TEST(CapsuleToyRules, AnOffScreenBombIsPlacedOnTheBorderInItsDirection)
+{
+    NCamera camera(60.0f, 1.0f, 0.1f, 1000.0f);
+    // At the origin looking along +x, left +y, up +z.
+    Vec2 at;
+    EXPECT_EQ(ProjectToScreenClamped(Vec3(10, 0, 0), camera, 0.9f, 0.9f, at), kOnScreen);
+    EXPECT_NEAR(at.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(at.y, 0.0f, 1e-5f);
+
+    // Far to the left: the left border, at its own height.
+    EXPECT_EQ(ProjectToScreenClamped(Vec3(10, 100, 0), camera, 0.9f, 0.9f, at), kOffScreen);
+    EXPECT_NEAR(at.x, -0.9f, 1e-5f);
+    EXPECT_NEAR(at.y, 0.0f, 1e-5f);
+    // High up and to the right: clamped along its direction.
+    EXPECT_EQ(ProjectToScreenClamped(Vec3(1, -1, 4), camera, 0.9f, 0.9f, at), kOffScreen);
+    EXPECT_NEAR(at.y, 0.9f, 1e-5f);
+    EXPECT_GT(at.x, 0.0f);
+    EXPECT_LT(at.x, 0.9f);
+
+    // Behind and to the right: the right border, not the mirrored left.
+    EXPECT_EQ(ProjectToScreenClamped(Vec3(-10, -5, 0), camera, 0.9f, 0.9f, at), kBehindCamera);
+    EXPECT_NEAR(at.x, 0.9f, 1e-5f);
+    EXPECT_NEAR(at.y, 0.0f, 1e-5f);
+    // Straight behind: the bottom edge.
+    EXPECT_EQ(ProjectToScreenClamped(Vec3(-10, 0, 0), camera, 0.9f, 0.9f, at), kBehindCamera);
+    EXPECT_NEAR(at.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(at.y, -0.9f, 1e-5f);
+}
+
+TEST(ExplosionRules, TheColourRampRunsWhiteYellowOrangeRedBlack)
+{
+    const struct
+    {
+        float t;
+        NColor32 colour;
+    } cases[] = {
+        {0.0f, NColor32(255, 255, 255, 0)},   {0.35f, NColor32(255, 255, 0, 89)},
+        {0.5f, NColor32(255, 128, 0, 127)},   {0.65f, NColor32(255, 0, 0, 165)},
+        {0.9f, NColor32(0, 0, 0, 229)},       {1.0f, NColor32(0, 0, 0, 255)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.t);
+        const NColor32 colour = Explosion::RampColour(c.t);
+        EXPECT_EQ(colour.r, c.colour.r);
+        EXPECT_EQ(colour.g, c.colour.g);
+        EXPECT_EQ(colour.b, c.colour.b);
+        EXPECT_EQ(colour.a, c.colour.a);
+    }
+    EXPECT_EQ(Explosion::RampSize(0.0f), 1.0f);
+    EXPECT_EQ(Explosion::RampSize(1.0f), 5.0625f);
+}
+
+TEST(ExplosionRules, AParticleRisesSpinsAndKeepsItsLastLookPastItsEnd)
+{
+    NParticle particle;
+    particle.mUser[0] = 30.0f; // velocity
+    particle.mUser[2] = 0.0f;
+    particle.mUser[3] = 0.9f; // phase
+    Explosion::StepParticle(particle, 0.5f);
+    // Drag halves x at dt 0.5; z gains 5; the position moves by the new velocity.
+    EXPECT_NEAR(particle.mUser[0], 15.0f, 1e-5f);
+    EXPECT_NEAR(particle.mUser[2], 5.0f, 1e-5f);
+    EXPECT_NEAR(particle.mPosition.x, 7.5f, 1e-5f);
+    EXPECT_NEAR(particle.mPosition.z, 2.5f, 1e-5f);
+    EXPECT_NEAR(particle.mAngle, -2.0f * 3.14159265f, 1e-4f);
+    EXPECT_EQ(particle.mHalfWidth, 5.0625f);
+    EXPECT_EQ(particle.mHalfHeight, 5.0625f);
+    EXPECT_EQ(particle.mColor, NColor32(0, 0, 0, 255));
+    Explosion::StepParticle(particle, 0.5f);
+    EXPECT_EQ(particle.mHalfWidth, 5.0625f);
+    EXPECT_EQ(particle.mColor, NColor32(0, 0, 0, 255));
+}
+} // namespace

@@ -1,0 +1,43 @@
+// Plays a scripted game in the real program: fruit toys dropped into pockets
+// are pocketed by the radars, bombs explode with their fireball and strike
+// the player, and the third strike ends the game.
+
+#include "tests/app/e2e/E2ESupport.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+using namespace e2e;
+
+TEST(CapsuleToysPlay, ToysArePocketedBombsStrikeAndTheThirdStrikeEndsTheGame)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    TempFolder home;
+    const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
+    WriteTestConfig(product);
+    const pid_t pid = Spawn(MARROWBY_TOSK_TOYS_TEST_PATH, home.Path());
+    ASSERT_GT(pid, 0);
+    const std::filesystem::path log = product / "Logs" / "Log.txt";
+    const bool over = WaitForText(pid, log, "Toys test: game over", std::chrono::seconds(180));
+    ASSERT_NO_FATAL_FAILURE(EndAndExpectCleanExit(pid));
+    const std::string text = ReadWhole(log);
+    ASSERT_TRUE(over) << text;
+
+    const size_t pocketed = text.find("Toys test: pocketed 3");
+    const size_t firstStrike = text.find("Toys test: strikes 1");
+    ASSERT_NE(pocketed, std::string::npos) << text;
+    ASSERT_NE(firstStrike, std::string::npos) << text;
+    EXPECT_LT(pocketed, firstStrike);
+    EXPECT_NE(text.find("Toys test: explosion shown"), std::string::npos) << text;
+    EXPECT_NE(text.find("Toys test: strikes 2"), std::string::npos) << text;
+    EXPECT_NE(text.find("Toys test: game over with 3 strikes"), std::string::npos) << text;
+    EXPECT_EQ(text.find("CapsuleToy: no toy set up"), std::string::npos) << text;
+}
+} // namespace
