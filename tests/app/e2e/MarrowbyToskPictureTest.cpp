@@ -306,3 +306,60 @@ TEST_F(MarrowbyToskPicture, TheFrameRateShowsWhenSwitchedOn)
     EXPECT_EQ(BrightPixels(on, 0, 60, 639, 359), 0) << "only the overlay";
 }
 } // namespace
+
+namespace
+{
+// The dialog of "DialogSpeaker.ndd" (panel X 64, Y 64, W 600 of the 768-high
+// menu screen) started by "initdialog" at 640 x 360: its box frames the text
+// and the options, and every bright pixel of the text lies inside the box.
+TEST_F(MarrowbyToskPicture, AShownDialogDrawsItsTextInsideItsBox)
+{
+    WriteConfig(kBlueScreen);
+    Run("6 @backbuffer " + Saved("before.bmp") + "\n"
+        "8 @dialog DialogSpeaker.ndd\n"
+        "60 @backbuffer " + Saved("dialog.bmp") + "\n"
+        "62 quit\n");
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(Log().find("Picture test: no entity"), std::string::npos) << Log();
+
+    Picture before, dialog;
+    ASSERT_TRUE(ReadPicture(Saved("before.bmp"), before));
+    ASSERT_TRUE(ReadPicture(Saved("dialog.bmp"), dialog));
+    const float unit = 360.0f / 768.0f;
+    const int left = int(64.0f * unit), top = int(64.0f * unit), right = int((64.0f + 600.0f) * unit);
+    ExpectFilled(before, left, top, right - left, 40, {0, 0, 255}, "nothing there before the dialog");
+
+    // The box: not the background from its top edge down to its bottom edge
+    // (its frame is light grey, its fill dark).
+    const int middle = (left + right) / 2;
+    auto background = [&dialog](int x, int y) {
+        const std::array<int, 3> pixel = dialog.At(x, y);
+        return pixel[0] < 10 && pixel[2] > 250;
+    };
+    EXPECT_FALSE(background(middle, top + 1)) << "the box's top edge";
+    int bottom = top + 1;
+    while (bottom < dialog.mHeight && !background(middle, bottom))
+        ++bottom;
+    ASSERT_LT(bottom, dialog.mHeight) << "the box ends";
+    EXPECT_GT(bottom - top, 40) << "a line and two options";
+    EXPECT_GE(dialog.At(left - 3, top + 10)[2], 250) << "left of the box";
+    EXPECT_GE(dialog.At(right + 3, top + 10)[2], 250) << "right of the box";
+    EXPECT_GE(dialog.At(middle, bottom + 3)[2], 250) << "below the box";
+
+    // The text: light, inside the box's frame, and nothing light outside the box.
+    const int inside = BrightPixels(dialog, left + 8, top + 6, right - 8, bottom - 6, 150);
+    EXPECT_GT(inside, 100) << "the text shows";
+    EXPECT_EQ(BrightPixels(dialog, 0, 0, 639, 359, 150), BrightPixels(dialog, left - 1, top - 1, right + 1, bottom, 150))
+        << "nothing outside the box";
+    // The selected option is amber: red and green high, blue low.
+    int amber = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+        {
+            const std::array<int, 3> pixel = dialog.At(x, y);
+            amber += pixel[0] > 150 && pixel[1] > 100 && pixel[2] < 100 ? 1 : 0;
+        }
+    EXPECT_GT(amber, 10) << "the highlighted option";
+}
+} // namespace

@@ -6,11 +6,16 @@
 // "<frame> <console line>", "<frame> @backbuffer <file>" or
 // "<frame> @text <x> <y> <text>", which draws the text in white in the console
 // font at pixel (x, y) of the chosen resolution and logs the box the font
-// measures for it ("Picture test: text box <x> <y> <width> <height>").
+// measures for it ("Picture test: text box <x> <y> <width> <height>"), or
+// "<frame> @dialog <definition>", which spawns an entity of the definition
+// file and runs "initdialog" on it, the entity being both the dialog's
+// provider and its consumer.
 // Everything else is the program's.
 
 #include "app/NConsoleSystem.h"
 #include "core/NLog.h"
+#include "entity/CommandText.h"
+#include "entity/EntitySpawn.h"
 #include "game/BrackwinApp.h"
 #include "game/program/ToskProgram.h"
 #include "render/NBmpImage.h"
@@ -90,6 +95,20 @@ void DrawTestText(NFont* font, const std::string& arguments)
     WriteLogLine(line);
 }
 
+// The entity of the definition, talking to itself.
+void StartTestDialog(NBaseGame& app, const std::string& definition)
+{
+    NEntity* speaker = SpawnEntityFromDefinition<NEntity>(NHashedString::FromText(definition.c_str()), NHandle(),
+                                                           kNoSpawnGuid);
+    if (!speaker)
+    {
+        WriteLogLine(("Picture test: no entity from " + definition).c_str());
+        return;
+    }
+    app.AddObject(speaker);
+    ExecuteCommandText(NString("initdialog"), speaker->GetHandle(), speaker->GetHandle());
+}
+
 class PictureTestApp : public BrackwinApp
 {
 public:
@@ -108,6 +127,7 @@ public:
         ++mFrame;
         NConsoleSystem* console = NConsoleSystem::GetInstalled();
         const std::string text = "@text ";
+        const std::string dialog = "@dialog ";
         for (const Step& step : mSteps)
         {
             if (step.mFrame != mFrame)
@@ -116,6 +136,8 @@ public:
                 console->GetCommands().ExecuteConsoleLine(step.mLine.c_str());
             else if (step.mLine.rfind(text, 0) == 0)
                 DrawTestText(GetConsoleFont(), step.mLine.substr(text.size()));
+            else if (step.mLine.rfind(dialog, 0) == 0)
+                StartTestDialog(*this, step.mLine.substr(dialog.size()));
         }
     }
 
