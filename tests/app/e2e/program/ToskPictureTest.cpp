@@ -9,7 +9,12 @@
 // measures for it ("Picture test: text box <x> <y> <width> <height>"), or
 // "<frame> @dialog <definition>", which spawns an entity of the definition
 // file and runs "initdialog" on it, the entity being both the dialog's
-// provider and its consumer.
+// provider and its consumer, or "<frame> @watch <trigger>": from then on,
+// whenever the file <trigger> appears holding "<count> <prefix>", count back
+// buffers are saved a tenth of a second apart as "<prefix>_<n>.bmp" and the
+// trigger is removed (a test typing real keys picks its moments that way).
+// The first frame logs the console font's line height ("Picture test: console
+// line height <height>").
 // Everything else is the program's.
 
 #include "app/NConsoleSystem.h"
@@ -23,7 +28,9 @@
 
 #include <GL/glew.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -125,6 +132,12 @@ public:
     {
         BrackwinApp::Update();
         ++mFrame;
+        if (mFrame == 1 && GetConsoleFont())
+        {
+            char line[96];
+            snprintf(line, sizeof(line), "Picture test: console line height %g", GetConsoleFont()->GetLineHeight());
+            WriteLogLine(line);
+        }
         NConsoleSystem* console = NConsoleSystem::GetInstalled();
         const std::string text = "@text ";
         const std::string dialog = "@dialog ";
@@ -145,16 +158,51 @@ public:
     {
         BrackwinApp::PostRender();
         const std::string command = "@backbuffer ";
+        const std::string watch = "@watch ";
         for (const Step& step : mSteps)
         {
             if (step.mFrame == mFrame && step.mLine.rfind(command, 0) == 0)
                 SaveBackBuffer(step.mLine.substr(command.size()), GetWindowWidth(), GetWindowHeight());
+            else if (step.mFrame == mFrame && step.mLine.rfind(watch, 0) == 0)
+                mTrigger = step.mLine.substr(watch.size());
         }
+        Watch();
     }
 
 private:
+    // The captures a trigger file asks for, one at a time.
+    void Watch()
+    {
+        using Clock = std::chrono::steady_clock;
+        if (mTrigger.empty())
+            return;
+        if (mCapturesLeft == 0)
+        {
+            std::ifstream request(mTrigger);
+            if (!(request >> mCapturesLeft >> mCapturePrefix) || mCapturesLeft <= 0)
+            {
+                mCapturesLeft = 0;
+                return;
+            }
+            mCaptureIndex = 0;
+            mNextCapture = Clock::now();
+        }
+        if (Clock::now() < mNextCapture)
+            return;
+        SaveBackBuffer(mCapturePrefix + "_" + std::to_string(mCaptureIndex++) + ".bmp", GetWindowWidth(),
+                       GetWindowHeight());
+        mNextCapture += std::chrono::milliseconds(100);
+        if (--mCapturesLeft == 0)
+            std::filesystem::remove(mTrigger);
+    }
+
     std::vector<Step> mSteps;
     int mFrame = 0;
+    std::string mTrigger;
+    int mCapturesLeft = 0;
+    int mCaptureIndex = 0;
+    std::string mCapturePrefix;
+    std::chrono::steady_clock::time_point mNextCapture;
 };
 } // namespace
 
