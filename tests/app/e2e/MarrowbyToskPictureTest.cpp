@@ -353,8 +353,8 @@ TEST_F(MarrowbyToskPicture, AShownDialogDrawsItsTextInsideItsBox)
     // The text: light, inside the box's frame, and nothing light outside the box.
     const int inside = BrightPixels(dialog, left + 8, top + 6, right - 8, bottom - 6, 150);
     EXPECT_GT(inside, 100) << "the text shows";
-    EXPECT_EQ(BrightPixels(dialog, 0, 0, 639, 359, 150), BrightPixels(dialog, left - 1, top - 1, right + 1, bottom, 150))
-        << "nothing outside the box";
+    const int inBox = BrightPixels(dialog, left - 1, top - 1, right + 1, bottom, 150);
+    EXPECT_EQ(BrightPixels(dialog, 0, 0, 639, 359, 150), inBox) << "nothing outside the box";
     // The selected option is amber: red and green high, blue low.
     int amber = 0;
     for (int y = top; y < bottom; ++y)

@@ -23,26 +23,6 @@
 
 namespace
 {
-// Pixels of the screen, x to the right and y up from the top-left.
-constexpr const char* kVertexShader = R"(#version 120
-attribute vec3 position;
-attribute vec4 colour;
-varying vec4 vColour;
-void main()
-{
-    gl_Position = vec4(position.x * (2.0 / 317.0) - 1.0, position.y * (2.0 / 213.0) + 1.0, 0.0, 1.0);
-    vColour = colour;
-}
-)";
-
-constexpr const char* kFragmentShader = R"(#version 120
-varying vec4 vColour;
-void main()
-{
-    gl_FragColor = vec4(vColour.rgb, 1.0);
-}
-)";
-
 class DialogPixels : public GLPixelTest
 {
 protected:
@@ -60,9 +40,9 @@ protected:
         // The engine path's order: the dialog's box, then the HUD font.
         auto* boxes = Child<NRenderPass_DrawGroups>(root);
         boxes->mGroups.Add(mRenderer->FindOrAddRenderGroup(NHashedString::FromText("__VELK_Dialog_Backdrop_Group")));
-        NRenderGroup* text = DrawGroupWith(root, MakePass(mDevice, kVertexShader, kFragmentShader,
-                                                          {{kVertexUsagePosition, "position"},
-                                                           {kVertexUsageColor, "colour"}}));
+        NGLPass* pass = MakePass(mDevice, kVertexColourVertexShader, kVertexColourFragmentShader,
+                                 {{kVertexUsagePosition, "position"}, {kVertexUsageColor, "colour"}});
+        NRenderGroup* text = DrawGroupWith(root, pass);
         mFont = std::make_unique<NDefaultFont>();
         mFont->mMaterial = mMaterial.get();
         text->Add(mFont.get());
