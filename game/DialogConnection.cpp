@@ -2,6 +2,7 @@
 
 #include "app/NBaseGame.h"
 #include "input/NControlMgr.h"
+#include "ui/DialogDrawing.h"
 #include "ui/DialogServices.h"
 
 namespace
@@ -53,5 +54,6 @@ void ConnectDialogs()
     services.inputBlocked = &InputBlocked;
     services.bindingText = &BindingText;
     services.controlPressed = &ControlPressed;
+    services.drawDialog = &DrawDialog;
     InstallDialogVerbServices();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Connects the dialog components to the application and the control
-// registry, and gives the script verb "initdialog" its dialog entries.
+// Connects the dialog components to the application, the control registry
+// and the dialog drawing (ui/DialogDrawing.h), and gives the script verb "initdialog" its dialog entries.
 
 void ConnectDialogs();

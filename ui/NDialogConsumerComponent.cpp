@@ -176,12 +176,16 @@ void NDialogConsumerComponent::Update(float dt)
         if (Pressed(services, "Accept"))
             Confirm();
     }
-    if (services.drawDialog != nullptr && GetShownProvider() != nullptr)
-    {
-        NDialogView view;
-        BuildView(view);
-        services.drawDialog(view);
-    }
+}
+
+void NDialogConsumerComponent::Draw() const
+{
+    const NDialogServices& services = GetDialogServices();
+    if (services.drawDialog == nullptr || GetShownProvider() == nullptr)
+        return;
+    NDialogView view;
+    BuildView(view);
+    services.drawDialog(view);
 }
 
 void NDialogConsumerComponent::MoveSelection(int32_t step)
@@ -245,6 +249,12 @@ void NDialogConsumerComponent::BuildView(NDialogView& view) const
     const auto* provider = Cast<NDialogProviderComponent>(mProviderHandle);
     if (provider == nullptr)
         return;
+    static const NHashedString panelName = NHashedString::FromText("Dialog");
+    const NDialogPanel& panel = provider->GetPanels().Find(panelName);
+    view.x = mPresentation.x >= 0.0f ? mPresentation.x : panel.x;
+    view.y = mPresentation.y >= 0.0f ? mPresentation.y : panel.y;
+    view.width = panel.w;
+    view.height = panel.h;
     const NArray<NDialogOptionEntry>& options = provider->GetOptions();
     for (uint32_t i = static_cast<uint32_t>(std::max(mFirstVisible, 0));
          i < options.GetCount() && view.options.GetCount() < static_cast<uint32_t>(kVisibleOptions); ++i)

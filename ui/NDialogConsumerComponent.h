@@ -4,13 +4,15 @@
 //
 // StartDialog copies the provider's text, description, icon and selection;
 // the consumer shows that copy while its provider has a dialog node shown.
-// Once per frame, while no menu or console holds the input, it reveals the
-// text, moves the selection over the options that are not hidden ("Menus"
-// controls "NavUp" and "NavDown"), and on "Accept" completes the text or,
-// with the text complete, chooses the selected option or walks on, taking a
-// fresh copy afterwards. While a dialog shows, the entity filed under
-// "Dialog Backdrop" is shown and the dialog is drawn over it (the drawing
-// entry of ui/DialogServices.h); when it is over the backdrop is hidden.
+// Once per frame (tick group 1), while no menu or console holds the input, it
+// reveals the text, moves the selection over the options that are not hidden
+// ("Menus" controls "NavUp" and "NavDown"), and on "Accept" completes the text
+// or, with the text complete, chooses the selected option or walks on, taking
+// a fresh copy afterwards. While a dialog shows, the entity filed under
+// "Dialog Backdrop" is shown and, in the late update (tick group 4, after the
+// fonts have emptied the previous frame's texts in group 1), the dialog is
+// drawn over it (the drawing entry of ui/DialogServices.h); when it is over
+// the backdrop is hidden.
 //
 // Ownership: the component owns its copies and the deferred command lines.
 // Main thread only.
@@ -27,7 +29,8 @@
 class NDialogProviderComponent;
 
 // What a shown dialog draws: the text revealed so far, the description and
-// icon, and the window of visible options.
+// icon, the window of visible options, and the box: the provider's "Dialog"
+// panel, at the consumer's place when it has one (menu-screen units).
 struct NDialogView
 {
     struct Option
@@ -40,6 +43,10 @@ struct NDialogView
     NString description;
     NString icon;
     NArray<Option> options; // at most kVisibleOptions, top first
+    float x = 8.0f;
+    float y = 8.0f;
+    float width = 240.0f;
+    float height = 0.0f;    // 0: as high as the content
 };
 
 class NDialogConsumerComponent : public NRTTIClass<NSerialComponent, "NDialogConsumerComponent">
@@ -80,9 +87,11 @@ public:
     // ---- Presentation ----
     // The provider whose dialog this consumer shows now, or null.
     NDialogProviderComponent* GetShownProvider() const;
-    // One frame: reveal, selection and confirmation from the controls, the
-    // backdrop, and the drawing.
+    // One frame: reveal, selection and confirmation from the controls, and
+    // the backdrop.
     void Update(float dt);
+    // Hands the shown dialog's view to the drawing entry.
+    void Draw() const;
     // Moves the selection by step over the visible options, stopping at the ends.
     void MoveSelection(int32_t step);
     // Completes the text, or chooses the selected option or walks on.
@@ -105,8 +114,14 @@ private:
     class Ticker : public NTickable
     {
     public:
-        explicit Ticker(NDialogConsumerComponent& owner) : NTickable(1), mOwner(owner) {}
-        void Tick(float dt, uint8_t) override { mOwner.Update(dt); }
+        explicit Ticker(NDialogConsumerComponent& owner) : NTickable(1 | 4), mOwner(owner) {}
+        void Tick(float dt, uint8_t mask) override
+        {
+            if ((mask & 1) != 0)
+                mOwner.Update(dt);
+            if ((mask & 4) != 0)
+                mOwner.Draw();
+        }
         void LateTick(float, uint8_t) override {}
 
     private:

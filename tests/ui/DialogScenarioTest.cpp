@@ -50,7 +50,7 @@ protected:
     }
 
     // One frame of 1/60 s with the key held (or none): the device snapshot,
-    // the per-frame controls and tick group 1.
+    // the per-frame controls, tick group 1 and the late update (group 4).
     void Frame(int key = -1)
     {
         constexpr float dt = 1.0f / 60.0f;
@@ -61,6 +61,7 @@ protected:
         NInputHandler::GetInstance()->Frame(dt);
         NControlMgr::GetInstance()->Update(dt, mTime, 1);
         NTickMgr::GetInstance()->Tick(dt, 1);
+        NTickMgr::GetInstance()->Tick(dt, 4);
     }
 
     // A key pressed for one frame, then released for one.

@@ -152,20 +152,24 @@ TEST_F(NDialogConsumerTest, ThePresentationRevealsChoosesAndHidesTheBackdropAtTh
     consumer.StartDialog(provider);
 
     consumer.Update(1.0f / 30.0f); // two characters at 60 a second
+    consumer.Draw();
     EXPECT_TRUE(backdrop->IsVisible());
     consumer.MoveSelection(1);
     consumer.Confirm(); // completes the text first
     EXPECT_TRUE(consumer.IsTextComplete());
     consumer.Update(0.0f);
+    consumer.Draw();
     consumer.Confirm(); // chooses "Go"
     EXPECT_EQ(Datum(mListener, "Seen"), 3);
     EXPECT_STREQ(consumer.GetText().GetText(), "Bye now.");
     consumer.Update(1.0f);
+    consumer.Draw();
     consumer.Confirm(); // nothing is left: the dialog is over
     EXPECT_EQ(provider->GetCurrent(), nullptr);
     EXPECT_EQ(consumer.GetPresentation().shown, 0);
     EXPECT_FALSE(backdrop->IsVisible());
     consumer.Update(1.0f);
+    consumer.Draw();
     EXPECT_EQ(sDrawn, (std::vector<std::string>{"We >Stay Go", "Well? Stay >Go", "Bye now."}));
 }
 

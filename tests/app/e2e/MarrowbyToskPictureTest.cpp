@@ -6,9 +6,10 @@
 // and in a window of another shape than the chosen resolution the picture is
 // letterboxed with bars in the final clear colour. The engine's text draws:
 // text in the console font lands inside its measured box, the console opened
-// at start shows its backdrop and prompt, and the frame-rate overlay shows
-// when it is switched on. The title menu shows its entries in the game's menu
-// font.
+// at start shows its backdrop and prompt, the frame-rate overlay shows when it
+// is switched on, and a line typed on real keys shows on the console's prompt
+// row with its cursor. The title menu shows its entries in the game's menu
+// font. A dialog started by "initdialog" shows its text inside its box.
 
 #include "tests/app/e2e/E2ESupport.h"
 #include "tests/support/TempFolder.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -298,5 +300,210 @@ TEST_F(MarrowbyToskPicture, TheTitleMenuShowsItsEntries)
     // The rows are framed by the underlay and nothing is drawn beside the menu area.
     EXPECT_EQ(BrightPixels(title, 0, 240, 40, 300), 0);
     EXPECT_EQ(BrightPixels(title, 600, 240, 639, 300), 0);
+}
+} // namespace
+
+namespace
+{
+// The dialog of "DialogSpeaker.ndd" (panel X 64, Y 64, W 600 of the 768-high
+// menu screen) started by "initdialog" at 640 x 360: its box frames the text
+// and the options, and every bright pixel of the text lies inside the box.
+TEST_F(MarrowbyToskPicture, AShownDialogDrawsItsTextInsideItsBox)
+{
+    WriteConfig(kBlueScreen);
+    Run("6 @backbuffer " + Saved("before.bmp") + "\n"
+        "8 @dialog DialogSpeaker.ndd\n"
+        "60 @backbuffer " + Saved("dialog.bmp") + "\n"
+        "62 quit\n");
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(Log().find("Picture test: no entity"), std::string::npos) << Log();
+
+    Picture before, dialog;
+    ASSERT_TRUE(ReadPicture(Saved("before.bmp"), before));
+    ASSERT_TRUE(ReadPicture(Saved("dialog.bmp"), dialog));
+    const float unit = 360.0f / 768.0f;
+    const int left = int(64.0f * unit), top = int(64.0f * unit), right = int((64.0f + 600.0f) * unit);
+    ExpectFilled(before, left, top, right - left, 40, {0, 0, 255}, "nothing there before the dialog");
+
+    // The box: not the background from its top edge down to its bottom edge
+    // (its frame is light grey, its fill dark).
+    const int middle = (left + right) / 2;
+    auto background = [&dialog](int x, int y) {
+        const std::array<int, 3> pixel = dialog.At(x, y);
+        return pixel[0] < 10 && pixel[2] > 250;
+    };
+    EXPECT_FALSE(background(middle, top + 1)) << "the box's top edge";
+    int bottom = top + 1;
+    while (bottom < dialog.mHeight && !background(middle, bottom))
+        ++bottom;
+    ASSERT_LT(bottom, dialog.mHeight) << "the box ends";
+    EXPECT_GT(bottom - top, 40) << "a line and two options";
+    EXPECT_GE(dialog.At(left - 3, top + 10)[2], 250) << "left of the box";
+    EXPECT_GE(dialog.At(right + 3, top + 10)[2], 250) << "right of the box";
+    EXPECT_GE(dialog.At(middle, bottom + 3)[2], 250) << "below the box";
+
+    // The text: light, inside the box's frame, and nothing light outside the box.
+    const int inside = BrightPixels(dialog, left + 8, top + 6, right - 8, bottom - 6, 150);
+    EXPECT_GT(inside, 100) << "the text shows";
+    const int inBox = BrightPixels(dialog, left - 1, top - 1, right + 1, bottom, 150);
+    EXPECT_EQ(BrightPixels(dialog, 0, 0, 639, 359, 150), inBox) << "nothing outside the box";
+    // The selected option is amber: red and green high, blue low.
+    int amber = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+        {
+            const std::array<int, 3> pixel = dialog.At(x, y);
+            amber += pixel[0] > 150 && pixel[1] > 100 && pixel[2] < 100 ? 1 : 0;
+        }
+    EXPECT_GT(amber, 10) << "the highlighted option";
+}
+} // namespace
+
+namespace
+{
+// Real keys (xdotool) on the console of the running program: the grave key
+// opens it, the typed line shows on the prompt row with the cursor blinking
+// right behind it, and Return runs it, its output lengthening the console.
+class MarrowbyToskConsoleTyping : public MarrowbyToskPicture
+{
+protected:
+    // Holds the keys long enough for a slow frame's poll to see them down.
+    static bool Press(const char* keys) { return RunXdotool({"keydown", keys, "sleep", "0.4", "keyup", keys}); }
+
+    // Asks the running program for count back buffers a tenth of a second
+    // apart, "<name>_<n>.bmp" in the test's folder, and waits for them.
+    bool Capture(const char* name, int count)
+    {
+        const std::string trigger = Saved("capture.txt");
+        std::ofstream(Saved("capture.new"), std::ios::binary) << count << " " << Saved(name) << "\n";
+        std::filesystem::rename(Saved("capture.new"), trigger);
+        for (int wait = 0; wait < 300 && std::filesystem::exists(trigger); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return !std::filesystem::exists(trigger);
+    }
+
+    Picture Captured(const char* name, int index) const
+    {
+        Picture picture;
+        EXPECT_TRUE(ReadPicture(Saved((std::string(name) + "_" + std::to_string(index) + ".bmp").c_str()), picture));
+        return picture;
+    }
+
+    // The console's height: the backdrop covers the left edge down to it.
+    static int ConsoleHeight(const Picture& picture)
+    {
+        int height = 0;
+        while (height < picture.mHeight && picture.At(0, height)[2] < 200)
+            ++height;
+        return height;
+    }
+
+    // Whether column x of rows top to bottom holds a light pixel.
+    static bool LitColumn(const Picture& picture, int x, int top, int bottom)
+    {
+        for (int y = top; y <= bottom; ++y)
+            if (picture.At(x, y)[0] > 100)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(MarrowbyToskConsoleTyping, TypedTextShowsOnThePromptRowWithTheCursorBehindItAndRuns)
+{
+    const PrivateDisplay display("1024x768x24");
+    ASSERT_TRUE(display.IsOpen());
+    WriteConfig(kBlueScreen);
+    std::ofstream(Saved("script.txt"), std::ios::binary) << "1 @watch " << Saved("capture.txt") << "\n";
+    const pid_t pid = Spawn(MARROWBY_TOSK_PICTURE_TEST_PATH,
+                            ChildEnvironment(mHome.Path(), {"VELK_TEST_SCRIPT=" + Saved("script.txt")}));
+    ASSERT_GT(pid, 0);
+    auto stop = [pid] {
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    };
+    const std::filesystem::path log = mProduct / "Logs" / "Log.txt";
+    const Window window = WaitForText(pid, log, "#### Startup throttling threshold reached.", std::chrono::seconds(90))
+                              ? WaitForWindowOf(pid, "Quendle", std::chrono::seconds(30))
+                              : 0;
+    if (window == 0)
+    {
+        stop();
+        FAIL() << "no window:\n" << Log();
+    }
+    ASSERT_TRUE(RunXdotool({"windowfocus", std::to_string(window)}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    ASSERT_TRUE(Press("grave"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(Capture("open", 1));
+    ASSERT_TRUE(RunXdotool({"type", "--delay", "60", "version"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(Capture("typed", 12)); // more than one blink of the cursor
+    ASSERT_TRUE(Press("Return"));
+    const bool ran = WaitForText(pid, mProduct / "Config" / "ConsoleMemory.txt", "MemoryLine00: version",
+                                 std::chrono::seconds(30));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool captured = ran && Capture("ran", 1);
+    EXPECT_TRUE(CloseWindowOf(pid, "Quendle"));
+    int status = 0;
+    if (WaitForExit(pid, std::chrono::seconds(60), status) != 0)
+    {
+        stop();
+        FAIL() << "the program did not end:\n" << Log();
+    }
+    ASSERT_TRUE(ran) << "the typed line did not run:\n" << Log();
+    ASSERT_TRUE(captured);
+
+    const std::string tag = "Picture test: console line height ";
+    const size_t at = Log().find(tag);
+    ASSERT_NE(at, std::string::npos) << Log();
+    const int line = int(std::lround(std::stof(Log().substr(at + tag.size()))));
+    ASSERT_GT(line, 4);
+
+    // The prompt row is the console's last line but one: (lines + 1) x L
+    // down, the console (lines + 3) x L high.
+    const Picture open = Captured("open", 0);
+    const int height = ConsoleHeight(open);
+    ASSERT_LT(height, open.mHeight);
+    const int top = height - 2 * line, bottom = height - line - 1;
+    ASSERT_GE(top, 0);
+    std::vector<Picture> typed;
+    for (int i = 0; i < 12; ++i)
+        typed.push_back(Captured("typed", i));
+    ASSERT_EQ(ConsoleHeight(typed[0]), height) << "typing prints nothing";
+
+    // Columns lit in every typed frame hold the prompt and the text; those lit
+    // in some only, the blinking cursor.
+    int lastSteady = -1, firstBlinking = -1, blinkingColumns = 0;
+    for (int x = 0; x < open.mWidth; ++x)
+    {
+        int lit = 0;
+        for (const Picture& frame : typed)
+            lit += LitColumn(frame, x, top, bottom) ? 1 : 0;
+        if (lit == int(typed.size()))
+            lastSteady = x;
+        else if (lit > 0)
+        {
+            ++blinkingColumns;
+            if (firstBlinking < 0)
+                firstBlinking = x;
+        }
+    }
+    int lastOpen = -1;
+    for (int x = 0; x < open.mWidth; ++x)
+        if (LitColumn(open, x, top, bottom))
+            lastOpen = x;
+    EXPECT_GT(BrightPixels(typed[0], 0, top, open.mWidth - 1, bottom),
+              BrightPixels(open, 0, top, open.mWidth - 1, bottom) + 30)
+        << "the typed text shows on the prompt row";
+    EXPECT_GT(lastSteady, lastOpen + 2 * line) << "seven characters behind the prompt";
+    ASSERT_GT(blinkingColumns, 2) << "the cursor blinks";
+    EXPECT_GT(firstBlinking, lastSteady - 1) << "the cursor stands behind the text";
+    EXPECT_LT(firstBlinking, lastSteady + line) << "right behind it";
+
+    // Return ran the line: its output lengthens the console.
+    EXPECT_GE(ConsoleHeight(Captured("ran", 0)), height + line);
 }
 } // namespace

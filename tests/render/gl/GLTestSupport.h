@@ -55,6 +55,28 @@ inline std::array<int, 4> GetInts(GLenum name)
     return {values[0], values[1], values[2], values[3]};
 }
 
+// A technique pass that fills what it draws with the vertex colour, positions
+// in pixels of the 317 x 213 test screen (x to the right, y up from the
+// top-left): text and glyph quads drawn without their atlas.
+inline constexpr const char* kVertexColourVertexShader = R"(#version 120
+attribute vec3 position;
+attribute vec4 colour;
+varying vec4 vColour;
+void main()
+{
+    gl_Position = vec4(position.x * (2.0 / 317.0) - 1.0, position.y * (2.0 / 213.0) + 1.0, 0.0, 1.0);
+    vColour = colour;
+}
+)";
+
+inline constexpr const char* kVertexColourFragmentShader = R"(#version 120
+varying vec4 vColour;
+void main()
+{
+    gl_FragColor = vec4(vColour.rgb, 1.0);
+}
+)";
+
 class GLRendererTest : public ::testing::Test
 {
 protected:

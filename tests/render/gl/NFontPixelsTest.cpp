@@ -17,26 +17,6 @@
 
 namespace
 {
-// Pixels of a 317 x 213 screen, x to the right and y up from the top-left.
-constexpr const char* kVertexShader = R"(#version 120
-attribute vec3 position;
-attribute vec4 colour;
-varying vec4 vColour;
-void main()
-{
-    gl_Position = vec4(position.x * (2.0 / 317.0) - 1.0, position.y * (2.0 / 213.0) + 1.0, 0.0, 1.0);
-    vColour = colour;
-}
-)";
-
-constexpr const char* kFragmentShader = R"(#version 120
-varying vec4 vColour;
-void main()
-{
-    gl_FragColor = vec4(vColour.rgb, 1.0);
-}
-)";
-
 class NFontPixels : public GLRendererTest
 {
 protected:
@@ -54,7 +34,7 @@ protected:
         root->mChildren.Add(clear);
         auto* draw = mRenderer->FindOrAddPass<NRenderPass_DrawGroups>(gNullNameId);
         root->mChildren.Add(draw);
-        NGLPass* pass = MakePass(mDevice, kVertexShader, kFragmentShader,
+        NGLPass* pass = MakePass(mDevice, kVertexColourVertexShader, kVertexColourFragmentShader,
                                  {{kVertexUsagePosition, "position"}, {kVertexUsageColor, "colour"}});
         mEffect = std::make_unique<NEffect>(NHashedString::FromText("Text"), MakeTable({MakeTechnique("Text", {pass})}));
         mMaterial.reset(MakeMaterial(*mEffect, "Text"));

@@ -8,17 +8,28 @@
 // font at pixel (x, y) of the chosen resolution and logs the box the font
 // measures for it ("Picture test: text box <x> <y> <width> <height>"), or
 // "<frame> @title", which opens the title menu as the program does after its
-// start-up cinematics.
+// start-up cinematics, "<frame> @dialog <definition>", which spawns an entity of the definition
+// file and runs "initdialog" on it, the entity being both the dialog's
+// provider and its consumer, or "<frame> @watch <trigger>": from then on,
+// whenever the file <trigger> appears holding "<count> <prefix>", count back
+// buffers are saved a tenth of a second apart as "<prefix>_<n>.bmp" and the
+// trigger is removed (a test typing real keys picks its moments that way).
+// The first frame logs the console font's line height ("Picture test: console
+// line height <height>").
 // Everything else is the program's.
 
 #include "app/NConsoleSystem.h"
 #include "core/NLog.h"
+#include "entity/CommandText.h"
+#include "entity/EntitySpawn.h"
 #include "game/BrackwinApp.h"
 #include "game/program/ToskProgram.h"
 #include "render/NFont.h"
 #include "tests/app/e2e/program/BackBuffer.h"
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -74,6 +85,20 @@ void DrawTestText(NFont* font, const std::string& arguments)
     WriteLogLine(line);
 }
 
+// The entity of the definition, talking to itself.
+void StartTestDialog(NBaseGame& app, const std::string& definition)
+{
+    NEntity* speaker = SpawnEntityFromDefinition<NEntity>(NHashedString::FromText(definition.c_str()), NHandle(),
+                                                           kNoSpawnGuid);
+    if (!speaker)
+    {
+        WriteLogLine(("Picture test: no entity from " + definition).c_str());
+        return;
+    }
+    app.AddObject(speaker);
+    ExecuteCommandText(NString("initdialog"), speaker->GetHandle(), speaker->GetHandle());
+}
+
 class PictureTestApp : public BrackwinApp
 {
 public:
@@ -92,8 +117,15 @@ public:
     {
         BrackwinApp::Update();
         ++mFrame;
+        if (mFrame == 1 && GetConsoleFont())
+        {
+            char line[96];
+            snprintf(line, sizeof(line), "Picture test: console line height %g", GetConsoleFont()->GetLineHeight());
+            WriteLogLine(line);
+        }
         NConsoleSystem* console = NConsoleSystem::GetInstalled();
         const std::string text = "@text ";
+        const std::string dialog = "@dialog ";
         for (const Step& step : mSteps)
         {
             if (step.mFrame != mFrame)
@@ -104,6 +136,8 @@ public:
                 DrawTestText(GetConsoleFont(), step.mLine.substr(text.size()));
             else if (step.mLine == "@title" && mOpenTitle)
                 mOpenTitle();
+            else if (step.mLine.rfind(dialog, 0) == 0)
+                StartTestDialog(*this, step.mLine.substr(dialog.size()));
         }
     }
 
@@ -111,17 +145,52 @@ public:
     {
         BrackwinApp::PostRender();
         const std::string command = "@backbuffer ";
+        const std::string watch = "@watch ";
         for (const Step& step : mSteps)
         {
             if (step.mFrame == mFrame && step.mLine.rfind(command, 0) == 0)
                 SaveAndLogBackBuffer(step.mLine.substr(command.size()), GetWindowWidth(), GetWindowHeight());
+            else if (step.mFrame == mFrame && step.mLine.rfind(watch, 0) == 0)
+                mTrigger = step.mLine.substr(watch.size());
         }
+        Watch();
     }
 
 private:
+    // The captures a trigger file asks for, one at a time.
+    void Watch()
+    {
+        using Clock = std::chrono::steady_clock;
+        if (mTrigger.empty())
+            return;
+        if (mCapturesLeft == 0)
+        {
+            std::ifstream request(mTrigger);
+            if (!(request >> mCapturesLeft >> mCapturePrefix) || mCapturesLeft <= 0)
+            {
+                mCapturesLeft = 0;
+                return;
+            }
+            mCaptureIndex = 0;
+            mNextCapture = Clock::now();
+        }
+        if (Clock::now() < mNextCapture)
+            return;
+        SaveAndLogBackBuffer(mCapturePrefix + "_" + std::to_string(mCaptureIndex++) + ".bmp", GetWindowWidth(),
+                             GetWindowHeight());
+        mNextCapture += std::chrono::milliseconds(100);
+        if (--mCapturesLeft == 0)
+            std::filesystem::remove(mTrigger);
+    }
+
     std::vector<Step> mSteps;
     int mFrame = 0;
     bool (*mOpenTitle)() = nullptr;
+    std::string mTrigger;
+    int mCapturesLeft = 0;
+    int mCaptureIndex = 0;
+    std::string mCapturePrefix;
+    std::chrono::steady_clock::time_point mNextCapture;
 };
 } // namespace
 
