@@ -38,6 +38,8 @@ struct NMenuEnvironment
     NMaterialInterface* (*createItemQuadMaterial)() = nullptr;
     NMaterialInterface* (*createUnderlayMaterial)() = nullptr;
     NMaterialInterface* (*createTitleMaterial)() = nullptr;
+    // The brightness calibration picture (an NCalibrationImageInterface).
+    NMaterialInterface* (*createCalibrationMaterial)() = nullptr;
 };
 
 struct NMenuRequest

@@ -5,6 +5,10 @@
 #include "ui/NMenuFont.h"
 #include "ui/NMenuItem.h"
 #include "ui/NMenuMgr.h"
+#include "ui/NMenuQuad.h"
+
+#include <algorithm>
+#include <cmath>
 
 NString GetMenuText(const char* section, const char* key)
 {
@@ -30,4 +34,28 @@ NMenuItem* AddMenuLabel(NMenu& menu, const NString& text, float x, float y, int3
 {
     return menu.AddItem(
         new NMenuLabel(text, x, y, alignment, NMenuMgr::GetMenuFont(), GetMenuTextScale(scale), gNullNameId));
+}
+
+NMenuItem* AddMenuSpinner(NMenu& menu, const NString& text, const char* id, float x, float y, int32_t alignment,
+                          float scale)
+{
+    NMenuItem* spinner = menu.AddItem(new NMenuItem(text, x, y, alignment, NMenuMgr::GetMenuFont(),
+                                                    GetMenuTextScale(scale), MenuCommandId(id)));
+    spinner->mClickKind = NMenuItem::kClickLeftRight;
+    return spinner;
+}
+
+NMenuUnderlay* AddCentredUnderlay(NMenu& menu, float minWidth)
+{
+    NMenuUnderlay* underlay = menu.AddUnderlay(80.0f, 64.0f);
+    const float moved = std::fabs(512.0f - underlay->mCenterX);
+    underlay->mCenterX = 512.0f;
+    underlay->mWidth = std::max(minWidth, underlay->mWidth + moved);
+    underlay->UpdateLayout();
+    return underlay;
+}
+
+void CloseTopMenuCallback(void*)
+{
+    NMenuMgr::GetInstance()->CloseMenu();
 }

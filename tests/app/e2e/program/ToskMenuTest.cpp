@@ -2,17 +2,24 @@
 // log which menu is on top whenever that changes ("Menu test: top is
 // TitleMenu", ..., "Menu test: top is none") and when its logo splash begins
 // and ends (with the seconds it ran), so an end-to-end test driving the real
-// keyboard can follow the menus. Everything else is the program's.
+// keyboard can follow the menus. The settings screens also list their items'
+// texts ("Menu test: item ...") when they become the top, so a test can read
+// what they show. Everything else is the program's.
 
 #include "core/NLog.h"
 #include "game/BrackwinApp.h"
 #include "game/program/ToskProgram.h"
+#include "ui/BindingsMenu.h"
 #include "ui/ConfirmationMenu.h"
+#include "ui/ControlGroupsMenu.h"
+#include "ui/ControlsMenu.h"
+#include "ui/NMenuItem.h"
 #include "ui/NLogoSplashCinematic.h"
 #include "ui/NMenuMgr.h"
 #include "ui/OptionsMenu.h"
 #include "ui/PauseMenu.h"
 #include "ui/TitleMenu.h"
+#include "ui/VideoMenu.h"
 
 #include <cstdio>
 #include <string>
@@ -31,7 +38,20 @@ const char* NameOf(const NMenu* menu)
         return "ConfirmationMenu";
     if (dynamic_cast<const PauseMenu*>(menu))
         return "PauseMenu";
+    if (dynamic_cast<const VideoMenu*>(menu))
+        return "VideoMenu";
+    if (dynamic_cast<const ControlsMenu*>(menu))
+        return "ControlsMenu";
+    if (dynamic_cast<const ControlGroupsMenu*>(menu))
+        return "ControlGroupsMenu";
+    if (dynamic_cast<const BindingsMenu*>(menu))
+        return "BindingsMenu";
     return "another menu";
+}
+
+bool ListsItems(const NMenu* menu)
+{
+    return dynamic_cast<const VideoMenu*>(menu) || dynamic_cast<const ControlGroupsMenu*>(menu);
 }
 
 class LoggedLogoSplash : public NLogoSplashCinematic
@@ -67,6 +87,10 @@ public:
         mTop = top;
         const std::string line = std::string("Menu test: top is ") + NameOf(top);
         WriteLogLine(line.c_str());
+        if (!ListsItems(top))
+            return;
+        for (const NMenuItem* item : top->mItems)
+            WriteLogLine((std::string("Menu test: item ") + item->mText.GetText()).c_str());
     }
 
 private:
