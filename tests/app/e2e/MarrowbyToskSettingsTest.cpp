@@ -1,6 +1,6 @@
 // Changes settings through the real program's menus with a real X keyboard
 // (xdotool): Options -> Video, vertical sync off and Yes; Options -> Controls
-// -> Bindings, Gameplay, "Roll Forward" gets the J key. The window is closed;
+// -> Bindings, Gameplay, "Roll Forward" gets the J key too. The window is closed;
 // "Config.ini" and "ControlBindings.bnd" hold both changes, and a second start
 // shows them in the same menus.
 
@@ -19,39 +19,6 @@ namespace
 {
 using namespace e2e;
 
-size_t CountLines(const std::filesystem::path& log, const std::string& line)
-{
-    const std::string text = ReadWhole(log);
-    size_t count = 0;
-    for (size_t at = text.find(line + "\r\n"); at != std::string::npos; at = text.find(line + "\r\n", at + 1))
-        ++count;
-    return count;
-}
-
-// Waits until menu has become the top menu count times.
-bool WaitForTop(pid_t pid, const std::filesystem::path& log, const char* menu, size_t count)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (CountLines(log, std::string("Menu test: top is ") + menu) >= count)
-            return true;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
-
-// A tap short enough not to repeat, long enough for a frame's poll to see.
-bool Tap(const char* key)
-{
-    const bool done = RunXdotool({"keydown", key, "sleep", "0.15", "keyup", key});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    return done;
-}
-
 // The last logged item line that starts with prefix, or empty.
 std::string LastItem(const std::filesystem::path& log, const std::string& prefix)
 {
@@ -65,14 +32,17 @@ std::string LastItem(const std::filesystem::path& log, const std::string& prefix
 }
 
 // A running program of the test, killed when the test leaves early.
-class Run
+class ProgramRun
 {
 public:
-    Run(const std::string& home, const std::filesystem::path& product)
-        : mLog(product / "Logs" / "Log.txt"), mPid(Spawn(MARROWBY_TOSK_MENU_TEST_PATH, home))
+    // The previous run's log goes first: its lines must not count for this one.
+    ProgramRun(const std::string& home, const std::filesystem::path& product) : mLog(product / "Logs" / "Log.txt")
     {
+        std::error_code ignored;
+        std::filesystem::remove(mLog, ignored);
+        mPid = Spawn(MARROWBY_TOSK_MENU_TEST_PATH, home);
     }
-    ~Run()
+    ~ProgramRun()
     {
         if (mPid > 0)
         {
@@ -81,8 +51,8 @@ public:
             waitpid(mPid, &status, 0);
         }
     }
-    Run(const Run&) = delete;
-    Run& operator=(const Run&) = delete;
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
 
     // Up to the title menu, the window focused.
     void ReachTitle()
@@ -104,7 +74,8 @@ public:
         for (const char* key : keys)
             ASSERT_TRUE(Tap(key));
         ASSERT_TRUE(WaitForTop(mPid, mLog, menu, count)) << "no " << menu << ":\n" << ReadWhole(mLog);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // Input waits while the new menu fades in.
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
     }
 
     // Closes the window as its close button does and waits for a clean end.
@@ -119,7 +90,7 @@ public:
     }
 
     std::filesystem::path mLog;
-    pid_t mPid;
+    pid_t mPid = -1;
 };
 
 // The binding of key J ("ControlBindings.bnd" stores kind, device, index as
@@ -147,7 +118,7 @@ TEST(MarrowbyToskSettings, VSyncOffAndARebindAreSavedAndShownAgain)
     const std::filesystem::path bindings = product / "Config" / "ControlBindings.bnd";
     std::string rollForward;
     {
-        Run run(home.Path(), product);
+        ProgramRun run(home.Path(), product);
         ASSERT_NO_FATAL_FAILURE(run.ReachTitle());
         ASSERT_NO_FATAL_FAILURE(run.Keys({"Down", "Return"}, "OptionsMenu", 1));
         ASSERT_NO_FATAL_FAILURE(run.Keys({"Return"}, "VideoMenu", 1));
@@ -157,11 +128,11 @@ TEST(MarrowbyToskSettings, VSyncOffAndARebindAreSavedAndShownAgain)
         ASSERT_NO_FATAL_FAILURE(run.Keys({"Up", "Up", "Return", "Escape"}, "ConfirmationMenu", 1));
         ASSERT_NO_FATAL_FAILURE(run.Keys({"Left", "Left", "Return"}, "OptionsMenu", 2));
 
-        // Controls (the third row), Bindings, then up from Back to the last
-        // group (Gameplay), its first control and the capture.
+        // Controls (the third row), Bindings, then down from Back to the
+        // first group (the game's Gameplay), its first control and the capture.
         ASSERT_NO_FATAL_FAILURE(run.Keys({"Down", "Down", "Return"}, "ControlsMenu", 1));
         ASSERT_NO_FATAL_FAILURE(run.Keys({"Return"}, "ControlGroupsMenu", 1));
-        ASSERT_NO_FATAL_FAILURE(run.Keys({"Up", "Return", "Right", "Return"}, "BindingsMenu", 1));
+        ASSERT_NO_FATAL_FAILURE(run.Keys({"Down", "Return", "Right", "Return"}, "BindingsMenu", 1));
         ASSERT_NO_FATAL_FAILURE(run.Keys({"j"}, "ControlGroupsMenu", 2));
         rollForward = LastItem(run.mLog, "Roll Forward: ");
         ASSERT_FALSE(rollForward.empty()) << ReadWhole(run.mLog);
@@ -175,7 +146,7 @@ TEST(MarrowbyToskSettings, VSyncOffAndARebindAreSavedAndShownAgain)
     EXPECT_TRUE(HoldsKeyJ(ReadWhole(bindings)));
 
     {
-        Run run(home.Path(), product);
+        ProgramRun run(home.Path(), product);
         ASSERT_NO_FATAL_FAILURE(run.ReachTitle());
         ASSERT_NO_FATAL_FAILURE(run.Keys({"Down", "Return"}, "OptionsMenu", 1));
         ASSERT_NO_FATAL_FAILURE(run.Keys({"Return"}, "VideoMenu", 1));
@@ -184,7 +155,7 @@ TEST(MarrowbyToskSettings, VSyncOffAndARebindAreSavedAndShownAgain)
         ASSERT_NO_FATAL_FAILURE(run.Keys({"Down", "Down", "Return"}, "ControlsMenu", 1));
         ASSERT_NO_FATAL_FAILURE(run.Keys({"Return"}, "ControlGroupsMenu", 1));
         // Escape in the capture changes nothing; the list is shown again.
-        ASSERT_NO_FATAL_FAILURE(run.Keys({"Up", "Return", "Right", "Return"}, "BindingsMenu", 1));
+        ASSERT_NO_FATAL_FAILURE(run.Keys({"Down", "Return", "Right", "Return"}, "BindingsMenu", 1));
         ASSERT_NO_FATAL_FAILURE(run.Keys({"Escape"}, "ControlGroupsMenu", 2));
         EXPECT_EQ(LastItem(run.mLog, "Roll Forward: "), rollForward);
         ASSERT_NO_FATAL_FAILURE(run.Close());
