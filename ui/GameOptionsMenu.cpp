@@ -1,7 +1,5 @@
 #include "ui/GameOptionsMenu.h"
 
-#include "app/NBaseGame.h"
-#include "ui/ConfirmationMenu.h"
 #include "ui/NMenuMgr.h"
 #include "ui/StockMenuItems.h"
 
@@ -19,19 +17,8 @@ GameOptionsMenu::GameOptionsMenu()
 
 void GameOptionsMenu::Leave()
 {
-    NMenuMgr* manager = NMenuMgr::GetInstance();
-    NBaseGame* game = NBaseGame::GetInstance();
-    ConfirmationMenu* confirmation = mChanged && game ? game->CreateConfirmationMenu(true) : nullptr;
-    if (!confirmation)
-    {
-        manager->CloseMenu();
-        return;
-    }
-    confirmation->SetMessage(GetMenuText(kSection, "ConfirmChanges"));
-    confirmation->mUserData = this;
-    confirmation->mOnYes = &CloseTopMenuCallback;
-    confirmation->mOnNo = &CloseTopMenuCallback;
-    manager->OpenMenu(confirmation);
+    // The engine's page has nothing to apply: Yes leaves like No.
+    LeaveSettingsPage(*this, mChanged, kSection, &CloseTopMenuCallback);
 }
 
 void GameOptionsMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)

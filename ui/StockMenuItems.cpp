@@ -1,5 +1,7 @@
 #include "ui/StockMenuItems.h"
 
+#include "app/NBaseGame.h"
+#include "ui/ConfirmationMenu.h"
 #include "ui/NLocMgr.h"
 #include "ui/NMenu.h"
 #include "ui/NMenuFont.h"
@@ -58,4 +60,21 @@ NMenuUnderlay* AddCentredUnderlay(NMenu& menu, float minWidth)
 void CloseTopMenuCallback(void*)
 {
     NMenuMgr::GetInstance()->CloseMenu();
+}
+
+void LeaveSettingsPage(NMenu& page, bool changed, const char* section, void (*onYes)(void* page))
+{
+    NMenuMgr* manager = NMenuMgr::GetInstance();
+    NBaseGame* game = NBaseGame::GetInstance();
+    ConfirmationMenu* confirmation = changed && game ? game->CreateConfirmationMenu(true) : nullptr;
+    if (!confirmation)
+    {
+        manager->CloseMenu();
+        return;
+    }
+    confirmation->SetMessage(GetMenuText(section, "ConfirmChanges"));
+    confirmation->mUserData = &page;
+    confirmation->mOnYes = onYes;
+    confirmation->mOnNo = &CloseTopMenuCallback;
+    manager->OpenMenu(confirmation);
 }

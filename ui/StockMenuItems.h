@@ -31,6 +31,10 @@ NMenuItem* AddMenuSpinner(NMenu& menu, const NString& text, const char* id, floa
 NMenuUnderlay* AddCentredUnderlay(NMenu& menu, float minWidth = 960.0f);
 // Closes the top menu: the answer of a confirmation that leaves the menu under it.
 void CloseTopMenuCallback(void* userData);
+// Leaving a settings page: without a change it closes at once; else the
+// question section.ConfirmChanges (Yes, No, Cancel; Cancel selected) asks, Yes
+// runs onYes with the page, No closes the page and Cancel goes back to it.
+void LeaveSettingsPage(NMenu& page, bool changed, const char* section, void (*onYes)(void* page));
 // The id menus compare command ids with.
 inline NHashedString MenuCommandId(const char* key)
 {

@@ -2,7 +2,6 @@
 
 #include "app/EngineSettings.h"
 #include "app/NBaseGame.h"
-#include "ui/ConfirmationMenu.h"
 #include "ui/NMenuItem.h"
 #include "ui/NMenuMgr.h"
 #include "ui/NMenuQuad.h"
@@ -160,19 +159,7 @@ void VideoMenu::Spin(int32_t step)
 
 void VideoMenu::Leave()
 {
-    NMenuMgr* manager = NMenuMgr::GetInstance();
-    NBaseGame* game = NBaseGame::GetInstance();
-    ConfirmationMenu* confirmation = mChanged && game ? game->CreateConfirmationMenu(true) : nullptr;
-    if (!confirmation)
-    {
-        manager->CloseMenu();
-        return;
-    }
-    confirmation->SetMessage(GetMenuText(kSection, "ConfirmChanges"));
-    confirmation->mUserData = this;
-    confirmation->mOnYes = &VideoMenu::OnConfirmApply;
-    confirmation->mOnNo = &CloseTopMenuCallback;
-    manager->OpenMenu(confirmation);
+    LeaveSettingsPage(*this, mChanged, kSection, &VideoMenu::OnConfirmApply);
 }
 
 void VideoMenu::OnConfirmApply(void* menu)
