@@ -59,6 +59,7 @@ struct NAppServices
     NMenu* (*createMenu)(int32_t kind, bool flag) = nullptr;
     ConfirmationMenu* (*createConfirmationMenu)(bool withCancel) = nullptr;
     TextEntryMenu* (*createTextEntryMenu)(bool withCancel) = nullptr;
+    NMenu* (*createBindingsMenu)(NHashedString groupId, NHashedString controlId) = nullptr;
     // The menu backdrop's opacity 0..1 (0 with no menu open or no menus).
     float (*menuBackdropOpacity)() = nullptr;
 

@@ -363,6 +363,11 @@ NMenu* NBaseGame::CreateMenu(MenuKind kind, bool flag)
     return mServices.createMenu ? mServices.createMenu(kind, flag) : nullptr;
 }
 
+NMenu* NBaseGame::CreateBindingsMenu(NHashedString groupId, NHashedString controlId)
+{
+    return mServices.createBindingsMenu ? mServices.createBindingsMenu(groupId, controlId) : nullptr;
+}
+
 ConfirmationMenu* NBaseGame::CreateConfirmationMenu(bool withCancel)
 {
     return mServices.createConfirmationMenu ? mServices.createConfirmationMenu(withCancel) : nullptr;

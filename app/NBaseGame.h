@@ -258,6 +258,10 @@ public:
         kAccessibilityMenu,
         kAboutMenu,
         kLanguageMenu,
+        kBrightnessMenu,
+        kControlGroupsMenu,
+        kMouseMenu,
+        kJoysticksMenu,
     };
     NMenu* CreateMenu(MenuKind kind, bool flag = false);
     virtual NMenu* CreateTitleMenu(bool demo) { return CreateMenu(kTitleMenu, demo); }
@@ -271,6 +275,12 @@ public:
     virtual NMenu* CreateAccessibilityMenu() { return CreateMenu(kAccessibilityMenu); }
     virtual NMenu* CreateAboutMenu() { return CreateMenu(kAboutMenu); }
     virtual NMenu* CreateLanguageMenu() { return CreateMenu(kLanguageMenu); }
+    virtual NMenu* CreateBrightnessMenu() { return CreateMenu(kBrightnessMenu); }
+    virtual NMenu* CreateControlGroupsMenu() { return CreateMenu(kControlGroupsMenu); }
+    virtual NMenu* CreateMouseMenu() { return CreateMenu(kMouseMenu); }
+    virtual NMenu* CreateJoysticksMenu() { return CreateMenu(kJoysticksMenu); }
+    // The capture screen for one control of a registered group.
+    virtual NMenu* CreateBindingsMenu(NHashedString groupId, NHashedString controlId);
     virtual ConfirmationMenu* CreateConfirmationMenu(bool withCancel);
     virtual TextEntryMenu* CreateTextEntryMenu(bool withCancel);
     virtual int32_t GetVesperId() const { return 0; }

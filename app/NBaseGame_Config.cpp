@@ -18,6 +18,27 @@ NHashedString Id(const char* text)
 {
     return NHashedString::FromText(text);
 }
+
+// The range and step a menu slider of a float setting moves in.
+void SetSliderRange(NConfigVarMgr& vars, NHashedString section, const char* key, float minimum, float maximum,
+                    float step)
+{
+    NConfigVar& var = vars.GetVar(section, Id(key));
+    var.mMinimum = NConfigValue::Of(minimum);
+    var.mMaximum = NConfigValue::Of(maximum);
+    var.mStep = NConfigValue::Of(step);
+    var.mHasRange = true;
+}
+
+// Colour modes 0 (none) to 4, as the accessibility menu names them; a step
+// past either end comes round to the other.
+constexpr int32_t kColorBlindModes = 5;
+
+void OnColorBlindTypeChanged()
+{
+    NConfigVar& var = EngineSettings::Var("Accessibility", "ColorBlindType");
+    var.mValue.mInt = ((var.mValue.mInt % kColorBlindModes) + kColorBlindModes) % kColorBlindModes;
+}
 } // namespace
 
 void NBaseGame::registerConfigVars()
@@ -79,6 +100,24 @@ void NBaseGame::registerConfigVars()
     vars.RegisterBool(input, Id("UsePreferredController"), true, nullptr);
     vars.RegisterName(input, Id("GlyphSet"), gEmptyNameId, &OnGlyphSetChanged);
     vars.RegisterBool(input, Id("ShowDeviceGUIDs"), false, nullptr);
+
+    // The settings menus' sliders move within these.
+    SetSliderRange(vars, video, "Brightness", -1.0f, 1.0f, 0.05f);
+    for (const char* key : {"Volume", "MusicVolume", "SoundVolume"})
+        SetSliderRange(vars, audio, key, 0.0f, 1.0f, 0.05f);
+    SetSliderRange(vars, input, "MouseScalar", -5.0f, 5.0f, 0.25f);
+    SetSliderRange(vars, input, "MouseAccel", 0.0f, 1.0f, 0.05f);
+    SetSliderRange(vars, input, "MousePivot", 1.0f, 20.0f, 0.5f);
+
+    const NHashedString accessibility = Id("Accessibility");
+    vars.RegisterFloat(accessibility, Id("ColorBlindCorrection"), 0.0f, nullptr);
+    vars.RegisterFloat(accessibility, Id("ColorBlindSimulation"), 0.0f, nullptr);
+    vars.RegisterFloat(accessibility, Id("ScreenShake"), 1.0f, nullptr);
+    vars.RegisterFloat(accessibility, Id("Flashing"), 1.0f, nullptr);
+    for (const char* key : {"ColorBlindCorrection", "ColorBlindSimulation", "ScreenShake", "Flashing"})
+        SetSliderRange(vars, accessibility, key, 0.0f, 1.0f, 0.05f);
+    vars.RegisterInt(accessibility, Id("ColorBlindType"), 0);
+    vars.GetVar(accessibility, Id("ColorBlindType")).mCallback = &OnColorBlindTypeChanged;
 
     // [Online] ServiceHost: "host" or "host:port" of the event web service;
     // the default is a reserved name that never resolves. online/NServiceClient

@@ -8,6 +8,7 @@
 #include "entity/CommandText.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NEntity.h"
+#include "game/BrackwinOptionsMenu.h"
 #include "game/BrackwinWorld.h"
 #include "game/CameraShake.h"
 #include "game/DialogConnection.h"
@@ -228,6 +229,13 @@ NFont* BrackwinApp::GetMenuFont() const
 NFont* BrackwinApp::GetGameFont() const
 {
     return mGameFont;
+}
+
+NMenu* BrackwinApp::CreateOptionsMenu()
+{
+    auto* options = new BrackwinOptionsMenu();
+    options->BuildItems();
+    return options;
 }
 
 NMaterial* BrackwinApp::CreateMenuUnderlayMaterial()

@@ -53,6 +53,8 @@ public:
     bool IsConsoleAllowedInDemoMode() const override { return true; }
     // The game's underlay panel behind the menus.
     NMaterial* CreateMenuUnderlayMaterial() override;
+    // The engine's options with the language and about entries.
+    NMenu* CreateOptionsMenu() override;
 
     // ---- Fonts and HUD glyphs ----
     // After the engine's glyph sets: the menu font, the game font and the HUD

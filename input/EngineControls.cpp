@@ -128,6 +128,12 @@ void CreateEngineControls()
     controls->AddGroup(Id("GameTimeSubs"), false, false, false, true);
     for (const char* name : {"Accept", "Cancel", "Click"})
         controls->AddControl(Id("GameTimeSubs"), Id(name), true);
+
+    for (const char* group : {"General", "Utility", "Menus", "VisOnly", "GameTimeSubs"})
+    {
+        if (NControlGroup* engineGroup = controls->GetGroup(Id(group)))
+            engineGroup->mEngine = 1;
+    }
 }
 
 void BindEngineDefaults()

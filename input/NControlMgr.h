@@ -66,6 +66,7 @@ struct NControlGroup
     uint8_t mBlockedByTasks = 0; // reads as idle while a blocking task runs
     uint8_t mRebindable = 0;     // the player may edit its bindings
     uint8_t mPerFrame = 0;       // updated once per frame, else in every fixed step
+    uint8_t mEngine = 0;         // an engine group: its names are in "EngineControls", not "Controls"
 };
 
 // A two-dimensional stick made of four controls of one group.

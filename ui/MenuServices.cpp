@@ -4,9 +4,20 @@
 #include "app/NBaseGame.h"
 #include "app/NConsoleCommands.h"
 #include "audio/NAudioMgr.h"
+#include "ui/AboutMenu.h"
+#include "ui/AccessibilityMenu.h"
+#include "ui/AudioMenu.h"
+#include "ui/BindingsMenu.h"
+#include "ui/BrightnessMenu.h"
 #include "ui/ConfirmationMenu.h"
 #include "render/NPictureMaterials.h"
 #include "ui/NConsoleBackdrop.h"
+#include "ui/ControlGroupsMenu.h"
+#include "ui/ControlsMenu.h"
+#include "ui/GameOptionsMenu.h"
+#include "ui/JoysticksMenu.h"
+#include "ui/LanguageMenu.h"
+#include "ui/MouseMenu.h"
 #include "ui/NLogoSplashCinematic.h"
 #include "ui/NMenu.h"
 #include "ui/NMenuMgr.h"
@@ -16,6 +27,7 @@
 #include "ui/PauseMenu.h"
 #include "ui/TextEntryMenu.h"
 #include "ui/TitleMenu.h"
+#include "ui/VideoMenu.h"
 
 namespace
 {
@@ -117,9 +129,36 @@ NMenu* CreateMenu(int32_t kind, bool)
         options->BuildItems();
         return options;
     }
+    case NBaseGame::kVideoMenu:
+        return new VideoMenu();
+    case NBaseGame::kAudioMenu:
+        return new AudioMenu();
+    case NBaseGame::kControlsMenu:
+        return new ControlsMenu();
+    case NBaseGame::kGameOptionsMenu:
+        return new GameOptionsMenu();
+    case NBaseGame::kAboutMenu:
+        return new AboutMenu();
+    case NBaseGame::kControlGroupsMenu:
+        return new ControlGroupsMenu();
+    case NBaseGame::kMouseMenu:
+        return new MouseMenu();
+    case NBaseGame::kBrightnessMenu:
+        return new BrightnessMenu();
+    case NBaseGame::kAccessibilityMenu:
+        return new AccessibilityMenu();
+    case NBaseGame::kLanguageMenu:
+        return new LanguageMenu();
+    case NBaseGame::kJoysticksMenu:
+        return new JoysticksMenu();
     default:
         return nullptr;
     }
+}
+
+NMenu* CreateBindings(NHashedString groupId, NHashedString controlId)
+{
+    return new BindingsMenu(groupId, controlId);
 }
 
 ConfirmationMenu* CreateConfirmation(bool withCancel)
@@ -175,6 +214,7 @@ void InstallMenus(NAppServices& services, NConsoleSubsystems* console, const NMe
     services.createMenu = &CreateMenu;
     services.createConfirmationMenu = &CreateConfirmation;
     services.createTextEntryMenu = &CreateTextEntry;
+    services.createBindingsMenu = &CreateBindings;
     services.createLogoSplash = &CreateLogoSplash;
     services.createLeadIn = &CreateLeadIn;
     services.setCinematicDuration = &SetCinematicDuration;

@@ -83,10 +83,18 @@ void NMenu::SelectItem(int32_t index)
 
 NMenuUnderlay* NMenu::AddUnderlay(float marginX, float marginY)
 {
+    return AddUnderlay(marginX, marginY, 0, GetItemCount());
+}
+
+NMenuUnderlay* NMenu::AddUnderlay(float marginX, float marginY, int32_t first, int32_t end)
+{
     float min[2] = {10000.0f, 10000.0f};
     float max[2] = {-10000.0f, -10000.0f};
-    for (NMenuItem* item : mItems)
-        item->ExpandBounds(min, max);
+    for (int32_t i = first; i < end; ++i)
+    {
+        if (const NMenuItem* item = GetItem(i))
+            item->ExpandBounds(min, max);
+    }
     auto* underlay = new NMenuUnderlay();
     underlay->mCenterX = (min[0] + max[0]) * 0.5f;
     underlay->mCenterY = (min[1] + max[1]) * 0.5f;
@@ -103,6 +111,16 @@ void NMenu::ClearUnderlays()
     for (NMenuUnderlay* underlay : mUnderlays)
         delete underlay;
     mUnderlays.Clear();
+}
+
+void NMenu::ClearItems()
+{
+    for (NMenuItem* item : mItems)
+        delete item;
+    mItems.Clear();
+    mActive = -1;
+    mDragging = false;
+    ClearUnderlays();
 }
 
 NColor32 NMenu::GetItemColor(const NMenuItem* item) const

@@ -60,7 +60,11 @@ public:
     // An underlay centred on the items' bounding box, larger by the margins
     // on each side.
     NMenuUnderlay* AddUnderlay(float marginX, float marginY);
+    // The same around the items first .. end - 1 only.
+    NMenuUnderlay* AddUnderlay(float marginX, float marginY, int32_t first, int32_t end);
     void ClearUnderlays();
+    // Deletes every item and underlay for a rebuild; the selected index stays.
+    void ClearItems();
     // Makes the item the selection and runs its OnSelected (nothing outside the list).
     void SelectItem(int32_t index);
     // The colour an item is drawn in (and its quad's "SelectionColor").

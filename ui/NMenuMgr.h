@@ -43,6 +43,8 @@ struct NMenuEnvironment
     NMaterialInterface* (*createBackdropMaterial)() = nullptr;
     // The logo splash's flat logo; without it the splash draws no logo quad.
     NMaterialInterface* (*createLogoMaterial)() = nullptr;
+    // The brightness calibration picture (an NCalibrationImageInterface).
+    NMaterialInterface* (*createCalibrationMaterial)() = nullptr;
 };
 
 struct NMenuRequest

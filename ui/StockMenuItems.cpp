@@ -1,10 +1,16 @@
 #include "ui/StockMenuItems.h"
 
+#include "app/NBaseGame.h"
+#include "ui/ConfirmationMenu.h"
 #include "ui/NLocMgr.h"
 #include "ui/NMenu.h"
 #include "ui/NMenuFont.h"
 #include "ui/NMenuItem.h"
 #include "ui/NMenuMgr.h"
+#include "ui/NMenuQuad.h"
+
+#include <algorithm>
+#include <cmath>
 
 NString GetMenuText(const char* section, const char* key)
 {
@@ -30,4 +36,45 @@ NMenuItem* AddMenuLabel(NMenu& menu, const NString& text, float x, float y, int3
 {
     return menu.AddItem(
         new NMenuLabel(text, x, y, alignment, NMenuMgr::GetMenuFont(), GetMenuTextScale(scale), gNullNameId));
+}
+
+NMenuItem* AddMenuSpinner(NMenu& menu, const NString& text, const char* id, float x, float y, int32_t alignment,
+                          float scale)
+{
+    NMenuItem* spinner = menu.AddItem(new NMenuItem(text, x, y, alignment, NMenuMgr::GetMenuFont(),
+                                                    GetMenuTextScale(scale), MenuCommandId(id)));
+    spinner->mClickKind = NMenuItem::kClickLeftRight;
+    return spinner;
+}
+
+NMenuUnderlay* AddCentredUnderlay(NMenu& menu, float minWidth)
+{
+    NMenuUnderlay* underlay = menu.AddUnderlay(80.0f, 64.0f);
+    const float moved = std::fabs(512.0f - underlay->mCenterX);
+    underlay->mCenterX = 512.0f;
+    underlay->mWidth = std::max(minWidth, underlay->mWidth + moved);
+    underlay->UpdateLayout();
+    return underlay;
+}
+
+void CloseTopMenuCallback(void*)
+{
+    NMenuMgr::GetInstance()->CloseMenu();
+}
+
+void LeaveSettingsPage(NMenu& page, bool changed, const char* section, void (*onYes)(void* page))
+{
+    NMenuMgr* manager = NMenuMgr::GetInstance();
+    NBaseGame* game = NBaseGame::GetInstance();
+    ConfirmationMenu* confirmation = changed && game ? game->CreateConfirmationMenu(true) : nullptr;
+    if (!confirmation)
+    {
+        manager->CloseMenu();
+        return;
+    }
+    confirmation->SetMessage(GetMenuText(section, "ConfirmChanges"));
+    confirmation->mUserData = &page;
+    confirmation->mOnYes = onYes;
+    confirmation->mOnNo = &CloseTopMenuCallback;
+    manager->OpenMenu(confirmation);
 }

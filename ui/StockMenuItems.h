@@ -11,6 +11,7 @@
 
 class NMenu;
 class NMenuItem;
+class NMenuUnderlay;
 
 // The text of file "Menus", section, key in the current language.
 NString GetMenuText(const char* section, const char* key);
@@ -21,6 +22,19 @@ NMenuItem* AddMenuButton(NMenu& menu, const char* section, const char* key, floa
                          int32_t alignment = 0, float scale = 1.0f);
 // A label (never selected) with a text of its own.
 NMenuItem* AddMenuLabel(NMenu& menu, const NString& text, float x, float y, int32_t alignment, float scale);
+// A spinner: an entry whose text the menu rebuilds, stepped by left and
+// right (a click steps by the half clicked).
+NMenuItem* AddMenuSpinner(NMenu& menu, const NString& text, const char* id, float x, float y, int32_t alignment = 0,
+                          float scale = 1.0f);
+// The standard underlay (margins 80 and 64) moved to be centred on x = 512,
+// its width at least minWidth and grown by the distance it moved.
+NMenuUnderlay* AddCentredUnderlay(NMenu& menu, float minWidth = 960.0f);
+// Closes the top menu: the answer of a confirmation that leaves the menu under it.
+void CloseTopMenuCallback(void* userData);
+// Leaving a settings page: without a change it closes at once; else the
+// question section.ConfirmChanges (Yes, No, Cancel; Cancel selected) asks, Yes
+// runs onYes with the page, No closes the page and Cancel goes back to it.
+void LeaveSettingsPage(NMenu& page, bool changed, const char* section, void (*onYes)(void* page));
 // The id menus compare command ids with.
 inline NHashedString MenuCommandId(const char* key)
 {

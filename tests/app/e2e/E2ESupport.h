@@ -276,6 +276,41 @@ inline bool RunXdotool(const std::vector<std::string>& args)
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Counts the lines of the menu test program's log saying that menu became the top one.
+inline size_t CountTops(const std::filesystem::path& log, const char* menu)
+{
+    const std::string text = ReadWhole(log);
+    const std::string line = std::string("Menu test: top is ") + menu + "\r\n";
+    size_t count = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++count;
+    return count;
+}
+
+// Waits until menu has become the top menu count times.
+inline bool WaitForTop(pid_t pid, const std::filesystem::path& log, const char* menu, size_t count)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (CountTops(log, menu) >= count)
+            return true;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// A tap short enough not to repeat, long enough for a frame's poll to see.
+inline bool Tap(const char* key)
+{
+    const bool done = RunXdotool({"keydown", key, "sleep", "0.15", "keyup", key});
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    return done;
+}
+
 // The window titled title that pid made, waiting for it to appear; 0 when none.
 inline Window WaitForWindowOf(pid_t pid, const char* title, std::chrono::seconds limit)
 {

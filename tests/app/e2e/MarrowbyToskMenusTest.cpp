@@ -19,33 +19,6 @@ namespace
 {
 using namespace e2e;
 
-// Counts the lines saying that menu became the top one.
-size_t CountTops(const std::filesystem::path& log, const char* menu)
-{
-    const std::string text = ReadWhole(log);
-    const std::string line = std::string("Menu test: top is ") + menu + "\r\n";
-    size_t count = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++count;
-    return count;
-}
-
-// Waits until menu has become the top menu count times.
-bool WaitForTop(pid_t pid, const std::filesystem::path& log, const char* menu, size_t count)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (CountTops(log, menu) >= count)
-            return true;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
-
 // The test program in its own user folder with a small window, in real time
 // (no fixed engine rate): the logo lasts its 4.5 s and a held key repeats
 // after its delay, as for a player. Killed when left running.

@@ -3,7 +3,9 @@
 // TitleMenu", ..., "Menu test: top is none"), when its logo splash begins
 // and ends (with the seconds it ran) and which of the game's entities a new
 // game spawned, so an end-to-end test driving the real keyboard can follow
-// the menus. Everything else is the program's.
+// the menus. The settings screens also list their items' texts ("Menu test:
+// item ...") when they become the top, so a test can read what they show.
+// Everything else is the program's.
 
 #include "core/NLog.h"
 #include "entity/EntitySpawn.h"
@@ -12,12 +14,17 @@
 #include "game/GameEndMenu.h"
 #include "game/WorldTree.h"
 #include "game/program/ToskProgram.h"
+#include "ui/BindingsMenu.h"
 #include "ui/ConfirmationMenu.h"
+#include "ui/ControlGroupsMenu.h"
+#include "ui/ControlsMenu.h"
+#include "ui/NMenuItem.h"
 #include "ui/NLogoSplashCinematic.h"
 #include "ui/NMenuMgr.h"
 #include "ui/OptionsMenu.h"
 #include "ui/PauseMenu.h"
 #include "ui/TitleMenu.h"
+#include "ui/VideoMenu.h"
 
 #include <cstdio>
 #include <string>
@@ -40,7 +47,20 @@ const char* NameOf(const NMenu* menu)
         return "GameEndMenu";
     if (dynamic_cast<const DemoIdleMenu*>(menu))
         return "DemoIdleMenu";
+    if (dynamic_cast<const VideoMenu*>(menu))
+        return "VideoMenu";
+    if (dynamic_cast<const ControlsMenu*>(menu))
+        return "ControlsMenu";
+    if (dynamic_cast<const ControlGroupsMenu*>(menu))
+        return "ControlGroupsMenu";
+    if (dynamic_cast<const BindingsMenu*>(menu))
+        return "BindingsMenu";
     return "another menu";
+}
+
+bool ListsItems(const NMenu* menu)
+{
+    return dynamic_cast<const VideoMenu*>(menu) || dynamic_cast<const ControlGroupsMenu*>(menu);
 }
 
 class LoggedLogoSplash : public NLogoSplashCinematic
@@ -85,6 +105,10 @@ public:
         mTop = top;
         const std::string line = std::string("Menu test: top is ") + NameOf(top);
         WriteLogLine(line.c_str());
+        if (!ListsItems(top))
+            return;
+        for (const NMenuItem* item : top->mItems)
+            WriteLogLine((std::string("Menu test: item ") + item->mText.GetText()).c_str());
     }
 
 private:

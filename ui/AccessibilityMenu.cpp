@@ -1,0 +1,96 @@
+#include "ui/AccessibilityMenu.h"
+
+#include "app/EngineSettings.h"
+#include "app/NBaseGame.h"
+#include "ui/NMenuItem.h"
+#include "ui/NMenuMgr.h"
+#include "ui/NMenuSlider.h"
+#include "ui/StockMenuItems.h"
+
+#include <cstdio>
+
+namespace
+{
+const char* const kSection = "AccessibilityMenu";
+
+bool HighPerfAllows()
+{
+    const NBaseGame* game = NBaseGame::GetInstance();
+    return game && game->IsBrightnessAvailable();
+}
+} // namespace
+
+AccessibilityMenu::AccessibilityMenu()
+{
+    AddMenuButton(*this, "BrightnessMenu", "Back", 80.0f, 680.81f, 4, 0.65f);
+    static const struct
+    {
+        float y;
+        const char* var;
+        const char* label;
+        bool highPerfOnly;
+    } kSliders[] = {
+        {571.6f, "ColorBlindCorrection", "Correction", true},
+        {608.0f, "ColorBlindSimulation", "Simulation", true},
+        {644.4f, "ScreenShake", "ScreenShake", false},
+        {680.8f, "Flashing", "Flashing", false},
+    };
+    const NHashedString section = NHashedString::FromText("Accessibility");
+    for (const auto& slider : kSliders)
+    {
+        NMenuConfigSlider* item =
+            CreateMenuWidget(*this, 624.0f, slider.y, 0.5f, 0.5f, 1.0f, section, NHashedString::FromText(slider.var),
+                             GetMenuText(kSection, slider.label), NString(), nullptr, "%+.2f", "%+.2f");
+        if (slider.highPerfOnly && !HighPerfAllows())
+            item->mEnabled = false;
+    }
+    mColorBlindType = EngineSettings::GetInt("Accessibility", "ColorBlindType");
+    mModeSpinner = AddMenuSpinner(*this, FormatMode(), "Spinner_Mode", 80.0f, 571.59f, 4, 0.65f);
+    mModeSpinner->mEnabled = HighPerfAllows();
+    AddCentredUnderlay(*this);
+    mPreview.AddFrame(*this);
+}
+
+NString AccessibilityMenu::FormatMode() const
+{
+    char key[24];
+    snprintf(key, sizeof(key), "Mode%d", mColorBlindType);
+    return NString("< ") + GetMenuText(kSection, "Mode") + ": " + GetMenuText(kSection, key) + " >";
+}
+
+void AccessibilityMenu::Spin(int32_t step)
+{
+    if (GetSelectedItem() != mModeSpinner)
+        return;
+    NConfigVar& var = EngineSettings::Var("Accessibility", "ColorBlindType");
+    const int32_t stored = var.mValue.mInt;
+    mColorBlindType += step;
+    var.mValue.mInt = mColorBlindType;
+    if (mColorBlindType != stored)
+        NConfigVarMgr::GetInstance().NotifyChanged(var);
+    mColorBlindType = EngineSettings::GetInt("Accessibility", "ColorBlindType");
+    mModeSpinner->SetText(FormatMode());
+}
+
+void AccessibilityMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
+{
+    NMenu::HandleInput(message, pointer);
+    mPreview.Follow(message);
+    switch (message)
+    {
+    case kMenuLeft:
+        Spin(-1);
+        break;
+    case kMenuRight:
+        Spin(1);
+        break;
+    case kMenuAccept:
+        if (GetSelectedItem() == mModeSpinner)
+            Spin(1);
+        else if (mSelected == 0)
+            NMenuMgr::GetInstance()->CloseMenu();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,39 @@
+#include "ui/AudioMenu.h"
+
+#include "ui/NMenuMgr.h"
+#include "ui/NMenuSlider.h"
+#include "ui/StockMenuItems.h"
+
+namespace
+{
+const char* const kSection = "AudioMenu";
+} // namespace
+
+AudioMenu::AudioMenu()
+{
+    AddMenuButton(*this, kSection, "Back", 512.0f, 576.0f);
+    static const struct
+    {
+        float y;
+        const char* var;
+        const char* label;
+    } kSliders[] = {
+        {256.0f, "Volume", "Volume"},
+        {320.0f, "MusicVolume", "VolumeBGM"},
+        {384.0f, "SoundVolume", "VolumeSFX"},
+    };
+    const NHashedString audio = NHashedString::FromText("Audio");
+    for (const auto& slider : kSliders)
+    {
+        CreateMenuWidget(*this, 332.8f, slider.y, 0.5f, 0.8f, 1.0f, audio, NHashedString::FromText(slider.var),
+                         GetMenuText(kSection, slider.label), NString(), nullptr, "%.2f", "%.2f");
+    }
+    AddCentredUnderlay(*this);
+}
+
+void AudioMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
+{
+    NMenu::HandleInput(message, pointer);
+    if (message == kMenuAccept && mSelected == 0)
+        NMenuMgr::GetInstance()->CloseMenu();
+}

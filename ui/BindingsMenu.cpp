@@ -1,0 +1,107 @@
+#include "ui/BindingsMenu.h"
+
+#include "app/NBaseGame.h"
+#include "input/NControlBinding.h"
+#include "input/NControlMgr.h"
+#include "input/NDeviceTranslations.h"
+#include "input/NInputHandler.h"
+#include "ui/NLocMgr.h"
+#include "ui/NMenuItem.h"
+#include "ui/NMenuMgr.h"
+#include "ui/StockMenuItems.h"
+
+namespace
+{
+const char* const kSection = "BindingsMenu";
+// SDL scancodes; the handler turns them into the build's key codes.
+constexpr int32_t kScancodeEscape = 41;
+constexpr int32_t kScancodeBackspace = 42;
+
+void SetCapturing(bool capturing)
+{
+    if (NBaseGame* game = NBaseGame::GetInstance())
+        game->SetInputCaptureMenuOpen(capturing);
+}
+
+// The instruction with the control's name in place of its "%s". The text
+// comes from the string files, so it is never given to printf: only the
+// first "%s" takes the name, and "%%" reads as "%".
+NString FillInstruction(const NString& format, const NString& name)
+{
+    const int at = format.Find(NString("%s"));
+    if (at < 0)
+        return format.Replace(NString("%%"), NString("%"));
+    const NString before = format.Left(at).Replace(NString("%%"), NString("%"));
+    const NString after = format.Mid(at + 2, format.GetByteLength() - at - 2).Replace(NString("%%"), NString("%"));
+    return before + name + after;
+}
+} // namespace
+
+BindingsMenu::BindingsMenu(NHashedString groupId, NHashedString controlId) : mGroupId(groupId), mControlId(controlId)
+{
+    SetCapturing(true);
+    NBaseGame::DeinitInput();
+    NBaseGame::InitInput();
+    // The new handler starts from empty snapshots: read the devices twice so
+    // that a key still held from choosing the control (Accept) is not new.
+    NInputHandler* input = NInputHandler::GetInstance();
+    input->Poll(0.0f);
+    input->Poll(0.0f);
+    mCancelLocked = true;
+
+    const NControlGroup* group = NControlMgr::GetInstance()->GetGroup(groupId);
+    const NHashedString file = NHashedString::FromText(group && group->mEngine ? "EngineControls" : "Controls");
+    const NString name = NLocMgr::GetInstance()->GetString(file, groupId, controlId);
+    const NString text = FillInstruction(GetMenuText(kSection, "HowTo"), name).ExpandNewlineEscapes();
+    AddItem(new NMenuItem(text, 512.0f, 128.0f, 2, NMenuMgr::GetMenuFont(), GetMenuTextScale(1.0f), gNullNameId));
+    AddUnderlay(80.0f, 64.0f);
+}
+
+BindingsMenu::~BindingsMenu()
+{
+    SetCapturing(false);
+}
+
+NControlBinding BindingsMenu::NormaliseCapturedBinding(const NControlBinding& captured)
+{
+    const NDeviceTranslationSet& device = NDeviceTranslations::GetInstance()->GetActiveDevice();
+    for (const NDeviceTranslation& row : device.mRows)
+    {
+        if (!NControlBinding::Differs(row.mNewInput, captured))
+            return row.mDefaultInput;
+    }
+    return captured;
+}
+
+void BindingsMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
+{
+    NMenu::HandleInput(message, pointer);
+    if (message == kMenuOpened)
+    {
+        SelectItem(0);
+        return;
+    }
+    if (message != kMenuFrame || mDone)
+        return;
+    const NInputHandler* input = NInputHandler::GetInstance();
+    NMenuMgr* manager = NMenuMgr::GetInstance();
+    if (input->IsKeyPressed(input->KeyCodeOf(kScancodeEscape)))
+    {
+        mDone = true;
+        manager->CloseMenu();
+        return;
+    }
+    if (input->IsKeyPressed(input->KeyCodeOf(kScancodeBackspace)))
+    {
+        mDone = true;
+        NControlMgr::GetInstance()->ClearBindings(mGroupId, mControlId);
+        manager->CloseMenu();
+        return;
+    }
+    NControlBinding captured;
+    if (!input->CaptureNewInput(captured))
+        return;
+    mDone = true;
+    NControlMgr::GetInstance()->Bind(mGroupId, mControlId, NormaliseCapturedBinding(captured));
+    manager->CloseMenu();
+}

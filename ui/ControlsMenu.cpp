@@ -1,0 +1,52 @@
+#include "ui/ControlsMenu.h"
+
+#include "app/NBaseGame.h"
+#include "ui/NMenuMgr.h"
+#include "ui/StockMenuItems.h"
+
+namespace
+{
+const char* const kSection = "ControlsMenu";
+} // namespace
+
+ControlsMenu::ControlsMenu()
+{
+    NBaseGame::DeinitInput();
+    NBaseGame::InitInput();
+    float y = 300.0f;
+    for (const char* key : {"Bindings", "Mouse", "Joysticks", "Back"})
+    {
+        AddMenuButton(*this, kSection, key, 512.0f, y);
+        y += 56.0f;
+    }
+    AddUnderlay(80.0f, 64.0f);
+}
+
+void ControlsMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
+{
+    NMenu::HandleInput(message, pointer);
+    if (message != kMenuAccept)
+        return;
+    NMenuMgr* manager = NMenuMgr::GetInstance();
+    NBaseGame* game = NBaseGame::GetInstance();
+    switch (mSelected)
+    {
+    case 0:
+        if (game)
+            manager->OpenMenu(game->CreateControlGroupsMenu());
+        break;
+    case 1:
+        if (game)
+            manager->OpenMenu(game->CreateMouseMenu());
+        break;
+    case 2:
+        if (game)
+            manager->OpenMenu(game->CreateJoysticksMenu());
+        break;
+    case 3:
+        manager->CloseMenu();
+        break;
+    default:
+        break;
+    }
+}

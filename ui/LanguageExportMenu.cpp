@@ -1,0 +1,125 @@
+#include "ui/LanguageExportMenu.h"
+
+#include "app/NBaseGame.h"
+#include "core/FileUtil.h"
+#include "ui/NLocMgr.h"
+#include "ui/NMenuFont.h"
+#include "ui/NMenuItem.h"
+#include "ui/NMenuMgr.h"
+#include "ui/NMenuQuad.h"
+#include "ui/StockMenuItems.h"
+
+namespace
+{
+const char* const kSection = "LanguageMenu";
+
+void CloseTop(void*)
+{
+    NMenuMgr::GetInstance()->CloseMenu();
+}
+} // namespace
+
+LanguageExportMenu::LanguageExportMenu()
+{
+    AddMenuButton(*this, kSection, "Export", 320.0f, 640.0f, 0, 0.65f);
+    AddMenuButton(*this, kSection, "Back", 704.0f, 640.0f, 0, 0.65f);
+    NMenuUnderlay* underlay = AddUnderlay(80.0f, 64.0f);
+    underlay->mCenterX = 512.0f;
+    underlay->mCenterY = 384.0f;
+    underlay->mWidth = 1024.0f;
+    underlay->mHeight = 768.0f;
+    underlay->UpdateLayout();
+    const NBaseGame* game = NBaseGame::GetInstance();
+    // The title goes in by replacement: the text is never a printf format.
+    helpText = GetMenuText(kSection, "ExportHelp")
+                   .Replace(NString("%s"), NString(game ? game->GetTitle() : ""))
+                   .ExpandNewlineEscapes();
+}
+
+NString LanguageExportMenu::Export()
+{
+    NLocMgr* loc = NLocMgr::GetInstance();
+    if (!loc->ExportCsv())
+        return NString();
+    char folder[kMaxPathBytes];
+    if (!NLocMgr::GetLocalizationFolder(folder, true))
+        return NString();
+    return NString(folder) + "English\\";
+}
+
+void LanguageExportMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
+{
+    NMenu::HandleInput(message, pointer);
+    if (message == kMenuFrame)
+    {
+        if (NMenuFont* font = NMenuMgr::GetMenuFont())
+        {
+            const float scale = GetMenuTextScale(0.5f);
+            const NColor32 white{255, 255, 255, 255};
+            font->DrawTextShadowed(helpText, 64.0f, 64.0f, scale, scale, white, white, false, 1.0f, 1.0f,
+                                   NColor32{0, 0, 0, 255});
+        }
+        return;
+    }
+    if (message != kMenuAccept)
+        return;
+    const NMenuItem* selected = GetSelectedItem();
+    if (!selected)
+        return;
+    if (selected->mId == MenuCommandId("Back"))
+    {
+        NMenuMgr::GetInstance()->CloseMenu();
+        return;
+    }
+    if (selected->mId != MenuCommandId("Export"))
+        return;
+    const NString folder = Export();
+    auto* report = new OKConfirmationMenu();
+    // The folder goes in by replacement: neither text is a printf format.
+    report->SetMessage(folder.IsEmpty() ? GetMenuText(kSection, "ExportFailed").ExpandNewlineEscapes()
+                                         : GetMenuText(kSection, "Exported").ExpandNewlineEscapes().Replace(
+                                               NString("%s"), folder));
+    report->callback = &CloseTop;
+    report->callbackContext = this;
+    NMenuMgr::GetInstance()->OpenMenu(report);
+}
+
+OKConfirmationMenu::OKConfirmationMenu()
+{
+    AddItem(new NMenuItem(GetMenuText("ConfirmationMenu", "OK"), 512.0f, 496.0f, 0, NMenuMgr::GetMenuFont(),
+                          GetMenuTextScale(0.65f), gNullNameId));
+    messageLabel = AddMenuLabel(*this, NString(), 512.0f, 328.0f, 0, 0.5f);
+    AddUnderlay(80.0f, 64.0f);
+}
+
+void OKConfirmationMenu::SetMessage(const NString& message)
+{
+    messageLabel->SetText(message);
+    ClearUnderlays();
+    AddUnderlay(80.0f, 64.0f);
+}
+
+void OKConfirmationMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
+{
+    NMenu::HandleInput(message, pointer);
+    switch (message)
+    {
+    case kMenuAccept:
+        if (mSelected == 0)
+        {
+            NMenuMgr::GetInstance()->CloseMenu();
+            if (callback && callbackContext)
+                callback(callbackContext);
+        }
+        break;
+    case kMenuCancel:
+        if (callback && callbackContext)
+            callback(callbackContext);
+        break;
+    case kMenuOpened:
+        SelectItem(0);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,224 @@
+#include "ui/VideoMenu.h"
+
+#include "app/EngineSettings.h"
+#include "app/NBaseGame.h"
+#include "ui/NMenuItem.h"
+#include "ui/NMenuMgr.h"
+#include "ui/NMenuQuad.h"
+#include "ui/StockMenuItems.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+const char* const kSection = "VideoMenu";
+
+enum : int32_t
+{
+    kBack,
+    kResolution,
+    kWindowing,
+    kVSync,
+    kBrightness,
+};
+
+// "< label: value >" from two texts of the section.
+NString SpinnerText(const NString& label, const NString& value)
+{
+    return NString("< ") + label + ": " + value + " >";
+}
+
+const NArray<NResolution>* DisplayModes()
+{
+    const NBaseGame* game = NBaseGame::GetInstance();
+    return game ? &game->GetScreenModes() : nullptr;
+}
+} // namespace
+
+VideoMenu::VideoMenu()
+    : mResolutionIndex(FindCurrentResolution()), mWindowMode(EngineSettings::GetBool("Video", "Fullscreen") ? 1 : 0),
+      mVSync(EngineSettings::GetBool("Video", "VSync"))
+{
+    mCancelLocked = true;
+    AddMenuButton(*this, kSection, "Back", 512.0f, 496.0f);
+    AddMenuSpinner(*this, FormatResolution(), "Spinner_AvailRes", 512.0f, 272.0f);
+    AddMenuSpinner(*this, FormatWindowing(), "Spinner_Windowing", 512.0f, 328.0f);
+    AddMenuSpinner(*this, FormatVSync(), "Spinner_VSync", 512.0f, 384.0f);
+    NMenuItem* brightness = AddMenuButton(*this, kSection, "Brightness", 512.0f, 440.0f);
+    const NBaseGame* game = NBaseGame::GetInstance();
+    brightness->mEnabled = game && game->IsBrightnessAvailable();
+    NMenuUnderlay* underlay = AddUnderlay(80.0f, 64.0f);
+    underlay->mWidth = std::max(underlay->mWidth, 960.0f);
+    underlay->UpdateLayout();
+}
+
+int32_t VideoMenu::FindCurrentResolution()
+{
+    const NBaseGame* game = NBaseGame::GetInstance();
+    const NArray<NResolution>* modes = DisplayModes();
+    if (!game || !modes)
+        return 0;
+    const auto width = static_cast<uint32_t>(std::max(game->GetChosenWidth(), 0));
+    const auto height = static_cast<uint32_t>(std::max(game->GetChosenHeight(), 0));
+    int32_t found = 0;
+    for (uint32_t i = 0; i < modes->GetCount(); ++i)
+    {
+        const NResolution& mode = (*modes)[i];
+        if (mode.width < width || (mode.width == width && mode.height <= height))
+            found = static_cast<int32_t>(i);
+    }
+    return found;
+}
+
+int32_t VideoMenu::GreatestCommonDivisor(int32_t a, int32_t b)
+{
+    while (b != 0)
+    {
+        const int32_t rest = a % b;
+        a = b;
+        b = rest;
+    }
+    return a;
+}
+
+NString VideoMenu::FormatResolution() const
+{
+    const NArray<NResolution>* modes = DisplayModes();
+    const NString label = GetMenuText(kSection, "Resolution");
+    if (!modes || mResolutionIndex < 0 || static_cast<uint32_t>(mResolutionIndex) >= modes->GetCount())
+        return SpinnerText(label, NString("-"));
+    const NResolution& mode = (*modes)[static_cast<uint32_t>(mResolutionIndex)];
+    const auto w = static_cast<int32_t>(mode.width);
+    const auto h = static_cast<int32_t>(mode.height);
+    const int32_t g = GreatestCommonDivisor(w, h);
+    int32_t a = g != 0 ? w / g : 0;
+    int32_t b = g != 0 ? h / g : 0;
+    const char* prefix = "";
+    if (a == 8 && b == 5)
+    {
+        a = 16;
+        b = 10;
+    }
+    if ((w == 1366 || w == 1360) && h == 768)
+    {
+        prefix = "~";
+        a = 16;
+        b = 9;
+    }
+    char value[64];
+    snprintf(value, sizeof(value), "%dx%d (%s%d:%d)", w, h, prefix, a, b);
+    return SpinnerText(label, NString(value));
+}
+
+NString VideoMenu::FormatWindowing() const
+{
+    char key[16];
+    snprintf(key, sizeof(key), "Windowing%d", mWindowMode);
+    return SpinnerText(GetMenuText(kSection, "Windowing"), GetMenuText(kSection, key));
+}
+
+NString VideoMenu::FormatVSync() const
+{
+    return SpinnerText(GetMenuText(kSection, "VSync"), GetMenuText(kSection, mVSync ? "On" : "Off"));
+}
+
+void VideoMenu::Spin(int32_t step)
+{
+    mChanged = true;
+    NMenuItem* selected = GetSelectedItem();
+    if (!selected)
+        return;
+    if (selected->mId == MenuCommandId("Spinner_AvailRes"))
+    {
+        const NArray<NResolution>* modes = DisplayModes();
+        const int32_t count = modes ? static_cast<int32_t>(modes->GetCount()) : 0;
+        mResolutionIndex += step;
+        mResolutionPicked = true;
+        if (mResolutionIndex < 0)
+            mResolutionIndex = std::max(count - 1, 0);
+        else if (mResolutionIndex > count - 1)
+            mResolutionIndex = 0;
+        selected->SetText(FormatResolution());
+    }
+    else if (selected->mId == MenuCommandId("Spinner_Windowing"))
+    {
+        mWindowMode += step;
+        if (mWindowMode < 0)
+            mWindowMode = 1;
+        else if (mWindowMode > 1)
+            mWindowMode = 0;
+        selected->SetText(FormatWindowing());
+    }
+    else if (selected->mId == MenuCommandId("Spinner_VSync"))
+    {
+        mVSync = !mVSync;
+        selected->SetText(FormatVSync());
+    }
+}
+
+void VideoMenu::Leave()
+{
+    LeaveSettingsPage(*this, mChanged, kSection, &VideoMenu::OnConfirmApply);
+}
+
+void VideoMenu::OnConfirmApply(void* menu)
+{
+    auto* video = static_cast<VideoMenu*>(menu);
+    NBaseGame* game = NBaseGame::GetInstance();
+    const NArray<NResolution>* modes = DisplayModes();
+    if (game && modes && video->mResolutionPicked && video->mResolutionIndex >= 0 &&
+        static_cast<uint32_t>(video->mResolutionIndex) < modes->GetCount())
+    {
+        const NResolution& mode = (*modes)[static_cast<uint32_t>(video->mResolutionIndex)];
+        game->SetAllVideoOptions(static_cast<int32_t>(mode.width), static_cast<int32_t>(mode.height), video->mVSync,
+                                 video->mWindowMode > 0);
+    }
+    else if (game)
+    {
+        // No mode picked (or none to pick): the size kept for the chosen
+        // window mode stays; the two switches apply.
+        const bool fullscreen = video->mWindowMode > 0;
+        game->SetAllVideoOptions(EngineSettings::GetInt("Video", fullscreen ? "WidthFullscreen" : "WidthWindowed"),
+                                 EngineSettings::GetInt("Video", fullscreen ? "HeightFullscreen" : "HeightWindowed"),
+                                 video->mVSync, fullscreen);
+    }
+    NMenuMgr::GetInstance()->CloseMenu();
+}
+
+void VideoMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
+{
+    NMenu::HandleInput(message, pointer);
+    switch (message)
+    {
+    case kMenuLeft:
+        Spin(-1);
+        break;
+    case kMenuRight:
+        Spin(1);
+        break;
+    case kMenuAccept:
+        switch (mSelected)
+        {
+        case kBack:
+            Leave();
+            break;
+        case kWindowing:
+        case kVSync:
+            Spin(1);
+            break;
+        case kBrightness:
+            if (NBaseGame* game = NBaseGame::GetInstance())
+                NMenuMgr::GetInstance()->OpenMenu(game->CreateBrightnessMenu());
+            break;
+        default:
+            break;
+        }
+        break;
+    case kMenuCancel:
+        Leave();
+        break;
+    default:
+        break;
+    }
+}
