@@ -11,6 +11,7 @@
 #include "game/GameAudio.h"
 #include "game/GameCallbackComponents.h"
 #include "game/GameChains.h"
+#include "game/ShadowItem.h"
 #include "physics/NCollisionHit.h"
 #include "physics/NCollisionInterface.h"
 #include "physics/NPhysicsComponent.h"
@@ -205,9 +206,7 @@ void BrackwinPlayer::OnSpawned()
     spatial->SnapToCurrent();
 
     // The shadow traces the ground with the small "Trace" sphere.
-    shadow->mPrimitiveName = Key("Trace");
-    shadow->mRenderItemName = Key("Shadow Mesh");
-    shadow->mSize = kShadowSize;
+    AddShadowItem(this, kShadowSize);
 
     pocketable->GetCallbacks().Add(&Relaunch);
     blastable->GetCallbacks().Add(&Blasted);
