@@ -6,8 +6,9 @@
 // "<frame> <console line>", "<frame> @backbuffer <file>" or
 // "<frame> @text <x> <y> <text>", which draws the text in white in the console
 // font at pixel (x, y) of the chosen resolution and logs the box the font
-// measures for it ("Picture test: text box <x> <y> <width> <height>").
-// Everything else is the program's.
+// measures for it ("Picture test: text box <x> <y> <width> <height>"). A
+// line "@logosplash" plays the engine's logo splash at start, which the game
+// itself leaves out. Everything else is the program's.
 
 #include "app/NConsoleSystem.h"
 #include "core/NLog.h"
@@ -94,6 +95,15 @@ class PictureTestApp : public BrackwinApp
 {
 public:
     PictureTestApp() : mSteps(ReadScript(getenv("VELK_TEST_SCRIPT"))) {}
+
+    void PlayIntroSplash() override
+    {
+        for (const Step& step : mSteps)
+        {
+            if (step.mLine == "@logosplash")
+                NBaseGame::PlayIntroSplash();
+        }
+    }
 
     // The pictures show the render path alone: no title menu over it, fading in.
     void postinit() override
