@@ -48,17 +48,10 @@ void WriteSpriteEffect(const std::filesystem::path& folder)
   <pass name="P0"/>
 </technique>
 )";
-    std::ofstream(folder / "testsprite_SpriteTech_P0_VS.glsl") << R"(#version 120
-attribute vec3 position;
-attribute vec2 texcoord;
-uniform mat4 wvpMat;
-varying vec2 uv;
-void main()
-{
-    uv = texcoord;
-    gl_Position = wvpMat * vec4(position, 1.0);
-}
-)";
+    // The flat logo's vertex shader: a quad placed by "wvpMat".
+    std::filesystem::copy_file(std::filesystem::path(VELK_ASSET_SOURCE_DIR) / "Engine" /
+                                   "__VELK_VUX_VUXTech_P0_VS.glsl",
+                               folder / "testsprite_SpriteTech_P0_VS.glsl");
     std::ofstream(folder / "testsprite_SpriteTech_P0_PS.glsl") << R"(#version 120
 uniform sampler2D sheetSampler;
 varying vec2 uv;
