@@ -237,6 +237,9 @@ public:
     virtual bool ShowsMenuExtras() const { return true; }
     virtual int32_t GetFixedTimeSeed() const { return 0; }
     virtual NHashedString GetSpriteGroupId() const { return GetDefaultGroupId(); }
+    // The shared mesh and the material sprites draw with, by name; none here.
+    virtual NMesh* GetSpriteSheet(NHashedString) const { return nullptr; }
+    virtual NMaterial* GetSpriteMaterial(NHashedString) const { return nullptr; }
     virtual NHashedString GetNullNameId() const { return gNullNameId; }
     // A text the game supplies for a string file, section and key (dialog texts).
     virtual NString ResolveTextToken(const char*, NHashedString, NHashedString) const { return NString(); }

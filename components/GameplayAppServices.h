@@ -18,6 +18,8 @@
 
 class NCamera;
 class NEntity;
+class NMaterial;
+class NMesh;
 
 struct NGameplayAppServices
 {
@@ -34,6 +36,10 @@ struct NGameplayAppServices
     NEntity* (*namedEntity)(NHashedString name) = nullptr;
     NMatrix (*viewProjection)() = nullptr;
     NHashedString (*spriteGroup)() = nullptr;
+    // The shared mesh and the material of a sprite, by the sprite
+    // component's template and material names; null when none.
+    NMesh* (*spriteSheet)(NHashedString name) = nullptr;
+    NMaterial* (*spriteMaterial)(NHashedString name) = nullptr;
     // The renderer's output size in pixels times its scale factors.
     bool (*scaledOutputSize)(float& width, float& height) = nullptr;
 };

@@ -8,6 +8,8 @@
 #include "entity/NRenderObject.h"
 #include "physics/NCollisionSphere.h"
 #include "physics/NSpatialComponent.h"
+#include "render/NRenderable.h"
+#include "render/NRenderer.h"
 
 #include <cmath>
 #include <numbers>
@@ -33,6 +35,20 @@ NMeleeComponent::~NMeleeComponent()
         delete RenderObject;
     }
     delete HitSphere;
+}
+
+void NMeleeComponent::SetSwingItem(NRenderableInterface* item, NHashedString group)
+{
+    if (RenderObject != nullptr && RenderObject != item)
+    {
+        NRenderObject::RemoveFromAllRenderGroups(RenderObject);
+        delete RenderObject;
+    }
+    RenderObject = item;
+    if (item == nullptr)
+        return;
+    item->AddParamSource(&mParamSource);
+    NRenderer::GetInstance()->AddToRenderGroup(item, group);
 }
 
 NHashedString NMeleeComponent::GetComponentName() const

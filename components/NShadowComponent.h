@@ -9,8 +9,9 @@
 // (objects at rest save the sweep).
 //
 // It draws nothing itself: its creator builds the render item (a shadow
-// mesh) whose "wvpMat" and "Opacity" are answered here. Short name
-// "Shadow"; saves nothing. Main thread only.
+// mesh) with this component's parameter source attached, which answers
+// "wvpMat" and "Opacity". Short name "Shadow"; saves nothing. Main thread
+// only.
 
 #include "components/ShaderParamAnswer.h"
 #include "entity/NSerialComponent.h"
@@ -30,6 +31,7 @@ public:
     NMatrix ComputeShadowMatrix();
     // "wvpMat" (world x the application's view-projection) and "Opacity".
     bool AnswerShaderParam(NHashedString parameter, NShaderParamAnswer& out);
+    NShaderParamSource* GetParamSource() { return &mParamSource; }
 
     float mSize = 1.0f;
     float mScale = 1.0f;
@@ -38,6 +40,7 @@ public:
     NHashedString mPrimitiveName = gNullNameId;
 
 private:
+    NComponentParamSource<NShadowComponent> mParamSource{this};
     uint8_t mFrozen = 0;
     NMatrix mCachedMatrix;
 };

@@ -62,6 +62,8 @@ public:
 
     // "SubPalColorR/G/B", "bMirror", "wvpMat", "uvMat".
     bool AnswerShaderParam(NHashedString parameter, NShaderParamAnswer& out) const;
+    // Attached to the sprite, so the sprite asks the component.
+    NShaderParamSource* GetParamSource() { return &mParamSource; }
     // The sheet's pixel size; 0 without a sprite or texture.
     void GetSheetSize(int32_t& width, int32_t& height) const;
 
@@ -70,8 +72,12 @@ public:
     NHashedString GetSubpaletteOverride() const { return mSubpaletteOverrideName; }
     const uint32_t* GetSubpaletteKeys() const { return mSubpalette; }
     bool IsNoPalette() const { return mNoPalette; }
+    // The names the application's sprite-sheet and sprite-material hooks are asked for.
+    NHashedString GetSpriteTemplateName() const { return mSpriteTemplateName; }
+    NHashedString GetSpriteMaterialName() const { return mSpriteMaterialName; }
 
 private:
+    NComponentParamSource<NSpriteComponent> mParamSource{this};
     NRenderObject* mSprite = nullptr; // owned by the renderable component
     uint32_t mSubpalette[3] = {0xFF000001u, 0xFF000002u, 0xFF000003u};
     NHashedString mSubpaletteName = gNullNameId;

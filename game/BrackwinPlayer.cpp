@@ -18,6 +18,7 @@
 #include "game/GameChains.h"
 #include "game/GameFlow.h"
 #include "game/GameMaterials.h"
+#include "game/ShadowItem.h"
 #include "physics/NCollisionHit.h"
 #include "physics/NCollisionInterface.h"
 #include "physics/NPhysicsComponent.h"
@@ -234,9 +235,7 @@ void BrackwinPlayer::OnSpawned()
     spatial->SnapToCurrent();
 
     // The shadow traces the ground with the small "Trace" sphere.
-    shadow->mPrimitiveName = Key("Trace");
-    shadow->mRenderItemName = Key("Shadow Mesh");
-    shadow->mSize = kShadowSize;
+    AddShadowItem(this, kShadowSize);
 
     pocketable->GetCallbacks().Add(&Relaunch);
     blastable->GetCallbacks().Add(&Blasted);

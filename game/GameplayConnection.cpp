@@ -6,6 +6,7 @@
 #include "components/GameplayScriptServices.h"
 #include "components/NCamera.h"
 #include "components/NPalette.h"
+#include "components/SpriteMaker.h"
 #include "render/NRenderer.h"
 
 namespace
@@ -73,6 +74,16 @@ NHashedString SpriteGroup()
     return App() != nullptr ? App()->GetSpriteGroupId() : gNullNameId;
 }
 
+NMesh* SpriteSheet(NHashedString name)
+{
+    return App() != nullptr ? App()->GetSpriteSheet(name) : nullptr;
+}
+
+NMaterial* SpriteMaterial(NHashedString name)
+{
+    return App() != nullptr ? App()->GetSpriteMaterial(name) : nullptr;
+}
+
 // The back buffer's pixels; this renderer draws at scale 1 on both axes.
 bool ScaledOutputSize(float& width, float& height)
 {
@@ -90,6 +101,7 @@ void ConnectGameplay(NBaseGame& app)
     app.GetServices().setCameraFov = &SetCameraFov;
     app.GetServices().cameraViewProjection = &CameraViewProjection;
     InstallGameplayScriptServices();
+    InstallSpriteMaker();
     NGameplayAppServices& services = GetGameplayAppServices();
     services.renderTime = &RenderTime;
     services.interpolates = &Interpolates;
@@ -100,6 +112,8 @@ void ConnectGameplay(NBaseGame& app)
     services.namedEntity = &NamedEntity;
     services.viewProjection = &ViewProjection;
     services.spriteGroup = &SpriteGroup;
+    services.spriteSheet = &SpriteSheet;
+    services.spriteMaterial = &SpriteMaterial;
     services.scaledOutputSize = &ScaledOutputSize;
 }
 

@@ -20,13 +20,15 @@ size_t Need(const std::string& kind)
         return 2;
     if (kind == "highlight")
         return 1;
+    if (kind == "grid")
+        return 4;
     return size_t(std::max(GameTextureNumbers(kind), 0));
 }
 
 bool KnownKind(const std::string& kind)
 {
     return kind == "solid" || kind == "panel" || kind == "highlight" || kind == "title" || kind == "calibration" ||
-           GameTextureNumbers(kind) >= 0;
+           kind == "grid" || kind == "sweep" || GameTextureNumbers(kind) >= 0;
 }
 
 void Put(NSynthImage& image, int x, int y, float r, float g, float b, float a)
@@ -152,6 +154,35 @@ void Calibration(NSynthImage& image)
     }
 }
 
+// Lines of colour one pixel wide every cells pixels, over a dim fill of it.
+void Grid(NSynthImage& image, float r, float g, float b, int cells)
+{
+    for (int y = 0; y < image.mHeight; ++y)
+    {
+        for (int x = 0; x < image.mWidth; ++x)
+        {
+            const bool line = x % cells == 0 || y % cells == 0;
+            const float k = line ? 1.0f : 0.35f;
+            Put(image, x, y, r * k, g * k, b * k, 255.0f);
+        }
+    }
+}
+
+// White where u + v < 0.9, black past 1.1, a smooth edge between.
+void Sweep(NSynthImage& image)
+{
+    for (int y = 0; y < image.mHeight; ++y)
+    {
+        for (int x = 0; x < image.mWidth; ++x)
+        {
+            const float s = (x + 0.5f) / float(image.mWidth) + (y + 0.5f) / float(image.mHeight);
+            const float t = std::clamp((1.1f - s) / 0.2f, 0.0f, 1.0f);
+            const float v = 255.0f * t * t * (3.0f - 2.0f * t);
+            Put(image, x, y, v, v, v, 255.0f);
+        }
+    }
+}
+
 void PutLe32(std::vector<uint8_t>& out, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -216,6 +247,10 @@ bool SynthesizeTexture(const NTextureRecipe& recipe, NSynthImage& out, std::stri
         Title(out);
     else if (recipe.mKind == "calibration")
         Calibration(out);
+    else if (recipe.mKind == "grid")
+        Grid(out, n[0], n[1], n[2], std::max(int(n[3]), 1));
+    else if (recipe.mKind == "sweep")
+        Sweep(out);
     else if (GameTextureNumbers(recipe.mKind) >= 0)
         SynthesizeGameTexture(recipe, out);
     else

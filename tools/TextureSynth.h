@@ -16,6 +16,10 @@
 //   title                              the game's name in block letters on clear
 //   calibration                        a black field with a barely visible disc
 //                                      over a grey ramp
+//   grid         r g b cells           lines of the colour every cells pixels
+//                                      over a dim fill of it
+//   sweep                              white where u + v < 0.9 fading to black
+//                                      by 1.1 (a mask slid diagonally)
 // and the game's kinds (tools/GameTextureSynth.h). Sizes are 1 to 4096 pixels.
 struct NTextureRecipe
 {

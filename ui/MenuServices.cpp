@@ -250,6 +250,6 @@ NMenuEnvironment GetDrawnMenuEnvironment()
     };
     environment.createTitleMaterial = []() -> NMaterialInterface* { return new NDefaultTitleScreenMaterial(); };
     environment.createBackdropMaterial = []() -> NMaterialInterface* { return new NConsoleBackdropMaterial(1); };
-    environment.createLogoMaterial = []() -> NMaterialInterface* { return new NVUXMaterial(); };
+    environment.createCalibrationMaterial = []() -> NMaterialInterface* { return new NDefaultCalibrationMaterial(); };
     return environment;
 }

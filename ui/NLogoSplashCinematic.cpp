@@ -2,12 +2,15 @@
 
 #include "app/NBaseGame.h"
 #include "audio/NAudioMgr.h"
+#include "components/NCamera.h"
 #include "render/NEffect.h"
-#include "render/NMaterial.h"
+#include "render/NM3DFile.h"
+#include "render/NPictureMaterials.h"
 #include "render/NRenderable.h"
 #include "render/NRenderer.h"
+#include "render/NVertexBuffer.h"
 #include "ui/NMenuMgr.h"
-#include "ui/NMenuQuad.h"
+#include "ui/VUX_Mesh_Material.h"
 
 #include <cmath>
 #include <numbers>
@@ -21,6 +24,27 @@ NHashedString StingerName()
 {
     static const NHashedString name = NHashedString::FromText("VUX Stinger");
     return name;
+}
+
+// The flat logo's unit quad: positions then texture coordinates.
+constexpr float kQuadPositions[] = {-1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, -1.0f, -1.0f, 0.0f, 1.0f, -1.0f, 0.0f};
+constexpr float kQuadTexCoords[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
+constexpr uint16_t kQuadIndices[] = {0, 2, 1, 1, 2, 3};
+
+// Takes a drawable out of the groups, with its material and buffers.
+void ReleaseDrawable(NMesh*& mesh)
+{
+    if (mesh == nullptr)
+        return;
+    NRenderer* renderer = NRenderer::GetExisting();
+    if (renderer != nullptr)
+        renderer->RemoveFromAllRenderGroups(mesh);
+    delete mesh->mMaterial;
+    mesh->mMaterial = nullptr;
+    if (renderer != nullptr)
+        renderer->ReleaseMeshBuffers(*mesh);
+    delete mesh;
+    mesh = nullptr;
 }
 
 float Clamp01(float value)
@@ -82,25 +106,6 @@ NLogoSplashFrame EvaluateLogoSplash(float duration, float elapsed)
     return frame;
 }
 
-NRTTIBase* NLogoSplashParams::GetOwner()
-{
-    return mSplash.GetLogoQuad();
-}
-
-bool NLogoSplashParams::SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin)
-{
-    static const NHashedString kModColor = NHashedString::FromText("ModColor");
-    static const NHashedString kMeshModColor = NHashedString::FromText("MeshModColor");
-    const NLogoSplashFrame& frame = mSplash.GetFrame();
-    if (parameter->mNameId == kModColor)
-        parameter->SetVector(frame.quadColor, frame.quadColor, frame.quadColor, 1.0f);
-    else if (parameter->mNameId == kMeshModColor)
-        parameter->SetVector(frame.meshColor, frame.meshColor, frame.meshColor, 1.0f);
-    else
-        return NShaderParamSource::SetShaderParam(parameter, techniqueId, origin);
-    return true;
-}
-
 NLogoSplashCinematic::NLogoSplashCinematic()
 {
     mDuration = kDuration;
@@ -112,25 +117,103 @@ NLogoSplashCinematic::NLogoSplashCinematic()
 
 NLogoSplashCinematic::~NLogoSplashCinematic()
 {
-    NMenuQuadShape::DestroyMesh(mLogoQuad);
+    ReleaseDrawable(mLogoQuad);
+    ReleaseDrawable(mLogoMesh);
+    delete mLogoCamera;
+}
+
+bool NLogoSplashCinematic::RenderParams::SetShaderParam(NEffectParam* parameter, NHashedString techniqueId,
+                                                        NShaderParamSource* origin)
+{
+    static const NHashedString wvp = NHashedString::FromText("wvpMat");
+    static const NHashedString world = NHashedString::FromText("worldMat");
+    static const NHashedString camPos = NHashedString::FromText("camPos");
+    static const NHashedString meshColor = NHashedString::FromText("MeshModColor");
+    static const NHashedString quadColor = NHashedString::FromText("ModColor");
+    NCamera* camera = mSplash.mLogoCamera;
+    const NHashedString name = parameter->mNameId;
+    if (name == wvp && camera != nullptr)
+    {
+        camera->UpdateMatrices();
+        parameter->SetMatrix(camera->GetViewProjection());
+    }
+    else if (name == world)
+        parameter->SetMatrix(NMatrix());
+    else if (name == camPos && camera != nullptr)
+        parameter->SetVector(camera->mPosition.x, camera->mPosition.y, camera->mPosition.z, 0.0f);
+    else if (name == meshColor || name == quadColor)
+    {
+        const float w = name == meshColor ? mSplash.mFrame.meshColor : mSplash.mFrame.quadColor;
+        parameter->SetVector(w, w, w, 1.0f);
+    }
+    else
+        return NShaderParamSource::SetShaderParam(parameter, techniqueId, origin);
+    return true;
+}
+
+void NLogoSplashCinematic::MakeLogoQuad()
+{
+    NRenderer* renderer = NRenderer::GetInstance();
+    NArray<NVertexElement> elements;
+    elements.Add(NVertexElement{kQuadPositions, sizeof(float), 3, kVertexUsagePosition, 0});
+    elements.Add(NVertexElement{kQuadTexCoords, sizeof(float), 2, kVertexUsageTexCoord0, 0});
+    mLogoQuad = new NMesh();
+    mLogoQuad->mVertexBuffer = new NVertexBuffer();
+    renderer->CreateVertexBufferFromDesc(*mLogoQuad->mVertexBuffer, elements, 4);
+    mLogoQuad->mIndexBuffer = new NIndexBuffer();
+    renderer->CreateIndexBuffer(6, *mLogoQuad->mIndexBuffer, kQuadIndices);
+    auto* material = new NVUXMaterial();
+    material->AddParamSource(&mRenderParams);
+    mLogoQuad->mMaterial = material;
+    if (NBaseGame* game = NBaseGame::GetInstance())
+        renderer->AddToRenderGroup(mLogoQuad, game->GetDefaultTitleScreenGroupId());
+}
+
+void NLogoSplashCinematic::MakeLogoMesh()
+{
+    mLogoMesh = new NMesh();
+    // A missing or refused file leaves the mesh without buffers: nothing draws.
+    NM3DFile::LoadIntoMesh(*mLogoMesh, nullptr, "vux.m3d");
+    mLogoMeshMaterial = new VUX_Mesh_Material();
+    mLogoMeshMaterial->AddParamSource(&mRenderParams);
+    mLogoMesh->mMaterial = mLogoMeshMaterial;
+    if (NBaseGame* game = NBaseGame::GetInstance())
+        NRenderer::GetInstance()->AddToRenderGroup(mLogoMesh, game->GetDefaultGroupId());
+}
+
+void NLogoSplashCinematic::MakeLogoCamera()
+{
+    const NBaseGame* game = NBaseGame::GetInstance();
+    const float screenAspect = game != nullptr && game->GetLayout().aspect > 0.0f ? game->GetLayout().aspect : 1.0f;
+    mLogoCamera = new NCamera(90.0f, screenAspect, 0.1f, 100.0f);
+    mLogoCamera->mAspect = 4.0f / 3.0f;
+    mLogoCamera->mWorldUpLock = false;
+    mLogoCamera->mUp = Vec3(1.0f, 0.0f, 0.0f);
+    mLogoCamera->mPosition = Vec3(-0.425f, -0.0875f, 54.0f * std::tan(2.5f * kDegrees) / std::tan(45.0f * kDegrees));
+    mLogoCamera->mForward = Vec3(0.0f, 0.0f, -1.0f);
+    mLogoCamera->MarkDirty();
+}
+
+void NLogoSplashCinematic::AimLogoCamera()
+{
+    if (mLogoMeshMaterial != nullptr)
+        mLogoMeshMaterial->mProgress = mFrame.progress;
+    if (mLogoCamera == nullptr)
+        return;
+    mLogoCamera->SetFieldOfView(mFrame.fieldOfView);
+    mLogoCamera->mPosition = mFrame.position;
+    mLogoCamera->mForward = mFrame.forward;
+    mLogoCamera->MarkDirty();
 }
 
 void NLogoSplashCinematic::Begin()
 {
     NIntroSplashCinematic::Begin();
+    MakeLogoQuad();
+    MakeLogoMesh();
+    MakeLogoCamera();
     NAudioMgr::GetInstance()->LoadSound("vux3.wav", StingerName());
-    NBaseGame* game = NBaseGame::GetInstance();
-    const NMenuEnvironment& environment = NMenuMgr::GetEnvironment();
-    NRenderer* renderer = NRenderer::GetExisting();
-    if (game && environment.createLogoMaterial && renderer && !mLogoQuad)
-    {
-        mLogoQuad = NMenuQuadShape::MakeMesh(NMenuQuadShape::kFullScreenPositions);
-        mLogoQuad->mMaterial = environment.createLogoMaterial();
-        if (mLogoQuad->mMaterial)
-            mLogoQuad->mMaterial->AddParamSource(&mRenderParams);
-        renderer->AddToRenderGroup(mLogoQuad, game->GetDefaultTitleScreenGroupId());
-    }
-    if (game)
+    if (NBaseGame* game = NBaseGame::GetInstance())
         game->SetFadeValue(0.0f);
 }
 
@@ -142,8 +225,11 @@ void NLogoSplashCinematic::End(bool interrupted)
     NAudioMgr* audio = NAudioMgr::GetInstance();
     if (const uint32_t stinger = audio->FindSound(StingerName()))
         audio->DestroyObject(stinger);
-    NMenuQuadShape::DestroyMesh(mLogoQuad);
-    mLogoQuad = nullptr;
+    ReleaseDrawable(mLogoQuad);
+    ReleaseDrawable(mLogoMesh);
+    mLogoMeshMaterial = nullptr;
+    delete mLogoCamera;
+    mLogoCamera = nullptr;
 }
 
 bool NLogoSplashCinematic::Update(float time, float dt)
@@ -158,6 +244,7 @@ bool NLogoSplashCinematic::Update(float time, float dt)
             environment.playSound(StingerName(), game->GetUIBusId());
     }
     mFrame = EvaluateLogoSplash(mDuration, mElapsed);
+    AimLogoCamera();
     if (game)
         game->SetFadeValue(mFrame.fade);
     return running;

@@ -9,13 +9,17 @@
 //
 // Every value of a moment follows from the duration and the elapsed time
 // alone (EvaluateLogoSplash), so the timeline is the same whatever the step.
-// Main thread only.
+// Begin makes the two drawables (the quad with an NVUXMaterial in the title
+// screen group, the "vux.m3d" mesh with a VUX_Mesh_Material in the default
+// group) and the camera; End takes them down. Main thread only.
 
 #include "core/NVector.h"
 #include "entity/NShaderParamSource.h"
 #include "ui/NCinematic.h"
 
+class NCamera;
 class NMesh;
+class VUX_Mesh_Material;
 
 // One moment of the logo splash.
 struct NLogoSplashFrame
@@ -34,23 +38,6 @@ struct NLogoSplashFrame
 // The moment at elapsed seconds of a splash lasting duration seconds.
 NLogoSplashFrame EvaluateLogoSplash(float duration, float elapsed);
 
-class NLogoSplashCinematic;
-
-// The effect parameters the splash answers for its logo pieces: "ModColor"
-// (the flat logo's colour factor) and "MeshModColor" (the 3-D logo's), each
-// (w, w, w, 1).
-class NLogoSplashParams : public NShaderParamSource
-{
-public:
-    explicit NLogoSplashParams(const NLogoSplashCinematic& splash) : mSplash(splash) {}
-
-    NRTTIBase* GetOwner() override;
-    bool SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin) override;
-
-private:
-    const NLogoSplashCinematic& mSplash;
-};
-
 class NLogoSplashCinematic : public NIntroSplashCinematic
 {
 public:
@@ -58,10 +45,12 @@ public:
     static constexpr float kStingerDelay = 0.2f;
 
     NLogoSplashCinematic();
+    // Takes down what Begin made, when End did not run.
     ~NLogoSplashCinematic() override;
+    NLogoSplashCinematic(const NLogoSplashCinematic&) = delete;
+    NLogoSplashCinematic& operator=(const NLogoSplashCinematic&) = delete;
 
-    // Loads the stinger, starts from black and puts the flat logo (with the
-    // program's logo material) into the title-screen group.
+    // Makes the logo's drawables and camera, loads the stinger and starts from black.
     void Begin() override;
     // Back to full brightness, the next cinematic, and everything released.
     void End(bool interrupted) override;
@@ -69,12 +58,35 @@ public:
 
     const NLogoSplashFrame& GetFrame() const { return mFrame; }
     bool HasPlayedStinger() const { return mStingerPlayed != 0; }
-    // Between Begin and End, with a logo material; else null.
     NMesh* GetLogoQuad() const { return mLogoQuad; }
+    NMesh* GetLogoMesh() const { return mLogoMesh; }
+    NCamera* GetLogoCamera() const { return mLogoCamera; }
 
 private:
-    NLogoSplashParams mRenderParams{*this};
-    NMesh* mLogoQuad = nullptr;
+    // Answers "wvpMat", "worldMat", "camPos", "MeshModColor" and "ModColor"
+    // of both materials from the camera and the current moment.
+    class RenderParams : public NShaderParamSource
+    {
+    public:
+        explicit RenderParams(NLogoSplashCinematic& splash) : mSplash(splash) {}
+        NRTTIBase* GetOwner() override { return nullptr; }
+        bool SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin) override;
+
+    private:
+        NLogoSplashCinematic& mSplash;
+    };
+
+    void MakeLogoQuad();
+    void MakeLogoMesh();
+    void MakeLogoCamera();
+    // Places the camera for the current moment.
+    void AimLogoCamera();
+
     NLogoSplashFrame mFrame;
+    RenderParams mRenderParams{*this};
+    NMesh* mLogoQuad = nullptr;
+    NMesh* mLogoMesh = nullptr;
+    VUX_Mesh_Material* mLogoMeshMaterial = nullptr; // the mesh's material
+    NCamera* mLogoCamera = nullptr;
     uint8_t mStingerPlayed = 0;
 };

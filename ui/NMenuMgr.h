@@ -41,8 +41,6 @@ struct NMenuEnvironment
     NMaterialInterface* (*createTitleMaterial)() = nullptr;
     // The backdrop's material; without it the manager makes no backdrop.
     NMaterialInterface* (*createBackdropMaterial)() = nullptr;
-    // The logo splash's flat logo; without it the splash draws no logo quad.
-    NMaterialInterface* (*createLogoMaterial)() = nullptr;
     // The brightness calibration picture (an NCalibrationImageInterface).
     NMaterialInterface* (*createCalibrationMaterial)() = nullptr;
 };

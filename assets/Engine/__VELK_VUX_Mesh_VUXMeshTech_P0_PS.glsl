@@ -1,6 +1,7 @@
 #version 120
-// The grid texture lit by facing the camera, shown where the mask (moved by
-// MaskOffset) lets it through.
+// The grid texture lit by facing the camera, added where the mask (moved by
+// MaskOffset) lets it through; the colour factor fades it (black adds
+// nothing).
 uniform sampler2D gridSampler;
 uniform sampler2D maskSampler;
 uniform vec4 camPos;

@@ -1,11 +1,11 @@
 #version 120
-// The maker's logo, flat, faded in and out by the splash's colour factor.
+// The maker's logo, flat, added over the picture and faded by the splash's
+// colour factor (black adds nothing).
 uniform sampler2D pictureSampler;
 uniform vec4 ModColor;
 varying vec2 uv;
 
 void main()
 {
-    vec4 picture = texture2D(pictureSampler, uv);
-    gl_FragColor = vec4(picture.rgb * ModColor.rgb, picture.a * ModColor.a * ModColor.r);
+    gl_FragColor = texture2D(pictureSampler, uv) * ModColor;
 }

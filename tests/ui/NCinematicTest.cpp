@@ -4,6 +4,11 @@
 #include "ui/NLocListener.h"
 #include "ui/NLogoSplashCinematic.h"
 #include "ui/TitleMenu.h"
+#include "ui/VUX_Mesh_Material.h"
+
+#include "components/NCamera.h"
+#include "render/NPictureMaterials.h"
+#include "render/NRenderable.h"
 
 #include <cmath>
 #include <memory>
@@ -276,6 +281,47 @@ TEST_F(CinematicTest, LogoFadesAndColoursFollowTheTimeline)
         EXPECT_NEAR(frame.meshColor, c.mesh, 1e-3f) << c.elapsed;
         EXPECT_NEAR(frame.quadColor, c.quad, 1e-3f) << c.elapsed;
     }
+}
+
+TEST_F(CinematicTest, TheLogoIsAQuadAndTheMeshSeenThroughItsOwnCamera)
+{
+    NLogoSplashCinematic logo;
+    EXPECT_EQ(logo.GetLogoQuad(), nullptr);
+    logo.Begin();
+    ASSERT_NE(logo.GetLogoQuad(), nullptr);
+    ASSERT_NE(logo.GetLogoMesh(), nullptr);
+    ASSERT_NE(logo.GetLogoCamera(), nullptr);
+    EXPECT_TRUE(logo.GetLogoQuad()->mMaterial->IsA(NVUXMaterial::StaticTypeId()));
+    EXPECT_TRUE(logo.GetLogoMesh()->mMaterial->IsA(VUX_Mesh_Material::StaticTypeId()));
+    EXPECT_NE(logo.GetLogoQuad()->mVertexBuffer, nullptr);
+    // Both materials ask the splash for its parameters: the same source.
+    ASSERT_EQ(logo.GetLogoQuad()->mMaterial->GetParamSources().GetCount(), 1u);
+    EXPECT_EQ(logo.GetLogoMesh()->mMaterial->GetParamSources()[0],
+              logo.GetLogoQuad()->mMaterial->GetParamSources()[0]);
+
+    const NCamera* camera = logo.GetLogoCamera();
+    EXPECT_FLOAT_EQ(camera->mAspect, 4.0f / 3.0f);
+    EXPECT_FALSE(camera->mWorldUpLock);
+    EXPECT_NEAR(camera->mPosition.z, 54.0f * std::tan(2.5f * 3.14159265f / 180.0f), 1e-4f);
+
+    // Half-way through the zoom the camera follows the timeline.
+    logo.Update(0.0f, 1.05f);
+    const NLogoSplashFrame frame = EvaluateLogoSplash(4.5f, 1.05f);
+    EXPECT_NEAR(camera->mPosition.y, frame.position.y, 1e-5f);
+    EXPECT_NEAR(camera->mFieldOfView, frame.fieldOfView * 3.14159265f / 180.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(static_cast<VUX_Mesh_Material*>(logo.GetLogoMesh()->mMaterial)->mProgress, frame.progress);
+
+    logo.End(false);
+    EXPECT_EQ(logo.GetLogoQuad(), nullptr);
+    EXPECT_EQ(logo.GetLogoMesh(), nullptr);
+    EXPECT_EQ(logo.GetLogoCamera(), nullptr);
+}
+
+TEST_F(CinematicTest, TheMeshMaskSlidesWithTheZoomProgress)
+{
+    const float cases[][2] = {{-1.0f, 0.75f}, {0.0f, 0.75f}, {0.5f, 0.05f}, {1.0f, -0.65f}, {3.0f, -0.65f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(VUX_Mesh_Material::MaskOffset(c[0]), c[1], 1e-6f) << c[0];
 }
 
 TEST_F(CinematicTest, TheStingerPlaysOnceStrictlyAfterAFifthOfASecond)

@@ -356,14 +356,6 @@ inline Window WaitUntilRunning(pid_t pid, const std::filesystem::path& log, cons
     return window;
 }
 
-// A tap short enough not to repeat, long enough for a frame's poll to see.
-inline bool Tap(const char* key)
-{
-    const bool done = RunXdotool({"keydown", key, "sleep", "0.15", "keyup", key});
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    return done;
-}
-
 // A display of the test's own (a fresh Xvfb), made the test's DISPLAY while
 // it lives: tests that type on the keyboard must not share the focus with
 // programs of other tests on a common display. Empty when it did not start.

@@ -3,6 +3,7 @@
 // The depth backdrop shows [Video] BackgroundColor in the pre-HUD and final
 // targets ("outputrendertargets") and on screen; the brightness and
 // high-performance settings choose the final pass's technique as they change;
+// the engine's logo splash shows its logo while it plays;
 // and in a window of another shape than the chosen resolution the picture is
 // letterboxed with bars in the final clear colour. The engine's text draws:
 // text in the console font lands inside its measured box, the console opened
@@ -505,5 +506,39 @@ TEST_F(MarrowbyToskConsoleTyping, TypedTextShowsOnThePromptRowWithTheCursorBehin
 
     // Return ran the line: its output lengthens the console.
     EXPECT_GE(ConsoleHeight(Captured("ran", 0)), height + line);
+}
+
+TEST_F(MarrowbyToskPicture, TheLogoSplashShowsTheLogoWhileItPlays)
+{
+    WriteConfig(kBlueScreen);
+    std::string script = "0 @logosplash\n";
+    const int frames[] = {20, 35, 50, 65, 80, 240};
+    for (int frame : frames)
+        script += std::to_string(frame) + " @backbuffer " + Saved(("splash" + std::to_string(frame) + ".bmp").c_str()) + "\n";
+    Run(script + "250 quit\n");
+    if (HasFatalFailure())
+        return;
+
+    // The logo's teal, pale blue and amber stand out from the blue background
+    // and from black by their green.
+    auto logoPixels = [](const Picture& picture) {
+        int count = 0;
+        for (int y = 0; y < picture.mHeight; ++y)
+            for (int x = 0; x < picture.mWidth; ++x)
+                count += picture.At(x, y)[1] > 60 ? 1 : 0;
+        return count;
+    };
+    int most = 0;
+    for (int frame : frames)
+    {
+        Picture picture;
+        ASSERT_TRUE(ReadPicture(Saved(("splash" + std::to_string(frame) + ".bmp").c_str()), picture)) << frame;
+        const int count = logoPixels(picture);
+        if (frame == 240)
+            EXPECT_EQ(count, 0) << "the splash is over";
+        else
+            most = std::max(most, count);
+    }
+    EXPECT_GT(most, 500) << Log();
 }
 } // namespace

@@ -16,7 +16,8 @@
 // trigger is removed (a test typing real keys picks its moments that way).
 // The first frame logs the console font's line height ("Picture test: console
 // line height <height>").
-// Everything else is the program's.
+// A line "@logosplash" plays the engine's logo splash at start, which the game
+// itself leaves out. Everything else is the program's.
 
 #include "app/NConsoleSystem.h"
 #include "core/NLog.h"
@@ -103,6 +104,15 @@ class PictureTestApp : public BrackwinApp
 {
 public:
     PictureTestApp() : mSteps(ReadScript(getenv("VELK_TEST_SCRIPT"))) {}
+
+    void PlayIntroSplash() override
+    {
+        for (const Step& step : mSteps)
+        {
+            if (step.mLine == "@logosplash")
+                NBaseGame::PlayIntroSplash();
+        }
+    }
 
     // The pictures show the render path alone: no title menu over it, fading
     // in, unless the script opens it.
