@@ -526,7 +526,7 @@ HRESULT D3D9Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer,
     auto* bound = static_cast<D3D9VertexBuffer*>(buffer);
     Record("SetStreamSource(" + RecordNumber(stream) + ", " + (bound ? bound->mName : std::string("null")) + ", " +
            RecordNumber(offset) + ", " + RecordNumber(stride) + ")");
-    if (stream >= std::size(mStreams) || (bound && offset > bound->mBytes.size()))
+    if (stream >= std::size(mStreams) || (bound && offset > bound->mData.mBytes.size()))
         return D3DERR_INVALIDCALL;
     Hold(mStreams[stream].mBuffer, bound);
     mStreams[stream].mOffset = bound ? offset : 0;
@@ -589,9 +589,9 @@ HRESULT D3D9Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, 
         return D3DERR_INVALIDCALL;
     // The indices read must lie in the bound buffer.
     const uint64_t end = uint64_t(startIndex) + VertexCount(type, primitiveCount);
-    if (end * 2 > mIndices->mBytes.size())
+    if (end * 2 > mIndices->mData.mBytes.size())
         return D3DERR_INVALIDCALL;
     if (PrepareDraw(baseVertex))
-        mGL->DrawIndexed(type, mIndices->mGLBuffer, startIndex, uint32_t(VertexCount(type, primitiveCount)));
+        mGL->DrawIndexed(type, mIndices->mData.mGLBuffer, startIndex, uint32_t(VertexCount(type, primitiveCount)));
     return D3D_OK;
 }

@@ -380,7 +380,7 @@ void D3D9GL::BindStreams(const D3D9VertexDeclaration& declaration, const D3D9Str
         const D3D9Stream& stream = streams[element.Stream];
         if (location < 0 || !stream.mBuffer)
             continue;
-        glBindBuffer(GL_ARRAY_BUFFER, stream.mBuffer->mGLBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, stream.mBuffer->mData.mGLBuffer);
         const auto offset = reinterpret_cast<const void*>(
             uintptr_t(stream.mOffset) + uintptr_t(element.Offset) + uintptr_t(int64_t(baseVertex) * stream.mStride));
         const auto stride = GLsizei(stream.mStride);

@@ -5,6 +5,7 @@
 // device writes every call into its recorder as one line of text. Main
 // thread only.
 
+#include "platform/d3d9/ComObject.h"
 #include "platform/d3d9/d3d/D3D9.h"
 
 #include <cstdint>
@@ -17,34 +18,17 @@ class D3D9GL;
 class D3D9Recorder;
 class D3D9Texture;
 
-// The COM side of every object: one reference on creation, deleted by the
-// last Release.
+// The COM side of every object: no other interface to query.
 template <class Interface>
-class D3D9Object : public Interface
+class D3D9Object : public ComObject<Interface>
 {
 public:
-    D3D9Object() = default;
-    virtual ~D3D9Object() = default;
-    D3D9Object(const D3D9Object&) = delete;
-    D3D9Object& operator=(const D3D9Object&) = delete;
-
     HRESULT QueryInterface(const GUID&, void** out) override
     {
         if (out)
             *out = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return ++mReferences; }
-    ULONG Release() override
-    {
-        const ULONG left = --mReferences;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-protected:
-    ULONG mReferences = 1;
 };
 
 // Bytes of one row (of pixels, or of 4 x 4 blocks for the block formats) and
@@ -66,6 +50,9 @@ struct D3D9Image
 
     void Allocate(D3DFORMAT format, uint32_t width, uint32_t height);
 };
+
+// A resource's GetDevice: device, with a reference for the caller.
+HRESULT GiveDevice(D3D9Device* device, IDirect3DDevice9** out);
 
 // What every resource shares: its device (referenced), pool, usage and the
 // name the recorder calls it by. It is in its device's list while it lives.
@@ -147,37 +134,58 @@ public:
     uint32_t mGLFramebuffer = 0;     // made when level 0 is first a render target
 };
 
+// The bytes of a vertex or index buffer, their OpenGL buffer and the lock on
+// them; unlocking uploads the whole buffer.
+class D3D9BufferData
+{
+public:
+    D3D9BufferData(D3D9Device* device, bool indices, uint32_t bytes);
+    ~D3D9BufferData();
+    D3D9BufferData(const D3D9BufferData&) = delete;
+    D3D9BufferData& operator=(const D3D9BufferData&) = delete;
+
+    // name: the buffer's, for the recorder.
+    HRESULT Lock(const std::string& name, UINT offset, UINT bytes, void** out, DWORD flags);
+    HRESULT Unlock(const std::string& name);
+
+    D3D9Device* mDevice;
+    bool mIndices;
+    std::vector<uint8_t> mBytes;
+    uint32_t mGLBuffer = 0;
+    bool mLocked = false;
+};
+
 class D3D9VertexBuffer final : public D3D9Object<IDirect3DVertexBuffer9>, public D3D9Tracked
 {
 public:
     D3D9VertexBuffer(D3D9Device* device, uint32_t bytes, DWORD usage, D3DPOOL pool);
-    ~D3D9VertexBuffer() override;
 
     HRESULT GetDevice(IDirect3DDevice9** device) override;
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
-    HRESULT Lock(UINT offset, UINT bytes, void** out, DWORD flags) override;
-    HRESULT Unlock() override;
+    HRESULT Lock(UINT offset, UINT bytes, void** out, DWORD flags) override
+    {
+        return mData.Lock(mName, offset, bytes, out, flags);
+    }
+    HRESULT Unlock() override { return mData.Unlock(mName); }
 
-    std::vector<uint8_t> mBytes;
-    uint32_t mGLBuffer = 0;
-    bool mLocked = false;
+    D3D9BufferData mData;
 };
 
 class D3D9IndexBuffer final : public D3D9Object<IDirect3DIndexBuffer9>, public D3D9Tracked
 {
 public:
     D3D9IndexBuffer(D3D9Device* device, uint32_t bytes, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-    ~D3D9IndexBuffer() override;
 
     HRESULT GetDevice(IDirect3DDevice9** device) override;
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
-    HRESULT Lock(UINT offset, UINT bytes, void** out, DWORD flags) override;
-    HRESULT Unlock() override;
+    HRESULT Lock(UINT offset, UINT bytes, void** out, DWORD flags) override
+    {
+        return mData.Lock(mName, offset, bytes, out, flags);
+    }
+    HRESULT Unlock() override { return mData.Unlock(mName); }
 
     D3DFORMAT mFormat;
-    std::vector<uint8_t> mBytes;
-    uint32_t mGLBuffer = 0;
-    bool mLocked = false;
+    D3D9BufferData mData;
 };
 
 class D3D9VertexDeclaration final : public D3D9Object<IDirect3DVertexDeclaration9>, public D3D9Tracked

@@ -88,6 +88,15 @@ std::string LockFlags(DWORD flags)
 
 // ---- Tracking ----
 
+HRESULT GiveDevice(D3D9Device* device, IDirect3DDevice9** out)
+{
+    if (!out)
+        return D3DERR_INVALIDCALL;
+    device->AddRef();
+    *out = device;
+    return D3D_OK;
+}
+
 D3D9Tracked::D3D9Tracked(D3D9Device* device, D3DPOOL pool, DWORD usage, const char* kind)
     : mDevice(device), mPool(pool), mUsage(usage), mName(device->NextName(kind))
 {
@@ -158,11 +167,7 @@ ULONG D3D9Surface::Release()
 
 HRESULT D3D9Surface::GetDevice(IDirect3DDevice9** device)
 {
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    mOwner->AddRef();
-    *device = mOwner;
-    return D3D_OK;
+    return GiveDevice(mOwner, device);
 }
 
 D3D9Image& D3D9Surface::Image()
@@ -274,11 +279,7 @@ D3D9Texture::~D3D9Texture()
 
 HRESULT D3D9Texture::GetDevice(IDirect3DDevice9** device)
 {
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    mDevice->AddRef();
-    *device = mDevice;
-    return D3D_OK;
+    return GiveDevice(mDevice, device);
 }
 
 HRESULT D3D9Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* out)
@@ -322,104 +323,60 @@ HRESULT D3D9Texture::UnlockRect(UINT level)
 
 // ---- Buffers ----
 
-namespace
-{
-// A lock of bytes at offset (0 bytes: to the end).
-HRESULT LockBytes(std::vector<uint8_t>& storage, UINT offset, UINT bytes, void** out)
-{
-    if (!out || offset > storage.size() || (bytes != 0 && bytes > storage.size() - offset))
-        return D3DERR_INVALIDCALL;
-    *out = storage.data() + offset;
-    return D3D_OK;
-}
-} // namespace
-
-D3D9VertexBuffer::D3D9VertexBuffer(D3D9Device* device, uint32_t bytes, DWORD usage, D3DPOOL pool)
-    : D3D9Tracked(device, pool, usage, "vb"), mBytes(bytes, 0)
+D3D9BufferData::D3D9BufferData(D3D9Device* device, bool indices, uint32_t bytes)
+    : mDevice(device), mIndices(indices), mBytes(bytes, 0)
 {
     if (D3D9GL* gl = device->GetGL())
-        mGLBuffer = gl->CreateBuffer(false, bytes);
+        mGLBuffer = gl->CreateBuffer(indices, bytes);
 }
 
-D3D9VertexBuffer::~D3D9VertexBuffer()
+D3D9BufferData::~D3D9BufferData()
 {
     if (D3D9GL* gl = mDevice->GetGL())
-        gl->DeleteBuffer(mGLBuffer, false);
+        gl->DeleteBuffer(mGLBuffer, mIndices);
+}
+
+HRESULT D3D9BufferData::Lock(const std::string& name, UINT offset, UINT bytes, void** out, DWORD flags)
+{
+    mDevice->Record(name + ".Lock(" + RecordNumber(offset) + ", " + RecordNumber(bytes) + ", " + LockFlags(flags) +
+                    ")");
+    // A lock of bytes at offset (0 bytes: to the end).
+    if (mLocked || !out || offset > mBytes.size() || (bytes != 0 && bytes > mBytes.size() - offset))
+        return D3DERR_INVALIDCALL;
+    *out = mBytes.data() + offset;
+    mLocked = true;
+    return D3D_OK;
+}
+
+HRESULT D3D9BufferData::Unlock(const std::string& name)
+{
+    mDevice->Record(name + ".Unlock()");
+    if (!mLocked)
+        return D3DERR_INVALIDCALL;
+    mLocked = false;
+    if (D3D9GL* gl = mDevice->GetGL())
+        gl->UploadBuffer(mGLBuffer, mIndices, 0, mBytes.size(), mBytes.data());
+    return D3D_OK;
+}
+
+D3D9VertexBuffer::D3D9VertexBuffer(D3D9Device* device, uint32_t bytes, DWORD usage, D3DPOOL pool)
+    : D3D9Tracked(device, pool, usage, "vb"), mData(device, false, bytes)
+{
 }
 
 HRESULT D3D9VertexBuffer::GetDevice(IDirect3DDevice9** device)
 {
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    mDevice->AddRef();
-    *device = mDevice;
-    return D3D_OK;
-}
-
-HRESULT D3D9VertexBuffer::Lock(UINT offset, UINT bytes, void** out, DWORD flags)
-{
-    mDevice->Record(mName + ".Lock(" + RecordNumber(offset) + ", " + RecordNumber(bytes) + ", " +
-                    LockFlags(flags) + ")");
-    if (mLocked)
-        return D3DERR_INVALIDCALL;
-    const HRESULT result = LockBytes(mBytes, offset, bytes, out);
-    mLocked = result == D3D_OK;
-    return result;
-}
-
-HRESULT D3D9VertexBuffer::Unlock()
-{
-    mDevice->Record(mName + ".Unlock()");
-    if (!mLocked)
-        return D3DERR_INVALIDCALL;
-    mLocked = false;
-    if (D3D9GL* gl = mDevice->GetGL())
-        gl->UploadBuffer(mGLBuffer, false, 0, mBytes.size(), mBytes.data());
-    return D3D_OK;
+    return GiveDevice(mDevice, device);
 }
 
 D3D9IndexBuffer::D3D9IndexBuffer(D3D9Device* device, uint32_t bytes, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : D3D9Tracked(device, pool, usage, "ib"), mFormat(format), mBytes(bytes, 0)
+    : D3D9Tracked(device, pool, usage, "ib"), mFormat(format), mData(device, true, bytes)
 {
-    if (D3D9GL* gl = device->GetGL())
-        mGLBuffer = gl->CreateBuffer(true, bytes);
-}
-
-D3D9IndexBuffer::~D3D9IndexBuffer()
-{
-    if (D3D9GL* gl = mDevice->GetGL())
-        gl->DeleteBuffer(mGLBuffer, true);
 }
 
 HRESULT D3D9IndexBuffer::GetDevice(IDirect3DDevice9** device)
 {
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    mDevice->AddRef();
-    *device = mDevice;
-    return D3D_OK;
-}
-
-HRESULT D3D9IndexBuffer::Lock(UINT offset, UINT bytes, void** out, DWORD flags)
-{
-    mDevice->Record(mName + ".Lock(" + RecordNumber(offset) + ", " + RecordNumber(bytes) + ", " +
-                    LockFlags(flags) + ")");
-    if (mLocked)
-        return D3DERR_INVALIDCALL;
-    const HRESULT result = LockBytes(mBytes, offset, bytes, out);
-    mLocked = result == D3D_OK;
-    return result;
-}
-
-HRESULT D3D9IndexBuffer::Unlock()
-{
-    mDevice->Record(mName + ".Unlock()");
-    if (!mLocked)
-        return D3DERR_INVALIDCALL;
-    mLocked = false;
-    if (D3D9GL* gl = mDevice->GetGL())
-        gl->UploadBuffer(mGLBuffer, true, 0, mBytes.size(), mBytes.data());
-    return D3D_OK;
+    return GiveDevice(mDevice, device);
 }
 
 // ---- Declarations and queries ----
