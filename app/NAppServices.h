@@ -17,7 +17,10 @@
 
 class NBaseGame;
 class NEntity;
+class NMaterial;
 class NMatrix;
+class NMesh;
+class NRenderObject;
 class NServiceXmlNode;
 class NTask;
 class NCamera;
@@ -36,6 +39,18 @@ struct NAppServices
     void (*menuDestroyAll)() = nullptr;
     bool (*menuOpenTitle)() = nullptr;          // false when no title menu was made
     bool (*menuOpenPause)() = nullptr;
+    // What the menu materials read: the fade colour (packed, red in the
+    // lowest byte; opaque white without menus), the horizontal slide, and the
+    // top menu's adjustment of an offset.
+    enum MenuOffset
+    {
+        kMenuOffsetX,
+        kMenuOffsetY,
+        kMenuOffsetTitleY,
+    };
+    uint32_t (*menuOpacityColor)() = nullptr;
+    float (*menuSlideOffset)() = nullptr;
+    void (*menuAdjustOffset)(MenuOffset which, float& offset) = nullptr;
 
     // ---- Developer console ----
     bool (*consoleIsOpen)() = nullptr;
@@ -112,6 +127,20 @@ struct NAppServices
     void (*setFinalClearColor)(const uint8_t rgba[4]) = nullptr;
     void (*selectFinalPassTechnique)(float brightness, bool highPerfMode) = nullptr;
     void (*applyHighPerfPasses)(bool highPerfMode) = nullptr; // pre-HUD pass and setters
+    // The final pass's viewport, as fractions of the back buffer.
+    void (*setFinalPassViewport)(float x, float y, float width, float height) = nullptr;
+    // The engine's materials and the backdrop mesh (NBaseGame's defaults).
+    NMaterial* (*createPreHUDPassMaterial)() = nullptr;
+    NMaterial* (*createDepthBackdropMaterial)() = nullptr;
+    NMesh* (*createDepthBackdropQuad)() = nullptr;
+    NMaterial* (*createMenuUnderlayMaterial)() = nullptr;
+    // Around a change of video options: the pre-HUD quad gives up its
+    // material (the quad is returned, null without one) and takes a new one
+    // (deleted unless it is a post-process material).
+    NRenderObject* (*detachPreHUDMaterial)() = nullptr;
+    void (*attachPreHUDMaterial)(NRenderObject* quad, NMaterial* material) = nullptr;
+    // Lists every render-state value the loaded effects use (Alt+R).
+    void (*dumpRenderStates)() = nullptr;
     void (*setGlyphSetAlias)(NHashedString glyphSet) = nullptr; // null name: remove
     void (*loadEngineAssets)() = nullptr;
     void (*releaseEngineAssets)() = nullptr;

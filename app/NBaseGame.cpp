@@ -13,6 +13,7 @@
 #include "core/StaticInit.h"
 #include "core/TextFormat.h"
 #include "entity/ComponentAccess.h"
+#include "entity/EntitySpawn.h"
 #include "entity/NAchievementsComponent.h"
 #include "entity/NDatum.h"
 #include "entity/NEntity.h"
@@ -202,6 +203,32 @@ void NBaseGame::ResetAchievements()
     // entity) finds the entity's component too.
     if (NAchievementsComponent* component = Cast<NAchievementsComponent>(GetAchievementsHandle().Get()))
         component->ResetAll();
+}
+
+NEntity* NBaseGame::CreateDepthBackdrop()
+{
+    static const NHashedString depthBackdrop = NHashedString::FromText("NDepthBackdrop");
+    return CreateEntityFromDefinitions(NDefinitionList(), depthBackdrop, NHandle(), kNoSpawnGuid);
+}
+
+NMaterial* NBaseGame::CreatePreHUDPassMaterial()
+{
+    return mServices.createPreHUDPassMaterial ? mServices.createPreHUDPassMaterial() : nullptr;
+}
+
+NMaterial* NBaseGame::CreateDepthBackdropMaterial()
+{
+    return mServices.createDepthBackdropMaterial ? mServices.createDepthBackdropMaterial() : nullptr;
+}
+
+NMesh* NBaseGame::CreateDepthBackdropQuad()
+{
+    return mServices.createDepthBackdropQuad ? mServices.createDepthBackdropQuad() : nullptr;
+}
+
+NMaterial* NBaseGame::CreateMenuUnderlayMaterial()
+{
+    return mServices.createMenuUnderlayMaterial ? mServices.createMenuUnderlayMaterial() : nullptr;
 }
 
 NMatrix NBaseGame::GetViewProjectionMatrix()

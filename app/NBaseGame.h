@@ -36,6 +36,8 @@
 class NCamera;
 class NDatum;
 class NEntity;
+class NMaterial;
+class NMesh;
 class NRenderDevice;
 class NResSensListener;
 class NTask;
@@ -221,6 +223,14 @@ public:
     virtual int32_t GetVesperId() const { return 0; }
     virtual int32_t GetIconResourceId() const { return 0; }
     virtual bool UsesDepthBackdrop() const { return true; }
+    // Spawns the entity that fills the background with [Video] BackgroundColor.
+    virtual NEntity* CreateDepthBackdrop();
+    // The engine's materials and the backdrop's mesh, made by the renderer; a
+    // game returns its own.
+    virtual NMaterial* CreatePreHUDPassMaterial();
+    virtual NMaterial* CreateDepthBackdropMaterial();
+    virtual NMesh* CreateDepthBackdropQuad();
+    virtual NMaterial* CreateMenuUnderlayMaterial();
     virtual int32_t GetDefaultRenderTargetFormat() const { return 3; } // ARGB16F
     virtual int32_t QueryRenderTargetFormat(NHashedString) const { return 0; }
     virtual bool QueryRenderTargetMips(NHashedString) const { return false; }
@@ -338,6 +348,10 @@ public:
     void RemoveTimeScale(NHashedString name) { mTimeScales.Erase(name); }
     void SetSlowMotion(float rate);
     float GetBrightnessFactor() const { return mBrightnessFactor; }
+    // The picture's fade (1 shows it): the pre-HUD pass multiplies the scene
+    // by it; cinematics and the title menu animate it.
+    float GetFadeValue() const { return mFadeValue; }
+    void SetFadeValue(float value) { mFadeValue = value; }
 
     static void OnFpsSettingsChanged();
     static void OnFovChanged();
@@ -378,7 +392,16 @@ public:
     void UpdateCursorLock(bool force);
     void GetMousePosition(float out[2]);
     void EnumScreenModes(NArray<NResolution>& out);
-    virtual void UpdateFinalPassViewport() {}
+    virtual void UpdateFinalPassViewport() { SetFinalPassViewport(); }
+    // Letterboxes (or pillarboxes) the final image: the final pass's viewport
+    // keeps the chosen resolution's aspect inside the window.
+    virtual void SetFinalPassViewport();
+    // The final pass's viewport fractions (x, y, width, height) for an image
+    // of aspect in a window of the size given.
+    static void ComputeFinalPassViewport(float aspect, float windowWidth, float windowHeight, float out[4]);
+    // After the render passes, buses and controls: the engine's fonts and
+    // console backdrop, the brightness settings, then the depth backdrop.
+    void LoadEngineAssets();
     // Objects that follow the screen size (NResSensListener joins and leaves
     // by itself); each is added once.
     void AddResolutionListener(NResSensListener* listener) { mResolutionListeners.AddUnique(listener); }
@@ -468,6 +491,7 @@ protected:
     NString mStartFailure;            // why start-up cannot go on; empty while it can
     NTreeMap<NHashedString, float> mTimeScales;
     float mBrightnessFactor = 1.0f;
+    float mFadeValue = 1.0f;
     bool mForceLogging = true;        // until preinit registered the settings
     int32_t mChosenWidth = 0;
     int32_t mChosenHeight = 0;

@@ -300,6 +300,8 @@ void NBaseGame::Update()
         }
         if (pressed(kKeyLeftGui) || pressed(kKeyRightGui))
             LogLine("************************** Windows key **************************");
+        if (alt && pressed(kKeyR) && s.dumpRenderStates)
+            s.dumpRenderStates();
     }
 
     DrawOverlays(devMode, alt);

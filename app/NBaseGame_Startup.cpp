@@ -188,8 +188,19 @@ void NBaseGame::init()
     CreateAudioBuses();
     CreateControls();
     LoadControlBindings();
+    LoadEngineAssets();
+}
+
+void NBaseGame::LoadEngineAssets()
+{
+    LogStep("NBaseGame::LoadEngineAssets");
     if (mServices.loadEngineAssets)
         mServices.loadEngineAssets();
+    // Chooses the final pass's technique and the pre-HUD pass's target.
+    ApplyBrightness();
+    static const NHashedString depthBackdrop = NHashedString::FromText("Depth Backdrop");
+    if (UsesDepthBackdrop())
+        TrackObject(depthBackdrop, CreateDepthBackdrop());
 }
 
 void NBaseGame::setupWindow()

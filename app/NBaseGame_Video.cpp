@@ -99,6 +99,8 @@ void NBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bo
     EngineSettings::SetBool("Video", "VSync", vsync);
     EngineSettings::SetBool("Video", "Fullscreen", fullscreen);
     vars.SetDeferCallbacks(false);
+    // The pre-HUD pass gets a new material once the renderer has been reset.
+    NRenderObject* preHUDQuad = mServices.detachPreHUDMaterial ? mServices.detachPreHUDMaterial() : nullptr;
 
     NRect bounds;
     const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
@@ -139,8 +141,39 @@ void NBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bo
         mDevice->SetSwapInterval(EngineSettings::GetBool("Video", "VSync") ? 1 : 0);
     LogLine("Setting window style on video options applied. (Post-reset)", true);
     SetWindowMode(false);
+    if (preHUDQuad && mServices.attachPreHUDMaterial)
+        mServices.attachPreHUDMaterial(preHUDQuad, CreatePreHUDPassMaterial());
     UpdateCursorLock(false);
     --gVideoOptionsNesting;
+}
+
+void NBaseGame::ComputeFinalPassViewport(float aspect, float windowWidth, float windowHeight, float out[4])
+{
+    if (aspect > windowWidth / windowHeight)
+    {
+        // Narrower output than the image: bars above and below.
+        const float y = (windowHeight - windowWidth / aspect) * 0.5f / windowHeight;
+        out[0] = 0.0f;
+        out[1] = y;
+        out[2] = 1.0f;
+        out[3] = 1.0f - 2.0f * y;
+        return;
+    }
+    const float x = (windowWidth - aspect * windowHeight) * 0.5f / windowWidth;
+    out[0] = x;
+    out[1] = 0.0f;
+    out[2] = 1.0f - 2.0f * x;
+    out[3] = 1.0f;
+}
+
+void NBaseGame::SetFinalPassViewport()
+{
+    if (!mServices.setFinalPassViewport || mWindowWidth <= 0 || mWindowHeight <= 0)
+        return;
+    float viewport[4];
+    ComputeFinalPassViewport(mLayout.aspect, static_cast<float>(mWindowWidth), static_cast<float>(mWindowHeight),
+                             viewport);
+    mServices.setFinalPassViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
 void NBaseGame::ToggleFullscreen()

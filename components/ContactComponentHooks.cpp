@@ -1,9 +1,9 @@
 #include "components/ContactComponentHooks.h"
 
-#include "components/NAIComponent.h"
 #include "components/NAttachmentComponent.h"
 #include "components/NBasingComponent.h"
 #include "components/NFacingComponent.h"
+#include "components/NHealthComponent.h"
 #include "components/NPusherComponent.h"
 #include "components/NSurfaceOverrideComponent.h"
 #include "entity/ComponentAccess.h"
@@ -91,6 +91,24 @@ bool TakePushes(NEntity* entity, NArray<NPushRecord>& out)
     return WithComponent<NPusherComponent>(entity, [&](NPusherComponent& p) { p.TakePushes(out); });
 }
 
+// The health component that takes the entity's damage, or null.
+NHealthComponent* DamageReceiver(NEntity* entity)
+{
+    return NHealthComponent::ResolveDamageReceiver(GetComponent<NHealthComponent>(entity));
+}
+
+bool IsDead(NEntity* entity)
+{
+    const NHealthComponent* health = DamageReceiver(entity);
+    return health != nullptr && health->IsDead();
+}
+
+void CancelKnockbackAgainst(NEntity* entity, float normalX)
+{
+    if (NHealthComponent* health = DamageReceiver(entity))
+        health->CancelKnockbackAgainst(normalX);
+}
+
 // ---- Script and verb services ----
 
 bool BasingBase(NEntity* entity, NHandle& out)
@@ -118,11 +136,6 @@ bool FaceToward(NEntity* entity, NHandle target)
                                            [target](NFacingComponent& f) { NFacingComponent::FaceTowards(&f, target); });
 }
 
-bool IsFacingPlayer(NEntity* entity)
-{
-    const NAIComponent* ai = GetComponent<NAIComponent>(entity);
-    return ai != nullptr && ai->IsFacingPlayer();
-}
 } // namespace
 
 void InstallContactComponentHooks()
@@ -141,10 +154,11 @@ void InstallContactComponentHooks()
     hooks.mGetPusherRoles = &PusherRoles;
     hooks.mAddPush = &AddPush;
     hooks.mTakePushes = &TakePushes;
+    hooks.mIsDead = &IsDead;
+    hooks.mCancelKnockbackAgainst = &CancelKnockbackAgainst;
 
     NScriptServices& script = GetScriptServices();
     script.facingVector = &FacingVector;
-    script.isFacingPlayer = &IsFacingPlayer;
     NVerbServices& verbs = GetVerbServices();
     verbs.basingBase = &BasingBase;
     verbs.basedEntities = &Riders;

@@ -2,6 +2,7 @@
 
 #include "components/NBasingComponent.h"
 #include "components/NFacingComponent.h"
+#include "components/NSpriteComponent.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EngineComponentFactories.h"
 #include "entity/NRenderableComponent.h"
@@ -14,6 +15,17 @@ namespace
 constexpr uint8_t kTickGroups = 2 | 4;
 constexpr uint8_t kFixedStepGroup = 2;
 constexpr uint8_t kLateGroup = 4;
+
+// The receiving sprite takes the giving one's sub-palettes, both applied.
+void PassSubpalettes(const NSpriteComponent& from, NSpriteComponent& to, bool overrideOnly)
+{
+    if (!overrideOnly)
+    {
+        to.SetSubpaletteName(from.GetSubpaletteName());
+        to.ApplySubpalette();
+    }
+    to.SetSubpaletteOverride(from.GetSubpaletteOverride());
+}
 } // namespace
 
 NAttachmentComponent::NAttachmentComponent() : NTickable(kTickGroups)
@@ -93,10 +105,17 @@ void NAttachmentComponent::Update(NAttachmentComponent* attachment, uint8_t grou
         }
     }
 
-    // Sprite colours travel between the two once sprites carry sub-palettes;
-    // until then only the visibility follows.
     if (groupBits & kLateGroup)
     {
+        NSpriteComponent* sprite = GetComponent<NSpriteComponent>(entity);
+        NSpriteComponent* baseSprite = GetComponent<NSpriteComponent>(base);
+        if (sprite != nullptr && baseSprite != nullptr)
+        {
+            if (attachment->bTransmit)
+                PassSubpalettes(*sprite, *baseSprite, false);
+            else if (attachment->bInheritSubpalette)
+                PassSubpalettes(*baseSprite, *sprite, attachment->bOverrideOnly);
+        }
         NRenderableComponent* renderable = GetComponent<NRenderableComponent>(entity);
         const NRenderableComponent* baseRenderable = GetComponent<NRenderableComponent>(base);
         if (renderable != nullptr && baseRenderable != nullptr)

@@ -3,8 +3,8 @@
 // base): in every fixed step, after the base has moved, it takes the base's
 // facing and the base's positions in all four spatial states plus the
 // hard-attach offset (or a fixed height above the base, "RelZ"); in every
-// late update it takes the base's visibility. Nothing happens while the
-// entity rides on nothing.
+// late update it takes the base's visibility and trades sprite sub-palettes
+// with the base. Nothing happens while the entity rides on nothing.
 //
 // Keys: "Transmit", "InheritSubpalette", "OverrideOnly" (sprite colours
 // between the two), "RelZ". Short name "Attachment" (also "Attach"); nothing

@@ -1,6 +1,7 @@
 #include "components/NAudioComponent.h"
 
 #include "audio/NAudioMgr.h"
+#include "components/NCamera.h"
 #include "components/NCameraComponent.h"
 #include "core/MathUtil.h"
 #include "core/NCubicCurve.h"
@@ -9,6 +10,7 @@
 #include "entity/NEntity.h"
 #include "entity/ScriptServices.h"
 #include "entity/VerbServices.h"
+#include "physics/NSpatialComponent.h"
 #include "platform/Platform.h"
 
 namespace
@@ -21,8 +23,6 @@ NHashedString SfxBus()
     return verbs.sfxBusId ? verbs.sfxBusId() : gNullNameId;
 }
 } // namespace
-
-bool (*NAudioComponent::sCameraLeftAxis)(const NCamera* camera, Vec3& outLeft) = nullptr;
 
 NAudioComponent::NAudioComponent()
     : mLastUpdateTime(float(PlatformRand()) / 32768.0f * -0.25f), mTicker(*this)
@@ -83,16 +83,16 @@ void NAudioComponent::UpdatePositional(uint32_t voice)
     if (voice == 0)
         return;
     NEntity* listener = DynamicCast<NEntity>(gListener.Get());
-    NCameraComponent* camera = listener ? GetComponent<NCameraComponent>(listener) : nullptr;
-    Vec3 left;
-    if (!camera || !camera->GetCamera() || !sCameraLeftAxis || !sCameraLeftAxis(camera->GetCamera(), left))
+    NCameraComponent* cameraComponent = listener ? GetComponent<NCameraComponent>(listener) : nullptr;
+    NCamera* camera = cameraComponent ? cameraComponent->GetCamera() : nullptr;
+    const NSpatialComponent* own = Cast<NSpatialComponent>(GetOwner());
+    const NSpatialComponent* heard = listener ? GetComponent<NSpatialComponent>(listener) : nullptr;
+    if (!camera || !own || !heard)
         return;
-    const NScriptServices& services = GetScriptServices();
-    Vec3 here;
-    Vec3 there;
-    if (!services.spatialPosition || !GetOwner() || !services.spatialPosition(GetOwner(), here) ||
-        !services.spatialPosition(listener, there))
-        return;
+    camera->UpdateMatrices();
+    const Vec3 left = camera->mLeft;
+    const Vec3 here = own->GetCurrent().mPosition;
+    const Vec3 there = heard->GetCurrent().mPosition;
 
     const Vec3 offset = here - there;
     const float distance = Vec3Length(offset);
@@ -106,6 +106,7 @@ void NAudioComponent::UpdatePositional(uint32_t voice)
     const float spread = Clamp01((distance - 6.0f) / 12.0f);
     const float pan = -Vec3Dot(direction, left) * spread;
 
+    const NScriptServices& services = GetScriptServices();
     const float time = services.fixedGameTime ? services.fixedGameTime() : 0.0f;
     if (AbsF(volume - mLastVolume) > 0.1f || AbsF(pan - mLastPan) > 0.1f || time - mLastUpdateTime > 0.25f)
     {

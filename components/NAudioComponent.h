@@ -20,8 +20,6 @@
 
 #include <cstdint>
 
-class NCamera;
-
 class NAudioComponent : public NRTTIClass<NSerialComponent, "NAudioComponent">
 {
 public:
@@ -43,11 +41,6 @@ public:
 
     static NHandle GetListener();
     static void SetListener(NHandle listener);
-
-    // The camera record's left axis. The camera record is not part of this
-    // library yet: its owner installs the entry; while it is null (or answers
-    // false) a listener counts as having no camera.
-    static bool (*sCameraLeftAxis)(const NCamera* camera, Vec3& outLeft);
 
     const NTreeMap<NHashedString, uint32_t>& GetVoices() const { return mVoices; }
     float GetLastVolume() const { return mLastVolume; }

@@ -104,6 +104,17 @@ void NBasingComponent::SetBase(NBasingComponent* rider, NHandle base)
     AddRider(baseBasing, rider->GetOwner());
 }
 
+void NBasingComponent::CarryLocked(NBasingComponent* rider, NBasingComponent* base, const Vec3& offset)
+{
+    if (rider == nullptr || base == nullptr)
+        return;
+    rider->mBase = base->GetOwner();
+    if (!base->mRiders.Contains(rider->GetOwner()))
+        base->mRiders.Add(rider->GetOwner());
+    rider->bHardAttached = true;
+    rider->mAttachOffset = offset;
+}
+
 void NBasingComponent::AddRider(NBasingComponent* base, NEntity* rider)
 {
     static const NHashedString onBasedId = Key("OnBased");

@@ -57,6 +57,9 @@ public:
     static void ClearRiders(NBasingComponent* base);
     // Locks rider to its base at the current distance between the two.
     static void HardAttachNow(NBasingComponent* rider);
+    // Makes rider ride on base locked at offset from the base's origin, as a
+    // carried object: a plain link of both ends, without the rider events.
+    static void CarryLocked(NBasingComponent* rider, NBasingComponent* base, const Vec3& offset);
     // The locked offset, its x mirrored when rider faces the other way than its source.
     static Vec3 GetAttachOffset(const NBasingComponent* rider);
     static void NotifyCarried(NBasingComponent* rider);
@@ -76,6 +79,12 @@ public:
         bCanBeChild = canBeChild;
     }
     float GetImpart() const { return mImpart; }
+    // Moves the locked offset on the ground plane; its height stays.
+    void SetAttachOffsetXY(float x, float y)
+    {
+        mAttachOffset.x = x;
+        mAttachOffset.y = y;
+    }
     CarriedHandlers& GetCarriedHandlers() { return mCarriedHandlers; }
 
 private:

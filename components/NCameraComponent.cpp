@@ -1,7 +1,23 @@
 #include "components/NCameraComponent.h"
 
+#include "components/BlockReading.h"
+#include "components/GameplayAppServices.h"
+#include "components/NCamera.h"
+#include "components/NCameraShake.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EngineComponentFactories.h"
+#include "physics/PhysicsAppServices.h"
+
+NCameraComponent::NCameraComponent() : NTickable(6)
+{
+}
+
+void NCameraComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
+{
+    NSerialComponent::Load(block, strings, fromSave);
+    mCamera = GameplayCamera();
+    ReadBlockBool(block, "Adaptable", mAdaptable);
+}
 
 NHashedString NCameraComponent::GetComponentName() const
 {
@@ -11,6 +27,48 @@ NHashedString NCameraComponent::GetComponentName() const
 
 void NCameraComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
 {
+}
+
+void NCameraComponent::LateTick(float /*dt*/, uint8_t mask)
+{
+    if ((mask & 2) != 0)
+        AdvanceCameraShake(PhysicsFixedTime());
+}
+
+NMatrix NCameraComponent::GetViewProjection() const
+{
+    if (mCamera == nullptr)
+        return NMatrix();
+    if (mAdaptable)
+    {
+        float width = 0.0f;
+        float height = 0.0f;
+        const NGameplayAppServices& services = GetGameplayAppServices();
+        // Before the device has a size there are no pixels to map onto.
+        if (services.scaledOutputSize == nullptr || !services.scaledOutputSize(width, height) || width <= 0.0f ||
+            height <= 0.0f)
+            return NMatrix();
+        NMatrix result;
+        result.m[0] = 2.0f / width;
+        result.m[5] = -2.0f / height;
+        result.m[10] = 1.0f / (mCamera->mFar - mCamera->mNear);
+        result.m[11] = 0.0f;
+        result.m[12] = -1.0f;
+        result.m[13] = 1.0f;
+        result.m[14] = 0.5f;
+        result.m[15] = 1.0f;
+        return result;
+    }
+    mCamera->UpdateMatrices();
+    const NCameraShake& shake = gCameraShake;
+    if (shake.mAmount >= 0.5f)
+    {
+        const float s = GameplayConfigFloat("Accessibility", "ScreenShake");
+        const Vec3 offset(-shake.mDirectionX * shake.mAmount * s, shake.mDirectionY * shake.mAmount * s,
+                          -shake.mDirectionZ * shake.mAmount * s);
+        return mCamera->GetView() * NMatrix::Translation(offset) * mCamera->GetProjection();
+    }
+    return mCamera->GetViewProjection();
 }
 
 NComponent* FindOrCreateCameraComponent(NEntity* entity)

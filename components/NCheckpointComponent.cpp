@@ -1,7 +1,22 @@
 #include "components/NCheckpointComponent.h"
 
+#include "components/BlockReading.h"
+#include "components/GameplayAppServices.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EngineComponentFactories.h"
+
+void NCheckpointComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
+{
+    NSerialComponent::Load(block, strings, fromSave);
+    static const NHashedString hintId = NHashedString::FromText("Hint");
+    static const NHashedString nameId = NHashedString::FromText("Name");
+    if (block.HasAttribute(hintId))
+        Hints.Add(block.GetAttribute(hintId));
+    ForEachChildNamed(block, hintId, [this](const NDefNode& hint) {
+        if (hint.HasAttribute(nameId))
+            Hints.Add(hint.GetAttribute(nameId));
+    });
+}
 
 NHashedString NCheckpointComponent::GetComponentName() const
 {
@@ -11,6 +26,15 @@ NHashedString NCheckpointComponent::GetComponentName() const
 
 void NCheckpointComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
 {
+}
+
+void NCheckpointComponent::Reached(NHandle reacher)
+{
+    const NGameplayAppServices& services = GetGameplayAppServices();
+    if (services.checkpointHint == nullptr)
+        return;
+    for (const NString& hint : Hints)
+        services.checkpointHint(HandleOf(this), reacher, hint);
 }
 
 NComponent* FindOrCreateCheckpointComponent(NEntity* entity)

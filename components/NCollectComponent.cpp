@@ -3,6 +3,16 @@
 #include "entity/ComponentAccess.h"
 #include "entity/EngineComponentFactories.h"
 
+void NCollectComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
+{
+    NSerialComponent::Load(block, strings, fromSave);
+    const NString& role = block.GetAttribute(NHashedString::FromText("Role"));
+    if (role.EqualsNoCase("collectable"))
+        bCollectable = true;
+    else if (role.EqualsNoCase("collector"))
+        bCollector = true;
+}
+
 NHashedString NCollectComponent::GetComponentName() const
 {
     static const NHashedString id = NHashedString::FromText("Collect");

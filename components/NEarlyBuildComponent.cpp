@@ -2,6 +2,7 @@
 
 #include "entity/ComponentAccess.h"
 #include "entity/EngineComponentFactories.h"
+#include "entity/NGUIDComponent.h"
 
 NHashedString NEarlyBuildComponent::GetComponentName() const
 {
@@ -9,8 +10,11 @@ NHashedString NEarlyBuildComponent::GetComponentName() const
     return id;
 }
 
-void NEarlyBuildComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
+void NEarlyBuildComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
+    const NGUIDComponent* guid = GetComponent<NGUIDComponent>(GetOwner());
+    if (guid != nullptr && (guid->GetGuid() & 0xC0000000u) != 0)
+        node.SetTrue(NHashedString::FromText("NoKill"));
 }
 
 NComponent* FindOrCreateEarlyBuildComponent(NEntity* entity)

@@ -1,5 +1,6 @@
 #pragma once
-// Build-time settings of the entity. Short name "EarlyBuild": the name of its saved state.
+// Marks the saved state of an entity with a run-time GUID (either of the two
+// top bits set) with "NoKill" "true". Short name "EarlyBuild".
 
 #include "entity/NSerialComponent.h"
 

@@ -1,7 +1,19 @@
 #include "components/NFrobComponent.h"
 
 #include "entity/ComponentAccess.h"
+#include "entity/EZNode.h"
 #include "entity/EngineComponentFactories.h"
+
+#include <cstdlib>
+
+void NFrobComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
+{
+    NSerialComponent::Load(block, strings, fromSave);
+    static const NHashedString offsetId = NHashedString::FromText("Offset");
+    if (block.HasAttribute(offsetId))
+        Offset = static_cast<float>(std::atof(block.GetAttribute(offsetId).GetText()));
+    EZNode::GetBool(block, NHashedString::FromText("bFrobbable"), bFrobbable);
+}
 
 NHashedString NFrobComponent::GetComponentName() const
 {
@@ -9,8 +21,10 @@ NHashedString NFrobComponent::GetComponentName() const
     return id;
 }
 
-void NFrobComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
+void NFrobComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
+    if (!bFrobbable)
+        EZNode::SetBool(node, NHashedString::FromText("bFrobbable"), false);
 }
 
 NComponent* FindOrCreateFrobComponent(NEntity* entity)

@@ -1,7 +1,16 @@
 #include "components/NHandlerComponent.h"
 
+#include "components/BlockReading.h"
 #include "entity/ComponentAccess.h"
+#include "entity/EZNode.h"
 #include "entity/EngineComponentFactories.h"
+
+void NHandlerComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
+{
+    NSerialComponent::Load(block, strings, fromSave);
+    EZNode::GetHandle(block, NHashedString::FromText("MyHandler"), MyHandler);
+    ReadBlockBool(block, "PassThrough", PassThrough);
+}
 
 NHashedString NHandlerComponent::GetComponentName() const
 {
@@ -9,8 +18,37 @@ NHashedString NHandlerComponent::GetComponentName() const
     return id;
 }
 
-void NHandlerComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
+void NHandlerComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
+    EZNode::SetHandle(node, NHashedString::FromText("MyHandler"), MyHandler);
+}
+
+void NHandlerComponent::SetHandler(NHandle handler)
+{
+    MyHandler = handler;
+    for (int link = 0; link < kMaxLinks; ++link)
+    {
+        const NHandlerComponent* next = Cast<NHandlerComponent>(MyHandler);
+        if (next == nullptr || !next->PassThrough || next == this)
+            return;
+        MyHandler = next->MyHandler;
+    }
+}
+
+NHandle NHandlerComponent::GetHandler() const
+{
+    const NHandlerComponent* current = this;
+    for (int link = 0; link < kMaxLinks; ++link)
+    {
+        NRTTIBase* object = current->MyHandler.Get();
+        if (object == nullptr)
+            return current == this ? HandleOf(GetOwner()) : HandleOf(current->GetOwner());
+        const NHandlerComponent* next = Cast<NHandlerComponent>(object);
+        if (next == nullptr)
+            return current->MyHandler;
+        current = next;
+    }
+    return current->MyHandler;
 }
 
 NComponent* FindOrCreateHandlerComponent(NEntity* entity)

@@ -1,16 +1,453 @@
 #include "components/NHealthComponent.h"
 
+#include "components/BlockReading.h"
+#include "components/GameplayAppServices.h"
+#include "components/NAIComponent.h"
+#include "components/NAllegianceComponent.h"
+#include "components/NAnimComponent.h"
+#include "components/NAttachmentComponent.h"
+#include "components/NBasingComponent.h"
+#include "components/NGodModeComponent.h"
+#include "components/NSpriteComponent.h"
+#include "core/MathUtil.h"
 #include "entity/ComponentAccess.h"
+#include "entity/EZNode.h"
 #include "entity/EngineComponentFactories.h"
+#include "entity/NDeleteComponent.h"
+#include "entity/NRenderableComponent.h"
+#include "physics/NCollisionComponent.h"
+#include "physics/NSpatialComponent.h"
+
+#include <cmath>
+
+NDamageNotifyList gBeforeDamageDelegates;
+NDamageNotifyList gAfterDamageDelegates;
+
+namespace
+{
+// Weak points riding weak points: the hand-over stops after this many links,
+// so a loop of them cannot recurse for ever.
+constexpr int kMaxWeakPointLinks = 16;
+int gWeakPointDepth = 0; // weak points handing on the damage now
+
+int CompareThresholdsDescending(const NHealthThreshold* a, const NHealthThreshold* b, void* /*user*/)
+{
+    if (a->Value > b->Value)
+        return -1;
+    return a->Value < b->Value ? 1 : 0;
+}
+
+NHashedString Key(const char* text)
+{
+    return NHashedString::FromText(text);
+}
+} // namespace
+
+NHealthComponent::NHealthComponent() : NTickable(6)
+{
+}
+
+void NHealthComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
+{
+    NSerialComponent::Load(block, strings, fromSave);
+    float value = 0.0f;
+    if (ReadBlockFloat(block, "Max", value))
+        SetMaxHealth(value);
+    if (ReadBlockFloat(block, "Default", value))
+        SetHealth(value);
+    ReadBlockName(block, "HurtAnim", MyHurtAnim);
+    ReadBlockName(block, "HurtAnimLoop", HurtAnimLoop);
+    ReadBlockFloat(block, "StunTime", MyStunDuration);
+    ReadBlockFloat(block, "DyingTime", MyDyingDuration);
+    ReadBlockFloat(block, "InvTime", MyInvDuration);
+    ReadBlockBool(block, "Freeze", bFreezeWhenStunned);
+    // A boss dies through the dying state unless "BossDying" says otherwise.
+    ReadBlockBool(block, "Boss", bWantsBossDying);
+    ReadBlockBool(block, "BossDying", bWantsBossDying);
+    ReadBlockBool(block, "Boss", bIsBoss);
+    ReadBlockBool(block, "WeakPoint", bIsWeakPoint);
+    ReadBlockBool(block, "Integer", bIntegerHealth);
+    static const NHashedString thresholdId = Key("Threshold");
+    ForEachChildNamed(block, thresholdId, [this](const NDefNode& threshold) {
+        NHealthThreshold entry;
+        ReadBlockFloat(threshold, "Value", entry.Value);
+        entry.Actions = threshold;
+        Thresholds.Add(entry);
+    });
+
+    EZNode::GetFloat(block, Key("Health"), Health);
+    EZNode::GetFloat(block, Key("MaxHealth"), MaxHealth);
+    EZNode::GetFloat(block, Key("Shield"), Shield);
+    EZNode::GetFloat(block, Key("MyInvDuration"), MyInvDuration);
+    EZNode::GetFloat(block, Key("MyStunDuration"), MyStunDuration);
+    EZNode::GetFloat(block, Key("MyDyingDuration"), MyDyingDuration);
+    EZNode::GetFloat(block, Key("RemInvTime"), RemInvTime);
+    EZNode::GetFloat(block, Key("RemStunTime"), RemStunTime);
+    EZNode::GetBool(block, Key("bStunned"), bStunned);
+    EZNode::GetBool(block, Key("bFreezeWhenStunned"), bFreezeWhenStunned);
+    EZNode::GetBool(block, Key("bIsBoss"), bIsBoss);
+    EZNode::GetBool(block, Key("bIsWeakPoint"), bIsWeakPoint);
+    EZNode::GetFloat(block, Key("KnockbackSpeed"), KnockbackSpeed);
+    EZNode::GetFloat(block, Key("KnockbackFalloff"), KnockbackFalloff);
+    EZNode::GetInt(block, Key("MyHurtState"), MyHurtState);
+    EZNode::GetFloat(block, Key("HurtFlashFreq"), HurtFlashFreq);
+    EZNode::GetInt(block, Key("NumHurtFrames"), NumHurtFrames);
+    EZNode::GetHandle(block, Key("Killer"), Killer);
+    EZNode::GetName(block, Key("MyHurtAnim"), MyHurtAnim);
+    EZNode::GetBool(block, Key("bWantsBossDying"), bWantsBossDying);
+}
+
+void NHealthComponent::PostLoad(NHandle /*spawner*/, bool /*restored*/)
+{
+    if (Thresholds.GetCount() > 1)
+        QuickSort(Thresholds.GetItems(), Thresholds.GetCount(), &CompareThresholdsDescending, nullptr);
+}
 
 NHashedString NHealthComponent::GetComponentName() const
 {
-    static const NHashedString id = NHashedString::FromText("Health");
+    static const NHashedString id = Key("Health");
     return id;
 }
 
-void NHealthComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
+void NHealthComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
+    EZNode::SetFloat(node, Key("Health"), Health);
+    EZNode::SetFloat(node, Key("MaxHealth"), MaxHealth);
+    EZNode::SetFloat(node, Key("Shield"), Shield);
+    EZNode::SetFloat(node, Key("MyInvDuration"), MyInvDuration);
+    EZNode::SetFloat(node, Key("MyStunDuration"), MyStunDuration);
+    EZNode::SetFloat(node, Key("MyDyingDuration"), MyDyingDuration);
+    EZNode::SetFloat(node, Key("RemInvTime"), RemInvTime);
+    EZNode::SetFloat(node, Key("RemStunTime"), RemStunTime);
+    EZNode::SetBool(node, Key("bStunned"), bStunned);
+    EZNode::SetBool(node, Key("bFreezeWhenStunned"), bFreezeWhenStunned);
+    EZNode::SetBool(node, Key("bIsBoss"), bIsBoss);
+    EZNode::SetBool(node, Key("bIsWeakPoint"), bIsWeakPoint);
+    EZNode::SetFloat(node, Key("KnockbackSpeed"), KnockbackSpeed);
+    EZNode::SetFloat(node, Key("KnockbackFalloff"), KnockbackFalloff);
+    EZNode::SetInt(node, Key("MyHurtState"), MyHurtState);
+    EZNode::SetFloat(node, Key("HurtFlashFreq"), HurtFlashFreq);
+    EZNode::SetInt(node, Key("NumHurtFrames"), NumHurtFrames);
+    EZNode::SetHandle(node, Key("Killer"), Killer);
+    EZNode::SetName(node, Key("MyHurtAnim"), MyHurtAnim);
+    EZNode::SetBool(node, Key("bWantsBossDying"), bWantsBossDying);
+}
+
+void NHealthComponent::Tick(float dt, uint8_t mask)
+{
+    if ((mask & 2) != 0)
+        UpdateTimers(dt);
+    UpdateHurtFlash();
+}
+
+void NHealthComponent::SetHealth(float value)
+{
+    Health = std::min(std::max(value, 0.0f), MaxHealth);
+}
+
+void NHealthComponent::SetMaxHealth(float value)
+{
+    MaxHealth = value;
+    Health = std::min(std::max(Health, 0.0f), value);
+}
+
+void NHealthComponent::SetShield(float value)
+{
+    Shield = std::max(value, 0.0f);
+}
+
+void NHealthComponent::ScaleThresholds(float factor)
+{
+    for (NHealthThreshold& threshold : Thresholds)
+        threshold.Value *= factor;
+}
+
+void NHealthComponent::RefillToMax(NHandle other)
+{
+    NHealthChange change;
+    change.Other = other;
+    change.Amount = MaxHealth - Health;
+    Heal(change);
+}
+
+void NHealthComponent::Heal(NHealthChange& change)
+{
+    float amount = change.Amount;
+    if (bIntegerHealth)
+        amount = amount > 0.0f ? std::max(std::floor(amount), 1.0f) : 0.0f;
+    const float previous = Health;
+    Health = std::min(Health + amount, MaxHealth);
+    if (bIntegerHealth)
+        Health = std::floor(Health);
+    if (previous <= 0.0f && Health > 0.0f)
+    {
+        FireHealthEvent("OnRevived", OnRevivedDelegates, change.Other);
+        RemInvTime = MyInvDuration;
+    }
+    if (previous < MaxHealth && NearlyEqualRelative(Health, MaxHealth, 0.00001f))
+        FireHealthEvent("OnRefilled", OnRefilledDelegates, change.Other);
+}
+
+NHealthComponent* NHealthComponent::FindWeakPointBase() const
+{
+    const NAttachmentComponent* attachment = GetComponent<NAttachmentComponent>(GetOwner());
+    const NBasingComponent* basing = attachment != nullptr ? Cast<NBasingComponent>(attachment->GetOwner()) : nullptr;
+    NEntity* base = basing != nullptr ? basing->GetBase() : nullptr;
+    return base != nullptr ? GetComponent<NHealthComponent>(base) : nullptr;
+}
+
+NHealthComponent* NHealthComponent::ResolveDamageReceiver(NHealthComponent* health)
+{
+    for (int link = 0; health != nullptr && link < kMaxWeakPointLinks; ++link)
+    {
+        if (!health->bIsWeakPoint)
+            return health;
+        NHealthComponent* base = health->FindWeakPointBase();
+        if (base == nullptr)
+            return health;
+        health = base;
+    }
+    return health;
+}
+
+void NHealthComponent::TakeDamage(NHealthChange& change)
+{
+    gBeforeDamageDelegates.InvokeVoid(&change, false, false, false, false);
+    if (DamageModifiers.GetCount() != 0)
+        change.Amount = InvokeDamageModifiers(change);
+
+    if (bIsWeakPoint)
+    {
+        // Lost when a link is missing, and past the last allowed link.
+        NHealthComponent* base = FindWeakPointBase();
+        if (base == nullptr || gWeakPointDepth >= kMaxWeakPointLinks)
+            return;
+        change.bFromWeakPoint = true;
+        ++gWeakPointDepth;
+        base->TakeDamage(change);
+        --gWeakPointDepth;
+        return;
+    }
+
+    if (!CanTakeDamage(change) || Health + Shield <= 0.0f)
+        return;
+
+    change.bApplied = true;
+    // Knockback: speed from the record, its x share from the direction.
+    change.KnockbackSpeed = std::fabs(change.KnockbackSpeed);
+    Vec3 direction;
+    Vec3Normalize(change.KnockbackDirection, direction);
+    const float k = change.KnockbackSpeed * direction.x;
+    if (std::fabs(KnockbackSpeed) < std::fabs(k))
+        KnockbackSpeed = k;
+    KnockbackFalloff = change.KnockbackFalloff;
+    RemInvTime = MyInvDuration;
+    const float previous = Health;
+
+    NEntity* entity = GetOwner();
+    const NGodModeComponent* godMode = GetComponent<NGodModeComponent>(entity);
+    if (godMode == nullptr || !godMode->bEnabled || change.bIgnoreGodMode)
+    {
+        float amount = change.Amount;
+        if (bIntegerHealth && amount > 0.0f)
+            amount = std::max(std::floor(amount), 1.0f);
+        const float absorbed = Shield > 0.0f ? std::min(amount, Shield) : 0.0f;
+        Shield = std::max(Shield - absorbed, 0.0f);
+        Health = std::max(Health - (amount - absorbed), 0.0f);
+        if (bIntegerHealth)
+        {
+            Health = std::floor(Health);
+            Shield = std::floor(Shield);
+        }
+    }
+
+    for (uint32_t i = 0; i < Thresholds.GetCount(); ++i)
+    {
+        const NHealthThreshold& threshold = Thresholds[i];
+        if (previous > threshold.Value && threshold.Value >= Health)
+            RunActions(threshold.Actions, HandleOf(this), change.Other);
+    }
+
+    const bool depleted = Health + Shield <= 0.0f;
+    SetHurtState(depleted && bWantsBossDying ? kBossDying : kHurt);
+    FireNotify("OnDamaged", OnDamagedDelegates, change);
+
+    if (Health + Shield <= 0.0f)
+    {
+        if (NSpatialComponent* spatial = GetComponent<NSpatialComponent>(entity))
+            spatial->GetCurrent().mVelocity = Vec3();
+        if (NCollisionComponent* collision = GetComponent<NCollisionComponent>(entity))
+            collision->EnablePrimitives(false);
+        if (NAIComponent* ai = GetComponent<NAIComponent>(entity))
+            ai->Die();
+        if (NAnimComponent* anim = GetComponent<NAnimComponent>(entity))
+        {
+            NArray<NHashedString> keep;
+            keep.Add(MyHurtAnim);
+            if (HurtAnimLoop != gNullNameId)
+                keep.Add(HurtAnimLoop);
+            anim->StopAllSequencesExcept(keep, true);
+        }
+        Killer = HandleOf(Cast<NEntity>(change.Other));
+        FireNotify("OnDepleted", OnDepletedDelegates, change);
+    }
+    gAfterDamageDelegates.InvokeVoid(&change, false, false, false, false);
+}
+
+bool NHealthComponent::CanTakeDamage(NHealthChange& change)
+{
+    if (RemInvTime > 0.0f)
+        return false;
+    const NAllegianceComponent* own = GetComponent<NAllegianceComponent>(GetOwner());
+    if (own == nullptr)
+        return false;
+    if (!NAllegianceComponent::AreHostile(own, Cast<NAllegianceComponent>(change.Source)) &&
+        !NAllegianceComponent::AreHostile(own, Cast<NAllegianceComponent>(change.Other)))
+        return false;
+    bool verdict = false;
+    if (!bIsWeakPoint && (!bIsBoss || change.bFromWeakPoint))
+        verdict = change.bCanHurt;
+    if (DamageFilters.GetCount() != 0)
+        verdict = DamageFilters.InvokeUntilResult(GetOwner(), change.Other, verdict, change.bFromWeakPoint,
+                                                  change.DamageType);
+    return verdict;
+}
+
+bool NHealthComponent::IsDead() const
+{
+    return MyHurtState > 0 && (bFreezeWhenStunned || Health + Shield <= 0.0f);
+}
+
+void NHealthComponent::CancelKnockbackAgainst(float x)
+{
+    if (std::fabs(SignF(x) - SignF(KnockbackSpeed)) > 0.5f)
+        KnockbackSpeed = 0.0f;
+}
+
+void NHealthComponent::SetHurtState(int32_t state)
+{
+    NEntity* entity = GetOwner();
+    NSpriteComponent* sprite = GetComponent<NSpriteComponent>(entity);
+    if (sprite == nullptr)
+        return;
+    NAnimComponent* anim = GetComponent<NAnimComponent>(entity);
+    if (MyHurtState == kNone && state != kNone && anim != nullptr && MyHurtAnim != gNullNameId)
+        anim->PlaySequence(MyHurtAnim, false, -1.0f);
+    if (state == kHurt)
+    {
+        RemStunTime = MyStunDuration;
+        NumHurtFrames = 4;
+        HurtFlashFreq = 60.0f;
+    }
+    else if (state == kBossDying)
+    {
+        RemStunTime = MyDyingDuration;
+        NumHurtFrames = 3;
+        HurtFlashFreq = 24.0f;
+    }
+    if (MyHurtState != kNone && state == kNone)
+    {
+        sprite->SetSubpaletteOverride(gNullNameId);
+        if (anim != nullptr)
+        {
+            if (MyHurtAnim != gNullNameId)
+                anim->StopSequence(MyHurtAnim, true);
+            if (HurtAnimLoop != gNullNameId)
+                anim->StopSequence(HurtAnimLoop, true);
+        }
+    }
+    MyHurtState = state;
+}
+
+void NHealthComponent::UpdateTimers(float dt)
+{
+    NEntity* entity = GetOwner();
+    const float previousInv = RemInvTime;
+    RemInvTime -= dt;
+    if (previousInv > 0.0f && RemInvTime <= 0.0f)
+    {
+        if (NCollisionComponent* collision = GetComponent<NCollisionComponent>(entity))
+            collision->EnablePrimitives(true);
+        if (Health + Shield > 0.0f || RemStunTime > 0.0f)
+        {
+            if (NRenderableComponent* renderable = GetComponent<NRenderableComponent>(entity))
+                renderable->SetVisible(true);
+        }
+    }
+    if (MyHurtState > 0 && GetComponent<NSpriteComponent>(entity) != nullptr && RemStunTime >= 0.0f)
+    {
+        RemStunTime -= dt;
+        if (RemStunTime < 0.0f)
+        {
+            SetHurtState(kNone);
+            if (Health + Shield <= 0.0f)
+            {
+                if (NDeleteComponent* deletion = GetComponent<NDeleteComponent>(entity))
+                    deletion->Delete(true);
+                FireHealthEvent("OnDied", OnDiedDelegates, Killer);
+            }
+        }
+    }
+}
+
+void NHealthComponent::UpdateHurtFlash()
+{
+    static const NHashedString stateOneColours[4] = {Key("Blue"), Key("Red"), Key("Orange"), gNullNameId};
+    static const NHashedString stateTwoColours[3] = {Key("Dying Boss 1"), Key("Dying Boss 2"), Key("Dying Boss 3")};
+    NEntity* entity = GetOwner();
+    const float t = GameplayRenderTime();
+    if (MyHurtState > 0)
+    {
+        NSpriteComponent* sprite = GetComponent<NSpriteComponent>(entity);
+        // A restored hurt state without frames shows no flash.
+        if (sprite == nullptr || RemStunTime <= 0.0f || NumHurtFrames <= 0)
+            return;
+        const float flashing = GameplayConfigFloat("Accessibility", "Flashing");
+        const int32_t n = static_cast<int32_t>(HurtFlashFreq * t * flashing);
+        if (MyHurtState == kHurt)
+        {
+            const int32_t i = ((n % NumHurtFrames) + 2) % NumHurtFrames;
+            sprite->SetSubpaletteOverride(i < 4 ? stateOneColours[i] : gNullNameId);
+        }
+        else
+        {
+            const int32_t i = n % NumHurtFrames;
+            sprite->SetSubpaletteOverride(i < 3 ? stateTwoColours[i] : gNullNameId);
+        }
+        return;
+    }
+    if (RemInvTime > 0.0f && (Health + Shield > 0.0f || RemStunTime > 0.0f))
+    {
+        if (NRenderableComponent* renderable = GetComponent<NRenderableComponent>(entity))
+            renderable->SetVisible((static_cast<int64_t>(HurtFlashFreq * t) & 1) != 0);
+    }
+}
+
+float NHealthComponent::InvokeDamageModifiers(const NHealthChange& change) const
+{
+    float result = 0.0f;
+    for (uint32_t i = 0; i < DamageModifiers.GetCount(); ++i)
+    {
+        if (ModifierList::Function function = DamageModifiers[i])
+            result = function(GetOwner(), change.Other, change.Amount, change.bFromWeakPoint, change.DamageType);
+    }
+    return result;
+}
+
+void NHealthComponent::FireNotify(const char* eventName, NotifyList& list, const NHealthChange& change)
+{
+    NEntity* entity = GetOwner();
+    FireEvent(Key(eventName), HandleOf(entity), change.Other);
+    if (list.GetCount() != 0)
+        list.InvokeVoid(entity, change.Other, change.Amount, change.bFromWeakPoint, change.DamageType);
+}
+
+void NHealthComponent::FireHealthEvent(const char* eventName, EventList& list, NHandle other)
+{
+    NEntity* entity = GetOwner();
+    FireEvent(Key(eventName), HandleOf(entity), other);
+    if (list.GetCount() != 0)
+        list.InvokeVoid(entity, other, false, false, false);
 }
 
 NComponent* FindOrCreateHealthComponent(NEntity* entity)

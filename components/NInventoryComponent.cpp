@@ -2,6 +2,13 @@
 
 #include "entity/ComponentAccess.h"
 #include "entity/EngineComponentFactories.h"
+#include "entity/EntitySpawn.h"
+
+NInventoryComponent::~NInventoryComponent()
+{
+    for (NEntity* item : Items)
+        DeleteEntity(item);
+}
 
 NHashedString NInventoryComponent::GetComponentName() const
 {

@@ -1,7 +1,37 @@
 #include "components/NLifetimeComponent.h"
 
+#include "components/BlockReading.h"
+#include "components/GameplayAppServices.h"
+#include "core/MathUtil.h"
 #include "entity/ComponentAccess.h"
+#include "entity/EZNode.h"
 #include "entity/EngineComponentFactories.h"
+#include "entity/NDeleteComponent.h"
+#include "entity/NRenderableComponent.h"
+#include "platform/Platform.h"
+
+#include <numbers>
+
+namespace
+{
+constexpr float kSlowRate = 62.831856f;  // 20 pi radians per second
+constexpr float kFastRate = 125.66371f;  // 40 pi radians per second
+} // namespace
+
+NLifetimeComponent::NLifetimeComponent() : NTickable(6)
+{
+    FlickerStagger = static_cast<float>(PlatformRand()) / 32768.0f * 2.0f * std::numbers::pi_v<float>;
+}
+
+void NLifetimeComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
+{
+    NSerialComponent::Load(block, strings, fromSave);
+    ReadBlockFloat(block, "Lifetime", LifetimeRemaining);
+    ReadBlockFloat(block, "Slow", Slow);
+    ReadBlockFloat(block, "Fast", Fast);
+    EZNode::GetFloat(block, NHashedString::FromText("LifetimeRemaining"), LifetimeRemaining);
+    EZNode::GetFloat(block, NHashedString::FromText("FlickerStagger"), FlickerStagger);
+}
 
 NHashedString NLifetimeComponent::GetComponentName() const
 {
@@ -9,8 +39,40 @@ NHashedString NLifetimeComponent::GetComponentName() const
     return id;
 }
 
-void NLifetimeComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
+void NLifetimeComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
+    EZNode::SetFloat(node, NHashedString::FromText("LifetimeRemaining"), LifetimeRemaining);
+    EZNode::SetFloat(node, NHashedString::FromText("FlickerStagger"), FlickerStagger);
+}
+
+void NLifetimeComponent::Tick(float dt, uint8_t mask)
+{
+    if ((mask & 2) == 0)
+        return;
+    LifetimeRemaining -= dt;
+    // Asked again on every later step; the delete component acts once.
+    if (LifetimeRemaining <= 0.0f)
+    {
+        if (NDeleteComponent* deletion = GetComponent<NDeleteComponent>(GetOwner()))
+            deletion->Delete(true);
+    }
+}
+
+void NLifetimeComponent::LateTick(float /*dt*/, uint8_t mask)
+{
+    if ((mask & 4) == 0)
+        return;
+    NRenderableComponent* renderable = GetComponent<NRenderableComponent>(GetOwner());
+    if (renderable == nullptr)
+        return;
+    float rate = 0.0f;
+    if (LifetimeRemaining < Fast)
+        rate = kFastRate;
+    else if (LifetimeRemaining < Slow)
+        rate = kSlowRate;
+    else
+        return;
+    renderable->SetVisible(TableSin(FlickerStagger + GameplayRenderTime() * rate) >= 0.0f);
 }
 
 NComponent* FindOrCreateLifetimeComponent(NEntity* entity)

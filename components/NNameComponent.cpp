@@ -1,7 +1,17 @@
 #include "components/NNameComponent.h"
 
 #include "entity/ComponentAccess.h"
+#include "entity/EZNode.h"
 #include "entity/EngineComponentFactories.h"
+
+void NNameComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
+{
+    NSerialComponent::Load(block, strings, fromSave);
+    static const NHashedString nameId = NHashedString::FromText("Name");
+    if (block.HasAttribute(nameId))
+        MyName = block.GetAttribute(nameId).ToHashedString();
+    EZNode::GetName(block, NHashedString::FromText("MyName"), MyName);
+}
 
 NHashedString NNameComponent::GetComponentName() const
 {
@@ -9,8 +19,9 @@ NHashedString NNameComponent::GetComponentName() const
     return id;
 }
 
-void NNameComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
+void NNameComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
+    EZNode::SetName(node, NHashedString::FromText("MyName"), MyName);
 }
 
 NComponent* FindOrCreateNameComponent(NEntity* entity)

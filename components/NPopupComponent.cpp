@@ -1,7 +1,23 @@
 #include "components/NPopupComponent.h"
 
+#include "components/GameplayAppServices.h"
+#include "core/MathUtil.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EngineComponentFactories.h"
+#include "entity/NRenderableComponent.h"
+
+NPopupComponent::~NPopupComponent()
+{
+    static const NHashedString backdropName = NHashedString::FromText("Popup Backdrop");
+    static const NHashedString backdropClass = NHashedString::FromText("NPopupBackdrop");
+    const NGameplayAppServices& services = GetGameplayAppServices();
+    NEntity* backdrop = services.namedEntity != nullptr ? services.namedEntity(backdropName) : nullptr;
+    if (backdrop != nullptr && backdrop->IsA(backdropClass))
+    {
+        if (NRenderableComponent* renderable = GetComponent<NRenderableComponent>(backdrop))
+            renderable->SetVisible(false);
+    }
+}
 
 NHashedString NPopupComponent::GetComponentName() const
 {
@@ -11,6 +27,27 @@ NHashedString NPopupComponent::GetComponentName() const
 
 void NPopupComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
 {
+}
+
+float NPopupComponent::GetBackdropOpacity() const
+{
+    if (Entries.GetCount() == 0)
+        return 0.0f;
+    const float x = Entries[0].Elapsed;
+    if (x < 0.5f)
+        return Clamp01(x / 0.5f);
+    if (x > 4.5f)
+        return Clamp01((x - 5.0f) * -2.0f);
+    return 1.0f;
+}
+
+bool NPopupComponent::AnswerShaderParam(NHashedString parameter, NShaderParamAnswer& out) const
+{
+    static const NHashedString opacityId = NHashedString::FromText("BackdropOpacity");
+    if (parameter != opacityId)
+        return false;
+    out.SetFloat(GetBackdropOpacity());
+    return true;
 }
 
 NComponent* FindOrCreatePopupComponent(NEntity* entity)

@@ -1,7 +1,14 @@
 #include "components/NPostureComponent.h"
 
 #include "entity/ComponentAccess.h"
+#include "entity/EZNode.h"
 #include "entity/EngineComponentFactories.h"
+
+void NPostureComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
+{
+    NSerialComponent::Load(block, strings, fromSave);
+    EZNode::GetInt(block, NHashedString::FromText("MyPosture"), MyPosture);
+}
 
 NHashedString NPostureComponent::GetComponentName() const
 {
@@ -9,8 +16,9 @@ NHashedString NPostureComponent::GetComponentName() const
     return id;
 }
 
-void NPostureComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
+void NPostureComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
+    EZNode::SetInt(node, NHashedString::FromText("MyPosture"), MyPosture);
 }
 
 NComponent* FindOrCreatePostureComponent(NEntity* entity)

@@ -13,6 +13,17 @@ void NSPIComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
 {
 }
 
+bool NSPIComponent::AnswerShaderParam(NHashedString parameter, NShaderParamAnswer& out)
+{
+    bool handled = false;
+    for (uint32_t i = 0; i < ParamHandlers.GetCount(); ++i)
+    {
+        if (Handlers::Function handler = ParamHandlers[i])
+            handled = handler(GetOwner(), parameter, &out, false);
+    }
+    return handled;
+}
+
 NComponent* FindOrCreateSPIComponent(NEntity* entity)
 {
     return FindOrCreateComponent<NSPIComponent>(entity);

@@ -1,5 +1,5 @@
 #pragma once
-// A shield. Short name "Shield": the name of its saved state.
+// A shield marker for the game; no data. Short name "Shield"; saves nothing.
 
 #include "entity/NSerialComponent.h"
 

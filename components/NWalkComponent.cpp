@@ -5,14 +5,13 @@
 #include "entity/ComponentAccess.h"
 #include "entity/EngineComponentFactories.h"
 #include "entity/NEntity.h"
-#include "entity/ScriptServices.h"
 #include "entity/VerbServices.h"
 #include "physics/NCollisionMgr.h"
+#include "physics/NPhysicsComponent.h"
+#include "physics/NSpatialComponent.h"
 #include "platform/Platform.h"
 
 #include <cstdio>
-
-NWalkComponent::PhysicsHooks NWalkComponent::sPhysics;
 
 namespace
 {
@@ -53,8 +52,12 @@ void NWalkComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
 
 void NWalkComponent::PostLoad(NHandle /*spawner*/, bool /*restored*/)
 {
-    if (GetOwner() && sPhysics.attachCallbacks)
-        sPhysics.attachCallbacks(GetOwner());
+    NPhysicsComponent* physics = Cast<NPhysicsComponent>(GetOwner());
+    if (physics == nullptr)
+        return;
+    physics->mGroundMoveCallbacks.Add(&OnGroundMove);
+    physics->mJumpCallbacks.Add(&OnJump);
+    physics->mLandCallbacks.Add(&OnLand);
 }
 
 void NWalkComponent::PlayFootstep(bool testVoice)
@@ -68,31 +71,30 @@ void NWalkComponent::PlayFootstep(bool testVoice)
     audio->PlayVoice(voice, false, 0.0f);
 }
 
-bool NWalkComponent::OnGroundMove(NEntity* entity, const Vec3& displacement)
+void NWalkComponent::OnGroundMove(NEntity* entity, Vec3& displacement)
 {
     NWalkComponent* walk = GetComponent<NWalkComponent>(entity);
     if (!walk)
-        return false;
+        return;
     const float distance = Vec3Length(displacement);
     if (distance == 0.0f)
     {
         walk->mFootstepVolume = 1.0f;
-        return false;
+        return;
     }
     walk->mStrideCountdown -= distance;
     if (walk->mStrideCountdown > 0.0f)
-        return false;
+        return;
     walk->mStrideCountdown = walk->mStrideLength;
-    const NScriptServices& services = GetScriptServices();
-    if (services.isGrounded && services.isGrounded(entity))
+    const NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(entity);
+    if (physics != nullptr && physics->bGrounded)
         walk->PlayFootstep(false);
-    return false;
 }
 
-bool NWalkComponent::OnJump(NEntity* entity)
+void NWalkComponent::OnJump(NEntity* entity, int32_t /*jump*/)
 {
     if (!GetComponent<NWalkComponent>(entity))
-        return false;
+        return;
     NAudioMgr* audio = NAudioMgr::GetInstance();
     const NHashedString whoosh = VariantName("whoosh_swish_med_%02d.wav", PickVariant(5));
     if (const uint32_t voice = audio->CreateVoiceByName(whoosh, SfxBus()))
@@ -105,35 +107,32 @@ bool NWalkComponent::OnJump(NEntity* entity)
         audio->SetVoiceVolume(voice, 0.35f, 0.0f);
         audio->PlayVoice(voice, false, 0.0f);
     }
-    return false;
 }
 
-bool NWalkComponent::OnLand(NEntity* entity, const NCollisionHit* /*hit*/, bool effects)
+void NWalkComponent::OnLand(NEntity* entity, const NCollisionHit& /*hit*/, bool effects)
 {
     NWalkComponent* walk = GetComponent<NWalkComponent>(entity);
     if (!walk)
-        return false;
+        return;
     if (!effects)
     {
         walk->PlayFootstep(true);
-        return false;
+        return;
     }
     float intensity = 0.0f;
-    Vec3 previous;
-    Vec3 current;
-    float terminal = 0.0f;
-    if (sPhysics.landingVelocities && sPhysics.landingVelocities(entity, previous, current, terminal))
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(entity);
+    const NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(entity);
+    if (spatial != nullptr && physics != nullptr)
     {
-        const float before = Vec3Length(Vec3Project(gUpVector, previous));
-        const float after = Vec3Length(Vec3Project(gUpVector, current));
-        intensity = Clamp01((before > after ? before : after) / terminal);
+        const float before = Vec3Length(Vec3Project(gUpVector, spatial->GetPrevious().mVelocity));
+        const float after = Vec3Length(Vec3Project(gUpVector, spatial->GetCurrent().mVelocity));
+        intensity = Clamp01((before > after ? before : after) / physics->TERMINAL_VELOCITY);
     }
     walk->mStrideCountdown = walk->mStrideLength;
     if (intensity > walk->mFootstepVolume)
         walk->mFootstepVolume = intensity;
     const NHashedString land = VariantName("footstep_concrete_land_v2_%02d.wav", PickVariant(6));
     NAudioMgr::GetInstance()->PlaySoundEx(land, SfxBus(), false, 0.0f, intensity, 0.0f, 0.0f);
-    return false;
 }
 
 NComponent* FindOrCreateWalkComponent(NEntity* entity)

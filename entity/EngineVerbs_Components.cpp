@@ -24,15 +24,6 @@ constexpr uint32_t kRestGroupBit = 0x80;
 // Volume of the sound that starts a script dialog.
 constexpr float kDialogStartVolume = 0.45f;
 
-// A script's heal: flags off, off, off, on, on; everything else zero or null.
-NHealthChange ScriptHealthChange()
-{
-    NHealthChange change;
-    change.flags[3] = true;
-    change.flags[4] = true;
-    return change;
-}
-
 bool IsOneOfWords(const NString& word, std::initializer_list<const char*> words)
 {
     return std::any_of(words.begin(), words.end(), [&word](const char* w) { return word.EqualsNoCase(w); });
@@ -159,9 +150,9 @@ void VerbHeal(const NArray<NString>& tokens, NHandle acting, NHandle other)
     {
         amount = VerbValueAsFloat(tokens, 2, acting, other);
     }
-    NHealthChange change = ScriptHealthChange();
-    change.source = acting;
-    change.amount = amount;
+    NHealthChange change;
+    change.Other = acting;
+    change.Amount = amount;
     services.heal(receiver, change);
 }
 
@@ -235,19 +226,19 @@ void VerbKill(const NArray<NString>& tokens, NHandle acting, NHandle other)
     services.refillToMax(target, NHandle());
     NHealthState state;
     HealthOf(target, state);
-    NHealthChange change = ScriptHealthChange();
-    change.flags[0] = true;
-    change.amount = state.health + state.shield;
-    change.receiver = target->GetHandle();
-    change.source = other;
-    change.instigator = other;
+    NHealthChange change;
+    change.bIgnoreGodMode = true;
+    change.Amount = state.health + state.shield;
+    change.Target = target->GetHandle();
+    change.Other = other;
+    change.Source = other;
     if (NEntity* killer = VerbEntity(other))
     {
         NHandle root;
         if (services.handlerRootHandle != nullptr && services.handlerRootHandle(killer, root))
-            change.instigator = root;
+            change.Source = root;
         else if (services.basingBase != nullptr && services.basingBase(killer, root))
-            change.instigator = root;
+            change.Source = root;
     }
     services.takeDamage(target, change);
 }

@@ -15,6 +15,7 @@
 #include "core/NHashedString.h"
 #include "core/NString.h"
 #include "core/NVector.h"
+#include "entity/NHealthChange.h"
 
 #include <cstdint>
 
@@ -23,18 +24,6 @@ class NArray;
 class NDefinedComponent;
 class NEntity;
 class NRTTIBase;
-
-// A change of health handed to the health component's heal and damage.
-struct NHealthChange
-{
-    NHandle instigator;
-    NHandle source;
-    NHandle receiver;
-    float amount = 0.0f;
-    NHashedString name;         // "NULL" unless named
-    float values[5] = {};
-    bool flags[5] = {};
-};
 
 struct NHealthState
 {

@@ -1,17 +1,24 @@
 #include "game/BrackwinApp.h"
 
-#include "components/ComponentVerbServices.h"
+#include "audio/NAudioMgr.h"
 #include "components/NBasingComponent.h"
+#include "components/NCamera.h"
+#include "core/NNoiseGenerator.h"
 #include "data/NStreamMgr.h"
+#include "entity/CommandText.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NEntity.h"
-#include "entity/CommandText.h"
 #include "game/DialogConnection.h"
+#include "game/GameAudio.h"
+#include "game/GameCamera.h"
 #include "game/GameChains.h"
+#include "game/GameControls.h"
+#include "game/GameplayConnection.h"
 #include "game/PhysicsConnection.h"
 #include "physics/NCollisionMgr.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -26,27 +33,73 @@ int32_t BasingState(NHandle entity, uint32_t* outBase)
     *outBase = basing->GetBase()->GetHandle().GetNumber();
     return 1;
 }
+
+// The game's camera, as positional sounds and the capsule sort read it.
+bool ReadCamera(NGameCameraView& out)
+{
+    NCamera* camera = NBaseGame::GetInstance()->GetCamera();
+    if (!camera)
+        return false;
+    camera->UpdateMatrices();
+    out.mPosition = camera->mPosition;
+    out.mForward = camera->mForward;
+    out.mLeft = camera->mLeft;
+    return true;
+}
+
+void PlaceCamera(const Vec3& position, const Vec3& target)
+{
+    NCamera* camera = NBaseGame::GetInstance()->GetCamera();
+    Vec3 forward;
+    Vec3Normalize(target - position, forward);
+    if (!camera || Vec3LengthSq(forward) == 0.0f)
+        return;
+    camera->mPosition = position;
+    camera->mForward = forward;
+    camera->MarkDirty();
+}
+
+void TeardownEarly()
+{
+    TeardownGameplay();
+    NCollisionMgr::DestroyInstance();
+}
 } // namespace
 
 BrackwinApp::BrackwinApp()
 {
     mServices.basingState = &BasingState;
     // The engine teardown reaches the libraries above the framework through this.
-    mServices.teardownEarly = &NCollisionMgr::DestroyInstance;
+    mServices.teardownEarly = &TeardownEarly;
+}
+
+BrackwinApp::~BrackwinApp()
+{
+    // Normally gone with shutdown; a run that never got there leaves it.
+    delete mShakeNoise;
 }
 
 int BrackwinApp::GetProjectChangeList() const
 {
     NString value;
-    const bool known =
-        mVersionInfo.GetValue(NHashedString::FromText("Version"), NHashedString::FromText("GameVersion"), value);
-    return known ? value.ToInt() : 0;
+    mVersionInfo.GetValue(NHashedString::FromText("Version"), NHashedString::FromText("GameVersion"), value);
+    return atoi(value.GetText());
 }
 
 const char* BrackwinApp::GetVersionString() const
 {
-    snprintf(mVersion, sizeof(mVersion), "0.00.%04d", GetProjectChangeList());
+    snprintf(mVersion, sizeof(mVersion), "%d.%02d.%04d", 0, 0, GetProjectChangeList());
     return mVersion;
+}
+
+NHandle BrackwinApp::GetPlayerHandle() const
+{
+    return HandleOf(mPlayer);
+}
+
+NHandle BrackwinApp::GetWorldHandle() const
+{
+    return HandleOf(mWorld);
 }
 
 void BrackwinApp::addStreamSources()
@@ -57,14 +110,89 @@ void BrackwinApp::addStreamSources()
         streams->AddPackageSource(package);
 }
 
+void BrackwinApp::AddLocStringFiles()
+{
+    NBaseGame::AddLocStringFiles();
+    if (!mServices.locAddStringFile)
+        return;
+    for (const char* file : {"Controls.txt", "BrackwinMenus.txt", "BrackwinGame.txt"})
+        mServices.locAddStringFile(file);
+}
+
 void BrackwinApp::preinit()
 {
     NBaseGame::preinit();
     ConnectPhysics();
-    InstallComponentVerbServices();
+    ConnectGameplay(*this);
     ConnectDialogs();
     // After the engine's entries: names both know go to the engine.
     AppendGameChainEntries();
+}
+
+void BrackwinApp::init()
+{
+    NBaseGame::init();
+    if (HasStartFailed())
+        return;
+    mCamera = CreateGameCamera(GetChosenWidth(), GetChosenHeight());
+    GetGameCameraAccess() = NGameCameraAccess{&ReadCamera, &PlaceCamera};
+    RegisterSoundCues();
+    ApplyBrightness();
+}
+
+void BrackwinApp::RegisterSoundCues()
+{
+    RegisterSoundCueTable();
+    delete mShakeNoise;
+    mShakeNoise = new NNoiseGenerator();
+    if (const auto place = GetGameCameraAccess().place)
+        place(Vec3(-3.0f, -3.0f, 2.0f), Vec3(0.0f, 0.0f, 0.0f));
+    gUpVector = Vec3(0.0f, 0.0f, 1.0f);
+    NCollisionMgr::GetInstance()->SetSkinMargin(0.015f);
+}
+
+void BrackwinApp::shutdown()
+{
+    if (mServices.menuDestroyAll)
+        mServices.menuDestroyAll();
+    NAudioMgr* audio = NAudioMgr::GetInstance();
+    audio->ReleaseAllSounds();
+    DeleteAllObjects(false);
+    if (const uint32_t boop = audio->FindSound(NHashedString::FromText("Boop")))
+        audio->DestroyObject(boop);
+    delete mShakeNoise;
+    mShakeNoise = nullptr;
+    NBaseGame::shutdown();
+    GetGameCameraAccess() = NGameCameraAccess();
+    delete mCamera;
+    mCamera = nullptr;
+}
+
+void BrackwinApp::CreateRenderPasses()
+{
+    NBaseGame::CreateRenderPasses();
+    if (mServices.loadRenderPath)
+        mServices.loadRenderPath("RenderPath_Brackwin.ndd");
+}
+
+void BrackwinApp::CreateAudioBuses()
+{
+    NBaseGame::CreateAudioBuses();
+    InstallBusFilter(GetSFXBusId(), BuildSfxBusFilter());
+    InstallBusFilter(GetBGMBusId(), BuildBgmBusFilter());
+}
+
+void BrackwinApp::CreateControls()
+{
+    // Before the engine's groups.
+    CreateGameControls();
+    NBaseGame::CreateControls();
+}
+
+void BrackwinApp::SetUpDefaultControlBindings()
+{
+    NBaseGame::SetUpDefaultControlBindings();
+    BindGameDefaults();
 }
 
 void BrackwinApp::FixedUpdate()

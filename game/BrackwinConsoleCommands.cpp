@@ -3,7 +3,12 @@
 void BrackwinConsoleCommands::RunConsoleCommand(const NConsoleWords& words)
 {
     if (words.GetCount() > 0 && ConsoleWordEquals(words[0], "whatever"))
-        return;
+    {
+        // Only where the engine would call it unrecognized.
+        const auto* known = GetCommandMap().FindNode(NHashedString::FromText(words[0]));
+        if (known == nullptr || known->GetValue().mHandler == nullptr)
+            return;
+    }
     NConsoleCommands::RunConsoleCommand(words);
 }
 

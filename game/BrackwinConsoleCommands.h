@@ -1,7 +1,7 @@
 #pragma once
 // The game's console registry: the engine's commands and switches, except that
-// a line whose first word is "whatever" (any letter case) is dropped without
-// a message.
+// a line whose first word is "whatever" (any letter case) and names no
+// registered command is dropped without a message.
 
 #include "app/NConsoleCommands.h"
 

@@ -7,6 +7,7 @@
 #include "render/NRenderer.h"
 #include "entity/NShaderParamSource.h"
 #include "render/NTexture.h"
+#include "render/TechniqueFiles.h"
 
 namespace
 {
@@ -110,9 +111,9 @@ void NRenderer::BindTextureParam(NEffectParam* parameter, NHashedString textureI
         return;
     NTexture* texture = textures->Find(textureId);
     // Only a texture parameter's record lists the samplers it feeds.
-    if (!texture || !parameter->mUniform || parameter->mTypeCode != kParamTypeTexture || !texture->mDeviceTexture)
+    const NGLTextureParam* record = parameter->mUniform ? parameter->mUniform->AsTextureParam() : nullptr;
+    if (!texture || !record || !texture->mDeviceTexture)
         return;
-    const auto* record = static_cast<const NGLTextureParam*>(parameter->mUniform);
     for (NGLUniform* sampler : record->mFeeds)
     {
         if (!sampler || !sampler->mSampler)
@@ -188,6 +189,71 @@ NEffect::NEffect(NHashedString effectId, NGLTechniqueTable* deviceEffect)
             delete set;
             set = new NEffectParamSet();
         }
+    }
+    NRenderer* renderer = NRenderer::GetExisting();
+    NRenderBackend* backend = renderer ? renderer->GetBackend() : nullptr;
+    if (!backend)
+        return;
+    for (NGLTechnique* technique : deviceEffect->mTechniques)
+    {
+        for (NGLPass* pass : technique->mPasses)
+        {
+            ScanSamplers(*pass, *backend);
+            ScanDeclarations(*pass, *backend);
+        }
+    }
+}
+
+void NEffect::ScanSamplers(NGLPass& pass, NRenderBackend& backend)
+{
+    int32_t unit = 0;
+    for (auto* section = pass.mSamplerSections.GetFirst(); section; section = section->Successor())
+    {
+        const auto* texture = section->GetValue().FindNode(GetSamplerTextureKeyId());
+        NGLUniform*& slot = pass.mUniforms.FindOrInsert(texture ? texture->GetValue() : gNullNameId);
+        if (!slot)
+            slot = new NGLTextureParam();
+        // A texture parameter named like a uniform of the program feeds nothing.
+        NGLTextureParam* record = slot->AsTextureParam();
+        const char* name = section->GetKey().GetText();
+        if (!record || !name || backend.GetUniformLocation(pass.mProgram, name) == -1)
+            continue;
+        const auto* catalogued = pass.mUniforms.FindNode(NHashedString::FromText(name, true));
+        NGLUniform* sampler = catalogued ? catalogued->GetValue() : nullptr;
+        if (!sampler || sampler->mSampler || sampler->AsTextureParam())
+            continue;
+        sampler->mSampler = new NGLSampler(unit++, section->GetKey());
+        record->mFeeds.Add(sampler);
+    }
+}
+
+void NEffect::ScanDeclarations(NGLPass& pass, NRenderBackend& backend)
+{
+    // The document keeps the file's spelling of the section name.
+    const NIniFile::KeyMap* declarations = nullptr;
+    for (const auto* section = pass.mStates.GetSections().GetFirst(); section; section = section->Successor())
+    {
+        if (section->GetKey().MakeCaseInsensitive() == GetUniformsSectionId())
+            declarations = &section->GetValue();
+    }
+    if (!declarations)
+        return;
+    for (const auto* entry = declarations->GetFirst(); entry; entry = entry->Successor())
+    {
+        const NUniformDeclaration declaration = ParseUniformDeclaration(entry->GetValue().GetText());
+        const bool texture = declaration.mType == kParamTypeTexture;
+        const char* name = entry->GetKey().GetText();
+        if (!texture && (!name || backend.GetUniformLocation(pass.mProgram, name) == -1))
+            continue;
+        NGLUniform* uniform = pass.FindUniform(entry->GetKey());
+        // A texture parameter only ever holds a texture record, any other
+        // parameter only a uniform: a file that names one for the other gets
+        // a parameter that sets nothing.
+        if (uniform && (uniform->AsTextureParam() != nullptr) != texture)
+            uniform = nullptr;
+        AddParameter(new NEffectParam(uniform, entry->GetKey().MakeCaseInsensitive(), declaration.mType,
+                                      declaration.mCount, &pass),
+                     declaration.mScope);
     }
 }
 

@@ -27,6 +27,7 @@ class NGLTechnique;
 class NGLTechniqueTable;
 class NGLUniform;
 class NMatrix;
+class NRenderBackend;
 class NShaderParamSource;
 
 // Parameter type codes of technique-file declarations.
@@ -128,8 +129,12 @@ class NEffect
 {
 public:
     // Takes the device technique table (null: an effect without techniques),
-    // makes a binding for every technique and an empty parameter set for
-    // every pass, and makes each pass this effect's.
+    // makes a binding for every technique and a parameter set for every pass,
+    // and makes each pass this effect's. Each pass's linked program (its
+    // uniforms catalogued) then gets texture units for its sampler sections,
+    // in ascending section-id order, and the parameters its "Uniforms"
+    // section declares for uniforms the program uses (texture parameters
+    // always).
     NEffect(NHashedString effectId, NGLTechniqueTable* deviceEffect);
     // Releases the device table and deletes bindings and parameters.
     virtual ~NEffect();
@@ -153,6 +158,9 @@ public:
     NGLTechniqueTable* GetDeviceEffect() const { return mDeviceEffect; }
 
 private:
+    void ScanSamplers(NGLPass& pass, NRenderBackend& backend);
+    void ScanDeclarations(NGLPass& pass, NRenderBackend& backend);
+
     NTreeMap<NGLPass*, NEffectParamSet*> mParamSets; // one per pass, one under the null pass
     NHashedString mEffectId;
     NGLTechniqueTable* mDeviceEffect = nullptr;

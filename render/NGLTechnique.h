@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class NEffect;
+class NGLTextureParam;
 class NRenderBackend;
 
 // A sampler uniform's texture unit, counted from 0 within its pass, and the
@@ -40,6 +41,9 @@ public:
     }
     ~NGLUniform() override { delete mSampler; }
 
+    // The record as a texture parameter's, or null for a plain uniform.
+    virtual NGLTextureParam* AsTextureParam() { return nullptr; }
+
     int32_t mLocation = 0;
     NGLSampler* mSampler = nullptr; // set when a sampler section names the uniform
     uint32_t mIndex = 0;            // its index among the program's active uniforms
@@ -52,6 +56,8 @@ public:
 class NGLTextureParam : public NGLUniform
 {
 public:
+    NGLTextureParam* AsTextureParam() override { return this; }
+
     NArray<NGLUniform*> mFeeds;
 };
 

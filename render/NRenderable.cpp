@@ -6,6 +6,8 @@
 #include "render/NRenderer.h"
 #include "render/NVertexBuffer.h"
 
+#include <utility>
+
 void NRenderableInterface::Draw(NRenderer&, NRenderableInst*)
 {
 }
@@ -53,21 +55,35 @@ NAssetCreator* NMesh::CreateCopy() const
     return copy;
 }
 
-NRenderableInst::NRenderableInst(NMesh* source) : mSource(source)
+void NMesh::ReleaseDeviceResources()
 {
-    if (!mSource)
-        return;
-    if (mSource->mInstanceCount == 0)
-        mSource->OnFirstInstance();
-    ++mSource->mInstanceCount;
+    if (NRenderer* renderer = NRenderer::GetExisting())
+        renderer->ReleaseMeshBuffers(*this);
+}
+
+NRenderableInst::NRenderableInst(NMesh* source)
+{
+    SetSource(source);
 }
 
 NRenderableInst::~NRenderableInst()
 {
-    if (!mSource || mSource->mInstanceCount == 0)
+    SetSource(nullptr);
+}
+
+void NRenderableInst::SetSource(NMesh* source)
+{
+    if (source == mSource)
         return;
-    if (--mSource->mInstanceCount == 0)
-        mSource->OnLastInstance();
+    if (source)
+    {
+        if (source->mInstanceCount == 0)
+            source->OnFirstInstance();
+        ++source->mInstanceCount;
+    }
+    NMesh* old = std::exchange(mSource, source);
+    if (old && old->mInstanceCount > 0 && --old->mInstanceCount == 0)
+        old->OnLastInstance();
 }
 
 NMaterialInterface* NRenderableInst::GetMaterial() const

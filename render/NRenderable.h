@@ -60,6 +60,9 @@ public:
     void Draw(NRenderer& renderer, NRenderableInst* instance) override;
     virtual void OnFirstInstance() {}
     virtual void OnLastInstance() {}
+    // Releases and frees the vertex and index buffers (meshes that renew
+    // their buffers after a renderer reset register for it).
+    void ReleaseDeviceResources() override;
 
     // A plain mesh sharing this one's buffers and primitive type.
     NAssetCreator* CreateCopy() const override;
@@ -76,6 +79,9 @@ public:
     explicit NRenderableInst(NMesh* source);
     ~NRenderableInst() override;
 
+    // Draws another mesh: the old one loses an instance, the new one gains one.
+    void SetSource(NMesh* source);
+
     // Its own material, else its mesh's.
     NMaterialInterface* GetMaterial() const override;
     NRenderableInst* AsInstance() override { return this; }
@@ -86,5 +92,5 @@ public:
     // A new instance over the same mesh, without a material of its own.
     NAssetCreator* CreateCopy() const override;
 
-    NMesh* mSource = nullptr;
+    NMesh* mSource = nullptr; // counted: change it through SetSource
 };

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 
+class NDefNode;
 class NDeviceResourceListener;
 class NEffect;
 class NEffectParam;
@@ -103,6 +104,11 @@ public:
 
     // ---- Passes and groups ----
     NRenderPass_Subpasses* GetRootPass() const { return mRootPass; }
+    // Builds the passes, groups, targets and post quads of a render-path
+    // file (render/NRenderPathLoader.h) and hangs its new top-level passes
+    // under the root pass; a missing file makes nothing.
+    void LoadRenderPath(const char* fileName);
+    void LoadRenderPathNode(const NDefNode& root);
     // The pass of class T under id: a new one for a null or empty id (an
     // automatic name) or an unused id; null when the id names another class.
     template <class T>
@@ -179,6 +185,12 @@ public:
     void DestroyTexture(NGLTexture* texture);
 
     // ---- Effects ----
+    // The techniques and passes of an effect's technique files, each pass's
+    // program compiled, linked and its uniforms catalogued; null when the
+    // technique list is missing, and null (each failure logged with the
+    // device's log, and shown when a person is there) when a pass does not
+    // compile or link.
+    NGLTechniqueTable* CreateEffect(const char* fileName);
     // Deletes a device technique table with its programs.
     void ReleaseEffect(NGLTechniqueTable* table);
     // The texture parameter's samplers read the texture registered under id.

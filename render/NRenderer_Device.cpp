@@ -11,6 +11,7 @@
 #include "render/NRenderGroup.h"
 #include "render/NRenderTarget.h"
 #include "render/NRenderable.h"
+#include "render/NShaderMgr.h"
 #include "render/NVertexBuffer.h"
 
 #include <algorithm>
@@ -71,6 +72,8 @@ void NRenderer::Reset(NWindow* window, int width, int height)
             callback();
     }
     mDeviceLost = false;
+    if (NShaderMgr* shaders = NShaderMgr::GetExisting())
+        shaders->OnLostDevice();
     for (NDeviceResourceListener* listener : mListeners)
         listener->ReleaseDeviceResources();
     for (NRenderTarget* target : mRenderTargets)

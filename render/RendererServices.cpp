@@ -2,15 +2,34 @@
 
 #include "app/NBaseGame.h"
 #include "app/NConsoleCommands.h"
+#include "core/TextFormat.h"
+#include "entity/CreatorChains.h"
 #include "entity/NRenderObject.h"
+#include "platform/Platform.h"
+#include "render/NDefaultHUDMaterial.h"
+#include "render/NDepthBackdropMaterial.h"
+#include "render/NPassMaterials.h"
 #include "render/NRenderGroup.h"
+#include "render/NRenderPathLoader.h"
 #include "render/NRenderer.h"
+#include "render/NShaderMgr.h"
 #include "render/NTexture.h"
+#include "render/TechniqueFiles.h"
 
 #include <cstring>
 
 namespace
 {
+NHashedString Id(const char* text)
+{
+    return NHashedString::FromText(text);
+}
+
+void LoadRenderPath(const char* fileName)
+{
+    NRenderer::GetInstance()->LoadRenderPath(fileName);
+}
+
 void RenderPasses()
 {
     NRenderer::GetInstance()->RenderFrame();
@@ -18,9 +37,128 @@ void RenderPasses()
 
 void SetFinalClearColor(const uint8_t rgba[4])
 {
-    static const NHashedString id = NHashedString::FromText("__VELK_Final_Pass_Clear");
+    static const NHashedString id = Id("__VELK_Final_Pass_Clear");
     if (auto* clear = NRenderer::GetInstance()->GetRenderPass<NRenderPass_Clear>(id))
         memcpy(clear->mColor, rgba, sizeof(clear->mColor));
+}
+
+void SetFinalPassViewport(float x, float y, float width, float height)
+{
+    static const NHashedString id = Id("__VELK_Final_Pass_Viewport");
+    if (auto* pass = NRenderer::GetInstance()->GetRenderPass<NRenderPass_SetViewport>(id))
+    {
+        pass->mViewport.mX = x;
+        pass->mViewport.mY = y;
+        pass->mViewport.mW = width;
+        pass->mViewport.mH = height;
+    }
+}
+
+// The first renderable of the group as a post quad, or null.
+NRenderableInterface* FirstRenderable(NHashedString group)
+{
+    const NRenderGroup* found = NRenderer::GetInstance()->FindRenderGroup(group);
+    return found && found->mRenderables.GetCount() > 0 ? found->mRenderables[0] : nullptr;
+}
+
+void SelectFinalPassTechnique(float brightness, bool highPerfMode)
+{
+    NBaseGame* app = NBaseGame::GetInstance();
+    NRenderableInterface* quad = app ? FirstRenderable(app->GetFinalGroupId()) : nullptr;
+    if (auto* material = quad ? DynamicCast<NFinalPassMaterial>(quad->mMaterial) : nullptr)
+        material->SelectTechnique(brightness, highPerfMode);
+}
+
+// The render target registered under a texture name, or null.
+NRenderTarget* TargetNamed(const char* name)
+{
+    const NTexture* texture = NTextureMgr::GetInstance()->Find(Id(name));
+    return texture ? texture->GetRenderTarget() : nullptr;
+}
+
+// High-performance mode draws the scene straight into the final texture.
+void ApplyHighPerfPasses(bool highPerfMode)
+{
+    NBaseGame* app = NBaseGame::GetInstance();
+    if (!app)
+        return;
+    NRenderer* renderer = NRenderer::GetInstance();
+    if (auto* preHUD = renderer->GetRenderPass<NRenderPass_Subpasses>(app->GetPreHUDPassId()))
+        preHUD->mEnabled = !highPerfMode;
+    if (auto* setter = renderer->GetRenderPass<NRenderPass_SetTarget>(app->GetPreHUDRTSetterId()))
+        setter->mTarget = TargetNamed(highPerfMode ? "__VELK_Final_Pass_Texture" : "__VELK_PreHUD_Pass_Texture");
+    if (auto* setter = renderer->GetRenderPass<NRenderPass_SetTarget>(app->GetActualRTSetterId()))
+        setter->mTarget = nullptr;
+}
+
+NRenderObject* DetachPreHUDMaterial()
+{
+    NBaseGame* app = NBaseGame::GetInstance();
+    NRenderableInterface* quad = app ? FirstRenderable(app->GetPreHUDGroupId()) : nullptr;
+    if (!quad)
+        return nullptr;
+    if (auto* post = DynamicCast<NPostMaterial>(quad->mMaterial))
+        NRenderer::GetInstance()->RemoveOwnedObject(post);
+    delete quad->mMaterial;
+    quad->mMaterial = nullptr;
+    return quad;
+}
+
+void AttachPreHUDMaterial(NRenderObject* object, NMaterial* material)
+{
+    auto* quad = static_cast<NRenderableInterface*>(object);
+    auto* post = DynamicCast<NPostMaterial>(material);
+    if (!post)
+    {
+        delete material;
+        return;
+    }
+    NRenderer::GetInstance()->AddOwnedObject(post);
+    quad->mMaterial = post;
+}
+
+NMaterial* CreatePreHUDPassMaterial()
+{
+    return new NPreHUDPassMaterial();
+}
+
+NMaterial* CreateDepthBackdropMaterial()
+{
+    return new NDepthBackdropMaterial();
+}
+
+NMesh* CreateDepthBackdropQuad()
+{
+    return new NDepthBackdropQuad();
+}
+
+NMaterial* CreateMenuUnderlayMaterial()
+{
+    auto* material = new NMenuUnderlayMaterial();
+    material->LoadResources();
+    return material;
+}
+
+void ClearTextureBindings()
+{
+    if (NShaderMgr* shaders = NShaderMgr::GetExisting())
+        shaders->ClearAllTextureBindings();
+}
+
+// Every render-state key with the values the loaded passes give it.
+void DumpRenderStates()
+{
+    const NRenderStateValues& registry = GetRenderStateValueRegistry();
+    for (const auto* key = registry.GetFirst(); key; key = key->Successor())
+    {
+        const char* keyText = key->GetKey().GetText();
+        PlatformDebugOutput(FormatTempString("%s\r\n", keyText ? keyText : ""));
+        for (const auto* value = key->GetValue().GetFirst(); value; value = value->Successor())
+        {
+            const char* valueText = value->GetKey().GetText();
+            PlatformDebugOutput(FormatTempString("\t%s\r\n", valueText ? valueText : ""));
+        }
+    }
 }
 
 void ReleaseRenderResources()
@@ -35,12 +173,15 @@ void ReleaseRenderResources()
 
 void TeardownRenderAssets()
 {
+    NShaderMgr::DestroyInstance();
     NTextureMgr::DestroyInstance();
 }
 
 void AppendRendererHandlers()
 {
-    RenderGroupCallbackMap.Set(NHashedString::FromText("__VELK_Default_Alpha_Sort"), &NRenderGroup::DefaultCompare);
+    RenderPathParserList.Add(&NRenderPathLoader::ParseElement);
+    RenderGroupCallbackMap.Set(Id("__VELK_Default_Alpha_Sort"), &NRenderGroup::DefaultCompare);
+    MaterialCreatorList.Add(&CreateEnginePassMaterial);
 }
 
 void RemoveFromAllRenderGroups(NRenderObject* object)
@@ -61,8 +202,20 @@ void ConnectRenderer(NBaseGame& app, NRenderBackend& backend)
     renderer->SetBackend(&backend);
     app.SetRenderDevice(renderer);
     NAppServices& services = app.GetServices();
+    services.loadRenderPath = &LoadRenderPath;
     services.renderPasses = &RenderPasses;
     services.setFinalClearColor = &SetFinalClearColor;
+    services.selectFinalPassTechnique = &SelectFinalPassTechnique;
+    services.applyHighPerfPasses = &ApplyHighPerfPasses;
+    services.setFinalPassViewport = &SetFinalPassViewport;
+    services.createPreHUDPassMaterial = &CreatePreHUDPassMaterial;
+    services.createDepthBackdropMaterial = &CreateDepthBackdropMaterial;
+    services.createDepthBackdropQuad = &CreateDepthBackdropQuad;
+    services.createMenuUnderlayMaterial = &CreateMenuUnderlayMaterial;
+    services.detachPreHUDMaterial = &DetachPreHUDMaterial;
+    services.attachPreHUDMaterial = &AttachPreHUDMaterial;
+    services.dumpRenderStates = &DumpRenderStates;
+    services.clearTextureBindings = &ClearTextureBindings;
     services.releaseRenderResources = &ReleaseRenderResources;
     services.teardownRenderAssets = &TeardownRenderAssets;
     services.appendEngineHandlers = &AppendRendererHandlers;

@@ -1,5 +1,7 @@
 #include "tools/SoundSynth.h"
 
+#include "tools/SoundLoops.h"
+
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
@@ -11,25 +13,6 @@ namespace
 {
 constexpr double kTwoPi = 6.283185307179586;
 
-// A small generator of its own, so every build makes the same bytes.
-struct NoiseSource
-{
-    uint32_t state;
-    float Next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return float(state >> 8) / float(1u << 23) - 1.0f;
-    }
-};
-
-uint32_t Seed(const NSoundRecipe& recipe)
-{
-    uint32_t hash = 2166136261u;
-    for (char c : recipe.mName)
-        hash = (hash ^ uint8_t(c)) * 16777619u;
-    return hash + uint32_t(recipe.mVariant) * 7919u;
-}
-
 int16_t ToSample(float value)
 {
     const float scaled = value * 32767.0f;
@@ -38,15 +21,56 @@ int16_t ToSample(float value)
 
 size_t Need(const NSoundRecipe& recipe)
 {
-    if (recipe.mKind == "tone")
+    if (recipe.mKind == "tone" || recipe.mKind == "whoosh" || recipe.mKind == "music")
         return 1;
     if (recipe.mKind == "beeps")
         return 4;
-    if (recipe.mKind == "noise")
+    if (recipe.mKind == "noise" || recipe.mKind == "bell" || recipe.mKind == "rumble")
         return 2;
-    if (recipe.mKind == "whoosh")
-        return 1;
+    if (recipe.mKind == "sweep")
+        return 5;
     return 0;
+}
+
+// Pitches and the rumble's filter: a zero there makes no sound, only NaNs.
+bool PositiveWhereNeeded(const NSoundRecipe& recipe)
+{
+    const std::vector<float>& n = recipe.mNumbers;
+    if (recipe.mKind == "sweep")
+        return n[0] > 0.0f && n[1] > 0.0f;
+    if (recipe.mKind == "bell" || recipe.mKind == "rumble")
+        return n[0] > 0.0f;
+    return true;
+}
+
+// Partials of a struck bell: frequency ratio, level, how much faster it fades.
+constexpr float kBellPartials[4][3] = {{1.0f, 1.0f, 1.0f}, {2.756f, 0.5f, 1.6f}, {5.404f, 0.3f, 2.5f}, {8.933f, 0.15f, 3.5f}};
+
+// One frame of a sweep at t seconds; phase runs on from frame to frame.
+float Sweep(const NSoundRecipe& recipe, double t, double& phase, NSynthNoise& noise)
+{
+    const std::vector<float>& n = recipe.mNumbers;
+    double frequency = n[0] * std::pow(double(n[1]) / n[0], t / recipe.mSeconds);
+    if (n.size() >= 7)
+        frequency *= 1.0 + n[6] * std::sin(kTwoPi * n[5] * t);
+    phase += kTwoPi * frequency / kSynthRate;
+    double buzz = 0.0;
+    for (int k = 1; k <= 7; k += 2)
+        buzz += std::sin(k * phase) / k;
+    const double tone = (1.0 - n[3]) * std::sin(phase) + n[3] * buzz;
+    const double click = n[4] * noise.Next() * std::exp(-t / 0.015);
+    const double release = std::fmin(1.0, (recipe.mSeconds - t) / 0.02);
+    return float((tone + click) * std::exp(-n[2] * t) * std::fmin(1.0, t / 0.003) * release);
+}
+
+float Bell(const NSoundRecipe& recipe, double t)
+{
+    double value = 0.0;
+    for (const auto& partial : kBellPartials)
+        value += partial[1] * std::sin(kTwoPi * recipe.mNumbers[0] * partial[0] * t) *
+                 std::exp(-recipe.mNumbers[1] * partial[2] * t);
+    const double release = std::fmin(1.0, (recipe.mSeconds - t) / 0.05);
+    return float(value / 1.95 * std::fmin(1.0, t / 0.002) * release);
 }
 
 void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes)
@@ -94,7 +118,8 @@ bool ParseSoundRecipes(const std::string& text, std::vector<NSoundRecipe>& out, 
         while (words >> value)
             recipe.mNumbers.push_back(value);
         const bool pattern = recipe.mName.find("%02d") != std::string::npos;
-        if (Need(recipe) == 0 || recipe.mNumbers.size() < Need(recipe) || recipe.mSeconds <= 0.0f ||
+        if (Need(recipe) == 0 || recipe.mNumbers.size() < Need(recipe) || !PositiveWhereNeeded(recipe) ||
+            recipe.mSeconds <= 0.0f ||
             recipe.mSeconds > 60.0f || pattern != (variants > 0) || variants > 99 || !words.eof())
         {
             error = "line " + std::to_string(number) + ": not a sound recipe";
@@ -118,14 +143,33 @@ bool ParseSoundRecipes(const std::string& text, std::vector<NSoundRecipe>& out, 
     return true;
 }
 
+uint32_t SynthSeed(const NSoundRecipe& recipe)
+{
+    uint32_t hash = 2166136261u;
+    for (char c : recipe.mName)
+        hash = (hash ^ uint8_t(c)) * 16777619u;
+    return hash + uint32_t(recipe.mVariant) * 7919u;
+}
+
 bool SynthesizeSound(const NSoundRecipe& recipe, NSynthSamples& out, std::string& error)
 {
+    if (recipe.mKind == "music" || recipe.mKind == "rumble")
+    {
+        std::vector<float> frames;
+        if (!RenderSoundLoop(recipe, frames, error))
+            return false;
+        out.resize(frames.size());
+        for (size_t i = 0; i < frames.size(); ++i)
+            out[i] = ToSample(frames[i] * recipe.mAmplitude);
+        return true;
+    }
     const size_t frames = size_t(double(recipe.mSeconds) * kSynthRate);
     out.assign(frames * 2, 0);
-    NoiseSource noise{Seed(recipe)};
+    NSynthNoise noise{SynthSeed(recipe)};
     // Variants differ by up to 6 % in pitch.
     const double detune = recipe.mVariant ? 1.0 + 0.06 * (noise.Next() * 0.5 + 0.5) : 1.0;
     float low = 0.0f;
+    double phase = 0.0;
     for (size_t i = 0; i < frames; ++i)
     {
         const double t = double(i) / kSynthRate;
@@ -148,6 +192,14 @@ bool SynthesizeSound(const NSoundRecipe& recipe, NSynthSamples& out, std::string
                 const double edge = std::fmin(inBeep, length - inBeep);
                 value = float(std::sin(kTwoPi * recipe.mNumbers[3] * detune * t) * std::fmin(1.0, edge / 0.005));
             }
+        }
+        else if (recipe.mKind == "sweep")
+        {
+            value = Sweep(recipe, t, phase, noise);
+        }
+        else if (recipe.mKind == "bell")
+        {
+            value = Bell(recipe, t);
         }
         else
         {

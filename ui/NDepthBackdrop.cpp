@@ -1,30 +1,29 @@
 #include "ui/NDepthBackdrop.h"
 
+#include "app/NBaseGame.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EngineComponentFactories.h"
 #include "entity/NRenderableComponent.h"
-
-namespace
-{
-NDepthBackdrop::RenderGroupJoinerFn sRenderGroupJoiner = nullptr;
-} // namespace
+#include "render/NRenderGroup.h"
+#include "render/NRenderable.h"
+#include "render/NRenderer.h"
 
 NDepthBackdrop::NDepthBackdrop()
 {
-    CreateComponent<NRenderableComponent>(this);
-    if (sRenderGroupJoiner != nullptr)
-        sRenderGroupJoiner(this);
+    NRenderableComponent* renderables = CreateComponent<NRenderableComponent>(this);
+    NBaseGame* app = NBaseGame::GetInstance();
+    NMesh* quad = app ? app->CreateDepthBackdropQuad() : nullptr;
+    if (!quad)
+        return;
+    if (NRenderGroup* group = NRenderer::GetInstance()->FindRenderGroup(app->GetDefaultBackdropGroupId()))
+        group->Add(quad);
+    renderables->AddRenderable(gNullNameId, quad);
 }
 
 NDepthBackdrop::~NDepthBackdrop()
 {
-    // The groups must not keep a pointer to a destroyed backdrop.
-    NRenderObject::RemoveFromAllRenderGroups(this);
-}
-
-void NDepthBackdrop::SetRenderGroupJoiner(RenderGroupJoinerFn joiner)
-{
-    sRenderGroupJoiner = joiner;
+    if (NRenderableComponent* renderables = GetComponent<NRenderableComponent>(this))
+        renderables->ReleaseRenderables();
 }
 
 NEntity* CreateDepthBackdrop()

@@ -1,22 +1,18 @@
 #pragma once
-// The entity that fills the depth buffer behind the scene. It is its own
-// render object: its constructor gives it a renderable component and puts it
-// in a render group through the group joiner the renderer installs (the
-// renderer does not link the entity layer); its destructor takes it out of
-// every group again. Without a joiner it is in no group. Built by the engine's
-// entity creator; complete on return from its constructor. Main thread only.
+// The entity that shows the depth backdrop: the full-screen triangle at the
+// far depth that fills the scene's background with [Video] BackgroundColor.
+// It asks the application for the mesh (NBaseGame::CreateDepthBackdropQuad),
+// adds it to the application's default backdrop group when the render path
+// made one, and keeps it in its renderable component, which deletes it with
+// the entity. Spawned once at start-up by NBaseGame::CreateDepthBackdrop.
+// Main thread only.
 
 #include "entity/NEntity.h"
-#include "entity/NRenderObject.h"
 
-class NDepthBackdrop : public NRTTIClass<NEntity, "NDepthBackdrop">, public NRenderObject
+class NDepthBackdrop : public NRTTIClass<NEntity, "NDepthBackdrop">
 {
 public:
-    // Puts the backdrop in the render group that draws it.
-    using RenderGroupJoinerFn = void (*)(NDepthBackdrop* backdrop);
-
     NDepthBackdrop();
+    // Takes the mesh out of the groups and deletes it.
     ~NDepthBackdrop() override;
-
-    static void SetRenderGroupJoiner(RenderGroupJoinerFn joiner);
 };

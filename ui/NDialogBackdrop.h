@@ -1,8 +1,9 @@
 #pragma once
-// The entity that frames dialogs; built by the engine's entity creator.
+// The entity that frames dialogs (ui/NFramedBackdrop.h); built by the engine's
+// entity creator.
 
-#include "entity/NEntity.h"
+#include "ui/NFramedBackdrop.h"
 
-class NDialogBackdrop : public NRTTIClass<NEntity, "NDialogBackdrop">
+class NDialogBackdrop : public NFramedBackdrop<"NDialogBackdrop">
 {
 };

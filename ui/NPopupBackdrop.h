@@ -1,8 +1,9 @@
 #pragma once
-// The entity that frames pop-ups; built by the engine's entity creator.
+// The entity that frames pop-ups (ui/NFramedBackdrop.h); built by the engine's
+// entity creator.
 
-#include "entity/NEntity.h"
+#include "ui/NFramedBackdrop.h"
 
-class NPopupBackdrop : public NRTTIClass<NEntity, "NPopupBackdrop">
+class NPopupBackdrop : public NFramedBackdrop<"NPopupBackdrop">
 {
 };

@@ -7,21 +7,15 @@
 // device calls out to show the renderer's own share. Needs an X display
 // (xvfb-run); without one it reports nothing.
 
-#include "app/NWindow.h"
-#include "app/tosk/NSDLPlatform.h"
+#include "bench/render/GLBench.h"
 #include "render/NEffect.h"
 #include "render/NGLTechnique.h"
 #include "render/NMaterial.h"
 #include "render/NRenderGroup.h"
 #include "render/NRenderTarget.h"
-#include "render/NRenderer.h"
-#include "render/NTexture.h"
 #include "render/NVertexBuffer.h"
 #include "render/ProceduralMesh.h"
 #include "render/VertexUsage.h"
-#include "render/gl/NGLDevice.h"
-
-#include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
 
@@ -79,12 +73,8 @@ public:
     float mColour[4] = {};
 };
 
-struct Scene
+struct Scene : GLBenchContext
 {
-    NSDLPlatform platform;
-    NWindow* window = nullptr;
-    NGLDevice device;
-    NRenderer* renderer = nullptr;
     std::unique_ptr<NEffect> effects[2];
     std::unique_ptr<NMaterial> materials[kMaterials];
     std::vector<std::unique_ptr<BenchMesh>> meshes;
@@ -108,14 +98,8 @@ NGLPass* MakeBenchPass(NGLDevice& device, const char* fragment)
 
 bool BuildScene(Scene& scene)
 {
-    if (!scene.platform.Init())
+    if (!scene.Start("RendererBench", 64, 64))
         return false;
-    scene.window = scene.platform.CreateGameWindow("RendererBench", 64, 64);
-    scene.renderer = NRenderer::GetInstance();
-    scene.renderer->SetBackend(&scene.device);
-    if (!scene.window || !scene.renderer->Init(scene.window, 64, 64))
-        return false;
-    scene.renderer->SetSwapInterval(0);
 
     for (int e = 0; e < 2; ++e)
     {
@@ -192,11 +176,8 @@ void DestroyScene(Scene& scene)
         scene.meshes.clear();
         for (auto& effect : scene.effects)
             effect.reset();
-        NTextureMgr::DestroyInstance();
-        NRenderer::DestroyInstance();
     }
-    delete scene.window;
-    scene.platform.Shutdown();
+    scene.Finish();
 }
 
 void BM_Renderer(benchmark::State& state)
@@ -209,22 +190,6 @@ void BM_Renderer(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kGroups * kPerGroup);
 }
 BENCHMARK(BM_Renderer)->Unit(benchmark::kMicrosecond);
-
-// The OpenGL device with the frame's calls left out: what the renderer costs
-// by itself (walking the tree, sorting, choosing runs, binding scopes).
-class SilentDevice : public NGLDevice
-{
-public:
-    void BindFramebuffer(const NGLResource*) override {}
-    void SetViewport(int32_t, int32_t, int32_t, int32_t) override {}
-    void SetDepthRange(float, float) override {}
-    void Clear(bool, bool, const uint8_t[4], float) override {}
-    void UseProgram(uint32_t) override {}
-    void BindVertexStreams(const NVertexBuffer&, const NGLPass&) override {}
-    void BindIndexBuffer(const NGLBuffer*) override {}
-    void DrawIndexed(bool, uint32_t) override {}
-    void SetUniformVector(const NGLUniform&, const float[4]) override {}
-};
 
 void BM_RendererWithoutDevice(benchmark::State& state)
 {
@@ -306,22 +271,8 @@ BENCHMARK(BM_HandWrittenLoop)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (!getenv("DISPLAY"))
-    {
-        fprintf(stderr, "RendererBench needs an X display (run it under xvfb-run)\n");
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
     Scene scene;
     gScene = &scene;
-    if (!BuildScene(scene))
-    {
-        fprintf(stderr, "RendererBench: no OpenGL context\n");
-        DestroyScene(scene);
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DestroyScene(scene);
-    return 0;
+    return RunGLBenchmarks(
+        argc, argv, "RendererBench", [] { return BuildScene(*gScene); }, [] { DestroyScene(*gScene); });
 }

@@ -11,6 +11,7 @@
 #include "online/NOnlineServices.h"
 #include "render/NRenderer.h"
 #include "render/RendererServices.h"
+#include "render/gl/GLRenderStates.h"
 #include "render/gl/NGLDevice.h"
 #include "ui/LocalizationServices.h"
 
@@ -24,6 +25,7 @@ int RunToskProgram(BrackwinApp* game, int argc, char** argv)
     NSDLInputDevices inputDevices;
     game->SetPlatform(&platform);
     ConnectRenderer(*game, device);
+    InstallGLStateAppliers(*NRenderer::GetInstance());
     InstallAudioServices(game->GetServices());
     int code = 0;
     {

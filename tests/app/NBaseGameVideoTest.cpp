@@ -258,4 +258,22 @@ TEST_F(NBaseGameVideo, AskingForASizeNoDisplayShowsOpensTheDefaultWindow)
     EXPECT_EQ(EngineSettings::GetInt("Video", "WidthWindowed"), 1600);
     EXPECT_EQ(EngineSettings::GetInt("Video", "HeightWindowed"), 900);
 }
+
+TEST(NBaseGameFinalViewport, TheImageKeepsItsAspectInsideTheWindow)
+{
+    const struct
+    {
+        float mAspect, mWidth, mHeight;
+        float mExpected[4];
+    } cases[] = {{16.0f / 9.0f, 1024.0f, 768.0f, {0.0f, 0.125f, 1.0f, 0.75f}},
+                 {4.0f / 3.0f, 1280.0f, 720.0f, {0.125f, 0.0f, 0.75f, 1.0f}},
+                 {16.0f / 9.0f, 1280.0f, 720.0f, {0.0f, 0.0f, 1.0f, 1.0f}}};
+    for (const auto& c : cases)
+    {
+        float viewport[4];
+        NBaseGame::ComputeFinalPassViewport(c.mAspect, c.mWidth, c.mHeight, viewport);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(viewport[i], c.mExpected[i], 1e-6f) << c.mWidth << "x" << c.mHeight << " field " << i;
+    }
+}
 } // namespace

@@ -1,39 +1,33 @@
 // The audio and walk components: positional volume and pan against a
 // listener's camera, and footstep, jump and landing sounds with their
-// volumes. The audio manager only queues here; no pass runs.
+// volumes, also as the physics component's lists call them while a ball
+// walks and jumps on a floor. The audio manager only queues here; no pass
+// runs.
 
 #include "audio/NAudioMgr.h"
 #include "components/NAudioComponent.h"
+#include "components/NCamera.h"
 #include "components/NCameraComponent.h"
 #include "components/NWalkComponent.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NEntity.h"
 #include "entity/ScriptServices.h"
 #include "entity/VerbServices.h"
+#include "physics/NCollisionHit.h"
+#include "physics/NPhysicsComponent.h"
+#include "physics/NSpatialComponent.h"
 #include "platform/Platform.h"
+#include "tests/physics/PhysicsTestFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 namespace
 {
-std::map<NEntity*, Vec3> gPositions;
-bool gGrounded = true;
 float gTime = 0.0f;
 
-bool Position(NEntity* entity, Vec3& out)
+Vec3& PositionOf(NEntity* entity)
 {
-    if (gPositions.count(entity) == 0)
-        return false;
-    out = gPositions[entity];
-    return true;
-}
-
-bool LeftAxis(const NCamera*, Vec3& out)
-{
-    out = Vec3(0.0f, 1.0f, 0.0f);
-    return true;
+    return CreateComponent<NSpatialComponent>(entity)->GetCurrent().mPosition;
 }
 
 class AudioComponentsTest : public testing::Test
@@ -43,14 +37,8 @@ protected:
     {
         mScriptBefore = GetScriptServices();
         mVerbsBefore = GetVerbServices();
-        NScriptServices& script = GetScriptServices();
-        script.spatialPosition = &Position;
-        script.isGrounded = [](NEntity*) { return gGrounded; };
-        script.fixedGameTime = [] { return gTime; };
+        GetScriptServices().fixedGameTime = [] { return gTime; };
         GetVerbServices().sfxBusId = [] { return NHashedString::FromText("SFX"); };
-        NAudioComponent::sCameraLeftAxis = &LeftAxis;
-        gPositions.clear();
-        gGrounded = true;
         gTime = 0.0f;
         NAudioMgr::DestroyInstance();
         PlatformSrand(1);
@@ -60,8 +48,6 @@ protected:
     {
         GetScriptServices() = mScriptBefore;
         GetVerbServices() = mVerbsBefore;
-        NAudioComponent::sCameraLeftAxis = nullptr;
-        NWalkComponent::sPhysics = NWalkComponent::PhysicsHooks();
         NAudioComponent::SetListener(NHandle());
         NAudioMgr::DestroyInstance();
     }
@@ -72,13 +58,14 @@ protected:
 
 TEST_F(AudioComponentsTest, VolumeFollowsTheDistanceAndPanTheCameraSide)
 {
+    // Looking along +x, the camera's left axis is +y.
+    NCamera camera(60.0f, 1.0f, 0.01f, 1000.0f);
     NEntity listener;
-    int cameraStandIn = 0;
-    CreateComponent<NCameraComponent>(&listener)->SetCamera(reinterpret_cast<NCamera*>(&cameraStandIn));
+    CreateComponent<NCameraComponent>(&listener)->SetCamera(&camera);
     NEntity source;
     NAudioComponent* audio = CreateComponent<NAudioComponent>(&source);
     NAudioComponent::SetListener(HandleOf(&listener));
-    gPositions[&listener] = Vec3(0.0f, 0.0f, 0.0f);
+    PositionOf(&listener) = Vec3(0.0f, 0.0f, 0.0f);
 
     struct Case
     {
@@ -94,7 +81,7 @@ TEST_F(AudioComponentsTest, VolumeFollowsTheDistanceAndPanTheCameraSide)
     };
     for (const Case& c : cases)
     {
-        gPositions[&source] = c.at;
+        PositionOf(&source) = c.at;
         gTime += 1.0f; // past the quarter second: always sent
         audio->UpdatePositional(5);
         EXPECT_NEAR(audio->GetLastVolume(), c.volume, 1e-4f) << c.at.x << " " << c.at.y;
@@ -102,47 +89,71 @@ TEST_F(AudioComponentsTest, VolumeFollowsTheDistanceAndPanTheCameraSide)
     }
     EXPECT_EQ(NAudioMgr::GetInstance()->GetQueuedCount(), 4u);
     // Small changes within a quarter second are not sent again.
-    gPositions[&source] = Vec3(0.0f, 0.0f, 199.0f);
+    PositionOf(&source) = Vec3(0.0f, 0.0f, 199.0f);
     gTime += 0.1f;
     audio->UpdatePositional(5);
     EXPECT_EQ(NAudioMgr::GetInstance()->GetQueuedCount(), 4u);
+
+    // The camera turned to look along +y: the source at +y is straight ahead.
+    camera.Yaw(1.5707964f);
+    PositionOf(&source) = Vec3(0.0f, 20.0f, 0.0f);
+    gTime += 1.0f;
+    audio->UpdatePositional(5);
+    EXPECT_NEAR(audio->GetLastPan(), 0.0f, 1e-4f);
 }
 
-TEST_F(AudioComponentsTest, WithoutListenerCameraNothingIsSent)
+TEST_F(AudioComponentsTest, WithoutListenerCameraOrBodiesNothingIsSent)
 {
+    NCamera camera(60.0f, 1.0f, 0.01f, 1000.0f);
     NEntity listener;
     NEntity source;
     NAudioComponent* audio = CreateComponent<NAudioComponent>(&source);
     NAudioComponent::SetListener(HandleOf(&listener));
-    gPositions[&listener] = Vec3();
-    gPositions[&source] = Vec3(50.0f, 0.0f, 0.0f);
+    PositionOf(&listener) = Vec3();
+    PositionOf(&source) = Vec3(50.0f, 0.0f, 0.0f);
     audio->UpdatePositional(5);
-    EXPECT_EQ(NAudioMgr::GetInstance()->GetQueuedCount(), 0u);
+    NCameraComponent* cameraComponent = CreateComponent<NCameraComponent>(&listener);
+    audio->UpdatePositional(5);
+    EXPECT_EQ(NAudioMgr::GetInstance()->GetQueuedCount(), 0u) << "a camera component without a camera";
+    NEntity bodiless;
+    CreateComponent<NCameraComponent>(&bodiless)->SetCamera(&camera);
+    NAudioComponent::SetListener(HandleOf(&bodiless));
+    audio->UpdatePositional(5);
+    EXPECT_EQ(NAudioMgr::GetInstance()->GetQueuedCount(), 0u) << "a listener without a spatial component";
     EXPECT_EQ(audio->GetLastVolume(), -1000.0f);
     EXPECT_LE(audio->GetLastUpdateTime(), 0.0f);
     EXPECT_GT(audio->GetLastUpdateTime(), -0.25f);
+    cameraComponent->SetCamera(&camera);
+    NAudioComponent::SetListener(HandleOf(&listener));
+    audio->UpdatePositional(5);
+    EXPECT_EQ(NAudioMgr::GetInstance()->GetQueuedCount(), 1u);
 }
 
 TEST_F(AudioComponentsTest, FootstepsEveryStrideAtFallingVolumes)
 {
     NEntity walker;
     NWalkComponent* walk = CreateComponent<NWalkComponent>(&walker);
+    NPhysicsComponent* physics = CreateComponent<NPhysicsComponent>(&walker);
+    physics->bGrounded = true;
     NAudioMgr* audio = NAudioMgr::GetInstance();
-    NWalkComponent::OnGroundMove(&walker, Vec3());
+    Vec3 still;
+    Vec3 stride(0.2f, 0.0f, 0.0f);
+    Vec3 last(0.001f, 0.0f, 0.0f);
+    NWalkComponent::OnGroundMove(&walker, still);
     EXPECT_EQ(walk->GetFootstepVolume(), 1.0f);
     const float expected[] = {0.9115f, 0.8426f};
     for (float volume : expected)
     {
         // 6.2 units in small steps: one footstep at the end.
         for (int step = 0; step < 31; ++step)
-            NWalkComponent::OnGroundMove(&walker, Vec3(0.2f, 0.0f, 0.0f));
-        NWalkComponent::OnGroundMove(&walker, Vec3(0.001f, 0.0f, 0.0f));
+            NWalkComponent::OnGroundMove(&walker, stride);
+        NWalkComponent::OnGroundMove(&walker, last);
         EXPECT_NEAR(walk->GetFootstepVolume(), volume, 1e-4f);
     }
     EXPECT_EQ(audio->GetQueuedCount(), 6u); // voice, volume, play per footstep
-    gGrounded = false;
+    physics->bGrounded = false;
     for (int step = 0; step < 40; ++step)
-        NWalkComponent::OnGroundMove(&walker, Vec3(0.2f, 0.0f, 0.0f));
+        NWalkComponent::OnGroundMove(&walker, stride);
     EXPECT_EQ(audio->GetQueuedCount(), 6u);
 }
 
@@ -150,22 +161,23 @@ TEST_F(AudioComponentsTest, HardLandingRaisesTheFootstepVolume)
 {
     NEntity walker;
     NWalkComponent* walk = CreateComponent<NWalkComponent>(&walker);
+    NPhysicsComponent* physics = CreateComponent<NPhysicsComponent>(&walker);
+    NSpatialComponent* spatial = CreateComponent<NSpatialComponent>(&walker);
+    physics->bGrounded = true;
+    Vec3 stride(6.2f, 0.0f, 0.0f);
     for (int i = 0; i < 20; ++i)
-        NWalkComponent::OnGroundMove(&walker, Vec3(6.2f, 0.0f, 0.0f));
+        NWalkComponent::OnGroundMove(&walker, stride);
     EXPECT_NEAR(walk->GetFootstepVolume(), 0.6f, 0.01f);
-    NWalkComponent::sPhysics.landingVelocities = [](NEntity*, Vec3& previous, Vec3& current, float& terminal) {
-        previous = Vec3(3.0f, 0.0f, -8.0f);
-        current = Vec3(0.0f, 0.0f, 0.0f);
-        terminal = 10.0f;
-        return true;
-    };
+    spatial->GetPrevious().mVelocity = Vec3(3.0f, 0.0f, -8.0f);
+    spatial->GetCurrent().mVelocity = Vec3();
+    physics->TERMINAL_VELOCITY = 10.0f;
     const uint32_t before = NAudioMgr::GetInstance()->GetQueuedCount();
-    NWalkComponent::OnLand(&walker, nullptr, true);
+    NWalkComponent::OnLand(&walker, NCollisionHit(), true);
     EXPECT_NEAR(walk->GetFootstepVolume(), 0.8f, 1e-5f);
     EXPECT_EQ(walk->GetStrideCountdown(), walk->GetStrideLength());
     // The landing voice: made, volume, pan, start, play.
     EXPECT_EQ(NAudioMgr::GetInstance()->GetQueuedCount(), before + 5);
-    NWalkComponent::OnJump(&walker);
+    NWalkComponent::OnJump(&walker, 0);
     EXPECT_EQ(NAudioMgr::GetInstance()->GetQueuedCount(), before + 11);
 }
 
@@ -175,8 +187,60 @@ TEST_F(AudioComponentsTest, WalkWithoutPhysicsDoesNothing)
     NWalkComponent* walk = CreateComponent<NWalkComponent>(&walker);
     walk->PostLoad(NHandle(), false);
     NEntity other;
-    NWalkComponent::OnGroundMove(&other, Vec3(10.0f, 0.0f, 0.0f));
-    NWalkComponent::OnJump(&other);
+    Vec3 moved(10.0f, 0.0f, 0.0f);
+    NWalkComponent::OnGroundMove(&other, moved);
+    NWalkComponent::OnJump(&other, 0);
     EXPECT_EQ(NAudioMgr::GetInstance()->GetQueuedCount(), 0u);
+}
+
+// The walk component follows a ball that the physics component moves.
+class WalkOnTheFloorTest : public PhysicsTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsTestFixture::SetUp();
+        NAudioMgr::DestroyInstance();
+        PlatformSrand(1);
+    }
+
+    void TearDown() override
+    {
+        PhysicsTestFixture::TearDown();
+        NAudioMgr::DestroyInstance();
+    }
+};
+
+TEST_F(WalkOnTheFloorTest, TheBallsStridesJumpAndLandingSound)
+{
+    MakeFlatFloor();
+    NEntity* ball = SpawnNamed("Stepper", Walker("", "", "<Walk/>", R"(Z="0.6")"));
+    NWalkComponent* walk = GetComponent<NWalkComponent>(ball);
+    ASSERT_NE(walk, nullptr);
+    ASSERT_TRUE(Physics(ball)->bGrounded);
+    NAudioMgr* audio = NAudioMgr::GetInstance();
+
+    SetControl("MoveRight", 1.0f);
+    int steps = 0;
+    while (walk->GetFootstepVolume() == 1.0f && steps < 600)
+    {
+        Step();
+        ++steps;
+    }
+    // 6.2 units at running speed 4.
+    EXPECT_NEAR(static_cast<float>(steps) * kStep * 4.0f, 6.2f, 0.1f);
+    EXPECT_EQ(audio->GetQueuedCount(), 3u) << "one footstep: voice, volume, play";
+
+    SetControl("MoveRight", 0.0f);
+    SetJump(true, true);
+    Step();
+    SetJump(false, false);
+    EXPECT_FALSE(Physics(ball)->bGrounded);
+    EXPECT_EQ(audio->GetQueuedCount(), 9u) << "the whoosh and a soft footstep";
+    for (int step = 0; step < 120 && !Physics(ball)->bGrounded; ++step)
+        Step();
+    ASSERT_TRUE(Physics(ball)->bGrounded);
+    EXPECT_GT(audio->GetQueuedCount(), 9u) << "the landing";
+    EXPECT_EQ(walk->GetStrideCountdown(), walk->GetStrideLength()) << "a landing with effects restarts the stride";
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "components/NBasingComponent.h"
 #include "components/NFacingComponent.h"
 #include "components/NPusherComponent.h"
+#include "components/NSpriteComponent.h"
 #include "components/NSurfaceOverrideComponent.h"
 #include "entity/NRenderableComponent.h"
 #include "tests/physics/PhysicsTestFixture.h"
@@ -247,6 +248,44 @@ TEST_F(ContactComponentsTest, AnAttachmentShowsWhenItsBaseShows)
     baseRenderable->SetVisible(false);
     LateUpdate(1.0f);
     EXPECT_FALSE(renderable->IsVisible()) << "the base shows nothing";
+}
+
+// In the late update the attached sprite takes the base's sub-palettes, only
+// the override with "OverrideOnly", none without "InheritSubpalette"; with
+// "Transmit" the base takes the attached sprite's instead.
+TEST_F(ContactComponentsTest, AttachedSpritesTradeSubpalettesWithTheirBase)
+{
+    const struct
+    {
+        const char* keys;
+        const char* baseName;
+        const char* baseOverride;
+        const char* name;
+        const char* override;
+    } cases[] = {
+        {"", "Gold", "Red", "Gold", "Red"},
+        {R"(OverrideOnly="true")", "Gold", "Red", "Blue", "Red"},
+        {R"(InheritSubpalette="false")", "Gold", "Red", "Blue", nullptr},
+        {R"(Transmit="true")", "Blue", nullptr, "Blue", nullptr},
+    };
+    const auto name = [](const char* text) { return text != nullptr ? Id(text) : gNullNameId; };
+    int index = 0;
+    for (const auto& c : cases)
+    {
+        const std::string suffix = std::to_string(index++);
+        NEntity* base = SpawnNamed("Crown" + suffix, R"(<B><Basing Role="parent"/><Sprite Subpalette="Gold"/></B>)");
+        NEntity* attached = SpawnNamed("Jewel" + suffix, std::string(R"(<A><Basing Role="child"/><Attachment )") +
+                                                             c.keys + R"(/><Sprite Subpalette="Blue"/></A>)");
+        NSpriteComponent* baseSprite = GetComponent<NSpriteComponent>(base);
+        NSpriteComponent* sprite = GetComponent<NSpriteComponent>(attached);
+        baseSprite->SetSubpaletteOverride(Id("Red"));
+        NBasingComponent::SetBase(BasingOf(attached), base->GetHandle());
+        LateUpdate(1.0f);
+        EXPECT_EQ(baseSprite->GetSubpaletteName(), name(c.baseName)) << c.keys;
+        EXPECT_EQ(baseSprite->GetSubpaletteOverride(), name(c.baseOverride)) << c.keys;
+        EXPECT_EQ(sprite->GetSubpaletteName(), name(c.name)) << c.keys;
+        EXPECT_EQ(sprite->GetSubpaletteOverride(), name(c.override)) << c.keys;
+    }
 }
 
 TEST_F(ContactComponentsTest, FacingDirections)

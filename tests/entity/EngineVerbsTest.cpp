@@ -38,7 +38,7 @@ std::string NameOf(const NRTTIBase* object)
 std::string Flags(const NHealthChange& change)
 {
     std::string flags;
-    for (bool flag : change.flags)
+    for (bool flag : {change.bIgnoreGodMode, change.bFromWeakPoint, change.bApplied, change.bReserved, change.bCanHurt})
         flags += flag ? '1' : '0';
     return flags;
 }
@@ -76,13 +76,13 @@ void InstallRecordingServices()
     };
     s.heal = [](NEntity* entity, const NHealthChange& c) {
         return Record(FormatTempString("heal %s %g src=%s inst=%s recv=%s name=%s flags=%s", NameOf(entity).c_str(),
-                                       c.amount, NameOf(c.source).c_str(), NameOf(c.instigator).c_str(),
-                                       NameOf(c.receiver).c_str(), c.name.GetText(), Flags(c).c_str()));
+                                       c.Amount, NameOf(c.Other).c_str(), NameOf(c.Source).c_str(),
+                                       NameOf(c.Target).c_str(), c.DamageType.GetText(), Flags(c).c_str()));
     };
     s.takeDamage = [](NEntity* entity, const NHealthChange& c) {
-        return Record(FormatTempString("damage %s %g src=%s inst=%s recv=%s flags=%s", NameOf(entity).c_str(), c.amount,
-                                       NameOf(c.source).c_str(), NameOf(c.instigator).c_str(),
-                                       NameOf(c.receiver).c_str(), Flags(c).c_str()));
+        return Record(FormatTempString("damage %s %g src=%s inst=%s recv=%s flags=%s", NameOf(entity).c_str(), c.Amount,
+                                       NameOf(c.Other).c_str(), NameOf(c.Source).c_str(),
+                                       NameOf(c.Target).c_str(), Flags(c).c_str()));
     };
     s.setMaxHealth = [](NEntity* entity, float value) {
         if (gHealth.count(entity) == 0)

@@ -437,10 +437,10 @@ TEST_F(EntitySpawnTest, ADeadEntityComesBackWithTheVisibilityItHadBeforeItsDelet
 
 TEST_F(EntitySpawnTest, AComponentThatSavesNothingLeavesNoNode)
 {
-    Define("Crate.ndd", R"(<Crate><GUID GUID="70"/><Health/><Delete/></Crate>)");
+    Define("Crate.ndd", R"(<Crate><GUID GUID="70"/><Shield/><Delete/></Crate>)");
     Delete(Spawn({"Crate.ndd"}));
     const NDefNode& node = NSaveMgr::GetInstance()->GetEntityState(0x70).mNode;
-    EXPECT_TRUE(node.FindChild(0, Id("Health")).IsNull());
+    EXPECT_TRUE(node.FindChild(0, Id("Shield")).IsNull());
     EXPECT_FALSE(node.FindChild(0, Id("Delete")).IsNull()); // its follower counts
 }
 

@@ -1,79 +1,35 @@
+// The game's application: its start-up hooks into the engine, its names,
+// version and defaults, its fixed step, and the services it connects.
+
 #include "game/BrackwinApp.h"
 
+#include "components/GameplayAppServices.h"
 #include "components/NBasingComponent.h"
-#include "core/NTaskList.h"
-#include "core/NTickMgr.h"
-#include "data/NConfigVar.h"
+#include "components/NHealthComponent.h"
 #include "data/NDefCache.h"
-#include "data/NIniFile.h"
-#include "data/NSaveMgr.h"
-#include "data/NStreamMgr.h"
-#include "entity/CommandText.h"
 #include "entity/ComponentAccess.h"
-#include "entity/CreatorChains.h"
 #include "entity/EntitySpawn.h"
 #include "entity/NAchievementsComponent.h"
 #include "entity/NDataComponent.h"
 #include "entity/NDeleteComponent.h"
 #include "entity/NEntity.h"
-#include "entity/ScriptServices.h"
-#include "entity/ScriptValue.h"
-#include "entity/VerbServices.h"
-#include "game/GameChains.h"
-#include "physics/CollisionContactHooks.h"
 #include "physics/NCollisionComponent.h"
-#include "physics/NCollisionMgr.h"
 #include "physics/NPhysicsComponent.h"
 #include "physics/NPlayerControllerComponent.h"
 #include "physics/NSpatialComponent.h"
-#include "physics/PhysicsAppServices.h"
+#include "app/EngineSettings.h"
+#include "core/NNoiseGenerator.h"
+#include "game/GameAudio.h"
+#include "tests/game/BrackwinAppFixture.h"
 #include "tests/support/DefinitionFiles.h"
-#include "tests/support/NameRegistryKeeper.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace
 {
-NHashedString Id(const char* text)
-{
-    return NHashedString::FromText(text);
-}
-
-class TestBrackwinApp : public BrackwinApp
-{
-public:
-    // The game's player entity, once the game has one.
-    NHandle GetPlayerHandle() const override { return mPlayer; }
-    NHandle mPlayer;
-
-    // Keys as loading the version file registers them, ignoring case: parsing
-    // in memory keeps case, and a spelling such as "version" entered earlier in
-    // the process would otherwise give its own ids.
-    void LoadVersionText(const char* text)
-    {
-        NIniFile parsed;
-        parsed.Parse(text, static_cast<uint32_t>(strlen(text)));
-        mVersionInfo.Parse("", 0);
-        for (auto* section = parsed.GetSections().GetFirst(); section != nullptr; section = section->Successor())
-        {
-            NIniFile::KeyMap& keys = mVersionInfo.GetSection(section->GetKey().MakeCaseInsensitive());
-            for (auto* key = section->GetValue().GetFirst(); key != nullptr; key = key->Successor())
-                keys.Set(key->GetKey().MakeCaseInsensitive(), key->GetValue());
-        }
-    }
-    // The names cached by earlier tests keep their meaning after the registry is freed.
-    void Teardown()
-    {
-        NameRegistryKeeper names;
-        DestroyEngineSubsystems(true);
-    }
-};
-
 std::vector<std::string> gRecord;
 
 // "probe": whether the acting entity still exists and how many objects the game holds.
@@ -108,64 +64,9 @@ NComponent* GameComponent(NEntity* entity)
     return FindOrCreateComponent<NDataComponent>(entity);
 }
 
-// Each test gets a fresh application in a temporary user folder; the chains,
-// tables and singletons it fills are put back afterwards.
-class BrackwinAppTest : public ::testing::Test
-{
-protected:
-    BrackwinAppTest()
-        : mEntityCreators(EntityCreatorList.GetCount()), mComponentCreators(ComponentCreatorList.GetCount()),
-          mVerbHandlers(VerbHandlerList.GetCount()), mConditionHandlers(ConditionHandlerList.GetCount()),
-          mScriptServices(GetScriptServices()), mVerbServices(GetVerbServices()),
-          mContactHooks(gCollisionContactHooks), mPhysicsServices(GetPhysicsAppServices())
-    {
-        mHome.BecomeDataHome();
-        gRecord.clear();
-        mApp = new TestBrackwinApp();
-    }
-
-    ~BrackwinAppTest() override
-    {
-        ReleaseDeferredCommands();
-        EntityCreatorList.SetCount(mEntityCreators);
-        ComponentCreatorList.SetCount(mComponentCreators);
-        VerbHandlerList.SetCount(mVerbHandlers);
-        ConditionHandlerList.SetCount(mConditionHandlers);
-        gGameEntityRegistry.Clear();
-        gGameComponentRegistry.Clear();
-        gGameVerbRegistry.Clear();
-        gGameConditionRegistry.Clear();
-        ClearTextFilters();
-        ScriptValueHookList = NScriptValueHooks();
-        GetScriptServices() = mScriptServices;
-        GetVerbServices() = mVerbServices;
-        gCollisionContactHooks = mContactHooks;
-        GetPhysicsAppServices() = mPhysicsServices;
-        SetEntitySpawnedHook(nullptr);
-        SetEntityDeletedHook(nullptr);
-        NCoreApp::DestroyInstance(false);
-        NSaveMgr::DestroyInstance();
-        NStreamMgr::DestroyInstance();
-        NConfigVarMgr::DestroyInstance();
-        NCollisionMgr::DestroyInstance();
-    }
-
-    TempFolder mHome;
-    TestBrackwinApp* mApp = nullptr;
-
-private:
-    uint32_t mEntityCreators;
-    uint32_t mComponentCreators;
-    uint32_t mVerbHandlers;
-    uint32_t mConditionHandlers;
-    NScriptServices mScriptServices;
-    NVerbServices mVerbServices;
-    NCollisionContactHooks mContactHooks;
-    NPhysicsAppServices mPhysicsServices;
-};
-
 TEST_F(BrackwinAppTest, DeferredLinesRunAtTheEndOfTheFixedStepAfterTheDeadAreDeleted)
 {
+    gRecord.clear();
     VerbHandlerList.Add(&ProbeHandler);
     NEntity* doomed = new NEntity();
     CreateComponent<NDeleteComponent>(doomed)->Delete(false);
@@ -210,6 +111,7 @@ TEST_F(BrackwinAppTest, PreinitAppendsTheGameEntriesAfterTheEngines)
 
 TEST_F(BrackwinAppTest, NamesBothKnowGoToTheEngineAndTheRestToTheGame)
 {
+    gRecord.clear();
     mApp->preinit();
     gGameVerbRegistry.FindOrInsert(Id("set")) = &GameVerb;
     gGameVerbRegistry.FindOrInsert(Id("pocket")) = &GameVerb;
@@ -281,6 +183,34 @@ TEST_F(BrackwinAppTest, PreinitConnectsTheRespawnAndBasingVerbs)
     NDefCache::DestroyInstance();
 }
 
+// The gameplay components answer the script in the program; the camera's
+// pixel projection waits for the renderer's size.
+TEST_F(BrackwinAppTest, PreinitConnectsTheGameplayComponents)
+{
+    mApp->preinit();
+    NStreamMgr::GetInstance()->AddDirectorySource(mHome.Path().c_str());
+    WriteDefinitionFile(mHome, "HealthProbe.ndd", {Node("Health", {{"Max", "10"}, {"Default", "4"}})});
+    NDefinitionList list;
+    list.Add(Id("HealthProbe.ndd"));
+    NEntity* probe = SpawnEntityFromDefinitions<NEntity>(list, NHandle(), kNoSpawnGuid);
+    ASSERT_NE(probe, nullptr);
+    const NHealthComponent* health = GetComponent<NHealthComponent>(probe);
+    ASSERT_NE(health, nullptr);
+
+    ExecuteCommandText(NString("heal Self 3"), probe->GetHandle(), NHandle());
+    EXPECT_FLOAT_EQ(health->Health, 7.0f);
+    ExecuteCommandText(NString("setmaxhealth Self 5"), probe->GetHandle(), NHandle());
+    EXPECT_FLOAT_EQ(health->MaxHealth, 5.0f);
+
+    float width = 0.0f;
+    float height = 0.0f;
+    ASSERT_NE(GetGameplayAppServices().scaledOutputSize, nullptr);
+    EXPECT_FALSE(GetGameplayAppServices().scaledOutputSize(width, height)) << "no renderer yet";
+
+    DeleteEntity(probe);
+    NDefCache::DestroyInstance();
+}
+
 TEST_F(BrackwinAppTest, ProjectChangeListIsTheGameVersion)
 {
     const struct
@@ -290,6 +220,10 @@ TEST_F(BrackwinAppTest, ProjectChangeListIsTheGameVersion)
         const char* version;
     } cases[] = {
         {"[Version]\nGameVersion=57\n", 57, "0.00.0057"},
+        {"[Version]\nGameVersion=7\n", 7, "0.00.0007"},
+        {"[Version]\nGameVersion=12345\n", 12345, "0.00.12345"},
+        {"[Version]\nGameVersion=12 beta\n", 12, "0.00.0012"},
+        {"[Version]\nGameVersion=beta\n", 0, "0.00.0000"},
         {"[Version]\nEngineVersion=12\n", 0, "0.00.0000"},
     };
     for (const auto& c : cases)
@@ -355,7 +289,7 @@ TEST_F(BrackwinAppTest, ScriptAndConsoleBothReachThePlayersAchievements)
     mApp->preinit();
     NEntity player;
     NAchievementsComponent* achievements = CreateComponent<NAchievementsComponent>(&player);
-    mApp->mPlayer = player.GetHandle();
+    mApp->SetPlayer(&player);
 
     ExecuteCommandText(NString("unlockach Pocketed"), player.GetHandle(), NHandle());
     mApp->UnlockAchievement(Id("Cleared")); // the console's "unlockachievement"
@@ -363,6 +297,88 @@ TEST_F(BrackwinAppTest, ScriptAndConsoleBothReachThePlayersAchievements)
     EXPECT_TRUE(achievements->IsUnlocked(Id("Cleared")));
     mApp->ResetAchievements();
     EXPECT_EQ(achievements->GetUnlocked().GetCount(), 0u);
-    mApp->mPlayer = NHandle();
+    mApp->SetPlayer(nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(BrackwinAppTest, AFreshConfigurationHoldsTheGameDefaultsAndStoresNone)
+{
+    mApp->registerConfigVars();
+    EXPECT_FLOAT_EQ(EngineSettings::GetFloat(nullptr, "FOV"), 60.0f);
+    EXPECT_FLOAT_EQ(EngineSettings::GetFloat("Audio", "Volume"), 0.85f);
+    EXPECT_FLOAT_EQ(EngineSettings::GetFloat("Audio", "MusicVolume"), 0.25f);
+    EXPECT_FLOAT_EQ(EngineSettings::GetFloat("Audio", "SoundVolume"), 0.95f);
+    EXPECT_FLOAT_EQ(EngineSettings::GetFloat("Input", "MouseScalar"), -2.0f);
+    const Vec4 background = EngineSettings::GetVec4("Video", "BackgroundColor");
+    EXPECT_FLOAT_EQ(background.x, 0.4f);
+    EXPECT_FLOAT_EQ(background.y, 0.65f);
+    EXPECT_FLOAT_EQ(background.z, 0.95f);
+    EXPECT_FLOAT_EQ(background.w, 1.0f);
+
+    const std::string path = mHome.Path() + "/Config.ini";
+    ASSERT_TRUE(NConfigVarMgr::GetInstance().WriteIni(path.c_str()));
+    const std::string text = TempFolder::ReadFile(path);
+    for (const char* key : {"FOV", "Volume", "MusicVolume", "SoundVolume", "MouseScalar", "BackgroundColor"})
+        EXPECT_EQ(text.find(key), std::string::npos) << key << "\n" << text;
+}
+
+TEST_F(BrackwinAppTest, TheGameNamesItselfItsFilesAndItsDefaults)
+{
+    EXPECT_STREQ(mApp->GetTitle(), "Quendle");
+    EXPECT_STREQ(mApp->GetProductName(), "Quendle");
+    EXPECT_STREQ(mApp->GetLanguageListFileName(), "Brackwin Language List.ini");
+    EXPECT_STREQ(mApp->GetTitleTextureName(), "title.dds");
+    EXPECT_FLOAT_EQ(mApp->GetTitleScale(), 1.0f);
+    EXPECT_EQ(mApp->GetIconResourceId(), 101);
+    EXPECT_EQ(mApp->GetDefaultRenderTargetFormat(), 1);
+    EXPECT_TRUE(mApp->IsConsoleAllowedInDemoMode());
+
+    // The string files after the engine's, and the render path after the engine's.
+    static std::vector<std::string> named;
+    named.clear();
+    NAppServices& services = mApp->GetServices();
+    services.locAddStringFile = [](const char* file) { named.push_back(file); };
+    services.loadRenderPath = [](const char* file) { named.push_back(file); };
+    mApp->AddLocStringFiles();
+    mApp->CreateRenderPasses();
+    EXPECT_EQ(named, (std::vector<std::string>{"Startup.txt", "General.txt", "Input.txt", "EngineControls.txt",
+                                               "Menus.txt", "Controls.txt", "BrackwinMenus.txt", "BrackwinGame.txt",
+                                               "RenderPath_Engine.ndd", "RenderPath_Brackwin.ndd"}));
+}
+
+TEST_F(BrackwinAppTest, OnTheTitleScreenThereIsNoPlayerNorWorld)
+{
+    EXPECT_EQ(mApp->GetPlayerHandle(), NHandle());
+    EXPECT_EQ(mApp->GetWorldHandle(), NHandle());
+    EXPECT_EQ(mApp->GetAchievementsHandle(), NHandle());
+    NEntity world;
+    mApp->SetWorld(&world);
+    EXPECT_EQ(mApp->GetWorldHandle(), world.GetHandle());
+    mApp->SetWorld(nullptr);
+}
+
+Vec3 gPlacedAt;
+Vec3 gPlacedFacing;
+
+TEST_F(BrackwinAppTest, TheSoundCuesComeWithTheShakeNoiseTheStartCameraAndTheWorldsUp)
+{
+    NStreamMgr::GetInstance()->AddPackageSource((std::string(VELK_PACKAGE_DIR) + "/BrackwinAudio.npk").c_str());
+    GetGameCameraAccess().place = [](const Vec3& position, const Vec3& target) {
+        gPlacedAt = position;
+        gPlacedFacing = target;
+    };
+    gUpVector = Vec3(0.0f, 1.0f, 0.0f);
+    NCollisionMgr::GetInstance()->SetSkinMargin(0.5f);
+    mApp->RegisterSoundCues();
+
+    for (const NSoundCue& cue : kSoundCues)
+        EXPECT_NE(NAudioMgr::GetInstance()->FindSound(Id(cue.mName)), 0u) << cue.mName;
+    ASSERT_NE(mApp->GetShakeNoise(), nullptr);
+    EXPECT_EQ(gPlacedAt, Vec3(-3.0f, -3.0f, 2.0f));
+    EXPECT_EQ(gPlacedFacing, Vec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(gUpVector, Vec3(0.0f, 0.0f, 1.0f));
+    EXPECT_FLOAT_EQ(NCollisionMgr::GetInstance()->GetSkinMargin(), 0.015f);
 }
 } // namespace

@@ -12,23 +12,17 @@ namespace
 {
 using BrackwinConsoleCommandsTest = ConsoleTest;
 
-TEST_F(BrackwinConsoleCommandsTest, WhateverIsDroppedSilentlyAndEveryOtherLineRuns)
+// The printed lines after each console line, one case at a time.
+struct Case
 {
-    NConsoleSystem system(*mApp, &BrackwinConsoleCommands::Make);
+    const char* line;
+    std::vector<std::string> printed;
+};
+
+void ExpectPrinted(NConsoleSystem& system, std::initializer_list<Case> cases)
+{
     NConsoleCommands& game = system.GetCommands();
     NConsole& console = system.GetConsole();
-    game.RegisterConsoleCommands();
-    struct Case
-    {
-        const char* line;
-        std::vector<std::string> printed;
-    };
-    const Case cases[] = {
-        {"whatever", {"> whatever"}},
-        {"WhatEver and more", {"> WhatEver and more"}},
-        {"whateverelse", {"> whateverelse", "command \"whateverelse\" unrecognized"}},
-        {"nothing whatever", {"> nothing whatever", "command \"nothing\" unrecognized"}},
-    };
     for (const Case& c : cases)
     {
         console.ClearOutput();
@@ -41,5 +35,28 @@ TEST_F(BrackwinConsoleCommandsTest, WhateverIsDroppedSilentlyAndEveryOtherLineRu
         }
         EXPECT_EQ(lines, c.printed) << c.line;
     }
+}
+
+TEST_F(BrackwinConsoleCommandsTest, AnUnknownWhateverIsDroppedSilentlyAndEveryOtherLineRuns)
+{
+    NConsoleSystem system(*mApp, &BrackwinConsoleCommands::Make);
+    system.GetCommands().RegisterConsoleCommands();
+    ExpectPrinted(system, {
+                              {"whatever", {"> whatever"}},
+                              {"WhatEver and more", {"> WhatEver and more"}},
+                              {"whateverelse", {"> whateverelse", "command \"whateverelse\" unrecognized"}},
+                              {"whatever2", {"> whatever2", "command \"whatever2\" unrecognized"}},
+                              {"nothing whatever", {"> nothing whatever", "command \"nothing\" unrecognized"}},
+                          });
+}
+
+// Only what the engine would call unrecognized is dropped.
+TEST_F(BrackwinConsoleCommandsTest, AWhateverCommandThatExistsRuns)
+{
+    NConsoleSystem system(*mApp, &BrackwinConsoleCommands::Make);
+    system.GetCommands().AddConsoleCommand(
+        NHashedString::FromText("whatever"),
+        [](NConsoleCommands& commands, const NConsoleWords&) { commands.Print("ran"); }, "", false);
+    ExpectPrinted(system, {{"Whatever", {"> Whatever", "ran"}}});
 }
 } // namespace

@@ -140,6 +140,19 @@ inline void BuildFloor(NCollisionTriMesh& mesh, float half = 10.0f, float z = 0.
               {0, 1, 2, 0, 2, 3});
 }
 
+// A blocking mesh in group 2, as the game's world has it, placed by source.
+inline std::unique_ptr<NCollisionTriMesh> MakeWorldMesh(NTransformSource& source, const std::vector<Vec3>& positions,
+                                                        const std::vector<uint16_t>& indices)
+{
+    auto mesh = std::make_unique<NCollisionTriMesh>();
+    BuildMesh(*mesh, positions, indices);
+    mesh->SetTransformSource(&source);
+    mesh->TransformVertices();
+    mesh->SetGroupMask(2);
+    MakeBlocker(*mesh);
+    return mesh;
+}
+
 inline void ExpectNear3(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4f)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance);

@@ -1,8 +1,8 @@
 #pragma once
 // Fixture for the tests of entities that move: entities spawned from NDD-XML
 // definitions compiled by the data build, the contact hooks and the script
-// services of the physics and contact components installed as the program
-// installs them, a fixed-step clock of its own, a blocking triangle-mesh
+// services of the physics, contact and gameplay components installed as the
+// program installs them, a fixed-step clock of its own, a blocking triangle-mesh
 // floor in collision group 2 (as the game's world has it), fixed steps run
 // through the tick manager's group 2 as the frame loop runs them, and control
 // values the tests set in place of the input library. A verb "note" records
@@ -10,6 +10,7 @@
 // Everything it touches is put back afterwards.
 
 #include "components/ContactComponentHooks.h"
+#include "components/GameplayScriptServices.h"
 #include "core/NTickMgr.h"
 #include "entity/CreatorChains.h"
 #include "entity/EngineVerbs.h"
@@ -78,6 +79,7 @@ protected:
         VerbHandlerList.Add(&DispatchEngineVerb);
         InstallPhysicsScriptServices();
         InstallContactComponentHooks();
+        InstallGameplayScriptServices();
         GetPhysicsAppServices() = NPhysicsAppServices();
         GetPhysicsAppServices().fixedTime = [] { return sFixedTime; };
         GetPhysicsAppServices().interpolationFraction = [] { return sFraction; };
@@ -138,12 +140,7 @@ protected:
     // A blocking mesh in group 2 from triangles given as positions and indices.
     NCollisionTriMesh& MakeFloorMesh(const std::vector<Vec3>& positions, const std::vector<uint16_t>& indices)
     {
-        mFloor = std::make_unique<NCollisionTriMesh>();
-        BuildMesh(*mFloor, positions, indices);
-        mFloor->SetTransformSource(&mFloorSource);
-        mFloor->TransformVertices();
-        mFloor->SetGroupMask(2);
-        MakeBlocker(*mFloor);
+        mFloor = MakeWorldMesh(mFloorSource, positions, indices);
         return *mFloor;
     }
 

@@ -63,8 +63,13 @@ public:
         Log("%s buffer %u of %zu bytes", indices ? "index" : "vertex", buffer->mName, bytes);
         return buffer;
     }
-    void* MapBuffer(NGLBuffer* buffer, bool) override { return mBufferBytes[buffer->mName].data(); }
-    void UnmapBuffer(NGLBuffer*) override {}
+    void* MapBuffer(NGLBuffer* buffer, bool writeOnly) override
+    {
+        ++mMapCount;
+        mMappedWriteOnly = mMappedWriteOnly || writeOnly;
+        return mBufferBytes[buffer->mName].data();
+    }
+    void UnmapBuffer(NGLBuffer*) override { ++mUnmapCount; }
     void DeleteBuffer(NGLBuffer* buffer) override
     {
         Log("delete buffer %u", buffer->mName);
@@ -127,27 +132,66 @@ public:
         delete depthBuffer;
     }
 
-    void BuildProgram(const char*, size_t, const char*, size_t, NProgramBuild& out) override
+    // Programs get the uniforms of mNextUniforms (names and GL types; the
+    // locations count from 0); the shader texts are kept, and a text holding
+    // mFailingText fails to compile.
+    void BuildProgram(const char* vertex, size_t vertexLength, const char* fragment, size_t fragmentLength,
+                      NProgramBuild& out) override
     {
         out = NProgramBuild();
         out.mVertexShader = mNextName++;
         out.mFragmentShader = mNextName++;
         out.mProgram = mNextName++;
-        out.mVertexCompiled = out.mFragmentCompiled = out.mLinked = true;
+        const std::string vertexText(vertex ? vertex : "", vertex ? vertexLength : 0);
+        const std::string fragmentText(fragment ? fragment : "", fragment ? fragmentLength : 0);
+        const bool vertexFails = !mFailingText.empty() && vertexText.find(mFailingText) != std::string::npos;
+        const bool fragmentFails = !mFailingText.empty() && fragmentText.find(mFailingText) != std::string::npos;
+        out.mVertexCompiled = !vertexFails;
+        out.mFragmentCompiled = !fragmentFails;
+        out.mLinked = !vertexFails && !fragmentFails;
+        if (!out.mLinked)
+            snprintf(out.mLog, sizeof(out.mLog), "0:1(1): error: %s", mFailingText.c_str());
+        mShaderTexts[out.mProgram] = vertexText + "|" + fragmentText;
+        int32_t location = 0;
+        for (const auto& [name, type] : mNextUniforms)
+        {
+            NActiveUniform uniform;
+            snprintf(uniform.mName, sizeof(uniform.mName), "%s", name.c_str());
+            uniform.mLocation = location;
+            uniform.mIndex = static_cast<uint32_t>(location++);
+            uniform.mArraySize = 1;
+            uniform.mGLType = type;
+            mProgramUniforms[out.mProgram].push_back(uniform);
+        }
     }
     void DeleteProgram(uint32_t program, uint32_t, uint32_t) override { Log("delete program %u", program); }
-    void ListActiveUniforms(uint32_t, NArray<NActiveUniform>&) override {}
-    int32_t GetUniformLocation(uint32_t, const char*) override { return -1; }
+    void ListActiveUniforms(uint32_t program, NArray<NActiveUniform>& out) override
+    {
+        for (const NActiveUniform& uniform : mProgramUniforms[program])
+            out.Add(uniform);
+    }
+    int32_t GetUniformLocation(uint32_t program, const char* name) override
+    {
+        for (const NActiveUniform& uniform : mProgramUniforms[program])
+        {
+            if (strcmp(uniform.mName, name) == 0)
+                return uniform.mLocation;
+        }
+        return -1;
+    }
     void SetUniformInts(int32_t location, const int32_t* values, int32_t count) override
     {
+        mUniformValues[location].assign(values, values + count);
         Log("uniform %d int %d x%d", location, values[0], count);
     }
     void SetUniformFloats(int32_t location, const float* values, int32_t count) override
     {
+        mUniformValues[location].assign(values, values + count);
         Log("uniform %d float %g x%d", location, values[0], count);
     }
     void SetUniformVector(const NGLUniform& uniform, const float xyzw[4]) override
     {
+        mUniformValues[uniform.mLocation].assign(xyzw, xyzw + 4);
         Log("uniform %d vector %g %g %g %g", uniform.mLocation, xyzw[0], xyzw[1], xyzw[2], xyzw[3]);
     }
     void SetUniformVectors(int32_t location, const float*, int32_t count) override
@@ -156,6 +200,7 @@ public:
     }
     void SetUniformMatrix(const NGLUniform& uniform, const float values[16]) override
     {
+        mUniformValues[uniform.mLocation].assign(values, values + 16);
         Log("uniform %d matrix %g", uniform.mLocation, values[0]);
     }
     void SetUniformMatrices(int32_t location, const float*, int32_t count) override
@@ -183,10 +228,19 @@ public:
     }
 
     std::vector<std::string> mCalls;
+    std::vector<std::pair<std::string, uint32_t>> mNextUniforms; // name, GL type
+    std::string mFailingText;
+    std::map<uint32_t, std::vector<NActiveUniform>> mProgramUniforms;
+    std::map<uint32_t, std::string> mShaderTexts;        // program -> "vertex|fragment"
+    std::map<int32_t, std::vector<float>> mUniformValues; // location -> last values (ints as floats)
     std::map<uint32_t, std::vector<uint8_t>> mPixels;      // texture name -> RGBA bytes
     std::map<uint32_t, std::vector<uint8_t>> mBufferBytes; // buffer name -> contents
     uint32_t mNextName = 1;
     bool mContextWorks = true;
+    // Buffer mappings, which write no line: streams rewritten per draw map often.
+    uint32_t mMapCount = 0;
+    uint32_t mUnmapCount = 0;
+    bool mMappedWriteOnly = false; // any mapping asked for write-only access
 
 private:
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)))

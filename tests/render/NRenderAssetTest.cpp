@@ -146,15 +146,6 @@ TEST_F(NRenderAsset, AnActorAnswersForTheRenderObjectsThatAttachIt)
     EXPECT_EQ(actor.mOrigin, &mesh);
 }
 
-class CountingMesh : public NMesh
-{
-public:
-    void OnFirstInstance() override { ++mFirst; }
-    void OnLastInstance() override { ++mLast; }
-    int mFirst = 0;
-    int mLast = 0;
-};
-
 TEST_F(NRenderAsset, InstancesCountOnTheirMesh)
 {
     CountingMesh mesh;

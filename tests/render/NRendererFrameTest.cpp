@@ -11,6 +11,8 @@
 #include "render/RendererServices.h"
 #include "tests/render/RendererFixture.h"
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -156,8 +158,13 @@ TEST_F(NRendererFrame, UnnamedPassesGetAutomaticNamesFromOneCounter)
     auto* second = mRenderer->FindOrAddPass<NRenderPass_DrawGroups>(gEmptyNameId);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_STREQ(first->mNameId.GetText(), "__VELK_AUTO_PASS_00000000");
-    EXPECT_STREQ(second->mNameId.GetText(), "__VELK_AUTO_PASS_00000001");
+    // The counter runs for the whole process: earlier tests may have used it.
+    unsigned number = 0;
+    ASSERT_EQ(sscanf(first->mNameId.GetText(), "__VELK_AUTO_PASS_%08x", &number), 1);
+    EXPECT_EQ(strlen(first->mNameId.GetText()), strlen("__VELK_AUTO_PASS_00000000"));
+    char next[32];
+    snprintf(next, sizeof(next), "__VELK_AUTO_PASS_%08x", number + 1);
+    EXPECT_STREQ(second->mNameId.GetText(), next);
     EXPECT_EQ(mRenderer->GetRenderPass<NRenderPass_Clear>(first->mNameId), first);
 }
 

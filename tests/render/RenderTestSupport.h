@@ -2,8 +2,8 @@
 // Effects, materials and meshes made in code for the renderer's tests: a
 // technique table whose passes are built from GLSL text through the device
 // (the technique files' reader does the same from files), parameter
-// declarations, a material with one default technique, and a mesh that sets
-// a "color" parameter of its own.
+// declarations, a material with one default technique, a mesh that sets a
+// "color" parameter of its own, and one that counts its instances.
 
 #include "core/NHashedString.h"
 #include "render/NEffect.h"
@@ -86,4 +86,14 @@ public:
     }
 
     float mColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+// A mesh that counts when its first instance is made and its last one gone.
+class CountingMesh : public NMesh
+{
+public:
+    void OnFirstInstance() override { ++mFirst; }
+    void OnLastInstance() override { ++mLast; }
+    int mFirst = 0;
+    int mLast = 0;
 };

@@ -8,6 +8,7 @@
 #include "data/NConfigVar.h"
 #include "render/NGLResource.h"
 #include "render/NRenderer.h"
+#include "render/NShaderMgr.h"
 #include "render/NTexture.h"
 #include "tests/render/FakeRenderBackend.h"
 #include "tests/render/SizedGame.h"
@@ -50,7 +51,8 @@ protected:
 
     ~RendererFixture() override
     {
-        // The program's order: textures while the device still runs.
+        // The program's order: effects and textures while the device still runs.
+        NShaderMgr::DestroyInstance();
         NTextureMgr::DestroyInstance();
         NRenderer::DestroyInstance();
         EXPECT_EQ(GetGLResourceList().GetCount(), 0u) << "device objects left behind";

@@ -2,11 +2,9 @@
 // and key the engine reads is there, and the texts used as printf formats ask
 // for exactly the arguments their callers give.
 
-#include "ui/NLocMgr.h"
-
 #include "core/TextFormat.h"
 #include "data/NIniFile.h"
-#include "data/NStreamMgr.h"
+#include "tests/support/PackagedStringFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -112,32 +110,12 @@ const std::vector<Keys>& EngineKeys()
     return keys;
 }
 
-class EngineStringFiles : public testing::Test
+class EngineStringFiles : public PackagedStringFiles
 {
 protected:
     void SetUp() override
     {
-        NLocMgr::DestroyInstance();
-        NStreamMgr::GetInstance()->AddPackageSource((std::string(VELK_PACKAGE_DIR) + "/Engine.npk").c_str());
-        // As start-up registers and loads them.
-        for (const char* file : {"Startup.txt", "General.txt", "Input.txt", "EngineControls.txt", "Menus.txt"})
-            Loc().AddStringFile(file);
-        Loc().SetDefaultPath(true);
-        Loc().SetDefaultPath(false);
-    }
-    void TearDown() override
-    {
-        NLocMgr::DestroyInstance();
-        NStreamMgr::DestroyInstance();
-    }
-
-    static NLocMgr& Loc() { return *NLocMgr::GetInstance(); }
-
-    static std::string Text(const char* file, const char* section, const char* key)
-    {
-        return Loc()
-            .GetString(NHashedString::FromText(file), NHashedString::FromText(section), NHashedString::FromText(key))
-            .GetText();
+        Load("Engine.npk", {"Startup.txt", "General.txt", "Input.txt", "EngineControls.txt", "Menus.txt"});
     }
 };
 } // namespace

@@ -80,6 +80,22 @@ inline int WaitForExit(pid_t pid, std::chrono::seconds limit, int& status)
     return -1;
 }
 
+// Asks the child to end (SIGTERM) and expects it to end cleanly within a
+// minute; kills it when it does not. Run under ASSERT_NO_FATAL_FAILURE.
+inline void EndAndExpectCleanExit(pid_t pid)
+{
+    int status = 0;
+    kill(pid, SIGTERM);
+    if (WaitForExit(pid, std::chrono::seconds(60), status) != 0)
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the program did not end when asked";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // The process that made a window, as it announced itself; -1 when unknown.
 inline long WindowPid(Display* display, Window window)
 {
@@ -246,7 +262,8 @@ inline Window WaitForWindowOf(pid_t pid, const char* title, std::chrono::seconds
 class PrivateDisplay
 {
 public:
-    PrivateDisplay()
+    // screen: the server's screen, width x height x depth.
+    explicit PrivateDisplay(const char* screen = "1920x1080x24")
     {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0)
@@ -255,7 +272,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
         std::string fd = std::to_string(pipeEnds[1]);
-        std::vector<std::string> words = {"Xvfb", "-displayfd", fd, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"};
+        std::vector<std::string> words = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (std::string& word : words)
             argv.push_back(word.data());

@@ -38,7 +38,9 @@ protected:
 
 TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
 {
-    const PrivateDisplay display;
+    // A small screen keeps fullscreen frames of the render path quick in
+    // software OpenGL, so that a press spans frames.
+    const PrivateDisplay display("1024x768x24");
     if (!display.IsOpen())
         GTEST_SKIP() << "needs Xvfb";
     TempFolder home;

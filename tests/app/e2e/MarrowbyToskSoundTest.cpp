@@ -2,7 +2,7 @@
 // device plays to a file, while its test application plays the engine's
 // "countoff.ogg" (four 0.15 s beeps of 880 Hz, one every half second, at
 // amplitude 0.5): the beeps must be in the file, whole, at the master and UI
-// bus volumes (0.7 each by default) and unclipped.
+// bus volumes (the game's defaults, 0.85 and 0.95) and unclipped.
 
 #include "tests/app/e2e/E2ESupport.h"
 #include "tests/support/TempFolder.h"
@@ -54,15 +54,7 @@ TEST(MarrowbyToskSound, PlaysAKnownSoundThroughTheDevice)
     if (started == end)
         kill(pid, SIGKILL);
     ASSERT_NE(started, end) << "the sound was not started:\n" << ReadWhole(log);
-    kill(pid, SIGTERM);
-    if (WaitForExit(pid, std::chrono::seconds(60), status) != 0)
-    {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        FAIL() << "the program did not end when asked";
-    }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_NO_FATAL_FAILURE(EndAndExpectCleanExit(pid));
 
     const std::string bytes = ReadWhole(output);
     const size_t frames = bytes.size() / 4;
@@ -92,8 +84,9 @@ TEST(MarrowbyToskSound, PlaysAKnownSoundThroughTheDevice)
         else
             ++quietRun;
     }
-    // 0.5 amplitude at 0.7 × 0.7, with the encoder's small error.
-    EXPECT_NEAR(peak, 8028, 800);
+    // 0.5 amplitude at the game's volume 0.85 × sound volume 0.95, with the
+    // encoder's small error.
+    EXPECT_NEAR(peak, 13230, 800);
     EXPECT_EQ(beeps, 4);
     ASSERT_LT(first, last);
     // From the first beep's start to the last one's end: 1.65 s.

@@ -9,17 +9,21 @@
 #include "data/NStreamMgr.h"
 #include "platform/Platform.h"
 #include "render/NBmpImage.h"
+#include "render/NGLTechnique.h"
 #include "render/NRenderGroup.h"
 #include "render/NRenderTarget.h"
 #include "render/NVertexBuffer.h"
 #include "render/RendererServices.h"
 #include "render/VertexUsage.h"
+#include "render/TechniqueFiles.h"
+#include "render/gl/GLRenderStates.h"
 #include "tests/render/ImageBytes.h"
 #include "tests/render/RenderTestSupport.h"
 #include "tests/render/SizedGame.h"
-#include "tests/render/gl/GLTestSupport.h"
+#include "tests/render/gl/PixelTestSupport.h"
 #include "tests/support/TempFolder.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -60,100 +64,25 @@ public:
     float mPlacement[4] = {1.0f, 1.0f, 0.0f, 0.0f};
 };
 
-class NRendererPixels : public GLRendererTest
+class NRendererPixels : public GLPixelTest
 {
 protected:
-    void SetUp() override
-    {
-        GLRendererTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        mHome.BecomeDataHome();
-        mGame = new SizedGame();
-        mGame->Choose(kWidth, kHeight);
-        mGame->UseWindow(mWindow);
-        ConnectRenderer(*mGame, mDevice);
-    }
-
-    void TearDown() override
-    {
-        if (mGame)
-        {
-            for (auto& mesh : mMeshes)
-                mRenderer->ReleaseMeshBuffers(*mesh);
-            mMeshes.clear();
-            mEffect.reset();
-        }
-        GLRendererTest::TearDown();
-        NStreamMgr::DestroyInstance();
-        NCoreApp::DestroyInstance(false);
-        NConfigVarMgr::DestroyInstance();
-    }
-
-    template <class T>
-    T* Child(NRenderPass_Subpasses* parent)
-    {
-        T* pass = mRenderer->FindOrAddPass<T>(gNullNameId);
-        parent->mChildren.Add(pass);
-        return pass;
-    }
-
-    NRenderPass_Clear* ClearChild(NRenderPass_Subpasses* parent, uint8_t r, uint8_t g, uint8_t b)
-    {
-        auto* clear = Child<NRenderPass_Clear>(parent);
-        clear->mClearColor = true;
-        clear->mClearDepth = true;
-        clear->mColor[0] = r;
-        clear->mColor[1] = g;
-        clear->mColor[2] = b;
-        clear->mColor[3] = 255;
-        return clear;
-    }
-
     // The plain coloured technique, and a group drawn by a pass under parent.
     NRenderGroup* DrawGroupUnder(NRenderPass_Subpasses* parent)
     {
         NGLPass* pass = MakePass(mDevice, kVertexShader, kFragmentShader, {{kVertexUsagePosition, "position"}});
-        mEffect = std::make_unique<NEffect>(NHashedString::FromText("Plain"),
-                                            MakeTable({MakeTechnique("Plain", {pass})}));
+        NRenderGroup* group = DrawGroupWith(parent, pass);
         Declare(*mEffect, pass, "placement", kParamTypeVector, kScopeRenderable);
         Declare(*mEffect, pass, "color", kParamTypeVector, kScopeRenderable);
-        mMaterial.reset(MakeMaterial(*mEffect, "Plain"));
-        auto* draw = Child<NRenderPass_DrawGroups>(parent);
-        NRenderGroup* group = mRenderer->FindOrAddRenderGroup(NHashedString::FromText("Pixels"));
-        draw->mGroups.Add(group);
         return group;
     }
 
     PlacedMesh* AddMesh(NRenderGroup* group, void (*build)(NMesh&))
     {
-        mMeshes.push_back(std::make_unique<PlacedMesh>());
-        PlacedMesh* mesh = mMeshes.back().get();
+        auto mesh = std::make_unique<PlacedMesh>();
         build(*mesh);
-        mesh->mMaterial = mMaterial.get();
-        group->Add(mesh);
-        return mesh;
+        return Keep(std::move(mesh), group);
     }
-
-    // The target's colour texture as red, green, blue, alpha, bottom row first.
-    std::vector<uint8_t> ReadTarget(const NRenderTarget& target)
-    {
-        std::vector<uint8_t> pixels(static_cast<size_t>(target.mWidth) * target.mHeight * 4);
-        mRenderer->ReadBackRenderTarget(pixels.size(), target.mColorTexture, pixels.data());
-        return pixels;
-    }
-
-    static std::array<int, 3> At(const std::vector<uint8_t>& pixels, int width, int x, int y)
-    {
-        const size_t i = (static_cast<size_t>(y) * width + x) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-
-    TempFolder mHome;
-    SizedGame* mGame = nullptr;
-    std::unique_ptr<NEffect> mEffect;
-    std::unique_ptr<NMaterial> mMaterial;
-    std::vector<std::unique_ptr<PlacedMesh>> mMeshes;
 };
 
 TEST_F(NRendererPixels, AClearPassFillsTheBackBufferWithItsColour)
@@ -405,5 +334,60 @@ TEST_F(NRendererPixels, FormatCodesMapToTheDeviceFormats)
     // Without the application's answer the renderer takes the precise format.
     mRenderer->SetRenderSettingsSource(nullptr);
     EXPECT_EQ(mRenderer->GetTextureFormat(kTextureFormatARGBHPM), GL_RGBA16F);
+}
+
+// A pass's render states, read back from OpenGL after the pass drew.
+TEST_F(NRendererPixels, RenderStateBlocksReachOpenGL)
+{
+    InstallGLStateAppliers(*mRenderer);
+    NRenderGroup* group = DrawGroupUnder(mRenderer->GetRootPass());
+    AddMesh(group, &CreateQuadMesh);
+    NGLPass* pass = mEffect->GetDeviceEffect()->mTechniques[0]->mPasses[0];
+    const auto drawWith = [&](const char* states) {
+        ReadPassStates(*pass, states, strlen(states));
+        mRenderer->RenderFrame();
+    };
+
+    glBlendFunc(GL_ZERO, GL_ONE);
+    drawWith("[RenderStates]\nSrcBlend: SrcAlpha\n");
+    EXPECT_EQ(GetInts(GL_BLEND_SRC)[0], GL_ZERO) << "one factor alone changes nothing";
+    drawWith("[RenderStates]\nSrcBlend: SrcAlpha\nDestBlend: InvSrcAlpha\nAlphaBlendEnable: True\n");
+    EXPECT_EQ(GetInts(GL_BLEND_SRC)[0], GL_SRC_ALPHA);
+    EXPECT_EQ(GetInts(GL_BLEND_DST)[0], GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+
+    GLfloat reference = -1.0f;
+    drawWith("[RenderStates]\nAlphaTestEnable: True\nAlphaFunc: Greater\nAlphaRef: 128\n");
+    EXPECT_EQ(GetInts(GL_ALPHA_TEST_FUNC)[0], GL_GREATER);
+    glGetFloatv(GL_ALPHA_TEST_REF, &reference);
+    EXPECT_NEAR(reference, 128.0f / 255.0f, 1e-3f);
+    drawWith("[RenderStates]\nAlphaFunc: Greater\nAlphaRef: 300\nAlphaTestEnable: False\n");
+    glGetFloatv(GL_ALPHA_TEST_REF, &reference);
+    EXPECT_FLOAT_EQ(reference, 1.0f);
+    EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+
+    GLfloat units = 0.0f;
+    drawWith("[RenderStates]\nDepthBias: 0.5\n");
+    EXPECT_TRUE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+    EXPECT_TRUE(glIsEnabled(GL_POLYGON_OFFSET_LINE));
+    glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
+    EXPECT_FLOAT_EQ(units, 0.5f * 16777216.0f);
+    drawWith("[RenderStates]\nDepthBias: 0\n");
+    EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+    EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_POINT));
+
+    drawWith("[RenderStates]\nCullMode: ccw\nZFunc: LessEqual\nFillMode: Wireframe\n");
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE)) << "values ignore case";
+    EXPECT_EQ(GetInts(GL_FRONT_FACE)[0], GL_CW);
+    EXPECT_EQ(GetInts(GL_DEPTH_FUNC)[0], GL_LEQUAL);
+    EXPECT_EQ(GetInts(GL_POLYGON_MODE)[0], GL_LINE);
+    // An unknown cull mode applies nothing: the previous state stays.
+    drawWith("[RenderStates]\nCullMode: Sideways\nFillMode: Solid\n");
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_EQ(GetInts(GL_FRONT_FACE)[0], GL_CW);
+    drawWith("[RenderStates]\nCullMode: None\n");
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_EQ(GetInts(GL_FRONT_FACE)[0], GL_CCW);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 } // namespace

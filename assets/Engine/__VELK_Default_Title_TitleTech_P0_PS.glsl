@@ -1,0 +1,10 @@
+#version 120
+// The title picture, faded with the menus.
+uniform sampler2D pictureSampler;
+uniform vec4 OpacityColor;
+varying vec2 uv;
+
+void main()
+{
+    gl_FragColor = texture2D(pictureSampler, uv) * OpacityColor;
+}

@@ -1,0 +1,60 @@
+#include "components/GameplayAppServices.h"
+
+#include "data/NConfigVar.h"
+#include "entity/ComponentAccess.h"
+#include "entity/ScriptServices.h"
+
+NGameplayAppServices& GetGameplayAppServices()
+{
+    static NGameplayAppServices services;
+    return services;
+}
+
+float GameplayRenderTime()
+{
+    const NGameplayAppServices& services = GetGameplayAppServices();
+    return services.renderTime != nullptr ? services.renderTime() : 0.0f;
+}
+
+bool GameplayInterpolates()
+{
+    const NGameplayAppServices& services = GetGameplayAppServices();
+    return services.interpolates != nullptr && services.interpolates();
+}
+
+NCamera* GameplayCamera()
+{
+    const NGameplayAppServices& services = GetGameplayAppServices();
+    return services.camera != nullptr ? services.camera() : nullptr;
+}
+
+NString GameplayFilterText(const NString& text)
+{
+    const NGameplayAppServices& services = GetGameplayAppServices();
+    return services.filterText != nullptr ? services.filterText(text) : text;
+}
+
+int32_t GameplayFixedTimeSeed()
+{
+    const NGameplayAppServices& services = GetGameplayAppServices();
+    return services.fixedTimeSeed != nullptr ? services.fixedTimeSeed() : 0;
+}
+
+NMatrix GameplayViewProjection()
+{
+    const NGameplayAppServices& services = GetGameplayAppServices();
+    return services.viewProjection != nullptr ? services.viewProjection() : NMatrix();
+}
+
+NEntity* GameplayPlayer()
+{
+    const NScriptServices& services = GetScriptServices();
+    return services.playerHandle != nullptr ? Cast<NEntity>(services.playerHandle()) : nullptr;
+}
+
+float GameplayConfigFloat(const char* section, const char* key)
+{
+    return NConfigVarMgr::GetInstance()
+        .GetVar(NHashedString::FromText(section), NHashedString::FromText(key))
+        .mValue.mFloat;
+}

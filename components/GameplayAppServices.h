@@ -1,0 +1,52 @@
+#pragma once
+// What the gameplay components ask of the application above them: the render
+// clock and whether drawn frames interpolate (the fixed-step clock and the
+// interpolation fraction are the physics library's), the game's object list
+// and named entities, its camera, player and hooks (text filter, time seed,
+// checkpoint hints, sprite group), and the renderer's output size. The
+// program installs the entries at start-up (game/GameplayConnection.cpp); a
+// null entry answers as the engine's own application object does without a
+// game: no time, no camera, no player, text unchanged, seed 0, nothing told.
+// Each Gameplay* reader below applies that default. Main thread only.
+
+#include "core/NHandle.h"
+#include "core/NHashedString.h"
+#include "core/NMatrix.h"
+#include "core/NString.h"
+
+#include <cstdint>
+
+class NCamera;
+class NEntity;
+
+struct NGameplayAppServices
+{
+    float (*renderTime)() = nullptr; // clock of flashes and blinks
+    // Whether drawn frames interpolate between fixed steps at all.
+    bool (*interpolates)() = nullptr;
+    NCamera* (*camera)() = nullptr;  // the game's current camera
+    // Appends a spawned entity to the game's object list.
+    void (*addObject)(NEntity* entity) = nullptr;
+    NString (*filterText)(const NString& text) = nullptr;
+    int32_t (*fixedTimeSeed)() = nullptr;
+    void (*checkpointHint)(NHandle component, NHandle reacher, const NString& hint) = nullptr;
+    // The named entity of the application's map; null when none.
+    NEntity* (*namedEntity)(NHashedString name) = nullptr;
+    NMatrix (*viewProjection)() = nullptr;
+    NHashedString (*spriteGroup)() = nullptr;
+    // The renderer's output size in pixels times its scale factors.
+    bool (*scaledOutputSize)(float& width, float& height) = nullptr;
+};
+
+NGameplayAppServices& GetGameplayAppServices();
+
+float GameplayRenderTime();
+bool GameplayInterpolates();
+NCamera* GameplayCamera();
+NString GameplayFilterText(const NString& text);
+int32_t GameplayFixedTimeSeed();
+NMatrix GameplayViewProjection();
+// The player entity (through the script services' player), or null.
+NEntity* GameplayPlayer();
+// The float of a configuration variable; 0 for one nobody registered.
+float GameplayConfigFloat(const char* section, const char* key);

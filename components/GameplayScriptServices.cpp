@@ -1,0 +1,331 @@
+#include "components/GameplayScriptServices.h"
+
+#include "components/NAIComponent.h"
+#include "components/NAllegianceComponent.h"
+#include "components/NAnimComponent.h"
+#include "components/NCheckpointComponent.h"
+#include "components/NCollectComponent.h"
+#include "components/NFrobComponent.h"
+#include "components/NHandlerComponent.h"
+#include "components/NHealthComponent.h"
+#include "components/NPickupComponent.h"
+#include "components/NRNGComponent.h"
+#include "components/NRespawnComponent.h"
+#include "components/NShadowComponent.h"
+#include "components/NSpawnComponent.h"
+#include "components/NSpriteComponent.h"
+#include "components/NTagComponent.h"
+#include "components/NTimerComponent.h"
+#include "entity/ComponentAccess.h"
+#include "entity/ScriptServices.h"
+#include "entity/VerbServices.h"
+
+namespace
+{
+// Runs operation on the entity's component of class T; false without one.
+template <class T, typename Operation>
+bool With(NEntity* entity, Operation operation)
+{
+    T* component = GetComponent<T>(entity);
+    if (component == nullptr)
+        return false;
+    operation(*component);
+    return true;
+}
+
+NEntity* DamageReceiver(NEntity* entity)
+{
+    NHealthComponent* health = NHealthComponent::ResolveDamageReceiver(GetComponent<NHealthComponent>(entity));
+    return health != nullptr ? health->GetOwner() : nullptr;
+}
+
+bool HealthState(NEntity* entity, NHealthState& out)
+{
+    return With<NHealthComponent>(entity, [&out](NHealthComponent& health) {
+        out.health = health.Health;
+        out.maxHealth = health.MaxHealth;
+        out.shield = health.Shield;
+    });
+}
+
+bool Heal(NEntity* entity, const NHealthChange& change)
+{
+    NHealthChange copy = change;
+    return With<NHealthComponent>(entity, [&copy](NHealthComponent& health) { health.Heal(copy); });
+}
+
+bool TakeDamage(NEntity* entity, const NHealthChange& change)
+{
+    NHealthChange copy = change;
+    return With<NHealthComponent>(entity, [&copy](NHealthComponent& health) { health.TakeDamage(copy); });
+}
+
+bool SetMaxHealth(NEntity* entity, float value)
+{
+    return With<NHealthComponent>(entity, [value](NHealthComponent& health) { health.SetMaxHealth(value); });
+}
+
+bool RefillToMax(NEntity* entity, NHandle other)
+{
+    return With<NHealthComponent>(entity, [other](NHealthComponent& health) { health.RefillToMax(other); });
+}
+
+bool SetShield(NEntity* entity, float value)
+{
+    return With<NHealthComponent>(entity, [value](NHealthComponent& health) { health.SetShield(value); });
+}
+
+bool ScaleThresholds(NEntity* entity, float factor)
+{
+    return With<NHealthComponent>(entity, [factor](NHealthComponent& health) { health.ScaleThresholds(factor); });
+}
+
+bool SetHurtAnim(NEntity* entity, NHashedString sequence)
+{
+    return With<NHealthComponent>(entity, [sequence](NHealthComponent& health) { health.MyHurtAnim = sequence; });
+}
+
+bool HandlerRootHandle(NEntity* entity, NHandle& out)
+{
+    return With<NHandlerComponent>(entity, [&out](NHandlerComponent& handler) { out = handler.GetHandler(); });
+}
+
+bool PickUp(NEntity* entity, NEntity* carrier)
+{
+    return With<NPickupComponent>(entity, [carrier](NPickupComponent& pickup) { pickup.PickUp(carrier); });
+}
+
+bool Spawn(NEntity* entity)
+{
+    return With<NSpawnComponent>(entity, [](NSpawnComponent& spawn) { spawn.DoSpawn(); });
+}
+
+bool SetSpawnerActive(NEntity* entity, bool active)
+{
+    return With<NSpawnComponent>(entity, [active](NSpawnComponent& spawn) { spawn.bActive = active; });
+}
+
+bool Respawn(NEntity* entity)
+{
+    return With<NRespawnComponent>(entity, [](NRespawnComponent& respawn) { respawn.Respawn(); });
+}
+
+bool ActivateCheckpoint(NEntity* entity, NHandle reacher)
+{
+    return With<NCheckpointComponent>(entity, [reacher](NCheckpointComponent& checkpoint) {
+        checkpoint.Reached(reacher);
+    });
+}
+
+bool GetTimer(NEntity* entity, NHashedString name, NTimerState& out)
+{
+    return With<NTimerComponent>(entity, [name, &out](NTimerComponent& timers) {
+        const NTimerEntry& entry = timers.FindOrInsert(name);
+        out.duration = entry.Duration;
+        out.remaining = entry.Remaining;
+        out.running = entry.Active;
+    });
+}
+
+bool SetTimer(NEntity* entity, NHashedString name, const NTimerState& state)
+{
+    return With<NTimerComponent>(entity, [name, &state](NTimerComponent& timers) {
+        NTimerEntry& entry = timers.FindOrInsert(name);
+        entry.Duration = state.duration;
+        entry.Remaining = state.remaining;
+        entry.Active = state.running;
+    });
+}
+
+// The verb plays without rewinding and keeps the sequence's rate.
+bool PlaySequence(NEntity* entity, NHashedString sequence, int32_t /*rate*/, int32_t /*start*/)
+{
+    return With<NAnimComponent>(entity, [sequence](NAnimComponent& anim) { anim.PlaySequence(sequence, false, -1.0f); });
+}
+
+bool StopSequence(NEntity* entity, NHashedString sequence, bool rewind)
+{
+    return With<NAnimComponent>(entity, [=](NAnimComponent& anim) { anim.StopSequence(sequence, rewind); });
+}
+
+bool StopAll(NEntity* entity, bool rewind)
+{
+    return With<NAnimComponent>(entity, [rewind](NAnimComponent& anim) { anim.StopAllSequences(rewind); });
+}
+
+bool StopAllAndPlay(NEntity* entity, NHashedString sequence, bool rewind)
+{
+    return With<NAnimComponent>(entity, [=](NAnimComponent& anim) { anim.StopAllAndPlay(sequence, rewind); });
+}
+
+bool IdleSequence(NEntity* entity, NHashedString& out)
+{
+    return With<NAnimComponent>(entity, [&out](NAnimComponent& anim) { out = anim.GetDefaultSequenceName(); });
+}
+
+bool SetIdleSequence(NEntity* entity, NHashedString sequence)
+{
+    return With<NAnimComponent>(entity, [sequence](NAnimComponent& anim) { anim.SetDefaultSequenceName(sequence); });
+}
+
+bool SetFrobbable(NEntity* entity, bool frobbable)
+{
+    return With<NFrobComponent>(entity, [frobbable](NFrobComponent& frob) { frob.bFrobbable = frobbable; });
+}
+
+bool SetPalette(NEntity* entity, NHashedString palette, bool overridePalette)
+{
+    return With<NSpriteComponent>(entity, [=](NSpriteComponent& sprite) {
+        if (overridePalette)
+            sprite.SetSubpaletteOverride(palette);
+        else
+            sprite.SetSubpaletteName(palette);
+    });
+}
+
+bool ApplyPalette(NEntity* entity)
+{
+    return With<NSpriteComponent>(entity, [](NSpriteComponent& sprite) { sprite.ApplySubpalette(); });
+}
+
+bool SetAllegiance(NEntity* entity, int32_t allegiance)
+{
+    return With<NAllegianceComponent>(entity, [allegiance](NAllegianceComponent& side) {
+        side.MyAllegiance = allegiance;
+    });
+}
+
+NDefinedComponent* CollectRoles(NEntity* entity, bool& collectable, bool& collector)
+{
+    NCollectComponent* collect = GetComponent<NCollectComponent>(entity);
+    if (collect == nullptr)
+        return nullptr;
+    collectable = collect->bCollectable;
+    collector = collect->bCollector;
+    return collect;
+}
+
+bool AIChooseBehavior(NEntity* entity)
+{
+    return With<NAIComponent>(entity, [](NAIComponent& ai) { ai.ChooseBehavior(); });
+}
+
+bool AISetMove(NEntity* entity, const Vec3& move, bool jump, float distance)
+{
+    return With<NAIComponent>(entity, [&](NAIComponent& ai) { ai.SetMoveAttempt(move, jump, distance); });
+}
+
+bool AITurn(NEntity* entity)
+{
+    return With<NAIComponent>(entity, [](NAIComponent& ai) { ai.TurnAround(); });
+}
+
+bool AISetWait(NEntity* entity, float seconds)
+{
+    return With<NAIComponent>(entity, [seconds](NAIComponent& ai) { ai.WaitTime = seconds; });
+}
+
+bool AIRunBehavior(NEntity* entity, NHashedString behavior)
+{
+    return With<NAIComponent>(entity, [behavior](NAIComponent& ai) { ai.SetBehaviorByName(behavior); });
+}
+
+bool AIKill(NEntity* entity)
+{
+    return With<NAIComponent>(entity, [](NAIComponent& ai) { ai.Die(); });
+}
+
+bool AISetSleep(NEntity* entity, bool sleeping)
+{
+    return With<NAIComponent>(entity, [sleeping](NAIComponent& ai) { ai.bFakingNonSentience = sleeping; });
+}
+
+bool SetShadowPinned(NEntity* entity, bool pinned)
+{
+    return With<NShadowComponent>(entity, [pinned](NShadowComponent& shadow) { shadow.SetFrozen(pinned); });
+}
+
+bool Allegiance(NEntity* entity, int32_t& out)
+{
+    return With<NAllegianceComponent>(entity, [&out](NAllegianceComponent& side) { out = side.MyAllegiance; });
+}
+
+bool IsHostile(int32_t a, int32_t b)
+{
+    return NAllegianceComponent::AreHostileValues(a, b);
+}
+
+bool HasTag(NEntity* entity, NHashedString tag)
+{
+    const NTagComponent* tags = GetComponent<NTagComponent>(entity);
+    return tags != nullptr && tags->HasTag(tag);
+}
+
+bool CanSpawn(NEntity* entity, int32_t count)
+{
+    const NSpawnComponent* spawn = GetComponent<NSpawnComponent>(entity);
+    return spawn != nullptr && spawn->CanSpawn(count);
+}
+
+bool IsFacingPlayer(NEntity* entity)
+{
+    const NAIComponent* ai = GetComponent<NAIComponent>(entity);
+    return ai != nullptr && ai->IsFacingPlayer();
+}
+
+NMersenneTwister* RandomGenerator(NEntity* entity, NHashedString name)
+{
+    NRNGComponent* rng = GetComponent<NRNGComponent>(entity);
+    return rng != nullptr ? rng->GetOrCreateRNG(name).Generator : nullptr;
+}
+} // namespace
+
+void InstallGameplayScriptServices()
+{
+    NVerbServices& verbs = GetVerbServices();
+    verbs.damageReceiver = &DamageReceiver;
+    verbs.healthState = &HealthState;
+    verbs.heal = &Heal;
+    verbs.takeDamage = &TakeDamage;
+    verbs.setMaxHealth = &SetMaxHealth;
+    verbs.refillToMax = &RefillToMax;
+    verbs.setShield = &SetShield;
+    verbs.scaleThresholds = &ScaleThresholds;
+    verbs.setHurtAnim = &SetHurtAnim;
+    verbs.handlerRootHandle = &HandlerRootHandle;
+    verbs.pickUp = &PickUp;
+    verbs.spawn = &Spawn;
+    verbs.setSpawnerActive = &SetSpawnerActive;
+    verbs.respawn = &Respawn;
+    verbs.activateCheckpoint = &ActivateCheckpoint;
+    verbs.getTimer = &GetTimer;
+    verbs.setTimer = &SetTimer;
+    verbs.playSequence = &PlaySequence;
+    verbs.stopSequence = &StopSequence;
+    verbs.stopAll = &StopAll;
+    verbs.stopAllAndPlay = &StopAllAndPlay;
+    verbs.idleSequence = &IdleSequence;
+    verbs.setIdleSequence = &SetIdleSequence;
+    verbs.setFrobbable = &SetFrobbable;
+    verbs.setPalette = &SetPalette;
+    verbs.applyPalette = &ApplyPalette;
+    verbs.setAllegiance = &SetAllegiance;
+    verbs.collectRoles = &CollectRoles;
+    verbs.aiChooseBehavior = &AIChooseBehavior;
+    verbs.aiSetMove = &AISetMove;
+    verbs.aiTurn = &AITurn;
+    verbs.aiSetWait = &AISetWait;
+    verbs.aiRunBehavior = &AIRunBehavior;
+    verbs.aiKill = &AIKill;
+    verbs.aiSetSleep = &AISetSleep;
+    verbs.setShadowPinned = &SetShadowPinned;
+
+    NScriptServices& script = GetScriptServices();
+    script.allegiance = &Allegiance;
+    script.isHostile = &IsHostile;
+    script.parseAllegiance = &NAllegianceComponent::ParseAllegiance;
+    script.hasTag = &HasTag;
+    script.canSpawn = &CanSpawn;
+    script.isFacingPlayer = &IsFacingPlayer;
+    script.randomGenerator = &RandomGenerator;
+}

@@ -1,0 +1,145 @@
+#include "game/GameControls.h"
+
+#include "input/NControlMgr.h"
+
+#include <initializer_list>
+
+namespace
+{
+enum : int32_t
+{
+    kKeyA = 4,
+    kKeyD = 7,
+    kKeyS = 22,
+    kKeyW = 26,
+    kKeySpace = 44,
+    kKeyRight = 79,
+    kKeyLeft = 80,
+    kKeyDown = 81,
+    kKeyUp = 82,
+};
+enum : int32_t
+{
+    kPadA = 0,
+    kPadUp = 11,
+    kPadDown = 12,
+    kPadLeft = 13,
+    kPadRight = 14,
+};
+enum : int32_t
+{
+    kJoystickX = 4,
+    kJoystickY = 5,
+    kJoystickZ = 6,
+    kJoystickRotZ = 9,
+};
+constexpr int32_t kJoystickSecondButton = 1;
+
+constexpr float kLookMouseScale = 0.0016f;
+
+NHashedString Id(const char* text)
+{
+    return NHashedString::FromText(text);
+}
+
+const NHashedString& Gameplay()
+{
+    static const NHashedString id = Id("Gameplay");
+    return id;
+}
+
+void Bind(const char* control, const NControlBinding& binding)
+{
+    NControlMgr::GetInstance()->Bind(Gameplay(), Id(control), binding);
+}
+
+NControlBinding Key(int32_t code)
+{
+    return NControlBinding::MakeButton(NControlBinding::kKey, code);
+}
+
+NControlBinding Axis(int32_t code, float direction)
+{
+    return NControlBinding::MakeAxis(code, direction);
+}
+
+// Keyboard keys, stick, d-pad, joystick axis, hat: the order of the table.
+void BindMove(const char* control, std::initializer_list<int32_t> keys, int32_t stick, int32_t pad, int32_t joystick,
+              int32_t hat, float direction)
+{
+    for (int32_t key : keys)
+        Bind(control, Key(key));
+    Bind(control, Axis(stick, direction));
+    Bind(control, NControlBinding::MakeButton(NControlBinding::kControllerButton, pad));
+    Bind(control, Axis(joystick, direction));
+    Bind(control, Axis(hat, direction));
+}
+
+void BindLook(const char* control, int32_t mouse, int32_t stick, int32_t joystick, float direction)
+{
+    Bind(control, Axis(mouse, direction));
+    Bind(control, Axis(stick, direction));
+    Bind(control, Axis(joystick, direction));
+}
+
+void SetLookScales(NControlMgr& controls, const char* control, float curveScale)
+{
+    if (NControl* look = controls.GetControl(Gameplay(), Id(control)))
+    {
+        look->mMouseScale = kLookMouseScale;
+        look->mScale = curveScale;
+    }
+}
+
+void SetCurve(NAxisMapping* mapping, float exponent, float cap, float threshold, float delay, float rate)
+{
+    if (!mapping)
+        return;
+    mapping->mCurve.mExponent = exponent;
+    mapping->mCurve.mBase = cap;
+    mapping->mCurve.mThreshold = threshold;
+    mapping->mCurve.mDelay = delay;
+    mapping->mCurve.mRate = rate;
+}
+} // namespace
+
+void CreateGameControls()
+{
+    NControlMgr& controls = *NControlMgr::GetInstance();
+    controls.AddGroup(Gameplay(), true, true, false, false);
+    for (const char* name : {"MoveForward", "MoveBackward", "MoveLeft", "MoveRight", "PitchUp", "PitchDown",
+                             "YawLeft", "YawRight", "Jump"})
+        controls.AddControl(Gameplay(), Id(name), false);
+    SetLookScales(controls, "PitchUp", 0.875f);
+    SetLookScales(controls, "PitchDown", 0.875f);
+    SetLookScales(controls, "YawLeft", 1.0f);
+    SetLookScales(controls, "YawRight", 1.0f);
+
+    SetCurve(controls.AddAxisMapping(Gameplay(), Id("MoveForward"), Id("MoveBackward"), Id("MoveRight"),
+                                     Id("MoveLeft")),
+             4.0f, 1.0f, 1.0f, 0.0f, 1.0f);
+    NAxisMapping* look =
+        controls.AddAxisMapping(Gameplay(), Id("PitchUp"), Id("PitchDown"), Id("YawRight"), Id("YawLeft"));
+    SetCurve(look, 4.0f, 0.35f, 0.85f, 0.1f, 2.0f);
+    if (look)
+        look->mDirectionChangeThreshold = 0.707107f; // turning by more than 45 degrees restarts the cap
+}
+
+void BindGameDefaults()
+{
+    BindMove("MoveForward", {kKeyW, kKeyUp}, NControlBinding::kLeftStickY, kPadUp, kJoystickY, NControlBinding::kHatY,
+             -1.0f);
+    BindMove("MoveBackward", {kKeyS, kKeyDown}, NControlBinding::kLeftStickY, kPadDown, kJoystickY,
+             NControlBinding::kHatY, 1.0f);
+    BindMove("MoveLeft", {kKeyA, kKeyLeft}, NControlBinding::kLeftStickX, kPadLeft, kJoystickX,
+             NControlBinding::kHatX, -1.0f);
+    BindMove("MoveRight", {kKeyD, kKeyRight}, NControlBinding::kLeftStickX, kPadRight, kJoystickX,
+             NControlBinding::kHatX, 1.0f);
+    BindLook("PitchUp", NControlBinding::kMouseY, NControlBinding::kRightStickY, kJoystickRotZ, -1.0f);
+    BindLook("PitchDown", NControlBinding::kMouseY, NControlBinding::kRightStickY, kJoystickRotZ, 1.0f);
+    BindLook("YawLeft", NControlBinding::kMouseX, NControlBinding::kRightStickX, kJoystickZ, -1.0f);
+    BindLook("YawRight", NControlBinding::kMouseX, NControlBinding::kRightStickX, kJoystickZ, 1.0f);
+    Bind("Jump", NControlBinding::MakeButton(NControlBinding::kControllerButton, kPadA));
+    Bind("Jump", NControlBinding::MakeButton(NControlBinding::kJoystickButton, kJoystickSecondButton));
+    Bind("Jump", Key(kKeySpace));
+}

@@ -1,0 +1,115 @@
+#include "game/GameplayConnection.h"
+
+#include "app/EngineSettings.h"
+#include "app/NBaseGame.h"
+#include "components/GameplayAppServices.h"
+#include "components/GameplayScriptServices.h"
+#include "components/NCamera.h"
+#include "components/NPalette.h"
+#include "render/NRenderer.h"
+
+namespace
+{
+// Every entry asks the application object anew, so a game's overrides answer.
+NBaseGame* App()
+{
+    return NBaseGame::GetInstance();
+}
+
+float RenderTime()
+{
+    return App() != nullptr ? App()->GetClock().mRenderTime : 0.0f;
+}
+
+bool Interpolates()
+{
+    return App() != nullptr && App()->GetClock().mFixedGameStep > 0.0f;
+}
+
+NCamera* Camera()
+{
+    return App() != nullptr ? App()->GetGameplayCamera() : nullptr;
+}
+
+void AddObject(NEntity* entity)
+{
+    if (App() != nullptr)
+        App()->AddObject(entity);
+}
+
+NString FilterText(const NString& text)
+{
+    return App() != nullptr ? App()->FilterText(text) : text;
+}
+
+int32_t FixedTimeSeed()
+{
+    return App() != nullptr ? App()->GetFixedTimeSeed() : 0;
+}
+
+NEntity* NamedEntity(NHashedString name)
+{
+    return App() != nullptr ? App()->FindTrackedObject(name) : nullptr;
+}
+
+NMatrix ViewProjection()
+{
+    return App() != nullptr ? App()->GetViewProjectionMatrix() : NMatrix();
+}
+
+void SetCameraFov(NCamera* camera, float degrees)
+{
+    camera->SetFieldOfView(degrees);
+}
+
+void CameraViewProjection(NCamera* camera, NMatrix& out)
+{
+    camera->UpdateMatrices();
+    out = camera->GetViewProjection();
+}
+
+NHashedString SpriteGroup()
+{
+    return App() != nullptr ? App()->GetSpriteGroupId() : gNullNameId;
+}
+
+// The back buffer's pixels; this renderer draws at scale 1 on both axes.
+bool ScaledOutputSize(float& width, float& height)
+{
+    const NRenderer* renderer = NRenderer::GetExisting();
+    if (renderer == nullptr || renderer->GetBackBufferWidth() <= 0 || renderer->GetBackBufferHeight() <= 0)
+        return false;
+    width = static_cast<float>(renderer->GetBackBufferWidth());
+    height = static_cast<float>(renderer->GetBackBufferHeight());
+    return true;
+}
+} // namespace
+
+void ConnectGameplay(NBaseGame& app)
+{
+    app.GetServices().setCameraFov = &SetCameraFov;
+    app.GetServices().cameraViewProjection = &CameraViewProjection;
+    InstallGameplayScriptServices();
+    NGameplayAppServices& services = GetGameplayAppServices();
+    services.renderTime = &RenderTime;
+    services.interpolates = &Interpolates;
+    services.camera = &Camera;
+    services.addObject = &AddObject;
+    services.filterText = &FilterText;
+    services.fixedTimeSeed = &FixedTimeSeed;
+    services.namedEntity = &NamedEntity;
+    services.viewProjection = &ViewProjection;
+    services.spriteGroup = &SpriteGroup;
+    services.scaledOutputSize = &ScaledOutputSize;
+}
+
+NCamera* CreateGameCamera(int32_t width, int32_t height)
+{
+    const float aspect = width > 0 && height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    return new NCamera(EngineSettings::GetFloat(nullptr, "FOV"), aspect, 0.01f, 1000.0f);
+}
+
+void TeardownGameplay()
+{
+    NPalette::DestroyInstance();
+}

@@ -1,0 +1,30 @@
+#include "game/HudGlyphs.h"
+
+#include "app/NBaseGame.h"
+#include "render/NEffect.h"
+
+NHudScreenParams ComputeHudScreenParams(int32_t width, int32_t height)
+{
+    const float s = static_cast<float>(height) / 1080.0f * 2.0f;
+    return {s / static_cast<float>(width), s / static_cast<float>(height)};
+}
+
+bool SetHudScreenParams(NEffectParam* parameter, NHashedString, NShaderParamSource*, bool, bool)
+{
+    static const NHashedString invHalfScreenWidth = NHashedString::FromText("invHalfScreenWidth");
+    static const NHashedString invHalfScreenHeight = NHashedString::FromText("invHalfScreenHeight");
+    static const NHashedString xOffset = NHashedString::FromText("xOffset");
+    static const NHashedString yOffset = NHashedString::FromText("yOffset");
+    const NHashedString name = parameter->mNameId;
+    if (name == xOffset || name == yOffset)
+    {
+        parameter->SetFloat(0.0f);
+        return true;
+    }
+    if (name != invHalfScreenWidth && name != invHalfScreenHeight)
+        return false;
+    const NBaseGame* game = NBaseGame::GetInstance();
+    const NHudScreenParams params = ComputeHudScreenParams(game->GetWindowWidth(), game->GetWindowHeight());
+    parameter->SetFloat(name == invHalfScreenWidth ? params.mInvHalfScreenWidth : params.mInvHalfScreenHeight);
+    return true;
+}

@@ -1,0 +1,209 @@
+#include "render/NDefaultHUDMaterial.h"
+
+#include "app/NBaseGame.h"
+#include "render/NEffect.h"
+#include "render/NRenderer.h"
+#include "render/NShaderMgr.h"
+
+namespace
+{
+NHashedString Id(const char* text)
+{
+    return NHashedString::FromText(text);
+}
+
+// The application's chosen resolution, at least one pixel each way.
+void ChosenSize(float& width, float& height)
+{
+    NBaseGame* app = NBaseGame::GetInstance();
+    width = app && app->GetChosenWidth() > 0 ? static_cast<float>(app->GetChosenWidth()) : 1.0f;
+    height = app && app->GetChosenHeight() > 0 ? static_cast<float>(app->GetChosenHeight()) : 1.0f;
+}
+
+// The top menu's adjustment of an offset; none without menus.
+float AdjustedMenuOffset(NAppServices::MenuOffset which, float offset)
+{
+    NBaseGame* app = NBaseGame::GetInstance();
+    if (app && app->GetServices().menuAdjustOffset)
+        app->GetServices().menuAdjustOffset(which, offset);
+    return offset;
+}
+} // namespace
+
+void GetMenuOpacityColour(float rgba[4])
+{
+    NBaseGame* app = NBaseGame::GetInstance();
+    const uint32_t colour =
+        app && app->GetServices().menuOpacityColor ? app->GetServices().menuOpacityColor() : 0xFFFFFFFFu;
+    for (int i = 0; i < 4; ++i)
+        rgba[i] = static_cast<float>((colour >> (8 * i)) & 255u) * 0.003921569f;
+}
+
+NDefaultHUDMaterial::NDefaultHUDMaterial()
+    : mEffectFile("__VELK_Default_HUD.fxo"), mEffectId(Id("__Default_HUD Shader")),
+      mTechniqueId(Id("HUD_WithoutAlpha")), mTextureFile("mod_white.dds"), mTextureId(Id("__Default_Mod"))
+{
+}
+
+NDefaultHUDMaterial::~NDefaultHUDMaterial()
+{
+    // Only what LoadResources loaded: a release of someone else's shared
+    // reference would delete it under them.
+    if (!mLoaded)
+        return;
+    if (NShaderMgr* shaders = NShaderMgr::GetExisting())
+        shaders->ReleaseEffect(mEffectId);
+    if (NRenderer* renderer = NRenderer::GetExisting())
+        renderer->ReleaseTexture(mTextureId);
+}
+
+void NDefaultHUDMaterial::LoadResources()
+{
+    mLoaded = true;
+    if (NEffect* effect = NShaderMgr::GetInstance()->LoadEffect(mEffectId, mEffectFile.GetText()))
+    {
+        if (NTechniqueBinding* binding = effect->FindParameter(mTechniqueId))
+            mDefaultBinding = binding;
+    }
+    NRenderer::GetInstance()->LoadTexture(mTextureFile.GetText(), mTextureId, nullptr);
+}
+
+bool NDefaultHUDMaterial::SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin)
+{
+    static const NHashedString kModTex = Id("modTex");
+    static const NHashedString kModColor = Id("modColor");
+    static const NHashedString kXOffset = Id("xOffset");
+    static const NHashedString kYOffset = Id("yOffset");
+    static const NHashedString kInvHalfWidth = Id("invHalfScreenWidth");
+    static const NHashedString kInvHalfHeight = Id("invHalfScreenHeight");
+
+    const NHashedString name = parameter->mNameId;
+    float width = 1.0f;
+    float height = 1.0f;
+    ChosenSize(width, height);
+    if (name == kModTex)
+        parameter->SetTexture(mTextureId);
+    else if (name == kModColor)
+        parameter->SetVector(1.0f, 1.0f, 1.0f, 1.0f);
+    else if (name == kXOffset || name == kYOffset)
+        parameter->SetFloat(0.0f);
+    else if (name == kInvHalfWidth)
+        parameter->SetFloat(2.0f / width);
+    else if (name == kInvHalfHeight)
+        parameter->SetFloat(2.0f / height);
+    else
+        return NMaterial::SetShaderParam(parameter, techniqueId, origin);
+    return true;
+}
+
+NDefaultHUDMaterial_Menu::NDefaultHUDMaterial_Menu()
+{
+    AddParamHandler(&MenuScreenParamHandler);
+}
+
+NSingleHUDMaterial::~NSingleHUDMaterial()
+{
+    if (!mLoaded)
+        return;
+    if (NRenderer* renderer = NRenderer::GetExisting())
+        renderer->ReleaseTexture(mElementTextureId);
+}
+
+void NSingleHUDMaterial::LoadResources()
+{
+    NDefaultHUDMaterial::LoadResources();
+    NRenderer::GetInstance()->LoadTexture(mElementTextureFile.GetText(), mElementTextureId, nullptr);
+}
+
+bool NSingleHUDMaterial::SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin)
+{
+    static const NHashedString kElemTex = Id("elemTex");
+    if (parameter->mNameId != kElemTex)
+        return NDefaultHUDMaterial::SetShaderParam(parameter, techniqueId, origin);
+    parameter->SetTexture(mElementTextureId);
+    return true;
+}
+
+NSingleHUDMaterial_Menu::NSingleHUDMaterial_Menu()
+{
+    AddParamHandler(&MenuScreenParamHandler);
+}
+
+NMenuUnderlayMaterial::NMenuUnderlayMaterial()
+{
+    mEffectFile = "__VELK_Default_Menu_Underlay.fxo";
+    mEffectId = Id("__Default_Menu_Underlay Shader");
+    mTechniqueId = Id("HUD");
+    mElementTextureFile = "menu_underlay.dds";
+    mElementTextureId = Id("MENU_UNDERLAY_TEXTURE");
+}
+
+bool NMenuUnderlayMaterial::SetShaderParam(NEffectParam* parameter, NHashedString techniqueId,
+                                           NShaderParamSource* origin)
+{
+    static const NHashedString kOpacityColor = Id("OpacityColor");
+    static const NHashedString kTexSize = Id("TexSize");
+    static const NHashedString kTexSplit = Id("TexSplit");
+    static const NHashedString kCenterScale = Id("CenterScale");
+
+    const NHashedString name = parameter->mNameId;
+    if (name == kOpacityColor)
+    {
+        float rgba[4];
+        GetMenuOpacityColour(rgba);
+        parameter->SetVector(rgba[0], rgba[1], rgba[2], rgba[3]);
+    }
+    else if (name == kTexSize)
+        parameter->SetFloat(64.0f);
+    else if (name == kTexSplit)
+        parameter->SetFloat(0.25f);
+    else if (name == kCenterScale)
+        parameter->SetFloat(3.0f);
+    else
+        return NSingleHUDMaterial::SetShaderParam(parameter, techniqueId, origin);
+    return true;
+}
+
+NDefaultGlyphMaterial::NDefaultGlyphMaterial()
+{
+    mTechniqueId = Id("HUD_WithAlpha");
+}
+
+NDefaultGlyphMaterial_Menu::NDefaultGlyphMaterial_Menu()
+{
+    AddParamHandler(&MenuScreenParamHandler);
+}
+
+bool MenuScreenParamHandler(NEffectParam* parameter, NHashedString, NShaderParamSource*, bool, bool)
+{
+    static const NHashedString kXOffset = Id("xOffset");
+    static const NHashedString kYOffset = Id("yOffset");
+    static const NHashedString kInvHalfWidth = Id("invHalfScreenWidth");
+    static const NHashedString kInvHalfHeight = Id("invHalfScreenHeight");
+
+    const NHashedString name = parameter->mNameId;
+    NBaseGame* app = NBaseGame::GetInstance();
+    const NVideoLayout layout = app ? app->GetLayout() : NVideoLayout();
+    float width = 1.0f;
+    float height = 1.0f;
+    ChosenSize(width, height);
+    if (name == kInvHalfWidth)
+        parameter->SetFloat(2.0f / width);
+    else if (name == kInvHalfHeight)
+        parameter->SetFloat(2.0f / height);
+    else if (name == kXOffset)
+    {
+        const NAppServices* services = app ? &app->GetServices() : nullptr;
+        float slide = services && services->menuSlideOffset ? services->menuSlideOffset() : 0.0f;
+        slide = AdjustedMenuOffset(NAppServices::kMenuOffsetX, slide);
+        // On wide screens the slide covers the 4:3 design area, not the screen.
+        if (layout.aspect > 1.3333334f)
+            slide = static_cast<float>(1.3333333730697632 / layout.aspect * slide);
+        parameter->SetFloat(layout.offsetX + slide);
+    }
+    else if (name == kYOffset)
+        parameter->SetFloat(layout.offsetY + AdjustedMenuOffset(NAppServices::kMenuOffsetY, 0.0f));
+    else
+        return false;
+    return true;
+}

@@ -1,0 +1,81 @@
+#include "render/NShaderMgr.h"
+
+#include "render/NEffect.h"
+#include "render/NRenderer.h"
+
+namespace
+{
+NShaderMgr* gShaderMgr = nullptr;
+} // namespace
+
+NShaderMgr* NShaderMgr::GetInstance()
+{
+    if (!gShaderMgr)
+        gShaderMgr = new NShaderMgr();
+    return gShaderMgr;
+}
+
+NShaderMgr* NShaderMgr::GetExisting()
+{
+    return gShaderMgr;
+}
+
+void NShaderMgr::DestroyInstance()
+{
+    delete gShaderMgr;
+    gShaderMgr = nullptr;
+}
+
+NShaderMgr::~NShaderMgr()
+{
+    for (auto* node = mEffects.GetFirst(); node != nullptr; node = node->Successor())
+        delete node->GetValue().mEffect;
+    mEffects.Clear();
+}
+
+NEffect* NShaderMgr::LoadEffect(NHashedString id, const char* fileName)
+{
+    if (!fileName)
+        return nullptr;
+    Entry& entry = mEffects.FindOrInsert(id);
+    if (!entry.mEffect)
+        entry.mEffect = new NEffect(id, NRenderer::GetInstance()->CreateEffect(fileName));
+    ++entry.mCount;
+    return entry.mEffect;
+}
+
+void NShaderMgr::ReleaseEffect(NHashedString id)
+{
+    auto* node = mEffects.FindNode(id);
+    if (!node)
+        return;
+    Entry& entry = node->GetValue();
+    entry.mEffect->ClearTextureBindings();
+    if (--entry.mCount > 0)
+        return;
+    delete entry.mEffect;
+    mEffects.Erase(id);
+}
+
+void NShaderMgr::OnLostDevice()
+{
+    // The OpenGL context survives a reset, and with it every program.
+}
+
+void NShaderMgr::ClearAllTextureBindings()
+{
+    for (auto* node = mEffects.GetFirst(); node != nullptr; node = node->Successor())
+        node->GetValue().mEffect->ClearTextureBindings();
+}
+
+NEffect* NShaderMgr::FindEffect(NHashedString id) const
+{
+    const auto* node = mEffects.FindNode(id);
+    return node ? node->GetValue().mEffect : nullptr;
+}
+
+int32_t NShaderMgr::GetReferenceCount(NHashedString id) const
+{
+    const auto* node = mEffects.FindNode(id);
+    return node ? node->GetValue().mCount : 0;
+}

@@ -1,0 +1,207 @@
+// The engine's render path drawing in the real program: a test build runs
+// console lines at set frames and saves the back buffer before the swap.
+// The depth backdrop shows [Video] BackgroundColor in the pre-HUD and final
+// targets ("outputrendertargets") and on screen; the brightness and
+// high-performance settings choose the final pass's technique as they change;
+// and in a window of another shape than the chosen resolution the picture is
+// letterboxed with bars in the final clear colour.
+
+#include "tests/app/e2e/E2ESupport.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace e2e;
+
+// A 24-bit BMP file as the engine writes it: rows bottom-up, padded to 4 bytes.
+struct Picture
+{
+    int mWidth = 0;
+    int mHeight = 0;
+    std::vector<uint8_t> mBytes;
+    int mStride = 0;
+    uint32_t mOffset = 0;
+
+    // Red, green, blue of pixel (x, y), (0, 0) the top-left.
+    std::array<int, 3> At(int x, int y) const
+    {
+        const size_t at = mOffset + size_t(mHeight - 1 - y) * size_t(mStride) + size_t(x) * 3;
+        return {mBytes[at + 2], mBytes[at + 1], mBytes[at]};
+    }
+};
+
+uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+           uint32_t(bytes[at + 3]) << 24;
+}
+
+bool ReadPicture(const std::filesystem::path& path, Picture& out)
+{
+    const std::string text = ReadWhole(path);
+    out.mBytes.assign(text.begin(), text.end());
+    if (out.mBytes.size() < 54 || out.mBytes[0] != 'B' || out.mBytes[1] != 'M' || out.mBytes[28] != 24)
+        return false;
+    out.mOffset = Le32(out.mBytes, 10);
+    out.mWidth = int(Le32(out.mBytes, 18));
+    out.mHeight = int(Le32(out.mBytes, 22));
+    out.mStride = (out.mWidth * 3 + 3) & ~3;
+    return out.mBytes.size() >= out.mOffset + size_t(out.mStride) * size_t(out.mHeight);
+}
+
+void ExpectColour(const Picture& picture, int x, int y, std::array<int, 3> expected, const char* what)
+{
+    const std::array<int, 3> pixel = picture.At(x, y);
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(pixel[channel], expected[channel], 2)
+            << what << " at " << x << "," << y << " channel " << channel;
+}
+
+// Corners and centre of a rectangle of the picture.
+void ExpectFilled(const Picture& picture, int left, int top, int width, int height, std::array<int, 3> expected,
+                  const char* what)
+{
+    for (const auto& [x, y] : {std::pair{left, top}, std::pair{left + width - 1, top},
+                               std::pair{left, top + height - 1}, std::pair{left + width - 1, top + height - 1},
+                               std::pair{left + width / 2, top + height / 2}})
+        ExpectColour(picture, x, y, expected, what);
+}
+
+class MarrowbyToskPicture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!getenv("DISPLAY"))
+            GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        mProduct = std::filesystem::path(mHome.Path()) / "My Games" / "Quendle";
+        mProgramFolder = std::filesystem::path(MARROWBY_TOSK_PICTURE_TEST_PATH).parent_path();
+        RemoveCaptures();
+    }
+
+    void TearDown() override { RemoveCaptures(); }
+
+    // The captures land in the program's folder, its current folder.
+    void RemoveCaptures()
+    {
+        for (int i = 0; i < 4; ++i)
+            std::filesystem::remove(Capture(i));
+    }
+
+    std::filesystem::path Capture(int index) const
+    {
+        char name[64];
+        snprintf(name, sizeof(name), "RENDER_TARGET_OUTPUT_%04d.bmp", index);
+        return mProgramFolder / name;
+    }
+
+    std::string Saved(const char* name) const { return (std::filesystem::path(mHome.Path()) / name).string(); }
+
+    void WriteConfig(const std::string& video)
+    {
+        std::filesystem::create_directories(mProduct / "Config");
+        std::ofstream(mProduct / "Config" / "Config.ini", std::ios::binary)
+            << "DoLogging: true\r\nFixedEngineFPS: 30\r\n[Video]\r\nVSync: false\r\nDelayPresentation: true\r\n"
+            << video;
+    }
+
+    // Runs the program over the script until its "quit"; fails unless it ends cleanly.
+    void Run(const std::string& script)
+    {
+        const std::string scriptPath = Saved("script.txt");
+        std::ofstream(scriptPath, std::ios::binary) << script;
+        const pid_t pid =
+            Spawn(MARROWBY_TOSK_PICTURE_TEST_PATH, ChildEnvironment(mHome.Path(), {"VELK_TEST_SCRIPT=" + scriptPath}));
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        if (WaitForExit(pid, std::chrono::seconds(120), status) != 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "the program did not end:\n" << Log();
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << Log();
+        EXPECT_EQ(WEXITSTATUS(status), 0) << Log();
+        EXPECT_EQ(Log().find("GLSL"), std::string::npos) << "every built-in effect builds:\n" << Log();
+        EXPECT_EQ(Log().find("is left out"), std::string::npos) << Log();
+    }
+
+    std::string Log() const { return ReadWhole(mProduct / "Logs" / "Log.txt"); }
+
+    TempFolder mHome;
+    std::filesystem::path mProduct;
+    std::filesystem::path mProgramFolder;
+};
+
+TEST_F(MarrowbyToskPicture, TheBackdropShowsTheBackgroundColourAndTheSettingsChooseTheFinalTechnique)
+{
+    WriteConfig("Fullscreen: false\r\nWidthWindowed: 640\r\nHeightWindowed: 360\r\nBackgroundColor: 1,0,0,1\r\n");
+    Run("10 outputrendertargets\n"
+        "12 @backbuffer " + Saved("red.bmp") + "\n"
+        "14 set Video BackgroundColor 0.5,0.25,0,1\n"
+        "16 @backbuffer " + Saved("plain.bmp") + "\n"
+        "18 set Video Brightness 1\n"
+        "20 @backbuffer " + Saved("bright.bmp") + "\n"
+        "22 set HighPerfMode true\n"
+        "26 @backbuffer " + Saved("fast.bmp") + "\n"
+        "28 quit\n");
+    if (HasFatalFailure())
+        return;
+
+    // The frame of the request binds the pre-HUD target, then the final one.
+    for (int i = 0; i < 2; ++i)
+    {
+        Picture capture;
+        ASSERT_TRUE(ReadPicture(Capture(i), capture)) << Capture(i);
+        EXPECT_EQ(capture.mWidth, 640);
+        EXPECT_EQ(capture.mHeight, 360);
+        ExpectFilled(capture, 0, 0, 640, 360, {255, 0, 0}, i == 0 ? "pre-HUD target" : "final target");
+    }
+    EXPECT_FALSE(std::filesystem::exists(Capture(2))) << "one frame is captured";
+
+    Picture red, plain, bright, fast;
+    ASSERT_TRUE(ReadPicture(Saved("red.bmp"), red));
+    ASSERT_TRUE(ReadPicture(Saved("plain.bmp"), plain));
+    ASSERT_TRUE(ReadPicture(Saved("bright.bmp"), bright));
+    ASSERT_TRUE(ReadPicture(Saved("fast.bmp"), fast));
+    EXPECT_EQ(red.mWidth, 640);
+    EXPECT_EQ(red.mHeight, 360);
+    ExpectFilled(red, 0, 0, 640, 360, {255, 0, 0}, "red background");
+    ExpectFilled(plain, 0, 0, 640, 360, {128, 64, 0}, "the new colour, next frame");
+    // Brightness 1: each channel to the power 2^-1.
+    ExpectFilled(bright, 0, 0, 640, 360, {180, 128, 0}, "FinalPassTechnique");
+    // High-performance mode: the fast technique has no brightness.
+    ExpectFilled(fast, 0, 0, 640, 360, {128, 64, 0}, "FinalPassTechnique_Fast");
+}
+
+TEST_F(MarrowbyToskPicture, AWideResolutionOnASquarerScreenIsLetterboxedInTheClearColour)
+{
+    // The program's own 4:3 screen: a 16:9 resolution in fullscreen covers it.
+    PrivateDisplay display("1024x768x24");
+    ASSERT_TRUE(display.IsOpen());
+    WriteConfig("Fullscreen: true\r\nWidthFullscreen: 1024\r\nHeightFullscreen: 576\r\n"
+                "BackgroundColor: 0.5,0.25,0,1\r\nBrightness: 1\r\n");
+    Run("10 @backbuffer " + Saved("letterbox.bmp") + "\n12 quit\n");
+    if (HasFatalFailure())
+        return;
+
+    Picture screen;
+    ASSERT_TRUE(ReadPicture(Saved("letterbox.bmp"), screen));
+    ASSERT_EQ(screen.mWidth, 1024);
+    ASSERT_EQ(screen.mHeight, 768);
+    // Viewport (0, 0.125, 1, 0.75): 96 rows of bars above and below.
+    ExpectFilled(screen, 0, 0, 1024, 96, {128, 64, 0}, "top bar");
+    ExpectFilled(screen, 0, 672, 1024, 96, {128, 64, 0}, "bottom bar");
+    ExpectFilled(screen, 0, 96, 1024, 576, {180, 128, 0}, "the picture");
+}
+} // namespace

@@ -1,0 +1,44 @@
+// texgen: draws the textures of a recipe file into a folder as DDS files and
+// touches a stamp file.
+// Usage: texgen <recipes> <output folder> <stamp>
+
+#include "tools/TextureSynth.h"
+#include "tools/ToolFile.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc != 4)
+    {
+        std::fprintf(stderr, "usage: texgen <recipes> <output folder> <stamp>\n");
+        return 2;
+    }
+    std::string error;
+    std::vector<uint8_t> text;
+    std::vector<NTextureRecipe> recipes;
+    if (!ReadToolFile(argv[1], text, error) ||
+        !ParseTextureRecipes(std::string(text.begin(), text.end()), recipes, error))
+    {
+        std::fprintf(stderr, "texgen: error: %s: %s\n", argv[1], error.c_str());
+        return 1;
+    }
+    for (const NTextureRecipe& recipe : recipes)
+    {
+        NSynthImage image;
+        if (!recipe.mName.ends_with(".dds"))
+            error = recipe.mName + ": the name does not end in .dds";
+        else if (SynthesizeTexture(recipe, image, error) &&
+                 WriteToolFile(std::filesystem::path(argv[2]) / recipe.mName, EncodeDDS(image), error))
+            continue;
+        std::fprintf(stderr, "texgen: error: %s\n", error.c_str());
+        return 1;
+    }
+    const std::vector<uint8_t> stamp;
+    if (!WriteToolFile(argv[3], stamp, error))
+    {
+        std::fprintf(stderr, "texgen: error: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
