@@ -2,26 +2,15 @@
 // Win32 window layer, the renderer on our Direct3D 9 device, input through
 // our DirectInput and XInput, sound through our DirectSound.
 
-#include "app/NConsoleSystem.h"
-#include "app/NConsoleWords.h"
-#include "audio/AudioServices.h"
 #include "audio/NAudioMgr.h"
 #include "game/BrackwinApp.h"
-#include "game/BrackwinConsoleCommands.h"
-#include "input/NInputSystem.h"
-#include "online/NOnlineServices.h"
+#include "game/program/GameProgram.h"
 #include "platform/d3d9/dinput/NDirectInputHandler.h"
 #include "platform/d3d9/dsound/NDirectSoundOutput.h"
 #include "platform/d3d9/render/ND3D9Device.h"
 #include "platform/d3d9/win32/NWin32Platform.h"
 #include "platform/d3d9/win32/Win32.h"
 #include "render/NBmpImage.h"
-#include "render/NRenderer.h"
-#include "render/RendererServices.h"
-#include "render/gl/GLRenderStates.h"
-#include "ui/LocalizationServices.h"
-
-#include <cstring>
 
 namespace
 {
@@ -80,23 +69,8 @@ int MarrowbyMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
     NDirectInputHandler::Install(&ShowCursor);
     NAudioMgr::SetOutput(&sound);
     game->SetPlatform(&platform);
-    ConnectRenderer(*game, device);
-    InstallGLStateAppliers(*NRenderer::GetInstance());
-    InstallAudioServices(game->GetServices());
-    int code = 0;
-    {
-        // Lives from before start-up until after shutdown has saved the
-        // console history, and goes before the game object.
-        NConsoleSystem console(*game, &BrackwinConsoleCommands::Make);
-        ConnectRendererCommands(console.GetCommands().GetSubsystems());
-        InstallLocalization(game->GetServices(), &console.GetCommands().GetSubsystems());
-        NInputSystem input(*game, nullptr);
-        NInputSystem::InstallConsoleCommands(console.GetCommands().GetSubsystems());
-        NOnlineServices online(*game, &console.GetCommands());
-        code = game->run(commandLine);
-    }
-    NRenderer::DestroyInstance();
-    NCoreApp::DestroyInstance(true);
+    // The DirectInput handler reads the devices itself.
+    const int code = RunBrackwinGame(game, device, nullptr, commandLine);
     NAudioMgr::SetOutput(nullptr);
     return code;
 }
