@@ -15,15 +15,18 @@
 
 #include <cstdint>
 
+class ConfirmationMenu;
 class NBaseGame;
 class NEntity;
 class NMaterial;
+class NMenu;
 class NMatrix;
 class NMesh;
 class NRenderObject;
 class NServiceXmlNode;
 class NTask;
 class NCamera;
+class TextEntryMenu;
 struct NKeyRepeatState;
 
 // Receives the final reply of an exchange with the event web service, on the
@@ -51,6 +54,13 @@ struct NAppServices
     uint32_t (*menuOpacityColor)() = nullptr;
     float (*menuSlideOffset)() = nullptr;
     void (*menuAdjustOffset)(MenuOffset which, float& offset) = nullptr;
+    // The engine's stock menus, one new menu per call (null: not in this
+    // program); kind is an NBaseGame::MenuKind, flag its one argument.
+    NMenu* (*createMenu)(int32_t kind, bool flag) = nullptr;
+    ConfirmationMenu* (*createConfirmationMenu)(bool withCancel) = nullptr;
+    TextEntryMenu* (*createTextEntryMenu)(bool withCancel) = nullptr;
+    // The menu backdrop's opacity 0..1 (0 with no menu open or no menus).
+    float (*menuBackdropOpacity)() = nullptr;
 
     // ---- Developer console ----
     bool (*consoleIsOpen)() = nullptr;
@@ -95,6 +105,8 @@ struct NAppServices
     void (*loadControlBindings)(const char* path) = nullptr;
     void (*writeControlBindings)(const char* path) = nullptr;
     NHashedString (*selectedControllerName)() = nullptr; // null name: none
+    // "Xbox", "Gen" and "PS" become the glyph-set family of the pad in use.
+    void (*resolveGlyphSetFamily)(NHashedString& family) = nullptr;
     bool (*recorderActive)(float* outStep) = nullptr;   // recording or playing
     int32_t (*recorderMode)() = nullptr;                // 0 idle, 1 recording, 2 playing
     void (*setRecorderStep)(float step) = nullptr;
@@ -142,6 +154,9 @@ struct NAppServices
     // Lists every render-state value the loaded effects use (Alt+R).
     void (*dumpRenderStates)() = nullptr;
     void (*setGlyphSetAlias)(NHashedString glyphSet) = nullptr; // null name: remove
+    // The engine's glyph sets; then its fonts and console backdrop; then
+    // their deletion (NEngineAssets of the application object).
+    void (*preLoadEngineAssets)() = nullptr;
     void (*loadEngineAssets)() = nullptr;
     void (*releaseEngineAssets)() = nullptr;
     // After the engine assets: the root pass, render targets, passes, groups
@@ -189,7 +204,8 @@ struct NAppServices
 
     // ---- Teardown of the singletons of later subsystems, in engine order ----
     // After the save store and the definition cache, before the handles.
-    void (*teardownEarly)() = nullptr;         // palette, menus, collision, glyph aliases
+    void (*teardownMenus)() = nullptr;         // before the early ones
+    void (*teardownEarly)() = nullptr;         // palette, collision, glyph aliases
     void (*teardownRenderAssets)() = nullptr;  // textures and effects: before the device
     void (*teardownAudio)() = nullptr;
     void (*teardownInput)() = nullptr;         // recorder, controls, input handler, translations

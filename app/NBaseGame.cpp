@@ -358,6 +358,21 @@ bool NBaseGame::StartNewGame()
     return true;
 }
 
+NMenu* NBaseGame::CreateMenu(MenuKind kind, bool flag)
+{
+    return mServices.createMenu ? mServices.createMenu(kind, flag) : nullptr;
+}
+
+ConfirmationMenu* NBaseGame::CreateConfirmationMenu(bool withCancel)
+{
+    return mServices.createConfirmationMenu ? mServices.createConfirmationMenu(withCancel) : nullptr;
+}
+
+TextEntryMenu* NBaseGame::CreateTextEntryMenu(bool withCancel)
+{
+    return mServices.createTextEntryMenu ? mServices.createTextEntryMenu(withCancel) : nullptr;
+}
+
 void NBaseGame::EnterTitleScreen(int)
 {
     DeleteAllObjects(false);

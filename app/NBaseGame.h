@@ -33,18 +33,39 @@
 #include <cstddef>
 #include <cstdint>
 
+class ConfirmationMenu;
 class NCamera;
+class NConsoleBackdrop;
 class NDatum;
 class NEntity;
 class NMaterial;
 class NMesh;
+class NMenu;
 class NRenderDevice;
 class NResSensListener;
 class NTask;
 class NTextInputListener;
 class NWindow;
 class NWindowShell;
+class TextEntryMenu;
 struct NEntitySaveState;
+class NFont;
+class NGlyphSet;
+
+// The render objects the engine draws with itself, made at start-up by the
+// renderer's asset loading (NAppServices) and deleted again at shutdown: the
+// ten button glyph sets in creation order (Xbox-style, PlayStation-style and
+// generic, each for the HUD, the menus and the console, then the menus' UI
+// set), the HUD, menu and console fonts and the console backdrop.
+struct NEngineAssets
+{
+    static constexpr int kGlyphSetCount = 10;
+    NGlyphSet* mGlyphSets[kGlyphSetCount] = {};
+    NFont* mHUDFont = nullptr;
+    NFont* mMenuFont = nullptr;
+    NConsoleBackdrop* mConsoleBackdrop = nullptr;
+    NFont* mConsoleFont = nullptr;
+};
 
 class NBaseGame : public NCoreApp, public NRenderSettingsSource
 {
@@ -220,6 +241,38 @@ public:
     // A text the game supplies for a string file, section and key (dialog texts).
     virtual NString ResolveTextToken(const char*, NHashedString, NHashedString) const { return NString(); }
     virtual NString GetPauseMenuExtraText() const { return NString(); }
+
+    // ---- Menu factories ----
+    // Each makes a new engine menu (owned by the caller until it is opened),
+    // or null when this program has no such menu; menus that open another
+    // ask these, so a game can put its own menus in place.
+    enum MenuKind
+    {
+        kTitleMenu,
+        kPauseMenu,
+        kOptionsMenu,
+        kVideoMenu,
+        kAudioMenu,
+        kControlsMenu,
+        kGameOptionsMenu,
+        kAccessibilityMenu,
+        kAboutMenu,
+        kLanguageMenu,
+    };
+    NMenu* CreateMenu(MenuKind kind, bool flag = false);
+    virtual NMenu* CreateTitleMenu(bool demo) { return CreateMenu(kTitleMenu, demo); }
+    virtual NMenu* CreatePauseMenu() { return CreateMenu(kPauseMenu); }
+    // Built with its items at once.
+    virtual NMenu* CreateOptionsMenu() { return CreateMenu(kOptionsMenu); }
+    virtual NMenu* CreateVideoMenu() { return CreateMenu(kVideoMenu); }
+    virtual NMenu* CreateAudioMenu() { return CreateMenu(kAudioMenu); }
+    virtual NMenu* CreateControlsMenu() { return CreateMenu(kControlsMenu); }
+    virtual NMenu* CreateGameOptionsMenu() { return CreateMenu(kGameOptionsMenu); }
+    virtual NMenu* CreateAccessibilityMenu() { return CreateMenu(kAccessibilityMenu); }
+    virtual NMenu* CreateAboutMenu() { return CreateMenu(kAboutMenu); }
+    virtual NMenu* CreateLanguageMenu() { return CreateMenu(kLanguageMenu); }
+    virtual ConfirmationMenu* CreateConfirmationMenu(bool withCancel);
+    virtual TextEntryMenu* CreateTextEntryMenu(bool withCancel);
     virtual int32_t GetVesperId() const { return 0; }
     virtual int32_t GetIconResourceId() const { return 0; }
     virtual bool UsesDepthBackdrop() const { return true; }
@@ -321,6 +374,20 @@ public:
     // The sweep after each fixed step: dead entities of the object list go.
     void DeleteDeadObjects();
 
+    // ---- Engine assets ----
+    // Makes the engine's glyph sets; a game loads its own assets after it.
+    virtual void PreLoadEngineAssets();
+    // Deletes the fonts, glyph sets and console backdrop made at start-up.
+    void ReleaseEngineAssets();
+    NEngineAssets& GetEngineAssets() { return mEngineAssets; }
+    // The overlays' font; the HUD font unless a game draws them otherwise.
+    virtual NFont* GetDefaultFont() const { return mEngineAssets.mHUDFont; }
+    virtual NFont* GetHUDFont() const { return mEngineAssets.mHUDFont; }
+    virtual NFont* GetMenuFont() const { return mEngineAssets.mMenuFont; }
+    virtual NFont* GetConsoleFont() const { return mEngineAssets.mConsoleFont; }
+    // The font of the HUD and in-world texts: the HUD font unless a game has its own.
+    virtual NFont* GetGameFont() const { return mEngineAssets.mHUDFont; }
+
     // ---- Settings ----
     virtual float GetDefaultFOV() const { return 75.0f; }
     virtual float GetDefaultFixedEngineFPS() const { return 0.0f; }
@@ -341,6 +408,12 @@ public:
     bool UsesHighPerfMode() const override;
     virtual void PlayIntroSplash();
     void StartIntroSplash(NTask* cinematic);
+    // The next start-up cinematic becomes a task; with none left a new game
+    // starts (quick start 2) or the title menu opens. Nothing while exiting.
+    void AdvanceIntroSplash();
+    // Sent to the pre-HUD pass as "FadeOut": 1 shows the picture, 0 is black.
+    float GetFadeValue() const { return mFadeValue; }
+    void SetFadeValue(float value) { mFadeValue = value; }
     void SaveConfig();
     int IsQuickStart() const;
     float GetTimeScale() const;
@@ -348,10 +421,6 @@ public:
     void RemoveTimeScale(NHashedString name) { mTimeScales.Erase(name); }
     void SetSlowMotion(float rate);
     float GetBrightnessFactor() const { return mBrightnessFactor; }
-    // The picture's fade (1 shows it): the pre-HUD pass multiplies the scene
-    // by it; cinematics and the title menu animate it.
-    float GetFadeValue() const { return mFadeValue; }
-    void SetFadeValue(float value) { mFadeValue = value; }
 
     static void OnFpsSettingsChanged();
     static void OnFovChanged();
@@ -486,12 +555,13 @@ protected:
     NAppServices mServices;
 
     NCamera* mCamera = nullptr;
+    NEngineAssets mEngineAssets;
     NFrameClock mClock;
     NString mCommandLine;
     NString mStartFailure;            // why start-up cannot go on; empty while it can
     NTreeMap<NHashedString, float> mTimeScales;
     float mBrightnessFactor = 1.0f;
-    float mFadeValue = 1.0f;
+    float mFadeValue = 1.0f;          // animated by the logo splash and the title menu
     bool mForceLogging = true;        // until preinit registered the settings
     int32_t mChosenWidth = 0;
     int32_t mChosenHeight = 0;

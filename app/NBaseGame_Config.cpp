@@ -323,6 +323,26 @@ void NBaseGame::PlayIntroSplash()
     StartIntroSplash(mServices.createLogoSplash());
 }
 
+void NBaseGame::AdvanceIntroSplash()
+{
+    if (IsExiting())
+        return;
+    if (mStartupCinematics.GetCount() > 0)
+    {
+        NTask* first = mStartupCinematics[0];
+        mStartupCinematics.RemoveAt(0);
+        if (first)
+        {
+            NTaskList::GetInstance()->AddTask(first);
+            return;
+        }
+    }
+    if (IsQuickStart() == 2)
+        StartNewGame();
+    else if (mServices.menuOpenTitle)
+        mServices.menuOpenTitle();
+}
+
 void NBaseGame::StartIntroSplash(NTask* cinematic)
 {
     NTask* added[3] = {};

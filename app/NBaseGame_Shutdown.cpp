@@ -75,8 +75,7 @@ void NBaseGame::shutdown()
         mServices.clearTextureBindings();
     DeleteAllObjects(false);
     DeleteTrackedObjects(false);
-    if (mServices.releaseEngineAssets)
-        mServices.releaseEngineAssets();
+    ReleaseEngineAssets();
     if (mServices.releaseRenderResources)
         mServices.releaseRenderResources();
     mClock.FreeHistories();
@@ -155,6 +154,8 @@ void NBaseGame::DestroyEngineSubsystems(bool workersStopped)
 {
     NSaveMgr::DestroyInstance();
     NDefCache::DestroyInstance();
+    if (mServices.teardownMenus)
+        mServices.teardownMenus();
     if (mServices.teardownEarly)
         mServices.teardownEarly();
     NHandleMgr::DestroyInstance();

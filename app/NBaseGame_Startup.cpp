@@ -188,6 +188,7 @@ void NBaseGame::init()
     CreateAudioBuses();
     CreateControls();
     LoadControlBindings();
+    PreLoadEngineAssets();
     LoadEngineAssets();
 }
 
@@ -425,17 +426,7 @@ void NBaseGame::postinit()
     LogStep("####");
     gTimer.Reset();
 
-    if (mStartupCinematics.GetCount() > 0)
-    {
-        NTask* first = mStartupCinematics[0];
-        mStartupCinematics.RemoveAt(0);
-        if (first)
-            NTaskList::GetInstance()->AddTask(first);
-    }
-    else if (mServices.menuOpenTitle)
-    {
-        mServices.menuOpenTitle();
-    }
+    AdvanceIntroSplash();
 
     if (EngineSettings::GetBool(nullptr, "StartInConsole") &&
         (!EngineSettings::GetBool(nullptr, "DemoMode") || IsConsoleAllowedInDemoMode()) && mServices.consoleToggle)

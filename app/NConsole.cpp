@@ -204,21 +204,9 @@ void NConsole::Open()
 
 bool NConsole::KeyRepeat(int key)
 {
-    if (!mKeys || !mKeys->IsDown(key))
+    if (!mKeys)
         return false;
-    NKeyRepeatState& repeat = mKeys->GetRepeatState();
-    if (mKeys->IsPressed(key))
-    {
-        repeat.mKey = key;
-        repeat.mTimer = 0.25f;
-        return true;
-    }
-    if (repeat.mKey == key && repeat.mTimer <= 0.0f)
-    {
-        repeat.mTimer = 0.05f;
-        return true;
-    }
-    return false;
+    return mKeys->GetRepeatState().Fire(key, mKeys->IsDown(key), mKeys->IsPressed(key));
 }
 
 bool NConsole::InsertByte(char byte)

@@ -51,7 +51,8 @@ endfunction()
 # components play through, as one link group the linker rescans. Programs and
 # tests link it in place of velk_entity. The application framework and the
 # renderer stand between them (collision uses the renderer's mesh records, the
-# renderer stands on the application), so they join it.
+# renderer stands on the application), so they join it, and so does input,
+# which the menus read.
 function(velk_entity_group out)
-    set(${out} "$<LINK_GROUP:RESCAN,velk_entity,velk_app,velk_render,velk_audio,velk_physics,velk_components,velk_ui>" PARENT_SCOPE)
+    set(${out} "$<LINK_GROUP:RESCAN,velk_entity,velk_app,velk_render,velk_audio,velk_input,velk_physics,velk_components,velk_ui>" PARENT_SCOPE)
 endfunction()

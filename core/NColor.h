@@ -1,7 +1,9 @@
 #pragma once
 // RGBA colours: NColor holds four floats (normally 0..1); NColor32 is the
 // packed form, four bytes in the order R, G, B, A. A packed colour built
-// without a value is opaque black, so a fresh array of them is too.
+// without a value is opaque black, so a fresh array of them is too. Text and
+// glyph code passes colours as one 32-bit word with red in the lowest byte
+// (PackRGBA), which is the same four bytes in memory.
 
 #include <cstdint>
 
@@ -38,3 +40,13 @@ struct NColor
 
     constexpr bool operator==(const NColor&) const = default;
 };
+
+// Red, green, blue and alpha in one word, red in the lowest byte.
+constexpr uint32_t PackRGBA(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
+}
+
+// Per-channel product of two packed colours: each channel is
+// floor((a + 0.5) * (b + 0.5) / 256), so white leaves the other colour as it is.
+uint32_t ModulateColor32(uint32_t a, uint32_t b);

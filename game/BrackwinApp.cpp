@@ -8,14 +8,22 @@
 #include "entity/CommandText.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NEntity.h"
+#include "game/BrackwinWorld.h"
+#include "game/CameraShake.h"
 #include "game/DialogConnection.h"
 #include "game/GameAudio.h"
 #include "game/GameCamera.h"
 #include "game/GameChains.h"
 #include "game/GameControls.h"
+#include "game/GameFonts.h"
+#include "game/HudGlyphs.h"
 #include "game/GameplayConnection.h"
 #include "game/PhysicsConnection.h"
 #include "physics/NCollisionMgr.h"
+#include "render/NGlyphAliasMap.h"
+#include "render/NRenderGroup.h"
+#include "render/NRenderer.h"
+#include "ui/MenuServices.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +67,18 @@ void PlaceCamera(const Vec3& position, const Vec3& target)
     camera->MarkDirty();
 }
 
+template <class T>
+void Release(T*& object)
+{
+    if (!object)
+        return;
+    if (NRenderer* renderer = NRenderer::GetExisting())
+        renderer->RemoveFromAllRenderGroups(object);
+    delete object->mMaterial;
+    delete object;
+    object = nullptr;
+}
+
 void TeardownEarly()
 {
     TeardownGameplay();
@@ -75,7 +95,8 @@ BrackwinApp::BrackwinApp()
 
 BrackwinApp::~BrackwinApp()
 {
-    // Normally gone with shutdown; a run that never got there leaves it.
+    // Normally gone with shutdown; a run that never got there leaves them.
+    ReleaseGameAssets();
     delete mShakeNoise;
 }
 
@@ -127,6 +148,7 @@ void BrackwinApp::preinit()
     ConnectDialogs();
     // After the engine's entries: names both know go to the engine.
     AppendGameChainEntries();
+    RegisterBrackwinWorld();
 }
 
 void BrackwinApp::init()
@@ -157,7 +179,9 @@ void BrackwinApp::shutdown()
         mServices.menuDestroyAll();
     NAudioMgr* audio = NAudioMgr::GetInstance();
     audio->ReleaseAllSounds();
-    DeleteAllObjects(false);
+    ReleaseGameAssets();
+    // A game still running goes with its player and world.
+    UnloadWorld(false);
     if (const uint32_t boop = audio->FindSound(NHashedString::FromText("Boop")))
         audio->DestroyObject(boop);
     delete mShakeNoise;
@@ -166,6 +190,59 @@ void BrackwinApp::shutdown()
     GetGameCameraAccess() = NGameCameraAccess();
     delete mCamera;
     mCamera = nullptr;
+}
+
+void BrackwinApp::PreLoadEngineAssets()
+{
+    NBaseGame::PreLoadEngineAssets();
+    ReleaseGameAssets();
+    mMenuFont = new PrimaryFont();
+    mMenuFont->mMaterial = CreateMenuGlyphMaterialInstance();
+    NRenderer::GetInstance()->AddToRenderGroup(mMenuFont, GetMenuGroupId());
+    // Inline pictures in menu texts come from the menus' variants.
+    for (const char* family : {"xbox", "ps", "gen", "ui"})
+    {
+        char usage[16];
+        snprintf(usage, sizeof(usage), "%s_menu", family);
+        mMenuFont->SetGlyphUsage(NHashedString::FromText(family), NHashedString::FromText(usage));
+    }
+    mGameFont = new GameFont();
+    mHudGlyphs = new HUDGlyphs();
+    mHudGlyphs->mMaterial = CreateGameGlyphMaterialInstance();
+    NRenderer::GetInstance()->AddToRenderGroup(mHudGlyphs, NHashedString::FromText("Glyph Group"));
+    const NHashedString hud = NHashedString::FromText("hud");
+    const NHashedString hudGlyphs = NHashedString::FromText("hud_glyphs");
+    NGlyphAliasMap::GetInstance()->Register(hud, hudGlyphs, mHudGlyphs);
+    mGameFont->mMaterial = CreateGameFontMaterialInstance();
+    NRenderer::GetInstance()->AddToRenderGroup(mGameFont, NHashedString::FromText("Font Group"));
+    mGameFont->SetGlyphUsage(hud, hudGlyphs);
+}
+
+NFont* BrackwinApp::GetMenuFont() const
+{
+    return mMenuFont;
+}
+
+NFont* BrackwinApp::GetGameFont() const
+{
+    return mGameFont;
+}
+
+NMaterial* BrackwinApp::CreateMenuUnderlayMaterial()
+{
+    auto* material = new BrackwinUnderlayMaterial();
+    material->LoadResources();
+    return material;
+}
+
+void BrackwinApp::ReleaseGameAssets()
+{
+    Release(mMenuFont);
+    if (mHudGlyphs)
+        NGlyphAliasMap::GetInstance()->Register(NHashedString::FromText("hud"), NHashedString::FromText("hud_glyphs"),
+                                                nullptr);
+    Release(mHudGlyphs);
+    Release(mGameFont);
 }
 
 void BrackwinApp::CreateRenderPasses()
@@ -195,9 +272,43 @@ void BrackwinApp::SetUpDefaultControlBindings()
     BindGameDefaults();
 }
 
+void BrackwinApp::postinit()
+{
+    LoadMenuSound();
+    NBaseGame::postinit();
+}
+
 void BrackwinApp::FixedUpdate()
 {
     NBaseGame::FixedUpdate();
+    SpawnCapsuleToys(mClock.mFixedStepLength);
     // After the sweep of dead entities: a deferred line may find its entities gone.
     FlushDeferredCommands();
+}
+
+void BrackwinApp::Update()
+{
+    NBaseGame::Update();
+    UpdateCameraShake();
+    UpdateEndOfGame();
+}
+
+void BrackwinApp::UpdateCameraShake()
+{
+    if (mShakeNoise == nullptr)
+        return;
+    // The shake wanders four times faster than the noise's own pace.
+    mShakeNoise->SetRateFactor(4.0f);
+    Vec2 sample;
+    mShakeNoise->Sample(sample);
+    mShakeAngles = ShakeAnglesForSample(sample);
+}
+
+NMatrix BrackwinApp::GetViewProjectionMatrix()
+{
+    NCamera* camera = GetCamera();
+    if (camera == nullptr)
+        return NMatrix();
+    // Without the noise (before init, after shutdown) the view stays still.
+    return ShakenViewProjection(*camera, mShakeAngles, mShakeNoise != nullptr ? mShakeAmount : 0.0f);
 }

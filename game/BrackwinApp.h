@@ -6,16 +6,23 @@
 // collision and physics libraries and appends the game's entries to the
 // extension chains at start-up, puts the game's effects on the audio buses
 // and registers its sound cues, creates the "Gameplay" controls with their
-// default bindings, makes and places the camera, and flushes the deferred script lines
-// after each fixed step. It has no intro cinematic.
+// default bindings, makes its menu and game fonts and HUD glyphs and gives the
+// menus its underlay, makes and places the camera, and flushes the deferred
+// script lines after each fixed step. It shakes the world's view by the
+// player's speed (the camera itself never moves for it). It runs the game's
+// course: a new game, the capsule-toy drops, the end of a game and the way
+// back to the title screen. It has no intro cinematic.
 //
 // The player and the world are set by the game flow; until a game runs both
 // are null and their handles the null handle.
 
 #include "app/NBaseGame.h"
 
+class GameFont;
+class HUDGlyphs;
 class NEntity;
 class NNoiseGenerator;
+class PrimaryFont;
 
 class BrackwinApp : public NBaseGame
 {
@@ -42,6 +49,19 @@ public:
     const char* GetTitleTextureName() const override { return "title.dds"; }
     float GetTitleScale() const override { return 1.0f; }
     bool IsConsoleAllowedInDemoMode() const override { return true; }
+    // The game's underlay panel behind the menus.
+    NMaterial* CreateMenuUnderlayMaterial() override;
+
+    // ---- Fonts and HUD glyphs ----
+    // After the engine's glyph sets: the menu font, the game font and the HUD
+    // glyphs, each with its material and in its render group.
+    void PreLoadEngineAssets() override;
+    NFont* GetMenuFont() const override;
+    NFont* GetGameFont() const override;
+    HUDGlyphs* GetHudGlyphs() const { return mHudGlyphs; }
+    // Deletes the menu font, the HUD glyphs and the game font with their
+    // materials (shutdown; also when the object goes without one).
+    void ReleaseGameAssets();
 
     // ---- The running game ----
     NHandle GetPlayerHandle() const override;
@@ -63,14 +83,59 @@ public:
     void PlayIntroSplash() override {}
     // The sound cues, then the camera-shake noise and the start camera.
     void RegisterSoundCues();
+    // The menu sound, before the start-up cinematics and the title menu.
+    void postinit() override;
 
     void FixedUpdate() override;
+    // The engine's update, the shake angles from the noise, then the end of a game.
+    void Update() override;
+    // The camera's view-projection with the shake turning the view.
+    NMatrix GetViewProjectionMatrix() override;
+    void UpdateCameraShake();
+
+    // Set by the player's controller each step from the ball's speed (0: still).
+    float mShakeAmount = 0.0f;
+
+    // ---- The game's course (BrackwinApp_Flow.cpp) ----
+    // Title music off, game music and the rolling sound on, then the player,
+    // the world, the pocket radars and the tree; toys follow on their schedule.
+    bool StartNewGame() override;
+    // Once a frame after an end state: the slow-down and the game-end menu.
+    void UpdateEndOfGame();
+    // Deletion is always immediate.
+    void UnloadWorld(bool deferred) override;
+    void EnterTitleScreen(int) override;
+    // Drops the capsule toys whose time has come in a step of dt seconds.
+    void SpawnCapsuleToys(float dt);
+    // A victory (the tree) or a game over (the third strike) starts the
+    // countdown while the game is being played; an end already reached stays.
+    void EnterEndState(int32_t state);
+    // A one-up pocketed during a game over plays on.
+    void CancelGameOver();
+    int32_t GetEndState() const { return mEndState; }
+    float GetEndCountdown() const { return mEndCountdown; }
+    uint32_t GetRollingVoice() const { return mRollingVoice; }
+    // The toys in play in drop order; a toy takes itself out when it goes.
+    NArray<NEntity*>& GetCapsules() { return mCapsules; }
+    // Toys that may still drop; a toy that leaves play gives its place back.
+    int32_t& ToysToSpawn() { return mToysToSpawn; }
+    float GetSpawnTimer() const { return mSpawnTimer; }
 
 protected:
     NEntity* mPlayer = nullptr; // of the running game; null outside one
     NEntity* mWorld = nullptr;
+    uint32_t mRollingVoice = 0;
+    int32_t mToysToSpawn = 0;
+    NArray<NEntity*> mCapsules; // null where the spawned entity is no capsule toy
+    float mSpawnTimer = 0.0f;   // seconds of game time to the next drop
+    int32_t mEndState = 0;      // GameEndState
+    float mEndCountdown = -1.0f;
 
 private:
+    PrimaryFont* mMenuFont = nullptr; // from PreLoadEngineAssets to shutdown
+    GameFont* mGameFont = nullptr;
+    HUDGlyphs* mHudGlyphs = nullptr;
     NNoiseGenerator* mShakeNoise = nullptr; // from init to shutdown, ticking in group 1
+    Vec2 mShakeAngles;                      // radians
     mutable char mVersion[32] = {};
 };

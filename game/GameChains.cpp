@@ -2,6 +2,9 @@
 
 #include "entity/ComponentAccess.h"
 #include "entity/CreatorChains.h"
+#include "game/BrackwinPlayer.h"
+#include "game/BrackwinPlayerControllerComponent.h"
+#include "game/CapsuleToyControllerComponent.h"
 #include "game/GameCallbackComponents.h"
 #include "game/GameCamera.h"
 #include "physics/NSpatialComponent.h"
@@ -19,6 +22,10 @@ void RegisterGameComponents()
 {
     gGameComponentRegistry.Set(NHashedString::FromText("Pocketable"), &FindOrCreateComponent<PocketableComponent>);
     gGameComponentRegistry.Set(NHashedString::FromText("Volatile"), &FindOrCreateComponent<VolatileComponent>);
+    gGameComponentRegistry.Set(NHashedString::FromText("CapsuleToyController"),
+                               &FindOrCreateComponent<CapsuleToyControllerComponent>);
+    gGameComponentRegistry.Set(NHashedString::FromText("BrackwinPlayerController"),
+                               &FindOrCreateComponent<BrackwinPlayerControllerComponent>);
 }
 
 NEntity* CreateGameEntity(NHashedString classId)
@@ -119,4 +126,5 @@ void AppendGameChainEntries()
     RenderGroupCallbackMap.Set(NHashedString::FromText("Sort Capsules"), &SortCapsules);
     MaterialCreatorList.Add(&CreateGameMaterial);
     AddUnitConverter(&GameLengthUnitScale);
+    RegisterBrackwinPlayerClass();
 }

@@ -3,6 +3,22 @@
 #include "app/NBaseGame.h"
 #include "render/NEffect.h"
 
+HUDGlyphs::HUDGlyphs()
+{
+    SetTexture(kHudGlyphTextureFile, NHashedString::FromText(kHudGlyphTextureId));
+    for (const NHudGlyphCell& cell : kHudGlyphCells)
+    {
+        NGlyphCell glyph;
+        glyph.mU = cell.mLeft;
+        glyph.mV = cell.mTop;
+        glyph.mDU = cell.mWidth;
+        glyph.mDV = cell.mHeight;
+        glyph.mWidthFactor = 1.0f;
+        glyph.mHeightFactor = 1.0f;
+        AddGlyph(NHashedString::FromText(cell.mName), glyph);
+    }
+}
+
 NHudScreenParams ComputeHudScreenParams(int32_t width, int32_t height)
 {
     const float s = static_cast<float>(height) / 1080.0f * 2.0f;

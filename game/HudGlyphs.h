@@ -6,6 +6,7 @@
 // window height at every resolution. Main thread only.
 
 #include "core/NHashedString.h"
+#include "render/NGlyphSet.h"
 
 #include <cstdint>
 
@@ -34,6 +35,14 @@ inline constexpr NHudGlyphCell kHudGlyphCells[] = {
     {"Bomb2", 0.25f, 0.25f, 0.125f, 0.25f},       {"Bomb3", 0.375f, 0.25f, 0.125f, 0.25f},
     {"1Up", 0.5f, 0.0f, 0.125f, 0.25f},           {"BossBarOutline", 0.0f, 0.5f, 1.0f, 0.125f},
     {"BossBarFiller", 0.0f, 0.625f, 1.0f, 0.125f},
+};
+
+// The HUD's glyph set: "hud_glyphs.dds" with the cells above under the ids of
+// their names. The game makes one at start-up and deletes it at shutdown.
+class HUDGlyphs : public NRTTIClass<NGlyphSet, "HUDGlyphs">
+{
+public:
+    HUDGlyphs();
 };
 
 struct NHudScreenParams

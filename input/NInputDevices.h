@@ -37,6 +37,13 @@ public:
     // The character key code produces on the current layout without
     // modifiers, 0 when it produces none.
     virtual uint8_t GetLayoutCharacter(int32_t code) = 0;
+    // Whether a Shift key is down and Caps Lock is on, by the keyboard's
+    // modifier state, which decides the character a key types.
+    virtual void GetTypingModifiers(bool& shift, bool& capsLock)
+    {
+        shift = false;
+        capsLock = false;
+    }
 
     virtual int32_t CountJoysticks() = 0;
     // Opens device index, fills probe and closes it again; false when it

@@ -443,6 +443,14 @@ uint8_t NInputHandler::LayoutCharacter(int32_t code) const
     return gDevices ? gDevices->GetLayoutCharacter(code) : 0;
 }
 
+void NInputHandler::GetTypingModifiers(bool& shift, bool& capsLock) const
+{
+    shift = false;
+    capsLock = false;
+    if (gDevices)
+        gDevices->GetTypingModifiers(shift, capsLock);
+}
+
 uint32_t NInputHandler::GetKeyText(int32_t code) const
 {
     const uint8_t* entry = mKeyText[code & 0xFF];

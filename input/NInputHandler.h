@@ -156,6 +156,8 @@ public:
     // first); 0 where the key types nothing.
     uint32_t GetKeyText(int32_t code) const;
     const uint8_t* GetKeyTextEntry(int32_t code) const { return mKeyText[code & 0xFF]; }
+    // Shift held and Caps Lock on, from the device layer (both false without one).
+    void GetTypingModifiers(bool& shift, bool& capsLock) const;
 
     // ---- Bindings ----
     // The value of one binding over a snapshot; raises anyActive when the value

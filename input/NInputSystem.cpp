@@ -133,6 +133,11 @@ NHashedString SelectedControllerName()
     return info ? info->mDeviceId : gNullNameId;
 }
 
+void ResolveGlyphSetFamily(NHashedString& family)
+{
+    Handler()->ResolveGlyphSetId(family);
+}
+
 bool RecorderActive(float* outStep)
 {
     const NInputRecorder* recorder = NInputRecorder::GetInstance();
@@ -232,6 +237,7 @@ void SetInputEntries(NAppServices& s, bool on)
     s.loadControlBindings = on ? &LoadEngineControlBindings : nullptr;
     s.writeControlBindings = on ? &WriteControlBindings : nullptr;
     s.selectedControllerName = on ? &SelectedControllerName : nullptr;
+    s.resolveGlyphSetFamily = on ? &ResolveGlyphSetFamily : nullptr;
     s.recorderActive = on ? &RecorderActive : nullptr;
     s.recorderMode = on ? &RecorderMode : nullptr;
     s.setRecorderStep = on ? &SetRecorderStep : nullptr;

@@ -28,7 +28,29 @@ float AdjustedMenuOffset(NAppServices::MenuOffset which, float offset)
         app->GetServices().menuAdjustOffset(which, offset);
     return offset;
 }
+NDefaultHUDMaterial* Loaded(NDefaultHUDMaterial* material, NShaderParamSource* source)
+{
+    material->LoadResources();
+    if (source)
+        material->AddParamSource(source);
+    return material;
+}
 } // namespace
+
+NDefaultHUDMaterial* CreateDefaultHUDMaterial(NShaderParamSource* source)
+{
+    return Loaded(new NDefaultHUDMaterial(), source);
+}
+
+NDefaultHUDMaterial* CreateDefaultGlyphMaterial(NShaderParamSource* source)
+{
+    return Loaded(new NDefaultGlyphMaterial(), source);
+}
+
+NDefaultHUDMaterial* CreateDefaultGlyphMenuMaterial(NShaderParamSource* source)
+{
+    return Loaded(new NDefaultGlyphMaterial_Menu(), source);
+}
 
 void GetMenuOpacityColour(float rgba[4])
 {

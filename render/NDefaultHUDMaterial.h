@@ -96,6 +96,16 @@ public:
     NDefaultGlyphMaterial_Menu();
 };
 
+// The materials of the engine's fonts and glyph sets (NDefaultHUDMaterial,
+// NDefaultGlyphMaterial, NDefaultGlyphMaterial_Menu), made with their
+// resources loaded. source, when given, is the parameter source of the
+// renderable that draws with the material: it is attached to the material's,
+// so that the renderable's own texture reaches the effect. The caller owns the
+// material.
+NDefaultHUDMaterial* CreateDefaultHUDMaterial(NShaderParamSource* source);
+NDefaultHUDMaterial* CreateDefaultGlyphMaterial(NShaderParamSource* source);
+NDefaultHUDMaterial* CreateDefaultGlyphMenuMaterial(NShaderParamSource* source);
+
 // The menu variants' handler: "invHalfScreenWidth", "invHalfScreenHeight",
 // "xOffset" (the design area's x offset plus the menu manager's slide, which
 // the top menu may adjust, narrowed by 4/3 over the aspect on wide screens)

@@ -346,6 +346,12 @@ NRenderGroup* NRenderer::FindRenderGroup(NHashedString id) const
     return node != nullptr ? node->GetValue() : nullptr;
 }
 
+void NRenderer::AddToRenderGroup(NRenderableInterface* renderable, NHashedString id)
+{
+    if (NRenderGroup* group = FindRenderGroup(id))
+        group->Add(renderable);
+}
+
 namespace
 {
 // Removes the first entry that is object, keeping the order of the others.

@@ -102,6 +102,10 @@ public:
     void RequestCapture() { mCaptureRequested = true; }
     bool IsCaptureRequested() const { return mCaptureRequested; }
     int32_t GetCaptureCounter() const { return mCaptureCounter; }
+    // Renderables with a per-frame queue (fonts, glyph sets) empty it once
+    // drawn; cleared, a second draw in the same frame draws the queue again.
+    bool EmptiesDrawQueues() const { return mEmptyDrawQueues; }
+    void SetEmptyDrawQueues(bool empty) { mEmptyDrawQueues = empty; }
 
     // ---- Passes and groups ----
     NRenderPass_Subpasses* GetRootPass() const { return mRootPass; }
@@ -119,6 +123,8 @@ public:
     T* GetRenderPass(NHashedString id) const;
     NRenderGroup* FindOrAddRenderGroup(NHashedString id);
     NRenderGroup* FindRenderGroup(NHashedString id) const;
+    // Into the group when the render path has it; otherwise it is kept but not drawn.
+    void AddToRenderGroup(NRenderableInterface* renderable, NHashedString id);
     void RemoveFromRenderGroup(NRenderableInterface* renderable, NHashedString id);
     void RemoveFromAllRenderGroups(const NRenderObject* object);
     const NTreeMap<NHashedString, NRenderPassInterface*>& GetPasses() const { return mPasses; }
@@ -252,6 +258,7 @@ private:
     NArray<NRenderTarget*> mRenderTargets;
     bool mCaptureRequested = false;
     int32_t mCaptureCounter = 0;
+    bool mEmptyDrawQueues = true;
     NRenderPass_Subpasses* mRootPass = nullptr; // not in the pass map
     NTreeMap<NHashedString, NRenderPassInterface*> mPasses;
     NTreeMap<NHashedString, NRenderGroup*> mGroups;

@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "render/NDefaultHUDMaterial.h"
 #include "render/NDepthBackdropMaterial.h"
+#include "render/NGlyphAliasMap.h"
 #include "render/NPassMaterials.h"
 #include "render/NRenderGroup.h"
 #include "render/NRenderPathLoader.h"
@@ -173,6 +174,7 @@ void ReleaseRenderResources()
 
 void TeardownRenderAssets()
 {
+    NGlyphAliasMap::Clear();
     NShaderMgr::DestroyInstance();
     NTextureMgr::DestroyInstance();
 }

@@ -139,13 +139,17 @@ bool AddFolderFiles(const std::filesystem::path& folder, const std::filesystem::
 
 bool GatherPackageFiles(const std::filesystem::path& folder, const std::filesystem::path& compiledFolder,
                         std::vector<NPackageInput>& files, std::string& error,
-                        const std::filesystem::path& generatedFolder, std::vector<std::string>* skipped)
+                        const std::vector<std::filesystem::path>& generatedFolders,
+                        std::vector<std::string>* skipped)
 {
     files.clear();
     if (!AddFolderFiles(folder, compiledFolder, true, files, error, skipped))
         return false;
-    if (!generatedFolder.empty() && !AddFolderFiles(generatedFolder, {}, false, files, error, skipped))
-        return false;
+    for (const std::filesystem::path& generated : generatedFolders)
+    {
+        if (!AddFolderFiles(generated, {}, false, files, error, skipped))
+            return false;
+    }
     std::sort(files.begin(), files.end(),
               [](const NPackageInput& a, const NPackageInput& b) { return a.mName < b.mName; });
     for (size_t i = 1; i < files.size(); ++i)
@@ -161,10 +165,10 @@ bool GatherPackageFiles(const std::filesystem::path& folder, const std::filesyst
 
 bool PackFolder(const std::filesystem::path& folder, const std::filesystem::path& compiledFolder,
                 const std::filesystem::path& outPath, std::string& error,
-                const std::filesystem::path& generatedFolder, std::vector<std::string>* skipped)
+                const std::vector<std::filesystem::path>& generatedFolders, std::vector<std::string>* skipped)
 {
     std::vector<NPackageInput> files;
-    if (!GatherPackageFiles(folder, compiledFolder, files, error, generatedFolder, skipped))
+    if (!GatherPackageFiles(folder, compiledFolder, files, error, generatedFolders, skipped))
         return false;
     std::error_code ignored;
     if (outPath.has_parent_path())

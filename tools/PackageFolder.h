@@ -9,8 +9,8 @@
 // loop, a link to a folder, a FIFO) is skipped and named with the reason.
 // A definition source "X.ndd.xml" is stored as "X.ndd": taken from the same
 // relative path below a folder of compiled definitions when one is given,
-// otherwise compiled in memory. Files below a folder of generated data (sounds
-// the build synthesised), when one is given, become entries as they are. Other
+// otherwise compiled in memory. Files below the folders of generated data
+// (sounds, fonts and pictures the build made) become entries as they are. Other
 // files are only measured here: their bytes are copied while the package is
 // written, after its size was checked.
 
@@ -24,9 +24,11 @@
 // Each skipped entry adds "<path>: <reason>" to skipped when it is given.
 bool GatherPackageFiles(const std::filesystem::path& folder, const std::filesystem::path& compiledFolder,
                         std::vector<NPackageInput>& files, std::string& error,
-                        const std::filesystem::path& generatedFolder = {}, std::vector<std::string>* skipped = nullptr);
+                        const std::vector<std::filesystem::path>& generatedFolders = {},
+                        std::vector<std::string>* skipped = nullptr);
 
 // GatherPackageFiles, then the package written to outPath.
 bool PackFolder(const std::filesystem::path& folder, const std::filesystem::path& compiledFolder,
                 const std::filesystem::path& outPath, std::string& error,
-                const std::filesystem::path& generatedFolder = {}, std::vector<std::string>* skipped = nullptr);
+                const std::vector<std::filesystem::path>& generatedFolders = {},
+                std::vector<std::string>* skipped = nullptr);

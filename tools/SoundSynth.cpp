@@ -2,6 +2,8 @@
 
 #include "tools/SoundLoops.h"
 
+#include "tools/ToolFile.h"
+
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
@@ -82,24 +84,14 @@ void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes)
 
 bool ParseSoundRecipes(const std::string& text, std::vector<NSoundRecipe>& out, std::string& error)
 {
-    std::istringstream lines(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(lines, line))
-    {
-        ++number;
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos)
-            line.resize(hash);
-        std::istringstream words(line);
+    return ForEachRecipeLine(text, [&](std::istringstream& words, const std::string& where) {
         NSoundRecipe recipe;
-        if (!(words >> recipe.mName))
-            continue;
+        words >> recipe.mName;
         int variants = 0;
         std::string word;
         if (!(words >> word))
         {
-            error = "line " + std::to_string(number) + ": no kind";
+            error = where + "no kind";
             return false;
         }
         if (word.size() > 1 && word[0] == 'x')
@@ -112,7 +104,7 @@ bool ParseSoundRecipes(const std::string& text, std::vector<NSoundRecipe>& out, 
         float value = 0.0f;
         if (!(words >> recipe.mSeconds >> recipe.mAmplitude))
         {
-            error = "line " + std::to_string(number) + ": no length and amplitude";
+            error = where + "no length and amplitude";
             return false;
         }
         while (words >> value)
@@ -122,13 +114,13 @@ bool ParseSoundRecipes(const std::string& text, std::vector<NSoundRecipe>& out, 
             recipe.mSeconds <= 0.0f ||
             recipe.mSeconds > 60.0f || pattern != (variants > 0) || variants > 99 || !words.eof())
         {
-            error = "line " + std::to_string(number) + ": not a sound recipe";
+            error = where + "not a sound recipe";
             return false;
         }
         if (!pattern)
         {
             out.push_back(recipe);
-            continue;
+            return true;
         }
         for (int variant = 1; variant <= variants; ++variant)
         {
@@ -139,8 +131,8 @@ bool ParseSoundRecipes(const std::string& text, std::vector<NSoundRecipe>& out, 
             copy.mVariant = variant;
             out.push_back(copy);
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 uint32_t SynthSeed(const NSoundRecipe& recipe)

@@ -1,5 +1,8 @@
 #include "tools/TextureSynth.h"
 
+#include "tools/GameTextureSynth.h"
+#include "tools/ToolFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,12 +20,13 @@ size_t Need(const std::string& kind)
         return 2;
     if (kind == "highlight")
         return 1;
-    return 0;
+    return size_t(std::max(GameTextureNumbers(kind), 0));
 }
 
 bool KnownKind(const std::string& kind)
 {
-    return kind == "solid" || kind == "panel" || kind == "highlight" || kind == "title" || kind == "calibration";
+    return kind == "solid" || kind == "panel" || kind == "highlight" || kind == "title" || kind == "calibration" ||
+           GameTextureNumbers(kind) >= 0;
 }
 
 void Put(NSynthImage& image, int x, int y, float r, float g, float b, float a)
@@ -157,21 +161,9 @@ void PutLe32(std::vector<uint8_t>& out, uint32_t value)
 
 bool ParseTextureRecipes(const std::string& text, std::vector<NTextureRecipe>& out, std::string& error)
 {
-    std::istringstream lines(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(lines, line))
-    {
-        ++number;
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos)
-            line.resize(hash);
-        std::istringstream words(line);
+    return ForEachRecipeLine(text, [&](std::istringstream& words, const std::string& where) {
         NTextureRecipe recipe;
-        if (!(words >> recipe.mName))
-            continue;
-        const std::string where = "line " + std::to_string(number) + ": ";
-        if (!(words >> recipe.mKind >> recipe.mWidth >> recipe.mHeight))
+        if (!(words >> recipe.mName >> recipe.mKind >> recipe.mWidth >> recipe.mHeight))
         {
             error = where + "expected a kind, a width and a height";
             return false;
@@ -200,8 +192,8 @@ bool ParseTextureRecipes(const std::string& text, std::vector<NTextureRecipe>& o
             return false;
         }
         out.push_back(recipe);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool SynthesizeTexture(const NTextureRecipe& recipe, NSynthImage& out, std::string& error)
@@ -224,6 +216,8 @@ bool SynthesizeTexture(const NTextureRecipe& recipe, NSynthImage& out, std::stri
         Title(out);
     else if (recipe.mKind == "calibration")
         Calibration(out);
+    else if (GameTextureNumbers(recipe.mKind) >= 0)
+        SynthesizeGameTexture(recipe, out);
     else
     {
         error = recipe.mName + ": unknown kind \"" + recipe.mKind + "\"";

@@ -16,7 +16,7 @@
 //   title                              the game's name in block letters on clear
 //   calibration                        a black field with a barely visible disc
 //                                      over a grey ramp
-// Sizes are 1 to 4096 pixels.
+// and the game's kinds (tools/GameTextureSynth.h). Sizes are 1 to 4096 pixels.
 struct NTextureRecipe
 {
     std::string mName;

@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -31,6 +32,25 @@ bool WriteToolFile(const std::filesystem::path& path, std::span<const uint8_t> b
     {
         error = "cannot write " + path.string() + ": " + PlatformErrorText(PlatformLastError());
         return false;
+    }
+    return true;
+}
+
+bool ForEachRecipeLine(const std::string& text,
+                       const std::function<bool(std::istringstream& words, const std::string& where)>& onLine)
+{
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line))
+    {
+        ++number;
+        line.resize(std::min(line.size(), line.find('#')));
+        if (line.find_first_not_of(" \t\r\v\f") == std::string::npos)
+            continue;
+        std::istringstream words(line);
+        if (!onLine(words, "line " + std::to_string(number) + ": "))
+            return false;
     }
     return true;
 }

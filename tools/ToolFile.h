@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,3 +16,9 @@ bool ReadToolFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes
 
 // Creates the parent folders, then replaces path with bytes.
 bool WriteToolFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string& error);
+
+// Walks the lines of a recipe text that hold a word ('#' starts a comment):
+// onLine reads the line's words and gets "line N: " to begin an error with;
+// the walk stops, returning false, when onLine does.
+bool ForEachRecipeLine(const std::string& text,
+                       const std::function<bool(std::istringstream& words, const std::string& where)>& onLine);

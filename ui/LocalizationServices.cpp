@@ -2,6 +2,7 @@
 
 #include "app/NAppServices.h"
 #include "app/NConsoleCommands.h"
+#include "ui/NLocListener.h"
 #include "ui/NLocMgr.h"
 
 namespace
@@ -29,6 +30,8 @@ void SetDefaultPath(bool critical)
 void SetLocalizedPath(const char* language, bool critical)
 {
     Loc().SetLocalizedPath(language, critical);
+    // Prompts showing a binding's name rebuild it in the new language.
+    NotifyLanguageChanged();
 }
 
 void SetTestFlag(bool on)

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
@@ -208,7 +209,8 @@ NString NSDLPlatform::GetClipboardText()
     char* text = SDL_GetClipboardText();
     if (!text)
         return NString();
-    NString result(text);
+    // Another program's text: a stray record marker must not be read as one.
+    NString result = NString::FromOutsideText(text, static_cast<int>(strlen(text)));
     SDL_free(text);
     return result;
 }

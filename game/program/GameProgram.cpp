@@ -9,7 +9,10 @@
 #include "render/NRenderer.h"
 #include "render/RendererServices.h"
 #include "render/gl/GLRenderStates.h"
+#include "ui/EngineAssetServices.h"
 #include "ui/LocalizationServices.h"
+#include "ui/MenuServices.h"
+#include "ui/NMenuMgr.h"
 
 int RunBrackwinGame(BrackwinApp* game, NRenderBackend& device, NInputDevices* inputDevices, const char* commandLine)
 {
@@ -23,9 +26,15 @@ int RunBrackwinGame(BrackwinApp* game, NRenderBackend& device, NInputDevices* in
         NConsoleSystem console(*game, &BrackwinConsoleCommands::Make);
         ConnectRendererCommands(console.GetCommands().GetSubsystems());
         InstallLocalization(game->GetServices(), &console.GetCommands().GetSubsystems());
+        // The menus draw nothing until the engine has a menu font and the
+        // menu materials; they are driven and answer all the same.
+        NMenuEnvironment menus;
+        menus.playSound = &PlayMenuSound;
+        InstallMenus(game->GetServices(), &console.GetCommands().GetSubsystems(), menus);
         NInputSystem input(*game, inputDevices);
         NInputSystem::InstallConsoleCommands(console.GetCommands().GetSubsystems());
         NOnlineServices online(*game, &console.GetCommands());
+        NEngineAssetServices assets(*game, &console.GetConsole(), GetEngineAssetMaterials());
         code = game->run(commandLine);
     }
     // Shut down with the application; only its memory is left.

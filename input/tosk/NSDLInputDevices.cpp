@@ -58,6 +58,13 @@ uint8_t NSDLInputDevices::GetLayoutCharacter(int32_t code)
     return key > 0 && key < 128 ? static_cast<uint8_t>(key) : 0;
 }
 
+void NSDLInputDevices::GetTypingModifiers(bool& shift, bool& capsLock)
+{
+    const SDL_Keymod modifiers = SDL_GetModState();
+    shift = (modifiers & KMOD_SHIFT) != 0;
+    capsLock = (modifiers & KMOD_CAPS) != 0;
+}
+
 int32_t NSDLInputDevices::CountJoysticks()
 {
     const int count = SDL_NumJoysticks();

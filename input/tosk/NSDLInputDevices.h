@@ -23,6 +23,7 @@ public:
     uint32_t ReadRelativeMouse(int32_t& x, int32_t& y) override;
     void ReadKeyboard(uint8_t (&keys)[256]) override;
     uint8_t GetLayoutCharacter(int32_t code) override;
+    void GetTypingModifiers(bool& shift, bool& capsLock) override;
     int32_t CountJoysticks() override;
     bool ProbeJoystick(int32_t index, NJoystickProbe& probe) override;
     bool OpenJoystick(int32_t index) override;

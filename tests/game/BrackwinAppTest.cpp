@@ -2,6 +2,7 @@
 // version and defaults, its fixed step, and the services it connects.
 
 #include "game/BrackwinApp.h"
+#include "game/BrackwinPlayer.h"
 
 #include "components/GameplayAppServices.h"
 #include "components/NBasingComponent.h"
@@ -106,7 +107,11 @@ TEST_F(BrackwinAppTest, PreinitAppendsTheGameEntriesAfterTheEngines)
     EXPECT_FALSE(RunVerbHandlers(&pocket, tokens, NHandle(), NHandle()));
     bool result = false;
     EXPECT_FALSE(RunConditionHandlers(&result, &pocket, tokens, NHandle(), NHandle()));
-    EXPECT_EQ(CreateEntityOfClass(Id("BrackwinPlayer")), nullptr);
+    EXPECT_EQ(CreateEntityOfClass(Id("BrackwinTable")), nullptr);
+    // The player's class is the game's.
+    NEntity* player = CreateEntityOfClass(Id("BrackwinPlayer"));
+    EXPECT_NE(DynamicCast<BrackwinPlayer>(player), nullptr);
+    delete player;
 }
 
 TEST_F(BrackwinAppTest, NamesBothKnowGoToTheEngineAndTheRestToTheGame)

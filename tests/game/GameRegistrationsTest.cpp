@@ -78,9 +78,9 @@ TEST_F(GameRegistrationsTest, TheComponentTableIsFilledOnTheFirstRequestOnly)
     std::vector<NHashedString> names;
     for (auto* node = gGameComponentRegistry.GetFirst(); node != nullptr; node = node->Successor())
         names.push_back(node->GetKey());
-    EXPECT_EQ(names.size(), 2u);
-    EXPECT_NE(gGameComponentRegistry.FindNode(Id("Pocketable")), nullptr);
-    EXPECT_NE(gGameComponentRegistry.FindNode(Id("Volatile")), nullptr);
+    EXPECT_EQ(names.size(), 4u);
+    for (const char* name : {"Pocketable", "Volatile", "CapsuleToyController", "BrackwinPlayerController"})
+        EXPECT_NE(gGameComponentRegistry.FindNode(Id(name)), nullptr) << name;
     // An engine block name is none of the game's.
     EXPECT_EQ(CreateGameComponent(&entity, Id("Spatial")), nullptr);
 }

@@ -58,8 +58,11 @@ public:
     NGLBuffer* CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic) override
     {
         auto* buffer = new NGLBuffer(mNextName++, dynamic);
-        mBufferBytes[buffer->mName].assign(static_cast<const uint8_t*>(data),
-                                           static_cast<const uint8_t*>(data) + (data ? bytes : 0));
+        // A buffer made without data is there to be mapped and filled.
+        std::vector<uint8_t>& contents = mBufferBytes[buffer->mName];
+        contents.assign(bytes, 0);
+        if (data)
+            memcpy(contents.data(), data, bytes);
         Log("%s buffer %u of %zu bytes", indices ? "index" : "vertex", buffer->mName, bytes);
         return buffer;
     }

@@ -55,7 +55,7 @@ protected:
 TEST_F(NRenderPathLoaderTest, AnchorsAndLocationsPlacePassesIntoAnEarlierPass)
 {
     Load({Node("pass", {{"Name", "Main"}},
-               {Node("pass", {{"Name", "A"}}), Node("pass", {{"Name", "B"}}), Node("pass", {{"Name", "C"}})})});
+               {Node("pass", {{"Name", "First"}}), Node("pass", {{"Name", "Second"}}), Node("pass", {{"Name", "Third"}})})});
     // A second file: anchored passes go into "Main", never under the root.
     Load({Node("pass", {{"Name", "AtEnd"}, {"Anchor", "Main"}, {"Location", "end"}}),
           Node("pass", {{"Name", "AtTwo"}, {"Anchor", "Main"}, {"Location", "2"}}),
@@ -66,7 +66,7 @@ TEST_F(NRenderPathLoaderTest, AnchorsAndLocationsPlacePassesIntoAnEarlierPass)
     ASSERT_NE(main, nullptr);
     ASSERT_EQ(RootChildren().GetCount(), 1u);
     EXPECT_EQ(RootChildren()[0], main);
-    const char* expected[] = {"AtStart", "A", "B", "AtTwo", "C", "AtEnd", "Beyond"};
+    const char* expected[] = {"AtStart", "First", "Second", "AtTwo", "Third", "AtEnd", "Beyond"};
     ASSERT_EQ(main->mChildren.GetCount(), 7u);
     for (uint32_t i = 0; i < 7; ++i)
         EXPECT_STREQ(NameAt(main, i), expected[i]) << i;
@@ -77,12 +77,12 @@ TEST_F(NRenderPathLoaderTest, AnchorsAndLocationsPlacePassesIntoAnEarlierPass)
 
 TEST_F(NRenderPathLoaderTest, ASecondFileAddsChildrenToAnExistingPassOnce)
 {
-    Load({Node("pass", {{"Name", "Main"}}, {Node("pass", {{"Name", "A"}})})});
-    Load({Node("pass", {{"Name", "Main"}, {"Visible", "no"}}, {Node("pass", {{"Name", "B"}})})});
+    Load({Node("pass", {{"Name", "Main"}}, {Node("pass", {{"Name", "First"}})})});
+    Load({Node("pass", {{"Name", "Main"}, {"Visible", "no"}}, {Node("pass", {{"Name", "Second"}})})});
     auto* main = Pass<NRenderPass_Subpasses>("Main");
     ASSERT_EQ(RootChildren().GetCount(), 1u);
     ASSERT_EQ(main->mChildren.GetCount(), 2u);
-    EXPECT_STREQ(NameAt(main, 1), "B");
+    EXPECT_STREQ(NameAt(main, 1), "Second");
     EXPECT_FALSE(main->mEnabled);
 }
 

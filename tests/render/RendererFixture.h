@@ -4,33 +4,17 @@
 // and an application whose chosen resolution the test sets. Everything is
 // shut down and deleted at the end.
 
-#include "app/NWindow.h"
 #include "data/NConfigVar.h"
 #include "render/NGLResource.h"
 #include "render/NRenderer.h"
 #include "render/NShaderMgr.h"
 #include "render/NTexture.h"
 #include "tests/render/FakeRenderBackend.h"
+#include "tests/render/NullWindow.h"
 #include "tests/render/SizedGame.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-class NullWindow : public NWindow
-{
-public:
-    void Show() override {}
-    void Hide() override {}
-    void Raise() override {}
-    void SetSize(int, int) override {}
-    void GetSize(int& width, int& height) const override { width = height = 0; }
-    void SetPosition(int, int) override {}
-    void GetPosition(int& x, int& y) const override { x = y = 0; }
-    int GetDisplayIndex() const override { return 0; }
-    void SetFullscreenDesktop(bool) override {}
-    void SetGrab(bool) override {}
-    void* GetNativeHandle() const override { return nullptr; }
-};
 
 class RendererFixture : public ::testing::Test
 {

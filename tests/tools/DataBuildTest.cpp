@@ -62,11 +62,15 @@ TEST_F(DataBuildTest, EveryAuthoredFolderIsBuiltAndMatchesItsSources)
         EXPECT_EQ(header.mVersion, 2);
 
         std::vector<NPackageInput> sources;
-        const std::filesystem::path generated =
-            std::filesystem::path(VELK_PACKAGE_DIR) / "assets" / "generated" / folder;
-        ASSERT_TRUE(GatherPackageFiles(entry.path(), "", sources, error,
-                                       std::filesystem::exists(generated) ? generated : std::filesystem::path()))
-            << error;
+        // Each generator's files for this package: generated/<kind>/<package>.
+        std::vector<std::filesystem::path> generated;
+        for (const auto& kind :
+             std::filesystem::directory_iterator(std::filesystem::path(VELK_PACKAGE_DIR) / "assets" / "generated"))
+        {
+            if (std::filesystem::exists(kind.path() / folder))
+                generated.push_back(kind.path() / folder);
+        }
+        ASSERT_TRUE(GatherPackageFiles(entry.path(), "", sources, error, generated)) << error;
         ASSERT_EQ(entries.size(), sources.size());
         for (size_t i = 0; i < sources.size(); ++i)
         {

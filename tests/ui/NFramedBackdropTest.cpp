@@ -56,6 +56,38 @@ TEST_F(NFramedBackdropTest, PlacesTheQuadOntoItsSlotsRectangleInClipSpace)
     EXPECT_FLOAT_EQ(Answer(backdrop, "CenterScale", &piece)[0], 3.0f);
 }
 
+TEST_F(NFramedBackdropTest, NineSliceValuesWorkedOutByHand)
+{
+    // Scaling(w, h, 1) x Translation(w - 1, 1 - h, 0) x Translation(2 l, -2 t, 0)
+    // is diag(w, h, 1, 1) with (w - 1 + 2 l, 1 - h - 2 t) in the fourth row. The
+    // panel is 256 x 208: AspectRatio = w 256 / (h 208), CornerScale = 8 / (h 208).
+    const struct
+    {
+        NBackdropRect mRect;
+        float mX, mY, mAspectRatio, mCornerScale;
+    } cases[] = {
+        {{0.5f, 0.25f, 0.1f, 0.2f}, -0.3f, 0.35f, 2.4615385f, 0.15384616f},
+        {{1.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.0f, 1.2307693f, 0.03846154f},
+        {{0.25f, 0.5f, 0.75f, 0.5f}, 0.75f, -0.5f, 0.61538464f, 0.07692308f},
+    };
+    NDialogBackdrop backdrop;
+    NShaderParamSource& piece = backdrop;
+    const NHashedString slot = NHashedString::FromText("Body");
+    backdrop.SetSlot(&piece, slot);
+    for (const auto& c : cases)
+    {
+        backdrop.SetSlotRect(slot, c.mRect);
+        const std::vector<float> expected{c.mRect.mWidth, 0, 0, 0, 0, c.mRect.mHeight, 0, 0,
+                                          0,              0, 1, 0, c.mX, c.mY,        0, 1};
+        const std::vector<float> placement = Answer(backdrop, "wvpMat", &piece);
+        ASSERT_EQ(placement.size(), 16u);
+        for (size_t i = 0; i < 16; ++i)
+            EXPECT_NEAR(placement[i], expected[i], 1e-6f) << c.mRect.mLeft << " element " << i;
+        EXPECT_FLOAT_EQ(Answer(backdrop, "AspectRatio", &piece)[0], c.mAspectRatio);
+        EXPECT_FLOAT_EQ(Answer(backdrop, "CornerScale", &piece)[0], c.mCornerScale);
+    }
+}
+
 TEST_F(NFramedBackdropTest, APieceWithoutASlotIsAQuadOfNoSize)
 {
     NPopupBackdrop backdrop;

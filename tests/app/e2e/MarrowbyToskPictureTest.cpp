@@ -4,15 +4,20 @@
 // targets ("outputrendertargets") and on screen; the brightness and
 // high-performance settings choose the final pass's technique as they change;
 // and in a window of another shape than the chosen resolution the picture is
-// letterboxed with bars in the final clear colour.
+// letterboxed with bars in the final clear colour. The engine's text draws:
+// text in the console font lands inside its measured box, the console opened
+// at start shows its backdrop and prompt, and the frame-rate overlay shows
+// when it is switched on.
 
 #include "tests/app/e2e/E2ESupport.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -107,12 +112,13 @@ protected:
 
     std::string Saved(const char* name) const { return (std::filesystem::path(mHome.Path()) / name).string(); }
 
-    void WriteConfig(const std::string& video)
+    // video: lines of [Video]; top: more lines of the first section.
+    void WriteConfig(const std::string& video, const std::string& top = std::string())
     {
         std::filesystem::create_directories(mProduct / "Config");
         std::ofstream(mProduct / "Config" / "Config.ini", std::ios::binary)
-            << "DoLogging: true\r\nFixedEngineFPS: 30\r\n[Video]\r\nVSync: false\r\nDelayPresentation: true\r\n"
-            << video;
+            << "DoLogging: true\r\nFixedEngineFPS: 30\r\n" << top
+            << "[Video]\r\nVSync: false\r\nDelayPresentation: true\r\n" << video;
     }
 
     // Runs the program over the script until its "quit"; fails unless it ends cleanly.
@@ -137,6 +143,16 @@ protected:
     }
 
     std::string Log() const { return ReadWhole(mProduct / "Logs" / "Log.txt"); }
+
+    // The last box the test application logged for its text.
+    bool LoggedTextBox(float box[4]) const
+    {
+        const std::string log = Log();
+        const std::string tag = "Picture test: text box ";
+        const size_t at = log.rfind(tag);
+        return at != std::string::npos &&
+               sscanf(log.c_str() + at + tag.size(), "%f %f %f %f", &box[0], &box[1], &box[2], &box[3]) == 4;
+    }
 
     TempFolder mHome;
     std::filesystem::path mProduct;
@@ -203,5 +219,90 @@ TEST_F(MarrowbyToskPicture, AWideResolutionOnASquarerScreenIsLetterboxedInTheCle
     ExpectFilled(screen, 0, 0, 1024, 96, {128, 64, 0}, "top bar");
     ExpectFilled(screen, 0, 672, 1024, 96, {128, 64, 0}, "bottom bar");
     ExpectFilled(screen, 0, 96, 1024, 576, {180, 128, 0}, "the picture");
+}
+// Pixels of a rectangle whose red is above a level: text in white or grey
+// over the blue background or the console's dark backdrop.
+int BrightPixels(const Picture& picture, int left, int top, int right, int bottom, int level = 100)
+{
+    int count = 0;
+    for (int y = std::max(top, 0); y <= std::min(bottom, picture.mHeight - 1); ++y)
+        for (int x = std::max(left, 0); x <= std::min(right, picture.mWidth - 1); ++x)
+            count += picture.At(x, y)[0] > level ? 1 : 0;
+    return count;
+}
+
+const char* const kBlueScreen = "Fullscreen: false\r\nWidthWindowed: 640\r\nHeightWindowed: 360\r\n"
+                                "BackgroundColor: 0,0,1,1\r\n";
+
+TEST_F(MarrowbyToskPicture, TextInTheConsoleFontDrawsInsideItsMeasuredBox)
+{
+    WriteConfig(kBlueScreen);
+    Run("6 @backbuffer " + Saved("before.bmp") + "\n"
+        "8 @text 100 200 Quendle > help_\n"
+        "9 @text 100 200 Quendle > help_\n"
+        "10 @text 100 200 Quendle > help_\n"
+        "10 @backbuffer " + Saved("text.bmp") + "\n"
+        "12 quit\n");
+    if (HasFatalFailure())
+        return;
+
+    float box[4] = {};
+    ASSERT_TRUE(LoggedTextBox(box)) << Log();
+    EXPECT_GT(box[2], 20.0f);
+    EXPECT_GT(box[3], 5.0f);
+    const int left = int(box[0]) - 1, top = int(box[1]) - 1;
+    const int right = int(box[0] + box[2]) + 1, bottom = int(box[1] + box[3]) + 1;
+    Picture before, text;
+    ASSERT_TRUE(ReadPicture(Saved("before.bmp"), before));
+    ASSERT_TRUE(ReadPicture(Saved("text.bmp"), text));
+    EXPECT_EQ(BrightPixels(before, left, top, right, bottom), 0) << "nothing else draws there";
+    EXPECT_GT(BrightPixels(text, left, top, right, bottom), 50);
+    // Around the box the background is untouched.
+    EXPECT_EQ(BrightPixels(text, left - 20, top - 20, right + 20, top - 2), 0);
+    EXPECT_EQ(BrightPixels(text, left - 20, bottom + 2, right + 20, bottom + 20), 0);
+    EXPECT_EQ(BrightPixels(text, right + 2, top, right + 20, bottom), 0);
+}
+
+TEST_F(MarrowbyToskPicture, TheConsoleOpenAtStartShowsItsBackdropAndPrompt)
+{
+    WriteConfig(kBlueScreen, "StartInConsole: true\r\n");
+    Run("10 @backbuffer " + Saved("console.bmp") + "\n12 quit\n");
+    if (HasFatalFailure())
+        return;
+
+    Picture screen;
+    ASSERT_TRUE(ReadPicture(Saved("console.bmp"), screen));
+    // The backdrop: opaque black at the top-left, fading to dark grey down to
+    // the console's height; the blue background below it.
+    ExpectColour(screen, 0, 0, {0, 0, 0}, "the backdrop's top-left");
+    int height = 0;
+    while (height < screen.mHeight && screen.At(0, height)[2] < 200)
+        ++height;
+    EXPECT_GE(height, 30) << "the console's backdrop covers its lines";
+    ASSERT_LT(height, screen.mHeight) << "the backdrop ends at the console's height";
+    ExpectFilled(screen, 0, height + 1, 640, screen.mHeight - height - 1, {0, 0, 255}, "below the console");
+    // Translucent on the right: the blue shows through a quarter.
+    EXPECT_NEAR(screen.At(639, 0)[2], 64, 4);
+    // Its text, the prompt among it, in light colours over the backdrop.
+    EXPECT_GT(BrightPixels(screen, 0, 0, 639, height - 1), 30);
+}
+
+TEST_F(MarrowbyToskPicture, TheFrameRateShowsWhenSwitchedOn)
+{
+    WriteConfig(kBlueScreen);
+    Run("6 @backbuffer " + Saved("off.bmp") + "\n"
+        "8 set ShowFPS true\n"
+        "12 @backbuffer " + Saved("on.bmp") + "\n"
+        "14 quit\n");
+    if (HasFatalFailure())
+        return;
+
+    Picture off, on;
+    ASSERT_TRUE(ReadPicture(Saved("off.bmp"), off));
+    ASSERT_TRUE(ReadPicture(Saved("on.bmp"), on));
+    // The first overlay line, at (8, 8) in the default font.
+    EXPECT_EQ(BrightPixels(off, 0, 0, 200, 40), 0);
+    EXPECT_GT(BrightPixels(on, 0, 0, 200, 40), 20);
+    EXPECT_EQ(BrightPixels(on, 0, 60, 639, 359), 0) << "only the overlay";
 }
 } // namespace

@@ -1,7 +1,8 @@
 // A test build of the Marrowby_TOSK program whose application plays the
 // engine's "countoff.ogg" once on the UI bus, streamed from "Engine.npk", a
-// second after the frames run; an end-to-end test records what the audio
-// device receives and looks for it there. Everything else is the program's.
+// second after the frames run, and no logo splash; an end-to-end test records
+// what the audio device receives and looks for it there. Everything else is
+// the program's.
 
 #include "audio/NAudioMgr.h"
 #include "core/NLog.h"
@@ -13,6 +14,15 @@ namespace
 class SoundTestApp : public BrackwinApp
 {
 public:
+    // No logo splash and no title menu: the stinger and the title music
+    // would mix with the known sound.
+    void PlayIntroSplash() override {}
+    void postinit() override
+    {
+        mServices.menuOpenTitle = nullptr;
+        BrackwinApp::postinit();
+    }
+
     void Update() override
     {
         BrackwinApp::Update();

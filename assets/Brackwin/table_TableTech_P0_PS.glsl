@@ -1,0 +1,26 @@
+#version 120
+// Cloth lit by the sun and the sky; the overlay adds the markings and
+// darkens the cloth towards the cushions.
+uniform sampler2D clothSampler;
+uniform sampler2D overlaySampler;
+uniform vec4 camPos;
+varying vec2 uv;
+varying vec4 tint;
+varying vec3 worldNormal;
+varying vec3 worldPosition;
+
+// The sun stands high over one corner of the table.
+const vec3 sunDirection = vec3(0.37, 0.28, 0.886);
+
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 toCamera = normalize(camPos.xyz - worldPosition);
+    float diffuse = max(dot(n, sunDirection), 0.0);
+    vec3 cloth = texture2D(clothSampler, uv).rgb;
+    // The overlay spans the playing surface: uv is -0.1 of the position.
+    vec4 overlay = texture2D(overlaySampler, uv * vec2(0.0952, 0.1905) + 0.5);
+    vec3 base = mix(cloth * overlay.a, overlay.rgb, 1.0 - overlay.a);
+    float sheen = pow(1.0 - abs(dot(n, toCamera)), 3.0) * 0.15;
+    gl_FragColor = vec4(base * tint.rgb * (0.45 + 0.65 * diffuse) + sheen, 1.0);
+}

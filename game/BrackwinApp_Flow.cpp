@@ -1,0 +1,155 @@
+// A game's course: from StartNewGame through the capsule-toy drops to the end
+// state, its slow-down and the game-end menu, and back to the title screen.
+
+#include "game/BrackwinApp.h"
+
+#include "audio/NAudioMgr.h"
+#include "core/MathUtil.h"
+#include "core/NTaskList.h"
+#include "entity/ComponentAccess.h"
+#include "entity/EntitySpawn.h"
+#include "entity/NEntity.h"
+#include "game/GameFlow.h"
+#include "physics/NSpatialComponent.h"
+
+namespace
+{
+NHashedString Name(const char* text)
+{
+    return NHashedString::FromText(text);
+}
+
+NHashedString DilationId()
+{
+    static const NHashedString id = Name("EndGameDilation");
+    return id;
+}
+
+// Looping from the start at full volume, no fade, centred.
+uint32_t PlayLoop(const char* sound, NHashedString bus, float volume)
+{
+    return NAudioMgr::GetInstance()->PlaySoundEx(Name(sound), bus, true, 0.0f, volume, 0.0f, 0.0f);
+}
+} // namespace
+
+bool BrackwinApp::StartNewGame()
+{
+    NBaseGame::StartNewGame();
+    NAudioMgr* audio = NAudioMgr::GetInstance();
+    audio->StopSound(Name("Glad_Bass"), 0.0f);
+    PlayLoop("Glad_Full", GetBGMBusId(), 1.0f);
+    // One rolling voice at a time: the player controller drives the newest.
+    if (mRollingVoice != 0)
+        audio->StopSound(Name("Rolling"), 0.0f);
+    mRollingVoice = PlayLoop("Rolling", GetSFXBusId(), 0.0f);
+
+    mPlayer = SpawnGameEntity("BrackwinPlayer.ndd", Name("BrackwinPlayer"));
+    mWorld = SpawnGameEntity("BrackwinWorld.ndd", Name("BrackwinWorld"));
+
+    Vec3 pockets[kPocketCount];
+    ComputePocketPositions(pockets);
+    for (const Vec3& pocket : pockets)
+    {
+        NEntity* radar = SpawnGameEntity("PocketRadar.ndd", Name("PocketRadar"));
+        if (radar != nullptr && PlaceGameEntity(radar, pocket))
+            AddObject(radar);
+        else
+            DeleteEntity(radar);
+    }
+
+    // The toys themselves are in the object list.
+    mCapsules.RemoveAll();
+    mSpawnTimer = 0.0f;
+    mToysToSpawn = kToysPerGame;
+
+    if (NEntity* tree = SpawnGameEntity("WorldTree.ndd", Name("WorldTree")))
+        AddObject(tree);
+
+    mEndCountdown = -1.0f;
+    mEndState = kGamePlaying;
+    SetTimeScale(DilationId(), 1.0f);
+    return true;
+}
+
+void BrackwinApp::SpawnCapsuleToys(float dt)
+{
+    if (mToysToSpawn < 1)
+        return;
+    mSpawnTimer -= dt;
+    if (mSpawnTimer > 0.0f)
+        return;
+    const NHashedString toyClass = Name("CapsuleToy");
+    while (mToysToSpawn > 0)
+    {
+        --mToysToSpawn;
+        if (NEntity* toy = SpawnGameEntity("CapsuleToy.ndd", toyClass, true))
+        {
+            mCapsules.Add(toy->IsA(toyClass) ? toy : nullptr);
+            if (NSpatialComponent* spatial = GetComponent<NSpatialComponent>(toy))
+            {
+                DrawDroppedToyState(spatial->GetCurrent());
+                spatial->SnapToCurrent();
+                AddObject(toy);
+            }
+        }
+        mSpawnTimer += ToyDropInterval(mCapsules.GetCount());
+        if (mSpawnTimer > 0.0f)
+            return;
+    }
+}
+
+void BrackwinApp::UpdateEndOfGame()
+{
+    if (mEndState == kGamePlaying)
+        return;
+    SetTimeScale(DilationId(), Clamp01(mEndCountdown / kEndCountdown));
+    // Engine time: the slow-down does not slow itself, and an open menu does not
+    // stop it.
+    mEndCountdown -= mClock.mEngineDelta;
+    if (mEndCountdown > 0.0f)
+        return;
+    const bool menuOpen = mServices.menuBlockingCount && mServices.menuBlockingCount() > 0;
+    if (!menuOpen && GetGameMenuAccess().openGameEnd)
+        GetGameMenuAccess().openGameEnd(mEndState == kGameVictory);
+}
+
+void BrackwinApp::EnterEndState(int32_t state)
+{
+    if (mEndState != kGamePlaying || state == kGamePlaying)
+        return;
+    mEndState = state;
+    mEndCountdown = kEndCountdown;
+}
+
+void BrackwinApp::CancelGameOver()
+{
+    if (mEndState != kGameOver)
+        return;
+    mEndState = kGamePlaying;
+    mEndCountdown = -1.0f;
+    SetTimeScale(DilationId(), 1.0f);
+}
+
+void BrackwinApp::UnloadWorld(bool)
+{
+    NAudioMgr* audio = NAudioMgr::GetInstance();
+    audio->StopSound(Name("Glad_Full"), 0.0f);
+    // Left playing, the last rolling volume would loop over the menus and each
+    // game would add a voice.
+    audio->StopSound(Name("Rolling"), 0.0f);
+    mRollingVoice = 0;
+    DeleteAllObjects(false);
+    DeleteEntity(mPlayer);
+    mPlayer = nullptr;
+    DeleteEntity(mWorld);
+    mWorld = nullptr;
+}
+
+void BrackwinApp::EnterTitleScreen(int which)
+{
+    NBaseGame::EnterTitleScreen(which);
+    // Ending tasks can spawn objects and queue tasks: once more.
+    DeleteAllObjects(false);
+    NTaskList::GetInstance()->EndAll(false);
+    PlayLoop("Glad_Bass", GetBGMBusId(), 1.0f);
+}

@@ -1,0 +1,252 @@
+#include "game/BrackwinPlayer.h"
+
+#include "app/NBaseGame.h"
+#include "audio/NAudioMgr.h"
+#include "components/NCameraComponent.h"
+#include "components/NShadowComponent.h"
+#include "core/MathUtil.h"
+#include "core/NLog.h"
+#include "entity/ComponentAccess.h"
+#include "game/BrackwinPlayerControllerComponent.h"
+#include "game/GameAudio.h"
+#include "game/GameCallbackComponents.h"
+#include "game/GameChains.h"
+#include "physics/NCollisionHit.h"
+#include "physics/NCollisionInterface.h"
+#include "physics/NPhysicsComponent.h"
+#include "physics/NSpatialComponent.h"
+
+namespace
+{
+constexpr uint8_t kFixedStepGroup = 2;
+constexpr uint8_t kLateGroup = 4;
+constexpr float kRelaunchRise = 2.25f + 0.5f;
+constexpr float kStickyWalkingScalar = 12.0f;
+constexpr float kShadowSize = 1.75f;
+
+NHashedString Key(const char* text)
+{
+    return NHashedString::FromText(text);
+}
+
+// The entity whose spatial component moves the primitive, or null.
+NEntity* PrimitiveEntity(NCollisionInterface* primitive)
+{
+    NTransformSource* source = primitive != nullptr ? primitive->GetTransformSource() : nullptr;
+    NSpatialComponent* spatial = source != nullptr ? DynamicCast<NSpatialComponent>(source->GetOwner()) : nullptr;
+    return spatial != nullptr ? spatial->GetEntity() : nullptr;
+}
+
+bool IsCapsuleToyPrimitive(const NCollisionHit& hit)
+{
+    static const NHashedString toy = Key("CapsuleToy");
+    NEntity* entity = PrimitiveEntity(DynamicCast<NCollisionInterface>(hit.mPrimitive.Get()));
+    return entity != nullptr && entity->IsA(toy);
+}
+
+Vec3 PositionOf(NEntity* entity)
+{
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(entity);
+    return spatial != nullptr ? spatial->GetCurrent().mPosition : Vec3();
+}
+
+void PlayJumpSound(NEntity* self, int32_t /*jump*/)
+{
+    PlaySoundAt(Key("Boing"), 1.0f, PositionOf(self));
+}
+
+void PlayBump(NEntity* self, const NCollisionHit& hit)
+{
+    if (IsCapsuleToyPrimitive(hit))
+        return;
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(self);
+    if (spatial == nullptr)
+        return;
+    const float volume = BrackwinPlayer::BumpVolume(Vec3Dot(spatial->GetPrevious().mVelocity, hit.mNormal));
+    if (volume > 0.0f)
+        PlaySoundAt(Key("Bump"), volume, hit.mPosition);
+}
+
+bool NeverWallHugs(NEntity* /*self*/, const NCollisionHit& /*hit*/)
+{
+    return false;
+}
+
+// The ball never stands on a toy; it rolls over it.
+bool LandsUnlessOnToy(NEntity* /*self*/, const NCollisionHit& hit)
+{
+    return !IsCapsuleToyPrimitive(hit);
+}
+
+bool Relaunch(NEntity* self, NEntity* radar)
+{
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(self);
+    NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(self);
+    auto* controller = GetComponent<BrackwinPlayerControllerComponent>(self);
+    NSpatialComponent* radarSpatial = radar != nullptr ? GetComponent<NSpatialComponent>(radar) : nullptr;
+    if (spatial == nullptr || physics == nullptr || controller == nullptr || radarSpatial == nullptr)
+        return false;
+    PlaySoundAt(Key("Pocket"), 1.0f, spatial->GetCurrent().mPosition);
+    const Vec3 radarPosition = radarSpatial->GetCurrent().mPosition;
+    controller->QueueRelocation(BrackwinPlayer::RelaunchPosition(radarPosition),
+                                BrackwinPlayer::RelaunchVelocity(radarPosition, physics->MOVEMENT_SPEED,
+                                                                 physics->CANON_JUMP_UP));
+    return false;
+}
+
+bool Blasted(NEntity* self, NEntity* bomb)
+{
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(self);
+    NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(self);
+    NSpatialComponent* bombSpatial = bomb != nullptr ? GetComponent<NSpatialComponent>(bomb) : nullptr;
+    if (spatial == nullptr || physics == nullptr || bombSpatial == nullptr)
+        return false;
+    // A unit mass: the impulse is the change of velocity.
+    spatial->GetCurrent().mVelocity +=
+        BrackwinPlayer::BlastImpulse(spatial->GetCurrent().mPosition, bombSpatial->GetCurrent().mPosition);
+    physics->ClearGrounded();
+    return false;
+}
+
+NEntity* CreateBrackwinPlayer()
+{
+    return new BrackwinPlayer();
+}
+} // namespace
+
+Vec3 BrackwinPlayer::RelaunchPosition(const Vec3& radarPosition)
+{
+    // Half a turn about the table's vertical axis: the opposite pocket.
+    return Vec3(-radarPosition.x, -radarPosition.y, radarPosition.z + kRelaunchRise);
+}
+
+Vec3 BrackwinPlayer::RelaunchVelocity(const Vec3& radarPosition, float movementSpeed, float jumpUp)
+{
+    const float sx = AbsF(radarPosition.x) > 1.0f ? SignF(radarPosition.x) : 0.0f;
+    const float sy = AbsF(radarPosition.y) > 1.0f ? SignF(radarPosition.y) : 0.0f;
+    Vec3 direction;
+    Vec3Normalize(Vec3(sx, sy, radarPosition.z), direction);
+    return Vec3(direction.x * movementSpeed, direction.y * movementSpeed, jumpUp);
+}
+
+Vec3 BrackwinPlayer::BlastImpulse(const Vec3& ball, const Vec3& bomb)
+{
+    const Vec3 d = ball - bomb;
+    const float factor = 2.0f * Clamp01((Vec3Length(d) - 3.0f) / 12.0f) + 1.0f;
+    Vec3 direction;
+    Vec3Normalize(d, direction);
+    return direction * factor;
+}
+
+float BrackwinPlayer::BumpVolume(float a)
+{
+    return Clamp01((a + 5.0f) / -15.0f);
+}
+
+float BrackwinPlayer::InstructionAlpha(float timer)
+{
+    if (timer <= 1.0f)
+        return 0.0f;
+    if (timer < 2.0f)
+        return Clamp01(timer - 1.0f);
+    if (timer > 7.0f)
+        return Clamp01(8.0f - timer);
+    return 1.0f;
+}
+
+float BrackwinPlayer::InstructionTop(float alpha)
+{
+    const float h = (1.0f - alpha) / 2.0f;
+    const float h3 = h * h * h;
+    return 32.0f + 80.0f * 2.0f * (6.0f * h3 * h * h - 15.0f * h3 * h + 10.0f * h3);
+}
+
+NString BrackwinPlayer::StrikesLine(int32_t strikes, const NString& label, const NString& emptyMark,
+                                    const NString& filledMark)
+{
+    NString line = label;
+    line += " ";
+    const int32_t filled = strikes < kStrikeMarks ? (strikes > 0 ? strikes : 0) : kStrikeMarks;
+    for (int32_t i = 0; i < filled; ++i)
+        line += filledMark;
+    for (int32_t i = filled; i < kStrikeMarks; ++i)
+        line += emptyMark;
+    return line;
+}
+
+void BrackwinPlayer::OnSpawned()
+{
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(this);
+    NShadowComponent* shadow = GetComponent<NShadowComponent>(this);
+    PocketableComponent* pocketable = GetComponent<PocketableComponent>(this);
+    VolatileComponent* blastable = GetComponent<VolatileComponent>(this);
+    // The definition is outside input: without these blocks there is no ball to roll.
+    if (!spatial || !shadow || !pocketable || !blastable)
+    {
+        WriteLogLine("BrackwinPlayer: no ball set up, its definition lacks a Spatial, Shadow, Pocketable or "
+                     "Volatile block");
+        return;
+    }
+    if (NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(this))
+    {
+        physics->mJumpCallbacks.Add(&PlayJumpSound);
+        physics->mHitWallCallbacks.Add(&PlayBump);
+        physics->mCanWallHugQueries.Add(&NeverWallHugs);
+        physics->mCanLandQueries.Add(&LandsUnlessOnToy);
+        physics->StickyWalkingScalar = kStickyWalkingScalar;
+        physics->bStickyWalking = false;
+    }
+
+    if (NCameraComponent* camera = GetComponent<NCameraComponent>(this))
+        camera->SetCamera(NBaseGame::GetInstance() != nullptr ? NBaseGame::GetInstance()->GetCamera() : nullptr);
+
+    spatial->GetCurrent().mPosition = StartPosition();
+    spatial->GetCurrent().mVelocity = StartVelocity();
+    spatial->SnapToCurrent();
+
+    // The shadow traces the ground with the small "Trace" sphere.
+    shadow->mPrimitiveName = Key("Trace");
+    shadow->mRenderItemName = Key("Shadow Mesh");
+    shadow->mSize = kShadowSize;
+
+    pocketable->GetCallbacks().Add(&Relaunch);
+    blastable->GetCallbacks().Add(&Blasted);
+
+    mStrikes = 0;
+    mInstructionIndex = 0;
+    mInstructionTimer = 0.0f;
+}
+
+void BrackwinPlayer::Tick(float /*dt*/, uint8_t mask)
+{
+    if (!(mask & kFixedStepGroup))
+        return;
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(this);
+    if (spatial == nullptr || spatial->GetCurrent().mPosition.z >= kFallLimit)
+        return;
+    spatial->GetCurrent().mPosition = StartPosition();
+    spatial->GetCurrent().mVelocity = StartVelocity();
+    spatial->SnapToCurrent();
+    ++mStrikes;
+    NBaseGame* app = NBaseGame::GetInstance();
+    if (app != nullptr)
+        NAudioMgr::GetInstance()->PlaySoundEx(Key("Quiler"), app->GetSFXBusId(), false, 0.0f, 0.8f, 0.0f, 0.0f);
+    PlaySoundAt(Key("Whoosh"), 1.0f, spatial->GetCurrent().mPosition);
+}
+
+void BrackwinPlayer::LateTick(float dt, uint8_t mask)
+{
+    if (!(mask & kLateGroup) || mInstructionIndex >= kInstructionCount)
+        return;
+    mInstructionTimer += dt;
+    if (mInstructionTimer > 8.0f)
+    {
+        ++mInstructionIndex;
+        mInstructionTimer = 0.0f;
+    }
+}
+
+void RegisterBrackwinPlayerClass()
+{
+    gGameEntityRegistry.Set(NHashedString::FromText("BrackwinPlayer"), &CreateBrackwinPlayer);
+}

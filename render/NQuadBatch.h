@@ -1,0 +1,39 @@
+#pragma once
+// The vertex batch fonts and glyph sets draw their quads from: four streams
+// (position x, y, z; texture coordinates 0 and 1; colour as red, green, blue,
+// alpha bytes) of four vertices per quad (top-left, top-right, bottom-left,
+// bottom-right), and a fixed index buffer of six indices per quad
+// (4q, 4q+2, 4q+1, 4q+1, 4q+2, 4q+3). The batch is the mesh's vertex and
+// index buffer; it is filled through a mapping once per draw and drawn with
+// one indexed call. Main thread only.
+
+#include <cstdint>
+
+class NMesh;
+class NRenderer;
+
+// The mapped streams of a batch while it is filled.
+struct NQuadBatchStreams
+{
+    float* mPositions = nullptr;  // 3 per vertex
+    float* mTexCoords0 = nullptr; // 2 per vertex
+    float* mTexCoords1 = nullptr; // 2 per vertex
+    uint8_t* mColors = nullptr;   // 4 per vertex
+
+    // Writes the four vertices of quad q: positions from the top-left corner
+    // (x0, y0) to the bottom-right (x1, y1) at z 0, texture rectangles, and a
+    // colour for the top and one for the bottom corners (red lowest byte).
+    void WriteQuad(uint32_t q, float x0, float y0, float x1, float y1, const float uv0[4], const float uv1[4],
+                   uint32_t topColor, uint32_t bottomColor);
+};
+
+// Gives mesh a batch of quadCount quads (nothing when it has buffers);
+// dynamic marks the streams as rewritten often.
+void CreateQuadBatch(NMesh& mesh, uint32_t quadCount, bool dynamic);
+void ReleaseQuadBatch(NMesh& mesh);
+// Maps the four streams for writing; false (with nothing left mapped) when
+// the mesh has no batch or a stream cannot be mapped.
+bool MapQuadBatch(NRenderer& renderer, NMesh& mesh, NQuadBatchStreams& out);
+void UnmapQuadBatch(NRenderer& renderer, NMesh& mesh);
+// Draws the first vertexCount / 4 quads as triangles; nothing for none.
+void DrawQuadBatch(NRenderer& renderer, NMesh& mesh, uint32_t vertexCount);

@@ -1,0 +1,183 @@
+#include "tests/ui/MenuTestSupport.h"
+
+#include "core/TextFormat.h"
+#include "ui/NMenuSlider.h"
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+// With the test font a track is 8 glyphs of 10 units (80 wide at scale 1) and
+// the knob one glyph: the knob centre runs from 5 to 75, 70 units for the range.
+class MenuSliderTest : public MenuTest
+{
+protected:
+    void SetUp() override
+    {
+        MenuTest::SetUp();
+        // Made after the fixture's game: an item asks the game for its group.
+        mSlider = std::make_unique<NMenuSlider>();
+        mSlider->Place(100.0f, 300.0f, 4, &mFont, 1.0f);
+    }
+
+    // The knob's position along its run, 0..1.
+    float Position() const { return (mSlider->mKnobX - 5.0f) / 70.0f; }
+
+    void TearDown() override
+    {
+        mSlider.reset();
+        MenuTest::TearDown();
+    }
+
+    std::unique_ptr<NMenuSlider> mSlider;
+};
+
+TEST_F(MenuSliderTest, TheTrackIsEightGlyphsAndTheKnobOne)
+{
+    EXPECT_EQ(mSlider->mTrackText.CountChars(-1), 8);
+    EXPECT_EQ(mSlider->mWidth, 80.0f);
+    EXPECT_EQ(mSlider->GetKnobWidth(), 10.0f);
+    EXPECT_EQ(mSlider->mClickKind, NMenuItem::kClickSlider);
+    EXPECT_TRUE(mSlider->IsHorizontalValue());
+}
+
+TEST_F(MenuSliderTest, OneStepIsFivePercentOfTheTrack)
+{
+    mSlider->SetValue(0.5f);
+    EXPECT_FLOAT_EQ(mSlider->mKnobX, 40.0f);
+    mSlider->Step(1);
+    EXPECT_FLOAT_EQ(mSlider->mKnobX, 44.0f);
+    EXPECT_FLOAT_EQ(mSlider->mKnobTarget, mSlider->mKnobX) << "a step ends like a drag";
+    mSlider->Step(-1);
+    mSlider->Step(-1);
+    EXPECT_FLOAT_EQ(mSlider->mKnobX, 36.0f);
+    for (int i = 0; i < 30; ++i)
+        mSlider->Step(-1);
+    EXPECT_FLOAT_EQ(mSlider->mKnobX, 5.0f) << "held at the end of the track";
+    EXPECT_FLOAT_EQ(mSlider->GetValue(), 0.0f);
+}
+
+TEST_F(MenuSliderTest, SnapPointsCatchOnlyWhatLiesAheadOfTheStep)
+{
+    mSlider->AddSnapPoint(0.5f);
+    // A step moves the knob by 4 / 70 of its run.
+    struct Case
+    {
+        float from;
+        int32_t step;
+        float expected;
+    };
+    const Case cases[] = {
+        {0.44f, 1, 0.5f},                  // lands at 0.4971, 0.5 just ahead: caught
+        {0.45f, 1, 0.45f + 4.0f / 70.0f},  // lands at 0.5071, 0.5 passed
+        {0.56f, -1, 0.5f},                 // lands at 0.5029 going down: caught
+        {0.55f, -1, 0.55f - 4.0f / 70.0f}, // lands at 0.4929, passed
+        {0.40f, 1, 0.40f + 4.0f / 70.0f},  // lands at 0.4571, too far to catch
+    };
+    for (const Case& c : cases)
+    {
+        mSlider->SetValue(c.from);
+        mSlider->Step(c.step);
+        EXPECT_NEAR(Position(), c.expected, 1e-5f) << c.from << " " << c.step;
+    }
+}
+
+TEST_F(MenuSliderTest, AnExponentOfTwoGivesAQuarterAtTheMiddle)
+{
+    mSlider->mMin = 0.0f;
+    mSlider->mMax = 8.0f;
+    mSlider->mExponent = 2.0f;
+    mSlider->mKnobTarget = 40.0f;
+    mSlider->UpdateKnob(NMenuSlider::kNoHint);
+    EXPECT_FLOAT_EQ(mSlider->GetValue(), 2.0f);
+    mSlider->SetValue(2.0f);
+    EXPECT_FLOAT_EQ(mSlider->mKnobX, 40.0f);
+    mSlider->AddSnapPoint(2.0f);
+    EXPECT_FLOAT_EQ(mSlider->mSnapPoints[0], 0.5f);
+}
+
+TEST_F(MenuSliderTest, DragAndPointAtMoveTheKnobWithoutSnappingBack)
+{
+    mSlider->SetValue(0.0f);
+    mSlider->PointAt(mSlider->mLeft + 40.0f);
+    EXPECT_FLOAT_EQ(mSlider->mKnobX, 40.0f);
+    mSlider->Drag(10.0f);
+    EXPECT_FLOAT_EQ(mSlider->mKnobX, 50.0f);
+    mSlider->Drag(100.0f);
+    EXPECT_FLOAT_EQ(mSlider->mKnobX, 75.0f);
+    EXPECT_FLOAT_EQ(mSlider->mKnobTarget, 150.0f) << "the target runs on until the drag ends";
+    mSlider->EndDrag();
+    EXPECT_FLOAT_EQ(mSlider->mKnobTarget, 75.0f);
+}
+
+TEST_F(MenuSliderTest, LeftAndRightOnASliderStepItInsteadOfMoving)
+{
+    auto* menu = new TracingMenu("M", nullptr);
+    menu->AddItem(new NMenuItem(NString("a"), 400.0f, 300.0f, 0, &mFont, 1.0f, gNullNameId));
+    auto* slider = new NMenuSlider();
+    slider->Place(600.0f, 300.0f, 4, &mFont, 1.0f);
+    slider->SetValue(0.5f);
+    menu->AddItem(slider);
+    Menus().OpenMenu(menu);
+    Settle();
+    Press("NavRight");
+    ASSERT_EQ(SelectedIndex(), 1);
+    Press("NavRight");
+    EXPECT_EQ(SelectedIndex(), 1);
+    EXPECT_FLOAT_EQ(slider->mKnobX, 44.0f);
+}
+
+class ConfigSliderTest : public MenuTest
+{
+protected:
+    NHashedString Audio() const { return NHashedString::FromText("Audio"); }
+    NHashedString Volume() const { return NHashedString::FromText("Volume"); }
+};
+
+TEST_F(ConfigSliderTest, CreatingTheWidgetDoesNotWriteTheVariable)
+{
+    NConfigVar& volume = NConfigVarMgr::GetInstance().GetVar(Audio(), Volume());
+    volume.mStep.mFloat = 0.05f;
+    volume.mMinimum.mFloat = 0.0f;
+    volume.mMaximum.mFloat = 1.0f;
+    volume.mValue.mFloat = 0.333f;
+    static int writes = 0;
+    writes = 0;
+    volume.mCallback = [] { ++writes; };
+
+    NMenu menu;
+    NMenuConfigSlider* slider = CreateMenuWidget(menu, 300.0f, 400.0f, 1.0f, 1.0f, 1.0f, Audio(), Volume(),
+                                                 NString("Volume"), NString("Loud\\nor soft"), nullptr, "%.2f", "%.3f");
+    EXPECT_EQ(writes, 0);
+    EXPECT_TRUE(NConfigVarMgr::GetInstance().GetVar(Audio(), Volume()).mHasRange);
+    ASSERT_EQ(menu.GetItemCount(), 3);
+    EXPECT_EQ(menu.GetItem(2), slider);
+    EXPECT_EQ(slider->mLabelItem->mText, "Volume");
+    EXPECT_EQ(slider->mLabelItem->mAnchorX, 284.0f);
+    EXPECT_EQ(slider->mLabelItem->mAlignment, 5);
+    EXPECT_EQ(slider->mValueItem->mAnchorX, 300.0f + 448.0f + 16.0f) << "the track is 56 x 8 units at scale 1";
+    EXPECT_EQ(slider->mValueItem->mText, "0.33");
+    EXPECT_EQ(slider->mHelpText, "Loud\nor soft");
+    EXPECT_FLOAT_EQ(slider->mStep, 0.05f);
+    ASSERT_EQ(slider->mSnapPoints.GetCount(), 1u);
+    EXPECT_FLOAT_EQ(slider->mSnapPoints[0], 0.7f) << "at the default";
+
+    slider->Step(1);
+    EXPECT_EQ(writes, 1);
+    EXPECT_NEAR(EngineSettings::GetFloat("Audio", "Volume"), slider->GetValue(), 0.001f);
+    EXPECT_EQ(slider->mValueItem->mText.GetText(), std::string(FormatTempString("%.2f", slider->GetValue())));
+}
+
+TEST_F(ConfigSliderTest, ASettingWithoutARangeGivesASliderThatCannotMove)
+{
+    NMenu menu;
+    NMenuConfigSlider* slider = CreateMenuWidget(menu, 300.0f, 400.0f, 1.0f, 1.0f, 1.0f, gNullNameId,
+                                                 NHashedString::FromText("FOV"), NString("Field of view"), NString(),
+                                                 nullptr, "%.0f", "%.0f");
+    EXPECT_FALSE(slider->IsSelectable());
+    EXPECT_EQ(slider->mValueItem->mText, "75");
+    slider->Step(1);
+    EXPECT_EQ(EngineSettings::GetFloat(nullptr, "FOV"), 75.0f) << "no nan is stored";
+}
+} // namespace

@@ -1,0 +1,24 @@
+#pragma once
+// The game's pictures for the data build (texgen): cloth and wood, the table
+// overlay, the sky in the UV sphere's layout, cloud and fire puffs, the blob
+// shadow, the ball, the toys and the battery. Recipe kinds and their numbers:
+//   grain     r g b amount   a colour varied by smooth noise of that amplitude
+//   wood      r g b          a colour in bands of grain along the width
+//   overlay                  the table's markings over clear cloth (alpha 1)
+//   sky                      zenith blue at the top row, haze at the middle, ground below
+//   puff      r g b          a soft noisy round puff on clear
+//   blob                     a black round shadow fading to its edge
+//   ball      r g b          white with a coloured band round the middle
+//   badge     r g b          a coloured disc with a highlight and a dark outline
+//   bars      count r g b    a battery showing count of four bars
+//   streak    r g b          vertical streaks of light
+// Deterministic: the same recipe always gives the same pixels.
+
+#include "tools/TextureSynth.h"
+
+#include <string>
+
+// The count of numbers a game kind takes, or -1 when the kind is not one.
+int GameTextureNumbers(const std::string& kind);
+// Draws a recipe of a game kind into image (already sized, cleared).
+void SynthesizeGameTexture(const NTextureRecipe& recipe, NSynthImage& image);

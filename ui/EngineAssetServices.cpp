@@ -1,0 +1,263 @@
+#include "ui/EngineAssetServices.h"
+
+#include "app/NBaseGame.h"
+#include "app/NConsole.h"
+#include "core/NColor.h"
+#include "render/NFont.h"
+#include "render/NDefaultHUDMaterial.h"
+#include "render/NGlyphAliasMap.h"
+#include "render/NMaterial.h"
+#include "render/NRenderGroup.h"
+#include "render/NRenderer.h"
+#include "render/NXboxGlyphs.h"
+#include "ui/NConsoleBackdrop.h"
+#include "ui/NGenGlyphs.h"
+#include "ui/NPSGlyphs.h"
+#include "ui/NUIGlyphs.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+NEngineAssetMaterials gMaterials;
+
+NHashedString Name(const char* text)
+{
+    return NHashedString::FromText(text);
+}
+
+uint32_t Pack(const uint8_t rgba[4])
+{
+    return PackRGBA(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
+
+template <class T>
+NGlyphSet* Make()
+{
+    return new T();
+}
+
+using GroupGetter = NHashedString (NBaseGame::*)() const;
+
+struct GlyphSetRow
+{
+    NGlyphSet* (*mMake)();
+    bool mMenuMaterial;
+    GroupGetter mGroup;
+    const char* mFamily;
+    const char* mUsage;
+};
+
+// In creation order, which is the order of NEngineAssets::mGlyphSets.
+const GlyphSetRow kGlyphSetRows[NEngineAssets::kGlyphSetCount] = {
+    {&Make<NXboxGlyphs>, false, &NBaseGame::GetHUDGlyphGroupId, "xbox", "xbox_hud"},
+    {&Make<NXboxGlyphs>, true, &NBaseGame::GetMenuGlyphGroupId, "xbox", "xbox_menu"},
+    {&Make<NXboxGlyphs>, false, &NBaseGame::GetConsoleGlyphGroupId, "xbox", "xbox_console"},
+    {&Make<NPSGlyphs>, false, &NBaseGame::GetHUDGlyphGroupId, "ps", "ps_hud"},
+    {&Make<NPSGlyphs>, true, &NBaseGame::GetMenuGlyphGroupId, "ps", "ps_menu"},
+    {&Make<NPSGlyphs>, false, &NBaseGame::GetConsoleGlyphGroupId, "ps", "ps_console"},
+    {&Make<NGenGlyphs>, false, &NBaseGame::GetHUDGlyphGroupId, "gen", "gen_hud"},
+    {&Make<NGenGlyphs>, true, &NBaseGame::GetMenuGlyphGroupId, "gen", "gen_menu"},
+    {&Make<NGenGlyphs>, false, &NBaseGame::GetConsoleGlyphGroupId, "gen", "gen_console"},
+    {&Make<NUIGlyphs>, true, &NBaseGame::GetMenuGlyphGroupId, "ui", "ui_menu"},
+};
+
+// The controller families a font resolves images of, with their usage's suffix.
+const char* const kFontFamilies[3] = {"xbox", "gen", "ps"};
+
+// Into the group when the render path made it; otherwise it is never drawn.
+void AddToGroup(NHashedString groupId, NRenderableInterface* renderable)
+{
+    if (NRenderGroup* group = NRenderer::GetInstance()->FindRenderGroup(groupId))
+        group->Add(renderable);
+}
+
+NMaterialInterface* MakeMaterial(NMaterialInterface* (*make)(NShaderParamSource*), NShaderParamSource* source)
+{
+    return make ? make(source) : nullptr;
+}
+
+NFont* MakeFont(NHashedString groupId, const char* usageSuffix)
+{
+    auto* font = new NDefaultFont();
+    font->mMaterial = MakeMaterial(gMaterials.mHUD, font);
+    AddToGroup(groupId, font);
+    for (const char* family : kFontFamilies)
+    {
+        char usage[32];
+        snprintf(usage, sizeof(usage), "%s_%s", family, usageSuffix);
+        font->SetGlyphUsage(Name(family), Name(usage));
+    }
+    return font;
+}
+
+void PreLoadEngineAssets()
+{
+    NBaseGame* app = NBaseGame::GetInstance();
+    NEngineAssets& assets = app->GetEngineAssets();
+    NGlyphAliasMap* registry = NGlyphAliasMap::GetInstance();
+    for (int i = 0; i < NEngineAssets::kGlyphSetCount; ++i)
+    {
+        const GlyphSetRow& row = kGlyphSetRows[i];
+        NGlyphSet* set = row.mMake();
+        set->mMaterial = MakeMaterial(row.mMenuMaterial ? gMaterials.mGlyphMenu : gMaterials.mGlyph, set);
+        AddToGroup((app->*row.mGroup)(), set);
+        registry->Register(Name(row.mFamily), Name(row.mUsage), set);
+        assets.mGlyphSets[i] = set;
+    }
+}
+
+void LoadEngineAssets()
+{
+    NBaseGame* app = NBaseGame::GetInstance();
+    NEngineAssets& assets = app->GetEngineAssets();
+    assets.mHUDFont = MakeFont(app->GetHUDGroupId(), "hud");
+    assets.mMenuFont = MakeFont(app->GetMenuGroupId(), "menu");
+    auto* backdrop = new NConsoleBackdrop();
+    backdrop->mMaterial = gMaterials.mConsoleBackdrop ? gMaterials.mConsoleBackdrop() : nullptr;
+    AddToGroup(app->GetConsoleBackdropGroupId(), backdrop);
+    // The console shows it while it is open.
+    backdrop->SetVisible(false);
+    assets.mConsoleBackdrop = backdrop;
+    assets.mConsoleFont = MakeFont(app->GetConsoleGroupId(), "console");
+}
+
+template <class T>
+void Release(T*& object)
+{
+    if (!object)
+        return;
+    NRenderer::GetInstance()->RemoveFromAllRenderGroups(object);
+    delete object->mMaterial;
+    delete object;
+    object = nullptr;
+}
+
+void ReleaseEngineAssets()
+{
+    NEngineAssets& assets = NBaseGame::GetInstance()->GetEngineAssets();
+    Release(assets.mHUDFont);
+    Release(assets.mMenuFont);
+    for (NGlyphSet*& set : assets.mGlyphSets)
+        Release(set);
+    Release(assets.mConsoleFont);
+    if (NConsoleBackdrop* backdrop = assets.mConsoleBackdrop)
+    {
+        // Its buffers live as long as it does: its owner releases them.
+        NRenderer::GetInstance()->ReleaseMeshBuffers(*backdrop);
+        Release(assets.mConsoleBackdrop);
+    }
+}
+
+void DrawOverlayText(int line, const char* text, const uint8_t rgba[4])
+{
+    NFont* font = NBaseGame::GetInstance()->GetDefaultFont();
+    if (!font || !text)
+        return;
+    const uint32_t colour = Pack(rgba);
+    font->DrawTextShadowed(text, int32_t(strlen(text)), 8.0f, 8.0f + float(line) * font->GetLineHeight(), 1.0f, 1.0f,
+                           colour, colour, false, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, PackRGBA(0, 0, 0, 255));
+}
+
+void SetGlyphSetAlias(NHashedString glyphSet)
+{
+    NGlyphAliasMap* registry = NGlyphAliasMap::GetInstance();
+    for (const char* family : kFontFamilies)
+    {
+        if (glyphSet == gNullNameId)
+            registry->RemoveAlias(Name(family));
+        else
+            registry->SetAlias(Name(family), glyphSet);
+    }
+}
+
+// Images of a controller family show the buttons of the pad in use.
+void ResolveFamilyByInput(NHashedString& family)
+{
+    const NAppServices& services = NBaseGame::GetInstance()->GetServices();
+    if (services.resolveGlyphSetFamily)
+        services.resolveGlyphSetFamily(family);
+}
+
+// The console queues its text in the console font; its texts are plain
+// zero-terminated lines of its own buffers.
+class ConsoleView : public NConsoleView
+{
+public:
+    explicit ConsoleView(NBaseGame& app) : mApp(app) {}
+
+    bool HasFont() const override { return mApp.GetConsoleFont() != nullptr; }
+    float GetLineHeight() const override { return mApp.GetConsoleFont()->GetLineHeight(); }
+    void MeasureText(const char* text, float& width, float& height) const override
+    {
+        mApp.GetConsoleFont()->MeasureText(text, int32_t(strlen(text)), width, height);
+    }
+    void DrawText(const char* text, float x, float y, const uint8_t rgba[4]) override
+    {
+        const uint32_t colour = Pack(rgba);
+        mApp.GetConsoleFont()->DrawText(text, int32_t(strlen(text)), x, y, 1.0f, 1.0f, colour, colour);
+    }
+    void DrawTextShadowed(const char* text, float x, float y, const uint8_t rgba[4], float shadowX, float shadowY,
+                          const uint8_t shadowRgba[4]) override
+    {
+        const uint32_t colour = Pack(rgba);
+        mApp.GetConsoleFont()->DrawTextShadowed(text, int32_t(strlen(text)), x, y, 1.0f, 1.0f, colour, colour, false,
+                                                0.0f, 0.0f, 0.0f, 1.0f, shadowX, shadowY, Pack(shadowRgba));
+    }
+    void SetBackdropVisible(bool visible) override
+    {
+        if (NConsoleBackdrop* backdrop = mApp.GetEngineAssets().mConsoleBackdrop)
+            backdrop->SetVisible(visible);
+    }
+    void SetBackdropTransform(const NMatrix& transform) override
+    {
+        if (NConsoleBackdrop* backdrop = mApp.GetEngineAssets().mConsoleBackdrop)
+            backdrop->mMatrix = transform;
+    }
+
+private:
+    NBaseGame& mApp;
+};
+
+void SetEntries(NAppServices& services, bool installed)
+{
+    services.preLoadEngineAssets = installed ? &PreLoadEngineAssets : nullptr;
+    services.loadEngineAssets = installed ? &LoadEngineAssets : nullptr;
+    services.releaseEngineAssets = installed ? &ReleaseEngineAssets : nullptr;
+    services.drawOverlayText = installed ? &DrawOverlayText : nullptr;
+    services.setGlyphSetAlias = installed ? &SetGlyphSetAlias : nullptr;
+    NGlyphAliasMap::SetFamilyResolver(installed ? &ResolveFamilyByInput : nullptr);
+}
+} // namespace
+
+NEngineAssetMaterials GetEngineAssetMaterials()
+{
+    NEngineAssetMaterials materials;
+    materials.mGlyph = [](NShaderParamSource* source) -> NMaterialInterface* {
+        return CreateDefaultGlyphMaterial(source);
+    };
+    materials.mGlyphMenu = [](NShaderParamSource* source) -> NMaterialInterface* {
+        return CreateDefaultGlyphMenuMaterial(source);
+    };
+    materials.mHUD = [](NShaderParamSource* source) -> NMaterialInterface* { return CreateDefaultHUDMaterial(source); };
+    materials.mConsoleBackdrop = []() -> NMaterialInterface* { return new NConsoleBackdropMaterial(0); };
+    return materials;
+}
+
+NEngineAssetServices::NEngineAssetServices(NBaseGame& app, NConsole* console, const NEngineAssetMaterials& materials)
+    : mApp(app), mConsole(console), mView(std::make_unique<ConsoleView>(app))
+{
+    gMaterials = materials;
+    SetEntries(app.GetServices(), true);
+    if (mConsole)
+        mConsole->SetView(mView.get());
+}
+
+NEngineAssetServices::~NEngineAssetServices()
+{
+    if (mConsole)
+        mConsole->SetView(nullptr);
+    SetEntries(mApp.GetServices(), false);
+    gMaterials = NEngineAssetMaterials();
+}

@@ -1,0 +1,9 @@
+#include "ui/NGenGlyphs.h"
+
+#include "render/NXboxGlyphs.h"
+
+NGenGlyphs::NGenGlyphs()
+{
+    SetTexture("gen_dxt5.dds", NHashedString::FromText("GEN_BUTTONS_GLYPHS"));
+    AddControllerGlyphs(*this, true);
+}

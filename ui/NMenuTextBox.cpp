@@ -1,0 +1,145 @@
+#include "ui/NMenuTextBox.h"
+
+#include "app/NBaseGame.h"
+#include "core/MathUtil.h"
+#include "core/NTimer.h"
+#include "ui/NMenu.h"
+#include "ui/NMenuFont.h"
+
+#include <numbers>
+
+namespace
+{
+const NString kOpen("[ ");
+const NString kClose(" ]");
+const NString kCursor("_");
+const NString kNoCursor(" ");
+
+float Measure(NMenuFont* font, const NString& text, float scale, float* height = nullptr)
+{
+    float width = 0.0f;
+    float h = 0.0f;
+    font->MeasureText(text, scale, scale, width, h);
+    if (height)
+        *height = h;
+    return width;
+}
+
+bool IsConsoleShown(NBaseGame& game)
+{
+    const NAppServices& services = game.GetServices();
+    return services.consoleIsOpen && services.consoleIsOpen();
+}
+} // namespace
+
+NMenuTextBox::~NMenuTextBox()
+{
+    if (NBaseGame* game = NBaseGame::GetInstance())
+        game->RemoveTextInputListener(&mBuffer);
+}
+
+void NMenuTextBox::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
+{
+    NMenuItem::HandleInput(message, pointer);
+    switch (message)
+    {
+    case kMenuAccept:
+        SetText(NString(mText));
+        if (mOwner)
+            mOwner->HandleInput(kMenuReleaseActive, nullptr);
+        break;
+    case kMenuCancel:
+        SetText(NString(mCommitted));
+        if (mOwner)
+            mOwner->HandleInput(kMenuReleaseActive, nullptr);
+        break;
+    case kMenuFrame:
+    {
+        NBaseGame* game = NBaseGame::GetInstance();
+        if (game && game->IsMenuBlocking() && !IsConsoleShown(*game) && mBuffer.HandleKeys())
+            ShowBufferText();
+        break;
+    }
+    case kMenuItemActivated:
+        ShowBufferText();
+        break;
+    default:
+        break;
+    }
+}
+
+void NMenuTextBox::ShowBufferText()
+{
+    NMenuItem::SetText(mBuffer.GetText());
+}
+
+void NMenuTextBox::SetText(const NString& text)
+{
+    mBuffer.SetText(text);
+    mCommitted = mBuffer.GetText();
+    mText = mCommitted;
+    UpdateLayout();
+}
+
+void NMenuTextBox::SetActive(bool active)
+{
+    mIsActive = active;
+    if (NBaseGame* game = NBaseGame::GetInstance())
+    {
+        game->RemoveTextInputListener(&mBuffer);
+        if (active)
+            game->PushTextInputListener(&mBuffer);
+    }
+    UpdateLayout();
+}
+
+NString NMenuTextBox::GetDisplayText() const
+{
+    if (mText.IsEmpty() && !mIsActive)
+        return mPlaceholder;
+    return mText;
+}
+
+void NMenuTextBox::UpdateLayout()
+{
+    UpdateSize();
+    if (mWidth > mMaxWidth && mWidth > 0.0f)
+    {
+        mTextScale *= mMaxWidth / mWidth;
+        UpdateSize();
+    }
+    PlaceBox(mAnchorX, mAnchorY, mWidth, mHeight, mAlignment, mLeft, mTop);
+}
+
+void NMenuTextBox::MeasureContent(float& width, float& height, float scale)
+{
+    if (!mFont)
+        return;
+    float textHeight = 0.0f;
+    const float textWidth = Measure(mFont, GetDisplayText(), scale, &textHeight);
+    width = Measure(mFont, kOpen, scale) + Measure(mFont, kClose, scale) + textWidth;
+    if (mIsActive)
+        width += Measure(mFont, kCursor, scale);
+    height = textHeight;
+}
+
+void NMenuTextBox::Draw(NColor32 color, NColor32 second, bool flag)
+{
+    if (!mFont)
+        return;
+    const NColor32 shadow(0, 0, 0, 255);
+    float x = mLeft;
+    auto piece = [&](const NString& text) {
+        mFont->DrawTextShadowed(text, x, mTop, mTextScale, mTextScale, color, second, flag, 2.0f, 2.0f, shadow);
+        x += Measure(mFont, text, mTextScale);
+    };
+    piece(kOpen);
+    piece(GetDisplayText());
+    if (mIsActive)
+    {
+        // Shown at once after an edit, then blinking with a period of 2 pi / 8 s.
+        const float since = static_cast<float>(gTimer.GetElapsed()) - mBuffer.GetLastEditTime();
+        piece(TableSin(since * 8.0f + std::numbers::pi_v<float> * 0.5f) > 0.0f ? kCursor : kNoCursor);
+    }
+    piece(kClose);
+}

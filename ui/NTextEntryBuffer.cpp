@@ -1,0 +1,243 @@
+#include "ui/NTextEntryBuffer.h"
+
+#include "app/NAppPlatform.h"
+#include "app/NBaseGame.h"
+#include "core/NArray.h"
+#include "core/NTimer.h"
+#include "input/NInputHandler.h"
+
+#include <cstring>
+
+namespace
+{
+// Key codes (SDL scancodes).
+constexpr int32_t kKeyC = 6;
+constexpr int32_t kKeyV = 25;
+constexpr int32_t kKeyReturn = 40;
+constexpr int32_t kKeyEscape = 41;
+constexpr int32_t kKeyBackspace = 42;
+constexpr int32_t kKeyTab = 43;
+constexpr int32_t kKeyGrave = 53;
+constexpr int32_t kKeyHome = 74;
+constexpr int32_t kKeyDelete = 76;
+constexpr int32_t kKeyEnd = 77;
+constexpr int32_t kKeyRight = 79;
+constexpr int32_t kKeyLeft = 80;
+constexpr int32_t kKeyDown = 81;
+constexpr int32_t kKeyUp = 82;
+constexpr int32_t kKeyKeypadEnter = 88;
+constexpr int32_t kKeyLeftCtrl = 224;
+constexpr int32_t kKeyLeftAlt = 226;
+constexpr int32_t kKeyRightCtrl = 228;
+constexpr int32_t kKeyRightAlt = 230;
+
+// Keys that edit or leave the line rather than type.
+bool IsEditingKey(int32_t key)
+{
+    switch (key)
+    {
+    case kKeyGrave:
+    case kKeyBackspace:
+    case kKeyDelete:
+    case kKeyReturn:
+    case kKeyKeypadEnter:
+    case kKeyUp:
+    case kKeyDown:
+    case kKeyLeft:
+    case kKeyRight:
+    case kKeyHome:
+    case kKeyEnd:
+    case kKeyEscape:
+    case kKeyTab:
+        return true;
+    default:
+        return false;
+    }
+}
+
+NString ReadClipboard()
+{
+    NBaseGame* game = NBaseGame::GetInstance();
+    NAppPlatform* platform = game ? game->GetPlatform() : nullptr;
+    return platform ? platform->GetClipboardText() : NString();
+}
+} // namespace
+
+NTextEntryBuffer::NTextEntryBuffer()
+{
+    Allocate();
+}
+
+NTextEntryBuffer::~NTextEntryBuffer()
+{
+    delete[] mChars;
+}
+
+void NTextEntryBuffer::Touch()
+{
+    mLastEditTime = static_cast<float>(gTimer.GetElapsed());
+}
+
+void NTextEntryBuffer::Release()
+{
+    delete[] mChars;
+    mChars = nullptr;
+    mLength = 0;
+    mCursor = 0;
+    Touch();
+}
+
+void NTextEntryBuffer::Allocate()
+{
+    Release();
+    mChars = new char[static_cast<size_t>(mCapacity) + 1]();
+    mLength = 0;
+    Touch();
+}
+
+void NTextEntryBuffer::SetText(const NString& text)
+{
+    if (!mChars)
+        return;
+    memset(mChars, 0, static_cast<size_t>(mCapacity) + 1);
+    const int32_t count = text.GetByteLength() < mCapacity ? text.GetByteLength() : mCapacity;
+    memcpy(mChars, text.GetText(), static_cast<size_t>(count));
+    mCursor = count;
+    mLength = count;
+    Touch();
+}
+
+NString NTextEntryBuffer::GetText() const
+{
+    return mChars ? NString(mChars, mLength) : NString();
+}
+
+bool NTextEntryBuffer::InsertChar(char byte)
+{
+    if (!mChars || mLength >= mCapacity)
+        return false;
+    memmove(mChars + mCursor + 1, mChars + mCursor, static_cast<size_t>(mLength - mCursor));
+    mChars[mCursor] = byte;
+    ++mLength;
+    ++mCursor;
+    mChars[mLength] = '\0';
+    Touch();
+    return true;
+}
+
+bool NTextEntryBuffer::RepeatKey(NInputHandler& input, int32_t key)
+{
+    return input.GetRepeatState().Fire(key, input.IsKeyDown(key), input.IsKeyPressed(key));
+}
+
+bool NTextEntryBuffer::HandleKeys()
+{
+    if (!mChars)
+        return false;
+    NInputHandler& input = *NInputHandler::GetInstance();
+    const bool ctrl = input.IsKeyDown(kKeyLeftCtrl) || input.IsKeyDown(kKeyRightCtrl);
+    const bool alt = input.IsKeyDown(kKeyLeftAlt) || input.IsKeyDown(kKeyRightAlt);
+    bool changed = false;
+
+    if (mCursor < mCapacity && !ctrl && !alt)
+    {
+        bool shift = false;
+        bool capsLock = false;
+        input.GetTypingModifiers(shift, capsLock);
+        const int column = (shift ? 1 : 0) + (capsLock ? 2 : 0);
+        bool typed = false;
+        // Every key is tested so that its repeat state advances; only the
+        // first character of the frame is typed.
+        for (int32_t key = 0; key < 256; ++key)
+        {
+            if (IsEditingKey(key) || !RepeatKey(input, key))
+                continue;
+            const char character = static_cast<char>(input.GetKeyTextEntry(key)[column]);
+            if (character != 0 && !typed && InsertChar(character))
+                typed = true;
+        }
+        changed = typed;
+    }
+
+    if (RepeatKey(input, kKeyBackspace) && mCursor > 0)
+    {
+        memmove(mChars + mCursor - 1, mChars + mCursor, static_cast<size_t>(mLength - mCursor + 1));
+        --mCursor;
+        --mLength;
+        Touch();
+        changed = true;
+    }
+    if (RepeatKey(input, kKeyDelete) && mCursor < mLength)
+    {
+        memmove(mChars + mCursor, mChars + mCursor + 1, static_cast<size_t>(mLength - mCursor));
+        --mLength;
+        Touch();
+        changed = true;
+    }
+    if (RepeatKey(input, kKeyLeft))
+    {
+        mCursor = mCursor > 0 ? mCursor - 1 : 0;
+        Touch();
+    }
+    if (RepeatKey(input, kKeyRight))
+    {
+        mCursor = mCursor < mLength ? mCursor + 1 : mLength;
+        Touch();
+    }
+    if (input.IsKeyPressed(kKeyHome))
+    {
+        mCursor = 0;
+        Touch();
+    }
+    if (input.IsKeyPressed(kKeyEnd))
+    {
+        mCursor = mLength;
+        Touch();
+    }
+    if (ctrl)
+    {
+        if (input.IsKeyPressed(kKeyC))
+        {
+            NBaseGame* game = NBaseGame::GetInstance();
+            if (NAppPlatform* platform = game ? game->GetPlatform() : nullptr)
+                platform->SetClipboardText(GetText());
+            Touch();
+            changed = true;
+        }
+        if (RepeatKey(input, kKeyV))
+        {
+            const bool pasted = Paste() > 0;
+            Touch();
+            return changed || pasted;
+        }
+    }
+    return changed;
+}
+
+int32_t NTextEntryBuffer::Paste()
+{
+    const NString clipboard = ReadClipboard();
+    NArray<NString> lines;
+    NString::Split(clipboard, NString("\n"), lines);
+    for (const NString& line : lines)
+    {
+        const NString trimmed = line.Trim();
+        if (trimmed.IsEmpty())
+            continue;
+        int32_t inserted = 0;
+        const char* bytes = trimmed.GetText();
+        for (int32_t i = 0; i < trimmed.GetByteLength(); ++i)
+        {
+            // The clipboard is outside text: control bytes and the record
+            // marker never enter the line.
+            const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+            if (byte < 0x20 || byte == 0x7F)
+                continue;
+            if (!InsertChar(static_cast<char>(byte)))
+                break;
+            ++inserted;
+        }
+        return inserted;
+    }
+    return 0;
+}

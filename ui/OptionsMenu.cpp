@@ -1,0 +1,89 @@
+#include "ui/OptionsMenu.h"
+
+#include "app/NBaseGame.h"
+#include "ui/NLocMgr.h"
+#include "ui/NMenuFont.h"
+#include "ui/NMenuItem.h"
+#include "ui/NMenuMgr.h"
+#include "ui/StockMenuItems.h"
+
+namespace
+{
+NHashedString Id(const char* text)
+{
+    return NHashedString::FromText(text);
+}
+
+OptionsMenuEntry MenusEntry(const char* key)
+{
+    return OptionsMenuEntry{Id(key), Id("Menus"), Id("OptionsMenu"), Id(key)};
+}
+} // namespace
+
+void OptionsMenu::AddEntries(NArray<OptionsMenuEntry>& entries)
+{
+    for (const char* key : {"Video", "Audio", "Controls"})
+        entries.Add(MenusEntry(key));
+}
+
+void OptionsMenu::BuildItems()
+{
+    NArray<OptionsMenuEntry> entries;
+    AddEntries(entries);
+    entries.Add(MenusEntry("Back"));
+    const float middle = static_cast<float>(entries.GetCount() - 1) / 2.0f;
+    NMenuFont* font = NMenuMgr::GetMenuFont();
+    for (uint32_t i = 0; i < entries.GetCount(); ++i)
+    {
+        const OptionsMenuEntry& entry = entries[i];
+        const NString text = NLocMgr::GetInstance()->GetString(entry.file, entry.section, entry.key);
+        AddItem(new NMenuItem(text, 512.0f, 384.0f + 56.0f * (static_cast<float>(i) - middle), 0, font,
+                              GetMenuTextScale(1.0f), entry.id));
+    }
+    AddUnderlay(80.0f, 64.0f);
+}
+
+void OptionsMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
+{
+    NMenu::HandleInput(message, pointer);
+    if (message == kMenuAccept)
+    {
+        const NMenuItem* selected = GetSelectedItem();
+        OnChoose(selected ? selected->mId : gNullNameId);
+    }
+}
+
+bool OptionsMenu::OnChoose(NHashedString id)
+{
+    NBaseGame* game = NBaseGame::GetInstance();
+    if (!game)
+        return false;
+    using Factory = NMenu* (NBaseGame::*)();
+    static const struct
+    {
+        NHashedString id;
+        Factory factory;
+    } kChoices[] = {
+        {Id("Game"), &NBaseGame::CreateGameOptionsMenu},
+        {Id("Video"), &NBaseGame::CreateVideoMenu},
+        {Id("Audio"), &NBaseGame::CreateAudioMenu},
+        {Id("Controls"), &NBaseGame::CreateControlsMenu},
+        {Id("Accessibility"), &NBaseGame::CreateAccessibilityMenu},
+        {Id("About"), &NBaseGame::CreateAboutMenu},
+        {Id("Language"), &NBaseGame::CreateLanguageMenu},
+    };
+    for (const auto& choice : kChoices)
+    {
+        if (choice.id == id)
+        {
+            NMenuMgr::GetInstance()->OpenMenu((game->*choice.factory)());
+            return true;
+        }
+    }
+    if (id == Id("Back"))
+    {
+        NMenuMgr::GetInstance()->CloseMenu();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,156 @@
+#include "ui/TitleMenu.h"
+
+#include "app/EngineSettings.h"
+#include "app/NBaseGame.h"
+#include "render/NRenderGroup.h"
+#include "render/NRenderable.h"
+#include "render/NRenderer.h"
+#include "ui/ConfirmationMenu.h"
+#include "ui/NCinematic.h"
+#include "ui/NMenuItem.h"
+#include "ui/NMenuMgr.h"
+#include "ui/NMenuQuad.h"
+#include "ui/StockMenuItems.h"
+
+namespace
+{
+const char* const kSection = "TitleMenu";
+} // namespace
+
+TitleMenu::TitleMenu()
+{
+    BuildItems();
+    mIntroTime = kIntroSeconds;
+}
+
+TitleMenu::~TitleMenu()
+{
+    NMenuQuadShape::DestroyMesh(mTitlePicture);
+    mTitlePicture = nullptr;
+}
+
+void TitleMenu::BuildItems()
+{
+    mIntroTime = 0.0f;
+    mTitlePicture = nullptr;
+    NBaseGame* game = NBaseGame::GetInstance();
+    if (game && game->UsesDefaultTitleItems())
+    {
+        mTitlePicture = NMenuQuadShape::MakeMesh(NMenuQuadShape::kFullScreenPositions);
+        const NMenuEnvironment& environment = NMenuMgr::GetEnvironment();
+        mTitlePicture->mMaterial = environment.createTitleMaterial ? environment.createTitleMaterial() : nullptr;
+        mTitlePicture->SetVisible(false);
+        if (NRenderer* renderer = NRenderer::GetExisting())
+        {
+            if (NRenderGroup* group = renderer->FindRenderGroup(game->GetDefaultTitleScreenGroupId()))
+                group->Add(mTitlePicture);
+        }
+    }
+    mExitRequested = false;
+    mCancelLocked = true;
+
+    AddMenuButton(*this, kSection, "NewGame", 512.0f, 520.0f);
+    int32_t placed = 0;
+    for (const char* key : {"Options", "Exit"})
+    {
+        if (EngineSettings::GetBool(nullptr, "DemoMode"))
+            continue;
+        AddMenuButton(*this, kSection, key, 512.0f, 576.0f + 56.0f * static_cast<float>(placed++));
+    }
+    AddUnderlay(80.0f, 64.0f);
+}
+
+bool TitleMenu::OverridesSlide(int32_t direction, int32_t fadeState) const
+{
+    return direction == NMenuMgr::kForward && fadeState == NMenuMgr::kFadingIn && !mForceSlide;
+}
+
+void TitleMenu::ShowPicture(bool shown)
+{
+    if (mTitlePicture)
+        mTitlePicture->SetVisible(shown);
+}
+
+void TitleMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
+{
+    NMenu::HandleInput(message, pointer);
+    NBaseGame* game = NBaseGame::GetInstance();
+    NMenuMgr* manager = NMenuMgr::GetInstance();
+    switch (message)
+    {
+    case kMenuOpened:
+        if (game)
+            game->EnterTitleScreen(0);
+        ShowPicture(true);
+        break;
+    case kMenuClosing:
+    case kMenuCovered:
+        ShowPicture(false);
+        mIntroTime = -1.0f;
+        if (game)
+            game->SetFadeValue(1.0f);
+        break;
+    case kMenuRevealed:
+        ShowPicture(true);
+        if (mExitRequested)
+        {
+            mExitRequested = false;
+            if (game)
+                game->Quit();
+        }
+        break;
+    case kMenuAccept:
+    {
+        const NMenuItem* selected = GetSelectedItem();
+        if (!selected || !game)
+            break;
+        if (selected->mId == MenuCommandId("NewGame"))
+        {
+            game->LeaveGame(false);
+            if (game->StartNewGame())
+                manager->CloseAll(NMenuMgr::kForward);
+        }
+        else if (selected->mId == MenuCommandId("Options"))
+        {
+            manager->OpenMenu(game->CreateOptionsMenu());
+        }
+        else if (selected->mId == MenuCommandId("Exit"))
+        {
+            ConfirmationMenu* confirmation = game->CreateConfirmationMenu(false);
+            if (!confirmation)
+                break;
+            confirmation->SetMessage(GetMenuText(kSection, "ConfirmExit"));
+            confirmation->mUserData = this;
+            confirmation->mOnYes = &TitleMenu::OnConfirmExit;
+            manager->OpenMenu(confirmation);
+        }
+        break;
+    }
+    case kMenuFrame:
+        UpdateIntroFade();
+        break;
+    default:
+        break;
+    }
+}
+
+void TitleMenu::UpdateIntroFade()
+{
+    NBaseGame* game = NBaseGame::GetInstance();
+    if (!game)
+        return;
+    float fade = 1.0f;
+    if (mIntroTime > 0.0f)
+    {
+        mIntroTime -= game->GetClock().mEngineDelta;
+        if (mIntroTime > 0.0f)
+            fade = 1.0f - SmootherStep(mIntroTime / kIntroSeconds);
+    }
+    game->SetFadeValue(fade);
+}
+
+void TitleMenu::OnConfirmExit(void* userData)
+{
+    static_cast<TitleMenu*>(userData)->mExitRequested = true;
+    NMenuMgr::GetInstance()->CloseAll(NMenuMgr::kBack);
+}
