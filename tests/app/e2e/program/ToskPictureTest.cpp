@@ -6,13 +6,19 @@
 // "<frame> <console line>", "<frame> @backbuffer <file>" or
 // "<frame> @text <x> <y> <text>", which draws the text in white in the console
 // font at pixel (x, y) of the chosen resolution and logs the box the font
-// measures for it ("Picture test: text box <x> <y> <width> <height>").
-// Everything else is the program's.
+// measures for it ("Picture test: text box <x> <y> <width> <height>"), or
+// "<frame> @newgame", which starts a new game as the title menu would.
+// Everything else is the program's. Built with VELK_PICTURE_TEST_D3D9 it runs
+// the Marrowby program's body instead, so both builds' pictures compare.
 
 #include "app/NConsoleSystem.h"
 #include "core/NLog.h"
 #include "game/BrackwinApp.h"
+#ifdef VELK_PICTURE_TEST_D3D9
+#include "game/program/MarrowbyProgram.h"
+#else
 #include "game/program/ToskProgram.h"
+#endif
 #include "render/NBmpImage.h"
 #include "render/NFont.h"
 
@@ -116,6 +122,8 @@ public:
                 console->GetCommands().ExecuteConsoleLine(step.mLine.c_str());
             else if (step.mLine.rfind(text, 0) == 0)
                 DrawTestText(GetConsoleFont(), step.mLine.substr(text.size()));
+            else if (step.mLine == "@newgame")
+                StartNewGame();
         }
     }
 
@@ -138,5 +146,9 @@ private:
 
 int main(int argc, char** argv)
 {
+#ifdef VELK_PICTURE_TEST_D3D9
+    return RunMarrowbyProgram(new PictureTestApp(), argc, argv);
+#else
     return RunToskProgram(new PictureTestApp(), argc, argv);
+#endif
 }
