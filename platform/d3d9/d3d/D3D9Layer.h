@@ -51,3 +51,8 @@ void D3D9SimulateDeviceLoss(IDirect3DDevice9* device, int lostChecks);
 // The resources a device holds alive, by pool (D3DPOOL_DEFAULT: what a reset
 // refuses to run over).
 int D3D9CountLiveResources(IDirect3DDevice9* device, D3DPOOL pool);
+
+// The OpenGL buffer behind a buffer of our device (0 for a recording device
+// without OpenGL), for a renderer whose draws still bind it themselves.
+uint32_t D3D9GetOpenGLBuffer(IDirect3DVertexBuffer9* buffer);
+uint32_t D3D9GetOpenGLBuffer(IDirect3DIndexBuffer9* buffer);

@@ -442,3 +442,13 @@ HRESULT D3D9Query::GetData(void* out, DWORD size, DWORD flags)
         *static_cast<BOOL*>(out) = TRUE;
     return S_OK;
 }
+
+uint32_t D3D9GetOpenGLBuffer(IDirect3DVertexBuffer9* buffer)
+{
+    return buffer ? static_cast<D3D9VertexBuffer*>(buffer)->mData.mGLBuffer : 0;
+}
+
+uint32_t D3D9GetOpenGLBuffer(IDirect3DIndexBuffer9* buffer)
+{
+    return buffer ? static_cast<D3D9IndexBuffer*>(buffer)->mData.mGLBuffer : 0;
+}

@@ -4,6 +4,8 @@
 #include "app/NWindow.h"
 #include "core/NLog.h"
 #include "platform/Platform.h"
+#include "platform/d3d9/d3d/D3D9Layer.h"
+#include "render/NGLResource.h"
 #include "platform/d3d9/win32/Win32.h"
 #include "platform/d3d9/win32/Win32Layer.h"
 
@@ -12,6 +14,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -79,6 +82,39 @@ bool WantsVSync()
 {
     return EngineSettings::GetBool("Video", "VSync");
 }
+// A buffer of the renderer on our Direct3D device: one of the two Direct3D
+// buffers, and the OpenGL name behind it that the draws bind.
+class ND3D9Buffer : public NGLBuffer
+{
+public:
+    ND3D9Buffer(IDirect3DVertexBuffer9* vertices, IDirect3DIndexBuffer9* indices, bool dynamic)
+        : NGLBuffer(vertices ? D3D9GetOpenGLBuffer(vertices) : D3D9GetOpenGLBuffer(indices), dynamic),
+          mVertices(vertices), mIndices(indices)
+    {
+    }
+
+    HRESULT Lock(void** out, DWORD flags)
+    {
+        return mVertices ? mVertices->Lock(0, 0, out, flags) : mIndices ? mIndices->Lock(0, 0, out, flags) : E_FAIL;
+    }
+    bool HoldsIndices() const { return mIndices != nullptr; }
+    HRESULT Unlock() { return mVertices ? mVertices->Unlock() : mIndices ? mIndices->Unlock() : E_FAIL; }
+    ULONG Release()
+    {
+        ULONG count = 0;
+        if (mVertices)
+            count = mVertices->Release();
+        if (mIndices)
+            count = mIndices->Release();
+        mVertices = nullptr;
+        mIndices = nullptr;
+        return count;
+    }
+
+private:
+    IDirect3DVertexBuffer9* mVertices = nullptr;
+    IDirect3DIndexBuffer9* mIndices = nullptr;
+};
 } // namespace
 
 ND3D9Device::~ND3D9Device()
@@ -355,6 +391,55 @@ void ND3D9Device::DestroyContext()
     }
     mContext = nullptr;
     mLost = false;
+}
+
+NGLBuffer* ND3D9Device::CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic)
+{
+    const DWORD usage = dynamic ? D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY : 0;
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indexBuffer = nullptr;
+    if (mDevice && bytes > 0 && bytes <= 0xFFFFFFFFu)
+    {
+        mLastResult = indices ? mDevice->CreateIndexBuffer(UINT(bytes), usage, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                                           &indexBuffer, nullptr)
+                              : mDevice->CreateVertexBuffer(UINT(bytes), usage, 0, D3DPOOL_MANAGED, &vertices, nullptr);
+    }
+    auto* buffer = new ND3D9Buffer(vertices, indexBuffer, dynamic);
+    void* locked = nullptr;
+    if (data && buffer->Lock(&locked, 0) == D3D_OK)
+    {
+        std::memcpy(locked, data, bytes);
+        buffer->Unlock();
+    }
+    UnbindUploadTarget(indices);
+    return buffer;
+}
+
+void* ND3D9Device::MapBuffer(NGLBuffer* buffer, bool)
+{
+    void* locked = nullptr;
+    mLastResult = static_cast<ND3D9Buffer*>(buffer)->Lock(&locked, buffer->mDynamic ? D3DLOCK_DISCARD : 0);
+    return mLastResult == D3D_OK ? locked : nullptr;
+}
+
+void ND3D9Device::UnmapBuffer(NGLBuffer* buffer)
+{
+    mLastResult = static_cast<ND3D9Buffer*>(buffer)->Unlock();
+    UnbindUploadTarget(static_cast<ND3D9Buffer*>(buffer)->HoldsIndices());
+}
+
+void ND3D9Device::DeleteBuffer(NGLBuffer* buffer)
+{
+    static_cast<ND3D9Buffer*>(buffer)->Release();
+    delete buffer;
+}
+
+void ND3D9Device::UnbindUploadTarget(bool indices)
+{
+    // The upload binds the buffer, as the OpenGL device's own filling does;
+    // the renderer's binding comes next.
+    if (mContext)
+        glBindBuffer(indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER, 0);
 }
 
 void ND3D9Device::MakeCurrent(NWindow* window)

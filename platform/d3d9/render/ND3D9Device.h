@@ -6,9 +6,12 @@
 // processor at most one frame ahead, presentation with loss detection, the
 // reset after a loss or a size change, and the release at shutdown.
 //
-// The renderer's draws still go through the OpenGL calls of NGLDevice, on the
-// context our Direct3D device makes on the window; a device that records
-// without OpenGL has no context, and those calls are skipped.
+// The renderer's vertex and index buffers are Direct3D buffers, made, locked,
+// filled and released through the device; the draws, programs, textures and
+// targets still go through the OpenGL calls of NGLDevice, on the context our
+// Direct3D device makes on the window, and bind the buffers by the OpenGL
+// names behind them. A device that records without OpenGL has no context,
+// and those calls are skipped.
 // Main thread only.
 
 #include "core/NArray.h"
@@ -48,6 +51,15 @@ public:
     void SetSwapInterval(int interval) override;
     void SetDefaultState(int32_t width, int32_t height) override;
 
+    // Static buffers: usage 0; dynamic ones D3DUSAGE_DYNAMIC |
+    // D3DUSAGE_WRITEONLY; both in the managed pool, so that a reset after a
+    // size change runs while the renderer keeps them. Filled through a lock.
+    NGLBuffer* CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic) override;
+    // The whole buffer, locked with D3DLOCK_DISCARD when it is dynamic.
+    void* MapBuffer(NGLBuffer* buffer, bool writeOnly) override;
+    void UnmapBuffer(NGLBuffer* buffer) override;
+    void DeleteBuffer(NGLBuffer* buffer) override;
+
     bool IsLost() const override { return mLost; }
     // Releases the default surfaces and the query, tests the cooperative
     // level and resets; on success sets the default state and makes the
@@ -72,6 +84,7 @@ private:
     void ReleaseSyncQuery();
     // Hands the context to the renderer's OpenGL draws in their conventions.
     void RestoreDrawState();
+    void UnbindUploadTarget(bool indices);
     void LogCount(const char* format);
 
     IDirect3D9* mInterface = nullptr;

@@ -1,6 +1,7 @@
 // The renderer's Direct3D device against the recording device: what the
 // adapter lacks, the presentation parameters, the square depth surface, and
-// a forced loss through the lost, reset and post-reset callbacks.
+// a forced loss through the lost, reset and post-reset callbacks, and the
+// renderer's buffers as Direct3D buffers.
 
 #include "app/EngineSettings.h"
 #include "app/NWindow.h"
@@ -8,6 +9,7 @@
 #include "platform/Platform.h"
 #include "platform/d3d9/d3d/D3D9Layer.h"
 #include "platform/d3d9/render/ND3D9Device.h"
+#include "render/NGLResource.h"
 #include "render/NRenderer.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -248,4 +250,45 @@ TEST_F(ND3D9RendererTest, AForcedLossRunsTheLostCallbacksOnceThenResetsAndRunsTh
     EXPECT_EQ(gPostReset, 2);
     EXPECT_EQ(mRenderer->GetBackBufferWidth(), 1024);
 }
+TEST_F(ND3D9RendererTest, BuffersAreManagedDirect3DBuffersFilledThroughLocksThatOutliveAReset)
+{
+    ASSERT_TRUE(Start(true));
+    mRecorder.Clear();
+    // What the renderer made for itself at start-up.
+    const int before = D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_MANAGED);
+    const float positions[12] = {0.0f, 1.0f, 2.0f};
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    NGLBuffer* still = mDevice.CreateBuffer(false, sizeof(positions), positions, false);
+    NGLBuffer* moving = mDevice.CreateBuffer(false, sizeof(positions), nullptr, true);
+    NGLBuffer* order = mDevice.CreateBuffer(true, sizeof(indices), indices, false);
+    EXPECT_EQ(mRecorder.Count("CreateVertexBuffer(48, 0, 1)"), 1u);
+    EXPECT_EQ(mRecorder.Count("CreateVertexBuffer(48, 520, 1)"), 1u); // dynamic, write-only
+    EXPECT_EQ(mRecorder.Count("CreateIndexBuffer(12, 0, 101, 1)"), 1u);
+    const auto ending = [&](const std::string& suffix) {
+        size_t count = 0;
+        for (const std::string& call : mRecorder.mCalls)
+            count += call.size() >= suffix.size() && call.compare(call.size() - suffix.size(), suffix.size(), suffix) == 0;
+        return count;
+    };
+    // Only the buffers given data are filled, each through one whole lock.
+    EXPECT_EQ(ending(".Lock(0, 0, 0)"), 2u);
+    EXPECT_EQ(ending(".Unlock()"), 2u);
+
+    // A dynamic buffer's contents are thrown away by each lock.
+    auto* mapped = static_cast<float*>(mDevice.MapBuffer(moving, true));
+    ASSERT_NE(mapped, nullptr);
+    mapped[0] = 4.0f;
+    mDevice.UnmapBuffer(moving);
+    EXPECT_EQ(ending(".Lock(0, 0, 8192)"), 1u);
+
+    // A size change resets the device while the renderer keeps its buffers.
+    mRenderer->Reset(&mWindow, 1024, 768);
+    EXPECT_FALSE(mRenderer->IsDeviceLost());
+    EXPECT_EQ(gPostReset, 1);
+    EXPECT_EQ(D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_MANAGED), before + 3);
+    for (NGLBuffer* buffer : {still, moving, order})
+        mDevice.DeleteBuffer(buffer);
+    EXPECT_EQ(D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_MANAGED), before);
+}
+
 } // namespace
