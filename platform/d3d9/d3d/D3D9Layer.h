@@ -56,3 +56,5 @@ int D3D9CountLiveResources(IDirect3DDevice9* device, D3DPOOL pool);
 // without OpenGL), for a renderer whose draws still bind it themselves.
 uint32_t D3D9GetOpenGLBuffer(IDirect3DVertexBuffer9* buffer);
 uint32_t D3D9GetOpenGLBuffer(IDirect3DIndexBuffer9* buffer);
+// The OpenGL texture behind a texture of our device (0 without OpenGL).
+uint32_t D3D9GetOpenGLTexture(IDirect3DTexture9* texture);

@@ -452,3 +452,8 @@ uint32_t D3D9GetOpenGLBuffer(IDirect3DIndexBuffer9* buffer)
 {
     return buffer ? static_cast<D3D9IndexBuffer*>(buffer)->mData.mGLBuffer : 0;
 }
+
+uint32_t D3D9GetOpenGLTexture(IDirect3DTexture9* texture)
+{
+    return texture ? static_cast<D3D9Texture*>(texture)->mGLTexture : 0;
+}

@@ -12,6 +12,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -115,6 +116,65 @@ private:
     IDirect3DVertexBuffer9* mVertices = nullptr;
     IDirect3DIndexBuffer9* mIndices = nullptr;
 };
+// A texture loaded from a file, on our Direct3D device.
+class ND3D9Texture : public NGLTexture
+{
+public:
+    ND3D9Texture(IDirect3DTexture9* texture, int32_t width, int32_t height, int32_t internalFormat)
+        : NGLTexture(D3D9GetOpenGLTexture(texture), width, height, internalFormat, GL_UNSIGNED_BYTE),
+          mTexture(texture)
+    {
+    }
+    ~ND3D9Texture() override { mTexture->Release(); }
+
+    IDirect3DTexture9* mTexture;
+};
+
+// The Direct3D format of a loaded texture's OpenGL format; unknown for what
+// the Direct3D side does not load.
+D3DFORMAT LoadedTextureFormat(int32_t internalFormat, uint32_t unitBytes, bool compressed)
+{
+    if (compressed)
+    {
+        return internalFormat == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT   ? D3DFMT_DXT1
+               : internalFormat == GL_COMPRESSED_RGBA_S3TC_DXT3_EXT ? D3DFMT_DXT3
+               : internalFormat == GL_COMPRESSED_RGBA_S3TC_DXT5_EXT ? D3DFMT_DXT5
+                                                                    : D3DFMT_UNKNOWN;
+    }
+    if (internalFormat == GL_RGBA && unitBytes == 4)
+        return D3DFMT_A8R8G8B8;
+    if ((internalFormat == GL_RGB || internalFormat == GL_RGBA) && (unitBytes == 3 || unitBytes == 4))
+        return unitBytes == 3 ? D3DFMT_X8R8G8B8 : D3DFMT_A8R8G8B8;
+    return D3DFMT_UNKNOWN;
+}
+
+// One level's bytes into a locked level: row by row at the lock's pitch,
+// 3-byte pixels widened to 4; nothing when the level holds too few bytes.
+void CopyLevel(const NTextureLevel& level, uint32_t unitBytes, D3DFORMAT format, const D3DLOCKED_RECT& locked)
+{
+    const bool blocks = format == D3DFMT_DXT1 || format == D3DFMT_DXT3 || format == D3DFMT_DXT5;
+    const size_t width = size_t(std::max(1, level.mWidth));
+    const size_t height = size_t(std::max(1, level.mHeight));
+    const size_t rows = blocks ? (height + 3) / 4 : height;
+    const size_t sourceRow = blocks ? (width + 3) / 4 * (format == D3DFMT_DXT1 ? 8 : 16) : width * unitBytes;
+    if (!level.mData || size_t(level.mByteSize) < rows * sourceRow)
+        return;
+    for (size_t row = 0; row < rows; ++row)
+    {
+        const uint8_t* from = level.mData + row * sourceRow;
+        auto* to = static_cast<uint8_t*>(locked.pBits) + row * size_t(locked.Pitch);
+        if (blocks || unitBytes == 4)
+        {
+            std::memcpy(to, from, sourceRow);
+            continue;
+        }
+        for (size_t x = 0; x < width; ++x)
+        {
+            std::memcpy(to + x * 4, from + x * 3, 3);
+            to[x * 4 + 3] = 0xFF;
+        }
+    }
+}
 } // namespace
 
 ND3D9Device::~ND3D9Device()
@@ -432,6 +492,40 @@ void ND3D9Device::DeleteBuffer(NGLBuffer* buffer)
 {
     static_cast<ND3D9Buffer*>(buffer)->Release();
     delete buffer;
+}
+
+NGLTexture* ND3D9Device::CreateTexture(int32_t levels, int32_t width, int32_t height, int32_t internalFormat,
+                                       const NArray<NTextureLevel>& data, uint32_t unitBytes, bool compressed)
+{
+    const D3DFORMAT format = LoadedTextureFormat(internalFormat, unitBytes, compressed);
+    bool loaded = data.GetCount() > 0;
+    for (const NTextureLevel& level : data)
+        loaded = loaded && level.mData;
+    if (!mDevice || !mContext || !loaded || format == D3DFMT_UNKNOWN || width <= 0 || height <= 0)
+        return NGLDevice::CreateTexture(levels, width, height, internalFormat, data, unitBytes, compressed);
+    IDirect3DTexture9* texture = nullptr;
+    mLastResult = mDevice->CreateTexture(UINT(width), UINT(height), levels == 1 ? 1 : UINT(data.GetCount()), 0,
+                                         format, D3DPOOL_MANAGED, &texture, nullptr);
+    if (mLastResult != D3D_OK || !texture)
+        return NGLDevice::CreateTexture(levels, width, height, internalFormat, data, unitBytes, compressed);
+    for (UINT level = 0; level < texture->GetLevelCount(); ++level)
+    {
+        D3DLOCKED_RECT locked{};
+        if (texture->LockRect(level, &locked, nullptr, 0) != D3D_OK)
+            continue;
+        CopyLevel(data[level], unitBytes, format, locked);
+        texture->UnlockRect(level);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return new ND3D9Texture(texture, width, height, internalFormat);
+}
+
+void ND3D9Device::DeleteTexture(NGLTexture* texture)
+{
+    if (dynamic_cast<ND3D9Texture*>(texture))
+        delete texture;
+    else
+        NGLDevice::DeleteTexture(texture);
 }
 
 void ND3D9Device::UnbindUploadTarget(bool indices)

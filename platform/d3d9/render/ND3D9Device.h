@@ -6,11 +6,12 @@
 // processor at most one frame ahead, presentation with loss detection, the
 // reset after a loss or a size change, and the release at shutdown.
 //
-// The renderer's vertex and index buffers are Direct3D buffers, made, locked,
-// filled and released through the device; the draws, programs, textures and
-// targets still go through the OpenGL calls of NGLDevice, on the context our
-// Direct3D device makes on the window, and bind the buffers by the OpenGL
-// names behind them. A device that records without OpenGL has no context,
+// The renderer's vertex and index buffers and the textures it loads from
+// files are Direct3D buffers and textures, made, locked, filled and released
+// through the device; the draws, programs, render targets and the textures
+// the renderer fills itself still go through the OpenGL calls of NGLDevice, on the context our
+// Direct3D device makes on the window, and bind the buffers and textures by
+// the OpenGL names behind them. A device that records without OpenGL has no context,
 // and those calls are skipped.
 // Main thread only.
 
@@ -59,6 +60,14 @@ public:
     void* MapBuffer(NGLBuffer* buffer, bool writeOnly) override;
     void UnmapBuffer(NGLBuffer* buffer) override;
     void DeleteBuffer(NGLBuffer* buffer) override;
+
+    // Textures loaded from files (given levels, in an 8-bit or block format)
+    // are managed Direct3D textures: A8R8G8B8, X8R8G8B8 (3-byte pixels
+    // widened) or DXT1, DXT3, DXT5, each level copied in through a lock row
+    // by row at the locked pitch. Any other texture is the OpenGL device's.
+    NGLTexture* CreateTexture(int32_t levels, int32_t width, int32_t height, int32_t internalFormat,
+                              const NArray<NTextureLevel>& data, uint32_t unitBytes, bool compressed) override;
+    void DeleteTexture(NGLTexture* texture) override;
 
     bool IsLost() const override { return mLost; }
     // Releases the default surfaces and the query, tests the cooperative
