@@ -133,27 +133,15 @@ public:
 
     D3DXHANDLE GetParameter(D3DXHANDLE parent, UINT index) override
     {
-        const std::vector<Record*>* list = &mParameters;
-        if (parent)
-        {
-            const Record* record = Find(parent);
-            if (!record || record->mKind != Record::kParameter)
-                return nullptr;
-            list = &record->mChildren;
-        }
-        return index < list->size() ? Handle((*list)[index]) : nullptr;
+        const std::vector<Record*>* list = ParametersOf(parent);
+        return list && index < list->size() ? Handle((*list)[index]) : nullptr;
     }
 
     D3DXHANDLE GetParameterByName(D3DXHANDLE parent, LPCSTR name) override
     {
-        const std::vector<Record*>* list = &mParameters;
-        if (parent)
-        {
-            const Record* record = Find(parent);
-            if (!record || record->mKind != Record::kParameter)
-                return nullptr;
-            list = &record->mChildren;
-        }
+        const std::vector<Record*>* list = ParametersOf(parent);
+        if (!list)
+            return nullptr;
         for (Record* record : *list)
         {
             if (record->mParameter->mName == (name ? name : ""))
@@ -378,6 +366,16 @@ private:
             return D3DERR_INVALIDCALL;
         std::memcpy(record->mValue.data(), values, std::min(words, record->mValue.size()) * 4);
         return D3D_OK;
+    }
+
+    // The top-level parameters (no parent) or a parameter's members; null
+    // for a handle that is no parameter.
+    const std::vector<Record*>* ParametersOf(D3DXHANDLE parent) const
+    {
+        if (!parent)
+            return &mParameters;
+        const Record* record = Find(parent);
+        return record && record->mKind == Record::kParameter ? &record->mChildren : nullptr;
     }
 
     Record* Find(D3DXHANDLE handle) const

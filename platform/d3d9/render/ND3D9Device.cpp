@@ -336,15 +336,20 @@ bool ND3D9Device::CreateContext(NWindow* window, bool& arbFramebuffer, bool& ext
     mContext = SDL_GL_GetCurrentContext();
 
     WriteLogLine("setDefaultState");
+    SetUpDeviceState(width, height);
+    arbFramebuffer = mContext && GLEW_ARB_framebuffer_object != 0;
+    extFramebuffer = mContext && GLEW_EXT_framebuffer_object != 0;
+    return true;
+}
+
+void ND3D9Device::SetUpDeviceState(int32_t width, int32_t height)
+{
     ApplyDefaultRenderState();
     AcquireBackBuffer();
     CreateDepthStencil(width > height ? width : height);
     AcquireDepthStencil();
     CreateSyncQuery();
     RestoreDrawState();
-    arbFramebuffer = mContext && GLEW_ARB_framebuffer_object != 0;
-    extFramebuffer = mContext && GLEW_EXT_framebuffer_object != 0;
-    return true;
 }
 
 void ND3D9Device::ApplyDefaultRenderState()
@@ -647,12 +652,7 @@ bool ND3D9Device::ResetDevice(NWindow* window, int32_t width, int32_t height)
         return false;
     }
     LogAndPrint("NRenderer::reset: Reset was successful");
-    ApplyDefaultRenderState();
-    AcquireBackBuffer();
-    CreateDepthStencil(width > height ? width : height);
-    AcquireDepthStencil();
-    CreateSyncQuery();
-    RestoreDrawState();
+    SetUpDeviceState(width, height);
     return true;
 }
 

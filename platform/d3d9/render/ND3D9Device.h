@@ -83,6 +83,10 @@ public:
 
 private:
     bool Fail(int line);
+    // The default render state, the back buffer, the square depth-stencil
+    // surface of the larger side and the event query, after a creation or a
+    // reset.
+    void SetUpDeviceState(int32_t width, int32_t height);
     void ApplyDefaultRenderState();
     void AcquireBackBuffer();
     void ReleaseBackBuffer();
