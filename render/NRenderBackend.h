@@ -18,6 +18,7 @@ class NGLPass;
 class NGLResource;
 class NGLTexture;
 class NGLUniform;
+class NString;
 class NWindow;
 struct NVertexBuffer;
 template <typename T>
@@ -61,6 +62,15 @@ public:
     // Culling, depth, scissor test, tightly packed pixel rows, and viewport
     // and scissor box on the whole width x height back buffer.
     virtual void SetDefaultState(int32_t width, int32_t height) = 0;
+
+    // ---- Loss and reset (a device that can lose its surfaces) ----
+    // The last present found the device lost.
+    virtual bool IsLost() const { return false; }
+    // Brings the device back at a new size once the renderer has released
+    // what it holds on it; false while the device stays lost.
+    virtual bool ResetDevice(NWindow* /*window*/, int32_t /*width*/, int32_t /*height*/) { return true; }
+    // The names of what the adapter lacks but the device started without.
+    virtual void GetInitWarnings(NArray<NString>& /*keys*/) const {}
 
     // ---- Drawing ----
     virtual void BindFramebuffer(const NGLResource* framebuffer) = 0; // null: the back buffer

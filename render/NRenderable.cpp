@@ -27,7 +27,10 @@ void NMesh::Draw(NRenderer& renderer, NRenderableInst*)
     renderer.ApplyTechniquePass(*mVertexBuffer);
     renderer.SetIndexBuffer(mIndexBuffer);
     NRenderBackend* backend = renderer.GetBackend();
-    const uint32_t count = renderer.GetIndexCount();
+    // A mesh without indices of its own draws nothing: the indices still
+    // bound belong to another mesh.
+    const bool ownIndices = mIndexBuffer && mIndexBuffer->mIndexCount > 0;
+    const uint32_t count = ownIndices ? renderer.GetIndexCount() : 0;
     switch (mPrimitiveType)
     {
     case kPrimitiveTriangleList:

@@ -72,6 +72,7 @@ public:
     // After a size change: listeners release their buffers, render targets
     // are made again at their sizes and registered again, listeners renew.
     void Reset(NWindow* window, int width, int height) override;
+    void GetInitWarnings(NArray<NString>& keys) const override;
     bool IsInitialised() const override { return mInitialised; }
     bool IsDeviceLost() const override { return mDeviceLost; }
     void Clear(bool clearColor, bool clearDepth, const uint8_t rgba[4], float depth) override;
@@ -225,12 +226,14 @@ private:
     void DrawPass(uint32_t passIndex);
     void CaptureTarget(NRenderTarget& target);
     void LogLine(const char* text) const;
+    // The lost-device callbacks run on the first detection only.
+    void MarkDeviceLost();
 
     NRenderBackend* mBackend = nullptr;
     NWindow* mWindow = nullptr;
     bool mHasArbFramebuffer = false; // as the device reports them; recorded only
     bool mHasExtFramebuffer = false;
-    bool mDeviceLost = false;        // never set in this build
+    bool mDeviceLost = false;        // a present or a reset found the device lost
     bool mInitialised = false;
     int32_t mBackBufferWidth = 0;
     int32_t mBackBufferHeight = 0;

@@ -24,7 +24,7 @@ bool NRenderer::Init(NWindow* window, int width, int height)
     mWindow = window;
     if (!mBackend->CreateContext(window, mHasArbFramebuffer, mHasExtFramebuffer))
     {
-        LogLine("OpenGL context creation failed");
+        LogLine("The drawing device could not be made");
         mWindow = nullptr;
         return false;
     }
@@ -83,17 +83,23 @@ void NRenderer::Reset(NWindow* window, int width, int height)
             textures->Release(target->mNameId);
         releaseRenderTarget(*target, true);
     }
-    // The sizes first: the default state's viewport and scissor box use them.
+    // The sizes first, whatever the outcome: the default state's viewport
+    // and scissor box use them.
     mBackBufferWidth = width;
     mBackBufferHeight = height;
     SetCurrentTargetSize(width, height);
-    if (mBackend)
-        mBackend->SetDefaultState(width, height);
-    for (NRenderTarget* target : mRenderTargets)
+    if (mBackend && !mBackend->ResetDevice(window, width, height))
+        MarkDeviceLost();
+    if (!mDeviceLost)
     {
-        initRenderTarget(*target, true);
-        if (target->mNameId != gNullNameId)
-            NTextureMgr::GetInstance()->SetFromData(target->mColorTexture, target, target->mNameId);
+        if (mBackend)
+            mBackend->SetDefaultState(width, height);
+        for (NRenderTarget* target : mRenderTargets)
+        {
+            initRenderTarget(*target, true);
+            if (target->mNameId != gNullNameId)
+                NTextureMgr::GetInstance()->SetFromData(target->mColorTexture, target, target->mNameId);
+        }
     }
     TryRenewDynamicResourcesAndFullscreen();
     mBoundVertexBuffer = nullptr;
@@ -113,8 +119,31 @@ void NRenderer::MakeCurrent()
 
 void NRenderer::Present()
 {
-    if (mBackend && mInitialised)
-        mBackend->Present(mWindow);
+    if (!mBackend || !mInitialised)
+        return;
+    mBackend->Present(mWindow);
+    if (mBackend->IsLost())
+    {
+        if (NShaderMgr* shaders = NShaderMgr::GetExisting())
+            shaders->OnLostDevice();
+        MarkDeviceLost();
+    }
+}
+
+void NRenderer::MarkDeviceLost()
+{
+    if (!mDeviceLost)
+    {
+        for (Callback callback : mLostDeviceCallbacks)
+            callback();
+    }
+    mDeviceLost = true;
+}
+
+void NRenderer::GetInitWarnings(NArray<NString>& keys) const
+{
+    if (mBackend)
+        mBackend->GetInitWarnings(keys);
 }
 
 void NRenderer::SetSwapInterval(int interval)

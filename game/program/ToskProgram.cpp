@@ -1,22 +1,11 @@
 #include "game/program/ToskProgram.h"
 
-#include "app/NConsoleSystem.h"
 #include "app/NConsoleWords.h"
 #include "app/tosk/NSDLPlatform.h"
-#include "audio/AudioServices.h"
 #include "game/BrackwinApp.h"
-#include "game/BrackwinConsoleCommands.h"
-#include "input/NInputSystem.h"
+#include "game/program/GameProgram.h"
 #include "input/tosk/NSDLInputDevices.h"
-#include "online/NOnlineServices.h"
-#include "render/NRenderer.h"
-#include "render/RendererServices.h"
-#include "render/gl/GLRenderStates.h"
 #include "render/gl/NGLDevice.h"
-#include "ui/EngineAssetServices.h"
-#include "ui/LocalizationServices.h"
-#include "ui/MenuServices.h"
-#include "ui/NMenuMgr.h"
 
 #include <string>
 
@@ -27,26 +16,5 @@ int RunToskProgram(BrackwinApp* game, int argc, char** argv)
     NGLDevice device;
     NSDLInputDevices inputDevices;
     game->SetPlatform(&platform);
-    ConnectRenderer(*game, device);
-    InstallGLStateAppliers(*NRenderer::GetInstance());
-    InstallAudioServices(game->GetServices());
-    int code = 0;
-    {
-        // Lives from before start-up (commands, history) until after shutdown
-        // has saved the history, and goes before the game object.
-        NConsoleSystem console(*game, &BrackwinConsoleCommands::Make);
-        ConnectRendererCommands(console.GetCommands().GetSubsystems());
-        InstallLocalization(game->GetServices(), &console.GetCommands().GetSubsystems());
-        InstallMenus(game->GetServices(), &console.GetCommands().GetSubsystems(), GetDrawnMenuEnvironment());
-        NInputSystem input(*game, &inputDevices);
-        NInputSystem::InstallConsoleCommands(console.GetCommands().GetSubsystems());
-        NOnlineServices online(*game, &console.GetCommands());
-        NEngineAssetServices assets(*game, &console.GetConsole(), GetEngineAssetMaterials());
-        code = game->run(commandLine.c_str());
-    }
-    // Shut down with the application; only its memory is left.
-    NRenderer::DestroyInstance();
-    // Deletes the game object; nothing makes another one afterwards.
-    NCoreApp::DestroyInstance(true);
-    return code;
+    return RunBrackwinGame(game, device, &inputDevices, commandLine.c_str());
 }

@@ -1,31 +1,71 @@
 #pragma once
-// The Win32 value types that our DirectInput, XInput and DirectSound layers
-// are declared with: the widths of the 32-bit platform, handles as pointers
-// to distinct incomplete types, result codes and GUIDs, and the COM base.
+// The Windows value types that every layer of the Direct3D build is declared
+// with (Win32, Direct3D 9, DirectInput, XInput, DirectSound): the widths of the
+// 32-bit platform, handles as pointers to distinct incomplete types, the
+// message parameters pointer-sized (pointers are 64-bit here), result codes
+// and GUIDs, and the COM base.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+using BOOL = int;
 using BYTE = uint8_t;
 using WORD = uint16_t;
 using DWORD = uint32_t;
+using UINT = unsigned int;
 using LONG = int32_t;
 using ULONG = uint32_t;
 using SHORT = int16_t;
-using UINT = uint32_t;
-using BOOL = int32_t;
 using CHAR = char;
-using WCHAR = uint16_t;
+using WCHAR = char16_t;
+using ATOM = WORD;
+using LPSTR = char*;
+using LPCSTR = const char*;
+using LPWSTR = WCHAR*;
+using LPCWSTR = const WCHAR*;
+using LPVOID = void*;
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+using LONG_PTR = intptr_t;
+using SIZE_T = size_t;
+using COLORREF = DWORD;
 using HRESULT = int32_t;
-using HANDLE = void*;
+
+#define WINAPI
+#define CALLBACK
+
+inline constexpr BOOL TRUE = 1;
+inline constexpr BOOL FALSE = 0;
 
 struct HWND__;
-using HWND = HWND__*;
 struct HINSTANCE__;
+struct HICON__;
+struct HCURSOR__;
+struct HBRUSH__;
+struct HMENU__;
+struct HDC__;
+struct HGDIOBJ__;
+struct HMONITOR__;
+struct HGLOBAL__;
+struct HANDLE__;
+using HWND = HWND__*;
 using HINSTANCE = HINSTANCE__*;
+using HMODULE = HINSTANCE;
+using HICON = HICON__*;
+using HCURSOR = HCURSOR__*;
+using HBRUSH = HBRUSH__*;
+using HMENU = HMENU__*;
+using HDC = HDC__*;
+using HGDIOBJ = HGDIOBJ__*; // fonts, bitmaps and brushes alike
+using HFONT = HGDIOBJ;
+using HBITMAP = HGDIOBJ;
+using HMONITOR = HMONITOR__*;
+using HGLOBAL = HGLOBAL__*;
+using HANDLE = HANDLE__*;
 
-inline constexpr BOOL kTrue = 1;
-inline constexpr BOOL kFalse = 0;
+inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(intptr_t{-1});
 
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT S_FALSE = 1;
@@ -37,9 +77,6 @@ inline constexpr HRESULT E_ACCESSDENIED = HRESULT(0x80070005u);
 inline constexpr HRESULT E_OUTOFMEMORY = HRESULT(0x8007000Eu);
 inline constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057u);
 
-inline constexpr DWORD ERROR_SUCCESS = 0;
-inline constexpr DWORD ERROR_DEVICE_NOT_CONNECTED = 1167;
-
 constexpr bool SUCCEEDED(HRESULT result)
 {
     return result >= 0;
@@ -49,6 +86,18 @@ constexpr bool FAILED(HRESULT result)
 {
     return result < 0;
 }
+
+// Last-error codes.
+inline constexpr DWORD ERROR_SUCCESS = 0;
+inline constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+inline constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
+inline constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
+inline constexpr DWORD ERROR_DEVICE_NOT_CONNECTED = 1167;
+inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+inline constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
+inline constexpr DWORD ERROR_CLASS_DOES_NOT_EXIST = 1411;
+inline constexpr DWORD ERROR_CLIPBOARD_NOT_OPEN = 1418;
 
 struct GUID
 {

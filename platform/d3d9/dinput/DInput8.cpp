@@ -1,5 +1,6 @@
 #include "platform/d3d9/dinput/DInput8.h"
 
+#include "platform/d3d9/ComObject.h"
 #include "platform/d3d9/WinFocus.h"
 #include "platform/d3d9/dinput/SDLJoysticks.h"
 
@@ -177,24 +178,7 @@ void CopyName(CHAR (&out)[260], const char* name)
 }
 
 template <typename Interface>
-class RefCounted : public Interface
-{
-public:
-    ULONG AddRef() override { return ++mReferences; }
-    ULONG Release() override
-    {
-        const ULONG left = --mReferences;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-protected:
-    virtual ~RefCounted() = default;
-
-private:
-    ULONG mReferences = 1;
-};
+using RefCounted = ComObject<Interface>;
 
 // ---- Devices ----
 

@@ -139,7 +139,7 @@ bool NDirectInputHandler::InitInputDevices()
 {
     DetectXInputPads();
     InitInputDevices(gWindow, gInstance);
-    XInputEnable(kTrue);
+    XInputEnable(TRUE);
     return true;
 }
 
@@ -436,7 +436,7 @@ void NDirectInputHandler::Poll(float delta, int32_t activeInputKind)
     if (mFocusGained)
     {
         mFocusGained = 0;
-        XInputEnable(kTrue);
+        XInputEnable(TRUE);
         DetectXInputPads();
     }
 }
@@ -511,7 +511,7 @@ void NDirectInputHandler::ReacquireForWindow(HWND window, bool hideCursor)
     // The bound only guards against a counter that does not move.
     for (int step = 0; step < kCursorSteps; ++step)
     {
-        const int count = gShowCursor(hideCursor ? kFalse : kTrue);
+        const int count = gShowCursor(hideCursor ? FALSE : TRUE);
         if (hideCursor ? count < 0 : count >= 0)
             break;
     }

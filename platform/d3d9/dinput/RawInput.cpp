@@ -70,7 +70,7 @@ UINT GetRawInputDeviceInfoA(HANDLE device, UINT command, void* data, UINT* size)
     if (handle == kMouseHandle)
     {
         info->dwType = RIM_TYPEMOUSE;
-        info->mouse = {1, 8, 0, kFalse};
+        info->mouse = {1, 8, 0, FALSE};
         return sizeof(RID_DEVICE_INFO);
     }
     if (handle == kKeyboardHandle)

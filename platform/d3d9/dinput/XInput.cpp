@@ -174,7 +174,7 @@ DWORD XInputSetState(DWORD user, XINPUT_VIBRATION* vibration)
 
 void XInputEnable(BOOL enable)
 {
-    gEnabled = enable != kFalse;
+    gEnabled = enable != FALSE;
     if (!StartSDLJoysticks())
         return;
     for (const User& user : gUsers)

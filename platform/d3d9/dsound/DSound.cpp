@@ -1,5 +1,6 @@
 #include "platform/d3d9/dsound/DSound.h"
 
+#include "platform/d3d9/ComObject.h"
 #include "platform/d3d9/WinFocus.h"
 
 #include <SDL.h>
@@ -63,7 +64,7 @@ private:
     bool mLooping = false;
 };
 
-class SoundDevice final : public IDirectSound8
+class SoundDevice final : public ComObject<IDirectSound8>
 {
 public:
     // Holds SDL's audio functions (started by the caller) until the last
@@ -82,15 +83,6 @@ public:
             *object = nullptr;
         return DSERR_NOINTERFACE;
     }
-    ULONG AddRef() override { return ++mReferences; }
-    ULONG Release() override
-    {
-        const ULONG left = --mReferences;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
     HRESULT CreateSoundBuffer(const DSBUFFERDESC* description, IDirectSoundBuffer** buffer, IUnknown* outer) override
     {
         if (!buffer || outer || !description || description->dwSize != kDSBufferDescSize)
@@ -197,7 +189,6 @@ private:
     }
 
     SDL_AudioDeviceID mDevice = 0;
-    ULONG mReferences = 1;
     HWND mWindow = nullptr;
     bool mLevelSet = false;
     std::vector<SoundBuffer*> mBuffers;

@@ -20,66 +20,13 @@
 // Threads: the main thread only, like the windows themselves; the code-page
 // conversions, global memory and the console handles from any thread.
 
+#include "platform/d3d9/WinTypes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
-// ---- Basic types ----
-
-using BOOL = int;
-using BYTE = uint8_t;
-using WORD = uint16_t;
-using DWORD = uint32_t;
-using UINT = unsigned int;
-using LONG = int32_t;
-using SHORT = int16_t;
-using ATOM = WORD;
-using WCHAR = char16_t;
-using LPSTR = char*;
-using LPCSTR = const char*;
-using LPWSTR = WCHAR*;
-using LPCWSTR = const WCHAR*;
-using LPVOID = void*;
-using WPARAM = uintptr_t;
-using LPARAM = intptr_t;
-using LRESULT = intptr_t;
-using LONG_PTR = intptr_t;
-using SIZE_T = size_t;
-using COLORREF = DWORD;
-
-#define WINAPI
-#define CALLBACK
-
-inline constexpr BOOL TRUE = 1;
-inline constexpr BOOL FALSE = 0;
-
-struct HWND__;
-struct HINSTANCE__;
-struct HICON__;
-struct HCURSOR__;
-struct HBRUSH__;
-struct HMENU__;
-struct HDC__;
-struct HGDIOBJ__;
-struct HMONITOR__;
-struct HGLOBAL__;
-struct HANDLE__;
-using HWND = HWND__*;
-using HINSTANCE = HINSTANCE__*;
-using HMODULE = HINSTANCE;
-using HICON = HICON__*;
-using HCURSOR = HCURSOR__*;
-using HBRUSH = HBRUSH__*;
-using HMENU = HMENU__*;
-using HDC = HDC__*;
-using HGDIOBJ = HGDIOBJ__*; // fonts, bitmaps and brushes alike
-using HFONT = HGDIOBJ;
-using HBITMAP = HGDIOBJ;
-using HMONITOR = HMONITOR__*;
-using HGLOBAL = HGLOBAL__*;
-using HANDLE = HANDLE__*;
-
-inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(intptr_t{-1});
+// ---- Basic types: platform/d3d9/WinTypes.h ----
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
@@ -394,17 +341,6 @@ inline constexpr int VK_DELETE = 0x2E;
 inline constexpr int VK_F1 = 0x70;
 inline constexpr int VK_F10 = 0x79;
 inline constexpr int VK_NUMLOCK = 0x90;
-
-// Last-error codes.
-inline constexpr DWORD ERROR_SUCCESS = 0;
-inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
-inline constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
-inline constexpr DWORD ERROR_CLASS_DOES_NOT_EXIST = 1411;
-inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
-inline constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
-inline constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
-inline constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
-inline constexpr DWORD ERROR_CLIPBOARD_NOT_OPEN = 1418;
 
 inline constexpr DWORD MAX_COMPUTERNAME_LENGTH = 15;
 

@@ -17,14 +17,20 @@
 // The first frame logs the console font's line height ("Picture test: console
 // line height <height>").
 // A line "@logosplash" plays the engine's logo splash at start, which the game
-// itself leaves out. Everything else is the program's.
+// itself leaves out. "<frame> @newgame" starts a new game as the title menu
+// would. Everything else is the program's. Built with VELK_PICTURE_TEST_D3D9 it
+// runs the Marrowby program's body instead, so both builds' pictures compare.
 
 #include "app/NConsoleSystem.h"
 #include "core/NLog.h"
 #include "entity/CommandText.h"
 #include "entity/EntitySpawn.h"
 #include "game/BrackwinApp.h"
+#ifdef VELK_PICTURE_TEST_D3D9
+#include "game/program/MarrowbyProgram.h"
+#else
 #include "game/program/ToskProgram.h"
+#endif
 #include "render/NFont.h"
 #include "tests/app/e2e/program/BackBuffer.h"
 
@@ -148,6 +154,8 @@ public:
                 mOpenTitle();
             else if (step.mLine.rfind(dialog, 0) == 0)
                 StartTestDialog(*this, step.mLine.substr(dialog.size()));
+            else if (step.mLine == "@newgame")
+                StartNewGame();
         }
     }
 
@@ -206,5 +214,9 @@ private:
 
 int main(int argc, char** argv)
 {
+#ifdef VELK_PICTURE_TEST_D3D9
+    return RunMarrowbyProgram(new PictureTestApp(), argc, argv);
+#else
     return RunToskProgram(new PictureTestApp(), argc, argv);
+#endif
 }

@@ -183,10 +183,10 @@ TEST_F(DInputLayerTest, XInputReadsXboxPadsOnly)
     EXPECT_EQ(state.Gamepad.wButtons, XINPUT_GAMEPAD_DPAD_LEFT);
     const DWORD packet = state.dwPacketNumber;
 
-    XInputEnable(kFalse);
+    XInputEnable(FALSE);
     ASSERT_EQ(XInputGetState(user, &state), ERROR_SUCCESS);
     EXPECT_EQ(state.Gamepad.wButtons, 0);
     EXPECT_NE(state.dwPacketNumber, packet);
-    XInputEnable(kTrue);
+    XInputEnable(TRUE);
 }
 } // namespace

@@ -1,0 +1,88 @@
+#pragma once
+// The OpenGL side of a drawing device: a context on the SDL window behind the
+// device's window, and the OpenGL form of each thing the device holds.
+// Direct3D's conventions are kept here:
+// - the back buffer is the default framebuffer; a render target is a
+//   framebuffer object over its texture, whose rows run from the top, as
+//   Direct3D keeps them (the clip origin is the upper left while one is
+//   bound), so a target samples the way a loaded texture does;
+// - clip depth runs from 0 to 1, and viewports are given from the top;
+// - a culled winding is the one seen on the screen;
+// - D3DCOLOR words (blue, green, red, alpha in memory) feed colours.
+// Main thread only, with the context current.
+
+#include "platform/d3d9/d3d/D3D9Internal.h"
+
+#include <cstdint>
+#include <memory>
+
+struct SDL_Window;
+
+class D3D9GL
+{
+public:
+    // A context on window; null when none can be made (the reason is logged).
+    static std::unique_ptr<D3D9GL> Create(HWND window);
+    ~D3D9GL();
+    D3D9GL(const D3D9GL&) = delete;
+    D3D9GL& operator=(const D3D9GL&) = delete;
+
+    void MakeCurrent();
+    // Shows the default framebuffer; interval as in the presentation
+    // parameters.
+    void Present(UINT interval);
+    // The default framebuffer's height in pixels.
+    int32_t GetDrawableHeight() const;
+
+    // ---- Textures and surfaces ----
+    uint32_t CreateTexture(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t levels);
+    void UploadLevel(uint32_t texture, uint32_t level, const D3D9Image& image);
+    void DeleteTexture(uint32_t texture);
+    uint32_t CreateDepthStencil(uint32_t width, uint32_t height);
+    void DeleteRenderbuffer(uint32_t renderbuffer);
+    uint32_t CreateFramebuffer(uint32_t texture);
+    void DeleteFramebuffer(uint32_t framebuffer);
+    // Draws into framebuffer (0: the back buffer) with the depth-stencil
+    // renderbuffer (0: the back buffer's own, or none for a target).
+    void BindTarget(uint32_t framebuffer, uint32_t depthStencil);
+    // Pixels of framebuffer's colour into image (its format and size), top
+    // row first.
+    void ReadPixels(uint32_t framebuffer, D3D9Image& image);
+
+    // ---- Buffers ----
+    uint32_t CreateBuffer(bool indices, size_t bytes);
+    void UploadBuffer(uint32_t buffer, bool indices, size_t offset, size_t bytes, const void* data);
+    void DeleteBuffer(uint32_t buffer, bool indices);
+
+    // ---- State and drawing ----
+    // viewport from the top of the bound target, whose height is given.
+    void SetViewport(const D3DVIEWPORT9& viewport, uint32_t targetHeight);
+    void Clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil);
+    // Puts the render states (indexed by D3DRENDERSTATETYPE) into effect.
+    void ApplyRenderStates(const DWORD* states);
+    // Feeds each element of declaration from its stream's buffer, first
+    // vertex baseVertex, to the attribute location of its usage.
+    void BindStreams(const D3D9VertexDeclaration& declaration, const D3D9Stream* streams, int baseVertex);
+    void BindTexture(uint32_t stage, uint32_t texture);
+    void DrawArrays(D3DPRIMITIVETYPE type, uint32_t first, uint32_t count);
+    // count 16-bit indices of indexBuffer from firstIndex.
+    void DrawIndexed(D3DPRIMITIVETYPE type, uint32_t indexBuffer, uint32_t firstIndex, uint32_t count);
+    // The attribute location a vertex element of usage and usage index feeds;
+    // the effects' programs bind their inputs to it. -1: none.
+    static int32_t AttributeLocation(BYTE usage, BYTE usageIndex);
+    // Event queries.
+    void* InsertFence();
+    bool IsFenceDone(void* fence, bool flush);
+    void DeleteFence(void* fence);
+
+private:
+    D3D9GL() = default;
+
+    SDL_Window* mWindow = nullptr;
+    void* mContext = nullptr;  // SDL_GLContext
+    bool mToTarget = false;    // a framebuffer object is bound
+    bool mClipControl = false; // the clip origin and depth can be set
+    int32_t mViewport[4] = {}; // in OpenGL's window coordinates
+    uint32_t mEnabledAttributes = 0; // bits of the attribute locations fed
+    UINT mInterval = ~0u;
+};

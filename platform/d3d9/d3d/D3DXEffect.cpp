@@ -1,0 +1,422 @@
+#include "platform/d3d9/d3d/D3DX.h"
+
+#include "platform/d3d9/d3d/D3D9Internal.h"
+#include "platform/d3d9/fxo/FxoFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+bool SameName(const std::string& a, const char* b)
+{
+    if (!b || a.size() != std::strlen(b))
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+class D3DXBuffer : public D3D9Object<ID3DXBuffer>
+{
+public:
+    explicit D3DXBuffer(const std::string& text) : mBytes(text.begin(), text.end()) { mBytes.push_back(0); }
+    void* GetBufferPointer() override { return mBytes.data(); }
+    DWORD GetBufferSize() override { return DWORD(mBytes.size()); }
+
+private:
+    std::vector<char> mBytes;
+};
+
+// Every handle the effect gives is one of these records; the kind tells
+// what it stands for.
+struct Record
+{
+    enum Kind
+    {
+        kParameter,
+        kAnnotation,
+        kTechnique,
+        kPass,
+    };
+    Kind mKind = kParameter;
+    const NFxoParameter* mParameter = nullptr;
+    const NFxoAnnotation* mAnnotation = nullptr;
+    const NFxoTechnique* mTechnique = nullptr;
+    const NFxoPass* mPass = nullptr;
+    std::vector<Record*> mChildren;    // members of a parameter, passes of a technique
+    std::vector<Record*> mAnnotations; // of a parameter
+    std::vector<uint32_t> mValue;      // what was set, as 32-bit words
+    IDirect3DBaseTexture9* mTexture = nullptr;
+};
+
+class D3DXEffect : public D3D9Object<ID3DXEffect>
+{
+public:
+    explicit D3DXEffect(NFxoFile file) : mFile(std::move(file))
+    {
+        for (const NFxoParameter& parameter : mFile.mParameters)
+            mParameters.push_back(AddParameter(parameter));
+        for (const NFxoTechnique& technique : mFile.mTechniques)
+        {
+            Record* record = Add(Record::kTechnique);
+            record->mTechnique = &technique;
+            for (const NFxoPass& pass : technique.mPasses)
+            {
+                Record* passRecord = Add(Record::kPass);
+                passRecord->mPass = &pass;
+                record->mChildren.push_back(passRecord);
+            }
+            mTechniques.push_back(record);
+        }
+    }
+
+    HRESULT GetDesc(D3DXEFFECT_DESC* out) override
+    {
+        if (!out)
+            return D3DERR_INVALIDCALL;
+        *out = D3DXEFFECT_DESC{"VELK fxo", UINT(mParameters.size()), UINT(mTechniques.size()), 0};
+        return D3D_OK;
+    }
+
+    HRESULT GetParameterDesc(D3DXHANDLE handle, D3DXPARAMETER_DESC* out) override
+    {
+        const Record* record = Find(handle);
+        if (!out || !record || (record->mKind != Record::kParameter && record->mKind != Record::kAnnotation))
+            return D3DERR_INVALIDCALL;
+        *out = D3DXPARAMETER_DESC{};
+        if (record->mKind == Record::kAnnotation)
+        {
+            out->Name = record->mAnnotation->mName.c_str();
+            out->Class = D3DXPARAMETER_CLASS(record->mAnnotation->mClass);
+            out->Type = D3DXPARAMETER_TYPE(record->mAnnotation->mType);
+            return D3D_OK;
+        }
+        const NFxoParameter& parameter = *record->mParameter;
+        out->Name = parameter.mName.c_str();
+        out->Semantic = nullptr;
+        out->Class = D3DXPARAMETER_CLASS(parameter.mClass);
+        out->Type = D3DXPARAMETER_TYPE(parameter.mType);
+        out->Rows = parameter.mClass == kFxoClassMatrixRows || parameter.mClass == kFxoClassMatrixColumns ? 4 : 1;
+        out->Columns = parameter.mClass == kFxoClassScalar ? 1 : 4;
+        out->Elements = parameter.mElements;
+        out->Annotations = UINT(record->mAnnotations.size());
+        out->StructMembers = UINT(record->mChildren.size());
+        out->Bytes = UINT(Words(*record) * 4);
+        return D3D_OK;
+    }
+
+    HRESULT GetTechniqueDesc(D3DXHANDLE handle, D3DXTECHNIQUE_DESC* out) override
+    {
+        const Record* record = Find(handle);
+        if (!out || !record || record->mKind != Record::kTechnique)
+            return D3DERR_INVALIDCALL;
+        *out = D3DXTECHNIQUE_DESC{record->mTechnique->mName.c_str(), UINT(record->mChildren.size()), 0};
+        return D3D_OK;
+    }
+
+    HRESULT GetPassDesc(D3DXHANDLE handle, D3DXPASS_DESC* out) override
+    {
+        const Record* record = Find(handle);
+        if (!out || !record || record->mKind != Record::kPass)
+            return D3DERR_INVALIDCALL;
+        *out = D3DXPASS_DESC{record->mPass->mName.c_str(), 0, nullptr, nullptr};
+        return D3D_OK;
+    }
+
+    D3DXHANDLE GetParameter(D3DXHANDLE parent, UINT index) override
+    {
+        const std::vector<Record*>* list = ParametersOf(parent);
+        return list && index < list->size() ? Handle((*list)[index]) : nullptr;
+    }
+
+    D3DXHANDLE GetParameterByName(D3DXHANDLE parent, LPCSTR name) override
+    {
+        const std::vector<Record*>* list = ParametersOf(parent);
+        if (!list)
+            return nullptr;
+        for (Record* record : *list)
+        {
+            if (record->mParameter->mName == (name ? name : ""))
+                return Handle(record);
+        }
+        return nullptr;
+    }
+
+    D3DXHANDLE GetAnnotation(D3DXHANDLE object, UINT index) override
+    {
+        const Record* record = Find(object);
+        if (!record || index >= record->mAnnotations.size())
+            return nullptr;
+        return Handle(record->mAnnotations[index]);
+    }
+
+    D3DXHANDLE GetTechnique(UINT index) override
+    {
+        return index < mTechniques.size() ? Handle(mTechniques[index]) : nullptr;
+    }
+
+    D3DXHANDLE GetTechniqueByName(LPCSTR name) override
+    {
+        for (Record* record : mTechniques)
+        {
+            if (SameName(record->mTechnique->mName, name))
+                return Handle(record);
+        }
+        return nullptr;
+    }
+
+    D3DXHANDLE GetPass(D3DXHANDLE technique, UINT index) override
+    {
+        const Record* record = Find(technique);
+        if (!record || record->mKind != Record::kTechnique || index >= record->mChildren.size())
+            return nullptr;
+        return Handle(record->mChildren[index]);
+    }
+
+    HRESULT SetBool(D3DXHANDLE handle, BOOL value) override { return SetWords(handle, &value, 1); }
+    HRESULT GetBool(D3DXHANDLE handle, BOOL* out) override
+    {
+        const Record* record = Find(handle);
+        if (!out || !record)
+            return D3DERR_INVALIDCALL;
+        if (record->mKind == Record::kAnnotation)
+        {
+            if (record->mAnnotation->mType != kFxoTypeBool)
+                return D3DERR_INVALIDCALL;
+            *out = record->mAnnotation->mValue != 0;
+            return D3D_OK;
+        }
+        *out = !record->mValue.empty() && record->mValue[0] != 0;
+        return D3D_OK;
+    }
+    HRESULT SetBoolArray(D3DXHANDLE handle, const BOOL* values, UINT count) override
+    {
+        return SetWords(handle, values, count);
+    }
+    HRESULT SetInt(D3DXHANDLE handle, int value) override { return SetWords(handle, &value, 1); }
+    HRESULT SetIntArray(D3DXHANDLE handle, const int* values, UINT count) override
+    {
+        return SetWords(handle, values, count);
+    }
+    HRESULT SetFloat(D3DXHANDLE handle, float value) override { return SetWords(handle, &value, 1); }
+    HRESULT SetFloatArray(D3DXHANDLE handle, const float* values, UINT count) override
+    {
+        return SetWords(handle, values, count);
+    }
+    HRESULT SetVector(D3DXHANDLE handle, const D3DXVECTOR4* value) override { return SetWords(handle, value, 4); }
+    HRESULT SetVectorArray(D3DXHANDLE handle, const D3DXVECTOR4* values, UINT count) override
+    {
+        return SetWords(handle, values, count * 4);
+    }
+    HRESULT SetMatrix(D3DXHANDLE handle, const D3DXMATRIX* value) override { return SetWords(handle, value, 16); }
+    HRESULT SetMatrixArray(D3DXHANDLE handle, const D3DXMATRIX* values, UINT count) override
+    {
+        return SetWords(handle, values, count * 16);
+    }
+
+    HRESULT GetString(D3DXHANDLE handle, LPCSTR* out) override
+    {
+        const Record* record = Find(handle);
+        if (!out || !record || record->mKind != Record::kAnnotation || record->mAnnotation->mType != kFxoTypeString)
+            return D3DERR_INVALIDCALL;
+        *out = record->mAnnotation->mString.c_str();
+        return D3D_OK;
+    }
+
+    HRESULT SetTexture(D3DXHANDLE handle, IDirect3DBaseTexture9* texture) override
+    {
+        Record* record = Find(handle);
+        if (!record || record->mKind != Record::kParameter || record->mParameter->mClass != kFxoClassObject)
+            return D3DERR_INVALIDCALL;
+        if (texture)
+            texture->AddRef();
+        if (record->mTexture)
+            record->mTexture->Release();
+        record->mTexture = texture;
+        return D3D_OK;
+    }
+
+    HRESULT GetValue(D3DXHANDLE handle, void* out, UINT bytes) override
+    {
+        const Record* record = Find(handle);
+        if (!out || !record || record->mKind != Record::kParameter)
+            return D3DERR_INVALIDCALL;
+        std::memset(out, 0, bytes);
+        std::memcpy(out, record->mValue.data(), std::min<size_t>(bytes, record->mValue.size() * 4));
+        return D3D_OK;
+    }
+
+    HRESULT SetTechnique(D3DXHANDLE handle) override
+    {
+        Record* record = Find(handle);
+        if (!record || record->mKind != Record::kTechnique)
+            return D3DERR_INVALIDCALL;
+        mTechnique = record;
+        return D3D_OK;
+    }
+    D3DXHANDLE GetCurrentTechnique() override { return Handle(mTechnique); }
+
+    HRESULT Begin(UINT* passes, DWORD) override
+    {
+        if (!mTechnique || mBegun)
+            return D3DERR_INVALIDCALL;
+        mBegun = true;
+        if (passes)
+            *passes = UINT(mTechnique->mChildren.size());
+        return D3D_OK;
+    }
+    HRESULT BeginPass(UINT pass) override
+    {
+        if (!mBegun || mPass >= 0 || pass >= mTechnique->mChildren.size())
+            return D3DERR_INVALIDCALL;
+        mPass = int(pass);
+        return D3D_OK;
+    }
+    HRESULT CommitChanges() override { return mPass >= 0 ? D3D_OK : D3DERR_INVALIDCALL; }
+    HRESULT EndPass() override
+    {
+        if (mPass < 0)
+            return D3DERR_INVALIDCALL;
+        mPass = -1;
+        return D3D_OK;
+    }
+    HRESULT End() override
+    {
+        if (!mBegun)
+            return D3DERR_INVALIDCALL;
+        mBegun = false;
+        mPass = -1;
+        return D3D_OK;
+    }
+
+    // The effect holds nothing of the default pool.
+    HRESULT OnLostDevice() override { return D3D_OK; }
+    HRESULT OnResetDevice() override { return D3D_OK; }
+
+protected:
+    ~D3DXEffect() override
+    {
+        for (const auto& record : mRecords)
+        {
+            if (record->mTexture)
+                record->mTexture->Release();
+        }
+    }
+
+private:
+    Record* Add(Record::Kind kind)
+    {
+        mRecords.push_back(std::make_unique<Record>());
+        mRecords.back()->mKind = kind;
+        return mRecords.back().get();
+    }
+
+    Record* AddParameter(const NFxoParameter& parameter)
+    {
+        Record* record = Add(Record::kParameter);
+        record->mParameter = &parameter;
+        for (const NFxoAnnotation& annotation : parameter.mAnnotations)
+        {
+            Record* annotationRecord = Add(Record::kAnnotation);
+            annotationRecord->mAnnotation = &annotation;
+            record->mAnnotations.push_back(annotationRecord);
+        }
+        for (const NFxoParameter& member : parameter.mMembers)
+            record->mChildren.push_back(AddParameter(member));
+        record->mValue.assign(Words(*record), 0);
+        return record;
+    }
+
+    // 32-bit words of a parameter's value: a vector is four, a matrix
+    // sixteen, each array element alike; objects and structs hold none.
+    static size_t Words(const Record& record)
+    {
+        const NFxoParameter& parameter = *record.mParameter;
+        size_t words = 0;
+        switch (parameter.mClass)
+        {
+        case kFxoClassScalar:
+            words = 1;
+            break;
+        case kFxoClassVector:
+            words = 4;
+            break;
+        case kFxoClassMatrixRows:
+        case kFxoClassMatrixColumns:
+            words = 16;
+            break;
+        default:
+            return 0;
+        }
+        return words * std::max<size_t>(1, std::min<uint32_t>(parameter.mElements, 4096));
+    }
+
+    HRESULT SetWords(D3DXHANDLE handle, const void* values, size_t words)
+    {
+        Record* record = Find(handle);
+        if (!record || record->mKind != Record::kParameter || (!values && words > 0))
+            return D3DERR_INVALIDCALL;
+        std::memcpy(record->mValue.data(), values, std::min(words, record->mValue.size()) * 4);
+        return D3D_OK;
+    }
+
+    // The top-level parameters (no parent) or a parameter's members; null
+    // for a handle that is no parameter.
+    const std::vector<Record*>* ParametersOf(D3DXHANDLE parent) const
+    {
+        if (!parent)
+            return &mParameters;
+        const Record* record = Find(parent);
+        return record && record->mKind == Record::kParameter ? &record->mChildren : nullptr;
+    }
+
+    Record* Find(D3DXHANDLE handle) const
+    {
+        for (const auto& record : mRecords)
+        {
+            if (Handle(record.get()) == handle && handle)
+                return record.get();
+        }
+        return nullptr;
+    }
+
+    static D3DXHANDLE Handle(const Record* record) { return reinterpret_cast<D3DXHANDLE>(record); }
+
+    NFxoFile mFile;
+    std::vector<std::unique_ptr<Record>> mRecords;
+    std::vector<Record*> mParameters;
+    std::vector<Record*> mTechniques;
+    Record* mTechnique = nullptr;
+    bool mBegun = false;
+    int mPass = -1;
+};
+} // namespace
+
+HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT length, const void*, void*, DWORD, void*,
+                         ID3DXEffect** effect, ID3DXBuffer** errors)
+{
+    if (effect)
+        *effect = nullptr;
+    if (errors)
+        *errors = nullptr;
+    if (!device || !effect)
+        return D3DERR_INVALIDCALL;
+    NFxoFile file;
+    std::string error;
+    if (!ReadFxo(static_cast<const uint8_t*>(data), data ? length : 0, file, error))
+    {
+        if (errors)
+            *errors = new D3DXBuffer(error);
+        return D3DXERR_INVALIDDATA;
+    }
+    *effect = new D3DXEffect(std::move(file));
+    return D3D_OK;
+}

@@ -1,0 +1,128 @@
+// The Direct3D build draws what the OpenGL build draws: the test builds of
+// Marrowby and Marrowby_TOSK run the same script from the same "Config.ini"
+// (the render path before any game, then a new game's world) and save their
+// back buffers at the same frames; each pair of pictures differs per pixel
+// by little enough that the same scene is plainly shown.
+
+#include "tests/app/e2e/E2ESupport.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace
+{
+using namespace e2e;
+
+// Runs program with a fresh user folder under home over script; fails unless
+// it ends cleanly.
+void RunScript(const char* program, const std::filesystem::path& home, const std::string& script)
+{
+    const std::filesystem::path product = home / "My Games" / "Quendle";
+    WriteTestConfig(product);
+    std::ofstream(product / "Config" / "Config.ini", std::ios::binary | std::ios::app)
+        << "DelayPresentation: true\r\n";
+    const std::string scriptPath = (home / "script.txt").string();
+    std::ofstream(scriptPath, std::ios::binary) << script;
+    const pid_t pid = Spawn(program, ChildEnvironment(home.string(), {"VELK_TEST_SCRIPT=" + scriptPath}));
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    const std::string log = (product / "Logs" / "Log.txt").string();
+    if (WaitForExit(pid, std::chrono::seconds(150), status) != 0)
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << program << " did not end:\n" << ReadWhole(log);
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << ReadWhole(log);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadWhole(log);
+}
+
+// How two pictures of one size differ: the mean over pixels of the largest
+// channel difference, and the share of pixels differing by more than 32.
+struct Difference
+{
+    double mMean = 0.0;
+    double mFarShare = 0.0;
+};
+
+Difference Compare(const Picture& a, const Picture& b)
+{
+    Difference out;
+    size_t far = 0;
+    double sum = 0.0;
+    for (int y = 0; y < a.mHeight; ++y)
+    {
+        for (int x = 0; x < a.mWidth; ++x)
+        {
+            const auto p = a.At(x, y);
+            const auto q = b.At(x, y);
+            const int worst = std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])});
+            sum += worst;
+            far += worst > 32 ? 1 : 0;
+        }
+    }
+    const double pixels = double(a.mWidth) * double(a.mHeight);
+    out.mMean = sum / pixels;
+    out.mFarShare = double(far) / pixels;
+    return out;
+}
+
+// Distinct colours over a grid of the picture: a scene, not a plain fill.
+int Colours(const Picture& picture)
+{
+    std::vector<int> seen;
+    for (int y = 0; y < picture.mHeight; y += 8)
+    {
+        for (int x = 0; x < picture.mWidth; x += 8)
+        {
+            const auto p = picture.At(x, y);
+            const int colour = p[0] << 16 | p[1] << 8 | p[2];
+            if (std::find(seen.begin(), seen.end(), colour) == seen.end())
+                seen.push_back(colour);
+        }
+    }
+    return int(seen.size());
+}
+
+TEST(MarrowbyPicture, TheDirect3DBuildDrawsTheFramesOfTheOpenGLBuild)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    TempFolder tosk;
+    TempFolder d3d9;
+    const auto script = [](const std::filesystem::path& home) {
+        return "30 @backbuffer " + (home / "start.bmp").string() + "\n31 @newgame\n" + "90 @backbuffer " +
+               (home / "world.bmp").string() + "\n92 quit\n";
+    };
+    RunScript(MARROWBY_TOSK_PICTURE_TEST_PATH, tosk.Path(), script(tosk.Path()));
+    RunScript(MARROWBY_PICTURE_TEST_PATH, d3d9.Path(), script(d3d9.Path()));
+    if (HasFatalFailure())
+        return;
+
+    for (const char* name : {"start.bmp", "world.bmp"})
+    {
+        Picture expected, drawn;
+        ASSERT_TRUE(ReadPicture(std::filesystem::path(tosk.Path()) / name, expected)) << name;
+        ASSERT_TRUE(ReadPicture(std::filesystem::path(d3d9.Path()) / name, drawn)) << name;
+        ASSERT_EQ(drawn.mWidth, expected.mWidth) << name;
+        ASSERT_EQ(drawn.mHeight, expected.mHeight) << name;
+        const Difference difference = Compare(expected, drawn);
+        EXPECT_LT(difference.mMean, 4.0) << name;
+        EXPECT_LT(difference.mFarShare, 0.02) << name;
+    }
+    Picture world;
+    ASSERT_TRUE(ReadPicture(std::filesystem::path(d3d9.Path()) / "world.bmp", world));
+    EXPECT_GT(Colours(world), 16) << "the world is drawn";
+}
+
+} // namespace

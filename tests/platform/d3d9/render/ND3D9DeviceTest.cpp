@@ -1,0 +1,294 @@
+// The renderer's Direct3D device against the recording device: what the
+// adapter lacks, the presentation parameters, the square depth surface, and
+// a forced loss through the lost, reset and post-reset callbacks, and the
+// renderer's buffers as Direct3D buffers.
+
+#include "app/EngineSettings.h"
+#include "app/NWindow.h"
+#include "data/NConfigVar.h"
+#include "platform/Platform.h"
+#include "platform/d3d9/d3d/D3D9Layer.h"
+#include "platform/d3d9/render/ND3D9Device.h"
+#include "render/NGLResource.h"
+#include "render/NRenderer.h"
+#include "tests/support/ScopedEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class SizedWindow : public NWindow
+{
+public:
+    void Show() override {}
+    void Hide() override {}
+    void Raise() override {}
+    void SetSize(int, int) override {}
+    void GetSize(int& width, int& height) const override
+    {
+        width = 1280;
+        height = 720;
+    }
+    void SetPosition(int, int) override {}
+    void GetPosition(int& x, int& y) const override { x = y = 0; }
+    int GetDisplayIndex() const override { return 0; }
+    void SetFullscreenDesktop(bool) override {}
+    void SetGrab(bool) override {}
+    void* GetNativeHandle() const override { return nullptr; }
+};
+
+std::vector<std::string> Names(const NArray<NString>& keys)
+{
+    std::vector<std::string> names;
+    for (const NString& key : keys)
+        names.emplace_back(key.GetText());
+    return names;
+}
+
+D3DCAPS9 CapableAdapter()
+{
+    D3DCAPS9 caps{};
+    caps.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
+    caps.PrimitiveMiscCaps = D3DPMISCCAPS_MRTINDEPENDENTBITDEPTHS | D3DPMISCCAPS_MRTPOSTPIXELSHADERBLENDING;
+    caps.VertexShaderVersion = D3DVS_VERSION(3, 0);
+    caps.PixelShaderVersion = D3DPS_VERSION(3, 0);
+    caps.PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
+    return caps;
+}
+
+TEST(ND3D9DeviceCaps, EachMissingCapabilityAppendsItsNameInOrder)
+{
+    struct Case
+    {
+        void (*change)(D3DCAPS9&);
+        std::vector<std::string> warnings;
+        DWORD behaviour;
+    };
+    const Case cases[] = {
+        {[](D3DCAPS9&) {}, {}, D3DCREATE_HARDWARE_VERTEXPROCESSING},
+        {[](D3DCAPS9& c) { c.DevCaps = 0; }, {"HWVert"}, D3DCREATE_SOFTWARE_VERTEXPROCESSING},
+        {[](D3DCAPS9& c) { c.PrimitiveMiscCaps = 0; }, {"MRTBits", "MRTBlend"}, D3DCREATE_HARDWARE_VERTEXPROCESSING},
+        {[](D3DCAPS9& c) { c.VertexShaderVersion = D3DVS_VERSION(1, 1); }, {"VS20"}, D3DCREATE_HARDWARE_VERTEXPROCESSING},
+        {[](D3DCAPS9& c) { c.PixelShaderVersion = D3DPS_VERSION(1, 4); }, {"PS20"}, D3DCREATE_HARDWARE_VERTEXPROCESSING},
+        {[](D3DCAPS9& c) { c.PresentationIntervals = D3DPRESENT_INTERVAL_ONE; }, {"PresInt"},
+         D3DCREATE_HARDWARE_VERTEXPROCESSING},
+        {[](D3DCAPS9& c) { c.TextureCaps = D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_NONPOW2CONDITIONAL; }, {"NonP2Cond"},
+         D3DCREATE_HARDWARE_VERTEXPROCESSING},
+        {[](D3DCAPS9& c) { c.TextureCaps = D3DPTEXTURECAPS_POW2; }, {"NonP2"}, D3DCREATE_HARDWARE_VERTEXPROCESSING},
+        {[](D3DCAPS9& c) { c.TextureCaps = D3DPTEXTURECAPS_SQUAREONLY; }, {"NonSq"},
+         D3DCREATE_HARDWARE_VERTEXPROCESSING},
+        {[](D3DCAPS9& c) { c = D3DCAPS9{}; c.TextureCaps = D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_SQUAREONLY; },
+         {"HWVert", "MRTBits", "MRTBlend", "VS20", "PS20", "PresInt", "NonP2", "NonSq"},
+         D3DCREATE_SOFTWARE_VERTEXPROCESSING},
+    };
+    for (const Case& test : cases)
+    {
+        D3DCAPS9 caps = CapableAdapter();
+        test.change(caps);
+        NArray<NString> warnings;
+        DWORD behaviour = 0;
+        ND3D9Device::CheckCaps(caps, warnings, behaviour);
+        EXPECT_EQ(Names(warnings), test.warnings);
+        EXPECT_EQ(behaviour, test.behaviour);
+    }
+}
+
+TEST(ND3D9DevicePresentParams, AlwaysWindowedWithTheIntervalOfVSync)
+{
+    D3DPRESENT_PARAMETERS on{};
+    ND3D9Device::InitPresentParams(on, true, nullptr, 1280, 720);
+    EXPECT_EQ(on.PresentationInterval, D3DPRESENT_INTERVAL_ONE);
+    D3DPRESENT_PARAMETERS off{};
+    ND3D9Device::InitPresentParams(off, false, nullptr, 1280, 720);
+    EXPECT_EQ(off.PresentationInterval, 0x80000000u);
+    for (const D3DPRESENT_PARAMETERS* p : {&on, &off})
+    {
+        EXPECT_EQ(p->BackBufferWidth, 1280u);
+        EXPECT_EQ(p->BackBufferHeight, 720u);
+        EXPECT_EQ(p->BackBufferFormat, D3DFMT_X8R8G8B8);
+        EXPECT_EQ(p->BackBufferCount, 1u);
+        EXPECT_EQ(p->SwapEffect, D3DSWAPEFFECT_COPY);
+        EXPECT_EQ(p->Windowed, TRUE);
+        EXPECT_EQ(p->EnableAutoDepthStencil, FALSE);
+        EXPECT_EQ(p->AutoDepthStencilFormat, D3DFMT_D24S8);
+        EXPECT_EQ(p->FullScreen_RefreshRateInHz, 0u);
+    }
+}
+
+int gLost = 0;
+int gPreReset = 0;
+int gPostReset = 0;
+
+class ND3D9RendererTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gLost = gPreReset = gPostReset = 0;
+        D3D9InstallRecorder(&mRecorder);
+        mRenderer = NRenderer::GetInstance();
+        mRenderer->SetBackend(&mDevice);
+    }
+
+    void TearDown() override
+    {
+        NRenderer::DestroyInstance();
+        D3D9InstallRecorder(nullptr);
+        NConfigVarMgr::DestroyInstance();
+    }
+
+    bool Start(bool vsync)
+    {
+        EngineSettings::SetBool("Video", "VSync", vsync);
+        if (!mRenderer->Init(&mWindow, 1280, 720))
+            return false;
+        mRenderer->AddResetCallbacks([] { ++gPreReset; }, [] { ++gPostReset; }, [] { ++gLost; });
+        return true;
+    }
+
+    D3D9Recorder mRecorder;
+    ND3D9Device mDevice;
+    SizedWindow mWindow;
+    NRenderer* mRenderer = nullptr;
+};
+
+TEST_F(ND3D9RendererTest, StartsWithASquareDepthSurfaceOfTheLargerSide)
+{
+    ASSERT_TRUE(Start(true));
+    EXPECT_EQ(mRecorder.Count("CreateDevice(1280, 720, 1)"), 1u);
+    const auto depth = mRecorder.Find("CreateDepthStencilSurface(");
+    ASSERT_EQ(depth.size(), 1u);
+    EXPECT_EQ(depth[0].rfind("CreateDepthStencilSurface(1280, 1280, 75", 0), 0u) << depth[0];
+    EXPECT_EQ(mRecorder.Count("SetRenderState(137, 0)"), 1u); // lighting off
+    EXPECT_EQ(mRecorder.Count("SetRenderState(22, 2)"), 1u);  // clockwise culling
+    EXPECT_EQ(mRecorder.Count("CreateQuery(8)"), 1u);
+    EXPECT_EQ(mDevice.GetBehaviourFlags(), D3DCREATE_HARDWARE_VERTEXPROCESSING);
+    NArray<NString> warnings;
+    mRenderer->GetInitWarnings(warnings);
+    EXPECT_EQ(warnings.GetCount(), 0u);
+}
+
+TEST_F(ND3D9RendererTest, WithoutVSyncPresentsImmediately)
+{
+    ASSERT_TRUE(Start(false));
+    EXPECT_EQ(mRecorder.Count("CreateDevice(1280, 720, 2147483648)"), 1u);
+}
+
+TEST_F(ND3D9RendererTest, AnAdapterWithoutTransformAndLightingWarnsAndProcessesVerticesInSoftware)
+{
+    mRecorder.mCaps.DevCaps &= ~D3DDEVCAPS_HWTRANSFORMANDLIGHT;
+    ASSERT_TRUE(Start(true));
+    EXPECT_EQ(mDevice.GetBehaviourFlags(), D3DCREATE_SOFTWARE_VERTEXPROCESSING);
+    NArray<NString> warnings;
+    mRenderer->GetInitWarnings(warnings);
+    EXPECT_EQ(Names(warnings), std::vector<std::string>{"HWVert"});
+}
+
+std::string gBoxTitle;
+std::string gBoxText;
+
+// The box is shown and the start ends without a device: the application then
+// ends its start-up in order.
+TEST_F(ND3D9RendererTest, AFailedCreationShowsTheErrorBoxAndLeavesNoDevice)
+{
+    // Boxes are shown (through the hook) only in an attended run.
+    const ScopedEnv attendedCi{"CI", nullptr};
+    const ScopedEnv attended{"VELK_UNATTENDED", nullptr};
+    PlatformSetMessageBoxHook([](PlatformBoxIcon, const char* title, const char* text) {
+        gBoxTitle = title;
+        gBoxText = text;
+    });
+    mRecorder.mCreateDeviceResult = D3DERR_NOTAVAILABLE;
+    EXPECT_FALSE(Start(true));
+    PlatformSetMessageBoxHook(nullptr);
+    EXPECT_EQ(mDevice.GetDevice(), nullptr);
+    EXPECT_FALSE(mRenderer->IsInitialised());
+    EXPECT_EQ(gBoxTitle, "Direct3D Initialization Error");
+    EXPECT_EQ(gBoxText.rfind("Direct3D Initialization Error: D3DERR_NOTAVAILABLE\r\n\r\n", 0), 0u) << gBoxText;
+    EXPECT_NE(gBoxText.find("\r\n\r\nUnable to proceed.\r\n\r\nFile: .\\src\\NRenderer.cpp\r\nLine: 347"),
+              std::string::npos)
+        << gBoxText;
+}
+
+TEST_F(ND3D9RendererTest, AForcedLossRunsTheLostCallbacksOnceThenResetsAndRunsThePostResetCallbacks)
+{
+    ASSERT_TRUE(Start(true));
+    mRenderer->Present();
+    EXPECT_FALSE(mRenderer->IsDeviceLost());
+
+    D3D9SimulateDeviceLoss(mDevice.GetDevice(), 1);
+    mRenderer->Present();
+    mRenderer->Present();
+    EXPECT_TRUE(mRenderer->IsDeviceLost());
+    EXPECT_EQ(gLost, 1);
+
+    // The first check still finds the device lost: that attempt fails, and
+    // a failed attempt reports the loss again; no pre-reset callback runs.
+    mRecorder.Clear();
+    mRenderer->Reset(&mWindow, 1280, 720);
+    EXPECT_TRUE(mRenderer->IsDeviceLost());
+    EXPECT_EQ(gLost, 2);
+    EXPECT_EQ(gPreReset, 0);
+    EXPECT_EQ(gPostReset, 0);
+    EXPECT_EQ(mRecorder.Count("Reset("), 0u);
+
+    mRecorder.Clear();
+    mRenderer->Reset(&mWindow, 1280, 720);
+    EXPECT_FALSE(mRenderer->IsDeviceLost());
+    EXPECT_EQ(mRecorder.Count("Reset(1280, 720, 1)"), 1u);
+    EXPECT_EQ(mRecorder.Find("CreateDepthStencilSurface(1280, 1280").size(), 1u);
+    EXPECT_EQ(gLost, 2);
+    EXPECT_EQ(gPreReset, 0);
+    EXPECT_EQ(gPostReset, 1);
+
+    // A reset of a running device runs the pre-reset callbacks first.
+    mRenderer->Reset(&mWindow, 1024, 768);
+    EXPECT_EQ(gPreReset, 1);
+    EXPECT_EQ(gPostReset, 2);
+    EXPECT_EQ(mRenderer->GetBackBufferWidth(), 1024);
+}
+TEST_F(ND3D9RendererTest, BuffersAreManagedDirect3DBuffersFilledThroughLocksThatOutliveAReset)
+{
+    ASSERT_TRUE(Start(true));
+    mRecorder.Clear();
+    // What the renderer made for itself at start-up.
+    const int before = D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_MANAGED);
+    const float positions[12] = {0.0f, 1.0f, 2.0f};
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    NGLBuffer* still = mDevice.CreateBuffer(false, sizeof(positions), positions, false);
+    NGLBuffer* moving = mDevice.CreateBuffer(false, sizeof(positions), nullptr, true);
+    NGLBuffer* order = mDevice.CreateBuffer(true, sizeof(indices), indices, false);
+    EXPECT_EQ(mRecorder.Count("CreateVertexBuffer(48, 0, 1)"), 1u);
+    EXPECT_EQ(mRecorder.Count("CreateVertexBuffer(48, 520, 1)"), 1u); // dynamic, write-only
+    EXPECT_EQ(mRecorder.Count("CreateIndexBuffer(12, 0, 101, 1)"), 1u);
+    const auto ending = [&](const std::string& suffix) {
+        size_t count = 0;
+        for (const std::string& call : mRecorder.mCalls)
+            count += call.size() >= suffix.size() && call.compare(call.size() - suffix.size(), suffix.size(), suffix) == 0;
+        return count;
+    };
+    // Only the buffers given data are filled, each through one whole lock.
+    EXPECT_EQ(ending(".Lock(0, 0, 0)"), 2u);
+    EXPECT_EQ(ending(".Unlock()"), 2u);
+
+    // A dynamic buffer's contents are thrown away by each lock.
+    auto* mapped = static_cast<float*>(mDevice.MapBuffer(moving, true));
+    ASSERT_NE(mapped, nullptr);
+    mapped[0] = 4.0f;
+    mDevice.UnmapBuffer(moving);
+    EXPECT_EQ(ending(".Lock(0, 0, 8192)"), 1u);
+
+    // A size change resets the device while the renderer keeps its buffers.
+    mRenderer->Reset(&mWindow, 1024, 768);
+    EXPECT_FALSE(mRenderer->IsDeviceLost());
+    EXPECT_EQ(gPostReset, 1);
+    EXPECT_EQ(D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_MANAGED), before + 3);
+    for (NGLBuffer* buffer : {still, moving, order})
+        mDevice.DeleteBuffer(buffer);
+    EXPECT_EQ(D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_MANAGED), before);
+}
+
+} // namespace
