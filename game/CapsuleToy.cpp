@@ -486,6 +486,7 @@ bool CapsuleToy::SetShaderParam(NEffectParam* parameter, NHashedString technique
     static const NHashedString worldId = Key("worldMat");
     static const NHashedString colourId = Key("CapsuleColor");
     static const NHashedString textureId = Key("ToyTexture");
+    static const NHashedString alphaId = Key("Alpha");
     const NHashedString name = parameter->mNameId;
     NSpatialComponent* spatial = GetComponent<NSpatialComponent>(this);
     const bool picture = origin != nullptr && origin == static_cast<NShaderParamSource*>(mPicture);
@@ -511,6 +512,12 @@ bool CapsuleToy::SetShaderParam(NEffectParam* parameter, NHashedString technique
         }
         const NMatrix world = NMatrix::UniformScaling(kRenderScale) * spatial->GetWorldMatrix();
         parameter->SetMatrix(name == wvpId ? world * game->GetViewProjectionMatrix() : world);
+        return true;
+    }
+    // The capsule shader shares "Alpha" with the world tree's fading seed: a toy is always whole.
+    if (name == alphaId)
+    {
+        parameter->SetFloat(1.0f);
         return true;
     }
     const float rate = mKind == kToyBomb ? FlashRate(mAge) : 0.0f;
