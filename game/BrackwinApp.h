@@ -29,8 +29,9 @@ class BrackwinApp : public NBaseGame
 public:
     BrackwinApp();
     ~BrackwinApp() override;
-    // The running game's application; null while none exists.
-    static BrackwinApp* GetInstance() { return static_cast<BrackwinApp*>(NBaseGame::GetInstance()); }
+    // The running game's application; null while none exists or the running
+    // game is another application (a tool or test game).
+    static BrackwinApp* GetInstance() { return dynamic_cast<BrackwinApp*>(NBaseGame::GetInstance()); }
 
     // ---- Names, version and defaults ----
     const char* GetProductName() const override { return "Quendle"; }

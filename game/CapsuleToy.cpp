@@ -20,6 +20,7 @@
 #include "game/GameChains.h"
 #include "game/GameMaterials.h"
 #include "game/PocketRules.h"
+#include "game/ShadowItem.h"
 #include "physics/NCollisionHit.h"
 #include "physics/NCollisionInterface.h"
 #include "physics/NPhysicsComponent.h"
@@ -62,11 +63,6 @@ NHashedString PictureMeshId()
     return id;
 }
 
-NHashedString ShadowMeshId()
-{
-    static const NHashedString id = Key("Shadow Mesh");
-    return id;
-}
 
 // The entity whose spatial component moves the primitive, or null.
 NEntity* PrimitiveEntity(const NCollisionHit& hit)
@@ -312,7 +308,7 @@ CapsuleToy::~CapsuleToy()
     }
     if (NRenderableComponent* renderables = GetComponent<NRenderableComponent>(this))
     {
-        for (NHashedString name : {gNullNameId, PictureMeshId(), ShadowMeshId()})
+        for (NHashedString name : {gNullNameId, PictureMeshId()})
             ReleaseMesh(renderables, name);
         renderables->ReleaseRenderables();
     }
@@ -388,10 +384,6 @@ void CapsuleToy::OnSpawned()
 
     spatial->GetCurrent().mPosition.z = kDropHeight;
     spatial->SnapToCurrent();
-    // The shadow traces the ground with the small "Trace" sphere.
-    shadow->mPrimitiveName = Key("Trace");
-    shadow->mRenderItemName = ShadowMeshId();
-    shadow->mSize = kShadowSize;
     BuildRenderItems();
 }
 
@@ -414,13 +406,7 @@ void CapsuleToy::BuildRenderItems()
     renderables->AddRenderable(PictureMeshId(), mPicture);
     mPicture->AddParamSource(this);
 
-    auto* shadow = new NMesh();
-    CreateQuadMesh(*shadow);
-    shadow->mMaterial = new ShadowMaterial();
-    renderer->AddToRenderGroup(shadow, Key("Shadows Group"));
-    renderables->AddRenderable(ShadowMeshId(), shadow);
-    mShadowSource.mToy = this;
-    shadow->AddParamSource(&mShadowSource);
+    AddShadowItem(this, kShadowSize);
 }
 
 void CapsuleToy::Tick(float dt, uint8_t mask)
@@ -500,6 +486,7 @@ bool CapsuleToy::SetShaderParam(NEffectParam* parameter, NHashedString technique
     static const NHashedString worldId = Key("worldMat");
     static const NHashedString colourId = Key("CapsuleColor");
     static const NHashedString textureId = Key("ToyTexture");
+    static const NHashedString alphaId = Key("Alpha");
     const NHashedString name = parameter->mNameId;
     NSpatialComponent* spatial = GetComponent<NSpatialComponent>(this);
     const bool picture = origin != nullptr && origin == static_cast<NShaderParamSource*>(mPicture);
@@ -527,6 +514,12 @@ bool CapsuleToy::SetShaderParam(NEffectParam* parameter, NHashedString technique
         parameter->SetMatrix(name == wvpId ? world * game->GetViewProjectionMatrix() : world);
         return true;
     }
+    // The capsule shader shares "Alpha" with the world tree's fading seed: a toy is always whole.
+    if (name == alphaId)
+    {
+        parameter->SetFloat(1.0f);
+        return true;
+    }
     const float rate = mKind == kToyBomb ? FlashRate(mAge) : 0.0f;
     const float t = game != nullptr ? game->GetClock().mGameTime : 0.0f;
     if (name == colourId)
@@ -543,27 +536,6 @@ bool CapsuleToy::SetShaderParam(NEffectParam* parameter, NHashedString technique
     return NShaderParamSource::SetShaderParam(parameter, techniqueId, origin);
 }
 
-NRTTIBase* CapsuleToy::ShadowSource::GetOwner()
-{
-    return mToy != nullptr ? GetComponent<NShadowComponent>(mToy) : nullptr;
-}
-
-bool CapsuleToy::ShadowSource::SetShaderParam(NEffectParam* parameter, NHashedString techniqueId,
-                                              NShaderParamSource* origin)
-{
-    NShadowComponent* shadow = mToy != nullptr ? GetComponent<NShadowComponent>(mToy) : nullptr;
-    NShaderParamAnswer answer;
-    if (shadow == nullptr || !shadow->AnswerShaderParam(parameter->mNameId, answer))
-        return NShaderParamSource::SetShaderParam(parameter, techniqueId, origin);
-    switch (answer.mKind)
-    {
-    case NShaderParamAnswer::kMatrix: parameter->SetMatrix(answer.mMatrix); break;
-    case NShaderParamAnswer::kFloat: parameter->SetFloat(answer.mFloat); break;
-    case NShaderParamAnswer::kVec4: parameter->SetVector(answer.mVec4.x, answer.mVec4.y, answer.mVec4.z, answer.mVec4.w); break;
-    case NShaderParamAnswer::kNone: return false;
-    }
-    return true;
-}
 
 void RegisterCapsuleToyClasses()
 {

@@ -122,15 +122,6 @@ private:
     void BuildRenderItems();
     void DrawWarning();
 
-    // The shadow mesh's parameter source: the shadow component's answers.
-    class ShadowSource : public NShaderParamSource
-    {
-    public:
-        NRTTIBase* GetOwner() override;
-        bool SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin) override;
-        NEntity* mToy = nullptr;
-    };
-    ShadowSource mShadowSource;
     NMesh* mPicture = nullptr; // owned by the renderable component
 };
 

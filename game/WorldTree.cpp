@@ -15,6 +15,7 @@
 #include "game/GameChains.h"
 #include "game/GameFlow.h"
 #include "game/GameMaterials.h"
+#include "game/ShadowItem.h"
 #include "physics/NCollisionHit.h"
 #include "physics/NCollisionInterface.h"
 #include "physics/NPhysicsComponent.h"
@@ -86,34 +87,6 @@ void OnTreePushToy(NEntity* self, const NCollisionHit& hit)
     toySpatial->GetCurrent().mVelocity = Vec3Project(treeSpatial->GetPrevious().mVelocity, hit.mNormal);
     toySpatial->SnapToCurrent();
 }
-
-// The shadow mesh's parameters come from the shadow component.
-class ShadowParamSource : public NShaderParamSource
-{
-public:
-    explicit ShadowParamSource(NShadowComponent* shadow) : mShadow(shadow) {}
-
-    NRTTIBase* GetOwner() override { return mShadow; }
-    bool SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin) override
-    {
-        NShaderParamAnswer answer;
-        if (!mShadow->AnswerShaderParam(parameter->mNameId, answer))
-            return NShaderParamSource::SetShaderParam(parameter, techniqueId, origin);
-        switch (answer.mKind)
-        {
-        case NShaderParamAnswer::kMatrix: parameter->SetMatrix(answer.mMatrix); break;
-        case NShaderParamAnswer::kFloat: parameter->SetFloat(answer.mFloat); break;
-        case NShaderParamAnswer::kVec4:
-            parameter->SetVector(answer.mVec4.x, answer.mVec4.y, answer.mVec4.z, answer.mVec4.w);
-            break;
-        case NShaderParamAnswer::kNone: break;
-        }
-        return true;
-    }
-
-private:
-    NShadowComponent* mShadow;
-};
 
 // The quad lies in z = 0 with its picture's top toward +x and its left toward
 // +y; this stands it up in the camera's (forward, left, up) frame, facing the
@@ -224,14 +197,6 @@ WorldTree::~WorldTree()
             if (renderer != nullptr && mesh != mLeafEmitter)
                 renderer->ReleaseMeshBuffers(*mesh);
         }
-        if (NRenderObject* shadow = renderables->FindRenderable(Key("Shadow Mesh")))
-        {
-            auto* mesh = static_cast<NMesh*>(static_cast<NRenderableInterface*>(shadow));
-            delete mesh->mMaterial;
-            mesh->mMaterial = nullptr;
-            if (renderer != nullptr)
-                renderer->ReleaseMeshBuffers(*mesh);
-        }
         renderables->ReleaseRenderables();
     }
     delete mBranchMaterial;
@@ -241,7 +206,6 @@ WorldTree::~WorldTree()
             renderer->ReleaseMeshBuffers(*mBranchMesh);
         delete mBranchMesh;
     }
-    delete mShadowSource;
 }
 
 void WorldTree::OnSpawned()
@@ -283,14 +247,7 @@ void WorldTree::OnSpawned()
     spatial->GetCurrent().mPosition.z = 5.5f;
     spatial->SnapToCurrent();
 
-    auto* shadowMesh = new NMesh();
-    CreateQuadMesh(*shadowMesh);
-    delete mShadowSource;
-    mShadowSource = new ShadowParamSource(shadow);
-    StoreRenderable(*renderables, "Shadow Mesh", shadowMesh, new ShadowMaterial(), "Shadows Group", mShadowSource);
-    shadow->mPrimitiveName = Key("Trace");
-    shadow->mRenderItemName = Key("Shadow Mesh");
-    shadow->mSize = kShadowStartSize;
+    AddShadowItem(this, kShadowStartSize);
 
     blastable->GetCallbacks().Add(&IgnoresBlast);
 

@@ -108,7 +108,6 @@ private:
     NMesh* mBatteryMesh = nullptr;
     BatteryMaterial* mBatteryMaterial = nullptr; // the battery mesh's
     NArray<TreeLeaf> mLeaves;                    // kTreeLeafCount, fixed: branches point into it
-    NShaderParamSource* mShadowSource = nullptr; // owned; answers the shadow mesh from the shadow component
 };
 
 // Enters the tree's class in the game's entity table.

@@ -179,6 +179,7 @@ TEST_F(WorldTreeTest, SpawnBuildsTheSeedBeamBatteryShadowTrunkAndLeaves)
     EXPECT_EQ(shadow->mPrimitiveName, Id("Trace"));
     EXPECT_EQ(shadow->mRenderItemName, Id("Shadow Mesh"));
     EXPECT_FLOAT_EQ(shadow->mSize, 0.1f);
+    EXPECT_TRUE(AsRenderable(Find("Shadow Mesh"))->HasParamSource(shadow->GetParamSource()));
 
     // The seed rests at 1.125 once the tree steps; the trunk has not grown.
     mTree->Tick(kStep, kFixedStep);

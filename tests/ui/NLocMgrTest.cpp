@@ -221,9 +221,12 @@ TEST_F(NLocMgrTest, CountsTheDefaultKeysAndTheWordsOfTheirTexts)
 
 TEST_F(NLocMgrTest, AStringFileOverTheSizeCapIsLeftOutAsIfMissing)
 {
-    WriteData("Menus.txt", "[A]\nKey = " + std::string(NLocMgr::kMaxStringFileBytes, 'x') + "\n");
-    Loc().AddStringFile("Menus.txt");
+    // Names no other test spells differently: the name registry keeps the first spelling it sees.
+    WriteData("CappedTable.txt",
+              "[CappedSection]\nCappedKey = " + std::string(NLocMgr::kMaxStringFileBytes, 'x') + "\n");
+    Loc().AddStringFile("CappedTable.txt");
     Loc().SetDefaultPath(false);
-    EXPECT_EQ(Text("Menus", "A", "Key"), "[String Menus.A.Key not found]");
+    EXPECT_EQ(Text("CappedTable", "CappedSection", "CappedKey"),
+              "[String CappedTable.CappedSection.CappedKey not found]");
 }
 } // namespace

@@ -1,6 +1,6 @@
 // Plays a scripted game in the real program: fruit toys dropped into pockets
 // are pocketed by the radars, bombs explode with their fireball and strike
-// the player, and the third strike ends the game.
+// the player, and the third strike ends the game with the game-end menu.
 
 #include "tests/app/e2e/E2ESupport.h"
 #include "tests/support/TempFolder.h"
@@ -15,7 +15,7 @@ namespace
 {
 using namespace e2e;
 
-TEST(CapsuleToysPlay, ToysArePocketedBombsStrikeAndTheThirdStrikeEndsTheGame)
+TEST(CapsuleToysPlay, ToysArePocketedBombsStrikeAndTheThirdStrikeOpensTheGameEndMenu)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
@@ -25,7 +25,7 @@ TEST(CapsuleToysPlay, ToysArePocketedBombsStrikeAndTheThirdStrikeEndsTheGame)
     const pid_t pid = Spawn(MARROWBY_TOSK_TOYS_TEST_PATH, home.Path());
     ASSERT_GT(pid, 0);
     const std::filesystem::path log = product / "Logs" / "Log.txt";
-    const bool over = WaitForText(pid, log, "Toys test: game over", std::chrono::seconds(180));
+    const bool over = WaitForText(pid, log, "Toys test: GameEndMenu open", std::chrono::seconds(180));
     ASSERT_NO_FATAL_FAILURE(EndAndExpectCleanExit(pid));
     const std::string text = ReadWhole(log);
     ASSERT_TRUE(over) << text;
@@ -37,7 +37,11 @@ TEST(CapsuleToysPlay, ToysArePocketedBombsStrikeAndTheThirdStrikeEndsTheGame)
     EXPECT_LT(pocketed, firstStrike);
     EXPECT_NE(text.find("Toys test: explosion shown"), std::string::npos) << text;
     EXPECT_NE(text.find("Toys test: strikes 2"), std::string::npos) << text;
-    EXPECT_NE(text.find("Toys test: game over with 3 strikes"), std::string::npos) << text;
+    const size_t gameOver = text.find("Toys test: game over with 3 strikes");
+    ASSERT_NE(gameOver, std::string::npos) << text;
+    const size_t endMenu = text.find("Toys test: GameEndMenu open, victory 0");
+    ASSERT_NE(endMenu, std::string::npos) << text;
+    EXPECT_GT(endMenu, gameOver);
     EXPECT_EQ(text.find("CapsuleToy: no toy set up"), std::string::npos) << text;
 }
 } // namespace

@@ -1,12 +1,14 @@
 // The world tree drawn on the OpenGL device through the game's groups: a
 // grown tree shows its trunk and branches, and its leaves add to the picture.
-// With VELK_FRAME_DIR set, the frame is also written there as
+// The seed capsule fades as the trunk grows, and a toy's capsule drawn after it
+// stays whole. With VELK_FRAME_DIR set, the frame is also written there as
 // "WorldTreeFrame.ppm" for a look by eye.
 
 #include "components/NCamera.h"
 #include "components/NShadowComponent.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NRenderableComponent.h"
+#include "game/CapsuleToy.h"
 #include "game/GameCallbackComponents.h"
 #include "game/WorldTree.h"
 #include "physics/NSpatialComponent.h"
@@ -49,9 +51,9 @@ protected:
         auto* setter = Child<NRenderPass_SetTarget>(mRenderer->GetRootPass());
         setter->mTarget = mTarget;
         ClearChild(setter, 255, 0, 255);
-        auto* draw = Child<NRenderPass_DrawGroups>(setter);
+        mDraw = Child<NRenderPass_DrawGroups>(setter);
         for (const char* group : {"Tree Group", "Toys Group"})
-            draw->mGroups.Add(mRenderer->FindOrAddRenderGroup(Id(group)));
+            mDraw->mGroups.Add(mRenderer->FindOrAddRenderGroup(Id(group)));
 
         // From the table's foot end, level with the crown.
         mCamera = std::make_unique<NCamera>(60.0f, 4.0f / 3.0f, 1.0f, 2000.0f);
@@ -108,6 +110,7 @@ protected:
     }
 
     NRenderTarget* mTarget = nullptr;
+    NRenderPass_DrawGroups* mDraw = nullptr;
     std::unique_ptr<NCamera> mCamera;
     WorldTree* mTree = nullptr;
 };
@@ -142,5 +145,54 @@ TEST_F(TreeFrame, ShowsTheTrunkWithItsBranchesAndLeaves)
     for (size_t i = 0; i < pixels.size(); i += 4)
         changed += pixels[i] != bare[i] || pixels[i + 1] != bare[i + 1] || pixels[i + 2] != bare[i + 2];
     EXPECT_GT(changed, 100);
+}
+
+// Pixels of the frame that are not the clear colour.
+int Drawn(const std::vector<uint8_t>& pixels)
+{
+    int drawn = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        drawn += !(pixels[i] == 255 && pixels[i + 1] == 0 && pixels[i + 2] == 255);
+    return drawn;
+}
+
+TEST_F(TreeFrame, TheGrownTreesSeedHasFadedAndAToyDrawnAfterItIsWhole)
+{
+    // The trunk grows on to its full length, the seed's "Alpha" down to nothing.
+    mTree->Tick(600.0f, 2);
+    ASSERT_GT(mTree->GetRoot()->GetGrowthLength() / mTree->GetRoot()->GetBaseLength(), 0.999f);
+    mDraw->mGroups.RemoveAll();
+    mDraw->mGroups.Add(mRenderer->FindOrAddRenderGroup(Id("Capsules Group")));
+    // Close to the seed, level with it.
+    mCamera->mPosition = Vec3(-12.0f, 0.0f, 1.125f);
+    mCamera->MarkDirty();
+    mCamera->UpdateMatrices();
+    EXPECT_EQ(Drawn(Frame()), 0) << "the seed of a grown trunk still shows";
+
+    auto toy = std::make_unique<CapsuleToy>();
+    CreateComponent<NSpatialComponent>(toy.get());
+    CreateComponent<NRenderableComponent>(toy.get());
+    CreateComponent<NShadowComponent>(toy.get());
+    CreateComponent<PocketableComponent>(toy.get());
+    CreateComponent<VolatileComponent>(toy.get());
+    toy->OnSpawned();
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(toy.get());
+    spatial->GetCurrent().mPosition = Vec3(0.0f, 3.0f, 1.125f);
+    spatial->SnapToCurrent();
+    NShadowComponent* shadow = GetComponent<NShadowComponent>(toy.get());
+    NRenderObject* shadowItem = GetComponent<NRenderableComponent>(toy.get())->FindRenderable(Id("Shadow Mesh"));
+    ASSERT_NE(shadowItem, nullptr);
+    EXPECT_TRUE(static_cast<NRenderableInterface*>(shadowItem)->HasParamSource(shadow->GetParamSource()));
+    EXPECT_EQ(shadow->mSize, 1.75f);
+
+    // The faded seed is drawn first and leaves its "Alpha" behind; the toy
+    // looks as it does with the seed hidden.
+    const std::vector<uint8_t> afterSeed = Frame();
+    NRenderObject* seed = GetComponent<NRenderableComponent>(mTree)->FindRenderable(gNullNameId);
+    ASSERT_NE(seed, nullptr);
+    NRenderObject::RemoveFromAllRenderGroups(seed);
+    const std::vector<uint8_t> alone = Frame();
+    EXPECT_GT(Drawn(alone), 20);
+    EXPECT_EQ(afterSeed, alone);
 }
 } // namespace

@@ -2,10 +2,10 @@
 // script: it chooses New Game on the title menu as the menu does, then drops the first three fruit
 // toys it sees into pockets (they fall through the wells onto the radars),
 // then turns one toy at a time, far from the ball, into a bomb about to go
-// off, until the third strike ends the game. It writes what happened to the
-// log ("Toys test: pocketed 1", "Toys test: strikes 1", "Toys test: explosion
-// shown", "Toys test: game over with 3 strikes"). Everything else is the
-// program's.
+// off, until the third strike ends the game and its end menu opens. It writes
+// what happened to the log ("Toys test: pocketed 1", "Toys test: strikes 1",
+// "Toys test: explosion shown", "Toys test: game over with 3 strikes", "Toys
+// test: GameEndMenu open, victory 0"). Everything else is the program's.
 
 #include "core/NLog.h"
 #include "entity/ComponentAccess.h"
@@ -13,6 +13,7 @@
 #include "game/BrackwinPlayer.h"
 #include "game/CapsuleToy.h"
 #include "game/Explosion.h"
+#include "game/GameEndMenu.h"
 #include "game/GameFlow.h"
 #include "game/program/ToskProgram.h"
 #include "physics/NSpatialComponent.h"
@@ -39,6 +40,14 @@ public:
     {
         BrackwinApp::Update();
         NMenuMgr* menus = NMenuMgr::GetExisting();
+        if (mFinished && !mEndMenuSeen && menus != nullptr)
+        {
+            if (const auto* end = dynamic_cast<const GameEndMenu*>(menus->GetTopMenu()))
+            {
+                mEndMenuSeen = true;
+                Log("Toys test: GameEndMenu open, victory %d", end->GetState().IsVictory() ? 1 : 0);
+            }
+        }
         if (mStarted || menus == nullptr || dynamic_cast<const TitleMenu*>(menus->GetTopMenu()) == nullptr)
             return;
         mStarted = true;
@@ -148,6 +157,7 @@ private:
     bool mStarted = false;
     bool mExplosionSeen = false;
     bool mFinished = false;
+    bool mEndMenuSeen = false;
 };
 } // namespace
 
