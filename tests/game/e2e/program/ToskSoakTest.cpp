@@ -9,6 +9,7 @@
 // with the CPU time per frame, then quits:
 //   "Soak: title after <s> s"
 //   "Soak: first mark at <s> s game time, RSS <kB> kB"
+//   "Soak: at <s> s game time, RSS <kB> kB" (each further minute, so a cut run still tells)
 //   "Soak: end at <s> s game time, RSS <kB> kB, grew <kB> kB, <ms> ms CPU per frame over <n> frames,
 //    <n> replays"
 //   "Soak: done"
@@ -187,6 +188,14 @@ public:
                           mMarkKilobytes);
             WriteLogLine(line);
         }
+        if (mMarked && mGameSeconds >= mNextMinute)
+        {
+            mNextMinute += 60.0;
+            char line[96];
+            std::snprintf(line, sizeof line, "Soak: at %.1f s game time, RSS %ld kB", mGameSeconds,
+                          ResidentKilobytes());
+            WriteLogLine(line);
+        }
         if (mGameSeconds >= mSoakSeconds)
             mFinished = true;
     }
@@ -214,6 +223,7 @@ private:
     double mMarkSeconds = 3.0;
     double mGameSeconds = 0.0;
     double mRecordingSeconds = 2.0;
+    double mNextMinute = 120.0;
     double mMarkCpu = 0.0;
     long mMarkKilobytes = 0;
     int mFrames = 0;
