@@ -169,7 +169,8 @@ void BrackwinPlayerControllerComponent::CommitUpdate(float dt, uint8_t mask)
 
     if (mPendingRelocations.GetCount() > 0)
     {
-        const NSpatialState& last = mPendingRelocations[mPendingRelocations.GetCount() - 1];
+        // A copy: emptying the queue below frees what a reference would point at.
+        const NSpatialState last = mPendingRelocations[mPendingRelocations.GetCount() - 1];
         spatial->GetCurrent().mPosition = last.mPosition;
         spatial->GetCurrent().mVelocity = last.mVelocity;
         spatial->SnapToCurrent();
