@@ -169,7 +169,7 @@ void BrackwinPlayerControllerComponent::CommitUpdate(float dt, uint8_t mask)
 
     if (mPendingRelocations.GetCount() > 0)
     {
-        // A copy: the queue is emptied before the momentum is set from it.
+        // A copy: emptying the queue below frees what a reference would point at.
         const NSpatialState last = mPendingRelocations[mPendingRelocations.GetCount() - 1];
         spatial->GetCurrent().mPosition = last.mPosition;
         spatial->GetCurrent().mVelocity = last.mVelocity;

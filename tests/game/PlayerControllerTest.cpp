@@ -368,7 +368,9 @@ TEST_F(PlayerControllerTest, TheLastQueuedRelocationWinsAtTheEndOfTheStep)
     NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(ball);
     physics->SetGrounded();
     mApp->AddObject(ball);
-    controller->QueueRelocation(Vec3(9.0f, 9.0f, 9.0f), Vec3(1.0f, 1.0f, 1.0f));
+    // Enough for the queue to outgrow its first block: emptying it then frees it.
+    for (int i = 0; i < 40; ++i)
+        controller->QueueRelocation(Vec3(9.0f, 9.0f, 9.0f), Vec3(1.0f, 1.0f, 1.0f));
     controller->QueueRelocation(Vec3(-50.858f, -25.858f, -2.3125f), Vec3(3.0f, 4.0f, 12.0f));
     Step();
 
