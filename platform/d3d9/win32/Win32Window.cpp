@@ -2,6 +2,7 @@
 // activation and focus, the default window procedure, and the layer's start
 // and release.
 
+#include "platform/d3d9/WinFocus.h"
 #include "platform/d3d9/win32/Win32Layer.h"
 #include "platform/d3d9/win32/Win32_Internal.h"
 
@@ -813,6 +814,8 @@ void Win32Activate(HWND topLevel, WPARAM state)
     }
     if (Win32TopLevel(s.focus) != topLevel)
         s.focus = topLevel;
+    // Our DirectInput acquires foreground devices only for this window.
+    SetFocusWindow(topLevel);
     SendMessageA(topLevel, WM_ACTIVATE, state, reinterpret_cast<LPARAM>(previous));
 }
 
@@ -827,6 +830,7 @@ void Win32DeactivateApp()
     }
     s.focus = nullptr;
     s.foreground = nullptr;
+    SetFocusWindow(nullptr);
     if (!s.appActive)
         return;
     s.appActive = false;

@@ -4,6 +4,7 @@
 
 #include "app/PastedText.h"
 #include "platform/Platform.h"
+#include "platform/d3d9/WinFocus.h"
 #include "platform/d3d9/win32/Win32ClipboardText.h"
 #include "platform/d3d9/win32/Win32Layer.h"
 #include "platform/d3d9/win32/Win32_Internal.h"
@@ -265,12 +266,15 @@ TEST_F(Win32LayerTest, WindowSystemEventsBecomeMessages)
         EXPECT_TRUE(Saw(WM_ACTIVATEAPP, FALSE));
         EXPECT_EQ(GetForegroundWindow(), nullptr);
         EXPECT_EQ(GetActiveWindow(), nullptr);
+        EXPECT_EQ(GetFocusWindow(), nullptr) << "DirectInput's foreground devices let go";
     }
     gSeen.clear();
     PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED);
     Pump();
     EXPECT_EQ(GetForegroundWindow(), window);
     EXPECT_EQ(GetActiveWindow(), window);
+    // DirectInput's foreground devices (the keyboard, the mouse) read this window's input.
+    EXPECT_EQ(GetFocusWindow(), window);
 
     // Minimised and restored by the user.
     gSeen.clear();

@@ -1,0 +1,158 @@
+// A test build of the Marrowby_TOSK program for a whole game played by keys. It logs which
+// menu is on top whenever that changes ("Menu test: top is TitleMenu", ...,
+// "Menu test: top is none", as the menu test build does), the player's ball
+// every fifth frame of a game ("Whole game: ball <x> <y> <z>") and the
+// game's course ("Whole game: rolled", "Whole game: pocketed 1", "Whole game: strikes 1", "Whole game: explosion shown",
+// "Whole game: game over with 3 strikes"). Keys alone cannot pocket a toy or
+// meet a bomb on time, so once the player has rolled the ball away from
+// where it settled, it drops the first fruit toy it sees into a pocket and
+// then turns one toy at a time, far from the ball, into a bomb about to go
+// off until the third strike ends the game. The menus, the ball and
+// everything else are the program's.
+
+#include "core/NLog.h"
+#include "game/GameEndMenu.h"
+#include "tests/game/e2e/program/ScriptedGame.h"
+#include "ui/ConfirmationMenu.h"
+#include "ui/NMenuMgr.h"
+#include "ui/TitleMenu.h"
+
+#include "game/program/ToskProgram.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+// How far the keys must roll the ball before the toys are steered.
+constexpr float kRolledDistance = 5.0f;
+// Fixed steps at rest before the ball counts as settled (not before its launch).
+constexpr int kSettledSteps = 30;
+
+const char* NameOf(const NMenu* menu)
+{
+    if (!menu)
+        return "none";
+    if (dynamic_cast<const TitleMenu*>(menu))
+        return "TitleMenu";
+    if (dynamic_cast<const ConfirmationMenu*>(menu))
+        return "ConfirmationMenu";
+    if (dynamic_cast<const GameEndMenu*>(menu))
+        return "GameEndMenu";
+    return "another menu";
+}
+
+class WholeGameTestApp : public BrackwinApp
+{
+public:
+    bool StartNewGame() override
+    {
+        const bool started = BrackwinApp::StartNewGame();
+        WriteLogLine("Whole game: game started");
+        mSettledSteps = 0;
+        mRolled = false;
+        mFrame = 0;
+        return started;
+    }
+
+    void Update() override
+    {
+        BrackwinApp::Update();
+        LogTopMenu();
+        NSpatialComponent* spatial = mPlayer ? GetComponent<NSpatialComponent>(mPlayer) : nullptr;
+        if (spatial == nullptr || ++mFrame % 5 != 0)
+            return;
+        const Vec3 ball = spatial->GetCurrent().mPosition;
+        char line[128];
+        std::snprintf(line, sizeof line, "Whole game: ball %.3f %.3f %.3f", ball.x, ball.y, ball.z);
+        WriteLogLine(line);
+    }
+
+    void FixedUpdate() override
+    {
+        BrackwinApp::FixedUpdate();
+        auto* player = DynamicCast<BrackwinPlayer>(GetPlayerHandle().Get());
+        if (player == nullptr || mCourse.IsFinished() || !HasRolled(*player))
+            return;
+        FollowPocketedToy();
+        if (mPocketed == 0)
+            DropFruitIntoPocket();
+        else
+            mCourse.SetOffBomb(*this, *player);
+        mCourse.Follow(*this, *player);
+    }
+
+private:
+    void LogTopMenu()
+    {
+        const NMenuMgr* manager = NMenuMgr::GetExisting();
+        const NMenu* top = manager ? manager->GetTopMenu() : nullptr;
+        if (top == mTop && mSeen)
+            return;
+        mSeen = true;
+        mTop = top;
+        WriteLogLine((std::string("Menu test: top is ") + NameOf(top)).c_str());
+    }
+
+    // The ball launched at the start settles on the bed; the keys then roll it away.
+    bool HasRolled(BrackwinPlayer& player)
+    {
+        if (mRolled)
+            return true;
+        NSpatialComponent* spatial = GetComponent<NSpatialComponent>(&player);
+        const NSpatialState& state = spatial->GetCurrent();
+        if (mSettledSteps < kSettledSteps)
+        {
+            const bool resting = Vec3Length(state.mVelocity) < 0.5f && state.mPosition.z < 2.0f;
+            mSettledSteps = resting ? mSettledSteps + 1 : 0;
+            mRestingAt = state.mPosition;
+            return false;
+        }
+        mRolled = Vec3Length(state.mPosition - mRestingAt) > kRolledDistance;
+        if (mRolled)
+            mCourse.Log("rolled");
+        return mRolled;
+    }
+
+    void FollowPocketedToy()
+    {
+        if (!mSent.IsNull() && mSent.Get() == nullptr)
+        {
+            mSent = NHandle();
+            mCourse.Log("pocketed %d", ++mPocketed);
+        }
+    }
+
+    void DropFruitIntoPocket()
+    {
+        if (!mSent.IsNull())
+            return;
+        Vec3 pockets[kPocketCount];
+        ComputePocketPositions(pockets);
+        for (NEntity* entity : GetCapsules())
+        {
+            auto* toy = DynamicCast<CapsuleToy>(entity);
+            if (toy == nullptr || toy->mKind == kToyBomb || toy->mAge < 1.0f)
+                continue;
+            ScriptedGameCourse::DropIntoPocket(*toy, pockets[0]);
+            mSent = toy->GetHandle();
+            return;
+        }
+    }
+
+    const NMenu* mTop = nullptr;
+    bool mSeen = false;
+    int mFrame = 0;
+    int mSettledSteps = 0;
+    bool mRolled = false;
+    Vec3 mRestingAt;
+    NHandle mSent;
+    int mPocketed = 0;
+    ScriptedGameCourse mCourse{"Whole game:"};
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunToskProgram(new WholeGameTestApp(), argc, argv);
+}
