@@ -48,18 +48,10 @@ NHashedString Key(const char* text)
     return NHashedString::FromText(text);
 }
 
-// The entity whose spatial component moves the primitive, or null.
-NEntity* PrimitiveEntity(NCollisionInterface* primitive)
-{
-    NTransformSource* source = primitive != nullptr ? primitive->GetTransformSource() : nullptr;
-    NSpatialComponent* spatial = source != nullptr ? DynamicCast<NSpatialComponent>(source->GetOwner()) : nullptr;
-    return spatial != nullptr ? spatial->GetEntity() : nullptr;
-}
-
 bool IsCapsuleToyPrimitive(const NCollisionHit& hit)
 {
     static const NHashedString toy = Key("CapsuleToy");
-    NEntity* entity = PrimitiveEntity(DynamicCast<NCollisionInterface>(hit.mPrimitive.Get()));
+    NEntity* entity = Cast<NEntity>(hit.mPrimitive.Get());
     return entity != nullptr && entity->IsA(toy);
 }
 

@@ -63,14 +63,6 @@ NHashedString PictureMeshId()
     return id;
 }
 
-
-// The entity whose spatial component moves the primitive, or null.
-NEntity* PrimitiveEntity(const NCollisionHit& hit)
-{
-    auto* primitive = DynamicCast<NCollisionInterface>(hit.mPrimitive.Get());
-    return primitive != nullptr ? Cast<NEntity>(GetCollisionPrimitiveOwner(primitive)) : nullptr;
-}
-
 bool NeverWallHugs(NEntity* /*self*/, const NCollisionHit& /*hit*/)
 {
     return false;
@@ -78,7 +70,7 @@ bool NeverWallHugs(NEntity* /*self*/, const NCollisionHit& /*hit*/)
 
 void PlayToyBump(NEntity* self, const NCollisionHit& hit)
 {
-    if (Cast<CapsuleToy>(PrimitiveEntity(hit)) != nullptr)
+    if (Cast<CapsuleToy>(hit.mPrimitive.Get()) != nullptr)
         return;
     NSpatialComponent* spatial = GetComponent<NSpatialComponent>(self);
     if (spatial == nullptr)
@@ -275,7 +267,7 @@ void CapsuleToy::LandingBump(NEntity* self, const NCollisionHit& /*hit*/, bool e
 
 void CapsuleToy::ToyImpact(NEntity* self, const NCollisionHit& hit)
 {
-    NEntity* other = PrimitiveEntity(hit);
+    NEntity* other = Cast<NEntity>(hit.mPrimitive.Get());
     if (Cast<CapsuleToy>(other) == nullptr || other == self)
         return;
     NSpatialComponent* spatial = GetComponent<NSpatialComponent>(self);

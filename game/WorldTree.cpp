@@ -64,20 +64,12 @@ bool IgnoresBlast(NEntity* /*self*/, NEntity* /*bomb*/)
     return false;
 }
 
-// The entity whose spatial component moves the primitive, or null.
-NEntity* PrimitiveEntity(NCollisionInterface* primitive)
-{
-    NTransformSource* source = primitive != nullptr ? primitive->GetTransformSource() : nullptr;
-    NSpatialComponent* spatial = source != nullptr ? DynamicCast<NSpatialComponent>(source->GetOwner()) : nullptr;
-    return spatial != nullptr ? spatial->GetEntity() : nullptr;
-}
-
 // A capsule toy touched by the moving tree takes the tree's velocity along the
 // contact normal.
 void OnTreePushToy(NEntity* self, const NCollisionHit& hit)
 {
     static const NHashedString toyClass = Key("CapsuleToy");
-    NEntity* toy = PrimitiveEntity(DynamicCast<NCollisionInterface>(hit.mPrimitive.Get()));
+    NEntity* toy = Cast<NEntity>(hit.mPrimitive.Get());
     if (toy == nullptr || !toy->IsA(toyClass))
         return;
     NSpatialComponent* treeSpatial = GetComponent<NSpatialComponent>(self);
