@@ -15,10 +15,10 @@
 #include "render/NVertexBuffer.h"
 #include "render/VertexUsage.h"
 
-#include <GL/glew.h>
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -150,11 +150,17 @@ public:
     IDirect3DSurface9* mDepth; // a colour surface's depth-stencil surface, held by its own record
 };
 
+bool IsBlockFormat(D3DFORMAT format)
+{
+    return format == D3DFMT_DXT1 || format == D3DFMT_DXT2 || format == D3DFMT_DXT3 || format == D3DFMT_DXT4 ||
+           format == D3DFMT_DXT5;
+}
+
 // One level's bytes into a locked level: row by row at the lock's pitch,
 // 3-byte pixels widened to 4; nothing when the level holds too few bytes.
 void CopyLevel(const NTextureLevel& level, uint32_t unitBytes, D3DFORMAT format, const D3DLOCKED_RECT& locked)
 {
-    const bool blocks = format == D3DFMT_DXT1 || format == D3DFMT_DXT3 || format == D3DFMT_DXT5;
+    const bool blocks = IsBlockFormat(format);
     const size_t width = size_t(std::max(1, level.mWidth));
     const size_t height = size_t(std::max(1, level.mHeight));
     const size_t rows = blocks ? (height + 3) / 4 : height;
@@ -178,25 +184,67 @@ void CopyLevel(const NTextureLevel& level, uint32_t unitBytes, D3DFORMAT format,
     }
 }
 
-// Red, green, blue, alpha bytes from the blue, green, red, alpha ones of
-// locked 8-bit rows.
-void ReadRows(const D3DLOCKED_RECT& locked, int32_t width, int32_t height, uint8_t* out)
+float HalfToFloat(uint16_t half)
+{
+    const int exponent = (half >> 10) & 0x1F;
+    const int mantissa = half & 0x3FF;
+    float value = exponent == 0    ? std::ldexp(float(mantissa), -24)
+                  : exponent == 31 ? (mantissa ? 0.0f : 65504.0f)
+                                   : std::ldexp(float(mantissa | 0x400), exponent - 25);
+    return (half & 0x8000) ? -value : value;
+}
+
+uint8_t ToByte(float value)
+{
+    return uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+// Red, green, blue, alpha bytes from locked rows of format: the 8-bit
+// formats' blue, green, red, alpha bytes, the float formats' channels
+// clamped to 0..1 (a red-only format reads 0 green and blue and opaque).
+void ReadRows(const D3DLOCKED_RECT& locked, D3DFORMAT format, int32_t width, int32_t height, uint8_t* out)
 {
     for (int32_t y = 0; y < height; ++y)
     {
         const auto* row = static_cast<const uint8_t*>(locked.pBits) + size_t(y) * size_t(locked.Pitch);
         for (int32_t x = 0; x < width; ++x, out += 4)
         {
-            out[0] = row[x * 4 + 2];
-            out[1] = row[x * 4 + 1];
-            out[2] = row[x * 4 + 0];
-            out[3] = row[x * 4 + 3];
+            float channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+            switch (format)
+            {
+            case D3DFMT_A16B16G16R16F:
+                for (int c = 0; c < 4; ++c)
+                {
+                    uint16_t half = 0;
+                    std::memcpy(&half, row + x * 8 + c * 2, 2);
+                    channels[c] = HalfToFloat(half);
+                }
+                break;
+            case D3DFMT_R16F:
+            {
+                uint16_t half = 0;
+                std::memcpy(&half, row + x * 2, 2);
+                channels[0] = HalfToFloat(half);
+                break;
+            }
+            case D3DFMT_A32B32G32R32F:
+                std::memcpy(channels, row + x * 16, 16);
+                break;
+            default:
+                out[0] = row[x * 4 + 2];
+                out[1] = row[x * 4 + 1];
+                out[2] = row[x * 4 + 0];
+                out[3] = format == D3DFMT_X8R8G8B8 ? 0xFF : row[x * 4 + 3];
+                continue;
+            }
+            for (int c = 0; c < 4; ++c)
+                out[c] = ToByte(channels[c]);
         }
     }
 }
+} // namespace
 
-// A declaration element of a vertex usage number and component count.
-D3DVERTEXELEMENT9 ElementOf(WORD stream, uint32_t usage, uint32_t components)
+D3DVERTEXELEMENT9 ND3D9Device::DeclarationElement(WORD stream, uint32_t usage, uint32_t components)
 {
     D3DVERTEXELEMENT9 element{stream, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0};
     switch (usage)
@@ -238,7 +286,7 @@ D3DVERTEXELEMENT9 ElementOf(WORD stream, uint32_t usage, uint32_t components)
     }
     return element;
 }
-} // namespace
+
 
 ND3D9Device::~ND3D9Device()
 {
@@ -416,6 +464,7 @@ void ND3D9Device::SetUpDeviceState(int32_t width, int32_t height)
     AcquireDepthStencil();
     CreateSyncQuery();
     mBoundTarget = nullptr;
+    mTargetWidth = uint32_t(std::max(0, width));
     mTargetHeight = uint32_t(std::max(0, height));
     mViewport = {0, 0, DWORD(std::max(0, width)), DWORD(std::max(0, height)), 0.0f, 1.0f};
     // A frame is drawn inside a scene; presenting ends it and begins the next.
@@ -649,7 +698,7 @@ void ND3D9Device::ReadTexture(const NGLTexture* record, uint8_t* out)
     std::memset(out, 0, texture->mByteSize);
     D3DSURFACE_DESC desc{};
     if (!mDevice || !texture->mTexture || texture->mTexture->GetLevelDesc(0, &desc) != D3D_OK ||
-        (desc.Format != D3DFMT_A8R8G8B8 && desc.Format != D3DFMT_X8R8G8B8) || int32_t(desc.Width) != texture->mWidth ||
+        IsBlockFormat(desc.Format) || int32_t(desc.Width) != texture->mWidth ||
         int32_t(desc.Height) != texture->mHeight)
         return;
     D3DLOCKED_RECT locked{};
@@ -657,7 +706,7 @@ void ND3D9Device::ReadTexture(const NGLTexture* record, uint8_t* out)
     {
         if (texture->mTexture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY) != D3D_OK)
             return;
-        ReadRows(locked, texture->mWidth, texture->mHeight, out);
+        ReadRows(locked, desc.Format, texture->mWidth, texture->mHeight, out);
         texture->mTexture->UnlockRect(0);
         return;
     }
@@ -669,7 +718,7 @@ void ND3D9Device::ReadTexture(const NGLTexture* record, uint8_t* out)
     if (surface && copy && mDevice->GetRenderTargetData(surface, copy) == D3D_OK &&
         copy->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK)
     {
-        ReadRows(locked, texture->mWidth, texture->mHeight, out);
+        ReadRows(locked, desc.Format, texture->mWidth, texture->mHeight, out);
         copy->UnlockRect();
     }
     ReleaseInto(copy);
@@ -777,16 +826,24 @@ void ND3D9Device::BindFramebuffer(const NGLResource* framebuffer)
         mLastResult = mDevice->SetRenderTarget(0, colour);
     mLastResult = mDevice->SetDepthStencilSurface(depth);
     D3DSURFACE_DESC desc{};
-    mTargetHeight = colour && colour->GetDesc(&desc) == D3D_OK ? desc.Height : mParameters.BackBufferHeight;
+    if (!colour || colour->GetDesc(&desc) != D3D_OK)
+        desc.Width = mParameters.BackBufferWidth, desc.Height = mParameters.BackBufferHeight;
+    mTargetWidth = desc.Width;
+    mTargetHeight = desc.Height;
 }
 
 void ND3D9Device::SetViewport(int32_t left, int32_t bottom, int32_t width, int32_t height)
 {
-    const int32_t top = int32_t(mTargetHeight) - bottom - height;
-    mViewport.X = DWORD(std::max(0, left));
-    mViewport.Y = DWORD(std::max(0, top));
-    mViewport.Width = DWORD(std::max(0, width));
-    mViewport.Height = DWORD(std::max(0, height));
+    // Direct3D refuses a viewport reaching out of its target: it is cut to it.
+    const int32_t targetWidth = int32_t(mTargetWidth);
+    const int32_t targetHeight = int32_t(mTargetHeight);
+    const int32_t top = targetHeight - bottom - height;
+    const int32_t x = std::clamp(left, 0, targetWidth);
+    const int32_t y = std::clamp(top, 0, targetHeight);
+    mViewport.X = DWORD(x);
+    mViewport.Y = DWORD(y);
+    mViewport.Width = DWORD(std::clamp(left + width, x, targetWidth) - x);
+    mViewport.Height = DWORD(std::clamp(top + height, y, targetHeight) - y);
     ApplyViewport();
 }
 
@@ -832,7 +889,7 @@ IDirect3DVertexDeclaration9* ND3D9Device::DeclarationOf(const NVertexBuffer& buf
             return known.mDeclaration;
     D3DVERTEXELEMENT9 elements[NVertexBuffer::kMaxStreams + 1];
     for (uint32_t i = 0; i < count; ++i)
-        elements[i] = ElementOf(WORD(i), buffer.mUsages[i], buffer.mComponentCounts[i]);
+        elements[i] = DeclarationElement(WORD(i), buffer.mUsages[i], buffer.mComponentCounts[i]);
     elements[count] = D3DDECL_END;
     mLastResult = mDevice->CreateVertexDeclaration(elements, &entry.mDeclaration);
     mDeclarations.push_back(entry);
@@ -1025,86 +1082,4 @@ void ND3D9Device::GetInitWarnings(NArray<NString>& keys) const
 {
     for (const NString& key : mWarnings)
         keys.Add(key);
-}
-
-// ---- Programs and uniforms ----
-
-void ND3D9Device::BindProgramInputs(const NGLPass& pass)
-{
-    if (!mContext)
-        return;
-    for (uint32_t usage = 0; usage <= kVertexUsageBlendWeight; ++usage)
-    {
-        const D3DVERTEXELEMENT9 element = ElementOf(0, usage, 4);
-        const auto* attribute = pass.mAttributes.FindNode(usage);
-        const char* name = attribute ? attribute->GetValue().GetText() : nullptr;
-        const int32_t location = name ? glGetAttribLocation(pass.mProgram, name) : -1;
-        D3D9SetVertexInput(mDevice, element.Usage, element.UsageIndex, location);
-    }
-}
-
-void ND3D9Device::UseProgram(uint32_t program)
-{
-    if (mContext)
-        mPrograms.UseProgram(program);
-}
-
-void ND3D9Device::BuildProgram(const char* vertexText, size_t vertexLength, const char* fragmentText,
-                               size_t fragmentLength, NProgramBuild& out)
-{
-    if (mContext)
-        mPrograms.BuildProgram(vertexText, vertexLength, fragmentText, fragmentLength, out);
-}
-
-void ND3D9Device::DeleteProgram(uint32_t program, uint32_t vertexShader, uint32_t fragmentShader)
-{
-    if (mContext)
-        mPrograms.DeleteProgram(program, vertexShader, fragmentShader);
-}
-
-void ND3D9Device::ListActiveUniforms(uint32_t program, NArray<NActiveUniform>& out)
-{
-    if (mContext)
-        mPrograms.ListActiveUniforms(program, out);
-}
-
-int32_t ND3D9Device::GetUniformLocation(uint32_t program, const char* name)
-{
-    return mContext ? mPrograms.GetUniformLocation(program, name) : -1;
-}
-
-void ND3D9Device::SetUniformInts(int32_t location, const int32_t* values, int32_t count)
-{
-    if (mContext)
-        mPrograms.SetUniformInts(location, values, count);
-}
-
-void ND3D9Device::SetUniformFloats(int32_t location, const float* values, int32_t count)
-{
-    if (mContext)
-        mPrograms.SetUniformFloats(location, values, count);
-}
-
-void ND3D9Device::SetUniformVector(const NGLUniform& uniform, const float xyzw[4])
-{
-    if (mContext)
-        mPrograms.SetUniformVector(uniform, xyzw);
-}
-
-void ND3D9Device::SetUniformVectors(int32_t location, const float* values, int32_t count)
-{
-    if (mContext)
-        mPrograms.SetUniformVectors(location, values, count);
-}
-
-void ND3D9Device::SetUniformMatrix(const NGLUniform& uniform, const float values[16])
-{
-    if (mContext)
-        mPrograms.SetUniformMatrix(uniform, values);
-}
-
-void ND3D9Device::SetUniformMatrices(int32_t location, const float* values, int32_t count)
-{
-    if (mContext)
-        mPrograms.SetUniformMatrices(location, values, count);
 }

@@ -37,6 +37,13 @@ public:
     // Always windowed; the interval is one frame with vsync, immediate without.
     static void InitPresentParams(D3DPRESENT_PARAMETERS& out, bool vsync, HWND window, int32_t width,
                                   int32_t height);
+    // The declaration element of a vertex stream of a usage number:
+    // position, normal, tangent and binormal FLOAT3, colour UBYTE4N (the
+    // engine's colours are red, green, blue, alpha bytes), texture
+    // coordinates 0 to 7 FLOAT1 to FLOAT4 by component count, blend indices
+    // UBYTE4, blend weights UBYTE4N; any other usage shows the "Dev Error"
+    // box and is read as a position.
+    static D3DVERTEXELEMENT9 DeclarationElement(WORD stream, uint32_t usage, uint32_t components);
     // The symbolic name and description of a result, for the error box.
     static const char* GetResultName(HRESULT result);
     static const char* GetResultDescription(HRESULT result);
@@ -186,6 +193,7 @@ private:
 
     std::vector<Declaration> mDeclarations;
     const NGLResource* mBoundTarget = nullptr; // null: the back buffer
+    uint32_t mTargetWidth = 0; // of the bound target
     uint32_t mTargetHeight = 0;
     D3DVIEWPORT9 mViewport{};
     uint32_t mBoundVertexCount = 0;

@@ -3,6 +3,7 @@
 #include "platform/d3d9/render/ND3D9Device.h"
 #include "render/NGLTechnique.h"
 #include "render/NRenderer.h"
+#include "render/PassStateKeywords.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,35 +14,6 @@ namespace
 NHashedString Id(const char* text)
 {
     return NHashedString::FromText(text);
-}
-
-struct Keyword
-{
-    NHashedString mId;
-    DWORD mValue;
-};
-
-template <size_t N>
-DWORD Lookup(const Keyword (&table)[N], NHashedString id, DWORD fallback)
-{
-    for (const Keyword& keyword : table)
-    {
-        if (keyword.mId == id)
-            return keyword.mValue;
-    }
-    return fallback;
-}
-
-const char* TextOf(NHashedString value)
-{
-    const char* text = value.GetText();
-    return text ? text : "";
-}
-
-bool ParseBool(NHashedString value)
-{
-    static const NHashedString kTrue = Id("True");
-    return value == kTrue;
 }
 
 ND3D9Device* DeviceOf(NRenderer& renderer)
@@ -74,21 +46,21 @@ void ApplyRenderStates(NRenderer& renderer)
         const NHashedString key = node->GetKey();
         const NHashedString value = node->GetValue();
         if (key == kAlphaBlendEnable)
-            device->SetRenderState(D3DRS_ALPHABLENDENABLE, ParseBool(value));
+            device->SetRenderState(D3DRS_ALPHABLENDENABLE, ParseStateBool(value));
         else if (key == kSrcBlend)
             device->SetRenderState(D3DRS_SRCBLEND, ParseD3DBlend(value));
         else if (key == kDestBlend)
             device->SetRenderState(D3DRS_DESTBLEND, ParseD3DBlend(value));
         else if (key == kAlphaTestEnable)
-            device->SetRenderState(D3DRS_ALPHATESTENABLE, ParseBool(value));
+            device->SetRenderState(D3DRS_ALPHATESTENABLE, ParseStateBool(value));
         else if (key == kAlphaFunc)
             device->SetRenderState(D3DRS_ALPHAFUNC, ParseD3DCompareFunc(value));
         else if (key == kAlphaRef)
-            device->SetRenderState(D3DRS_ALPHAREF, DWORD(std::clamp(atoi(TextOf(value)), 0, 255)));
+            device->SetRenderState(D3DRS_ALPHAREF, DWORD(std::clamp(atoi(StateValueText(value)), 0, 255)));
         else if (key == kZEnable)
-            device->SetRenderState(D3DRS_ZENABLE, ParseBool(value) ? D3DZB_TRUE : D3DZB_FALSE);
+            device->SetRenderState(D3DRS_ZENABLE, ParseStateBool(value) ? D3DZB_TRUE : D3DZB_FALSE);
         else if (key == kZWriteEnable)
-            device->SetRenderState(D3DRS_ZWRITEENABLE, ParseBool(value));
+            device->SetRenderState(D3DRS_ZWRITEENABLE, ParseStateBool(value));
         else if (key == kZFunc)
             device->SetRenderState(D3DRS_ZFUNC, ParseD3DCompareFunc(value));
         else if (key == kFillMode)
@@ -102,25 +74,12 @@ void ApplyRenderStates(NRenderer& renderer)
         else if (key == kDepthBias)
         {
             // The bias is a float in the state's bits.
-            const float bias = static_cast<float>(atof(TextOf(value)));
+            const float bias = static_cast<float>(atof(StateValueText(value)));
             DWORD bits = 0;
             std::memcpy(&bits, &bias, sizeof(bits));
             device->SetRenderState(D3DRS_DEPTHBIAS, bits);
         }
     }
-}
-
-// "0xAARRGGBB" as a D3DCOLOR; false when it is not one.
-bool ParseBorderColour(const char* text, DWORD& colour)
-{
-    if (text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
-        return false;
-    char* end = nullptr;
-    const unsigned long argb = strtoul(text + 2, &end, 16);
-    if (end == text + 2)
-        return false;
-    colour = DWORD(argb);
-    return true;
 }
 
 void ApplySamplerState(NRenderer& renderer, NHashedString section, NHashedString)
@@ -158,8 +117,8 @@ void ApplySamplerState(NRenderer& renderer, NHashedString section, NHashedString
             device->SetSamplerState(D3DSAMP_MIPFILTER, ParseD3DFilter(value));
         else if (key == kBorderColor)
         {
-            DWORD colour = 0;
-            if (ParseBorderColour(TextOf(value), colour))
+            uint32_t colour = 0;
+            if (ParseStateColour(StateValueText(value), colour))
                 device->SetSamplerState(D3DSAMP_BORDERCOLOR, colour);
         }
     }
@@ -168,17 +127,17 @@ void ApplySamplerState(NRenderer& renderer, NHashedString section, NHashedString
 
 DWORD ParseD3DCompareFunc(NHashedString value)
 {
-    static const Keyword kTable[] = {
+    static const NStateKeyword kTable[] = {
         {Id("Always"), D3DCMP_ALWAYS},    {Id("Never"), D3DCMP_NEVER},       {Id("Less"), D3DCMP_LESS},
         {Id("LessEqual"), D3DCMP_LESSEQUAL}, {Id("Equal"), D3DCMP_EQUAL},    {Id("GreaterEqual"), D3DCMP_GREATEREQUAL},
         {Id("Greater"), D3DCMP_GREATER},  {Id("NotEqual"), D3DCMP_NOTEQUAL},
     };
-    return Lookup(kTable, value, D3DCMP_ALWAYS);
+    return LookupStateKeyword(kTable, value, D3DCMP_ALWAYS);
 }
 
 DWORD ParseD3DBlend(NHashedString value)
 {
-    static const Keyword kTable[] = {
+    static const NStateKeyword kTable[] = {
         {Id("Zero"), D3DBLEND_ZERO},
         {Id("One"), D3DBLEND_ONE},
         {Id("SrcColor"), D3DBLEND_SRCCOLOR},
@@ -191,35 +150,35 @@ DWORD ParseD3DBlend(NHashedString value)
         {Id("InvDestColor"), D3DBLEND_INVDESTCOLOR},
         {Id("SrcAlphaSat"), D3DBLEND_SRCALPHASAT},
     };
-    return Lookup(kTable, value, D3DBLEND_ONE);
+    return LookupStateKeyword(kTable, value, D3DBLEND_ONE);
 }
 
 DWORD ParseD3DFillMode(NHashedString value)
 {
-    static const Keyword kTable[] = {{Id("Wireframe"), D3DFILL_WIREFRAME}, {Id("Point"), D3DFILL_POINT}};
-    return Lookup(kTable, value, D3DFILL_SOLID);
+    static const NStateKeyword kTable[] = {{Id("Wireframe"), D3DFILL_WIREFRAME}, {Id("Point"), D3DFILL_POINT}};
+    return LookupStateKeyword(kTable, value, D3DFILL_SOLID);
 }
 
 DWORD ParseD3DAddress(NHashedString value)
 {
-    static const Keyword kTable[] = {
+    static const NStateKeyword kTable[] = {
         {Id("Wrap"), D3DTADDRESS_WRAP},     {Id("Clamp"), D3DTADDRESS_CLAMP},
         {Id("Border"), D3DTADDRESS_BORDER}, {Id("Mirror"), D3DTADDRESS_MIRROR},
         {Id("MirrorOnce"), D3DTADDRESS_MIRRORONCE},
     };
-    return Lookup(kTable, value, D3DTADDRESS_WRAP);
+    return LookupStateKeyword(kTable, value, D3DTADDRESS_WRAP);
 }
 
 DWORD ParseD3DFilter(NHashedString value)
 {
-    static const Keyword kTable[] = {{Id("Linear"), D3DTEXF_LINEAR}, {Id("Point"), D3DTEXF_POINT}, {Id("None"), D3DTEXF_NONE}};
-    return Lookup(kTable, value, D3DTEXF_LINEAR);
+    static const NStateKeyword kTable[] = {{Id("Linear"), D3DTEXF_LINEAR}, {Id("Point"), D3DTEXF_POINT}, {Id("None"), D3DTEXF_NONE}};
+    return LookupStateKeyword(kTable, value, D3DTEXF_LINEAR);
 }
 
 bool ParseD3DCullMode(NHashedString value, DWORD& mode)
 {
-    static const Keyword kTable[] = {{Id("None"), D3DCULL_NONE}, {Id("CW"), D3DCULL_CW}, {Id("CCW"), D3DCULL_CCW}};
-    mode = Lookup(kTable, value, 0);
+    static const NStateKeyword kTable[] = {{Id("None"), D3DCULL_NONE}, {Id("CW"), D3DCULL_CW}, {Id("CCW"), D3DCULL_CCW}};
+    mode = LookupStateKeyword(kTable, value, 0);
     return mode != 0;
 }
 

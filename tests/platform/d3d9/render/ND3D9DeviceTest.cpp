@@ -11,6 +11,8 @@
 #include "platform/d3d9/d3d/D3D9Layer.h"
 #include "platform/d3d9/render/ND3D9Device.h"
 #include "render/NGLResource.h"
+#include "platform/d3d9/render/ND3D9RenderStates.h"
+#include "render/DDSFile.h"
 #include "render/NGLTechnique.h"
 #include "render/NRenderTarget.h"
 #include "render/NRenderer.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -295,6 +298,29 @@ TEST_F(ND3D9RendererTest, BuffersAreManagedDirect3DBuffersFilledThroughLocksThat
     EXPECT_EQ(D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_MANAGED), before);
 }
 
+// A DDS file of width x height with levels levels: DXT1 blocks for bits 0,
+// else uncompressed pixels of bits bits.
+std::vector<uint8_t> MakeDDS(uint32_t width, uint32_t height, uint32_t levels, uint32_t bits)
+{
+    std::vector<uint8_t> file(128);
+    const auto put = [&](size_t word, uint32_t value) { std::memcpy(file.data() + word * 4, &value, 4); };
+    put(0, 0x20534444); // "DDS "
+    put(1, 124);
+    put(2, 0x20000);
+    put(3, height);
+    put(4, width);
+    put(7, levels);
+    put(19, 32);
+    put(20, bits ? 0x40 : 0x4);
+    put(21, bits ? 0 : MAKEFOURCC('D', 'X', 'T', '1'));
+    put(22, bits);
+    size_t bytes = 0;
+    for (uint32_t level = 0, w = width, h = height; level < levels; ++level, w = std::max(1u, w / 2), h = std::max(1u, h / 2))
+        bytes += bits ? size_t(w) * h * bits / 8 : size_t(std::max(1u, w / 4)) * std::max(1u, h / 4) * 8;
+    file.resize(file.size() + bytes, 0x5A);
+    return file;
+}
+
 // A started device with a buffer of three elements: position, normal and
 // texture coordinates 0, four vertices.
 class ND3D9DrawTest : public ND3D9RendererTest
@@ -318,6 +344,17 @@ protected:
     {
         mRenderer->ReleaseVertexBuffer(mBuffer);
         ND3D9RendererTest::TearDown();
+    }
+
+    // The texture the device makes of a DDS file's levels, as the texture
+    // registry hands them over; null when the file is refused.
+    NGLTexture* CreateFromDDS(const std::vector<uint8_t>& file, NDDSInfo& info)
+    {
+        if (!ParseDDS(file.data(), file.size(), info, "test.dds"))
+            return nullptr;
+        return mDevice.CreateTexture(info.mMipLevels, info.mWidth, info.mHeight,
+                                     mDevice.GetInternalFormat(info.mFormat, false), info.mLevels, info.mUnitBytes,
+                                     info.mCompressed);
     }
 
     NVertexBuffer mBuffer;
@@ -454,6 +491,66 @@ TEST_F(ND3D9DrawTest, TheThreeClearsPackTheirColourAsD3DCOLOR)
     EXPECT_EQ(mRecorder.Find("Clear("),
               (std::vector<std::string>{"Clear(0, 7, 1141973555, 0.5, 0)", "Clear(0, 1, 1141973555, 1, 0)",
                                         "Clear(0, 6, 4278190080, 0.25, 0)"}));
+}
+
+TEST_F(ND3D9DrawTest, ADxt1FileOf256With9LevelsFillsEachLevelWithItsBlocks)
+{
+    NDDSInfo info;
+    NGLTexture* texture = CreateFromDDS(MakeDDS(256, 256, 9, 0), info);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(info.mLevels.GetCount(), 9u);
+    EXPECT_EQ(info.mLevels[0].mByteSize, 64u * 64u * 8u);
+    for (uint32_t level = 6; level < 9; ++level)
+        EXPECT_EQ(info.mLevels[level].mByteSize, 8u) << level;
+    EXPECT_EQ(mRecorder.Count("CreateTexture(256, 256, 9, 0, 827611204, 1)"), 1u);
+    // Each level goes in through a lock of its own.
+    for (uint32_t level = 0; level < 9; ++level)
+    {
+        const std::string unlock = ".UnlockRect(" + std::to_string(level) + ")";
+        size_t count = 0;
+        for (const std::string& call : mRecorder.mCalls)
+            count += call.find(unlock) != std::string::npos;
+        EXPECT_EQ(count, 1u) << level;
+    }
+    mDevice.DeleteTexture(texture);
+}
+
+TEST_F(ND3D9DrawTest, A24BitFileIsAnX8R8G8B8TextureAndA32BitOneAnA8R8G8B8Texture)
+{
+    for (const auto& [bits, format] : {std::pair{24u, 22}, std::pair{32u, 21}})
+    {
+        mRecorder.Clear();
+        NDDSInfo info;
+        NGLTexture* texture = CreateFromDDS(MakeDDS(8, 4, 1, bits), info);
+        ASSERT_NE(texture, nullptr) << bits;
+        EXPECT_EQ(mRecorder.Count("CreateTexture(8, 4, 1, 0, " + std::to_string(format) + ", 1)"), 1u) << bits;
+        mDevice.DeleteTexture(texture);
+    }
+}
+
+TEST(ND3D9RenderStates, PassKeywordsTakeTheirDirect3DValues)
+{
+    const auto id = [](const char* text) { return NHashedString::FromText(text); };
+    EXPECT_EQ(ParseD3DCompareFunc(id("LessEqual")), D3DCMP_LESSEQUAL);
+    EXPECT_EQ(ParseD3DCompareFunc(id("GreaterEqual")), D3DCMP_GREATEREQUAL);
+    EXPECT_EQ(ParseD3DCompareFunc(id("Sometimes")), D3DCMP_ALWAYS);
+    EXPECT_EQ(ParseD3DBlend(id("InvSrcAlpha")), D3DBLEND_INVSRCALPHA);
+    EXPECT_EQ(ParseD3DBlend(id("SrcAlphaSat")), D3DBLEND_SRCALPHASAT);
+    EXPECT_EQ(ParseD3DBlend(id("Half")), D3DBLEND_ONE);
+    EXPECT_EQ(ParseD3DFillMode(id("Wireframe")), D3DFILL_WIREFRAME);
+    EXPECT_EQ(ParseD3DFillMode(id("Dotted")), D3DFILL_SOLID);
+    EXPECT_EQ(ParseD3DAddress(id("Clamp")), D3DTADDRESS_CLAMP);
+    EXPECT_EQ(ParseD3DAddress(id("MirrorOnce")), D3DTADDRESS_MIRRORONCE);
+    EXPECT_EQ(ParseD3DAddress(id("Tile")), D3DTADDRESS_WRAP);
+    EXPECT_EQ(ParseD3DFilter(id("Point")), D3DTEXF_POINT);
+    EXPECT_EQ(ParseD3DFilter(id("None")), D3DTEXF_NONE);
+    EXPECT_EQ(ParseD3DFilter(id("Anisotropic")), D3DTEXF_LINEAR);
+    DWORD mode = 0;
+    EXPECT_TRUE(ParseD3DCullMode(id("CW"), mode));
+    EXPECT_EQ(mode, D3DCULL_CW);
+    EXPECT_TRUE(ParseD3DCullMode(id("None"), mode));
+    EXPECT_EQ(mode, D3DCULL_NONE);
+    EXPECT_FALSE(ParseD3DCullMode(id("Both"), mode));
 }
 
 } // namespace
