@@ -201,12 +201,15 @@ uint8_t ToByte(float value)
 
 // Red, green, blue, alpha bytes from locked rows of format: the 8-bit
 // formats' blue, green, red, alpha bytes, the float formats' channels
-// clamped to 0..1 (a red-only format reads 0 green and blue and opaque).
-void ReadRows(const D3DLOCKED_RECT& locked, D3DFORMAT format, int32_t width, int32_t height, uint8_t* out)
+// clamped to 0..1 (a red-only format reads 0 green and blue and opaque);
+// bottomUp writes the last row first.
+void ReadRows(const D3DLOCKED_RECT& locked, D3DFORMAT format, int32_t width, int32_t height, bool bottomUp,
+              uint8_t* out)
 {
     for (int32_t y = 0; y < height; ++y)
     {
-        const auto* row = static_cast<const uint8_t*>(locked.pBits) + size_t(y) * size_t(locked.Pitch);
+        const int32_t from = bottomUp ? height - 1 - y : y;
+        const auto* row = static_cast<const uint8_t*>(locked.pBits) + size_t(from) * size_t(locked.Pitch);
         for (int32_t x = 0; x < width; ++x, out += 4)
         {
             float channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -552,6 +555,7 @@ void ND3D9Device::DestroyContext()
     {
         EndScene();
         ReleaseDeclarations();
+        mProgramInputs.clear();
         ReleaseBackBuffer();
         ReleaseDepthStencil();
         ReleaseSyncQuery();
@@ -706,7 +710,7 @@ void ND3D9Device::ReadTexture(const NGLTexture* record, uint8_t* out)
     {
         if (texture->mTexture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY) != D3D_OK)
             return;
-        ReadRows(locked, desc.Format, texture->mWidth, texture->mHeight, out);
+        ReadRows(locked, desc.Format, texture->mWidth, texture->mHeight, false, out);
         texture->mTexture->UnlockRect(0);
         return;
     }
@@ -718,7 +722,8 @@ void ND3D9Device::ReadTexture(const NGLTexture* record, uint8_t* out)
     if (surface && copy && mDevice->GetRenderTargetData(surface, copy) == D3D_OK &&
         copy->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK)
     {
-        ReadRows(locked, desc.Format, texture->mWidth, texture->mHeight, out);
+        // The renderer takes a target's rows from the bottom, as it draws them.
+        ReadRows(locked, desc.Format, texture->mWidth, texture->mHeight, true, out);
         copy->UnlockRect();
     }
     ReleaseInto(copy);

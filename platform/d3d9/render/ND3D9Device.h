@@ -18,6 +18,7 @@
 #include "core/NArray.h"
 #include "core/NString.h"
 #include "platform/d3d9/d3d/D3D9.h"
+#include "render/VertexUsage.h"
 #include "render/gl/NGLDevice.h"
 
 #include <vector>
@@ -103,8 +104,9 @@ public:
     NGLTexture* CreateTexture(int32_t levels, int32_t width, int32_t height, int32_t internalFormat,
                               const NArray<NTextureLevel>& data, uint32_t unitBytes, bool compressed) override;
     void UploadTextureData(NGLTexture* texture) override;
-    // A render target through a system-memory copy, a managed texture
-    // through a read-only lock.
+    // A render target through a system-memory copy, bottom row first as the
+    // renderer draws it; a managed texture through a read-only lock, in the
+    // order its rows were given.
     void ReadTexture(const NGLTexture* texture, uint8_t* out) override;
     void DeleteTexture(NGLTexture* texture) override;
     void BindTextureUnit(int32_t location, int32_t unit, const NGLTexture* texture) override;
@@ -169,6 +171,12 @@ private:
     void BindProgramInputs(const NGLPass& pass);
     void ApplyViewport();
 
+    // The attribute location of each vertex usage number in a program.
+    struct ProgramInputs
+    {
+        uint32_t mProgram;
+        int32_t mLocations[kVertexUsageBlendWeight + 1];
+    };
     struct Declaration
     {
         uint8_t mKey[32]; // usage and component count per stream
@@ -192,6 +200,7 @@ private:
     NArray<NString> mWarnings;
 
     std::vector<Declaration> mDeclarations;
+    std::vector<ProgramInputs> mProgramInputs;
     const NGLResource* mBoundTarget = nullptr; // null: the back buffer
     uint32_t mTargetWidth = 0; // of the bound target
     uint32_t mTargetHeight = 0;

@@ -9,17 +9,31 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <iterator>
+
 void ND3D9Device::BindProgramInputs(const NGLPass& pass)
 {
     if (!mContext)
         return;
-    for (uint32_t usage = 0; usage <= kVertexUsageBlendWeight; ++usage)
+    // Each program's locations are asked for once.
+    auto known = std::find_if(mProgramInputs.begin(), mProgramInputs.end(),
+                              [&](const ProgramInputs& inputs) { return inputs.mProgram == pass.mProgram; });
+    if (known == mProgramInputs.end())
+    {
+        ProgramInputs inputs{pass.mProgram, {}};
+        for (uint32_t usage = 0; usage < std::size(inputs.mLocations); ++usage)
+        {
+            const auto* attribute = pass.mAttributes.FindNode(usage);
+            const char* name = attribute ? attribute->GetValue().GetText() : nullptr;
+            inputs.mLocations[usage] = name ? glGetAttribLocation(pass.mProgram, name) : -1;
+        }
+        known = mProgramInputs.insert(mProgramInputs.end(), inputs);
+    }
+    for (uint32_t usage = 0; usage < std::size(known->mLocations); ++usage)
     {
         const D3DVERTEXELEMENT9 element = DeclarationElement(0, usage, 4);
-        const auto* attribute = pass.mAttributes.FindNode(usage);
-        const char* name = attribute ? attribute->GetValue().GetText() : nullptr;
-        const int32_t location = name ? glGetAttribLocation(pass.mProgram, name) : -1;
-        D3D9SetVertexInput(mDevice, element.Usage, element.UsageIndex, location);
+        D3D9SetVertexInput(mDevice, element.Usage, element.UsageIndex, known->mLocations[usage]);
     }
 }
 
@@ -38,6 +52,8 @@ void ND3D9Device::BuildProgram(const char* vertexText, size_t vertexLength, cons
 
 void ND3D9Device::DeleteProgram(uint32_t program, uint32_t vertexShader, uint32_t fragmentShader)
 {
+    // The name may come back for another program.
+    std::erase_if(mProgramInputs, [program](const ProgramInputs& inputs) { return inputs.mProgram == program; });
     if (mContext)
         mPrograms.DeleteProgram(program, vertexShader, fragmentShader);
 }
