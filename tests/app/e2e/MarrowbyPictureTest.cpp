@@ -79,6 +79,20 @@ Difference Compare(const Picture& a, const Picture& b)
     return out;
 }
 
+// The picture name saved in both homes shows the same scene.
+void ExpectSameScene(const std::filesystem::path& toskHome, const std::filesystem::path& d3d9Home,
+                     const std::string& name)
+{
+    Picture expected, drawn;
+    ASSERT_TRUE(ReadPicture(toskHome / name, expected)) << name;
+    ASSERT_TRUE(ReadPicture(d3d9Home / name, drawn)) << name;
+    ASSERT_EQ(drawn.mWidth, expected.mWidth) << name;
+    ASSERT_EQ(drawn.mHeight, expected.mHeight) << name;
+    const Difference difference = Compare(expected, drawn);
+    EXPECT_LT(difference.mMean, 4.0) << name;
+    EXPECT_LT(difference.mFarShare, 0.02) << name;
+}
+
 // Distinct colours over a grid of the picture: a scene, not a plain fill.
 int Colours(const Picture& picture)
 {
@@ -112,16 +126,7 @@ TEST(MarrowbyPicture, TheDirect3DBuildDrawsTheFramesOfTheOpenGLBuild)
         return;
 
     for (const char* name : {"start.bmp", "world.bmp"})
-    {
-        Picture expected, drawn;
-        ASSERT_TRUE(ReadPicture(std::filesystem::path(tosk.Path()) / name, expected)) << name;
-        ASSERT_TRUE(ReadPicture(std::filesystem::path(d3d9.Path()) / name, drawn)) << name;
-        ASSERT_EQ(drawn.mWidth, expected.mWidth) << name;
-        ASSERT_EQ(drawn.mHeight, expected.mHeight) << name;
-        const Difference difference = Compare(expected, drawn);
-        EXPECT_LT(difference.mMean, 4.0) << name;
-        EXPECT_LT(difference.mFarShare, 0.02) << name;
-    }
+        ExpectSameScene(tosk.Path(), d3d9.Path(), name);
     Picture world;
     ASSERT_TRUE(ReadPicture(std::filesystem::path(d3d9.Path()) / "world.bmp", world));
     EXPECT_GT(Colours(world), 16) << "the world is drawn";
@@ -169,17 +174,7 @@ TEST(MarrowbyPicture, TheDirect3DBuildSavesTheRenderTargetsOfTheOpenGLBuild)
     ASSERT_GT(count, 0);
     ASSERT_EQ(drawnCount, count);
     for (int i = 0; i < count; ++i)
-    {
-        const std::string name = capture(i).filename().string();
-        Picture expected, drawn;
-        ASSERT_TRUE(ReadPicture(std::filesystem::path(tosk.Path()) / name, expected)) << name;
-        ASSERT_TRUE(ReadPicture(std::filesystem::path(d3d9.Path()) / name, drawn)) << name;
-        ASSERT_EQ(drawn.mWidth, expected.mWidth) << name;
-        ASSERT_EQ(drawn.mHeight, expected.mHeight) << name;
-        const Difference difference = Compare(expected, drawn);
-        EXPECT_LT(difference.mMean, 4.0) << name;
-        EXPECT_LT(difference.mFarShare, 0.02) << name;
-    }
+        ExpectSameScene(tosk.Path(), d3d9.Path(), capture(i).filename().string());
 }
 
 } // namespace

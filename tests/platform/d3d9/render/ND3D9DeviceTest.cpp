@@ -357,6 +357,28 @@ protected:
                                      info.mCompressed);
     }
 
+    // A render target's texture (format A8R8G8B8) and device objects.
+    struct Target
+    {
+        NGLTexture* mColour = nullptr;
+        NGLResource* mFramebuffer = nullptr;
+        NGLResource* mDepth = nullptr;
+    };
+    Target MakeTarget(int32_t width, int32_t height)
+    {
+        NArray<NTextureLevel> levels;
+        levels.Add(NTextureLevel{width, height, nullptr, 0});
+        Target target;
+        target.mColour = mDevice.CreateTexture(0, width, height, D3DFMT_A8R8G8B8, levels, 4, false);
+        mDevice.CreateRenderTargetObjects(width, height, target.mColour, target.mFramebuffer, target.mDepth);
+        return target;
+    }
+    void FreeTarget(const Target& target)
+    {
+        mDevice.DeleteTexture(target.mColour);
+        mDevice.DeleteRenderTargetObjects(target.mFramebuffer, target.mDepth);
+    }
+
     NVertexBuffer mBuffer;
     NGLPass mPass;
 };
@@ -406,18 +428,13 @@ TEST_F(ND3D9DrawTest, IndexedDrawsCountLinesAndTrianglesOfTheBoundBuffer)
 
 TEST_F(ND3D9DrawTest, BindingATargetUnbindsTheStagesOnlyWhenItChanges)
 {
-    NArray<NTextureLevel> levels;
-    levels.Add(NTextureLevel{256, 128, nullptr, 0});
-    NGLTexture* colour = mDevice.CreateTexture(0, 256, 128, D3DFMT_A8R8G8B8, levels, 4, false);
-    NGLResource* framebuffer = nullptr;
-    NGLResource* depth = nullptr;
-    mDevice.CreateRenderTargetObjects(256, 128, colour, framebuffer, depth);
+    const Target target = MakeTarget(256, 128);
     EXPECT_EQ(mRecorder.Count("CreateTexture(256, 128, 1, 1, 21, 0)"), 1u);
     EXPECT_EQ(mRecorder.Count("CreateDepthStencilSurface(256, 128, 75, 0, 0, 1)"), 1u);
 
     mRecorder.Clear();
-    mDevice.BindFramebuffer(framebuffer);
-    mDevice.BindFramebuffer(framebuffer);
+    mDevice.BindFramebuffer(target.mFramebuffer);
+    mDevice.BindFramebuffer(target.mFramebuffer);
     EXPECT_EQ(mRecorder.Count("SetTexture("), 16u);
     EXPECT_EQ(mRecorder.Count("SetRenderTarget(0, texture#"), 1u);
     EXPECT_EQ(mRecorder.Find("SetDepthStencilSurface("), std::vector<std::string>{"SetDepthStencilSurface(depth#2)"});
@@ -431,28 +448,21 @@ TEST_F(ND3D9DrawTest, BindingATargetUnbindsTheStagesOnlyWhenItChanges)
     EXPECT_EQ(mRecorder.Find("SetRenderTarget("), std::vector<std::string>{"SetRenderTarget(0, backbuffer)"});
     EXPECT_EQ(mRecorder.Find("SetDepthStencilSurface("), std::vector<std::string>{"SetDepthStencilSurface(depth#1)"});
 
-    mDevice.DeleteTexture(colour);
-    mDevice.DeleteRenderTargetObjects(framebuffer, depth);
+    FreeTarget(target);
     EXPECT_EQ(D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_DEFAULT), 1); // the square depth surface
 }
 
 TEST_F(ND3D9DrawTest, ATargetIsReadBackThroughASystemMemoryCopy)
 {
-    NArray<NTextureLevel> levels;
-    levels.Add(NTextureLevel{64, 32, nullptr, 0});
-    NGLTexture* colour = mDevice.CreateTexture(0, 64, 32, D3DFMT_A8R8G8B8, levels, 4, false);
-    NGLResource* framebuffer = nullptr;
-    NGLResource* depth = nullptr;
-    mDevice.CreateRenderTargetObjects(64, 32, colour, framebuffer, depth);
+    const Target target = MakeTarget(64, 32);
     mRecorder.Clear();
     std::vector<uint8_t> pixels(64 * 32 * 4, 0xFF);
-    mDevice.ReadTexture(colour, pixels.data());
+    mDevice.ReadTexture(target.mColour, pixels.data());
     EXPECT_EQ(mRecorder.Count("CreateOffscreenPlainSurface(64, 32, 21, 2)"), 1u);
     EXPECT_EQ(mRecorder.Count("GetRenderTargetData(texture#"), 1u);
     EXPECT_EQ(mRecorder.Count("surface#1.LockRect(16)"), 1u);
     EXPECT_EQ(pixels[0], 0u); // the recorder draws nothing
-    mDevice.DeleteTexture(colour);
-    mDevice.DeleteRenderTargetObjects(framebuffer, depth);
+    FreeTarget(target);
 }
 
 TEST_F(ND3D9DrawTest, FormatCodesTakeTheirDirect3DFormats)
