@@ -408,6 +408,27 @@ TEST_F(ND3D9DrawTest, ABufferOfThreeElementsBindsStreamsZeroToTwoAndNoneUpTo15)
     mRenderer->ReleaseVertexBuffer(other);
 }
 
+TEST_F(ND3D9DrawTest, AStreamOfAnUnknownUsageShowsTheDevErrorBoxAndStillGetsItsDeclaration)
+{
+    const ScopedEnv attendedCi{"CI", nullptr};
+    const ScopedEnv attended{"VELK_UNATTENDED", nullptr};
+    PlatformSetMessageBoxHook([](PlatformBoxIcon, const char* title, const char* text) {
+        gBoxTitle = title;
+        gBoxText = text;
+    });
+    NVertexBuffer odd;
+    const float data[8] = {};
+    const NVertexElement elements[2] = {{data, 4, 3, kVertexUsagePosition}, {data, 4, 1, 15}};
+    mRenderer->CreateVertexBuffer(odd, elements, 2, 2);
+    mDevice.BindVertexStreams(odd, mPass);
+    PlatformSetMessageBoxHook(nullptr);
+    EXPECT_EQ(gBoxTitle, "Dev Error");
+    EXPECT_EQ(gBoxText, "Dev Error: Bad stream usage hint.");
+    EXPECT_EQ(mRecorder.Count("CreateVertexDeclaration(0:2:0:0 1:2:0:0)"), 1u);
+    EXPECT_EQ(mRecorder.Count("SetVertexDeclaration(decl#"), 1u);
+    mRenderer->ReleaseVertexBuffer(odd);
+}
+
 TEST_F(ND3D9DrawTest, IndexedDrawsCountLinesAndTrianglesOfTheBoundBuffer)
 {
     const uint16_t indices[10] = {0, 1, 1, 2, 2, 3, 3, 0, 0, 2};
