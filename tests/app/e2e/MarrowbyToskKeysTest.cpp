@@ -1,4 +1,4 @@
-// Drives the real program with a real X keyboard (xdotool): the grave key
+// Drives each real program with a real X keyboard (xdotool): the grave key
 // opens the console, a typed line and Return run it, Alt+Enter switches the
 // window mode and Alt+F4 (or the window's close button) ends the program; the
 // settings, the console history and the bindings file are checked afterwards.
@@ -21,12 +21,20 @@ enum class EndBy
     CloseWindow,
 };
 
-void PrintTo(EndBy how, std::ostream* out)
+struct KeysRun
 {
-    *out << (how == EndBy::AltF4 ? "Alt+F4" : "window closed");
+    const char* mName;
+    const char* mPath;
+    const char* mBuildTag; // what "ControlBindings.bnd" names the program's input by
+    EndBy mEnd;
+};
+
+void PrintTo(const KeysRun& run, std::ostream* out)
+{
+    *out << run.mName << (run.mEnd == EndBy::AltF4 ? ", Alt+F4" : ", window closed");
 }
 
-class MarrowbyToskKeys : public ::testing::TestWithParam<EndBy>
+class MarrowbyToskKeys : public ::testing::TestWithParam<KeysRun>
 {
 protected:
     // Holds the keys long enough for a slow frame's poll to see them down.
@@ -52,7 +60,7 @@ TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
         file << "DoLogging: true\r\nFixedEngineFPS: 30\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\n"
                 "HeightWindowed: 360\r\n";
     }
-    const pid_t pid = Spawn(MARROWBY_TOSK_PATH, home.Path());
+    const pid_t pid = Spawn(GetParam().mPath, home.Path());
     ASSERT_GT(pid, 0);
     const std::filesystem::path log = product / "Logs" / "Log.txt";
     auto stop = [pid] { Kill(pid); };
@@ -66,7 +74,7 @@ TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
     // The first run wrote the default bindings.
     const std::string bindings = ReadWhole(config / "ControlBindings.bnd");
     ASSERT_GE(bindings.size(), 12u);
-    EXPECT_EQ(bindings.substr(0, 12), std::string("xbnd\x05\0\0\0tosk", 12));
+    EXPECT_EQ(bindings.substr(0, 12), std::string("xbnd\x05\0\0\0", 8) + GetParam().mBuildTag);
 
     ASSERT_TRUE(Press("grave"));
     ASSERT_TRUE(RunXdotool({"type", "--delay", "60", "set Video VSync false"}));
@@ -87,7 +95,7 @@ TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
     }
 
     int status = 0;
-    if (GetParam() == EndBy::AltF4)
+    if (GetParam().mEnd == EndBy::AltF4)
     {
         ASSERT_TRUE(RunXdotool({"windowfocus", id}));
         ASSERT_TRUE(Press("alt+F4"));
@@ -114,8 +122,13 @@ TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
     EXPECT_NE(ReadWhole(log).find(": Exiting\r\n"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(EndRequests, MarrowbyToskKeys, ::testing::Values(EndBy::AltF4, EndBy::CloseWindow),
-                         [](const ::testing::TestParamInfo<EndBy>& info) {
-                             return info.param == EndBy::AltF4 ? "AltF4" : "WindowClosed";
+INSTANTIATE_TEST_SUITE_P(EndRequests, MarrowbyToskKeys,
+                         ::testing::Values(KeysRun{"Marrowby_TOSK", MARROWBY_TOSK_PATH, "tosk", EndBy::AltF4},
+                                           KeysRun{"Marrowby_TOSK", MARROWBY_TOSK_PATH, "tosk", EndBy::CloseWindow},
+                                           KeysRun{"Marrowby", MARROWBY_PATH, "velk", EndBy::AltF4},
+                                           KeysRun{"Marrowby", MARROWBY_PATH, "velk", EndBy::CloseWindow}),
+                         [](const ::testing::TestParamInfo<KeysRun>& info) {
+                             return std::string(info.param.mName) +
+                                    (info.param.mEnd == EndBy::AltF4 ? "_AltF4" : "_WindowClosed");
                          });
 } // namespace
