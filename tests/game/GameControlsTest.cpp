@@ -157,8 +157,20 @@ TEST_F(GameControlsTest, AFreshInstallMovesWithKeysSticksAndPadsAndJumpsWithSpac
 // and a held W there rolls the ball forward.
 TEST_F(GameControlsTest, TheDirectInputBuildBindsItsOwnKeyAndPadCodes)
 {
-    NInputHandler::DestroyInstance();
-    NDirectInputHandler::Install(nullptr);
+    // The other program's handler for this test only.
+    struct DirectInputBuild
+    {
+        DirectInputBuild()
+        {
+            NInputHandler::DestroyInstance();
+            NDirectInputHandler::Install(nullptr);
+        }
+        ~DirectInputBuild()
+        {
+            NInputHandler::DestroyInstance();
+            NInputHandler::SetFactory(nullptr);
+        }
+    } build;
     ASSERT_STREQ(NInputHandler::GetInstance()->GetBuildTag(), "velk");
     CreateGameControls();
     BindGameDefaults();
@@ -199,8 +211,5 @@ TEST_F(GameControlsTest, TheDirectInputBuildBindsItsOwnKeyAndPadCodes)
     EXPECT_FLOAT_EQ(controls.EvaluateBindings(*forward, active, mouse, kind, 0.0f), 1.0f);
     EXPECT_TRUE(active);
     EXPECT_EQ(kind, NControlBinding::kKeyboardMouse);
-
-    NInputHandler::DestroyInstance();
-    NInputHandler::SetFactory(nullptr);
 }
 } // namespace
