@@ -95,6 +95,9 @@ struct NAppServices
     bool (*keyPressed)(int scancode) = nullptr; // down now, up in the previous snapshot
     bool (*keyHeld)(int scancode) = nullptr;
     NKeyRepeatState* (*keyRepeatState)() = nullptr; // the input handler's shared key repeat
+    // The characters the keys typed this frame, up to limit, in a build whose
+    // window system delivers no typed text; 0 in the others.
+    int (*typeFromKeys)(char* out, int limit) = nullptr;
     void (*setMouseSettings)(float scale, float acceleration, float pivot) = nullptr;
     void (*setInputPaused)(bool paused) = nullptr;
     void (*setInputFocusGained)() = nullptr;

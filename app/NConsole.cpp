@@ -372,6 +372,18 @@ void NConsole::Update()
         return;
     }
 
+    // Without text-input events the keys type.
+    char typed[kInputBytes];
+    const int count = mKeys->TypeFromKeys(typed, kInputBytes - mLength);
+    for (int i = 0; i < count; ++i)
+    {
+        if (InsertByte(typed[i]))
+        {
+            changed = true;
+            Blink();
+        }
+    }
+
     if (KeyRepeat(kKeyBackspace) && mCursor >= 1)
     {
         memmove(mInput + mCursor - 1, mInput + mCursor, static_cast<size_t>(mLength - mCursor));

@@ -50,6 +50,10 @@ public:
     // Down in the current snapshot and up in the previous one.
     virtual bool IsPressed(int key) const = 0;
     virtual NKeyRepeatState& GetRepeatState() = 0;
+    // Where the window system delivers no typed text: the characters the
+    // keys typed this frame, up to limit (NInputHandler::TypeFromKeys).
+    // Elsewhere none: the text arrives as text-input events.
+    virtual int TypeFromKeys(char* /*out*/, int /*limit*/) { return 0; }
 };
 
 // The console font and the backdrop behind the console.

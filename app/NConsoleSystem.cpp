@@ -91,6 +91,12 @@ NKeyRepeatState& NServiceConsoleKeys::GetRepeatState()
     return services.keyRepeatState ? *services.keyRepeatState() : mRepeat;
 }
 
+int NServiceConsoleKeys::TypeFromKeys(char* out, int limit)
+{
+    const NAppServices& services = mApp.GetServices();
+    return services.typeFromKeys ? services.typeFromKeys(out, limit) : 0;
+}
+
 void NServiceConsoleKeys::CountDown(float seconds)
 {
     mRepeat.mTimer -= seconds;

@@ -34,6 +34,7 @@ public:
     bool IsDown(int key) const override;
     bool IsPressed(int key) const override;
     NKeyRepeatState& GetRepeatState() override;
+    int TypeFromKeys(char* out, int limit) override;
     // Counts its own repeat timer down, holding it at 0 (without input).
     void CountDown(float seconds);
 

@@ -1,11 +1,13 @@
 #include "game/GameControls.h"
 
 #include "input/NControlMgr.h"
+#include "input/NInputHandler.h"
 
 #include <initializer_list>
 
 namespace
 {
+// SDL scancodes and game-controller buttons, bound by the build's own codes.
 enum : int32_t
 {
     kKeyA = 4,
@@ -53,9 +55,15 @@ void Bind(const char* control, const NControlBinding& binding)
     NControlMgr::GetInstance()->Bind(Gameplay(), Id(control), binding);
 }
 
-NControlBinding Key(int32_t code)
+NControlBinding Key(int32_t scancode)
 {
-    return NControlBinding::MakeButton(NControlBinding::kKey, code);
+    return NControlBinding::MakeButton(NControlBinding::kKey, NInputHandler::GetInstance()->KeyCodeOf(scancode));
+}
+
+NControlBinding PadButton(int32_t button)
+{
+    return NControlBinding::MakeButton(NControlBinding::kControllerButton,
+                                       NInputHandler::GetInstance()->PadButtonOf(button));
 }
 
 NControlBinding Axis(int32_t code, float direction)
@@ -70,7 +78,7 @@ void BindMove(const char* control, std::initializer_list<int32_t> keys, int32_t 
     for (int32_t key : keys)
         Bind(control, Key(key));
     Bind(control, Axis(stick, direction));
-    Bind(control, NControlBinding::MakeButton(NControlBinding::kControllerButton, pad));
+    Bind(control, PadButton(pad));
     Bind(control, Axis(joystick, direction));
     Bind(control, Axis(hat, direction));
 }
@@ -139,7 +147,7 @@ void BindGameDefaults()
     BindLook("PitchDown", NControlBinding::kMouseY, NControlBinding::kRightStickY, kJoystickRotZ, 1.0f);
     BindLook("YawLeft", NControlBinding::kMouseX, NControlBinding::kRightStickX, kJoystickZ, -1.0f);
     BindLook("YawRight", NControlBinding::kMouseX, NControlBinding::kRightStickX, kJoystickZ, 1.0f);
-    Bind("Jump", NControlBinding::MakeButton(NControlBinding::kControllerButton, kPadA));
+    Bind("Jump", PadButton(kPadA));
     Bind("Jump", NControlBinding::MakeButton(NControlBinding::kJoystickButton, kJoystickSecondButton));
     Bind("Jump", Key(kKeySpace));
 }

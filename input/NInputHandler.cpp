@@ -451,6 +451,35 @@ void NInputHandler::GetTypingModifiers(bool& shift, bool& capsLock) const
         gDevices->GetTypingModifiers(shift, capsLock);
 }
 
+int32_t NInputHandler::TypeFromKeys(char* out, int32_t limit)
+{
+    // SDL scancodes of Ctrl and Alt, then of the keys that edit or leave a line.
+    static constexpr int32_t kChords[] = {224, 228, 226, 230};
+    static constexpr int32_t kEditing[] = {53, 42, 76, 40, 88, 82, 81, 80, 79, 74, 77, 41, 43};
+    for (int32_t scancode : kChords)
+    {
+        if (IsKeyDown(KeyCodeOf(scancode)))
+            return 0;
+    }
+    bool editing[256] = {};
+    for (int32_t scancode : kEditing)
+        editing[KeyCodeOf(scancode) & 0xFF] = true;
+    bool shift = false;
+    bool capsLock = false;
+    GetTypingModifiers(shift, capsLock);
+    const int column = (shift ? 1 : 0) + (capsLock ? 2 : 0);
+    int32_t typed = 0;
+    for (int32_t code = 0; code < 256; ++code)
+    {
+        if (editing[code] || !mRepeat.Fire(code, IsKeyDown(code), IsKeyPressed(code)))
+            continue;
+        const char character = static_cast<char>(mKeyText[code][column]);
+        if (character != 0 && typed < limit)
+            out[typed++] = character;
+    }
+    return typed;
+}
+
 uint32_t NInputHandler::GetKeyText(int32_t code) const
 {
     const uint8_t* entry = mKeyText[code & 0xFF];

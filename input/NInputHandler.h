@@ -157,7 +157,17 @@ public:
     uint32_t GetKeyText(int32_t code) const;
     const uint8_t* GetKeyTextEntry(int32_t code) const { return mKeyText[code & 0xFF]; }
     // Shift held and Caps Lock on, from the device layer (both false without one).
-    void GetTypingModifiers(bool& shift, bool& capsLock) const;
+    virtual void GetTypingModifiers(bool& shift, bool& capsLock) const;
+    // A build whose window system delivers no typed text types from the keys.
+    virtual bool TypesFromKeys() const { return false; }
+    // Typing from the keys: every key code in ascending order but the editing
+    // keys (grave, Backspace, Delete, Return, keypad Enter, the arrows, Home,
+    // End, Escape, Tab) is tested with the shared key repeat, and each that
+    // fires types its key-text character for the current Shift and Caps Lock.
+    // Up to limit characters go to out; the keys after that still advance the
+    // repeat. Nothing is typed while a Ctrl or Alt key is down. Answers the
+    // count.
+    int32_t TypeFromKeys(char* out, int32_t limit);
 
     // ---- Bindings ----
     // The value of one binding over a snapshot; raises anyActive when the value

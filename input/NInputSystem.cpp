@@ -92,6 +92,11 @@ bool KeyHeld(int scancode)
     return Handler()->IsKeyDown(Handler()->KeyCodeOf(scancode));
 }
 
+int TypeFromKeys(char* out, int limit)
+{
+    return Handler()->TypesFromKeys() ? Handler()->TypeFromKeys(out, limit) : 0;
+}
+
 NKeyRepeatState* KeyRepeatState()
 {
     return &Handler()->GetRepeatState();
@@ -227,6 +232,7 @@ void SetInputEntries(NAppServices& s, bool on)
     s.keyPressed = on ? &KeyPressed : nullptr;
     s.keyHeld = on ? &KeyHeld : nullptr;
     s.keyRepeatState = on ? &KeyRepeatState : nullptr;
+    s.typeFromKeys = on ? &TypeFromKeys : nullptr;
     s.setMouseSettings = on ? &SetMouseSettings : nullptr;
     s.setInputPaused = on ? &SetInputPaused : nullptr;
     s.setInputFocusGained = on ? &SetInputFocusGained : nullptr;

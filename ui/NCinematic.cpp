@@ -111,7 +111,7 @@ bool NIntroSplashCinematic::Update(float, float dt)
         const NHashedString group = (mPhaseMask & kFixedStepPhase) ? controls.gameTime : controls.menus;
         bool pressed = AnyPressed(group, nullptr);
         const NInputHandler* input = NInputHandler::GetInstance();
-        if (input->IsKeyDown(kLeftAlt) || input->IsKeyDown(kRightAlt))
+        if (input->IsKeyDown(input->KeyCodeOf(kLeftAlt)) || input->IsKeyDown(input->KeyCodeOf(kRightAlt)))
             pressed = false;
         if (pressed)
         {

@@ -430,9 +430,9 @@ void NMenuMgr::ProcessInput()
         bool accept = registry->IsPressed(controls.group, controls.accept, kPressThreshold);
         const bool cancel = registry->IsPressed(controls.group, controls.cancel, kPressThreshold);
         // Alt+Enter toggles fullscreen, Shift+Tab is not "next".
-        if (input->IsKeyDown(kLeftAlt) || input->IsKeyDown(kRightAlt))
+        if (input->IsKeyDown(input->KeyCodeOf(kLeftAlt)) || input->IsKeyDown(input->KeyCodeOf(kRightAlt)))
             accept = false;
-        if (input->IsKeyDown(kLeftShift) || input->IsKeyDown(kRightShift))
+        if (input->IsKeyDown(input->KeyCodeOf(kLeftShift)) || input->IsKeyDown(input->KeyCodeOf(kRightShift)))
             next = false;
 
         SendToTop(kMenuInputBegin);

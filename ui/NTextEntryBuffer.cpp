@@ -10,50 +10,17 @@
 
 namespace
 {
-// Key codes (SDL scancodes).
+// SDL scancodes; the input handler turns them into the build's key codes.
 constexpr int32_t kKeyC = 6;
 constexpr int32_t kKeyV = 25;
-constexpr int32_t kKeyReturn = 40;
-constexpr int32_t kKeyEscape = 41;
 constexpr int32_t kKeyBackspace = 42;
-constexpr int32_t kKeyTab = 43;
-constexpr int32_t kKeyGrave = 53;
 constexpr int32_t kKeyHome = 74;
 constexpr int32_t kKeyDelete = 76;
 constexpr int32_t kKeyEnd = 77;
 constexpr int32_t kKeyRight = 79;
 constexpr int32_t kKeyLeft = 80;
-constexpr int32_t kKeyDown = 81;
-constexpr int32_t kKeyUp = 82;
-constexpr int32_t kKeyKeypadEnter = 88;
 constexpr int32_t kKeyLeftCtrl = 224;
-constexpr int32_t kKeyLeftAlt = 226;
 constexpr int32_t kKeyRightCtrl = 228;
-constexpr int32_t kKeyRightAlt = 230;
-
-// Keys that edit or leave the line rather than type.
-bool IsEditingKey(int32_t key)
-{
-    switch (key)
-    {
-    case kKeyGrave:
-    case kKeyBackspace:
-    case kKeyDelete:
-    case kKeyReturn:
-    case kKeyKeypadEnter:
-    case kKeyUp:
-    case kKeyDown:
-    case kKeyLeft:
-    case kKeyRight:
-    case kKeyHome:
-    case kKeyEnd:
-    case kKeyEscape:
-    case kKeyTab:
-        return true;
-    default:
-        return false;
-    }
-}
 
 NString ReadClipboard()
 {
@@ -127,7 +94,8 @@ bool NTextEntryBuffer::InsertChar(char byte)
 
 bool NTextEntryBuffer::RepeatKey(NInputHandler& input, int32_t key)
 {
-    return input.GetRepeatState().Fire(key, input.IsKeyDown(key), input.IsKeyPressed(key));
+    const int32_t code = input.KeyCodeOf(key);
+    return input.GetRepeatState().Fire(code, input.IsKeyDown(code), input.IsKeyPressed(code));
 }
 
 bool NTextEntryBuffer::HandleKeys()
@@ -135,29 +103,14 @@ bool NTextEntryBuffer::HandleKeys()
     if (!mChars)
         return false;
     NInputHandler& input = *NInputHandler::GetInstance();
-    const bool ctrl = input.IsKeyDown(kKeyLeftCtrl) || input.IsKeyDown(kKeyRightCtrl);
-    const bool alt = input.IsKeyDown(kKeyLeftAlt) || input.IsKeyDown(kKeyRightAlt);
+    const auto pressed = [&input](int32_t key) { return input.IsKeyPressed(input.KeyCodeOf(key)); };
+    const bool ctrl = input.IsKeyDown(input.KeyCodeOf(kKeyLeftCtrl)) || input.IsKeyDown(input.KeyCodeOf(kKeyRightCtrl));
     bool changed = false;
 
-    if (mCursor < mCapacity && !ctrl && !alt)
-    {
-        bool shift = false;
-        bool capsLock = false;
-        input.GetTypingModifiers(shift, capsLock);
-        const int column = (shift ? 1 : 0) + (capsLock ? 2 : 0);
-        bool typed = false;
-        // Every key is tested so that its repeat state advances; only the
-        // first character of the frame is typed.
-        for (int32_t key = 0; key < 256; ++key)
-        {
-            if (IsEditingKey(key) || !RepeatKey(input, key))
-                continue;
-            const char character = static_cast<char>(input.GetKeyTextEntry(key)[column]);
-            if (character != 0 && !typed && InsertChar(character))
-                typed = true;
-        }
-        changed = typed;
-    }
+    // At most one character a call; every key's repeat still advances.
+    char typed = 0;
+    if (mCursor < mCapacity && input.TypeFromKeys(&typed, 1) == 1)
+        changed = InsertChar(typed);
 
     if (RepeatKey(input, kKeyBackspace) && mCursor > 0)
     {
@@ -184,19 +137,19 @@ bool NTextEntryBuffer::HandleKeys()
         mCursor = mCursor < mLength ? mCursor + 1 : mLength;
         Touch();
     }
-    if (input.IsKeyPressed(kKeyHome))
+    if (pressed(kKeyHome))
     {
         mCursor = 0;
         Touch();
     }
-    if (input.IsKeyPressed(kKeyEnd))
+    if (pressed(kKeyEnd))
     {
         mCursor = mLength;
         Touch();
     }
     if (ctrl)
     {
-        if (input.IsKeyPressed(kKeyC))
+        if (pressed(kKeyC))
         {
             NBaseGame* game = NBaseGame::GetInstance();
             if (NAppPlatform* platform = game ? game->GetPlatform() : nullptr)

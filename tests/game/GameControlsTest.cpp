@@ -4,6 +4,7 @@
 #include "game/GameControls.h"
 
 #include "input/NControlMgr.h"
+#include "platform/d3d9/dinput/NDirectInputHandler.h"
 #include "tests/game/BrackwinAppFixture.h"
 
 #include <gtest/gtest.h>
@@ -150,5 +151,65 @@ TEST_F(GameControlsTest, AFreshInstallMovesWithKeysSticksAndPadsAndJumpsWithSpac
         for (const NControlBinding& binding : control->mBindings)
             EXPECT_FALSE(binding.mKind == NControlBinding::kButton && binding.mCode == NControlBinding::kMouseButton);
     }
+}
+
+// The Direct3D build binds DirectInput key codes and XInput button masks,
+// and a held W there rolls the ball forward.
+TEST_F(GameControlsTest, TheDirectInputBuildBindsItsOwnKeyAndPadCodes)
+{
+    // The other program's handler for this test only.
+    struct DirectInputBuild
+    {
+        DirectInputBuild()
+        {
+            NInputHandler::DestroyInstance();
+            NDirectInputHandler::Install(nullptr);
+        }
+        ~DirectInputBuild()
+        {
+            NInputHandler::DestroyInstance();
+            NInputHandler::SetFactory(nullptr);
+        }
+    } build;
+    ASSERT_STREQ(NInputHandler::GetInstance()->GetBuildTag(), "velk");
+    CreateGameControls();
+    BindGameDefaults();
+    const struct
+    {
+        const char* control;
+        std::vector<NControlBinding> buttons; // keyboard keys, then the pad button
+    } expected[] = {
+        {"MoveForward", {Key(17), Key(200), Pad(0x0001)}},
+        {"MoveBackward", {Key(31), Key(208), Pad(0x0002)}},
+        {"MoveLeft", {Key(30), Key(203), Pad(0x0004)}},
+        {"MoveRight", {Key(32), Key(205), Pad(0x0008)}},
+        {"Jump", {Pad(0x1000), Key(57)}},
+    };
+    NControlMgr& controls = *NControlMgr::GetInstance();
+    for (const auto& e : expected)
+    {
+        NControl* control = controls.GetControl(Id("Gameplay"), Id(e.control));
+        ASSERT_NE(control, nullptr) << e.control;
+        std::vector<NControlBinding> buttons;
+        for (const NControlBinding& bound : control->mBindings)
+        {
+            if (bound.mKind == NControlBinding::kButton && bound.mCode != NControlBinding::kJoystickButton)
+                buttons.push_back(bound);
+        }
+        ASSERT_EQ(buttons.size(), e.buttons.size()) << e.control;
+        for (size_t i = 0; i < buttons.size(); ++i)
+            EXPECT_TRUE(buttons[i].Matches(e.buttons[i])) << e.control << " " << i << ": " << buttons[i].GetIndex();
+    }
+
+    NDInputSnapshot& now = NDirectInputHandler::GetDirectInstance()->GetCurrentBlock();
+    now.mKeys[17] = 0x80; // W
+    controls.ApplyDeviceTranslations();
+    NControl* forward = controls.GetControl(Id("Gameplay"), Id("MoveForward"));
+    bool active = false;
+    bool mouse = false;
+    int32_t kind = 0;
+    EXPECT_FLOAT_EQ(controls.EvaluateBindings(*forward, active, mouse, kind, 0.0f), 1.0f);
+    EXPECT_TRUE(active);
+    EXPECT_EQ(kind, NControlBinding::kKeyboardMouse);
 }
 } // namespace

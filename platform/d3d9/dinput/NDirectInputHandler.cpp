@@ -4,6 +4,7 @@
 #include "core/TextFormat.h"
 #include "input/NControlMgr.h"
 #include "platform/d3d9/dinput/RawInput.h"
+#include "platform/d3d9/win32/Win32.h"
 
 #include <SDL.h>
 
@@ -131,6 +132,12 @@ uint8_t NDirectInputHandler::LayoutCharacter(int32_t code) const
         return 0;
     const SDL_Keycode key = SDL_GetKeyFromScancode(SDL_Scancode(scancode));
     return key > 0 && key < 128 ? uint8_t(key) : 0;
+}
+
+void NDirectInputHandler::GetTypingModifiers(bool& shift, bool& capsLock) const
+{
+    shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    capsLock = (GetKeyState(VK_CAPITAL) & 0x0001) != 0;
 }
 
 // ---- Devices ----

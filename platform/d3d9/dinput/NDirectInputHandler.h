@@ -72,6 +72,10 @@ public:
     const char* GetTranslationsName() const override { return "DeviceTranslations_VELK"; }
     int32_t KeyCodeOf(int32_t scancode) const override { return DIKFromScancode(scancode); }
     int32_t PadButtonOf(int32_t button) const override;
+    // The window system sends no typed text: the console types from the keys,
+    // with Shift and Caps Lock from GetKeyState.
+    bool TypesFromKeys() const override { return true; }
+    void GetTypingModifiers(bool& shift, bool& capsLock) const override;
 
     // ---- Devices ----
     // Start-up's device step: the pads' connection state, DirectInput and its

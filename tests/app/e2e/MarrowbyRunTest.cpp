@@ -1,7 +1,10 @@
-// Starts the Direct3D build under the test's display with a seeded user
-// folder, waits until its log shows frames on its Direct3D device, closes its
-// window as a window manager would and checks that it ended cleanly with its
-// device released.
+// Starts the Direct3D build on a display of the test's own, from a folder
+// that holds the program, its packages and a "splash.bmp" (a program reads its
+// data from its own folder), with a seeded user folder: the
+// splash window shows while it starts, then the game window runs frames on
+// its Direct3D device; Alt+Enter turns the window into a borderless one that
+// covers the screen and keeps that setting; closing the window as a window
+// manager would ends the program cleanly with its device released.
 
 #include "tests/app/e2e/E2ESupport.h"
 #include "tests/support/TempFolder.h"
@@ -9,61 +12,233 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace
 {
 using namespace e2e;
 
-TEST(MarrowbyRun, StartsOnItsDirect3DDeviceRunsFramesAndQuitsCleanly)
+constexpr int kSplashWidth = 320;
+constexpr int kSplashHeight = 200;
+
+// A 24-bit picture of one colour, as a paint program saves it.
+void WriteSplashPicture(const std::filesystem::path& path)
 {
-    if (!getenv("DISPLAY"))
-        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    const uint32_t rowBytes = kSplashWidth * 3;
+    const uint32_t pixelBytes = rowBytes * kSplashHeight;
+    std::vector<uint8_t> file(54 + pixelBytes);
+    const auto put32 = [&file](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            file[at + i] = uint8_t(value >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, uint32_t(file.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, kSplashWidth);
+    put32(22, kSplashHeight);
+    file[26] = 1;
+    file[28] = 24;
+    put32(34, pixelBytes);
+    for (size_t at = 54; at < file.size(); at += 3)
+    {
+        file[at] = 0x40;     // blue
+        file[at + 1] = 0x90; // green
+        file[at + 2] = 0xE0; // red
+    }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+}
+
+// What the test sees of one window: its size and whether it asks for a frame.
+struct Seen
+{
+    int mWidth = 0;
+    int mHeight = 0;
+    bool mDecorated = true;
+};
+
+Seen Look(Display* display, Window window)
+{
+    Seen seen;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes))
+    {
+        seen.mWidth = attributes.width;
+        seen.mHeight = attributes.height;
+    }
+    // The Motif hints: flags, functions, decorations, ...
+    const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", True);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (hints != None &&
+        XGetWindowProperty(display, window, hints, 0, 5, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32 && count >= 3)
+    {
+        const long* values = reinterpret_cast<const long*>(data);
+        seen.mDecorated = !(values[0] & 2) || values[2] != 0;
+    }
+    if (data)
+        XFree(data);
+    return seen;
+}
+
+// Whether a window of pid of the splash picture's size is mapped on the screen.
+bool SplashShown(Display* display, pid_t pid)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    bool shown = false;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    {
+        for (unsigned int i = 0; i < count && !shown; ++i)
+        {
+            XWindowAttributes attributes;
+            shown = WindowPid(display, children[i]) == pid && XGetWindowAttributes(display, children[i], &attributes) &&
+                    attributes.map_state == IsViewable && attributes.width == kSplashWidth &&
+                    attributes.height == kSplashHeight;
+        }
+        if (children)
+            XFree(children);
+    }
+    return shown;
+}
+
+// The program in a folder of its own with its packages and the picture;
+// answers the program's path there.
+std::filesystem::path MakeRunFolder(const std::filesystem::path& home)
+{
+    const std::filesystem::path run = home / "run";
+    std::filesystem::create_directories(run);
+    const std::filesystem::path program(MARROWBY_PATH);
+    const std::filesystem::path copy = run / program.filename();
+    std::error_code linked;
+    std::filesystem::create_hard_link(program, copy, linked);
+    if (linked)
+        std::filesystem::copy_file(program, copy);
+    for (const auto& entry : std::filesystem::directory_iterator(program.parent_path()))
+    {
+        if (entry.path().extension() == ".npk")
+            std::filesystem::create_symlink(std::filesystem::absolute(entry.path()), run / entry.path().filename());
+    }
+    WriteSplashPicture(run / "splash.bmp");
+    return copy;
+}
+
+TEST(MarrowbyRun, ShowsTheSplashThenTheGameSwitchesTheWindowModeAndQuitsCleanly)
+{
+    const PrivateDisplay screen("1024x768x24");
+    if (!screen.IsOpen())
+        GTEST_SKIP() << "needs Xvfb";
     TempFolder home;
     const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
     WriteTestConfig(product);
-    const pid_t pid = Spawn(MARROWBY_PATH, home.Path());
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    // As a window manager that reads them would, so that windows say whether
+    // they want a frame.
+    XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    XSync(display, False);
+    const pid_t pid = Spawn(MakeRunFolder(home.Path()), home.Path());
     ASSERT_GT(pid, 0);
     const std::filesystem::path log = product / "Logs" / "Log.txt";
-    if (!WaitForText(pid, log, "#### Startup throttling threshold reached.", std::chrono::seconds(90)))
-    {
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        FAIL() << "no frames within the limit:\n" << ReadWhole(log);
-    }
+
+    // The splash shows until the game's start-up is done.
+    bool splash = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     int status = 0;
+    while (!splash && std::chrono::steady_clock::now() < end && waitpid(pid, &status, WNOHANG) == 0 &&
+           ReadWhole(log).find("NBaseGame::postinit") == std::string::npos)
+    {
+        splash = SplashShown(display, pid);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::string failure;
+    const Window window = WaitUntilRunning(pid, log, "Quendle", failure);
+    if (window == 0)
+    {
+        XCloseDisplay(display);
+        FAIL() << failure;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(splash) << "no splash window while starting";
+    EXPECT_FALSE(SplashShown(display, pid)) << "the splash stayed";
+
+    const Seen windowed = Look(display, window);
+    EXPECT_EQ(windowed.mWidth, 640);
+    EXPECT_EQ(windowed.mHeight, 360);
+    EXPECT_TRUE(windowed.mDecorated);
+
+    // Alt+Enter: fullscreen, a borderless window over the whole screen.
+    ASSERT_TRUE(RunXdotool({"windowfocus", std::to_string(window)}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    bool switched = false;
+    for (int attempt = 0; attempt < 4 && !switched; ++attempt)
+    {
+        ASSERT_TRUE(RunXdotool({"keydown", "alt+Return", "sleep", "0.4", "keyup", "alt+Return"}));
+        switched = WaitForText(pid, log, "ToggleFullscreen() called", std::chrono::seconds(15));
+    }
+    Seen fullscreen;
+    for (int i = 0; i < 100 && switched; ++i)
+    {
+        fullscreen = Look(display, window);
+        if (fullscreen.mWidth == 1024 && !fullscreen.mDecorated)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    XCloseDisplay(display);
+    if (!switched)
+    {
+        Kill(pid);
+        FAIL() << "Alt+Enter did not switch the window mode:\n" << ReadWhole(log);
+    }
+    EXPECT_EQ(fullscreen.mWidth, 1024);
+    EXPECT_EQ(fullscreen.mHeight, 768);
+    EXPECT_FALSE(fullscreen.mDecorated);
+
     bool ended = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!ended && std::chrono::steady_clock::now() < end)
+    const auto closeEnd = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ended && std::chrono::steady_clock::now() < closeEnd)
     {
         CloseWindowOf(pid, "Quendle");
         ended = WaitForExit(pid, std::chrono::seconds(2), status) == 0;
     }
     if (!ended)
     {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+        Kill(pid);
         FAIL() << "the program did not end when its window was closed:\n" << ReadWhole(log);
     }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     const std::string text = ReadWhole(log);
     size_t at = 0;
-    for (const char* line : {" -- Init renderer", "setParams", "CheckDeviceType for backbuffer", "CreateDevice",
-                             "CreateDevice returned D3D_OK", "Presenting a blank scene",
-                             "#### Startup throttling threshold reached.", ": Exiting\r\n",
-                             "mDevice's mCount: 0", "mInterface's mCount: 0"})
+    for (const char* line : {"#### Show splash screen!!!", " -- Init renderer", "setParams",
+                             "CheckDeviceType for backbuffer", "CreateDevice", "CreateDevice returned D3D_OK",
+                             "Presenting a blank scene", "NBaseGame::postinit",
+                             "#### Startup throttling threshold reached.", "Alt + Enter", "ToggleFullscreen() called",
+                             ": Exiting\r\n", "mDevice's mCount: 0", "mInterface's mCount: 0"})
     {
         const size_t found = text.find(line, at);
         EXPECT_NE(found, std::string::npos) << line << " (in order)\n" << text;
         if (found != std::string::npos)
             at = found;
     }
+    // Fullscreen is the default, which the settings file leaves out.
+    const std::string settings = ReadWhole(product / "Config" / "Config.ini");
+    EXPECT_NE(settings.find("[Video]"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("WidthWindowed: 640"), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("Fullscreen"), std::string::npos) << settings;
 }
 
 } // namespace

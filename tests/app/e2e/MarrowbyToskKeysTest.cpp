@@ -1,4 +1,4 @@
-// Drives the real program with a real X keyboard (xdotool): the grave key
+// Drives each real program with a real X keyboard (xdotool): the grave key
 // opens the console, a typed line and Return run it, Alt+Enter switches the
 // window mode and Alt+F4 (or the window's close button) ends the program; the
 // settings, the console history and the bindings file are checked afterwards.
@@ -10,6 +10,8 @@
 
 #include <csignal>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -21,18 +23,46 @@ enum class EndBy
     CloseWindow,
 };
 
-void PrintTo(EndBy how, std::ostream* out)
+struct KeysRun
 {
-    *out << (how == EndBy::AltF4 ? "Alt+F4" : "window closed");
+    const char* mName;
+    const char* mPath;
+    const char* mBuildTag; // what "ControlBindings.bnd" names the program's input by
+    EndBy mEnd;
+};
+
+void PrintTo(const KeysRun& run, std::ostream* out)
+{
+    *out << run.mName << (run.mEnd == EndBy::AltF4 ? ", Alt+F4" : ", window closed");
 }
 
-class MarrowbyToskKeys : public ::testing::TestWithParam<EndBy>
+class MarrowbyToskKeys : public ::testing::TestWithParam<KeysRun>
 {
 protected:
     // Holds the keys long enough for a slow frame's poll to see them down.
     static bool Press(const char* keys)
     {
         return RunXdotool({"keydown", keys, "sleep", "0.4", "keyup", keys});
+    }
+
+    // Types as a person does, each key down for a while (a program that reads
+    // the key states sees no key that went down and up between two frames),
+    // capitals with Shift.
+    static bool TypeLikeAPerson(const std::string& text)
+    {
+        std::vector<std::string> args;
+        for (char c : text)
+        {
+            const bool capital = c >= 'A' && c <= 'Z';
+            const std::string key = c == ' ' ? "space" : std::string(1, capital ? char(c - 'A' + 'a') : c);
+            if (capital)
+                args.insert(args.end(), {"keydown", "shift"});
+            args.insert(args.end(), {"keydown", key, "sleep", "0.15", "keyup", key});
+            if (capital)
+                args.insert(args.end(), {"keyup", "shift"});
+            args.insert(args.end(), {"sleep", "0.05"});
+        }
+        return RunXdotool(args);
     }
 };
 
@@ -49,10 +79,11 @@ TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
     std::filesystem::create_directories(config);
     {
         std::ofstream file(config / "Config.ini", std::ios::binary);
-        file << "DoLogging: true\r\nFixedEngineFPS: 30\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\n"
-                "HeightWindowed: 360\r\n";
+        // Real time, as a player has it: a key held while typing repeats only
+        // after its quarter second.
+        file << "DoLogging: true\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\nHeightWindowed: 360\r\n";
     }
-    const pid_t pid = Spawn(MARROWBY_TOSK_PATH, home.Path());
+    const pid_t pid = Spawn(GetParam().mPath, home.Path());
     ASSERT_GT(pid, 0);
     const std::filesystem::path log = product / "Logs" / "Log.txt";
     auto stop = [pid] { Kill(pid); };
@@ -66,12 +97,20 @@ TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
     // The first run wrote the default bindings.
     const std::string bindings = ReadWhole(config / "ControlBindings.bnd");
     ASSERT_GE(bindings.size(), 12u);
-    EXPECT_EQ(bindings.substr(0, 12), std::string("xbnd\x05\0\0\0tosk", 12));
+    EXPECT_EQ(bindings.substr(0, 12), std::string("xbnd\x05\0\0\0", 8) + GetParam().mBuildTag);
 
+    // A program that reads the key states each frame can miss a keystroke on
+    // a slow machine: a garbled line runs as an unknown command, and the line
+    // is typed again.
     ASSERT_TRUE(Press("grave"));
-    ASSERT_TRUE(RunXdotool({"type", "--delay", "60", "set Video VSync false"}));
-    ASSERT_TRUE(Press("Return"));
-    if (!WaitForText(pid, config / "ConsoleMemory.txt", "set Video VSync false", std::chrono::seconds(30)))
+    bool ran = false;
+    for (int attempt = 0; attempt < 3 && !ran; ++attempt)
+    {
+        ASSERT_TRUE(TypeLikeAPerson("set Video VSync false"));
+        ASSERT_TRUE(Press("Return"));
+        ran = WaitForText(pid, config / "ConsoleMemory.txt", ": set Video VSync false\r\n", std::chrono::seconds(15));
+    }
+    if (!ran)
     {
         stop();
         FAIL() << "the typed line did not run:\n" << ReadWhole(log);
@@ -87,7 +126,7 @@ TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
     }
 
     int status = 0;
-    if (GetParam() == EndBy::AltF4)
+    if (GetParam().mEnd == EndBy::AltF4)
     {
         ASSERT_TRUE(RunXdotool({"windowfocus", id}));
         ASSERT_TRUE(Press("alt+F4"));
@@ -108,14 +147,18 @@ TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
     EXPECT_NE(settings.find("VSync: false"), std::string::npos) << settings;
     // Alt+Enter went to fullscreen, the default, which is not written.
     EXPECT_EQ(settings.find("Fullscreen"), std::string::npos) << settings;
-    EXPECT_NE(ReadWhole(config / "ConsoleMemory.txt").find("MemoryLine00: set Video VSync false\r\n"),
-              std::string::npos);
+    EXPECT_NE(ReadWhole(config / "ConsoleMemory.txt").find(": set Video VSync false\r\n"), std::string::npos);
     EXPECT_EQ(ReadWhole(config / "ControlBindings.bnd"), bindings);
     EXPECT_NE(ReadWhole(log).find(": Exiting\r\n"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(EndRequests, MarrowbyToskKeys, ::testing::Values(EndBy::AltF4, EndBy::CloseWindow),
-                         [](const ::testing::TestParamInfo<EndBy>& info) {
-                             return info.param == EndBy::AltF4 ? "AltF4" : "WindowClosed";
+INSTANTIATE_TEST_SUITE_P(EndRequests, MarrowbyToskKeys,
+                         ::testing::Values(KeysRun{"Marrowby_TOSK", MARROWBY_TOSK_PATH, "tosk", EndBy::AltF4},
+                                           KeysRun{"Marrowby_TOSK", MARROWBY_TOSK_PATH, "tosk", EndBy::CloseWindow},
+                                           KeysRun{"Marrowby", MARROWBY_PATH, "velk", EndBy::AltF4},
+                                           KeysRun{"Marrowby", MARROWBY_PATH, "velk", EndBy::CloseWindow}),
+                         [](const ::testing::TestParamInfo<KeysRun>& info) {
+                             return std::string(info.param.mName) +
+                                    (info.param.mEnd == EndBy::AltF4 ? "_AltF4" : "_WindowClosed");
                          });
 } // namespace

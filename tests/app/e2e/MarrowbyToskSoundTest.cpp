@@ -1,4 +1,4 @@
-// Runs the program with SDL's "disk" audio driver, which writes what the
+// Runs each program with SDL's "disk" audio driver, which writes what the
 // device plays to a file, while its test application plays the engine's
 // "countoff.ogg" (four 0.15 s beeps of 880 Hz, one every half second, at
 // amplitude 0.5): the beeps must be in the file, whole, at the master and UI
@@ -18,21 +18,47 @@ namespace
 {
 using namespace e2e;
 
-TEST(MarrowbyToskSound, PlaysAKnownSoundThroughTheDevice)
+struct SoundProgram
 {
-    if (!getenv("DISPLAY"))
-        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    const char* mName;
+    const char* mPath;
+};
+
+void PrintTo(const SoundProgram& program, std::ostream* out)
+{
+    *out << program.mName;
+}
+
+class MarrowbyToskSound : public ::testing::TestWithParam<SoundProgram>
+{
+};
+
+TEST_P(MarrowbyToskSound, PlaysAKnownSoundThroughTheDevice)
+{
+    // A display of its own: the window gets the focus, so sound that mutes
+    // without it plays.
+    const PrivateDisplay display("1024x768x24");
+    if (!display.IsOpen())
+        GTEST_SKIP() << "needs Xvfb";
     TempFolder home;
     const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
     WriteTestConfig(product);
     const std::string output = home.Path() + "/device.raw";
-    const pid_t pid = Spawn(MARROWBY_TOSK_SOUND_TEST_PATH,
+    const pid_t pid = Spawn(GetParam().mPath,
                             ChildEnvironment(home.Path(), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + output}));
     ASSERT_GT(pid, 0);
+    // The window shows once start-up is done.
+    const std::filesystem::path log = product / "Logs" / "Log.txt";
+    if (WaitForText(pid, log, "NBaseGame::postinit", std::chrono::seconds(90)))
+    {
+        const Window window = WaitForWindowOf(pid, "Quendle", std::chrono::seconds(30));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (window != 0)
+            RunXdotool({"windowfocus", std::to_string(window)});
+    }
 
     // The sound starts some frames into the run; 3 s of device output after
     // that hold it whole.
-    const std::filesystem::path log = product / "Logs" / "Log.txt";
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     auto started = end;
     int status = 0;
@@ -93,4 +119,9 @@ TEST(MarrowbyToskSound, PlaysAKnownSoundThroughTheDevice)
     EXPECT_NEAR(double(last - first) / 44100.0, 1.65, 0.03);
     EXPECT_NE(ReadWhole(log).find(": Exiting\r\n"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, MarrowbyToskSound,
+                         ::testing::Values(SoundProgram{"Marrowby_TOSK", MARROWBY_TOSK_SOUND_TEST_PATH},
+                                           SoundProgram{"Marrowby", MARROWBY_SOUND_TEST_PATH}),
+                         [](const ::testing::TestParamInfo<SoundProgram>& info) { return info.param.mName; });
 } // namespace

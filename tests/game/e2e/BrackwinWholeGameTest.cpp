@@ -1,4 +1,4 @@
-// The whole game played the way a player plays it, in Marrowby_TOSK, with a
+// The whole game played the way a player plays it, in both programs, with a
 // real X keyboard (xdotool) on a display of the test's own: Return on the
 // title menu starts a new game, the forward key rolls the ball, a toy is
 // pocketed, a bomb strikes and the player plays on, the third strike opens the
@@ -214,6 +214,7 @@ TEST_P(BrackwinWholeGame, TitleNewGameRollPocketStrikesGameEndTitleExitYes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, BrackwinWholeGame,
-                         ::testing::Values(WholeGameProgram{"Marrowby_TOSK", MARROWBY_TOSK_WHOLE_GAME_TEST_PATH, "tosk"}),
+                         ::testing::Values(WholeGameProgram{"Marrowby_TOSK", MARROWBY_TOSK_WHOLE_GAME_TEST_PATH, "tosk"},
+                                           WholeGameProgram{"Marrowby", MARROWBY_WHOLE_GAME_TEST_PATH, "velk"}),
                          [](const ::testing::TestParamInfo<WholeGameProgram>& info) { return info.param.mName; });
 } // namespace

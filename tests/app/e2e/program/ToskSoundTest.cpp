@@ -2,12 +2,17 @@
 // engine's "countoff.ogg" once on the UI bus, streamed from "Engine.npk", a
 // second after the frames run, and no logo splash; an end-to-end test records
 // what the audio device receives and looks for it there. Everything else is
-// the program's.
+// the program's. Built with VELK_SOUND_TEST_D3D9 it runs the Marrowby
+// program's body instead, which plays through our DirectSound.
 
 #include "audio/NAudioMgr.h"
 #include "core/NLog.h"
 #include "game/BrackwinApp.h"
+#ifdef VELK_SOUND_TEST_D3D9
+#include "game/program/MarrowbyProgram.h"
+#else
 #include "game/program/ToskProgram.h"
+#endif
 
 namespace
 {
@@ -45,5 +50,9 @@ private:
 
 int main(int argc, char** argv)
 {
+#ifdef VELK_SOUND_TEST_D3D9
+    return RunMarrowbyProgram(new SoundTestApp(), argc, argv);
+#else
     return RunToskProgram(new SoundTestApp(), argc, argv);
+#endif
 }

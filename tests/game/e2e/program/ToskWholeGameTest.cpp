@@ -1,4 +1,6 @@
-// A test build of the Marrowby_TOSK program for a whole game played by keys. It logs which
+// A test build of the Marrowby_TOSK program for a whole game played by keys
+// (built with VELK_WHOLE_GAME_TEST_D3D9 it runs the Marrowby program's body
+// instead, so both programs play the same game). It logs which
 // menu is on top whenever that changes ("Menu test: top is TitleMenu", ...,
 // "Menu test: top is none", as the menu test build does), the player's ball
 // every fifth frame of a game ("Whole game: ball <x> <y> <z>") and the
@@ -16,8 +18,11 @@
 #include "ui/ConfirmationMenu.h"
 #include "ui/NMenuMgr.h"
 #include "ui/TitleMenu.h"
-
+#ifdef VELK_WHOLE_GAME_TEST_D3D9
+#include "game/program/MarrowbyProgram.h"
+#else
 #include "game/program/ToskProgram.h"
+#endif
 
 #include <cstdio>
 #include <string>
@@ -154,5 +159,9 @@ private:
 
 int main(int argc, char** argv)
 {
+#ifdef VELK_WHOLE_GAME_TEST_D3D9
+    return RunMarrowbyProgram(new WholeGameTestApp(), argc, argv);
+#else
     return RunToskProgram(new WholeGameTestApp(), argc, argv);
+#endif
 }

@@ -2,6 +2,7 @@
 // with SDL's virtual joysticks as the attached devices.
 
 #include "app/EngineSettings.h"
+#include "app/NConsoleSystem.h"
 #include "input/NInputSystem.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/platform/d3d9/dinput/DInputTestSupport.h"
@@ -240,5 +241,49 @@ TEST_F(DirectInputStartUpTest, EngineKeysAndDefaultBindingsUseDirectInputCodes)
     NDirectInputHandler::GetDirectInstance()->GetCurrentBlock().mKeys[DIK_GRAVE] = 0x80;
     EXPECT_TRUE(mGame->GetServices().keyHeld(SDL_SCANCODE_GRAVE));
     EXPECT_TRUE(mGame->GetServices().keyPressed(SDL_SCANCODE_GRAVE));
+}
+
+// No text arrives from the window system: the console types from the
+// DirectInput keys, and the editing keys edit.
+TEST_F(DirectInputStartUpTest, TheConsoleTypesFromTheKeys)
+{
+    // The keyboard layout comes with SDL's video.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    NBaseGame::InitInput();
+    NConsole console;
+    NServiceConsoleKeys keys(*mGame);
+    console.SetKeys(&keys);
+    NDirectInputHandler& handler = *NDirectInputHandler::GetDirectInstance();
+    // One frame with just these keys down.
+    const auto frame = [&](std::initializer_list<BYTE> down) {
+        handler.GetPreviousBlock() = handler.GetCurrentBlock();
+        memset(handler.GetCurrentBlock().mKeys, 0, sizeof(handler.GetCurrentBlock().mKeys));
+        for (BYTE code : down)
+            handler.GetCurrentBlock().mKeys[code] = 0x80;
+        console.Update();
+    };
+    const struct
+    {
+        std::initializer_list<BYTE> down;
+        const char* input;
+    } steps[] = {
+        {{DIK_H}, "h"},
+        {{}, "h"},
+        {{DIK_I}, "hi"},
+        {{DIK_APOSTROPHE}, "hi'"},     // not Return
+        {{DIK_LSHIFT}, "hi'"},         // not Backspace
+        {{DIK_LCONTROL, DIK_A}, "hi'"}, // a chord types nothing
+        {{DIK_LMENU, DIK_B}, "hi'"},
+        {{DIK_GRAVE}, "hi'"},          // the console's own key
+        {{DIK_BACK}, "hi"},
+        {{DIK_SPACE}, "hi "},
+    };
+    for (const auto& step : steps)
+    {
+        frame(step.down);
+        EXPECT_STREQ(console.GetInput(), step.input);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 } // namespace
