@@ -295,3 +295,38 @@ std::vector<uint8_t> EncodeDDS(const NSynthImage& image)
     }
     return out;
 }
+
+std::vector<uint8_t> EncodeBMP(const NSynthImage& image)
+{
+    const uint32_t stride = (uint32_t(image.mWidth) * 3 + 3) & ~3u;
+    const uint32_t pixelBytes = stride * uint32_t(image.mHeight);
+    std::vector<uint8_t> out;
+    out.reserve(54 + pixelBytes);
+    out.push_back('B');
+    out.push_back('M');
+    PutLe32(out, 54 + pixelBytes); // file size
+    PutLe32(out, 0);               // reserved
+    PutLe32(out, 54);              // pixel offset
+    PutLe32(out, 40);              // info header size
+    PutLe32(out, uint32_t(image.mWidth));
+    PutLe32(out, uint32_t(image.mHeight)); // positive: bottom row first
+    PutLe32(out, 1 | (24u << 16));        // one plane, 24 bits
+    PutLe32(out, 0);                       // no compression
+    PutLe32(out, pixelBytes);
+    PutLe32(out, 2835); // 72 dots per inch
+    PutLe32(out, 2835);
+    PutLe32(out, 0); // no palette
+    PutLe32(out, 0);
+    for (int y = image.mHeight - 1; y >= 0; --y)
+    {
+        const uint8_t* row = image.mPixels.data() + size_t(y) * size_t(image.mWidth) * 4;
+        for (int x = 0; x < image.mWidth; ++x)
+        {
+            out.push_back(row[x * 4 + 2]);
+            out.push_back(row[x * 4 + 1]);
+            out.push_back(row[x * 4]);
+        }
+        out.insert(out.end(), stride - uint32_t(image.mWidth) * 3, 0);
+    }
+    return out;
+}

@@ -46,3 +46,6 @@ bool SynthesizeTexture(const NTextureRecipe& recipe, NSynthImage& out, std::stri
 // A DDS file: the 128-byte header (32-bit RGB with alpha) and one level of
 // pixels stored blue, green, red, alpha.
 std::vector<uint8_t> EncodeDDS(const NSynthImage& image);
+// A 24-bit bitmap file (the splash window's picture, which has no alpha):
+// rows bottom first, blue, green, red, each row padded to four bytes.
+std::vector<uint8_t> EncodeBMP(const NSynthImage& image);

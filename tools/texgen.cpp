@@ -1,5 +1,5 @@
-// texgen: draws the textures of a recipe file into a folder as DDS files and
-// touches a stamp file.
+// texgen: draws the textures of a recipe file into a folder as DDS files (or
+// 24-bit bitmaps, for names ending in ".bmp") and touches a stamp file.
 // Usage: texgen <recipes> <output folder> <stamp>
 
 #include "tools/TextureSynth.h"
@@ -26,10 +26,12 @@ int main(int argc, char** argv)
     for (const NTextureRecipe& recipe : recipes)
     {
         NSynthImage image;
-        if (!recipe.mName.ends_with(".dds"))
-            error = recipe.mName + ": the name does not end in .dds";
+        const bool bitmap = recipe.mName.ends_with(".bmp");
+        if (!bitmap && !recipe.mName.ends_with(".dds"))
+            error = recipe.mName + ": the name does not end in .dds or .bmp";
         else if (SynthesizeTexture(recipe, image, error) &&
-                 WriteToolFile(std::filesystem::path(argv[2]) / recipe.mName, EncodeDDS(image), error))
+                 WriteToolFile(std::filesystem::path(argv[2]) / recipe.mName,
+                               bitmap ? EncodeBMP(image) : EncodeDDS(image), error))
             continue;
         std::fprintf(stderr, "texgen: error: %s\n", error.c_str());
         return 1;

@@ -7,6 +7,7 @@
 #include "tests/support/TempFolder.h"
 #include "tools/NddXml.h"
 #include "tools/PackageFolder.h"
+#include "tools/TextureSynth.h"
 #include "tools/ToolFile.h"
 
 #include <gtest/gtest.h>
@@ -159,4 +160,50 @@ TEST_F(DataBuildTest, EveryDefinitionReadsBackFromItsPackageAsItsSourceAndDumpsT
         ++checked;
     }
     EXPECT_GE(checked, 1);
+}
+
+namespace
+{
+uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+           uint32_t(bytes[at + 3]) << 24;
+}
+} // namespace
+
+// The splash window takes 24-bit rows padded to four bytes, bottom row first.
+TEST(TextureBitmap, RowsArePaddedAndStoredBottomFirst)
+{
+    NSynthImage image;
+    image.mWidth = 3;
+    image.mHeight = 2;
+    // Top row red, bottom row blue (red, green, blue, alpha).
+    image.mPixels = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    const std::vector<uint8_t> file = EncodeBMP(image);
+    ASSERT_EQ(file.size(), 54u + 2 * 12);
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[1], 'M');
+    EXPECT_EQ(Le32(file, 2), file.size());
+    EXPECT_EQ(Le32(file, 10), 54u);
+    EXPECT_EQ(Le32(file, 18), 3u);
+    EXPECT_EQ(Le32(file, 22), 2u);
+    EXPECT_EQ(Le32(file, 28) & 0xFFFF, 24u);
+    const std::vector<uint8_t> bottom(file.begin() + 54, file.begin() + 66);
+    const std::vector<uint8_t> top(file.begin() + 66, file.end());
+    EXPECT_EQ(bottom, (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(top, (std::vector<uint8_t>{0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0}));
+}
+
+TEST(TextureBitmap, TheBuildWritesTheSplashPictureNextToThePrograms)
+{
+    std::vector<uint8_t> file;
+    std::string error;
+    ASSERT_TRUE(ReadToolFile(std::string(VELK_PACKAGE_DIR) + "/splash.bmp", file, error)) << error;
+    ASSERT_EQ(file.size(), 54u + 640 * 3 * 480);
+    EXPECT_EQ(Le32(file, 18), 640u);
+    EXPECT_EQ(Le32(file, 22), 480u);
+    // The corner is the title's dark ground, blue, green, red.
+    EXPECT_EQ(file[54], 40);
+    EXPECT_EQ(file[55], 12);
+    EXPECT_EQ(file[56], 20);
 }
