@@ -112,6 +112,9 @@ public:
     // stops there, the reason is shown (or printed), nothing is saved over the
     // player's files and the result is 1.
     int run(const char* commandLine);
+    // One pass of the frame loop after the events: timing, the fixed steps,
+    // the updates, rendering and presentation, then typed text.
+    void RunFrame();
     virtual bool PumpEvents();
     virtual bool ShouldUpdate();
     virtual void UpdateTiming();

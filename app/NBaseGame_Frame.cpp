@@ -54,30 +54,33 @@ int NBaseGame::run(const char* commandLine)
     }
     postinit();
     while (PumpEvents())
-    {
-        UpdateTiming();
-        if (ShouldUpdate())
-        {
-            for (int32_t i = 0; i < mClock.mStepCount; ++i)
-            {
-                mClock.mFixedTime += mClock.mFixedStepLength;
-                FixedUpdate();
-            }
-            bool fixed = false;
-            float step = 0.0f;
-            GetFixedGameStep(fixed, step);
-            mClock.ComputeRenderTime(fixed, step);
-            Update();
-            LateUpdate();
-            PreRender();
-            RenderFrame();
-            PostRender();
-        }
-        DispatchTextInput();
-        PlatformYield();
-    }
+        RunFrame();
     shutdown();
     return 0;
+}
+
+void NBaseGame::RunFrame()
+{
+    UpdateTiming();
+    if (ShouldUpdate())
+    {
+        for (int32_t i = 0; i < mClock.mStepCount; ++i)
+        {
+            mClock.mFixedTime += mClock.mFixedStepLength;
+            FixedUpdate();
+        }
+        bool fixed = false;
+        float step = 0.0f;
+        GetFixedGameStep(fixed, step);
+        mClock.ComputeRenderTime(fixed, step);
+        Update();
+        LateUpdate();
+        PreRender();
+        RenderFrame();
+        PostRender();
+    }
+    DispatchTextInput();
+    PlatformYield();
 }
 
 bool NBaseGame::PumpEvents()

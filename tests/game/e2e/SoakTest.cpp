@@ -1,7 +1,7 @@
 // A short soak: the soak program replays its recorded game for a few seconds
-// of game time, logs its memory at the mark and at the end, and quits by
-// itself. The ten-minute soak is the same program run by hand with
-// VELK_SOAK_MINUTES=10.
+// of game time, logs its memory at the game's start, at the mark and at the
+// end, and quits by itself. The ten-minute soak is the same program run by
+// hand with VELK_SOAK_MINUTES=10.
 
 #include "tests/app/e2e/E2ESupport.h"
 #include "tests/support/TempFolder.h"
@@ -40,10 +40,15 @@ TEST(Soak, AShortSoakReplaysItsRecordingLogsMemoryAndEndsByItself)
     const size_t title = text.find("Soak: title after ");
     const size_t mark = text.find("Soak: first mark at 4.5 s game time, RSS ");
     const size_t end = text.find("Soak: end at 9.0 s game time, RSS ");
+    const size_t game = text.find("Soak: game 1 at 0.0 s game time, RSS ");
     ASSERT_NE(title, std::string::npos) << text;
+    ASSERT_NE(game, std::string::npos) << text;
     ASSERT_NE(mark, std::string::npos) << text;
     ASSERT_NE(end, std::string::npos) << text;
-    EXPECT_LT(title, mark);
+    EXPECT_LT(title, game);
+    EXPECT_LT(game, mark);
+    // The title menu still closing over the game's first frames starts no second game.
+    EXPECT_EQ(text.find("Soak: game 2 at 0.0 s"), std::string::npos) << text;
     EXPECT_LT(mark, end);
     // Recorded for 3 s, then played back from the start again and again.
     EXPECT_EQ(text.find(" 0 replays", end), std::string::npos) << text;

@@ -8,6 +8,7 @@
 // first minute of game time (or half the run when shorter) and at the end,
 // with the CPU time per frame, then quits:
 //   "Soak: title after <s> s"
+//   "Soak: game <n> at <s> s game time, RSS <kB> kB" (each game's start, the last one left)
 //   "Soak: first mark at <s> s game time, RSS <kB> kB"
 //   "Soak: at <s> s game time, RSS <kB> kB" (each further minute, so a cut run still tells)
 //   "Soak: end at <s> s game time, RSS <kB> kB, grew <kB> kB, <ms> ms CPU per frame over <n> frames,
@@ -133,11 +134,19 @@ public:
             std::snprintf(line, sizeof line, "Soak: title after %.3f s", seconds);
             WriteLogLine(line);
         }
-        // A game that ended (or never began) is started again from its menu.
-        if (!mFinished && (onTitle || (mInGame && GetEndState() != kGamePlaying && menus != nullptr &&
-                                       menus->GetTopMenu() != nullptr)))
+        // A game that ended (or never began) is started again from its menu;
+        // the menu closing over the first frames of a game does not count.
+        const bool startedNow = mInGame && !(mGameSeconds > mGameStartSeconds);
+        if (!mFinished && !startedNow &&
+            (onTitle ||
+             (mInGame && GetEndState() != kGamePlaying && menus != nullptr && menus->GetTopMenu() != nullptr)))
         {
             LeaveGame(false);
+            char line[128];
+            std::snprintf(line, sizeof line, "Soak: game %d at %.1f s game time, RSS %ld kB", ++mGames, mGameSeconds,
+                          ResidentKilobytes());
+            WriteLogLine(line);
+            mGameStartSeconds = mGameSeconds;
             if (StartNewGame())
                 menus->CloseAll(NMenuMgr::kForward);
             mInGame = true;
@@ -222,12 +231,14 @@ private:
     double mSoakSeconds = 6.0;
     double mMarkSeconds = 3.0;
     double mGameSeconds = 0.0;
+    double mGameStartSeconds = 0.0;
     double mRecordingSeconds = 2.0;
     double mNextMinute = 120.0;
     double mMarkCpu = 0.0;
     long mMarkKilobytes = 0;
     int mFrames = 0;
     int mReplays = 0;
+    int mGames = 0;
     bool mTitleSeen = false;
     bool mInGame = false;
     bool mMarked = false;

@@ -1,0 +1,206 @@
+// The Marrowby_TOSK program's whole frame (events, a fixed step, the updates,
+// rendering and presentation) in a busy moment of a game: ten capsule toys in
+// play, a bomb going off every third of a second, the world tree grown to 40
+// pairs; with the log on (the default, which writes every controller's
+// per-step lines) and off. Against it, the engine's empty frame in the same
+// program: no game, no menu open. One fixed step of 1/60 s per frame; each frame ends with
+// glFinish, so the CPU times compare the work the program's thread does
+// around the device. The program runs in its own user folder with a 640 x 480
+// window and the log off but for the logging run; the log's lines go to
+// standard output as in the program (--benchmark_out keeps the table apart).
+// Needs an X display (xvfb-run); without one it reports nothing.
+
+#include "app/EngineSettings.h"
+#include "entity/ComponentAccess.h"
+#include "game/BrackwinApp.h"
+#include "game/BrackwinPlayer.h"
+#include "game/CapsuleToy.h"
+#include "game/Explosion.h"
+#include "game/GameFlow.h"
+#include "game/WorldTree.h"
+#include "game/program/ToskProgram.h"
+#include "tests/support/TempFolder.h"
+#include "ui/NMenuMgr.h"
+#include "ui/TitleMenu.h"
+
+#include <GL/glew.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+constexpr int32_t kTreePairs = 40;
+constexpr int32_t kFramesBetweenBombs = 20;
+constexpr int64_t kFramesPerRun = 600; // ten seconds of game time: the tree stays below 64 pairs
+
+class BusyGameApp;
+BusyGameApp* gApp = nullptr;
+
+class BusyGameApp : public BrackwinApp
+{
+public:
+    // Once the title menu is up, the benchmarks run in place of the frame loop.
+    bool PumpEvents() override
+    {
+        if (mBenchmarksRun)
+            return false;
+        NMenuMgr* menus = NMenuMgr::GetExisting();
+        if (menus == nullptr || dynamic_cast<const TitleMenu*>(menus->GetTopMenu()) == nullptr)
+            return BrackwinApp::PumpEvents();
+        mBenchmarksRun = true;
+        gApp = this;
+        benchmark::RunSpecifiedBenchmarks();
+        gApp = nullptr;
+        Quit();
+        return false;
+    }
+
+    // One pass of the program's loop, finished on the device.
+    void Frame()
+    {
+        BrackwinApp::PumpEvents();
+        RunFrame();
+        glFinish();
+    }
+
+    // No game and no menu.
+    void EnterEmptyMoment()
+    {
+        LeaveGame(false);
+        if (NMenuMgr* menus = NMenuMgr::GetExisting())
+            menus->CloseAll(NMenuMgr::kForward);
+        mBusy = false;
+        Frame();
+    }
+
+    // A new game with every toy dropped and the tree grown.
+    void EnterBusyMoment()
+    {
+        EnterEmptyMoment();
+        StartNewGame();
+        SpawnCapsuleToys(1000.0f);
+        for (NEntity* object : GetObjects())
+        {
+            if (auto* tree = DynamicCast<WorldTree>(object))
+            {
+                for (int32_t i = 0; i < kTreePairs; ++i)
+                    tree->AddBranchPair();
+            }
+        }
+        mBusy = true;
+        mFrames = 0;
+        Frame();
+    }
+
+    void FixedUpdate() override
+    {
+        BrackwinApp::FixedUpdate();
+        if (!mBusy)
+            return;
+        // Toys that left play drop again at once; a strike never ends the game.
+        if (GetCapsules().GetCount() < kToysPerGame)
+            SpawnCapsuleToys(1000.0f);
+        if (auto* player = DynamicCast<BrackwinPlayer>(GetPlayerHandle().Get()))
+            player->mStrikes = 0;
+        if (++mFrames % kFramesBetweenBombs == 0)
+            LightFuse();
+    }
+
+    int32_t CountExplosions() const
+    {
+        int32_t count = 0;
+        for (NEntity* object : GetObjects())
+            count += object != nullptr && object->IsA(Explosion::StaticTypeId()) ? 1 : 0;
+        return count;
+    }
+
+    int32_t CountTreePairs() const
+    {
+        for (NEntity* object : GetObjects())
+        {
+            if (const auto* tree = DynamicCast<WorldTree>(object))
+                return tree->GetPairCount();
+        }
+        return 0;
+    }
+
+private:
+    // The oldest toy becomes a bomb that goes off in the next fixed step.
+    void LightFuse()
+    {
+        for (NEntity* entity : GetCapsules())
+        {
+            if (auto* toy = DynamicCast<CapsuleToy>(entity); toy != nullptr && !toy->mExploded)
+            {
+                toy->mKind = kToyBomb;
+                toy->mAge = CapsuleToy::kFuseAge;
+                return;
+            }
+        }
+    }
+
+    bool mBenchmarksRun = false;
+    bool mBusy = false;
+    int64_t mFrames = 0;
+};
+
+void BM_EmptyEngineFrame(benchmark::State& state)
+{
+    gApp->EnterEmptyMoment();
+    for (auto _ : state)
+        gApp->Frame();
+}
+BENCHMARK(BM_EmptyEngineFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_BusyGameFrame(benchmark::State& state)
+{
+    EngineSettings::SetBool(nullptr, "DoLogging", state.range(0) != 0);
+    gApp->EnterBusyMoment();
+    int64_t toys = 0;
+    int64_t explosions = 0;
+    for (auto _ : state)
+    {
+        gApp->Frame();
+        toys += gApp->GetCapsules().GetCount();
+        explosions += gApp->CountExplosions();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["toys"] = static_cast<double>(toys) / frames;
+    state.counters["explosions"] = static_cast<double>(explosions) / frames;
+    state.counters["pairs"] = gApp->CountTreePairs();
+    gApp->EnterEmptyMoment();
+    EngineSettings::SetBool(nullptr, "DoLogging", false);
+}
+BENCHMARK(BM_BusyGameFrame)->ArgName("logging")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(kFramesPerRun);
+
+void WriteConfig(const TempFolder& home)
+{
+    const std::filesystem::path folder = std::filesystem::path(home.Path()) / "My Games" / "Quendle" / "Config";
+    std::filesystem::create_directories(folder);
+    std::ofstream config(folder / "Config.ini", std::ios::binary);
+    config << "DoLogging: false\r\nFixedEngineFPS: 60\r\nFixedGameFPS: 60\r\n"
+           << "[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\nHeightWindowed: 480\r\nVSync: false\r\n";
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!getenv("DISPLAY"))
+    {
+        std::fprintf(stderr, "BusyGameBench needs an X display (run it under xvfb-run)\n");
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    // Its own settings and saves: the player's are never touched.
+    TempFolder home;
+    home.BecomeDataHome();
+    WriteConfig(home);
+    setenv("VELK_UNATTENDED", "1", 0);
+    const int code = RunToskProgram(new BusyGameApp(), 1, argv);
+    benchmark::Shutdown();
+    return code;
+}
