@@ -1,4 +1,4 @@
-// A short soak: the soak program replays its recorded game for a few seconds
+// A short soak: the soak program replays the recorded game for a few seconds
 // of game time, logs its memory at the mark and at the end, and quits by
 // itself. The ten-minute soak is the same program run by hand with
 // VELK_SOAK_MINUTES=10.
@@ -45,7 +45,7 @@ TEST(Soak, AShortSoakReplaysItsRecordingLogsMemoryAndEndsByItself)
     ASSERT_NE(end, std::string::npos) << text;
     EXPECT_LT(title, mark);
     EXPECT_LT(mark, end);
-    // Recorded for 3 s, then played back from the start again and again.
+    // The recorded game played from its start.
     EXPECT_EQ(text.find(" 0 replays", end), std::string::npos) << text;
     EXPECT_NE(text.find(" replays", end), std::string::npos) << text;
     EXPECT_NE(text.find("Soak: done"), std::string::npos) << text;
