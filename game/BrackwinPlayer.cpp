@@ -237,10 +237,11 @@ void BrackwinPlayer::OnSpawned()
     mInstructionTimer = 0.0f;
 }
 
-void BrackwinPlayer::Tick(float /*dt*/, uint8_t mask)
+void BrackwinPlayer::Tick(float dt, uint8_t mask)
 {
     if (!(mask & kFixedStepGroup))
         return;
+    AdvanceInstructions(dt);
     NSpatialComponent* spatial = GetComponent<NSpatialComponent>(this);
     if (spatial == nullptr || spatial->GetCurrent().mPosition.z >= kFallLimit)
         return;
@@ -260,7 +261,7 @@ void BrackwinPlayer::Tick(float /*dt*/, uint8_t mask)
     PlaySoundAt(Key("Whoosh"), 1.0f, spatial->GetCurrent().mPosition);
 }
 
-void BrackwinPlayer::LateTick(float dt, uint8_t mask)
+void BrackwinPlayer::LateTick(float /*dt*/, uint8_t mask)
 {
     if (!(mask & kLateGroup))
         return;
@@ -268,38 +269,40 @@ void BrackwinPlayer::LateTick(float dt, uint8_t mask)
     NFont* font = app != nullptr ? app->GetGameFont() : nullptr;
     const int32_t height = app != nullptr ? app->GetWindowHeight() : 0;
     const float aspect = height > 0 ? float(app->GetWindowWidth()) / float(height) : 16.0f / 9.0f;
-    UpdateHud(dt, font, kHudHeight * aspect);
+    UpdateHud(font, kHudHeight * aspect);
 }
 
-void BrackwinPlayer::UpdateHud(float dt, NFont* font, float virtualWidth)
+void BrackwinPlayer::AdvanceInstructions(float dt)
 {
-    if (font != nullptr)
-        ReadHudTexts();
-    if (mInstructionIndex < kInstructionCount)
+    if (mInstructionIndex >= kInstructionCount)
+        return;
+    mInstructionTimer += dt;
+    if (mInstructionTimer > 8.0f)
     {
-        mInstructionTimer += dt;
-        if (mInstructionTimer > 1.0f && font != nullptr)
-        {
-            const float alpha = InstructionAlpha(mInstructionTimer);
-            NTextItem item;
-            item.mText = mInstructions[mInstructionIndex];
-            item.mX = kHudMargin;
-            item.mY = InstructionTop(alpha);
-            item.mWrapWidth = virtualWidth - 2.0f * kHudMargin;
-            item.mMaxHeight = kHudMeasureLimit;
-            item.mTopColor = item.mBottomColor = PackRGBA(255, 255, 255, uint8_t(alpha * 255.0f));
-            item.mShadowX = item.mShadowY = kHudShadowOffset;
-            item.mShadowColor = kHudShadowColour;
-            font->DrawTextItem(item);
-        }
-        if (mInstructionTimer > 8.0f)
-        {
-            ++mInstructionIndex;
-            mInstructionTimer = 0.0f;
-        }
+        ++mInstructionIndex;
+        mInstructionTimer = 0.0f;
     }
+}
+
+void BrackwinPlayer::UpdateHud(NFont* font, float virtualWidth)
+{
     if (font == nullptr)
         return;
+    ReadHudTexts();
+    if (mInstructionIndex < kInstructionCount && mInstructionTimer > 1.0f)
+    {
+        const float alpha = InstructionAlpha(mInstructionTimer);
+        NTextItem item;
+        item.mText = mInstructions[mInstructionIndex];
+        item.mX = kHudMargin;
+        item.mY = InstructionTop(alpha);
+        item.mWrapWidth = virtualWidth - 2.0f * kHudMargin;
+        item.mMaxHeight = kHudMeasureLimit;
+        item.mTopColor = item.mBottomColor = PackRGBA(255, 255, 255, uint8_t(alpha * 255.0f));
+        item.mShadowX = item.mShadowY = kHudShadowOffset;
+        item.mShadowColor = kHudShadowColour;
+        font->DrawTextItem(item);
+    }
     NTextItem strikes;
     strikes.mText = StrikesLine(mStrikes, mStrikesLabel, mStrikeEmpty, mStrikeFilled);
     strikes.mX = kHudMargin;

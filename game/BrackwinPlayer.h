@@ -32,7 +32,7 @@ public:
     ~BrackwinPlayer() override;
 
     void OnSpawned() override;
-    // Group 2: the fall off the table.
+    // Group 2: the instructions' timeline and the fall off the table.
     void Tick(float dt, uint8_t mask) override;
     // Group 4: the heads-up display in the game font.
     void LateTick(float dt, uint8_t mask) override;
@@ -40,10 +40,14 @@ public:
     // placed by the spatial component's render state (then the game's view).
     bool SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin) override;
 
-    // One frame of the heads-up display: the instructions' timeline advanced
-    // by dt and, with a font, the current instruction and the strikes line
-    // queued in a virtual screen 1080 high and virtualWidth wide.
-    void UpdateHud(float dt, NFont* font, float virtualWidth);
+    // The instructions' timeline advanced by dt. It runs in the fixed steps:
+    // the toy kind draw reads the instruction index, so a replay must see it
+    // change at the same step whatever the frame rate.
+    void AdvanceInstructions(float dt);
+    // One frame of the heads-up display: with a font, the current instruction
+    // and the strikes line queued in a virtual screen 1080 high and
+    // virtualWidth wide.
+    void UpdateHud(NFont* font, float virtualWidth);
     // The ball's render object, or null before it is set up.
     NMesh* GetBallMesh();
 

@@ -1,6 +1,9 @@
 #include "input/NInputRecorder.h"
 
 #include "core/NSingletonSlot.h"
+#include "platform/Platform.h"
+
+#include <ctime>
 
 namespace
 {
@@ -68,6 +71,8 @@ void NInputRecorder::ToggleRecording()
     // A new recording replaces the last one: its step numbers start again at
     // 0, and playback reads the list from its start.
     mRecords.SetCount(0);
+    mSeed = static_cast<uint32_t>(time(nullptr));
+    PlatformSrand(mSeed);
     Begin();
 }
 
@@ -83,6 +88,18 @@ void NInputRecorder::TogglePlayback()
     Stop();
     Begin();
     mMode = kPlaying;
+    PlatformSrand(mSeed);
+}
+
+void NInputRecorder::SetRecording(uint32_t seed, const NArray<Record>& records)
+{
+    mSeed = seed;
+    mRecords = records;
+    for (NControlValueEntry& entry : mControls)
+        entry.mReadPosition = 0;
+    // Handed over as playback starts, it starts the generator as that did.
+    if (mMode == kPlaying)
+        PlatformSrand(mSeed);
 }
 
 void NInputRecorder::Tick(float, uint8_t mask)

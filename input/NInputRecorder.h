@@ -6,6 +6,11 @@
 // "Menus" and "VisOnly" never take part, so the console, pause and menu keys
 // keep working during playback. The recording is held in memory only.
 //
+// A recording carries the seed of the engine's shared random generator: the
+// recorder seeds the generator with it when recording starts and again when
+// playback starts, so a game started at that moment draws the same numbers
+// when it is replayed.
+//
 // A tickable of groups 2 and 4 with priority -10000: within each fixed step it
 // runs after the controls were updated and before the game's tickables.
 //
@@ -57,6 +62,11 @@ public:
     void SetRecordStep(float step) { mRecordStep = step; }
     const NArray<NControlValueEntry>& GetControlList() const { return mControls; }
     const NArray<Record>& GetRecords() const { return mRecords; }
+    uint32_t GetSeed() const { return mSeed; }
+    // Replaces the recording with one kept elsewhere; its entries index the
+    // control list of the current mode. While playing, the generator is
+    // seeded again with the new seed.
+    void SetRecording(uint32_t seed, const NArray<Record>& records);
 
 private:
     NInputRecorder();
@@ -67,4 +77,5 @@ private:
     NArray<Record> mRecords;           // the recorded value changes
     int32_t mStartDelay = 0;           // fixed steps still to wait before playback
     float mRecordStep = 0.0f;          // seconds: 1 / "RecGameFPS"
+    uint32_t mSeed = 0;                // the shared generator's seed when the recording started
 };

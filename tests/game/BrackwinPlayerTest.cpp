@@ -86,21 +86,23 @@ TEST(BrackwinPlayerRules, InstructionsFadeAndSlideInDuringTheSecondSecondAndOutD
     }
 }
 
-TEST(BrackwinPlayerRules, SixInstructionsTakeFortyEightSeconds)
+TEST(BrackwinPlayerRules, SixInstructionsTakeFortyEightSecondsOfFixedSteps)
 {
     BrackwinPlayer player;
+    // A frame's late tick only draws: the timeline is game state.
+    player.LateTick(9.0f, 4);
+    EXPECT_EQ(player.mInstructionTimer, 0.0f);
     const float dt = 1.0f / 60.0f;
     int frames = 0;
     while (player.mInstructionIndex < BrackwinPlayer::kInstructionCount && frames < 100000)
     {
-        player.LateTick(dt, 4);
+        player.Tick(dt, 2);
         ++frames;
     }
     // Each instruction is up for just over 8 s of its own timer.
     EXPECT_NEAR(frames * dt, 48.0f, 6 * dt + 1e-3f);
-    // Then nothing runs any more, and the fixed step does not count.
-    player.LateTick(dt, 4);
-    player.LateTick(1.0f, 2);
+    // Then nothing runs any more.
+    player.Tick(1.0f, 2);
     EXPECT_EQ(player.mInstructionIndex, 6);
     EXPECT_EQ(player.mInstructionTimer, 0.0f);
 }

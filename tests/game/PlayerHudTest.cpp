@@ -65,11 +65,12 @@ protected:
         return std::string(text.GetText(), size_t(text.GetByteLength()));
     }
 
-    // The next frame: last frame's queue emptied, then the HUD after dt.
+    // The next frame: last frame's queue emptied, the steps of dt, then the HUD.
     void Frame(BrackwinPlayer& player, float dt)
     {
         mFont->LateTick(0.0f, 1);
-        player.UpdateHud(dt, mFont, kVirtualWidth);
+        player.AdvanceInstructions(dt);
+        player.UpdateHud(mFont, kVirtualWidth);
     }
 
     FakeRenderBackend mBackend;
@@ -163,8 +164,10 @@ TEST_F(PlayerHudTest, EachInstructionFadesAndSlidesInThenOutAndTheNextFollows)
 TEST_F(PlayerHudTest, WithoutAFontTheTimelineRunsAndNothingIsDrawn)
 {
     BrackwinPlayer player;
-    player.UpdateHud(4.0f, nullptr, kVirtualWidth);
-    player.UpdateHud(4.5f, nullptr, kVirtualWidth);
+    player.AdvanceInstructions(4.0f);
+    player.UpdateHud(nullptr, kVirtualWidth);
+    player.AdvanceInstructions(4.5f);
+    player.UpdateHud(nullptr, kVirtualWidth);
     EXPECT_EQ(player.mInstructionIndex, 1);
     EXPECT_EQ(mFont->GetQueue().GetCount(), 0u);
 }

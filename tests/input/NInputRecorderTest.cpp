@@ -1,5 +1,7 @@
 #include "tests/input/InputTestSupport.h"
 
+#include "platform/Platform.h"
+
 #include <vector>
 
 namespace
@@ -105,5 +107,42 @@ TEST_F(NInputRecorderTest, AMenuPausesTheStepCount)
     FixedStep(true);
     EXPECT_EQ(recorder->GetStepNumber(), 2);
     NInputRecorder::SetMenuBlockingQuery(nullptr);
+}
+
+TEST_F(NInputRecorderTest, PlaybackStartsTheSharedGeneratorWhereTheRecordingStartedIt)
+{
+    NInputRecorder* recorder = NInputRecorder::GetInstance();
+    recorder->ToggleRecording();
+    const std::vector<int> recorded = {PlatformRand(), PlatformRand(), PlatformRand()};
+    recorder->ToggleRecording();
+    PlatformRand();
+    recorder->TogglePlayback();
+    EXPECT_EQ((std::vector<int>{PlatformRand(), PlatformRand(), PlatformRand()}), recorded);
+}
+
+TEST_F(NInputRecorderTest, ARecordingKeptElsewherePlaysWithItsSeed)
+{
+    NInputRecorder* recorder = NInputRecorder::GetInstance();
+    recorder->TogglePlayback();
+    NArray<NInputRecorder::Record> records;
+    records.Add({0, 1.0f, 2});
+    records.Add({0, 0.0f, 4});
+    recorder->SetRecording(77, records);
+    PlatformSrand(77);
+    const int first = PlatformRand();
+    PlatformSrand(5);
+    recorder->SetRecording(77, records);
+    EXPECT_EQ(PlatformRand(), first);
+    EXPECT_EQ(recorder->GetSeed(), 77u);
+
+    for (int i = 0; i < 60; ++i)
+        FixedStep(true);
+    std::vector<float> played;
+    for (int i = 0; i < 6; ++i)
+    {
+        FixedStep(false);
+        played.push_back(Jump());
+    }
+    EXPECT_EQ(played, (std::vector<float>{0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f}));
 }
 } // namespace

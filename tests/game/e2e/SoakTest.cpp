@@ -1,4 +1,4 @@
-// A short soak: the soak program replays its recorded game for a few seconds
+// A short soak: the soak program replays the recorded game for a few seconds
 // of game time, logs its memory at the game's start, at the mark and at the
 // end, and quits by itself. The ten-minute soak is the same program run by
 // hand with VELK_SOAK_MINUTES=10.
@@ -50,7 +50,7 @@ TEST(Soak, AShortSoakReplaysItsRecordingLogsMemoryAndEndsByItself)
     // The title menu still closing over the game's first frames starts no second game.
     EXPECT_EQ(text.find("Soak: game 2 at 0.0 s"), std::string::npos) << text;
     EXPECT_LT(mark, end);
-    // Recorded for 3 s, then played back from the start again and again.
+    // The recorded game played from its start.
     EXPECT_EQ(text.find(" 0 replays", end), std::string::npos) << text;
     EXPECT_NE(text.find(" replays", end), std::string::npos) << text;
     EXPECT_NE(text.find("Soak: done"), std::string::npos) << text;

@@ -1,8 +1,7 @@
 // A soak build of the Marrowby_TOSK program: it starts a game from the title
-// menu, records a stretch of scripted play with the input recorder (the
-// script sets the gameplay controls each fixed step, the recorder takes
-// them as if they came from the devices), then plays that recording back
-// (30 s, or a third of a shorter run) over and over at the recorder's fixed step, starting a new game whenever
+// menu and plays the recorded game (the file VELK_RECORDED_GAME names, by
+// default tests/game/e2e/data/RecordedGame.txt) through the input recorder,
+// at the recorder's fixed step, over and over, starting a new game whenever
 // one ends, until VELK_SOAK_MINUTES (default 0.1) minutes of game time have
 // run. It logs the resident memory (VmRSS of /proc/self/status) after the
 // first minute of game time (or half the run when shorter) and at the end,
@@ -14,28 +13,29 @@
 //   "Soak: end at <s> s game time, RSS <kB> kB, grew <kB> kB, <ms> ms CPU per frame over <n> frames,
 //    <n> replays"
 //   "Soak: done"
-// Everything else is the program's.
+// A recording it cannot read is logged ("Soak: <reason>") and ends the run
+// with exit code 3. Everything else is the program's.
 
 #include "core/NLog.h"
 #include "core/NTickMgr.h"
 #include "game/BrackwinApp.h"
 #include "game/GameFlow.h"
 #include "game/program/ToskProgram.h"
-#include "input/NControlMgr.h"
-#include "input/NInputRecorder.h"
+#include "tests/game/e2e/program/RecordedGame.h"
 #include "ui/NMenuMgr.h"
 #include "ui/TitleMenu.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 namespace
 {
-constexpr double kLongestRecording = 30.0; // seconds of game time
+// Fixed steps a replay runs on after the recording's last change.
+constexpr int32_t kAfterLastChange = 60;
 
 long ResidentKilobytes()
 {
@@ -63,50 +63,7 @@ double ProcessCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// The scripted play: rolls, turns, jumps, in a pattern of 12 seconds at 60 Hz.
-float ScriptedValue(const char* control, int32_t step)
-{
-    const int32_t phase = (step / 60) % 12;
-    if (std::strcmp(control, "MoveForward") == 0)
-        return phase < 4 || phase == 6 || phase == 7 ? 1.0f : 0.0f;
-    if (std::strcmp(control, "MoveBackward") == 0)
-        return phase == 9 || phase == 10 ? 1.0f : 0.0f;
-    if (std::strcmp(control, "MoveRight") == 0)
-        return phase == 2 || phase == 7 ? 1.0f : 0.0f;
-    if (std::strcmp(control, "MoveLeft") == 0)
-        return phase == 5 || phase == 10 ? 1.0f : 0.0f;
-    if (std::strcmp(control, "YawRight") == 0)
-        return phase == 4 ? 0.5f : 0.0f;
-    if (std::strcmp(control, "YawLeft") == 0)
-        return phase == 8 ? 0.5f : 0.0f;
-    if (std::strcmp(control, "Jump") == 0)
-        return (step % 240) < 4 ? 1.0f : 0.0f;
-    return 0.0f;
-}
-
-// Within each fixed step, after the controls were read from the devices and
-// before the recorder samples them: sets the script's values while recording.
-class ScriptedControls : public NTickable
-{
-public:
-    ScriptedControls() : NTickable(2) { mTickPriority = -20000; }
-
-    void Tick(float, uint8_t) override
-    {
-        NInputRecorder* recorder = NInputRecorder::GetInstance();
-        if (recorder->GetMode() != NInputRecorder::kRecording)
-            return;
-        NControlMgr* controls = NControlMgr::GetInstance();
-        static const NHashedString gameplay = NHashedString::FromText("Gameplay");
-        for (const char* name :
-             {"MoveForward", "MoveBackward", "MoveLeft", "MoveRight", "YawLeft", "YawRight", "Jump"})
-        {
-            if (NControl* control = controls->GetControl(gameplay, NHashedString::FromText(name)))
-                control->mValue = ScriptedValue(name, recorder->GetStepNumber());
-        }
-    }
-    void LateTick(float, uint8_t) override {}
-};
+bool gRecordingUnread = false;
 
 class SoakApp : public BrackwinApp
 {
@@ -118,7 +75,6 @@ public:
         if (!(mSoakSeconds > 0.0))
             mSoakSeconds = 6.0;
         mMarkSeconds = mSoakSeconds >= 120.0 ? 60.0 : mSoakSeconds * 0.5;
-        mRecordingSeconds = std::min(kLongestRecording, mSoakSeconds / 3.0);
     }
 
     void Update() override
@@ -141,6 +97,8 @@ public:
             (onTitle ||
              (mInGame && GetEndState() != kGamePlaying && menus != nullptr && menus->GetTopMenu() != nullptr)))
         {
+            if (!mInGame && !StartReplaying())
+                return;
             LeaveGame(false);
             char line[128];
             std::snprintf(line, sizeof line, "Soak: game %d at %.1f s game time, RSS %ld kB", ++mGames, mGameSeconds,
@@ -150,8 +108,6 @@ public:
             if (StartNewGame())
                 menus->CloseAll(NMenuMgr::kForward);
             mInGame = true;
-            if (mScript == nullptr)
-                mScript = new ScriptedControls();
         }
         if (mMarked)
         {
@@ -170,22 +126,10 @@ public:
         BrackwinApp::FixedUpdate();
         if (!mInGame || mFinished)
             return;
+        // Played to its end: once more from the start.
         NInputRecorder* recorder = NInputRecorder::GetInstance();
-        const int32_t recordedSteps = static_cast<int32_t>(mRecordingSeconds / recorder->GetRecordStep());
-        if (recorder->GetMode() == NInputRecorder::kIdle && recorder->GetRecords().GetCount() == 0)
-            recorder->ToggleRecording();
-        else if (recorder->GetMode() == NInputRecorder::kRecording && recorder->GetStepNumber() >= recordedSteps)
-        {
-            recorder->TogglePlayback();
-            ++mReplays;
-        }
-        else if (recorder->GetMode() == NInputRecorder::kPlaying && recorder->GetStepNumber() >= recordedSteps)
-        {
-            // Played to its end: once more from the start.
-            recorder->Stop();
-            recorder->TogglePlayback();
-            ++mReplays;
-        }
+        if (recorder->GetStartDelay() == 0 && recorder->GetStepNumber() > mRecording.LastStep() + kAfterLastChange)
+            StartReplaying();
         mGameSeconds += GetClock().mFixedStepLength;
         if (!mMarked && mGameSeconds >= mMarkSeconds)
         {
@@ -209,9 +153,24 @@ public:
             mFinished = true;
     }
 
-    ~SoakApp() override { delete mScript; }
-
 private:
+    // Quits when the recording cannot be played.
+    bool StartReplaying()
+    {
+        std::string error;
+        if ((mReplays == 0 && !LoadRecordedGame(mRecording, error)) || !PlayRecordedGame(mRecording, error))
+        {
+            WriteLogLine(("Soak: " + error).c_str());
+            gRecordingUnread = true;
+            mFinished = true;
+            mQuitAsked = true;
+            Quit();
+            return false;
+        }
+        ++mReplays;
+        return true;
+    }
+
     void Report()
     {
         const long kilobytes = ResidentKilobytes();
@@ -227,12 +186,11 @@ private:
     }
 
     std::chrono::steady_clock::time_point mStart;
-    ScriptedControls* mScript = nullptr;
+    RecordedGame mRecording;
     double mSoakSeconds = 6.0;
     double mMarkSeconds = 3.0;
     double mGameSeconds = 0.0;
     double mGameStartSeconds = 0.0;
-    double mRecordingSeconds = 2.0;
     double mNextMinute = 120.0;
     double mMarkCpu = 0.0;
     long mMarkKilobytes = 0;
@@ -249,5 +207,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    return RunToskProgram(new SoakApp(), argc, argv);
+    const int code = RunToskProgram(new SoakApp(), argc, argv);
+    return code == 0 && gRecordingUnread ? 3 : code;
 }

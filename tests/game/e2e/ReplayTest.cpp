@@ -1,0 +1,111 @@
+// The recorded game (tests/game/e2e/data/RecordedGame.txt) replayed through
+// the input recorder by a test build of each program. Each program plays it
+// twice, once on the frames' measured time and once on a fixed engine delta
+// at another speed, so the frames cut the fixed steps differently; the game's
+// course and outcome, by fixed step, are the same every time and in both
+// programs.
+
+#include "tests/app/e2e/E2ESupport.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+using namespace e2e;
+
+// What the recording makes of the game, step by step.
+const char* const kCourse = R"(Replay: step 1319 pocketed 1
+Replay: step 2332 pocketed 2
+Replay: step 2380 explosion 1
+Replay: step 2380 strikes 1
+Replay: outcome at step 2700: playing, strikes 1, pocketed 2, explosions 1, tree pairs 5, ball 34.74 9.48 1.14
+)";
+
+struct ReplayRun
+{
+    const char* configLines; // ahead of the test's own
+    const char* speed;       // VELK_REPLAY_SPEED
+};
+
+// The "Replay:" lines of one run of program; its exit code in exitCode.
+std::string ReplayLines(const char* program, const ReplayRun& run, int& exitCode,
+                        const std::string& recording = VELK_RECORDED_GAME)
+{
+    TempFolder home;
+    const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
+    WriteTestConfig(product, run.configLines);
+    const pid_t pid = Spawn(program, ChildEnvironment(home.Path(), {"VELK_RECORDED_GAME=" + recording,
+                                                                    std::string("VELK_REPLAY_SPEED=") + run.speed}));
+    EXPECT_GT(pid, 0);
+    int status = 0;
+    if (WaitForExit(pid, std::chrono::seconds(240), status) != 0)
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream log(ReadWhole(product / "Logs" / "Log.txt"));
+    std::string lines;
+    for (std::string line; std::getline(log, line);)
+    {
+        const size_t at = line.find("Replay: ");
+        if (at != std::string::npos)
+            lines += line.substr(at, line.find_last_not_of("\r") + 1 - at) + "\n";
+    }
+    return lines;
+}
+
+class Replay : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(Replay, TheRecordedGameEndsTheSameWayAtTheSameStepsWhateverTheFrames)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    const ReplayRun runs[] = {{"FixedEngineFPS: 0\r\n", "4"}, {"FixedEngineFPS: 24\r\n", "3"}};
+    for (const ReplayRun& run : runs)
+    {
+        int exitCode = -1;
+        const std::string lines = ReplayLines(GetParam(), run, exitCode);
+        EXPECT_EQ(exitCode, 0) << run.configLines;
+        EXPECT_EQ(lines, kCourse) << run.configLines;
+    }
+}
+
+TEST(ReplayRecording, ARecordingThatCannotBePlayedIsLoggedAndEndsTheRun)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    const struct
+    {
+        const char* text;
+        const char* logged;
+    } cases[] = {
+        {"seed 1\n60 Gameplay MoveForward\n", "Replay: line 2 is not a seed or a step, group, control and value\n"},
+        {"seed 1\n60 Gameplay Fly 1\n", "Replay: the recorder plays no control Gameplay Fly\n"},
+        {"60 Gameplay Jump 1\n", "Replay: the recording has no seed\n"},
+    };
+    for (const auto& c : cases)
+    {
+        TempFolder folder;
+        const std::string recording = (std::filesystem::path(folder.Path()) / "Recording.txt").string();
+        std::ofstream(recording, std::ios::binary) << c.text;
+        int exitCode = -1;
+        EXPECT_EQ(ReplayLines(MARROWBY_TOSK_REPLAY_TEST_PATH, {"", "4"}, exitCode, recording), c.logged) << c.text;
+        EXPECT_EQ(exitCode, 3) << c.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, Replay, testing::Values(MARROWBY_TOSK_REPLAY_TEST_PATH, MARROWBY_REPLAY_TEST_PATH),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? std::string("Marrowby_TOSK") : std::string("Marrowby");
+                         });
+} // namespace
