@@ -75,7 +75,7 @@ NFxoFile MakeFile()
     {
         NFxoTechnique technique;
         technique.mName = name;
-        technique.mPasses.push_back(NFxoPass{"P0", "void main() {}", "void main() {}", "[RenderStates]\n"});
+        technique.mPasses.push_back(NFxoPass{"P0", "void main() {}", "void main() {}", {}, {}, {}});
         file.mTechniques.push_back(technique);
     }
     return file;
@@ -221,7 +221,7 @@ TEST_F(ND3D9EffectTest, BytesThatAreNoWholeEffectMakeNoEffectAndSayWhy)
     EXPECT_EQ(reason, "bytes follow the last technique");
 
     // A garbage count cannot ask for more records than the file holds.
-    std::vector<uint8_t> huge = {'V', 'F', 'X', 'O', 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
+    std::vector<uint8_t> huge = {'V', 'F', 'X', 'O', 2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
     EXPECT_EQ(Create(huge, &reason), nullptr);
     EXPECT_EQ(reason, "a count is larger than the file");
 }
