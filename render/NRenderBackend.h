@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class NEffect;
 class NGLBuffer;
 class NGLPass;
 class NGLResource;
@@ -20,6 +21,7 @@ class NGLTexture;
 class NGLUniform;
 class NString;
 class NWindow;
+struct NTechniqueBinding;
 struct NVertexBuffer;
 template <typename T>
 class NArray;
@@ -120,6 +122,18 @@ public:
     virtual void CreateRenderTargetObjects(int32_t width, int32_t height, NGLTexture* colour,
                                            NGLResource*& framebuffer, NGLResource*& depthBuffer) = 0;
     virtual void DeleteRenderTargetObjects(NGLResource* framebuffer, NGLResource* depthBuffer) = 0;
+
+    // ---- Technique and pass brackets ----
+    // The renderer brackets its drawing the way Direct3D's effects want it:
+    // one technique of one effect begun at a time, kept across renderables
+    // until another effect or technique is needed or the frame ends; each
+    // pass begun and ended around its run; changes committed before a draw
+    // that follows parameter bindings. The OpenGL device needs none of them.
+    virtual void BeginTechnique(NEffect& /*effect*/, const NTechniqueBinding& /*technique*/) {}
+    virtual void EndTechnique(NEffect& /*effect*/) {}
+    virtual void BeginPass(uint32_t /*pass*/) {}
+    virtual void CommitChanges() {}
+    virtual void EndPass() {}
 
     // ---- Programs and uniforms ----
     // Compiles both shaders from their text and links them.

@@ -224,6 +224,8 @@ private:
     void DrawGroup(NRenderGroup* group);
     void BeginEffect();
     void DrawPass(uint32_t passIndex);
+    // Ends the technique begun, if any.
+    void EndActiveTechnique();
     void CaptureTarget(NRenderTarget& target);
     void LogLine(const char* text) const;
     // The lost-device callbacks run on the first detection only.
@@ -270,6 +272,7 @@ private:
     NRenderTarget* mCurrentTarget = nullptr; // null: the back buffer
     NEffect* mCurrentEffect = nullptr;
     NTechniqueBinding* mCurrentBinding = nullptr;
+    NTechniqueBinding* mActiveBinding = nullptr; // the technique begun on the device, if any
     NShaderParamSource* mLastMaterialSource = nullptr;
     NMesh* mLastMesh = nullptr;
     NHashedString mTechniqueId;

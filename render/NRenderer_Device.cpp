@@ -434,6 +434,7 @@ void NRenderer::ReleaseEffect(NGLTechniqueTable* table)
     }
     if (mCurrentDeviceEffect == table)
     {
+        EndActiveTechnique();
         mCurrentDeviceEffect = nullptr;
         mCurrentTechnique = nullptr;
         mCurrentPass = nullptr;
