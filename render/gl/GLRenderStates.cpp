@@ -4,6 +4,7 @@
 #include "render/NRenderTarget.h"
 #include "render/NRenderer.h"
 #include "render/NTexture.h"
+#include "render/PassStateKeywords.h"
 
 #include <GL/glew.h>
 
@@ -17,30 +18,6 @@ NHashedString Id(const char* text)
     return NHashedString::FromText(text);
 }
 
-struct Keyword
-{
-    NHashedString mId;
-    uint32_t mValue;
-};
-
-// The value of id in a keyword table, or fallback.
-template <size_t N>
-uint32_t Lookup(const Keyword (&table)[N], NHashedString id, uint32_t fallback)
-{
-    for (const Keyword& keyword : table)
-    {
-        if (keyword.mId == id)
-            return keyword.mValue;
-    }
-    return fallback;
-}
-
-const char* TextOf(NHashedString value)
-{
-    const char* text = value.GetText();
-    return text ? text : "";
-}
-
 void SetCap(GLenum capability, bool on)
 {
     if (on)
@@ -52,15 +29,12 @@ void SetCap(GLenum capability, bool on)
 // "0xAARRGGBB" as red, green, blue, alpha in 0..1; false when it is not one.
 bool ParseBorderColour(const char* text, float rgba[4])
 {
-    if (text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
-        return false;
-    char* end = nullptr;
-    const unsigned long argb = strtoul(text + 2, &end, 16);
-    if (end == text + 2)
+    uint32_t argb = 0;
+    if (!ParseStateColour(text, argb))
         return false;
     const int shifts[4] = {16, 8, 0, 24};
     for (int i = 0; i < 4; ++i)
-        rgba[i] = std::clamp(static_cast<float>((argb >> shifts[i]) & 0xFF) / 255.0f, 0.0f, 1.0f);
+        rgba[i] = static_cast<float>((argb >> shifts[i]) & 0xFF) / 255.0f;
     return true;
 }
 
@@ -95,17 +69,17 @@ bool HasMipLevels(NHashedString textureId)
 
 uint32_t ParseCompareFunc(NHashedString value)
 {
-    static const Keyword kTable[] = {
+    static const NStateKeyword kTable[] = {
         {Id("Always"), GL_ALWAYS},    {Id("Never"), GL_NEVER},       {Id("Less"), GL_LESS},
         {Id("LessEqual"), GL_LEQUAL}, {Id("Equal"), GL_EQUAL},       {Id("GreaterEqual"), GL_GEQUAL},
         {Id("Greater"), GL_GREATER},  {Id("NotEqual"), GL_NOTEQUAL},
     };
-    return Lookup(kTable, value, GL_ALWAYS);
+    return LookupStateKeyword(kTable, value, GL_ALWAYS);
 }
 
 uint32_t ParseBlendFactor(NHashedString value)
 {
-    static const Keyword kTable[] = {
+    static const NStateKeyword kTable[] = {
         {Id("Zero"), GL_ZERO},
         {Id("One"), GL_ONE},
         {Id("SrcColor"), GL_SRC_COLOR},
@@ -118,37 +92,31 @@ uint32_t ParseBlendFactor(NHashedString value)
         {Id("InvDestColor"), GL_ONE_MINUS_DST_COLOR},
         {Id("SrcAlphaSat"), GL_SRC_ALPHA_SATURATE},
     };
-    return Lookup(kTable, value, GL_ONE);
+    return LookupStateKeyword(kTable, value, GL_ONE);
 }
 
 uint32_t ParseFillMode(NHashedString value)
 {
-    static const Keyword kTable[] = {{Id("Wireframe"), GL_LINE}, {Id("Point"), GL_POINT}};
-    return Lookup(kTable, value, GL_FILL);
-}
-
-bool ParseBool(NHashedString value)
-{
-    static const NHashedString kTrue = Id("True");
-    return value == kTrue;
+    static const NStateKeyword kTable[] = {{Id("Wireframe"), GL_LINE}, {Id("Point"), GL_POINT}};
+    return LookupStateKeyword(kTable, value, GL_FILL);
 }
 
 uint32_t ParseAddressMode(NHashedString value)
 {
-    static const Keyword kTable[] = {
+    static const NStateKeyword kTable[] = {
         {Id("Wrap"), GL_REPEAT},
         {Id("Clamp"), GL_CLAMP_TO_EDGE},
         {Id("Border"), GL_CLAMP_TO_BORDER},
         {Id("Mirror"), GL_MIRRORED_REPEAT},
         {Id("MirrorOnce"), 0x8743}, // GL_MIRROR_CLAMP_TO_EDGE
     };
-    return Lookup(kTable, value, GL_REPEAT);
+    return LookupStateKeyword(kTable, value, GL_REPEAT);
 }
 
 uint32_t ParseFilterMode(NHashedString value)
 {
-    static const Keyword kTable[] = {{Id("Linear"), GL_LINEAR}, {Id("Point"), GL_NEAREST}, {Id("None"), 0}};
-    return Lookup(kTable, value, GL_LINEAR);
+    static const NStateKeyword kTable[] = {{Id("Linear"), GL_LINEAR}, {Id("Point"), GL_NEAREST}, {Id("None"), 0}};
+    return LookupStateKeyword(kTable, value, GL_LINEAR);
 }
 
 bool ParseCullMode(NHashedString value, bool& enable, uint32_t& frontFace)
@@ -198,21 +166,21 @@ void ApplyGLRenderStates(NRenderer& renderer)
         const NHashedString key = node->GetKey();
         const NHashedString value = node->GetValue();
         if (key == kAlphaBlendEnable)
-            SetCap(GL_BLEND, ParseBool(value));
+            SetCap(GL_BLEND, ParseStateBool(value));
         else if (key == kSrcBlend)
             source = ParseBlendFactor(value), haveSource = true;
         else if (key == kDestBlend)
             destination = ParseBlendFactor(value), haveDestination = true;
         else if (key == kAlphaTestEnable)
-            SetCap(GL_ALPHA_TEST, ParseBool(value));
+            SetCap(GL_ALPHA_TEST, ParseStateBool(value));
         else if (key == kAlphaFunc)
             alphaFunc = ParseCompareFunc(value), haveAlphaFunc = true;
         else if (key == kAlphaRef)
-            alphaRef = std::clamp(static_cast<float>(atoi(TextOf(value))) / 255.0f, 0.0f, 1.0f);
+            alphaRef = std::clamp(static_cast<float>(atoi(StateValueText(value))) / 255.0f, 0.0f, 1.0f);
         else if (key == kZEnable)
-            SetCap(GL_DEPTH_TEST, ParseBool(value));
+            SetCap(GL_DEPTH_TEST, ParseStateBool(value));
         else if (key == kZWriteEnable)
-            glDepthMask(ParseBool(value) ? GL_TRUE : GL_FALSE);
+            glDepthMask(ParseStateBool(value) ? GL_TRUE : GL_FALSE);
         else if (key == kZFunc)
             glDepthFunc(ParseCompareFunc(value));
         else if (key == kFillMode)
@@ -230,7 +198,7 @@ void ApplyGLRenderStates(NRenderer& renderer)
         }
         else if (key == kDepthBias)
         {
-            const float units = static_cast<float>(atof(TextOf(value))) * 16777216.0f;
+            const float units = static_cast<float>(atof(StateValueText(value))) * 16777216.0f;
             glPolygonOffset(0.0f, units);
             SetCap(GL_POLYGON_OFFSET_FILL, units != 0.0f);
             SetCap(GL_POLYGON_OFFSET_LINE, units != 0.0f);
@@ -281,7 +249,7 @@ void ApplyGLSamplerState(NRenderer& renderer, NHashedString section, NHashedStri
         else if (key == kBorderColor)
         {
             float rgba[4];
-            if (ParseBorderColour(TextOf(value), rgba))
+            if (ParseBorderColour(StateValueText(value), rgba))
                 glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, rgba);
         }
     }

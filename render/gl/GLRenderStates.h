@@ -25,7 +25,6 @@ void ApplyGLSamplerState(NRenderer& renderer, NHashedString section, NHashedStri
 uint32_t ParseCompareFunc(NHashedString value); // any other: GL_ALWAYS
 uint32_t ParseBlendFactor(NHashedString value); // any other: GL_ONE
 uint32_t ParseFillMode(NHashedString value);    // any other: GL_FILL
-bool ParseBool(NHashedString value);            // "True"
 uint32_t ParseAddressMode(NHashedString value); // any other: GL_REPEAT
 // GL_NEAREST for "Point", 0 for "None", any other GL_LINEAR.
 uint32_t ParseFilterMode(NHashedString value);

@@ -117,6 +117,27 @@ enum D3DRENDERSTATETYPE : DWORD
     D3DRS_DEPTHBIAS = 195,
 };
 
+// Sampler states of a texture stage, with the values they take.
+enum D3DSAMPLERSTATETYPE : DWORD
+{
+    D3DSAMP_ADDRESSU = 1,
+    D3DSAMP_ADDRESSV = 2,
+    D3DSAMP_BORDERCOLOR = 4,
+    D3DSAMP_MAGFILTER = 5,
+    D3DSAMP_MINFILTER = 6,
+    D3DSAMP_MIPFILTER = 7,
+};
+
+inline constexpr DWORD D3DTADDRESS_WRAP = 1;
+inline constexpr DWORD D3DTADDRESS_MIRROR = 2;
+inline constexpr DWORD D3DTADDRESS_CLAMP = 3;
+inline constexpr DWORD D3DTADDRESS_BORDER = 4;
+inline constexpr DWORD D3DTADDRESS_MIRRORONCE = 5;
+
+inline constexpr DWORD D3DTEXF_NONE = 0;
+inline constexpr DWORD D3DTEXF_POINT = 1;
+inline constexpr DWORD D3DTEXF_LINEAR = 2;
+
 inline constexpr DWORD D3DZB_FALSE = 0;
 inline constexpr DWORD D3DZB_TRUE = 1;
 
@@ -138,6 +159,7 @@ inline constexpr DWORD D3DBLEND_DESTALPHA = 7;
 inline constexpr DWORD D3DBLEND_INVDESTALPHA = 8;
 inline constexpr DWORD D3DBLEND_DESTCOLOR = 9;
 inline constexpr DWORD D3DBLEND_INVDESTCOLOR = 10;
+inline constexpr DWORD D3DBLEND_SRCALPHASAT = 11;
 
 inline constexpr DWORD D3DCMP_NEVER = 1;
 inline constexpr DWORD D3DCMP_LESS = 2;
@@ -362,6 +384,9 @@ protected:
 struct IDirect3DBaseTexture9 : IDirect3DResource9
 {
     virtual DWORD GetLevelCount() = 0;
+    // Makes the lower levels of a texture made with D3DUSAGE_AUTOGENMIPMAP
+    // from its top level.
+    virtual void GenerateMipSubLevels() = 0;
 
 protected:
     ~IDirect3DBaseTexture9() = default;
@@ -456,6 +481,7 @@ struct IDirect3DDevice9 : IUnknown
     virtual HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) = 0;
     virtual HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* out) = 0;
     virtual HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) = 0;
+    virtual HRESULT SetSamplerState(DWORD stage, D3DSAMPLERSTATETYPE state, DWORD value) = 0;
 
     virtual HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) = 0;
     virtual HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) = 0;

@@ -37,6 +37,7 @@ D3D9Device::D3D9Device(const D3DCAPS9& caps, const D3DPRESENT_PARAMETERS& parame
 {
     Record("CreateDevice(" + RecordNumber(parameters.BackBufferWidth) + ", " +
            RecordNumber(parameters.BackBufferHeight) + ", " + RecordNumber(parameters.PresentationInterval) + ")");
+    mInputs.Reset();
     ResetState();
 }
 
@@ -65,6 +66,15 @@ void D3D9Device::ResetState()
     mRenderStates[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
     mRenderStates[D3DRS_LIGHTING] = TRUE;
     mRenderStates[D3DRS_COLORWRITEENABLE] = 0xF;
+    for (DWORD(&sampler)[8] : mSamplerStates)
+    {
+        std::fill(std::begin(sampler), std::end(sampler), 0);
+        sampler[D3DSAMP_ADDRESSU] = D3DTADDRESS_WRAP;
+        sampler[D3DSAMP_ADDRESSV] = D3DTADDRESS_WRAP;
+        sampler[D3DSAMP_MAGFILTER] = D3DTEXF_POINT;
+        sampler[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+        sampler[D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
+    }
     mViewport = {0, 0, mParameters.BackBufferWidth, mParameters.BackBufferHeight, 0.0f, 1.0f};
     mInScene = false;
     mTargetsDirty = true;
@@ -86,6 +96,13 @@ void D3D9Device::ReleaseBindings()
 }
 
 // ---- The layer's own ----
+
+void D3D9VertexInputs::Reset()
+{
+    for (BYTE usage = 0; usage < 16; ++usage)
+        for (BYTE index = 0; index < 8; ++index)
+            mLocations[usage][index] = D3D9GL::AttributeLocation(usage, index);
+}
 
 void D3D9Device::Record(const std::string& line) const
 {
@@ -511,6 +528,15 @@ HRESULT D3D9Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
     return D3D_OK;
 }
 
+HRESULT D3D9Device::SetSamplerState(DWORD stage, D3DSAMPLERSTATETYPE state, DWORD value)
+{
+    Record("SetSamplerState(" + RecordNumber(stage) + ", " + RecordNumber(state) + ", " + RecordNumber(value) + ")");
+    if (stage >= std::size(mSamplerStates) || state >= std::size(mSamplerStates[0]))
+        return D3DERR_INVALIDCALL;
+    mSamplerStates[stage][state] = value;
+    return D3D_OK;
+}
+
 // ---- Streams and drawing ----
 
 HRESULT D3D9Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
@@ -549,9 +575,14 @@ bool D3D9Device::PrepareDraw(int baseVertex)
     ApplyTargets();
     mGL->ApplyRenderStates(mRenderStates);
     for (uint32_t stage = 0; stage < std::size(mTextures); ++stage)
-        if (mTextures[stage])
-            mGL->BindTexture(stage, static_cast<D3D9Texture*>(mTextures[stage])->mGLTexture);
-    mGL->BindStreams(*mDeclaration, mStreams, baseVertex);
+    {
+        if (!mTextures[stage])
+            continue;
+        const auto* texture = static_cast<D3D9Texture*>(mTextures[stage]);
+        mGL->BindTexture(stage, texture->mGLTexture);
+        mGL->ApplySamplerStates(mSamplerStates[stage], texture->mGLLevels > 1);
+    }
+    mGL->BindStreams(*mDeclaration, mStreams, baseVertex, mInputs);
     return true;
 }
 

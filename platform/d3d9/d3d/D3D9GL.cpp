@@ -50,7 +50,8 @@ GLenum BlendOf(DWORD blend)
 {
     static const GLenum kBlends[] = {GL_ZERO,      GL_ZERO,      GL_ONE,           GL_SRC_COLOR,
                                      GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA,
-                                     GL_ONE_MINUS_DST_ALPHA, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR};
+                                     GL_ONE_MINUS_DST_ALPHA, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR,
+                                     GL_SRC_ALPHA_SATURATE};
     return blend < std::size(kBlends) ? kBlends[blend] : GL_ONE;
 }
 
@@ -58,6 +59,23 @@ GLenum CompareOf(DWORD compare)
 {
     // D3DCMP_NEVER (1) to D3DCMP_ALWAYS (8) run in OpenGL's order.
     return compare >= 1 && compare <= 8 ? GLenum(GL_NEVER + compare - 1) : GL_ALWAYS;
+}
+
+GLint AddressOf(DWORD address)
+{
+    switch (address)
+    {
+    case D3DTADDRESS_MIRROR:
+        return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP:
+        return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER:
+        return GL_CLAMP_TO_BORDER;
+    case D3DTADDRESS_MIRRORONCE:
+        return GL_MIRROR_CLAMP_TO_EDGE;
+    default:
+        return GL_REPEAT;
+    }
 }
 
 GLenum PrimitiveOf(D3DPRIMITIVETYPE type)
@@ -100,9 +118,6 @@ std::unique_ptr<D3D9GL> D3D9GL::Create(HWND window)
         WriteLogLine("Direct3D: OpenGL 3.0 is needed.");
         return nullptr;
     }
-    gl->mClipControl = GLEW_VERSION_4_5 || GLEW_ARB_clip_control;
-    if (gl->mClipControl)
-        glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     return gl;
@@ -226,14 +241,10 @@ void D3D9GL::DeleteFramebuffer(uint32_t framebuffer)
 void D3D9GL::BindTarget(uint32_t framebuffer, uint32_t depthStencil)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    mToTarget = framebuffer != 0;
-    // The depth surface is a renderbuffer of our own; the back buffer's
-    // window has none, so it is drawn without depth unless it is attached
-    // to a target.
-    if (mToTarget)
+    // The depth surface is a renderbuffer of our own; the back buffer draws
+    // with the window's own depth and stencil.
+    if (framebuffer != 0)
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
-    if (mClipControl)
-        glClipControl(mToTarget ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_ZERO_TO_ONE);
 }
 
 void D3D9GL::ReadPixels(uint32_t framebuffer, D3D9Image& image)
@@ -245,10 +256,10 @@ void D3D9GL::ReadPixels(uint32_t framebuffer, D3D9Image& image)
     std::vector<uint8_t> pixels(size_t(rowBytes) * image.mHeight);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glReadPixels(0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight), gl.mLayout, gl.mType, pixels.data());
-    // The back buffer's rows come from the bottom; a target's from the top.
+    // OpenGL's rows come from the bottom, Direct3D's from the top.
     for (uint32_t row = 0; row < image.mHeight; ++row)
     {
-        const uint32_t from = framebuffer ? row : image.mHeight - 1 - row;
+        const uint32_t from = image.mHeight - 1 - row;
         std::memcpy(image.mBits.data() + size_t(row) * image.mPitch, pixels.data() + size_t(from) * rowBytes,
                     rowBytes);
     }
@@ -282,9 +293,8 @@ void D3D9GL::DeleteBuffer(uint32_t buffer, bool)
 
 void D3D9GL::SetViewport(const D3DVIEWPORT9& viewport, uint32_t targetHeight)
 {
-    // A target's rows run from the top as Direct3D's do; the back buffer's
-    // from the bottom.
-    const int32_t bottom = mToTarget ? int32_t(viewport.Y) : int32_t(targetHeight - viewport.Y - viewport.Height);
+    // Direct3D counts rows from the top, OpenGL from the bottom.
+    const int32_t bottom = int32_t(targetHeight - viewport.Y - viewport.Height);
     mViewport[0] = int32_t(viewport.X);
     mViewport[1] = bottom;
     mViewport[2] = int32_t(viewport.Width);
@@ -332,13 +342,13 @@ void D3D9GL::ApplyRenderStates(const DWORD* states)
     glColorMask((write & 1) != 0, (write & 2) != 0, (write & 4) != 0, (write & 8) != 0);
     const DWORD fill = states[D3DRS_FILLMODE];
     glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
-    // The culled winding is the one seen on the screen; a target's rows are
-    // turned over, which turns the window winding over too.
+    // The culled winding is the one seen on the screen.
     const DWORD cull = states[D3DRS_CULLMODE];
     SetCap(GL_CULL_FACE, cull != D3DCULL_NONE);
-    const bool cullClockwise = cull == D3DCULL_CW;
-    glFrontFace(cullClockwise != mToTarget ? GL_CW : GL_CCW);
+    glFrontFace(cull == D3DCULL_CW ? GL_CCW : GL_CW);
     glCullFace(GL_BACK);
+    SetCap(GL_ALPHA_TEST, states[D3DRS_ALPHATESTENABLE] != FALSE);
+    glAlphaFunc(CompareOf(states[D3DRS_ALPHAFUNC]), float(states[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
     float bias = 0.0f;
     std::memcpy(&bias, &states[D3DRS_DEPTHBIAS], sizeof(bias));
     SetCap(GL_POLYGON_OFFSET_FILL, bias != 0.0f);
@@ -371,12 +381,13 @@ int32_t D3D9GL::AttributeLocation(BYTE usage, BYTE usageIndex)
     }
 }
 
-void D3D9GL::BindStreams(const D3D9VertexDeclaration& declaration, const D3D9Stream* streams, int baseVertex)
+void D3D9GL::BindStreams(const D3D9VertexDeclaration& declaration, const D3D9Stream* streams, int baseVertex,
+                         const D3D9VertexInputs& inputs)
 {
     uint32_t enabled = 0;
     for (const D3DVERTEXELEMENT9& element : declaration.mElements)
     {
-        const int32_t location = AttributeLocation(element.Usage, element.UsageIndex);
+        const int32_t location = inputs.Find(element.Usage, element.UsageIndex);
         const D3D9Stream& stream = streams[element.Stream];
         if (location < 0 || !stream.mBuffer)
             continue;
@@ -419,6 +430,32 @@ void D3D9GL::BindTexture(uint32_t stage, uint32_t texture)
 {
     glActiveTexture(GL_TEXTURE0 + stage);
     glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void D3D9GL::ApplySamplerStates(const DWORD* states, bool hasMips)
+{
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, AddressOf(states[D3DSAMP_ADDRESSU]));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, AddressOf(states[D3DSAMP_ADDRESSV]));
+    const DWORD border = states[D3DSAMP_BORDERCOLOR];
+    const float rgba[4] = {float((border >> 16) & 0xFF) / 255.0f, float((border >> 8) & 0xFF) / 255.0f,
+                           float(border & 0xFF) / 255.0f, float(border >> 24) / 255.0f};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                    states[D3DSAMP_MAGFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
+    const bool nearest = states[D3DSAMP_MINFILTER] == D3DTEXF_POINT;
+    const DWORD mip = hasMips ? states[D3DSAMP_MIPFILTER] : D3DTEXF_NONE;
+    GLint minFilter = nearest ? GL_NEAREST : GL_LINEAR;
+    if (mip == D3DTEXF_POINT)
+        minFilter = nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST;
+    else if (mip != D3DTEXF_NONE)
+        minFilter = nearest ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+}
+
+void D3D9GL::GenerateMipmaps(uint32_t texture)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 void D3D9GL::DrawArrays(D3DPRIMITIVETYPE type, uint32_t first, uint32_t count)

@@ -1,12 +1,12 @@
 #pragma once
 // The OpenGL side of a drawing device: a context on the SDL window behind the
 // device's window, and the OpenGL form of each thing the device holds.
-// Direct3D's conventions are kept here:
+// The programs it draws with are written for OpenGL's clip space, so targets
+// are drawn as OpenGL draws them (the first row at the bottom) and the picture
+// is the OpenGL program's; Direct3D's conventions are kept at the calls:
 // - the back buffer is the default framebuffer; a render target is a
-//   framebuffer object over its texture, whose rows run from the top, as
-//   Direct3D keeps them (the clip origin is the upper left while one is
-//   bound), so a target samples the way a loaded texture does;
-// - clip depth runs from 0 to 1, and viewports are given from the top;
+//   framebuffer object over its texture;
+// - viewports are given from the top, and surfaces read back top row first;
 // - a culled winding is the one seen on the screen;
 // - D3DCOLOR words (blue, green, red, alpha in memory) feed colours.
 // Main thread only, with the context current.
@@ -61,9 +61,14 @@ public:
     // Puts the render states (indexed by D3DRENDERSTATETYPE) into effect.
     void ApplyRenderStates(const DWORD* states);
     // Feeds each element of declaration from its stream's buffer, first
-    // vertex baseVertex, to the attribute location of its usage.
-    void BindStreams(const D3D9VertexDeclaration& declaration, const D3D9Stream* streams, int baseVertex);
+    // vertex baseVertex, to the attribute location inputs give its usage.
+    void BindStreams(const D3D9VertexDeclaration& declaration, const D3D9Stream* streams, int baseVertex,
+                     const D3D9VertexInputs& inputs);
     void BindTexture(uint32_t stage, uint32_t texture);
+    // A stage's sampler states (indexed by D3DSAMPLERSTATETYPE) on the
+    // texture just bound.
+    void ApplySamplerStates(const DWORD* states, bool hasMips);
+    void GenerateMipmaps(uint32_t texture);
     void DrawArrays(D3DPRIMITIVETYPE type, uint32_t first, uint32_t count);
     // count 16-bit indices of indexBuffer from firstIndex.
     void DrawIndexed(D3DPRIMITIVETYPE type, uint32_t indexBuffer, uint32_t firstIndex, uint32_t count);
@@ -80,8 +85,6 @@ private:
 
     SDL_Window* mWindow = nullptr;
     void* mContext = nullptr;  // SDL_GLContext
-    bool mToTarget = false;    // a framebuffer object is bound
-    bool mClipControl = false; // the clip origin and depth can be set
     int32_t mViewport[4] = {}; // in OpenGL's window coordinates
     uint32_t mEnabledAttributes = 0; // bits of the attribute locations fed
     UINT mInterval = ~0u;

@@ -120,6 +120,7 @@ public:
     HRESULT GetDevice(IDirect3DDevice9** device) override;
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
     DWORD GetLevelCount() override { return static_cast<DWORD>(mLevels.size()); }
+    void GenerateMipSubLevels() override;
     HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* out) override;
     HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** out) override;
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* out, const RECT* rect, DWORD flags) override;
@@ -132,6 +133,7 @@ public:
     std::vector<D3D9Image> mLevels;  // empty images for render targets
     uint32_t mGLTexture = 0;
     uint32_t mGLFramebuffer = 0;     // made when level 0 is first a render target
+    uint32_t mGLLevels = 0;          // the OpenGL chain: the whole one for D3DUSAGE_AUTOGENMIPMAP
 };
 
 // The bytes of a vertex or index buffer, their OpenGL buffer and the lock on
@@ -218,6 +220,20 @@ struct D3D9Stream
     uint32_t mStride = 0;
 };
 
+// The attribute location each element usage feeds in the program the draws
+// run with; the layer's own locations (D3D9GL::AttributeLocation) until a
+// program says otherwise.
+struct D3D9VertexInputs
+{
+    int32_t mLocations[16][8];
+
+    void Reset();
+    int32_t Find(BYTE usage, BYTE usageIndex) const
+    {
+        return usage < 16 && usageIndex < 8 ? mLocations[usage][usageIndex] : -1;
+    }
+};
+
 class D3D9Device final : public D3D9Object<IDirect3DDevice9>
 {
 public:
@@ -257,6 +273,7 @@ public:
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
     HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* out) override;
     HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
+    HRESULT SetSamplerState(DWORD stage, D3DSAMPLERSTATETYPE state, DWORD value) override;
     HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
     HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
     HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
@@ -276,6 +293,7 @@ public:
     void SimulateLoss(int lostChecks);
     bool IsLost() const { return mLost; }
     D3D9GL* GetGL() const { return mGL.get(); }
+    D3D9VertexInputs& GetVertexInputs() { return mInputs; }
     // A bound object is going away: the device forgets it.
     void ForgetSurface(const D3D9Surface* surface);
     void ForgetTexture(const D3D9Texture* texture);
@@ -304,6 +322,8 @@ private:
     D3D9Surface* mTarget = nullptr;       // referenced
     D3D9Surface* mDepthStencil = nullptr; // referenced
     IDirect3DBaseTexture9* mTextures[16] = {}; // referenced
+    DWORD mSamplerStates[16][8] = {};          // by stage and D3DSAMPLERSTATETYPE
+    D3D9VertexInputs mInputs{};
     D3D9Stream mStreams[16];
     D3D9VertexDeclaration* mDeclaration = nullptr; // referenced
     D3D9IndexBuffer* mIndices = nullptr;           // referenced

@@ -52,9 +52,8 @@ void D3D9SimulateDeviceLoss(IDirect3DDevice9* device, int lostChecks);
 // refuses to run over).
 int D3D9CountLiveResources(IDirect3DDevice9* device, D3DPOOL pool);
 
-// The OpenGL buffer behind a buffer of our device (0 for a recording device
-// without OpenGL), for a renderer whose draws still bind it themselves.
-uint32_t D3D9GetOpenGLBuffer(IDirect3DVertexBuffer9* buffer);
-uint32_t D3D9GetOpenGLBuffer(IDirect3DIndexBuffer9* buffer);
-// The OpenGL texture behind a texture of our device (0 without OpenGL).
-uint32_t D3D9GetOpenGLTexture(IDirect3DTexture9* texture);
+// The program the device's draws run with feeds the vertex elements of usage
+// and usage index to the OpenGL attribute location (-1: to none), in place of
+// the layer's own location for them.
+void D3D9SetVertexInput(IDirect3DDevice9* device, BYTE usage, BYTE usageIndex, int32_t location);
+

@@ -261,8 +261,22 @@ D3D9Texture::D3D9Texture(D3D9Device* device, uint32_t width, uint32_t height, ui
         levelWidth = std::max(1u, levelWidth / 2);
         levelHeight = std::max(1u, levelHeight / 2);
     }
+    // An automatic chain is the device's own: the program sees one level.
+    mGLLevels = levels;
+    if (usage & D3DUSAGE_AUTOGENMIPMAP)
+        for (uint32_t size = std::max(width, height) >> 1; size > 0; size >>= 1)
+            ++mGLLevels;
     if (D3D9GL* gl = device->GetGL())
-        mGLTexture = gl->CreateTexture(format, width, height, levels);
+        mGLTexture = gl->CreateTexture(format, width, height, mGLLevels);
+}
+
+void D3D9Texture::GenerateMipSubLevels()
+{
+    mDevice->Record(mName + ".GenerateMipSubLevels()");
+    if (!(mUsage & D3DUSAGE_AUTOGENMIPMAP))
+        return;
+    if (D3D9GL* gl = mDevice->GetGL())
+        gl->GenerateMipmaps(mGLTexture);
 }
 
 D3D9Texture::~D3D9Texture()
@@ -441,19 +455,4 @@ HRESULT D3D9Query::GetData(void* out, DWORD size, DWORD flags)
     if (out && size >= sizeof(BOOL))
         *static_cast<BOOL*>(out) = TRUE;
     return S_OK;
-}
-
-uint32_t D3D9GetOpenGLBuffer(IDirect3DVertexBuffer9* buffer)
-{
-    return buffer ? static_cast<D3D9VertexBuffer*>(buffer)->mData.mGLBuffer : 0;
-}
-
-uint32_t D3D9GetOpenGLBuffer(IDirect3DIndexBuffer9* buffer)
-{
-    return buffer ? static_cast<D3D9IndexBuffer*>(buffer)->mData.mGLBuffer : 0;
-}
-
-uint32_t D3D9GetOpenGLTexture(IDirect3DTexture9* texture)
-{
-    return texture ? static_cast<D3D9Texture*>(texture)->mGLTexture : 0;
 }

@@ -5,14 +5,20 @@
 #include "core/NLog.h"
 #include "platform/Platform.h"
 #include "platform/d3d9/d3d/D3D9Layer.h"
-#include "render/NGLResource.h"
+#include "platform/d3d9/render/ND3D9RenderStates.h"
 #include "platform/d3d9/win32/Win32.h"
 #include "platform/d3d9/win32/Win32Layer.h"
+#include "render/NGLResource.h"
+#include "render/NGLTechnique.h"
+#include "render/NRenderTarget.h"
+#include "render/NRenderer.h"
+#include "render/NVertexBuffer.h"
+#include "render/VertexUsage.h"
 
-#include <GL/glew.h>
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -84,21 +90,20 @@ bool WantsVSync()
     return EngineSettings::GetBool("Video", "VSync");
 }
 // A buffer of the renderer on our Direct3D device: one of the two Direct3D
-// buffers, and the OpenGL name behind it that the draws bind.
+// buffers.
 class ND3D9Buffer : public NGLBuffer
 {
 public:
     ND3D9Buffer(IDirect3DVertexBuffer9* vertices, IDirect3DIndexBuffer9* indices, bool dynamic)
-        : NGLBuffer(vertices ? D3D9GetOpenGLBuffer(vertices) : D3D9GetOpenGLBuffer(indices), dynamic),
-          mVertices(vertices), mIndices(indices)
+        : NGLBuffer(0, dynamic), mVertices(vertices), mIndices(indices)
     {
     }
+    ~ND3D9Buffer() override { Release(); }
 
     HRESULT Lock(void** out, DWORD flags)
     {
         return mVertices ? mVertices->Lock(0, 0, out, flags) : mIndices ? mIndices->Lock(0, 0, out, flags) : E_FAIL;
     }
-    bool HoldsIndices() const { return mIndices != nullptr; }
     HRESULT Unlock() { return mVertices ? mVertices->Unlock() : mIndices ? mIndices->Unlock() : E_FAIL; }
     ULONG Release()
     {
@@ -112,47 +117,50 @@ public:
         return count;
     }
 
-private:
     IDirect3DVertexBuffer9* mVertices = nullptr;
     IDirect3DIndexBuffer9* mIndices = nullptr;
 };
-// A texture loaded from a file, on our Direct3D device.
+
+// A texture of the renderer: its Direct3D texture (none until a texture made
+// without bytes is uploaded or becomes a render target).
 class ND3D9Texture : public NGLTexture
 {
 public:
-    ND3D9Texture(IDirect3DTexture9* texture, int32_t width, int32_t height, int32_t internalFormat)
-        : NGLTexture(D3D9GetOpenGLTexture(texture), width, height, internalFormat, GL_UNSIGNED_BYTE),
-          mTexture(texture)
+    ND3D9Texture(IDirect3DTexture9* texture, int32_t width, int32_t height, int32_t format)
+        : NGLTexture(0, width, height, format, 0), mTexture(texture)
     {
     }
-    ~ND3D9Texture() override { mTexture->Release(); }
+    ~ND3D9Texture() override
+    {
+        if (mTexture)
+            mTexture->Release();
+    }
 
     IDirect3DTexture9* mTexture;
 };
 
-// The Direct3D format of a loaded texture's OpenGL format; unknown for what
-// the Direct3D side does not load.
-D3DFORMAT LoadedTextureFormat(int32_t internalFormat, uint32_t unitBytes, bool compressed)
+// A surface the renderer binds: a target's level 0, or its depth-stencil
+// surface.
+class ND3D9Surface : public NGLResource
 {
-    if (compressed)
-    {
-        return internalFormat == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT   ? D3DFMT_DXT1
-               : internalFormat == GL_COMPRESSED_RGBA_S3TC_DXT3_EXT ? D3DFMT_DXT3
-               : internalFormat == GL_COMPRESSED_RGBA_S3TC_DXT5_EXT ? D3DFMT_DXT5
-                                                                    : D3DFMT_UNKNOWN;
-    }
-    if (internalFormat == GL_RGBA && unitBytes == 4)
-        return D3DFMT_A8R8G8B8;
-    if ((internalFormat == GL_RGB || internalFormat == GL_RGBA) && (unitBytes == 3 || unitBytes == 4))
-        return unitBytes == 3 ? D3DFMT_X8R8G8B8 : D3DFMT_A8R8G8B8;
-    return D3DFMT_UNKNOWN;
+public:
+    ND3D9Surface(IDirect3DSurface9* surface, IDirect3DSurface9* depth) : mSurface(surface), mDepth(depth) {}
+
+    IDirect3DSurface9* mSurface;
+    IDirect3DSurface9* mDepth; // a colour surface's depth-stencil surface, held by its own record
+};
+
+bool IsBlockFormat(D3DFORMAT format)
+{
+    return format == D3DFMT_DXT1 || format == D3DFMT_DXT2 || format == D3DFMT_DXT3 || format == D3DFMT_DXT4 ||
+           format == D3DFMT_DXT5;
 }
 
 // One level's bytes into a locked level: row by row at the lock's pitch,
 // 3-byte pixels widened to 4; nothing when the level holds too few bytes.
 void CopyLevel(const NTextureLevel& level, uint32_t unitBytes, D3DFORMAT format, const D3DLOCKED_RECT& locked)
 {
-    const bool blocks = format == D3DFMT_DXT1 || format == D3DFMT_DXT3 || format == D3DFMT_DXT5;
+    const bool blocks = IsBlockFormat(format);
     const size_t width = size_t(std::max(1, level.mWidth));
     const size_t height = size_t(std::max(1, level.mHeight));
     const size_t rows = blocks ? (height + 3) / 4 : height;
@@ -175,7 +183,113 @@ void CopyLevel(const NTextureLevel& level, uint32_t unitBytes, D3DFORMAT format,
         }
     }
 }
+
+float HalfToFloat(uint16_t half)
+{
+    const int exponent = (half >> 10) & 0x1F;
+    const int mantissa = half & 0x3FF;
+    float value = exponent == 0    ? std::ldexp(float(mantissa), -24)
+                  : exponent == 31 ? (mantissa ? 0.0f : 65504.0f)
+                                   : std::ldexp(float(mantissa | 0x400), exponent - 25);
+    return (half & 0x8000) ? -value : value;
+}
+
+uint8_t ToByte(float value)
+{
+    return uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+// Red, green, blue, alpha bytes from locked rows of format: the 8-bit
+// formats' blue, green, red, alpha bytes, the float formats' channels
+// clamped to 0..1 (a red-only format reads 0 green and blue and opaque);
+// bottomUp writes the last row first.
+void ReadRows(const D3DLOCKED_RECT& locked, D3DFORMAT format, int32_t width, int32_t height, bool bottomUp,
+              uint8_t* out)
+{
+    for (int32_t y = 0; y < height; ++y)
+    {
+        const int32_t from = bottomUp ? height - 1 - y : y;
+        const auto* row = static_cast<const uint8_t*>(locked.pBits) + size_t(from) * size_t(locked.Pitch);
+        for (int32_t x = 0; x < width; ++x, out += 4)
+        {
+            float channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+            switch (format)
+            {
+            case D3DFMT_A16B16G16R16F:
+                for (int c = 0; c < 4; ++c)
+                {
+                    uint16_t half = 0;
+                    std::memcpy(&half, row + x * 8 + c * 2, 2);
+                    channels[c] = HalfToFloat(half);
+                }
+                break;
+            case D3DFMT_R16F:
+            {
+                uint16_t half = 0;
+                std::memcpy(&half, row + x * 2, 2);
+                channels[0] = HalfToFloat(half);
+                break;
+            }
+            case D3DFMT_A32B32G32R32F:
+                std::memcpy(channels, row + x * 16, 16);
+                break;
+            default:
+                out[0] = row[x * 4 + 2];
+                out[1] = row[x * 4 + 1];
+                out[2] = row[x * 4 + 0];
+                out[3] = format == D3DFMT_X8R8G8B8 ? 0xFF : row[x * 4 + 3];
+                continue;
+            }
+            for (int c = 0; c < 4; ++c)
+                out[c] = ToByte(channels[c]);
+        }
+    }
+}
 } // namespace
+
+D3DVERTEXELEMENT9 ND3D9Device::DeclarationElement(WORD stream, uint32_t usage, uint32_t components)
+{
+    D3DVERTEXELEMENT9 element{stream, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0};
+    switch (usage)
+    {
+    case kVertexUsageNormal:
+        element.Usage = D3DDECLUSAGE_NORMAL;
+        break;
+    case kVertexUsageTangent:
+        element.Usage = D3DDECLUSAGE_TANGENT;
+        break;
+    case kVertexUsageBinormal:
+        element.Usage = D3DDECLUSAGE_BINORMAL;
+        break;
+    case kVertexUsageColor:
+        // The engine's colour streams hold red, green, blue, alpha bytes.
+        element.Type = D3DDECLTYPE_UBYTE4N;
+        element.Usage = D3DDECLUSAGE_COLOR;
+        break;
+    case kVertexUsageBlendIndices:
+        element.Type = D3DDECLTYPE_UBYTE4;
+        element.Usage = D3DDECLUSAGE_BLENDINDICES;
+        break;
+    case kVertexUsageBlendWeight:
+        element.Type = D3DDECLTYPE_UBYTE4N;
+        element.Usage = D3DDECLUSAGE_BLENDWEIGHT;
+        break;
+    default:
+        if (usage >= kVertexUsageTexCoord0 && usage < kVertexUsageTexCoord0 + 8)
+        {
+            element.Type = BYTE(std::clamp<uint32_t>(components, 1, 4) - 1);
+            element.Usage = D3DDECLUSAGE_TEXCOORD;
+            element.UsageIndex = BYTE(usage - kVertexUsageTexCoord0);
+        }
+        else if (usage != kVertexUsagePosition)
+        {
+            PlatformShowMessageBox("Dev Error", "Dev Error: Bad stream usage hint.", PlatformBoxIcon::kError);
+        }
+        break;
+    }
+    return element;
+}
+
 
 ND3D9Device::~ND3D9Device()
 {
@@ -337,8 +451,11 @@ bool ND3D9Device::CreateContext(NWindow* window, bool& arbFramebuffer, bool& ext
 
     WriteLogLine("setDefaultState");
     SetUpDeviceState(width, height);
-    arbFramebuffer = mContext && GLEW_ARB_framebuffer_object != 0;
-    extFramebuffer = mContext && GLEW_EXT_framebuffer_object != 0;
+    // Render targets are the device's own.
+    arbFramebuffer = true;
+    extFramebuffer = false;
+    if (NRenderer* renderer = NRenderer::GetExisting())
+        InstallD3D9StateAppliers(*renderer);
     return true;
 }
 
@@ -349,7 +466,19 @@ void ND3D9Device::SetUpDeviceState(int32_t width, int32_t height)
     CreateDepthStencil(width > height ? width : height);
     AcquireDepthStencil();
     CreateSyncQuery();
-    RestoreDrawState();
+    mBoundTarget = nullptr;
+    mTargetWidth = uint32_t(std::max(0, width));
+    mTargetHeight = uint32_t(std::max(0, height));
+    mViewport = {0, 0, DWORD(std::max(0, width)), DWORD(std::max(0, height)), 0.0f, 1.0f};
+    // A frame is drawn inside a scene; presenting ends it and begins the next.
+    mInScene = mDevice->BeginScene() == D3D_OK;
+}
+
+void ND3D9Device::EndScene()
+{
+    if (mInScene)
+        mDevice->EndScene();
+    mInScene = false;
 }
 
 void ND3D9Device::ApplyDefaultRenderState()
@@ -415,17 +544,6 @@ void ND3D9Device::ReleaseSyncQuery()
     ReleaseInto(mSyncQuery);
 }
 
-void ND3D9Device::RestoreDrawState()
-{
-    if (!mContext)
-        return;
-    // Our Direct3D keeps its clip depth of 0..1; the renderer's OpenGL draws
-    // use OpenGL's own, on the window's framebuffer.
-    if (GLEW_VERSION_4_5 || GLEW_ARB_clip_control)
-        glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
 void ND3D9Device::LogCount(const char* format)
 {
     Log(format, int(mCount));
@@ -435,6 +553,9 @@ void ND3D9Device::DestroyContext()
 {
     if (mDevice)
     {
+        EndScene();
+        ReleaseDeclarations();
+        mProgramInputs.clear();
         ReleaseBackBuffer();
         ReleaseDepthStencil();
         ReleaseSyncQuery();
@@ -476,7 +597,6 @@ NGLBuffer* ND3D9Device::CreateBuffer(bool indices, size_t bytes, const void* dat
         std::memcpy(locked, data, bytes);
         buffer->Unlock();
     }
-    UnbindUploadTarget(indices);
     return buffer;
 }
 
@@ -490,55 +610,344 @@ void* ND3D9Device::MapBuffer(NGLBuffer* buffer, bool)
 void ND3D9Device::UnmapBuffer(NGLBuffer* buffer)
 {
     mLastResult = static_cast<ND3D9Buffer*>(buffer)->Unlock();
-    UnbindUploadTarget(static_cast<ND3D9Buffer*>(buffer)->HoldsIndices());
 }
 
 void ND3D9Device::DeleteBuffer(NGLBuffer* buffer)
 {
-    static_cast<ND3D9Buffer*>(buffer)->Release();
     delete buffer;
 }
 
-NGLTexture* ND3D9Device::CreateTexture(int32_t levels, int32_t width, int32_t height, int32_t internalFormat,
-                                       const NArray<NTextureLevel>& data, uint32_t unitBytes, bool compressed)
+int32_t ND3D9Device::GetInternalFormat(int32_t code, bool highPerfMode) const
 {
-    const D3DFORMAT format = LoadedTextureFormat(internalFormat, unitBytes, compressed);
+    switch (code)
+    {
+    case kTextureFormatXRGB8:
+        return D3DFMT_X8R8G8B8;
+    case kTextureFormatARGB8:
+        return D3DFMT_A8R8G8B8;
+    case kTextureFormatARGB16F:
+        return D3DFMT_A16B16G16R16F;
+    case kTextureFormatARGB32F:
+        return D3DFMT_A32B32G32R32F;
+    case kTextureFormatR16F:
+        return D3DFMT_R16F;
+    case kTextureFormatARGBHPM:
+        return highPerfMode ? D3DFMT_A8R8G8B8 : D3DFMT_A16B16G16R16F;
+    case kTextureFormatDXT1:
+        return int32_t(D3DFMT_DXT1);
+    case kTextureFormatDXT3:
+        return int32_t(D3DFMT_DXT3);
+    case kTextureFormatDXT5:
+        return int32_t(D3DFMT_DXT5);
+    default:
+        return D3DFMT_UNKNOWN;
+    }
+}
+
+NGLTexture* ND3D9Device::CreateTexture(int32_t levels, int32_t width, int32_t height, int32_t internalFormat,
+                                       const NArray<NTextureLevel>& data, uint32_t unitBytes, bool)
+{
+    const auto format = D3DFORMAT(internalFormat);
     bool loaded = data.GetCount() > 0;
     for (const NTextureLevel& level : data)
         loaded = loaded && level.mData;
-    if (!mDevice || !mContext || !loaded || format == D3DFMT_UNKNOWN || width <= 0 || height <= 0)
-        return NGLDevice::CreateTexture(levels, width, height, internalFormat, data, unitBytes, compressed);
     IDirect3DTexture9* texture = nullptr;
-    mLastResult = mDevice->CreateTexture(UINT(width), UINT(height), levels == 1 ? 1 : UINT(data.GetCount()), 0,
-                                         format, D3DPOOL_MANAGED, &texture, nullptr);
-    if (mLastResult != D3D_OK || !texture)
-        return NGLDevice::CreateTexture(levels, width, height, internalFormat, data, unitBytes, compressed);
-    for (UINT level = 0; level < texture->GetLevelCount(); ++level)
+    if (mDevice && loaded && format != D3DFMT_UNKNOWN && width > 0 && height > 0)
     {
-        D3DLOCKED_RECT locked{};
-        if (texture->LockRect(level, &locked, nullptr, 0) != D3D_OK)
-            continue;
-        CopyLevel(data[level], unitBytes, format, locked);
-        texture->UnlockRect(level);
+        mLastResult = mDevice->CreateTexture(UINT(width), UINT(height), levels == 1 ? 1 : UINT(data.GetCount()), 0,
+                                             format, D3DPOOL_MANAGED, &texture, nullptr);
+        for (UINT level = 0; texture && level < texture->GetLevelCount(); ++level)
+        {
+            D3DLOCKED_RECT locked{};
+            if (texture->LockRect(level, &locked, nullptr, 0) != D3D_OK)
+                continue;
+            CopyLevel(data[level], unitBytes, format, locked);
+            texture->UnlockRect(level);
+        }
     }
-    glBindTexture(GL_TEXTURE_2D, 0);
     return new ND3D9Texture(texture, width, height, internalFormat);
 }
 
-void ND3D9Device::DeleteTexture(NGLTexture* texture)
+void ND3D9Device::UploadTextureData(NGLTexture* record)
 {
-    if (dynamic_cast<ND3D9Texture*>(texture))
-        delete texture;
-    else
-        NGLDevice::DeleteTexture(texture);
+    auto* texture = static_cast<ND3D9Texture*>(record);
+    std::unique_ptr<uint8_t[]> pixels = std::move(texture->mPendingPixels);
+    if (!mDevice || !pixels || texture->mWidth <= 0 || texture->mHeight <= 0)
+        return;
+    if (!texture->mTexture)
+        mLastResult = mDevice->CreateTexture(UINT(texture->mWidth), UINT(texture->mHeight), 1, 0, D3DFMT_A8R8G8B8,
+                                             D3DPOOL_MANAGED, &texture->mTexture, nullptr);
+    D3DLOCKED_RECT locked{};
+    if (!texture->mTexture || texture->mTexture->LockRect(0, &locked, nullptr, 0) != D3D_OK)
+        return;
+    // Red, green, blue, alpha bytes become D3DCOLOR texels.
+    const uint8_t* from = pixels.get();
+    for (int32_t y = 0; y < texture->mHeight; ++y)
+    {
+        auto* row = static_cast<uint8_t*>(locked.pBits) + size_t(y) * size_t(locked.Pitch);
+        for (int32_t x = 0; x < texture->mWidth; ++x, from += 4)
+        {
+            row[x * 4 + 0] = from[2];
+            row[x * 4 + 1] = from[1];
+            row[x * 4 + 2] = from[0];
+            row[x * 4 + 3] = from[3];
+        }
+    }
+    texture->mTexture->UnlockRect(0);
 }
 
-void ND3D9Device::UnbindUploadTarget(bool indices)
+void ND3D9Device::ReadTexture(const NGLTexture* record, uint8_t* out)
 {
-    // The upload binds the buffer, as the OpenGL device's own filling does;
-    // the renderer's binding comes next.
+    const auto* texture = static_cast<const ND3D9Texture*>(record);
+    std::memset(out, 0, texture->mByteSize);
+    D3DSURFACE_DESC desc{};
+    if (!mDevice || !texture->mTexture || texture->mTexture->GetLevelDesc(0, &desc) != D3D_OK ||
+        IsBlockFormat(desc.Format) || int32_t(desc.Width) != texture->mWidth ||
+        int32_t(desc.Height) != texture->mHeight)
+        return;
+    D3DLOCKED_RECT locked{};
+    if (!(desc.Usage & D3DUSAGE_RENDERTARGET))
+    {
+        if (texture->mTexture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY) != D3D_OK)
+            return;
+        ReadRows(locked, desc.Format, texture->mWidth, texture->mHeight, false, out);
+        texture->mTexture->UnlockRect(0);
+        return;
+    }
+    IDirect3DSurface9* surface = nullptr;
+    IDirect3DSurface9* copy = nullptr;
+    texture->mTexture->GetSurfaceLevel(0, &surface);
+    mLastResult = mDevice->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                                       nullptr);
+    if (surface && copy && mDevice->GetRenderTargetData(surface, copy) == D3D_OK &&
+        copy->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK)
+    {
+        // The renderer takes a target's rows from the bottom, as it draws them.
+        ReadRows(locked, desc.Format, texture->mWidth, texture->mHeight, true, out);
+        copy->UnlockRect();
+    }
+    ReleaseInto(copy);
+    ReleaseInto(surface);
+}
+
+void ND3D9Device::DeleteTexture(NGLTexture* record)
+{
+    auto* texture = static_cast<ND3D9Texture*>(record);
+    D3DSURFACE_DESC desc{};
+    const bool target = texture->mTexture && texture->mTexture->GetLevelDesc(0, &desc) == D3D_OK &&
+                        (desc.Usage & D3DUSAGE_RENDERTARGET);
+    if (texture->mTexture == mLastTexture)
+        mLastTexture = nullptr;
+    mCount = ReleaseInto(texture->mTexture);
+    if (target)
+        LogCount("Attempting to free render target texture, mCount == %d");
+    delete texture;
+}
+
+void ND3D9Device::BindTextureUnit(int32_t location, int32_t unit, const NGLTexture* record)
+{
     if (mContext)
-        glBindBuffer(indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER, 0);
+        mPrograms.SetUniformInts(location, &unit, 1);
+    const auto* texture = static_cast<const ND3D9Texture*>(record);
+    mLastTexture = texture->mTexture;
+    mLastStage = DWORD(unit);
+    if (mDevice)
+        mLastResult = mDevice->SetTexture(DWORD(unit), texture->mTexture);
+}
+
+void ND3D9Device::GenerateMipmaps()
+{
+    if (mLastTexture)
+        mLastTexture->GenerateMipSubLevels();
+}
+
+void ND3D9Device::SetSamplerState(D3DSAMPLERSTATETYPE state, DWORD value)
+{
+    if (mDevice)
+        mLastResult = mDevice->SetSamplerState(mLastStage, state, value);
+}
+
+void ND3D9Device::CreateRenderTargetObjects(int32_t width, int32_t height, NGLTexture* colour,
+                                            NGLResource*& framebuffer, NGLResource*& depthBuffer)
+{
+    WriteLogLine("NRenderer::initRenderTarget");
+    framebuffer = nullptr;
+    depthBuffer = nullptr;
+    auto* texture = static_cast<ND3D9Texture*>(colour);
+    if (!mDevice || !texture || width <= 0 || height <= 0)
+        return;
+    bool mips = false;
+    if (NRenderer* renderer = NRenderer::GetExisting())
+        for (const NRenderTarget* target : renderer->GetRenderTargets())
+            mips = mips || (target->mColorTexture == colour && target->mMips);
+    DWORD usage = D3DUSAGE_RENDERTARGET;
+    if (mips && (mCaps.Caps2 & D3DCAPS2_CANAUTOGENMIPMAP))
+        usage |= D3DUSAGE_AUTOGENMIPMAP;
+    ReleaseInto(texture->mTexture);
+    mLastResult = mDevice->CreateTexture(UINT(width), UINT(height), 1, usage, D3DFORMAT(texture->mInternalFormat),
+                                         D3DPOOL_DEFAULT, &texture->mTexture, nullptr);
+    IDirect3DSurface9* surface = nullptr;
+    if (texture->mTexture)
+        mLastResult = texture->mTexture->GetSurfaceLevel(0, &surface);
+    IDirect3DSurface9* depth = nullptr;
+    mLastResult = mDevice->CreateDepthStencilSurface(UINT(width), UINT(height), D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0,
+                                                     TRUE, &depth, nullptr);
+    framebuffer = new ND3D9Surface(surface, depth);
+    depthBuffer = new ND3D9Surface(depth, nullptr);
+}
+
+void ND3D9Device::DeleteRenderTargetObjects(NGLResource* framebuffer, NGLResource* depthBuffer)
+{
+    if (framebuffer && framebuffer == mBoundTarget)
+        BindFramebuffer(nullptr);
+    if (auto* target = static_cast<ND3D9Surface*>(framebuffer))
+    {
+        mCount = ReleaseInto(target->mSurface);
+        LogCount("Attempting to free render target surface, mCount == %d");
+        delete target;
+    }
+    if (auto* depth = static_cast<ND3D9Surface*>(depthBuffer))
+    {
+        mCount = ReleaseInto(depth->mSurface);
+        LogCount("Attempting to free render target depth stencil surface, mCount == %d");
+        delete depth;
+    }
+}
+
+// ---- Targets, viewport, clears and draws ----
+
+void ND3D9Device::BindFramebuffer(const NGLResource* framebuffer)
+{
+    if (!mDevice || framebuffer == mBoundTarget)
+        return;
+    mBoundTarget = framebuffer;
+    // No target is sampled while it is drawn into.
+    for (DWORD stage = 0; stage < 16; ++stage)
+        mDevice->SetTexture(stage, nullptr);
+    const auto* target = static_cast<const ND3D9Surface*>(framebuffer);
+    IDirect3DSurface9* colour = target ? target->mSurface : mBackBuffer;
+    IDirect3DSurface9* depth = target && target->mDepth ? target->mDepth : mDepthStencil;
+    if (colour)
+        mLastResult = mDevice->SetRenderTarget(0, colour);
+    mLastResult = mDevice->SetDepthStencilSurface(depth);
+    D3DSURFACE_DESC desc{};
+    if (!colour || colour->GetDesc(&desc) != D3D_OK)
+        desc.Width = mParameters.BackBufferWidth, desc.Height = mParameters.BackBufferHeight;
+    mTargetWidth = desc.Width;
+    mTargetHeight = desc.Height;
+}
+
+void ND3D9Device::SetViewport(int32_t left, int32_t bottom, int32_t width, int32_t height)
+{
+    // Direct3D refuses a viewport reaching out of its target: it is cut to it.
+    const int32_t targetWidth = int32_t(mTargetWidth);
+    const int32_t targetHeight = int32_t(mTargetHeight);
+    const int32_t top = targetHeight - bottom - height;
+    const int32_t x = std::clamp(left, 0, targetWidth);
+    const int32_t y = std::clamp(top, 0, targetHeight);
+    mViewport.X = DWORD(x);
+    mViewport.Y = DWORD(y);
+    mViewport.Width = DWORD(std::clamp(left + width, x, targetWidth) - x);
+    mViewport.Height = DWORD(std::clamp(top + height, y, targetHeight) - y);
+    ApplyViewport();
+}
+
+void ND3D9Device::SetDepthRange(float nearZ, float farZ)
+{
+    if (nearZ == mViewport.MinZ && farZ == mViewport.MaxZ)
+        return;
+    mViewport.MinZ = nearZ;
+    mViewport.MaxZ = farZ;
+    ApplyViewport();
+}
+
+void ND3D9Device::ApplyViewport()
+{
+    if (mDevice)
+        mLastResult = mDevice->SetViewport(&mViewport);
+}
+
+void ND3D9Device::Clear(bool clearColor, bool clearDepth, const uint8_t rgba[4], float depth)
+{
+    if (!mDevice || (!clearColor && !clearDepth))
+        return;
+    const D3DCOLOR colour = D3DCOLOR_ARGB(rgba[3], rgba[0], rgba[1], rgba[2]);
+    if (clearColor && clearDepth)
+        mLastResult = mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, colour, depth, 0);
+    else if (clearColor)
+        mLastResult = mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
+    else
+        mLastResult = mDevice->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, depth, 0);
+}
+
+IDirect3DVertexDeclaration9* ND3D9Device::DeclarationOf(const NVertexBuffer& buffer)
+{
+    const uint32_t count = std::min<uint32_t>(buffer.mStreamCount, NVertexBuffer::kMaxStreams);
+    Declaration entry{};
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        entry.mKey[i * 2] = uint8_t(buffer.mUsages[i]);
+        entry.mKey[i * 2 + 1] = uint8_t(buffer.mComponentCounts[i]);
+    }
+    for (const Declaration& known : mDeclarations)
+        if (std::memcmp(known.mKey, entry.mKey, sizeof(entry.mKey)) == 0)
+            return known.mDeclaration;
+    D3DVERTEXELEMENT9 elements[NVertexBuffer::kMaxStreams + 1];
+    for (uint32_t i = 0; i < count; ++i)
+        elements[i] = DeclarationElement(WORD(i), buffer.mUsages[i], buffer.mComponentCounts[i]);
+    elements[count] = D3DDECL_END;
+    mLastResult = mDevice->CreateVertexDeclaration(elements, &entry.mDeclaration);
+    mDeclarations.push_back(entry);
+    return entry.mDeclaration;
+}
+
+void ND3D9Device::ReleaseDeclarations()
+{
+    for (Declaration& entry : mDeclarations)
+        ReleaseInto(entry.mDeclaration);
+    mDeclarations.clear();
+}
+
+void ND3D9Device::BindVertexStreams(const NVertexBuffer& buffer, const NGLPass& pass)
+{
+    if (!mDevice)
+        return;
+    BindProgramInputs(pass);
+    mLastResult = mDevice->SetVertexDeclaration(DeclarationOf(buffer));
+    const uint32_t count = std::min<uint32_t>(buffer.mStreamCount, NVertexBuffer::kMaxStreams);
+    for (uint32_t i = 0; i < NVertexBuffer::kMaxStreams; ++i)
+    {
+        const auto* stream = i < count ? static_cast<const ND3D9Buffer*>(buffer.mStreams[i]) : nullptr;
+        if (stream && stream->mVertices)
+            mLastResult = mDevice->SetStreamSource(i, stream->mVertices, 0,
+                                                   buffer.mComponentCounts[i] * buffer.mComponentSizes[i]);
+        else
+            mLastResult = mDevice->SetStreamSource(i, nullptr, 0, 0);
+    }
+    mBoundVertexCount = buffer.mVertexCount;
+}
+
+void ND3D9Device::BindIndexBuffer(const NGLBuffer* buffer)
+{
+    if (!mDevice)
+        return;
+    const auto* indices = static_cast<const ND3D9Buffer*>(buffer);
+    mLastResult = mDevice->SetIndices(indices ? indices->mIndices : nullptr);
+    mIndicesBound = indices && indices->mIndices;
+}
+
+void ND3D9Device::DrawIndexed(bool lines, uint32_t count)
+{
+    const uint32_t primitives = lines ? count / 2 : count / 3;
+    if (mDevice && mIndicesBound && primitives > 0)
+        mLastResult = mDevice->DrawIndexedPrimitive(lines ? D3DPT_LINELIST : D3DPT_TRIANGLELIST, 0, 0,
+                                                    mBoundVertexCount, 0, primitives);
+}
+
+void ND3D9Device::DrawPoints(uint32_t count)
+{
+    if (mDevice && count > 0)
+        mLastResult = mDevice->DrawPrimitive(D3DPT_POINTLIST, 0, count);
 }
 
 void ND3D9Device::MakeCurrent(NWindow* window)
@@ -552,6 +961,7 @@ void ND3D9Device::Present(NWindow*)
 {
     if (!mDevice)
         return;
+    EndScene();
     mLastResult = mDevice->Present(nullptr, nullptr, nullptr, nullptr);
     // Wait for the marker the previous present issued: the processor never
     // runs more than one frame ahead of the hardware.
@@ -578,14 +988,30 @@ void ND3D9Device::Present(NWindow*)
         WriteLogLine("NRenderer::present: Present returned D3DERR_DEVICELOST.");
         mLost = true;
     }
+    mInScene = mDevice->BeginScene() == D3D_OK;
 }
 
 void ND3D9Device::SetSwapInterval(int) {}
 
 void ND3D9Device::SetDefaultState(int32_t width, int32_t height)
 {
-    if (mContext)
-        NGLDevice::SetDefaultState(width, height);
+    if (!mDevice)
+        return;
+    // Culling and the depth test are on from the device's default state.
+    mDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    mDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    // What a texture samples with until a pass's sampler says otherwise.
+    for (DWORD stage = 0; stage < 16; ++stage)
+    {
+        mDevice->SetSamplerState(stage, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+        mDevice->SetSamplerState(stage, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+        mDevice->SetSamplerState(stage, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        mDevice->SetSamplerState(stage, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        mDevice->SetSamplerState(stage, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+    }
+    BindFramebuffer(nullptr);
+    mViewport = {0, 0, DWORD(std::max(0, width)), DWORD(std::max(0, height)), 0.0f, 1.0f};
+    ApplyViewport();
 }
 
 bool ND3D9Device::ResetDevice(NWindow* window, int32_t width, int32_t height)
@@ -598,6 +1024,7 @@ bool ND3D9Device::ResetDevice(NWindow* window, int32_t width, int32_t height)
     LogAndPrint(line);
     mWindow = window ? static_cast<HWND>(window->GetNativeHandle()) : mWindow;
     mLost = false;
+    EndScene();
     ReleaseBackBuffer();
     ReleaseDepthStencil();
     ReleaseSyncQuery();

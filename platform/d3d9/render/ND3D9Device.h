@@ -6,21 +6,24 @@
 // processor at most one frame ahead, presentation with loss detection, the
 // reset after a loss or a size change, and the release at shutdown.
 //
-// The renderer's vertex and index buffers and the textures it loads from
-// files are Direct3D buffers and textures, made, locked, filled and released
-// through the device; the draws, programs, render targets and the textures
-// the renderer fills itself still go through the OpenGL calls of NGLDevice, on the context our
-// Direct3D device makes on the window, and bind the buffers and textures by
-// the OpenGL names behind them. A device that records without OpenGL has no context,
-// and those calls are skipped.
+// Everything the renderer draws goes through the Direct3D device: its
+// buffers, textures and render targets are Direct3D objects, and targets,
+// viewports, clears, render and sampler states, vertex declarations, streams
+// and draws are Direct3D calls. The programs and their uniforms are still
+// OpenGL's, on the context our Direct3D device makes on the window (the
+// NGLDevice member), until effects carry them; a device that records without
+// OpenGL has no context, and those calls are skipped.
 // Main thread only.
 
 #include "core/NArray.h"
 #include "core/NString.h"
 #include "platform/d3d9/d3d/D3D9.h"
+#include "render/VertexUsage.h"
 #include "render/gl/NGLDevice.h"
 
-class ND3D9Device : public NGLDevice
+#include <vector>
+
+class ND3D9Device : public NRenderBackend
 {
 public:
     ND3D9Device() = default;
@@ -35,6 +38,13 @@ public:
     // Always windowed; the interval is one frame with vsync, immediate without.
     static void InitPresentParams(D3DPRESENT_PARAMETERS& out, bool vsync, HWND window, int32_t width,
                                   int32_t height);
+    // The declaration element of a vertex stream of a usage number:
+    // position, normal, tangent and binormal FLOAT3, colour UBYTE4N (the
+    // engine's colours are red, green, blue, alpha bytes), texture
+    // coordinates 0 to 7 FLOAT1 to FLOAT4 by component count, blend indices
+    // UBYTE4, blend weights UBYTE4N; any other usage shows the "Dev Error"
+    // box and is read as a position.
+    static D3DVERTEXELEMENT9 DeclarationElement(WORD stream, uint32_t usage, uint32_t components);
     // The symbolic name and description of a result, for the error box.
     static const char* GetResultName(HRESULT result);
     static const char* GetResultDescription(HRESULT result);
@@ -50,7 +60,28 @@ public:
     // The interval is part of the presentation parameters: it takes effect
     // at the reset the video options run, from the "VSync" setting.
     void SetSwapInterval(int interval) override;
+    // Culling, depth and the stages' samplers through render and sampler
+    // states, the whole back buffer as the viewport.
     void SetDefaultState(int32_t width, int32_t height) override;
+
+    // The current target is not bound again, and binding another unbinds
+    // every texture stage first; null: the back buffer with the square
+    // depth-stencil surface.
+    void BindFramebuffer(const NGLResource* framebuffer) override;
+    // From the bottom-left as the renderer gives it; Direct3D's from the top.
+    void SetViewport(int32_t left, int32_t bottom, int32_t width, int32_t height) override;
+    void SetDepthRange(float nearZ, float farZ) override;
+    // Colour and depth: target, z-buffer and stencil; colour alone: the
+    // target; depth alone: z-buffer and stencil with colour 0xFF000000.
+    void Clear(bool clearColor, bool clearDepth, const uint8_t rgba[4], float depth) override;
+    // The buffer's declaration (one element per stream, made once per
+    // layout), its streams 0 up to its element count and none for the rest
+    // up to 15.
+    void BindVertexStreams(const NVertexBuffer& buffer, const NGLPass& pass) override;
+    void BindIndexBuffer(const NGLBuffer* buffer) override;
+    // count indices as count / 2 lines or count / 3 triangles.
+    void DrawIndexed(bool lines, uint32_t count) override;
+    void DrawPoints(uint32_t count) override;
 
     // Static buffers: usage 0; dynamic ones D3DUSAGE_DYNAMIC |
     // D3DUSAGE_WRITEONLY; both in the managed pool, so that a reset after a
@@ -61,13 +92,49 @@ public:
     void UnmapBuffer(NGLBuffer* buffer) override;
     void DeleteBuffer(NGLBuffer* buffer) override;
 
-    // Textures loaded from files (given levels, in an 8-bit or block format)
-    // are managed Direct3D textures: A8R8G8B8, X8R8G8B8 (3-byte pixels
-    // widened) or DXT1, DXT3, DXT5, each level copied in through a lock row
-    // by row at the locked pitch. Any other texture is the OpenGL device's.
+    // The Direct3D format of a format code: 1 X8R8G8B8, 2 A8R8G8B8, 3
+    // A16B16G16R16F, 4 A32B32G32R32F, 5 R16F, 4097 A8R8G8B8 in high-performance
+    // mode and A16B16G16R16F otherwise, the block codes DXT1, DXT3, DXT5;
+    // D3DFMT_UNKNOWN for any other.
+    int32_t GetInternalFormat(int32_t code, bool highPerfMode) const override;
+    // Textures given every level's bytes are managed Direct3D textures
+    // (3-byte pixels widened), each level copied in through a lock row by
+    // row at the locked pitch. A texture without bytes gets its Direct3D
+    // texture when it becomes a render target or is uploaded.
     NGLTexture* CreateTexture(int32_t levels, int32_t width, int32_t height, int32_t internalFormat,
                               const NArray<NTextureLevel>& data, uint32_t unitBytes, bool compressed) override;
+    void UploadTextureData(NGLTexture* texture) override;
+    // A render target through a system-memory copy, bottom row first as the
+    // renderer draws it; a managed texture through a read-only lock, in the
+    // order its rows were given.
+    void ReadTexture(const NGLTexture* texture, uint8_t* out) override;
     void DeleteTexture(NGLTexture* texture) override;
+    void BindTextureUnit(int32_t location, int32_t unit, const NGLTexture* texture) override;
+    // The last bound texture's automatic levels.
+    void GenerateMipmaps() override;
+    // The stage a sampler's states go to: the one last bound.
+    void SetSamplerState(D3DSAMPLERSTATETYPE state, DWORD value);
+
+    // A render-target texture of the default pool (with automatic mip levels
+    // when the target asks for them and the adapter makes them) and a D24S8
+    // depth-stencil surface of its own; freeing logs each release's count.
+    void CreateRenderTargetObjects(int32_t width, int32_t height, NGLTexture* colour, NGLResource*& framebuffer,
+                                   NGLResource*& depthBuffer) override;
+    void DeleteRenderTargetObjects(NGLResource* framebuffer, NGLResource* depthBuffer) override;
+
+    // ---- Programs and uniforms: OpenGL's ----
+    void UseProgram(uint32_t program) override;
+    void BuildProgram(const char* vertexText, size_t vertexLength, const char* fragmentText, size_t fragmentLength,
+                      NProgramBuild& out) override;
+    void DeleteProgram(uint32_t program, uint32_t vertexShader, uint32_t fragmentShader) override;
+    void ListActiveUniforms(uint32_t program, NArray<NActiveUniform>& out) override;
+    int32_t GetUniformLocation(uint32_t program, const char* name) override;
+    void SetUniformInts(int32_t location, const int32_t* values, int32_t count) override;
+    void SetUniformFloats(int32_t location, const float* values, int32_t count) override;
+    void SetUniformVector(const NGLUniform& uniform, const float xyzw[4]) override;
+    void SetUniformVectors(int32_t location, const float* values, int32_t count) override;
+    void SetUniformMatrix(const NGLUniform& uniform, const float values[16]) override;
+    void SetUniformMatrices(int32_t location, const float* values, int32_t count) override;
 
     bool IsLost() const override { return mLost; }
     // Releases the default surfaces and the query, tests the cooperative
@@ -95,10 +162,26 @@ private:
     void ReleaseDepthStencil();
     void CreateSyncQuery();
     void ReleaseSyncQuery();
-    // Hands the context to the renderer's OpenGL draws in their conventions.
-    void RestoreDrawState();
-    void UnbindUploadTarget(bool indices);
+    void EndScene();
     void LogCount(const char* format);
+    IDirect3DVertexDeclaration9* DeclarationOf(const NVertexBuffer& buffer);
+    void ReleaseDeclarations();
+    // Tells the device which attribute of the pass's program each vertex
+    // usage feeds.
+    void BindProgramInputs(const NGLPass& pass);
+    void ApplyViewport();
+
+    // The attribute location of each vertex usage number in a program.
+    struct ProgramInputs
+    {
+        uint32_t mProgram;
+        int32_t mLocations[kVertexUsageBlendWeight + 1];
+    };
+    struct Declaration
+    {
+        uint8_t mKey[32]; // usage and component count per stream
+        IDirect3DVertexDeclaration9* mDeclaration;
+    };
 
     IDirect3D9* mInterface = nullptr;
     IDirect3DDevice9* mDevice = nullptr;
@@ -113,5 +196,18 @@ private:
     HRESULT mLastResult = D3D_OK;
     ULONG mCount = 0; // from the latest Release, for the log
     bool mLost = false;
+    bool mInScene = false;
     NArray<NString> mWarnings;
+
+    std::vector<Declaration> mDeclarations;
+    std::vector<ProgramInputs> mProgramInputs;
+    const NGLResource* mBoundTarget = nullptr; // null: the back buffer
+    uint32_t mTargetWidth = 0; // of the bound target
+    uint32_t mTargetHeight = 0;
+    D3DVIEWPORT9 mViewport{};
+    uint32_t mBoundVertexCount = 0;
+    bool mIndicesBound = false;
+    IDirect3DTexture9* mLastTexture = nullptr; // not referenced
+    DWORD mLastStage = 0;
+    NGLDevice mPrograms; // programs and uniforms only
 };

@@ -1,8 +1,9 @@
 // The Direct3D build draws what the OpenGL build draws: the test builds of
 // Marrowby and Marrowby_TOSK run the same script from the same "Config.ini"
 // (the render path before any game, then a new game's world) and save their
-// back buffers at the same frames; each pair of pictures differs per pixel
-// by little enough that the same scene is plainly shown.
+// back buffers, or their render targets through "outputrendertargets", at the
+// same frames; each pair of pictures differs per pixel by little enough that
+// the same scene is plainly shown.
 
 #include "tests/app/e2e/E2ESupport.h"
 #include "tests/support/TempFolder.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -123,6 +125,61 @@ TEST(MarrowbyPicture, TheDirect3DBuildDrawsTheFramesOfTheOpenGLBuild)
     Picture world;
     ASSERT_TRUE(ReadPicture(std::filesystem::path(d3d9.Path()) / "world.bmp", world));
     EXPECT_GT(Colours(world), 16) << "the world is drawn";
+}
+
+// "outputrendertargets" saves the same render targets, the same way up, in
+// both builds: the frame's captures pair off and differ by little.
+TEST(MarrowbyPicture, TheDirect3DBuildSavesTheRenderTargetsOfTheOpenGLBuild)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    // The captures land in the programs' folder, their current folder.
+    const std::filesystem::path folder = std::filesystem::path(MARROWBY_PICTURE_TEST_PATH).parent_path();
+    const auto capture = [&](int index) {
+        char name[64];
+        snprintf(name, sizeof(name), "RENDER_TARGET_OUTPUT_%04d.bmp", index);
+        return folder / name;
+    };
+    constexpr int kMost = 8;
+    const auto removeCaptures = [&] {
+        for (int i = 0; i < kMost; ++i)
+            std::filesystem::remove(capture(i));
+    };
+    // Moves the captures into home; how many there were.
+    const auto takeCaptures = [&](const std::filesystem::path& home) {
+        int count = 0;
+        while (count < kMost && std::filesystem::exists(capture(count)))
+        {
+            std::filesystem::rename(capture(count), home / capture(count).filename());
+            ++count;
+        }
+        return count;
+    };
+    const std::string script = "31 @newgame\n80 outputrendertargets\n82 quit\n";
+    TempFolder tosk;
+    TempFolder d3d9;
+    removeCaptures();
+    RunScript(MARROWBY_TOSK_PICTURE_TEST_PATH, tosk.Path(), script);
+    const int count = takeCaptures(tosk.Path());
+    RunScript(MARROWBY_PICTURE_TEST_PATH, d3d9.Path(), script);
+    const int drawnCount = takeCaptures(d3d9.Path());
+    removeCaptures();
+    if (HasFatalFailure())
+        return;
+    ASSERT_GT(count, 0);
+    ASSERT_EQ(drawnCount, count);
+    for (int i = 0; i < count; ++i)
+    {
+        const std::string name = capture(i).filename().string();
+        Picture expected, drawn;
+        ASSERT_TRUE(ReadPicture(std::filesystem::path(tosk.Path()) / name, expected)) << name;
+        ASSERT_TRUE(ReadPicture(std::filesystem::path(d3d9.Path()) / name, drawn)) << name;
+        ASSERT_EQ(drawn.mWidth, expected.mWidth) << name;
+        ASSERT_EQ(drawn.mHeight, expected.mHeight) << name;
+        const Difference difference = Compare(expected, drawn);
+        EXPECT_LT(difference.mMean, 4.0) << name;
+        EXPECT_LT(difference.mFarShare, 0.02) << name;
+    }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The renderer's Direct3D device against the recording device: what the
 // adapter lacks, the presentation parameters, the square depth surface, and
-// a forced loss through the lost, reset and post-reset callbacks, and the
-// renderer's buffers as Direct3D buffers.
+// a forced loss through the lost, reset and post-reset callbacks, the
+// renderer's buffers as Direct3D buffers, and its draws, targets, viewports
+// and clears as Direct3D calls.
 
 #include "app/EngineSettings.h"
 #include "app/NWindow.h"
@@ -10,11 +11,17 @@
 #include "platform/d3d9/d3d/D3D9Layer.h"
 #include "platform/d3d9/render/ND3D9Device.h"
 #include "render/NGLResource.h"
+#include "platform/d3d9/render/ND3D9RenderStates.h"
+#include "render/DDSFile.h"
+#include "render/NGLTechnique.h"
+#include "render/NRenderTarget.h"
 #include "render/NRenderer.h"
+#include "render/NVertexBuffer.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -289,6 +296,261 @@ TEST_F(ND3D9RendererTest, BuffersAreManagedDirect3DBuffersFilledThroughLocksThat
     for (NGLBuffer* buffer : {still, moving, order})
         mDevice.DeleteBuffer(buffer);
     EXPECT_EQ(D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_MANAGED), before);
+}
+
+// A DDS file of width x height with levels levels: DXT1 blocks for bits 0,
+// else uncompressed pixels of bits bits.
+std::vector<uint8_t> MakeDDS(uint32_t width, uint32_t height, uint32_t levels, uint32_t bits)
+{
+    std::vector<uint8_t> file(128);
+    const auto put = [&](size_t word, uint32_t value) { std::memcpy(file.data() + word * 4, &value, 4); };
+    put(0, 0x20534444); // "DDS "
+    put(1, 124);
+    put(2, 0x20000);
+    put(3, height);
+    put(4, width);
+    put(7, levels);
+    put(19, 32);
+    put(20, bits ? 0x40 : 0x4);
+    put(21, bits ? 0 : MAKEFOURCC('D', 'X', 'T', '1'));
+    put(22, bits);
+    size_t bytes = 0;
+    for (uint32_t level = 0, w = width, h = height; level < levels; ++level, w = std::max(1u, w / 2), h = std::max(1u, h / 2))
+        bytes += bits ? size_t(w) * h * bits / 8 : size_t(std::max(1u, w / 4)) * std::max(1u, h / 4) * 8;
+    file.resize(file.size() + bytes, 0x5A);
+    return file;
+}
+
+// A started device with a buffer of three elements: position, normal and
+// texture coordinates 0, four vertices.
+class ND3D9DrawTest : public ND3D9RendererTest
+{
+protected:
+    void SetUp() override
+    {
+        ND3D9RendererTest::SetUp();
+        ASSERT_TRUE(Start(true));
+        const float position[12] = {};
+        const float normal[12] = {};
+        const float texcoord[8] = {};
+        const NVertexElement elements[3] = {{position, 4, 3, kVertexUsagePosition},
+                                            {normal, 4, 3, kVertexUsageNormal},
+                                            {texcoord, 4, 2, kVertexUsageTexCoord0}};
+        mRenderer->CreateVertexBuffer(mBuffer, elements, 3, 4);
+        mRecorder.Clear();
+    }
+
+    void TearDown() override
+    {
+        mRenderer->ReleaseVertexBuffer(mBuffer);
+        ND3D9RendererTest::TearDown();
+    }
+
+    // The texture the device makes of a DDS file's levels, as the texture
+    // registry hands them over; null when the file is refused.
+    NGLTexture* CreateFromDDS(const std::vector<uint8_t>& file, NDDSInfo& info)
+    {
+        if (!ParseDDS(file.data(), file.size(), info, "test.dds"))
+            return nullptr;
+        return mDevice.CreateTexture(info.mMipLevels, info.mWidth, info.mHeight,
+                                     mDevice.GetInternalFormat(info.mFormat, false), info.mLevels, info.mUnitBytes,
+                                     info.mCompressed);
+    }
+
+    NVertexBuffer mBuffer;
+    NGLPass mPass;
+};
+
+TEST_F(ND3D9DrawTest, ABufferOfThreeElementsBindsStreamsZeroToTwoAndNoneUpTo15)
+{
+    mDevice.BindVertexStreams(mBuffer, mPass);
+    EXPECT_EQ(mRecorder.Find("CreateVertexDeclaration("),
+              std::vector<std::string>{"CreateVertexDeclaration(0:2:0:0 1:2:3:0 2:1:5:0)"});
+    const auto streams = mRecorder.Find("SetStreamSource(");
+    ASSERT_EQ(streams.size(), 16u);
+    EXPECT_EQ(streams[0].rfind("SetStreamSource(0, vb#", 0), 0u) << streams[0];
+    EXPECT_NE(streams[0].find(", 0, 12)"), std::string::npos) << streams[0];
+    EXPECT_NE(streams[2].find(", 0, 8)"), std::string::npos) << streams[2];
+    for (size_t i = 3; i < 16; ++i)
+        EXPECT_EQ(streams[i], "SetStreamSource(" + std::to_string(i) + ", null, 0, 0)");
+
+    // Another buffer of the same layout reuses the declaration.
+    NVertexBuffer other;
+    const float data[12] = {};
+    const NVertexElement elements[3] = {
+        {data, 4, 3, kVertexUsagePosition}, {data, 4, 3, kVertexUsageNormal}, {data, 4, 2, kVertexUsageTexCoord0}};
+    mRenderer->CreateVertexBuffer(other, elements, 3, 4);
+    mDevice.BindVertexStreams(other, mPass);
+    EXPECT_EQ(mRecorder.Count("CreateVertexDeclaration("), 1u);
+    EXPECT_EQ(mRecorder.Count("SetVertexDeclaration(decl#1)"), 2u);
+    mRenderer->ReleaseVertexBuffer(other);
+}
+
+TEST_F(ND3D9DrawTest, IndexedDrawsCountLinesAndTrianglesOfTheBoundBuffer)
+{
+    const uint16_t indices[10] = {0, 1, 1, 2, 2, 3, 3, 0, 0, 2};
+    NGLBuffer* buffer = mDevice.CreateBuffer(true, sizeof(indices), indices, false);
+    mDevice.BindVertexStreams(mBuffer, mPass);
+    mRecorder.Clear();
+    // No indices bound yet: nothing is drawn with another's.
+    mDevice.DrawIndexed(false, 9);
+    mDevice.BindIndexBuffer(buffer);
+    mDevice.DrawIndexed(true, 10);
+    mDevice.DrawIndexed(false, 9);
+    mDevice.DrawPoints(4);
+    EXPECT_EQ(mRecorder.Find("Draw"),
+              (std::vector<std::string>{"DrawIndexedPrimitive(2, 0, 0, 4, 0, 5)", "DrawIndexedPrimitive(4, 0, 0, 4, 0, 3)",
+                                        "DrawPrimitive(1, 0, 4)"}));
+    mDevice.DeleteBuffer(buffer);
+}
+
+TEST_F(ND3D9DrawTest, BindingATargetUnbindsTheStagesOnlyWhenItChanges)
+{
+    NArray<NTextureLevel> levels;
+    levels.Add(NTextureLevel{256, 128, nullptr, 0});
+    NGLTexture* colour = mDevice.CreateTexture(0, 256, 128, D3DFMT_A8R8G8B8, levels, 4, false);
+    NGLResource* framebuffer = nullptr;
+    NGLResource* depth = nullptr;
+    mDevice.CreateRenderTargetObjects(256, 128, colour, framebuffer, depth);
+    EXPECT_EQ(mRecorder.Count("CreateTexture(256, 128, 1, 1, 21, 0)"), 1u);
+    EXPECT_EQ(mRecorder.Count("CreateDepthStencilSurface(256, 128, 75, 0, 0, 1)"), 1u);
+
+    mRecorder.Clear();
+    mDevice.BindFramebuffer(framebuffer);
+    mDevice.BindFramebuffer(framebuffer);
+    EXPECT_EQ(mRecorder.Count("SetTexture("), 16u);
+    EXPECT_EQ(mRecorder.Count("SetRenderTarget(0, texture#"), 1u);
+    EXPECT_EQ(mRecorder.Find("SetDepthStencilSurface("), std::vector<std::string>{"SetDepthStencilSurface(depth#2)"});
+    // The viewport is counted from the target's top.
+    mDevice.SetViewport(0, 28, 256, 100);
+    EXPECT_EQ(mRecorder.Find("SetViewport(").back(), "SetViewport(0, 0, 256, 100, 0, 1)");
+
+    mRecorder.Clear();
+    mDevice.BindFramebuffer(nullptr);
+    EXPECT_EQ(mRecorder.Count("SetTexture("), 16u);
+    EXPECT_EQ(mRecorder.Find("SetRenderTarget("), std::vector<std::string>{"SetRenderTarget(0, backbuffer)"});
+    EXPECT_EQ(mRecorder.Find("SetDepthStencilSurface("), std::vector<std::string>{"SetDepthStencilSurface(depth#1)"});
+
+    mDevice.DeleteTexture(colour);
+    mDevice.DeleteRenderTargetObjects(framebuffer, depth);
+    EXPECT_EQ(D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_DEFAULT), 1); // the square depth surface
+}
+
+TEST_F(ND3D9DrawTest, ATargetIsReadBackThroughASystemMemoryCopy)
+{
+    NArray<NTextureLevel> levels;
+    levels.Add(NTextureLevel{64, 32, nullptr, 0});
+    NGLTexture* colour = mDevice.CreateTexture(0, 64, 32, D3DFMT_A8R8G8B8, levels, 4, false);
+    NGLResource* framebuffer = nullptr;
+    NGLResource* depth = nullptr;
+    mDevice.CreateRenderTargetObjects(64, 32, colour, framebuffer, depth);
+    mRecorder.Clear();
+    std::vector<uint8_t> pixels(64 * 32 * 4, 0xFF);
+    mDevice.ReadTexture(colour, pixels.data());
+    EXPECT_EQ(mRecorder.Count("CreateOffscreenPlainSurface(64, 32, 21, 2)"), 1u);
+    EXPECT_EQ(mRecorder.Count("GetRenderTargetData(texture#"), 1u);
+    EXPECT_EQ(mRecorder.Count("surface#1.LockRect(16)"), 1u);
+    EXPECT_EQ(pixels[0], 0u); // the recorder draws nothing
+    mDevice.DeleteTexture(colour);
+    mDevice.DeleteRenderTargetObjects(framebuffer, depth);
+}
+
+TEST_F(ND3D9DrawTest, FormatCodesTakeTheirDirect3DFormats)
+{
+    struct Case
+    {
+        int32_t code;
+        bool highPerfMode;
+        int32_t format;
+    };
+    const Case cases[] = {
+        {1, false, D3DFMT_X8R8G8B8},       {2, false, D3DFMT_A8R8G8B8},      {3, false, D3DFMT_A16B16G16R16F},
+        {4, false, D3DFMT_A32B32G32R32F},  {5, false, D3DFMT_R16F},          {4097, true, D3DFMT_A8R8G8B8},
+        {4097, false, D3DFMT_A16B16G16R16F}, {6, false, D3DFMT_UNKNOWN},     {0, true, D3DFMT_UNKNOWN},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mDevice.GetInternalFormat(c.code, c.highPerfMode), c.format) << c.code << " " << c.highPerfMode;
+}
+
+TEST_F(ND3D9DrawTest, ViewportsRoundEachSideToTheNearestPixelFromTheTop)
+{
+    mRenderer->ApplyViewport(NViewport{0.1f, 0.25f, 0.3334f, 0.5f, 0.0f, 1.0f});
+    mRenderer->ApplyViewport(NViewport{0.0f, 0.0f, 1.0f, 1.0f, 0.25f, 0.75f});
+    EXPECT_EQ(mRecorder.Find("SetViewport("),
+              (std::vector<std::string>{"SetViewport(128, 180, 427, 360, 0, 1)",
+                                        "SetViewport(0, 0, 1280, 720, 0, 1)",
+                                        "SetViewport(0, 0, 1280, 720, 0.25, 0.75)"}));
+}
+
+TEST_F(ND3D9DrawTest, TheThreeClearsPackTheirColourAsD3DCOLOR)
+{
+    const uint8_t rgba[4] = {0x11, 0x22, 0x33, 0x44};
+    mRenderer->Clear(true, true, rgba, 0.5f);
+    mRenderer->ClearColor(rgba);
+    mRenderer->ClearDepth(0.25f);
+    EXPECT_EQ(mRecorder.Find("Clear("),
+              (std::vector<std::string>{"Clear(0, 7, 1141973555, 0.5, 0)", "Clear(0, 1, 1141973555, 1, 0)",
+                                        "Clear(0, 6, 4278190080, 0.25, 0)"}));
+}
+
+TEST_F(ND3D9DrawTest, ADxt1FileOf256With9LevelsFillsEachLevelWithItsBlocks)
+{
+    NDDSInfo info;
+    NGLTexture* texture = CreateFromDDS(MakeDDS(256, 256, 9, 0), info);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(info.mLevels.GetCount(), 9u);
+    EXPECT_EQ(info.mLevels[0].mByteSize, 64u * 64u * 8u);
+    for (uint32_t level = 6; level < 9; ++level)
+        EXPECT_EQ(info.mLevels[level].mByteSize, 8u) << level;
+    EXPECT_EQ(mRecorder.Count("CreateTexture(256, 256, 9, 0, 827611204, 1)"), 1u);
+    // Each level goes in through a lock of its own.
+    for (uint32_t level = 0; level < 9; ++level)
+    {
+        const std::string unlock = ".UnlockRect(" + std::to_string(level) + ")";
+        size_t count = 0;
+        for (const std::string& call : mRecorder.mCalls)
+            count += call.find(unlock) != std::string::npos;
+        EXPECT_EQ(count, 1u) << level;
+    }
+    mDevice.DeleteTexture(texture);
+}
+
+TEST_F(ND3D9DrawTest, A24BitFileIsAnX8R8G8B8TextureAndA32BitOneAnA8R8G8B8Texture)
+{
+    for (const auto& [bits, format] : {std::pair{24u, 22}, std::pair{32u, 21}})
+    {
+        mRecorder.Clear();
+        NDDSInfo info;
+        NGLTexture* texture = CreateFromDDS(MakeDDS(8, 4, 1, bits), info);
+        ASSERT_NE(texture, nullptr) << bits;
+        EXPECT_EQ(mRecorder.Count("CreateTexture(8, 4, 1, 0, " + std::to_string(format) + ", 1)"), 1u) << bits;
+        mDevice.DeleteTexture(texture);
+    }
+}
+
+TEST(ND3D9RenderStates, PassKeywordsTakeTheirDirect3DValues)
+{
+    const auto id = [](const char* text) { return NHashedString::FromText(text); };
+    EXPECT_EQ(ParseD3DCompareFunc(id("LessEqual")), D3DCMP_LESSEQUAL);
+    EXPECT_EQ(ParseD3DCompareFunc(id("GreaterEqual")), D3DCMP_GREATEREQUAL);
+    EXPECT_EQ(ParseD3DCompareFunc(id("Sometimes")), D3DCMP_ALWAYS);
+    EXPECT_EQ(ParseD3DBlend(id("InvSrcAlpha")), D3DBLEND_INVSRCALPHA);
+    EXPECT_EQ(ParseD3DBlend(id("SrcAlphaSat")), D3DBLEND_SRCALPHASAT);
+    EXPECT_EQ(ParseD3DBlend(id("Half")), D3DBLEND_ONE);
+    EXPECT_EQ(ParseD3DFillMode(id("Wireframe")), D3DFILL_WIREFRAME);
+    EXPECT_EQ(ParseD3DFillMode(id("Dotted")), D3DFILL_SOLID);
+    EXPECT_EQ(ParseD3DAddress(id("Clamp")), D3DTADDRESS_CLAMP);
+    EXPECT_EQ(ParseD3DAddress(id("MirrorOnce")), D3DTADDRESS_MIRRORONCE);
+    EXPECT_EQ(ParseD3DAddress(id("Tile")), D3DTADDRESS_WRAP);
+    EXPECT_EQ(ParseD3DFilter(id("Point")), D3DTEXF_POINT);
+    EXPECT_EQ(ParseD3DFilter(id("None")), D3DTEXF_NONE);
+    EXPECT_EQ(ParseD3DFilter(id("Anisotropic")), D3DTEXF_LINEAR);
+    DWORD mode = 0;
+    EXPECT_TRUE(ParseD3DCullMode(id("CW"), mode));
+    EXPECT_EQ(mode, D3DCULL_CW);
+    EXPECT_TRUE(ParseD3DCullMode(id("None"), mode));
+    EXPECT_EQ(mode, D3DCULL_NONE);
+    EXPECT_FALSE(ParseD3DCullMode(id("Both"), mode));
 }
 
 } // namespace
