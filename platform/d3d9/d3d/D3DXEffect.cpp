@@ -432,12 +432,9 @@ private:
                 continue;
             IDirect3DBaseTexture9* texture = (*found)->mTexture;
             mDevice->SetTexture(DWORD(unit), texture);
-            if (pass.mProgram && texture && texture->GetType() == D3DRTYPE_TEXTURE)
-            {
-                auto* plain = static_cast<IDirect3DTexture9*>(texture);
-                D3DXProgram::ApplySamplerStates(uint32_t(unit), D3D9GetOpenGLTexture(plain),
-                                                uint32_t(plain->GetLevelCount()), samplers[unit].mStates);
-            }
+            // The device puts them on the stage's texture when it draws.
+            for (const NFxoState& state : samplers[unit].mStates)
+                mDevice->SetSamplerState(DWORD(unit), D3DSAMPLERSTATETYPE(state.mType), state.mValue);
         }
         for (const auto& record : mRecords)
             record->mDirty = false;

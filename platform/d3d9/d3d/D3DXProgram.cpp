@@ -27,34 +27,6 @@ GLuint CompileShader(GLenum kind, const std::string& text, std::string& log)
     glDeleteShader(shader);
     return 0;
 }
-
-GLint WrapOf(uint32_t address)
-{
-    switch (address)
-    {
-    case kFxoAddressMirror:
-        return GL_MIRRORED_REPEAT;
-    case kFxoAddressClamp:
-        return GL_CLAMP_TO_EDGE;
-    case kFxoAddressBorder:
-        return GL_CLAMP_TO_BORDER;
-    case kFxoAddressMirrorOnce:
-        return GL_MIRROR_CLAMP_TO_EDGE;
-    default:
-        return GL_REPEAT;
-    }
-}
-
-// The minification filter of a texture from its min and mip filters.
-GLint MinifyOf(uint32_t minFilter, uint32_t mipFilter, bool hasMips)
-{
-    const bool nearest = minFilter == kFxoFilterPoint;
-    if (!hasMips || mipFilter == kFxoFilterNone)
-        return nearest ? GL_NEAREST : GL_LINEAR;
-    if (mipFilter == kFxoFilterPoint)
-        return nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST;
-    return nearest ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
-}
 } // namespace
 
 D3DXProgram::~D3DXProgram()
@@ -253,53 +225,4 @@ void D3DXProgram::Upload(const std::string& name, const uint32_t* words, size_t 
         glUniform3fv(location, count, values);
     else
         glUniform4fv(location, count, values);
-}
-
-void D3DXProgram::ApplySamplerStates(uint32_t unit, uint32_t texture, uint32_t levels,
-                                     const std::vector<NFxoState>& states)
-{
-    glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    bool haveMin = false;
-    bool haveMip = false;
-    uint32_t minFilter = kFxoFilterLinear;
-    uint32_t mipFilter = kFxoFilterLinear;
-    for (const NFxoState& state : states)
-    {
-        switch (state.mType)
-        {
-        case kFxoSamplerAddressU:
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, WrapOf(state.mValue));
-            break;
-        case kFxoSamplerAddressV:
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WrapOf(state.mValue));
-            break;
-        case kFxoSamplerMagFilter:
-            // "None" filters nothing when magnifying: the texture keeps its own.
-            if (state.mValue != kFxoFilterNone)
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
-                                state.mValue == kFxoFilterPoint ? GL_NEAREST : GL_LINEAR);
-            break;
-        case kFxoSamplerMinFilter:
-            minFilter = state.mValue, haveMin = true;
-            break;
-        case kFxoSamplerMipFilter:
-            mipFilter = state.mValue, haveMip = true;
-            break;
-        case kFxoSamplerBorderColor:
-        {
-            // A D3DCOLOR: alpha, red, green, blue from the top byte down.
-            const int shifts[4] = {16, 8, 0, 24};
-            GLfloat rgba[4];
-            for (int i = 0; i < 4; ++i)
-                rgba[i] = GLfloat((state.mValue >> shifts[i]) & 0xFF) / 255.0f;
-            glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, rgba);
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    if (haveMin && haveMip)
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinifyOf(minFilter, mipFilter, levels > 1));
 }

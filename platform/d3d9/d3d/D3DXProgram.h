@@ -29,11 +29,6 @@ public:
     void Upload(const std::string& name, const uint32_t* words, size_t elementWords, size_t elements,
                 bool integers) const;
 
-    // Puts sampler states on the OpenGL texture on unit, as the pass's
-    // sampler with that unit asks; levels: the texture's mip level count.
-    static void ApplySamplerStates(uint32_t unit, uint32_t texture, uint32_t levels,
-                                   const std::vector<NFxoState>& states);
-
 private:
     struct Uniform
     {

@@ -142,7 +142,7 @@ struct Expected
 
 TEST_F(ND3D9EffectTest, AnnotationsSortTheRegisteredParametersIntoTheirScopes)
 {
-    ND3D9Effect effect(Create(WriteFxo(MakeFile())));
+    ND3D9Effect effect(NHashedString::FromText("scan.fxo"), Create(WriteFxo(MakeFile())));
     ASSERT_NE(effect.GetEffect(), nullptr);
     const Expected expected[] = {
         {"weights", 0, ND3D9Effect::kFloat, 3},     // no annotation: material scope, its element count
@@ -159,24 +159,24 @@ TEST_F(ND3D9EffectTest, AnnotationsSortTheRegisteredParametersIntoTheirScopes)
     int32_t counts[4] = {};
     for (const Expected& entry : expected)
     {
-        const NArray<ND3D9Effect::Param>& params = effect.GetParams(entry.mScope);
+        const NArray<NEffectParam*>& params = effect.GetParamSet(nullptr)->mLists[entry.mScope]->mParams;
         const int32_t at = counts[entry.mScope]++;
         ASSERT_LT(at, params.GetCount()) << entry.mName;
-        const ND3D9Effect::Param& param = params[at];
-        EXPECT_EQ(param.mNameId, NHashedString::FromText(entry.mName)) << entry.mName;
-        EXPECT_EQ(param.mKind, entry.mKind) << entry.mName;
-        EXPECT_EQ(param.mElementCount, entry.mElements) << entry.mName;
-        EXPECT_EQ(param.mHandle, effect.GetEffect()->GetParameterByName(nullptr, entry.mName)) << entry.mName;
+        const auto* param = static_cast<const ND3D9EffectParam*>(params[at]);
+        EXPECT_EQ(param->mNameId, NHashedString::FromText(entry.mName)) << entry.mName;
+        EXPECT_EQ(param->mTypeCode, entry.mKind) << entry.mName;
+        EXPECT_EQ(param->mElementCount, entry.mElements) << entry.mName;
+        EXPECT_EQ(param->mHandle, effect.GetEffect()->GetParameterByName(nullptr, entry.mName)) << entry.mName;
     }
     // "hidden" (AutoGen FALSE), the string, the typed texture, the sampler and
     // the struct are in no list.
     for (int32_t scope = 0; scope < 4; ++scope)
-        EXPECT_EQ(effect.GetParams(scope).GetCount(), counts[scope]) << "scope " << scope;
+        EXPECT_EQ(effect.GetParamSet(nullptr)->mLists[scope]->mParams.GetCount(), counts[scope]) << "scope " << scope;
 }
 
 TEST_F(ND3D9EffectTest, TechniquesAreFoundByTheirNamesWithoutRegardToCase)
 {
-    ND3D9Effect effect(Create(WriteFxo(MakeFile())));
+    ND3D9Effect effect(NHashedString::FromText("scan.fxo"), Create(WriteFxo(MakeFile())));
     ID3DXEffect* d3dx = effect.GetEffect();
     ASSERT_NE(d3dx, nullptr);
     const D3DXHANDLE glow = effect.FindTechnique(NHashedString::FromText("GLOW"));
