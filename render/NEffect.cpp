@@ -260,6 +260,8 @@ void NEffect::ScanDeclarations(NGLPass& pass, NRenderBackend& backend)
 NEffect::~NEffect()
 {
     mEffectId = gNullNameId;
+    if (NRenderer* renderer = NRenderer::GetExisting())
+        renderer->ForgetEffect(this);
     // Without a renderer the context is gone with it: only the records go.
     if (NRenderer* renderer = NRenderer::GetExisting())
         renderer->ReleaseEffect(mDeviceEffect);

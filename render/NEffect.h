@@ -153,7 +153,13 @@ public:
     // technique and pass.
     void ClearTextureBindings();
 
-    NEffectParamSet* GetParamSet(NGLPass* pass) const;
+    // The parameters a pass binds: its own set, or the effect-wide set
+    // under the null pass for an effect whose parameters are the effect's.
+    virtual NEffectParamSet* GetParamSet(NGLPass* pass) const;
+    // The device's reset: what the effect holds of the device's surfaces is
+    // released before it and made again after it. Programs survive a reset.
+    virtual void OnLostDevice() {}
+    virtual void OnResetDevice() {}
     NHashedString GetEffectId() const { return mEffectId; }
     NGLTechniqueTable* GetDeviceEffect() const { return mDeviceEffect; }
 

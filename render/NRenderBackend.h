@@ -8,11 +8,13 @@
 // and fills the records of vertex buffers it is given. Main thread only,
 // with the context current from CreateContext to DestroyContext.
 
+#include "core/NHashedString.h"
 #include "render/TextureFormat.h"
 
 #include <cstddef>
 #include <cstdint>
 
+class NEffect;
 class NGLBuffer;
 class NGLPass;
 class NGLResource;
@@ -20,6 +22,7 @@ class NGLTexture;
 class NGLUniform;
 class NString;
 class NWindow;
+struct NTechniqueBinding;
 struct NVertexBuffer;
 template <typename T>
 class NArray;
@@ -79,7 +82,7 @@ public:
     virtual void SetDepthRange(float nearZ, float farZ) = 0;
     // rgba: red, green, blue, alpha bytes. The write masks are kept.
     virtual void Clear(bool clearColor, bool clearDepth, const uint8_t rgba[4], float depth) = 0;
-    virtual void UseProgram(uint32_t program) = 0;
+    virtual void UseProgram(uint32_t /*program*/) {}
     // Feeds each stream whose usage the pass names to that attribute; every
     // other attribute location is disabled.
     virtual void BindVertexStreams(const NVertexBuffer& buffer, const NGLPass& pass) = 0;
@@ -121,19 +124,38 @@ public:
                                            NGLResource*& framebuffer, NGLResource*& depthBuffer) = 0;
     virtual void DeleteRenderTargetObjects(NGLResource* framebuffer, NGLResource* depthBuffer) = 0;
 
+    // ---- Effects ----
+    // An effect the device makes from fileName itself, registered under id;
+    // null: the renderer builds it from the file's technique files.
+    virtual NEffect* CreateEffect(NHashedString /*id*/, const char* /*fileName*/) { return nullptr; }
+
+    // ---- Technique and pass brackets ----
+    // The renderer brackets its drawing the way Direct3D's effects want it:
+    // one technique of one effect begun at a time, kept across renderables
+    // until another effect or technique is needed or the frame ends; each
+    // pass begun and ended around its run; changes committed before a draw
+    // that follows parameter bindings. The OpenGL device needs none of them.
+    virtual void BeginTechnique(NEffect& /*effect*/, const NTechniqueBinding& /*technique*/) {}
+    virtual void EndTechnique(NEffect& /*effect*/) {}
+    virtual void BeginPass(uint32_t /*pass*/) {}
+    virtual void CommitChanges() {}
+    virtual void EndPass() {}
+
     // ---- Programs and uniforms ----
+    // Effects built from technique files draw with these; a device whose
+    // effects carry their own programs (CreateEffect) is never asked.
     // Compiles both shaders from their text and links them.
-    virtual void BuildProgram(const char* vertexText, size_t vertexLength, const char* fragmentText,
-                              size_t fragmentLength, NProgramBuild& out) = 0;
-    virtual void DeleteProgram(uint32_t program, uint32_t vertexShader, uint32_t fragmentShader) = 0;
-    virtual void ListActiveUniforms(uint32_t program, NArray<NActiveUniform>& out) = 0;
-    virtual int32_t GetUniformLocation(uint32_t program, const char* name) = 0;
-    virtual void SetUniformInts(int32_t location, const int32_t* values, int32_t count) = 0;
-    virtual void SetUniformFloats(int32_t location, const float* values, int32_t count) = 0;
+    virtual void BuildProgram(const char* /*vertexText*/, size_t /*vertexLength*/, const char* /*fragmentText*/,
+                              size_t /*fragmentLength*/, NProgramBuild& /*out*/) {}
+    virtual void DeleteProgram(uint32_t /*program*/, uint32_t /*vertexShader*/, uint32_t /*fragmentShader*/) {}
+    virtual void ListActiveUniforms(uint32_t /*program*/, NArray<NActiveUniform>& /*out*/) {}
+    virtual int32_t GetUniformLocation(uint32_t /*program*/, const char* /*name*/) { return -1; }
+    virtual void SetUniformInts(int32_t /*location*/, const int32_t* /*values*/, int32_t /*count*/) {}
+    virtual void SetUniformFloats(int32_t /*location*/, const float* /*values*/, int32_t /*count*/) {}
     // Two, three or four of xyzw as the uniform's type asks.
-    virtual void SetUniformVector(const NGLUniform& uniform, const float xyzw[4]) = 0;
-    virtual void SetUniformVectors(int32_t location, const float* values, int32_t count) = 0;
+    virtual void SetUniformVector(const NGLUniform& /*uniform*/, const float /*xyzw*/[4]) {}
+    virtual void SetUniformVectors(int32_t /*location*/, const float* /*values*/, int32_t /*count*/) {}
     // A row-major 4 x 4 matrix, cut to the uniform's 2 x 2 or 3 x 3 type.
-    virtual void SetUniformMatrix(const NGLUniform& uniform, const float values[16]) = 0;
-    virtual void SetUniformMatrices(int32_t location, const float* values, int32_t count) = 0;
+    virtual void SetUniformMatrix(const NGLUniform& /*uniform*/, const float /*values*/[16]) {}
+    virtual void SetUniformMatrices(int32_t /*location*/, const float* /*values*/, int32_t /*count*/) {}
 };

@@ -74,6 +74,7 @@ void NRenderer::RenderFrame()
     ResetFrameState();
     if (mRootPass)
         RunPass(mRootPass);
+    EndActiveTechnique();
     mCurrentTechnique = nullptr;
     mCaptureRequested = false;
 }
@@ -220,6 +221,7 @@ void NRenderer::BeginEffect()
     NGLTechnique* technique = binding->mTechnique;
     if (effect != mCurrentEffect)
     {
+        EndActiveTechnique();
         mCurrentEffect = effect;
         mCurrentDeviceEffect = effect->GetDeviceEffect();
         mCurrentTechnique = nullptr;
@@ -229,10 +231,14 @@ void NRenderer::BeginEffect()
     }
     if (technique != mCurrentTechnique)
     {
+        EndActiveTechnique();
         mCurrentTechnique = technique;
         mCurrentBinding = binding;
         mPassCount = technique->mPasses.GetCount();
         mCurrentPass = nullptr;
+        if (mBackend)
+            mBackend->BeginTechnique(*effect, *binding);
+        mActiveBinding = binding;
     }
     // The run is the renderables with this binding that follow one another;
     // in a sorted group that is all of them, in a group kept in insertion
@@ -245,11 +251,24 @@ void NRenderer::BeginEffect()
     mRunStart = mRunEnd;
 }
 
+void NRenderer::EndActiveTechnique()
+{
+    if (!mActiveBinding)
+        return;
+    if (mBackend && mActiveBinding->mEffect)
+        mBackend->EndTechnique(*mActiveBinding->mEffect);
+    mActiveBinding = nullptr;
+    mPassCount = 0;
+}
+
 void NRenderer::DrawPass(uint32_t passIndex)
 {
     mCurrentPass = mCurrentTechnique->mPasses[passIndex];
     if (mBackend)
+    {
+        mBackend->BeginPass(passIndex);
         mBackend->UseProgram(mCurrentPass->mProgram);
+    }
     ParseRenderStateBlock();
     // Each pass binds its own attributes and all its scopes anew.
     mBoundVertexBuffer = nullptr;
@@ -258,9 +277,9 @@ void NRenderer::DrawPass(uint32_t passIndex)
 
     NEffect* effect = mCurrentEffect;
     NArray<NRenderableInterface*>& list = *mList;
-    bool bound = false;
     for (uint32_t i = mRunStart; i < mRunEnd; ++i)
     {
+        bool bound = false;
         NRenderableInterface* renderable = list[i];
         NMesh* mesh = renderable->GetMesh();
         NRenderableInst* instance = renderable->AsInstance();
@@ -283,8 +302,12 @@ void NRenderer::DrawPass(uint32_t passIndex)
         }
         NShaderParamSource* instanceSource = instance ? static_cast<NShaderParamSource*>(instance) : mesh;
         effect->BindScope(instanceSource, bound, mCurrentPass, kScopeRenderableInstance, mTechniqueId);
+        if (bound && mBackend)
+            mBackend->CommitChanges();
         mesh->Draw(*this, instance);
     }
+    if (mBackend)
+        mBackend->EndPass();
 }
 
 void NRenderer::SetRenderTarget(NRenderTarget* target)

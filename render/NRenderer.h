@@ -192,6 +192,14 @@ public:
     void DestroyTexture(NGLTexture* texture);
 
     // ---- Effects ----
+    // The effect registered under id: the device's own kind of effect when
+    // it makes them, else one built from the file's technique files.
+    NEffect* MakeEffect(NHashedString id, const char* fileName);
+    // The effect drawing now; null between frames and before the first run.
+    NEffect* GetCurrentEffect() const { return mCurrentEffect; }
+    // The effect is going: its technique is ended if begun, and it stops
+    // being current.
+    void ForgetEffect(const NEffect* effect);
     // The techniques and passes of an effect's technique files, each pass's
     // program compiled, linked and its uniforms catalogued; null when the
     // technique list is missing, and null (each failure logged with the
@@ -224,6 +232,8 @@ private:
     void DrawGroup(NRenderGroup* group);
     void BeginEffect();
     void DrawPass(uint32_t passIndex);
+    // Ends the technique begun, if any.
+    void EndActiveTechnique();
     void CaptureTarget(NRenderTarget& target);
     void LogLine(const char* text) const;
     // The lost-device callbacks run on the first detection only.
@@ -270,6 +280,7 @@ private:
     NRenderTarget* mCurrentTarget = nullptr; // null: the back buffer
     NEffect* mCurrentEffect = nullptr;
     NTechniqueBinding* mCurrentBinding = nullptr;
+    NTechniqueBinding* mActiveBinding = nullptr; // the technique begun on the device, if any
     NShaderParamSource* mLastMaterialSource = nullptr;
     NMesh* mLastMesh = nullptr;
     NHashedString mTechniqueId;

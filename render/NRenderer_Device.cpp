@@ -94,6 +94,8 @@ void NRenderer::Reset(NWindow* window, int width, int height)
     {
         if (mBackend)
             mBackend->SetDefaultState(width, height);
+        if (NShaderMgr* shaders = NShaderMgr::GetExisting())
+            shaders->OnResetDevice();
         for (NRenderTarget* target : mRenderTargets)
         {
             initRenderTarget(*target, true);
@@ -434,6 +436,7 @@ void NRenderer::ReleaseEffect(NGLTechniqueTable* table)
     }
     if (mCurrentDeviceEffect == table)
     {
+        EndActiveTechnique();
         mCurrentDeviceEffect = nullptr;
         mCurrentTechnique = nullptr;
         mCurrentPass = nullptr;

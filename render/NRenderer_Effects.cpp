@@ -7,6 +7,7 @@
 #include "core/TextFormat.h"
 #include "data/NStreamMgr.h"
 #include "platform/Platform.h"
+#include "render/NEffect.h"
 #include "render/NGLTechnique.h"
 #include "render/NRenderBackend.h"
 #include "render/TechniqueFiles.h"
@@ -46,6 +47,27 @@ void ReportBuildFailure(const char* title, const char* text)
     PlatformShowMessageBox(title, text);
 }
 } // namespace
+
+NEffect* NRenderer::MakeEffect(NHashedString id, const char* fileName)
+{
+    if (mBackend)
+    {
+        if (NEffect* effect = mBackend->CreateEffect(id, fileName))
+            return effect;
+    }
+    return new NEffect(id, CreateEffect(fileName));
+}
+
+void NRenderer::ForgetEffect(const NEffect* effect)
+{
+    if (mActiveBinding && mActiveBinding->mEffect == effect)
+        EndActiveTechnique();
+    if (mCurrentEffect == effect)
+    {
+        mCurrentEffect = nullptr;
+        mCurrentBinding = nullptr;
+    }
+}
 
 NGLTechniqueTable* NRenderer::CreateEffect(const char* fileName)
 {

@@ -39,7 +39,7 @@ NEffect* NShaderMgr::LoadEffect(NHashedString id, const char* fileName)
         return nullptr;
     Entry& entry = mEffects.FindOrInsert(id);
     if (!entry.mEffect)
-        entry.mEffect = new NEffect(id, NRenderer::GetInstance()->CreateEffect(fileName));
+        entry.mEffect = NRenderer::GetInstance()->MakeEffect(id, fileName);
     ++entry.mCount;
     return entry.mEffect;
 }
@@ -59,7 +59,14 @@ void NShaderMgr::ReleaseEffect(NHashedString id)
 
 void NShaderMgr::OnLostDevice()
 {
-    // The OpenGL context survives a reset, and with it every program.
+    for (auto* node = mEffects.GetFirst(); node != nullptr; node = node->Successor())
+        node->GetValue().mEffect->OnLostDevice();
+}
+
+void NShaderMgr::OnResetDevice()
+{
+    for (auto* node = mEffects.GetFirst(); node != nullptr; node = node->Successor())
+        node->GetValue().mEffect->OnResetDevice();
 }
 
 void NShaderMgr::ClearAllTextureBindings()

@@ -36,8 +36,10 @@ public:
     // Clears the effect's texture bindings and drops one reference; the last
     // one deletes it. An id that is not registered is ignored.
     void ReleaseEffect(NHashedString id);
-    // The renderer's reset: effects keep their programs across it.
+    // Around the device's reset: every effect releases what it holds of the
+    // device, then makes it again.
     void OnLostDevice();
+    void OnResetDevice();
     // Every effect drops its texture bindings (shutdown, before the objects go).
     void ClearAllTextureBindings();
 

@@ -2,10 +2,12 @@
 
 #include "core/NXml.h"
 #include "data/NIniParser.h"
+#include "platform/d3d9/d3d/D3D9.h"
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -36,8 +38,170 @@ const NString* NamedElement(NXmlNode* node, const char* kind)
 struct StateScan
 {
     std::vector<NFxoParameter>* mParameters = nullptr;
+    NFxoPass* mPass = nullptr;
     std::string mError;
 };
+
+struct Word
+{
+    const char* mText;
+    uint32_t mValue;
+};
+
+// The value of a word of table (without regard to case), or fallback.
+template <size_t N>
+uint32_t Lookup(const Word (&table)[N], const std::string& word, uint32_t fallback)
+{
+    const std::string lower = Lower(word);
+    for (const Word& entry : table)
+    {
+        if (lower == Lower(entry.mText))
+            return entry.mValue;
+    }
+    return fallback;
+}
+
+uint32_t CompareOf(const std::string& word)
+{
+    static const Word kTable[] = {{"Never", D3DCMP_NEVER},     {"Less", D3DCMP_LESS},
+                                  {"Equal", D3DCMP_EQUAL},     {"LessEqual", D3DCMP_LESSEQUAL},
+                                  {"Greater", D3DCMP_GREATER}, {"NotEqual", D3DCMP_NOTEQUAL},
+                                  {"GreaterEqual", D3DCMP_GREATEREQUAL}, {"Always", D3DCMP_ALWAYS}};
+    return Lookup(kTable, word, D3DCMP_ALWAYS);
+}
+
+uint32_t BlendOf(const std::string& word)
+{
+    static const Word kTable[] = {
+        {"Zero", D3DBLEND_ZERO},           {"One", D3DBLEND_ONE},
+        {"SrcColor", D3DBLEND_SRCCOLOR},   {"InvSrcColor", D3DBLEND_INVSRCCOLOR},
+        {"SrcAlpha", D3DBLEND_SRCALPHA},   {"InvSrcAlpha", D3DBLEND_INVSRCALPHA},
+        {"DestAlpha", D3DBLEND_DESTALPHA}, {"InvDestAlpha", D3DBLEND_INVDESTALPHA},
+        {"DestColor", D3DBLEND_DESTCOLOR}, {"InvDestColor", D3DBLEND_INVDESTCOLOR},
+        {"SrcAlphaSat", kFxoBlendSrcAlphaSat},
+    };
+    return Lookup(kTable, word, D3DBLEND_ONE);
+}
+
+uint32_t BoolOf(const std::string& word)
+{
+    return Lower(word) == "true" ? 1u : 0u;
+}
+
+// A render state of the state file's [RenderStates] section; false for a
+// key or value that sets nothing.
+bool RenderStateOf(const std::string& key, const std::string& value, NFxoState& out)
+{
+    const std::string name = Lower(key);
+    if (name == "alphablendenable")
+        out = {D3DRS_ALPHABLENDENABLE, BoolOf(value)};
+    else if (name == "srcblend")
+        out = {D3DRS_SRCBLEND, BlendOf(value)};
+    else if (name == "destblend")
+        out = {D3DRS_DESTBLEND, BlendOf(value)};
+    else if (name == "alphatestenable")
+        out = {D3DRS_ALPHATESTENABLE, BoolOf(value)};
+    else if (name == "alphafunc")
+        out = {D3DRS_ALPHAFUNC, CompareOf(value)};
+    else if (name == "alpharef")
+        out = {D3DRS_ALPHAREF, uint32_t(std::clamp(std::atoi(value.c_str()), 0, 255))};
+    else if (name == "zenable")
+        out = {D3DRS_ZENABLE, BoolOf(value) ? D3DZB_TRUE : D3DZB_FALSE};
+    else if (name == "zwriteenable")
+        out = {D3DRS_ZWRITEENABLE, BoolOf(value)};
+    else if (name == "zfunc")
+        out = {D3DRS_ZFUNC, CompareOf(value)};
+    else if (name == "fillmode")
+    {
+        static const Word kTable[] = {{"Wireframe", D3DFILL_WIREFRAME}, {"Point", D3DFILL_POINT}};
+        out = {D3DRS_FILLMODE, Lookup(kTable, value, D3DFILL_SOLID)};
+    }
+    else if (name == "cullmode")
+    {
+        static const Word kTable[] = {{"None", D3DCULL_NONE}, {"CW", D3DCULL_CW}, {"CCW", D3DCULL_CCW}};
+        const uint32_t cull = Lookup(kTable, value, 0);
+        if (cull == 0)
+            return false;
+        out = {D3DRS_CULLMODE, cull};
+    }
+    else if (name == "depthbias")
+    {
+        const float bias = float(std::atof(value.c_str()));
+        uint32_t bits = 0;
+        std::memcpy(&bits, &bias, sizeof(bits));
+        out = {D3DRS_DEPTHBIAS, bits};
+    }
+    else
+        return false;
+    return true;
+}
+
+// A sampler state of a sampler section; false for a key that sets nothing.
+bool SamplerStateOf(const std::string& key, const std::string& value, NFxoState& out)
+{
+    static const Word kAddress[] = {{"Wrap", kFxoAddressWrap},     {"Mirror", kFxoAddressMirror},
+                                    {"Clamp", kFxoAddressClamp},   {"Border", kFxoAddressBorder},
+                                    {"MirrorOnce", kFxoAddressMirrorOnce}};
+    static const Word kFilter[] = {{"None", kFxoFilterNone}, {"Point", kFxoFilterPoint}, {"Linear", kFxoFilterLinear}};
+    const std::string name = Lower(key);
+    if (name == "addressu" || name == "addressv")
+        out = {name == "addressu" ? kFxoSamplerAddressU : kFxoSamplerAddressV, Lookup(kAddress, value, kFxoAddressWrap)};
+    else if (name == "magfilter" || name == "minfilter" || name == "mipfilter")
+    {
+        const uint32_t type = name == "magfilter"   ? kFxoSamplerMagFilter
+                              : name == "minfilter" ? kFxoSamplerMinFilter
+                                                    : kFxoSamplerMipFilter;
+        out = {type, Lookup(kFilter, value, kFxoFilterLinear)};
+    }
+    else if (name == "bordercolor")
+    {
+        // "0xAARRGGBB", a D3DCOLOR as written.
+        if (value.size() < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X'))
+            return false;
+        char* end = nullptr;
+        const unsigned long colour = std::strtoul(value.c_str() + 2, &end, 16);
+        if (end == value.c_str() + 2)
+            return false;
+        out = {kFxoSamplerBorderColor, uint32_t(colour)};
+    }
+    else
+        return false;
+    return true;
+}
+
+// "POSITION", "NORMAL", "COLOR", "TEXCOORD3"...: the declaration usage and,
+// from the last digit, its index; false for another word.
+bool InputOf(const std::string& name, const std::string& semantic, NFxoInput& out)
+{
+    static const Word kUsages[] = {{"POSITION", D3DDECLUSAGE_POSITION}, {"NORMAL", D3DDECLUSAGE_NORMAL},
+                                   {"COLOR", D3DDECLUSAGE_COLOR},       {"TANGENT", D3DDECLUSAGE_TANGENT},
+                                   {"BINORMAL", D3DDECLUSAGE_BINORMAL}, {"BLENDINDICES", D3DDECLUSAGE_BLENDINDICES},
+                                   {"BLENDWEIGHT", D3DDECLUSAGE_BLENDWEIGHT}, {"TEXCOORD", D3DDECLUSAGE_TEXCOORD}};
+    const std::string word = Lower(semantic);
+    for (const Word& usage : kUsages)
+    {
+        const std::string prefix = Lower(usage.mText);
+        if (word.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const char last = word.back();
+        out.mName = name;
+        out.mUsage = usage.mValue;
+        out.mUsageIndex = word.size() > prefix.size() && last >= '0' && last <= '9' ? uint32_t(last - '0') : 0u;
+        return true;
+    }
+    return false;
+}
+
+NFxoSampler& SamplerOf(NFxoPass& pass, const std::string& name)
+{
+    for (NFxoSampler& sampler : pass.mSamplers)
+    {
+        if (sampler.mName == name)
+            return sampler;
+    }
+    pass.mSamplers.push_back(NFxoSampler{name, std::string(), {}});
+    return pass.mSamplers.back();
+}
 
 NFxoParameter* FindParameter(std::vector<NFxoParameter>& parameters, const std::string& name)
 {
@@ -102,6 +266,30 @@ void OnStateLine(const char* section, const char* key, const char* value, void* 
     if (!section || !key)
         return;
     const std::string sectionName = Lower(section);
+    const std::string text = value ? value : "";
+    NFxoPass& pass = *scan.mPass;
+    if (sectionName == "attributes")
+    {
+        NFxoInput input;
+        if (InputOf(key, text, input))
+            pass.mInputs.push_back(input);
+        return;
+    }
+    if (sectionName == "renderstates")
+    {
+        NFxoState state;
+        if (RenderStateOf(key, text, state))
+            pass.mRenderStates.push_back(state);
+        return;
+    }
+    if (sectionName != "uniforms")
+    {
+        NFxoState state;
+        if (Lower(key) == "texture")
+            SamplerOf(pass, section).mTexture = text;
+        else if (SamplerStateOf(key, text, state))
+            SamplerOf(pass, section).mStates.push_back(state);
+    }
     if (sectionName == "uniforms")
     {
         NFxoParameter parameter;
@@ -150,9 +338,10 @@ bool CompileEffect(const std::string& baseName, const std::string& techniqueList
             NFxoPass pass;
             pass.mName = passName->GetText();
             const std::string prefix = baseName + "_" + technique.mName + "_" + pass.mName;
+            std::string states;
             for (const auto& [suffix, text] : {std::pair<const char*, std::string*>{"_VS.glsl", &pass.mVertexProgram},
                                                {"_PS.glsl", &pass.mFragmentProgram},
-                                               {"_State.ini", &pass.mStates}})
+                                               {"_State.ini", &states}})
             {
                 if (ok && !read(prefix + suffix, *text))
                 {
@@ -162,8 +351,11 @@ bool CompileEffect(const std::string& baseName, const std::string& techniqueList
             }
             if (ok)
             {
+                scan.mPass = &pass;
                 NIniParser parser;
-                parser.Parse(pass.mStates.data(), uint32_t(pass.mStates.size()), &OnStateLine, &scan);
+                parser.Parse(states.data(), uint32_t(states.size()), &OnStateLine, &scan);
+                // A section without a texture is no sampler.
+                std::erase_if(pass.mSamplers, [](const NFxoSampler& sampler) { return sampler.mTexture.empty(); });
             }
             technique.mPasses.push_back(std::move(pass));
         }

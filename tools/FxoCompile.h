@@ -3,7 +3,10 @@
 // technique list "B_GLSL.xml" and, per pass P of technique T,
 // "B_T_P_VS.glsl", "B_T_P_PS.glsl" and "B_T_P_State.ini", the files the
 // OpenGL build reads) become the Direct3D build's compiled effect file
-// "B.fxo" (platform/d3d9/fxo/FxoFile.h).
+// "B.fxo" (platform/d3d9/fxo/FxoFile.h). Each pass carries its two programs
+// and, from its state file, the usage of each [Attributes] input, its
+// [RenderStates] and each sampler section (one with a "Texture" key) as
+// Direct3D's render and sampler states.
 //
 // The parameter table holds each uniform the passes' [Uniforms] sections
 // declare ("name: type,count,scope"), first declaration first: int, float and

@@ -10,6 +10,7 @@ namespace
 {
 constexpr std::string_view kSourceSuffix = ".ndd.xml";
 constexpr std::string_view kXmlSuffix = ".xml";
+constexpr std::string_view kTechniqueListSuffix = "_GLSL.xml";
 
 bool IsHidden(const std::filesystem::path& relative)
 {
@@ -127,6 +128,26 @@ bool AddFolderFiles(const std::filesystem::path& folder, const std::filesystem::
         }
         file.mName = std::move(name);
         files.push_back(std::move(file));
+        // A technique list brings its compiled effect "X.fxo" along.
+        if (definitions && !compiledFolder.empty() && files.back().mName.ends_with(kTechniqueListSuffix))
+        {
+            NPackageInput effect;
+            effect.mName = files.back().mName;
+            effect.mName.replace(effect.mName.size() - kTechniqueListSuffix.size(), kTechniqueListSuffix.size(),
+                                 ".fxo");
+            std::filesystem::path compiled = compiledFolder / relative;
+            std::string leaf = compiled.filename().string();
+            compiled.replace_filename(leaf.substr(0, leaf.size() - kTechniqueListSuffix.size()) + ".fxo");
+            effect.mSourcePath = compiled.string();
+            effect.mSourceSize = std::filesystem::file_size(compiled, kind);
+            if (kind)
+            {
+                error = "cannot measure " + effect.mSourcePath + " (the compiled form of " + it->path().string() +
+                        "): " + kind.message();
+                return false;
+            }
+            files.push_back(std::move(effect));
+        }
     }
     if (code)
     {

@@ -6,6 +6,7 @@
 
 #include "core/NArray.h"
 #include "render/NGLResource.h"
+#include "render/NEffect.h"
 #include "render/NGLTechnique.h"
 #include "render/NRenderBackend.h"
 #include "render/NVertexBuffer.h"
@@ -47,6 +48,14 @@ public:
             rgba[2], rgba[3], depth);
     }
     void UseProgram(uint32_t program) override { Log("program %u", program); }
+    void BeginTechnique(NEffect&, const NTechniqueBinding& technique) override
+    {
+        Log("begin technique %s", technique.mTechnique ? technique.mTechnique->mName.GetText() : "");
+    }
+    void EndTechnique(NEffect&) override { Log("end technique"); }
+    void BeginPass(uint32_t pass) override { Log("begin pass %u", pass); }
+    void CommitChanges() override { Log("commit"); }
+    void EndPass() override { Log("end pass"); }
     void BindVertexStreams(const NVertexBuffer& buffer, const NGLPass& pass) override
     {
         Log("streams %u for program %u", buffer.mStreams[0] ? buffer.mStreams[0]->mName : 0u, pass.mProgram);

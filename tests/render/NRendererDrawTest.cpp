@@ -211,4 +211,54 @@ TEST_F(NRendererDraw, MeshesBindTheirIndicesOnceAndDrawByPrimitiveType)
     mRenderer->RenderFrame();
     EXPECT_TRUE(mBackend.Calls("draw").empty());
 }
+// The device's technique and pass brackets of a frame, with its draws.
+std::vector<std::string> Brackets(const std::vector<std::string>& calls)
+{
+    std::vector<std::string> out;
+    for (const std::string& call : calls)
+    {
+        for (const char* prefix : {"begin ", "end ", "commit", "draw "})
+        {
+            if (call.rfind(prefix, 0) == 0)
+                out.push_back(call);
+        }
+    }
+    return out;
+}
+
+TEST_F(NRendererDraw, OneTechniqueIsBegunAtATimeAndKeptUntilAnotherIsNeededOrTheFrameEnds)
+{
+    // A second effect with a technique of its own.
+    NGLPass* solo = MakeTestPass();
+    NEffect other(NHashedString::FromText("Other"), MakeTable({MakeTechnique("Solo", {solo})}));
+    Declare(other, solo, "color", kParamTypeVector, kScopeRenderableInstance);
+    CountingMaterial soloMaterial;
+    soloMaterial.mDefaultBinding = other.FindParameter(NHashedString::FromText("Solo"));
+
+    mGroup->mSortable = false;
+    AddMesh(&mOne, 1.0f);
+    AddMesh(&mOne, 2.0f);
+    AddMesh(&soloMaterial, 3.0f);
+    AddMesh(&mTwo, 4.0f);
+    mBackend.Take();
+    mRenderer->RenderFrame();
+    // Each draw follows bindings, so each commits first; the two renderables
+    // of "One" share one Begin; another effect, or another technique of the
+    // same effect, ends the technique begun first; the frame ends the last.
+    const std::vector<std::string> expected = {
+        "begin technique One", "begin pass 0", "commit", "draw triangles 6", "commit", "draw triangles 6", "end pass",
+        "end technique",       "begin technique Solo", "begin pass 0", "commit", "draw triangles 6", "end pass",
+        "end technique",       "begin technique Two", "begin pass 0", "commit", "draw triangles 6", "end pass",
+        "begin pass 1",        "commit", "draw triangles 6", "end pass", "end technique"};
+    EXPECT_EQ(Brackets(mBackend.Take()), expected);
+
+    // The next frame begins its first technique anew.
+    mGroup->mRenderables.RemoveAll();
+    mGroup->Add(mMeshes[0].get());
+    mRenderer->RenderFrame();
+    EXPECT_EQ(Brackets(mBackend.Take()),
+              (std::vector<std::string>{"begin technique One", "begin pass 0", "commit", "draw triangles 6", "end pass",
+                                        "end technique"}));
+    mGroup->mRenderables.RemoveAll();
+}
 } // namespace

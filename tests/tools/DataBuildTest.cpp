@@ -71,7 +71,9 @@ TEST_F(DataBuildTest, EveryAuthoredFolderIsBuiltAndMatchesItsSources)
             if (std::filesystem::exists(kind.path() / folder))
                 generated.push_back(kind.path() / folder);
         }
-        ASSERT_TRUE(GatherPackageFiles(entry.path(), "", sources, error, generated)) << error;
+        // Definitions and effects as the build compiled them from their sources.
+        const std::filesystem::path compiled = std::filesystem::path(VELK_PACKAGE_DIR) / "assets" / folder;
+        ASSERT_TRUE(GatherPackageFiles(entry.path(), compiled, sources, error, generated)) << error;
         ASSERT_EQ(entries.size(), sources.size());
         for (size_t i = 0; i < sources.size(); ++i)
         {

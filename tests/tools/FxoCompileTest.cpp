@@ -10,6 +10,9 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -40,7 +43,34 @@ TEST(FxoCompile, TheHudGlyphsEffectCarriesItsTechniqueFilesAndParameterTable)
     std::string vertex;
     ASSERT_TRUE(ReadSource("hudglyphs_HUD_WithAlpha_P0_VS.glsl", vertex));
     EXPECT_EQ(pass.mVertexProgram, vertex);
-    EXPECT_NE(pass.mStates.find("[Uniforms]"), std::string::npos);
+
+    // Inputs by declaration usage and index, render and sampler states by
+    // Direct3D's numbers, in the state file's order.
+    const std::vector<std::tuple<std::string, uint32_t, uint32_t>> inputs = {
+        {"color", 10, 0}, {"position", 0, 0}, {"texcoord", 5, 0}, {"texcoord1", 5, 1}};
+    ASSERT_EQ(pass.mInputs.size(), inputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i)
+    {
+        EXPECT_EQ(pass.mInputs[i].mName, std::get<0>(inputs[i]));
+        EXPECT_EQ(pass.mInputs[i].mUsage, std::get<1>(inputs[i])) << pass.mInputs[i].mName;
+        EXPECT_EQ(pass.mInputs[i].mUsageIndex, std::get<2>(inputs[i])) << pass.mInputs[i].mName;
+    }
+    const auto pairs = [](const std::vector<NFxoState>& states) {
+        std::vector<std::pair<uint32_t, uint32_t>> out;
+        for (const NFxoState& state : states)
+            out.emplace_back(state.mType, state.mValue);
+        return out;
+    };
+    using States = std::vector<std::pair<uint32_t, uint32_t>>;
+    EXPECT_EQ(pairs(pass.mRenderStates),
+              (States{{27, 1}, {19, 5}, {20, 6}, {15, 0}, {7, 0}, {14, 0}, {22, 1}, {8, 3}, {195, 0}}));
+    ASSERT_EQ(pass.mSamplers.size(), 2u);
+    EXPECT_EQ(pass.mSamplers[0].mName, "elemSampler");
+    EXPECT_EQ(pass.mSamplers[0].mTexture, "elemTex");
+    EXPECT_EQ(pairs(pass.mSamplers[0].mStates), (States{{1, 3}, {2, 3}, {5, 2}, {6, 2}, {7, 0}}));
+    EXPECT_EQ(pass.mSamplers[1].mName, "modSampler");
+    EXPECT_EQ(pass.mSamplers[1].mTexture, "modTex");
+    EXPECT_EQ(pairs(pass.mSamplers[1].mStates), (States{{1, 1}, {2, 1}, {5, 1}, {6, 1}, {7, 0}}));
 
     const struct
     {
@@ -85,6 +115,8 @@ TEST(FxoCompile, TheHudGlyphsEffectCarriesItsTechniqueFilesAndParameterTable)
     ASSERT_TRUE(ReadFxo(bytes.data(), bytes.size(), read, error)) << error;
     EXPECT_EQ(read.mParameters.size(), file.mParameters.size());
     EXPECT_EQ(read.mTechniques[0].mPasses[0].mFragmentProgram, pass.mFragmentProgram);
+    EXPECT_EQ(pairs(read.mTechniques[0].mPasses[0].mSamplers[1].mStates), pairs(pass.mSamplers[1].mStates));
+    EXPECT_EQ(read.mTechniques[0].mPasses[0].mInputs.size(), inputs.size());
 }
 
 TEST(FxoCompile, AMissingPassFileOrAnUnknownUniformTypeIsAnError)

@@ -6,9 +6,14 @@
 // brackets of drawing. Values are those of the platform.
 //
 // Handles are the effect's own records; a handle of another effect is not
-// looked at. The passes' programs are the files' texts: the effect keeps the
-// values set and the technique and pass begun, for the device to draw with.
-// Main thread only.
+// looked at. On a device that draws, each pass's programs are compiled and
+// linked once, when the effect is made (a failure is the effect's error
+// text). BeginPass puts the pass's render states on the device, makes its
+// program current and uploads every value set; CommitChanges uploads those
+// set since. Each sampler of a pass reads the texture parameter it names
+// through the device's texture stage of its place in the pass, with its
+// sampler states on that texture. Calls of an effect on a recording device
+// are recorded as "effect#1.BeginPass(0)". Main thread only.
 
 #include "platform/d3d9/d3d/D3D9.h"
 

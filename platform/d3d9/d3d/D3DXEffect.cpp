@@ -1,6 +1,8 @@
 #include "platform/d3d9/d3d/D3DX.h"
 
 #include "platform/d3d9/d3d/D3D9Internal.h"
+#include "platform/d3d9/d3d/D3D9Layer.h"
+#include "platform/d3d9/d3d/D3DXProgram.h"
 #include "platform/d3d9/fxo/FxoFile.h"
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -55,13 +58,17 @@ struct Record
     std::vector<Record*> mAnnotations; // of a parameter
     std::vector<uint32_t> mValue;      // what was set, as 32-bit words
     IDirect3DBaseTexture9* mTexture = nullptr;
+    bool mDirty = false;                  // set since the last upload
+    std::unique_ptr<D3DXProgram> mProgram; // of a pass, when the device draws
 };
 
 class D3DXEffect : public D3D9Object<ID3DXEffect>
 {
 public:
-    explicit D3DXEffect(NFxoFile file) : mFile(std::move(file))
+    D3DXEffect(D3D9Device* device, NFxoFile file)
+        : mDevice(device), mName(device->NextName("effect")), mFile(std::move(file))
     {
+        mDevice->AddRef();
         for (const NFxoParameter& parameter : mFile.mParameters)
             mParameters.push_back(AddParameter(parameter));
         for (const NFxoTechnique& technique : mFile.mTechniques)
@@ -76,6 +83,27 @@ public:
             }
             mTechniques.push_back(record);
         }
+    }
+
+    // Each pass's program, when the device draws; false with the reason.
+    bool BuildPrograms(std::string& error)
+    {
+        if (!mDevice->GetGL())
+            return true;
+        for (Record* technique : mTechniques)
+        {
+            for (Record* pass : technique->mChildren)
+            {
+                pass->mProgram = std::make_unique<D3DXProgram>();
+                std::string log;
+                if (!pass->mProgram->Build(*pass->mPass, log))
+                {
+                    error = "technique " + technique->mTechnique->mName + ", pass " + pass->mPass->mName + ", " + log;
+                    return false;
+                }
+            }
+        }
+        return true;
     }
 
     HRESULT GetDesc(D3DXEFFECT_DESC* out) override
@@ -181,7 +209,7 @@ public:
         return Handle(record->mChildren[index]);
     }
 
-    HRESULT SetBool(D3DXHANDLE handle, BOOL value) override { return SetWords(handle, &value, 1); }
+    HRESULT SetBool(D3DXHANDLE handle, BOOL value) override { return SetWords(handle, &value, 1, "SetBool"); }
     HRESULT GetBool(D3DXHANDLE handle, BOOL* out) override
     {
         const Record* record = Find(handle);
@@ -199,27 +227,27 @@ public:
     }
     HRESULT SetBoolArray(D3DXHANDLE handle, const BOOL* values, UINT count) override
     {
-        return SetWords(handle, values, count);
+        return SetWords(handle, values, count, "SetBoolArray");
     }
-    HRESULT SetInt(D3DXHANDLE handle, int value) override { return SetWords(handle, &value, 1); }
+    HRESULT SetInt(D3DXHANDLE handle, int value) override { return SetWords(handle, &value, 1, "SetInt"); }
     HRESULT SetIntArray(D3DXHANDLE handle, const int* values, UINT count) override
     {
-        return SetWords(handle, values, count);
+        return SetWords(handle, values, count, "SetIntArray");
     }
-    HRESULT SetFloat(D3DXHANDLE handle, float value) override { return SetWords(handle, &value, 1); }
+    HRESULT SetFloat(D3DXHANDLE handle, float value) override { return SetWords(handle, &value, 1, "SetFloat"); }
     HRESULT SetFloatArray(D3DXHANDLE handle, const float* values, UINT count) override
     {
-        return SetWords(handle, values, count);
+        return SetWords(handle, values, count, "SetFloatArray");
     }
-    HRESULT SetVector(D3DXHANDLE handle, const D3DXVECTOR4* value) override { return SetWords(handle, value, 4); }
+    HRESULT SetVector(D3DXHANDLE handle, const D3DXVECTOR4* value) override { return SetWords(handle, value, 4, "SetVector"); }
     HRESULT SetVectorArray(D3DXHANDLE handle, const D3DXVECTOR4* values, UINT count) override
     {
-        return SetWords(handle, values, count * 4);
+        return SetWords(handle, values, count * 4, "SetVectorArray");
     }
-    HRESULT SetMatrix(D3DXHANDLE handle, const D3DXMATRIX* value) override { return SetWords(handle, value, 16); }
+    HRESULT SetMatrix(D3DXHANDLE handle, const D3DXMATRIX* value) override { return SetWords(handle, value, 16, "SetMatrix"); }
     HRESULT SetMatrixArray(D3DXHANDLE handle, const D3DXMATRIX* values, UINT count) override
     {
-        return SetWords(handle, values, count * 16);
+        return SetWords(handle, values, count * 16, "SetMatrixArray");
     }
 
     HRESULT GetString(D3DXHANDLE handle, LPCSTR* out) override
@@ -234,6 +262,10 @@ public:
     HRESULT SetTexture(D3DXHANDLE handle, IDirect3DBaseTexture9* texture) override
     {
         Record* record = Find(handle);
+        Note([&] {
+            const auto* tracked = dynamic_cast<const D3D9Tracked*>(texture);
+            return "SetTexture(" + NameOf(record) + ", " + (tracked ? tracked->mName : std::string("null")) + ")";
+        });
         if (!record || record->mKind != Record::kParameter || record->mParameter->mClass != kFxoClassObject)
             return D3DERR_INVALIDCALL;
         if (texture)
@@ -241,6 +273,7 @@ public:
         if (record->mTexture)
             record->mTexture->Release();
         record->mTexture = texture;
+        record->mDirty = true;
         return D3D_OK;
     }
 
@@ -257,32 +290,65 @@ public:
     HRESULT SetTechnique(D3DXHANDLE handle) override
     {
         Record* record = Find(handle);
-        if (!record || record->mKind != Record::kTechnique)
+        const bool technique = record && record->mKind == Record::kTechnique;
+        Note([&] { return "SetTechnique(" + (technique ? record->mTechnique->mName : std::string("?")) + ")"; });
+        if (!technique || mBegun)
             return D3DERR_INVALIDCALL;
         mTechnique = record;
         return D3D_OK;
     }
     D3DXHANDLE GetCurrentTechnique() override { return Handle(mTechnique); }
 
-    HRESULT Begin(UINT* passes, DWORD) override
+    HRESULT Begin(UINT* passes, DWORD flags) override
     {
+        Note([&] { return "Begin(" + RecordNumber(flags) + ")"; });
         if (!mTechnique || mBegun)
             return D3DERR_INVALIDCALL;
         mBegun = true;
+        mSaved.clear();
+        // Without D3DXFX_DONOTSAVESTATE the render states the passes set
+        // come back at End.
+        if (!(flags & D3DXFX_DONOTSAVESTATE))
+        {
+            for (const Record* pass : mTechnique->mChildren)
+            {
+                for (const NFxoState& state : pass->mPass->mRenderStates)
+                {
+                    DWORD value = 0;
+                    if (mDevice->GetRenderState(D3DRENDERSTATETYPE(state.mType), &value) == D3D_OK)
+                        mSaved.push_back(NFxoState{state.mType, value});
+                }
+            }
+        }
         if (passes)
             *passes = UINT(mTechnique->mChildren.size());
         return D3D_OK;
     }
     HRESULT BeginPass(UINT pass) override
     {
+        Note([&] { return "BeginPass(" + RecordNumber(pass) + ")"; });
         if (!mBegun || mPass >= 0 || pass >= mTechnique->mChildren.size())
             return D3DERR_INVALIDCALL;
         mPass = int(pass);
+        const Record& passRecord = *mTechnique->mChildren[pass];
+        for (const NFxoState& state : passRecord.mPass->mRenderStates)
+            mDevice->SetRenderState(D3DRENDERSTATETYPE(state.mType), state.mValue);
+        if (passRecord.mProgram)
+            passRecord.mProgram->Use();
+        Upload(passRecord, true);
         return D3D_OK;
     }
-    HRESULT CommitChanges() override { return mPass >= 0 ? D3D_OK : D3DERR_INVALIDCALL; }
+    HRESULT CommitChanges() override
+    {
+        Note([] { return std::string("CommitChanges()"); });
+        if (mPass < 0)
+            return D3DERR_INVALIDCALL;
+        Upload(*mTechnique->mChildren[size_t(mPass)], false);
+        return D3D_OK;
+    }
     HRESULT EndPass() override
     {
+        Note([] { return std::string("EndPass()"); });
         if (mPass < 0)
             return D3DERR_INVALIDCALL;
         mPass = -1;
@@ -290,16 +356,29 @@ public:
     }
     HRESULT End() override
     {
+        Note([] { return std::string("End()"); });
         if (!mBegun)
             return D3DERR_INVALIDCALL;
         mBegun = false;
         mPass = -1;
+        for (auto state = mSaved.rbegin(); state != mSaved.rend(); ++state)
+            mDevice->SetRenderState(D3DRENDERSTATETYPE(state->mType), state->mValue);
+        mSaved.clear();
         return D3D_OK;
     }
 
-    // The effect holds nothing of the default pool.
-    HRESULT OnLostDevice() override { return D3D_OK; }
-    HRESULT OnResetDevice() override { return D3D_OK; }
+    // The programs live in the device's context, which a reset keeps; the
+    // effect holds nothing of the default pool.
+    HRESULT OnLostDevice() override
+    {
+        Note([] { return std::string("OnLostDevice()"); });
+        return D3D_OK;
+    }
+    HRESULT OnResetDevice() override
+    {
+        Note([] { return std::string("OnResetDevice()"); });
+        return D3D_OK;
+    }
 
 protected:
     ~D3DXEffect() override
@@ -309,6 +388,8 @@ protected:
             if (record->mTexture)
                 record->mTexture->Release();
         }
+        mRecords.clear();
+        mDevice->Release();
     }
 
 private:
@@ -316,7 +397,61 @@ private:
     {
         mRecords.push_back(std::make_unique<Record>());
         mRecords.back()->mKind = kind;
+        mHandles.insert(mRecords.back().get());
         return mRecords.back().get();
+    }
+
+    // One call line, "effect#1.BeginPass(0)", when the device records;
+    // text makes what follows the dot.
+    template <class Text>
+    void Note(Text&& text) const
+    {
+        if (mDevice->IsRecording())
+            mDevice->Record(mName + "." + text());
+    }
+
+    static std::string NameOf(const Record* record)
+    {
+        return record && record->mKind == Record::kParameter ? record->mParameter->mName : "?";
+    }
+
+    // The values of the pass's program and its samplers' textures: all of
+    // them when the pass begins, else those set since the last upload.
+    void Upload(const Record& pass, bool all)
+    {
+        for (Record* parameter : mParameters)
+            UploadParameter(pass, *parameter, parameter->mParameter->mName, all);
+        const std::vector<NFxoSampler>& samplers = pass.mPass->mSamplers;
+        for (size_t unit = 0; unit < samplers.size(); ++unit)
+        {
+            const std::vector<Record*>* list = &mParameters;
+            const auto found = std::find_if(list->begin(), list->end(), [&](const Record* record) {
+                return record->mParameter->mName == samplers[unit].mTexture;
+            });
+            if (found == list->end() || (!all && !(*found)->mDirty))
+                continue;
+            IDirect3DBaseTexture9* texture = (*found)->mTexture;
+            mDevice->SetTexture(DWORD(unit), texture);
+            // The device puts them on the stage's texture when it draws.
+            for (const NFxoState& state : samplers[unit].mStates)
+                mDevice->SetSamplerState(DWORD(unit), D3DSAMPLERSTATETYPE(state.mType), state.mValue);
+        }
+        for (const auto& record : mRecords)
+            record->mDirty = false;
+    }
+
+    // A struct's members are the program's "name.member" uniforms.
+    void UploadParameter(const Record& pass, const Record& parameter, const std::string& name, bool all)
+    {
+        for (const Record* member : parameter.mChildren)
+            UploadParameter(pass, *member, name + "." + member->mParameter->mName, all);
+        const size_t words = parameter.mValue.size();
+        if (!pass.mProgram || words == 0 || (!all && !parameter.mDirty))
+            return;
+        const size_t elements = std::max<size_t>(1, std::min<uint32_t>(parameter.mParameter->mElements, 4096));
+        const uint32_t type = parameter.mParameter->mType;
+        pass.mProgram->Upload(name, parameter.mValue.data(), words / elements, elements,
+                              type == kFxoTypeInt || type == kFxoTypeBool);
     }
 
     Record* AddParameter(const NFxoParameter& parameter)
@@ -359,12 +494,14 @@ private:
         return words * std::max<size_t>(1, std::min<uint32_t>(parameter.mElements, 4096));
     }
 
-    HRESULT SetWords(D3DXHANDLE handle, const void* values, size_t words)
+    HRESULT SetWords(D3DXHANDLE handle, const void* values, size_t words, const char* method)
     {
         Record* record = Find(handle);
+        Note([&] { return method + ("(" + NameOf(record) + ")"); });
         if (!record || record->mKind != Record::kParameter || (!values && words > 0))
             return D3DERR_INVALIDCALL;
         std::memcpy(record->mValue.data(), values, std::min(words, record->mValue.size()) * 4);
+        record->mDirty = true;
         return D3D_OK;
     }
 
@@ -380,18 +517,18 @@ private:
 
     Record* Find(D3DXHANDLE handle) const
     {
-        for (const auto& record : mRecords)
-        {
-            if (Handle(record.get()) == handle && handle)
-                return record.get();
-        }
-        return nullptr;
+        const auto* record = reinterpret_cast<const Record*>(handle);
+        return mHandles.count(record) ? const_cast<Record*>(record) : nullptr;
     }
 
     static D3DXHANDLE Handle(const Record* record) { return reinterpret_cast<D3DXHANDLE>(record); }
 
+    D3D9Device* mDevice; // referenced
+    std::string mName;   // for the recorder: "effect#1"
     NFxoFile mFile;
     std::vector<std::unique_ptr<Record>> mRecords;
+    std::unordered_set<const Record*> mHandles;
+    std::vector<NFxoState> mSaved; // render states Begin saved for End
     std::vector<Record*> mParameters;
     std::vector<Record*> mTechniques;
     Record* mTechnique = nullptr;
@@ -417,6 +554,14 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT length
             *errors = new D3DXBuffer(error);
         return D3DXERR_INVALIDDATA;
     }
-    *effect = new D3DXEffect(std::move(file));
+    auto* made = new D3DXEffect(static_cast<D3D9Device*>(device), std::move(file));
+    if (!made->BuildPrograms(error))
+    {
+        made->Release();
+        if (errors)
+            *errors = new D3DXBuffer(error);
+        return D3DXERR_INVALIDDATA;
+    }
+    *effect = made;
     return D3D_OK;
 }

@@ -5,7 +5,7 @@
 namespace
 {
 constexpr char kMagic[4] = {'V', 'F', 'X', 'O'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 
 void Put(std::vector<uint8_t>& out, uint32_t value)
 {
@@ -39,6 +39,16 @@ void PutParameter(std::vector<uint8_t>& out, const NFxoParameter& parameter)
     Put(out, uint32_t(parameter.mMembers.size()));
     for (const NFxoParameter& member : parameter.mMembers)
         PutParameter(out, member);
+}
+
+void PutStates(std::vector<uint8_t>& out, const std::vector<NFxoState>& states)
+{
+    Put(out, uint32_t(states.size()));
+    for (const NFxoState& state : states)
+    {
+        Put(out, state.mType);
+        Put(out, state.mValue);
+    }
 }
 
 class Reader
@@ -105,6 +115,42 @@ public:
         return true;
     }
 
+    bool GetPass(NFxoPass& pass)
+    {
+        uint32_t count = 0;
+        if (!Get(pass.mName) || !Get(pass.mVertexProgram) || !Get(pass.mFragmentProgram) || !GetCount(count, 12))
+            return false;
+        pass.mInputs.resize(count);
+        for (NFxoInput& input : pass.mInputs)
+        {
+            if (!Get(input.mName) || !Get(input.mUsage) || !Get(input.mUsageIndex))
+                return false;
+        }
+        if (!GetStates(pass.mRenderStates) || !GetCount(count, 12))
+            return false;
+        pass.mSamplers.resize(count);
+        for (NFxoSampler& sampler : pass.mSamplers)
+        {
+            if (!Get(sampler.mName) || !Get(sampler.mTexture) || !GetStates(sampler.mStates))
+                return false;
+        }
+        return true;
+    }
+
+    bool GetStates(std::vector<NFxoState>& states)
+    {
+        uint32_t count = 0;
+        if (!GetCount(count, 8))
+            return false;
+        states.resize(count);
+        for (NFxoState& state : states)
+        {
+            if (!Get(state.mType) || !Get(state.mValue))
+                return false;
+        }
+        return true;
+    }
+
     bool OnlyPaddingLeft() const
     {
         for (size_t at = mAt; at < mLength; ++at)
@@ -148,7 +194,21 @@ std::vector<uint8_t> WriteFxo(const NFxoFile& file)
             Put(out, pass.mName);
             Put(out, pass.mVertexProgram);
             Put(out, pass.mFragmentProgram);
-            Put(out, pass.mStates);
+            Put(out, uint32_t(pass.mInputs.size()));
+            for (const NFxoInput& input : pass.mInputs)
+            {
+                Put(out, input.mName);
+                Put(out, input.mUsage);
+                Put(out, input.mUsageIndex);
+            }
+            PutStates(out, pass.mRenderStates);
+            Put(out, uint32_t(pass.mSamplers.size()));
+            for (const NFxoSampler& sampler : pass.mSamplers)
+            {
+                Put(out, sampler.mName);
+                Put(out, sampler.mTexture);
+                PutStates(out, sampler.mStates);
+            }
         }
     }
     return out;
@@ -182,15 +242,11 @@ bool ReadFxo(const uint8_t* bytes, size_t length, NFxoFile& out, std::string& er
     for (size_t i = 0; ok && i < out.mTechniques.size(); ++i)
     {
         NFxoTechnique& technique = out.mTechniques[i];
-        ok = reader.Get(technique.mName) && reader.GetCount(count, 16);
+        ok = reader.Get(technique.mName) && reader.GetCount(count, 24);
         if (ok)
             technique.mPasses.resize(count);
         for (size_t p = 0; ok && p < technique.mPasses.size(); ++p)
-        {
-            NFxoPass& pass = technique.mPasses[p];
-            ok = reader.Get(pass.mName) && reader.Get(pass.mVertexProgram) && reader.Get(pass.mFragmentProgram) &&
-                 reader.Get(pass.mStates);
-        }
+            ok = reader.GetPass(technique.mPasses[p]);
     }
     if (ok && !reader.OnlyPaddingLeft())
         ok = reader.Fail("bytes follow the last technique");

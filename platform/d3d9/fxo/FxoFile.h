@@ -1,19 +1,22 @@
 #pragma once
 // A compiled effect file (".fxo") of the Direct3D build: the techniques and
-// passes of one effect, each pass with its vertex and fragment programs and
-// its state file, and the effect's parameter table with the annotations the
+// passes of one effect, each pass with its vertex and fragment programs, the
+// vertex usage each program input reads, its render states and its samplers,
+// and the effect's parameter table with the annotations the
 // renderer scans ("Scope", "AutoGen"). The data build compiles one from the
 // same technique files the OpenGL build reads, so both builds draw from one
 // source.
 //
-// Layout, little-endian: "VFXO", version (u32, 1), parameter count and the
+// Layout, little-endian: "VFXO", version (u32, 2), parameter count and the
 // parameters, technique count and the techniques. A string is its length
 // (u32) and its bytes. A parameter: name, class, type, element count (u32
 // each after the name), annotation count and annotations, member count and
 // members (parameters, for a struct). An annotation: name, class, type, then
 // a string for a string annotation, else a 32-bit value. A technique: name,
-// pass count, passes; a pass: name, vertex program, fragment program, state
-// file text.
+// pass count, passes; a pass: name, vertex program, fragment program, input
+// count and inputs (name, usage, usage index), render-state count and states
+// (type, value), sampler count and samplers (name, texture parameter, state
+// count and states).
 //
 // The reader is a function over bytes: any bytes give a file or a reason.
 // Zero bytes after the last technique are padding (D3DX is handed the file
@@ -46,6 +49,33 @@ enum : uint32_t
     kFxoTypeSampler2D = 12,
 };
 
+// Sampler states, filters and address modes as Direct3D numbers them.
+enum : uint32_t
+{
+    kFxoSamplerAddressU = 1,
+    kFxoSamplerAddressV = 2,
+    kFxoSamplerBorderColor = 4,
+    kFxoSamplerMagFilter = 5,
+    kFxoSamplerMinFilter = 6,
+    kFxoSamplerMipFilter = 7,
+};
+enum : uint32_t
+{
+    kFxoFilterNone = 0,
+    kFxoFilterPoint = 1,
+    kFxoFilterLinear = 2,
+};
+enum : uint32_t
+{
+    kFxoAddressWrap = 1,
+    kFxoAddressMirror = 2,
+    kFxoAddressClamp = 3,
+    kFxoAddressBorder = 4,
+    kFxoAddressMirrorOnce = 5,
+};
+// The blend factor Direct3D numbers after the ten of D3D9.h.
+inline constexpr uint32_t kFxoBlendSrcAlphaSat = 11;
+
 struct NFxoAnnotation
 {
     std::string mName;
@@ -65,12 +95,38 @@ struct NFxoParameter
     std::vector<NFxoParameter> mMembers;
 };
 
+// A vertex program input and the declaration usage that feeds it.
+struct NFxoInput
+{
+    std::string mName;
+    uint32_t mUsage = 0;
+    uint32_t mUsageIndex = 0;
+};
+
+// A render or sampler state as Direct3D numbers it, and its value.
+struct NFxoState
+{
+    uint32_t mType = 0;
+    uint32_t mValue = 0;
+};
+
+// A sampler uniform of the fragment program: the texture parameter it reads
+// and its sampler states.
+struct NFxoSampler
+{
+    std::string mName;
+    std::string mTexture;
+    std::vector<NFxoState> mStates;
+};
+
 struct NFxoPass
 {
     std::string mName;
     std::string mVertexProgram;
     std::string mFragmentProgram;
-    std::string mStates;
+    std::vector<NFxoInput> mInputs;
+    std::vector<NFxoState> mRenderStates;
+    std::vector<NFxoSampler> mSamplers;
 };
 
 struct NFxoTechnique

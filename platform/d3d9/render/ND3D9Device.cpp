@@ -555,7 +555,6 @@ void ND3D9Device::DestroyContext()
     {
         EndScene();
         ReleaseDeclarations();
-        mProgramInputs.clear();
         ReleaseBackBuffer();
         ReleaseDepthStencil();
         ReleaseSyncQuery();
@@ -746,13 +745,18 @@ void ND3D9Device::DeleteTexture(NGLTexture* record)
 
 void ND3D9Device::BindTextureUnit(int32_t location, int32_t unit, const NGLTexture* record)
 {
-    if (mContext)
-        mPrograms.SetUniformInts(location, &unit, 1);
+    // The effect's sampler reads the stage: no uniform names it.
+    static_cast<void>(location);
     const auto* texture = static_cast<const ND3D9Texture*>(record);
     mLastTexture = texture->mTexture;
     mLastStage = DWORD(unit);
     if (mDevice)
         mLastResult = mDevice->SetTexture(DWORD(unit), texture->mTexture);
+}
+
+IDirect3DTexture9* ND3D9Device::GetD3DTexture(const NGLTexture* record)
+{
+    return record ? static_cast<const ND3D9Texture*>(record)->mTexture : nullptr;
 }
 
 void ND3D9Device::GenerateMipmaps()
@@ -908,11 +912,10 @@ void ND3D9Device::ReleaseDeclarations()
     mDeclarations.clear();
 }
 
-void ND3D9Device::BindVertexStreams(const NVertexBuffer& buffer, const NGLPass& pass)
+void ND3D9Device::BindVertexStreams(const NVertexBuffer& buffer, const NGLPass& /*pass*/)
 {
     if (!mDevice)
         return;
-    BindProgramInputs(pass);
     mLastResult = mDevice->SetVertexDeclaration(DeclarationOf(buffer));
     const uint32_t count = std::min<uint32_t>(buffer.mStreamCount, NVertexBuffer::kMaxStreams);
     for (uint32_t i = 0; i < NVertexBuffer::kMaxStreams; ++i)

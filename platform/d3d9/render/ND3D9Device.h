@@ -9,17 +9,18 @@
 // Everything the renderer draws goes through the Direct3D device: its
 // buffers, textures and render targets are Direct3D objects, and targets,
 // viewports, clears, render and sampler states, vertex declarations, streams
-// and draws are Direct3D calls. The programs and their uniforms are still
-// OpenGL's, on the context our Direct3D device makes on the window (the
-// NGLDevice member), until effects carry them; a device that records without
-// OpenGL has no context, and those calls are skipped.
+// and draws are Direct3D calls. Effects are D3DX effects made from the
+// ".fxo" files (ND3D9Effect): their passes carry the programs and states,
+// and the renderer's technique and pass brackets are the effect's.
 // Main thread only.
 
 #include "core/NArray.h"
 #include "core/NString.h"
 #include "platform/d3d9/d3d/D3D9.h"
 #include "render/VertexUsage.h"
-#include "render/gl/NGLDevice.h"
+
+struct ID3DXEffect;
+#include "render/NRenderBackend.h"
 
 #include <vector>
 
@@ -122,19 +123,20 @@ public:
                                    NGLResource*& depthBuffer) override;
     void DeleteRenderTargetObjects(NGLResource* framebuffer, NGLResource* depthBuffer) override;
 
-    // ---- Programs and uniforms: OpenGL's ----
-    void UseProgram(uint32_t program) override;
-    void BuildProgram(const char* vertexText, size_t vertexLength, const char* fragmentText, size_t fragmentLength,
-                      NProgramBuild& out) override;
-    void DeleteProgram(uint32_t program, uint32_t vertexShader, uint32_t fragmentShader) override;
-    void ListActiveUniforms(uint32_t program, NArray<NActiveUniform>& out) override;
-    int32_t GetUniformLocation(uint32_t program, const char* name) override;
-    void SetUniformInts(int32_t location, const int32_t* values, int32_t count) override;
-    void SetUniformFloats(int32_t location, const float* values, int32_t count) override;
-    void SetUniformVector(const NGLUniform& uniform, const float xyzw[4]) override;
-    void SetUniformVectors(int32_t location, const float* values, int32_t count) override;
-    void SetUniformMatrix(const NGLUniform& uniform, const float values[16]) override;
-    void SetUniformMatrices(int32_t location, const float* values, int32_t count) override;
+    // ---- Effects ----
+    // An ND3D9Effect from the compiled effect file; one without techniques
+    // when the file cannot be made into an effect (after the error box).
+    NEffect* CreateEffect(NHashedString id, const char* fileName) override;
+    // SetTechnique and Begin(D3DXFX_DONOTSAVESTATE) on the effect, so that
+    // it saves and restores no device state; End.
+    void BeginTechnique(NEffect& effect, const NTechniqueBinding& technique) override;
+    void EndTechnique(NEffect& effect) override;
+    // On the effect whose technique is begun.
+    void BeginPass(uint32_t pass) override;
+    void CommitChanges() override;
+    void EndPass() override;
+    // The Direct3D texture of a texture record this device made.
+    static IDirect3DTexture9* GetD3DTexture(const NGLTexture* record);
 
     bool IsLost() const override { return mLost; }
     // Releases the default surfaces and the query, tests the cooperative
@@ -166,17 +168,8 @@ private:
     void LogCount(const char* format);
     IDirect3DVertexDeclaration9* DeclarationOf(const NVertexBuffer& buffer);
     void ReleaseDeclarations();
-    // Tells the device which attribute of the pass's program each vertex
-    // usage feeds.
-    void BindProgramInputs(const NGLPass& pass);
     void ApplyViewport();
 
-    // The attribute location of each vertex usage number in a program.
-    struct ProgramInputs
-    {
-        uint32_t mProgram;
-        int32_t mLocations[kVertexUsageBlendWeight + 1];
-    };
     struct Declaration
     {
         uint8_t mKey[32]; // usage and component count per stream
@@ -200,7 +193,6 @@ private:
     NArray<NString> mWarnings;
 
     std::vector<Declaration> mDeclarations;
-    std::vector<ProgramInputs> mProgramInputs;
     const NGLResource* mBoundTarget = nullptr; // null: the back buffer
     uint32_t mTargetWidth = 0; // of the bound target
     uint32_t mTargetHeight = 0;
@@ -209,5 +201,5 @@ private:
     bool mIndicesBound = false;
     IDirect3DTexture9* mLastTexture = nullptr; // not referenced
     DWORD mLastStage = 0;
-    NGLDevice mPrograms; // programs and uniforms only
+    ID3DXEffect* mActiveEffect = nullptr; // whose technique is begun; not referenced
 };

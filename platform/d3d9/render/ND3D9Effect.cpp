@@ -1,9 +1,15 @@
 #include "platform/d3d9/render/ND3D9Effect.h"
 
 #include "core/NLog.h"
+#include "core/NMatrix.h"
 #include "core/TextFormat.h"
 #include "data/NStreamMgr.h"
 #include "platform/Platform.h"
+#include "platform/d3d9/render/ND3D9Device.h"
+#include "render/NGLTechnique.h"
+#include "render/NRenderTarget.h"
+#include "render/NRenderer.h"
+#include "render/NTexture.h"
 
 #include <cstring>
 #include <memory>
@@ -47,9 +53,47 @@ int32_t KindOf(const D3DXPARAMETER_DESC& desc)
         return 0;
     }
 }
+// The renderer's records of the effect's techniques and passes, by their
+// names; the passes draw through the effect, so they hold no program.
+NGLTechniqueTable* TechniqueTable(ID3DXEffect* effect)
+{
+    if (!effect)
+        return nullptr;
+    auto* table = new NGLTechniqueTable();
+    D3DXEFFECT_DESC desc{};
+    effect->GetDesc(&desc);
+    for (UINT i = 0; i < desc.Techniques; ++i)
+    {
+        const D3DXHANDLE handle = effect->GetTechnique(i);
+        D3DXTECHNIQUE_DESC techniqueDesc{};
+        if (effect->GetTechniqueDesc(handle, &techniqueDesc) < 0 || !techniqueDesc.Name)
+            continue;
+        auto* technique = new NGLTechnique();
+        technique->mName = techniqueDesc.Name;
+        for (UINT p = 0; p < techniqueDesc.Passes; ++p)
+        {
+            D3DXPASS_DESC passDesc{};
+            auto* pass = new NGLPass();
+            if (effect->GetPassDesc(effect->GetPass(handle, p), &passDesc) >= 0 && passDesc.Name)
+                pass->mName = passDesc.Name;
+            technique->mPasses.Add(pass);
+        }
+        table->mTechniques.Add(technique);
+    }
+    return table;
+}
+
+// The effect the renderer draws with now, if it is one of these.
+ID3DXEffect* CurrentEffect()
+{
+    NRenderer* renderer = NRenderer::GetExisting();
+    const auto* effect = renderer ? dynamic_cast<const ND3D9Effect*>(renderer->GetCurrentEffect()) : nullptr;
+    return effect ? effect->GetEffect() : nullptr;
+}
 } // namespace
 
-ND3D9Effect::ND3D9Effect(ID3DXEffect* effect) : mEffect(effect)
+ND3D9Effect::ND3D9Effect(NHashedString effectId, ID3DXEffect* effect)
+    : NEffect(effectId, TechniqueTable(effect)), mEffect(effect)
 {
     if (mEffect)
         LoadEffectParams();
@@ -57,6 +101,8 @@ ND3D9Effect::ND3D9Effect(ID3DXEffect* effect) : mEffect(effect)
 
 ND3D9Effect::~ND3D9Effect()
 {
+    if (NRenderer* renderer = NRenderer::GetExisting())
+        renderer->ForgetEffect(this);
     if (mEffect)
         mEffect->Release();
 }
@@ -148,7 +194,12 @@ void ND3D9Effect::ScanParameter(D3DXHANDLE parent, UINT index)
     }
     const int32_t kind = KindOf(desc);
     if (registered && kind != 0 && desc.Name)
-        AddParameter(desc.Name, scope, kind, kind == kTexture ? 0 : int32_t(desc.Elements));
+    {
+        AddParameter(new ND3D9EffectParam(mEffect->GetParameterByName(nullptr, desc.Name),
+                                          NHashedString::FromText(desc.Name), kind,
+                                          kind == kTexture ? 0 : int32_t(desc.Elements)),
+                     scope);
+    }
     if (desc.Class == D3DXPC_STRUCT)
     {
         for (UINT i = 0; i < desc.StructMembers; ++i)
@@ -156,12 +207,125 @@ void ND3D9Effect::ScanParameter(D3DXHANDLE parent, UINT index)
     }
 }
 
-void ND3D9Effect::AddParameter(const char* name, int32_t scope, int32_t kind, int32_t elementCount)
+NEffectParamSet* ND3D9Effect::GetParamSet(NGLPass* /*pass*/) const
 {
-    Param param;
-    param.mHandle = mEffect->GetParameterByName(nullptr, name);
-    param.mNameId = NHashedString::FromText(name);
-    param.mKind = kind;
-    param.mElementCount = elementCount;
-    mParams[scope].Add(param);
+    return NEffect::GetParamSet(nullptr);
+}
+
+void ND3D9Effect::OnLostDevice()
+{
+    if (mEffect)
+        mEffect->OnLostDevice();
+}
+
+void ND3D9Effect::OnResetDevice()
+{
+    if (mEffect)
+        mEffect->OnResetDevice();
+}
+
+ND3D9EffectParam::ND3D9EffectParam(D3DXHANDLE handle, NHashedString nameId, int32_t kind, int32_t elementCount)
+    : NEffectParam(nullptr, nameId, kind, elementCount, nullptr), mHandle(handle)
+{
+}
+
+NEffectParam* ND3D9EffectParam::Clone() const
+{
+    return new ND3D9EffectParam(mHandle, mNameId, mTypeCode, mElementCount);
+}
+
+void ND3D9EffectParam::SetBool(bool value)
+{
+    if (ID3DXEffect* effect = CurrentEffect())
+        effect->SetBool(mHandle, value ? TRUE : FALSE);
+}
+
+void ND3D9EffectParam::SetBoolArray(const int32_t* values, int32_t count)
+{
+    if (ID3DXEffect* effect = CurrentEffect())
+        effect->SetBoolArray(mHandle, values, UINT(count));
+}
+
+void ND3D9EffectParam::SetInt(int32_t value)
+{
+    if (ID3DXEffect* effect = CurrentEffect())
+        effect->SetInt(mHandle, value);
+}
+
+void ND3D9EffectParam::SetIntArray(const int32_t* values, int32_t count)
+{
+    if (ID3DXEffect* effect = CurrentEffect())
+        effect->SetIntArray(mHandle, values, UINT(count));
+}
+
+void ND3D9EffectParam::SetFloat(float value)
+{
+    if (ID3DXEffect* effect = CurrentEffect())
+        effect->SetFloat(mHandle, value);
+}
+
+void ND3D9EffectParam::SetFloatArray(const float* values, int32_t count)
+{
+    if (ID3DXEffect* effect = CurrentEffect())
+        effect->SetFloatArray(mHandle, values, UINT(count));
+}
+
+void ND3D9EffectParam::SetVector(float x, float y, float z, float w)
+{
+    const D3DXVECTOR4 value{x, y, z, w};
+    if (ID3DXEffect* effect = CurrentEffect())
+        effect->SetVector(mHandle, &value);
+}
+
+void ND3D9EffectParam::SetVectorArray(const float* values, int32_t count)
+{
+    if (ID3DXEffect* effect = CurrentEffect())
+        effect->SetVectorArray(mHandle, reinterpret_cast<const D3DXVECTOR4*>(values), UINT(count));
+}
+
+void ND3D9EffectParam::SetMatrix(const NMatrix& matrix)
+{
+    if (ID3DXEffect* effect = CurrentEffect())
+        effect->SetMatrix(mHandle, reinterpret_cast<const D3DXMATRIX*>(matrix.m));
+}
+
+void ND3D9EffectParam::SetMatrixArray(const float* values, int32_t count)
+{
+    if (ID3DXEffect* effect = CurrentEffect())
+        effect->SetMatrixArray(mHandle, reinterpret_cast<const D3DXMATRIX*>(values), UINT(count));
+}
+
+void ND3D9EffectParam::SetTexture(NHashedString textureId)
+{
+    ID3DXEffect* effect = CurrentEffect();
+    if (!effect)
+        return;
+    NTextureMgr* textures = NTextureMgr::GetInstance();
+    if (textureId == gNullNameId)
+    {
+        textures->BindParam(this, textureId);
+        effect->SetTexture(mHandle, nullptr);
+        return;
+    }
+    NTexture* texture = textures->Find(textureId);
+    if (!texture)
+        return;
+    textures->BindParam(this, textureId);
+    IDirect3DTexture9* d3d = ND3D9Device::GetD3DTexture(texture->mDeviceTexture);
+    NRenderTarget* target = texture->GetRenderTarget();
+    if (d3d && target && target->mMips && target->mMipsDirty)
+    {
+        d3d->GenerateMipSubLevels();
+        target->mMipsDirty = false;
+    }
+    effect->SetTexture(mHandle, d3d);
+}
+
+void ND3D9EffectParam::ClearTexture()
+{
+    NEffectParam::ClearTexture();
+    if (mTypeCode != kParamTypeTexture)
+        return;
+    if (ID3DXEffect* effect = CurrentEffect())
+        effect->SetTexture(mHandle, nullptr);
 }

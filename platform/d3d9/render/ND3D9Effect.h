@@ -9,42 +9,38 @@
 // winning, material scope without one. Floats, ints and bools (scalars),
 // vectors, matrices and plain textures are registered; samplers, strings and
 // typed textures are not; a struct is not, but each of its members is scanned
-// as a parameter of its own. Main thread only.
+// as a parameter of its own.
+//
+// The parameters are the effect's, not a pass's: every pass binds the one
+// set. Their setters act on the effect the renderer draws with now (the
+// device's technique brackets begin and end its techniques and passes), and
+// do nothing when there is none. Main thread only.
 
-#include "core/NArray.h"
 #include "core/NHashedString.h"
 #include "core/NTreeMap.h"
 #include "platform/d3d9/d3d/D3DX.h"
+#include "render/NEffect.h"
 
 #include <cstdint>
 
-class ND3D9Effect
+class ND3D9Effect : public NEffect
 {
 public:
     // Kinds as the engine's parameter types number them.
     enum Kind : int32_t
     {
-        kInt = 1,
-        kFloat = 2,
-        kVector = 3,
-        kMatrix = 4,
-        kBool = 5,
-        kTexture = 6,
+        kInt = kParamTypeInt,
+        kFloat = kParamTypeFloat,
+        kVector = kParamTypeVector,
+        kMatrix = kParamTypeMatrix,
+        kBool = kParamTypeBool,
+        kTexture = kParamTypeTexture,
     };
 
-    struct Param
-    {
-        D3DXHANDLE mHandle = nullptr; // by name at the top level of the effect
-        NHashedString mNameId;
-        int32_t mKind = 0;
-        int32_t mElementCount = 0; // 0 for a non-array and for textures
-    };
-
-    // Takes the effect's reference and scans it.
-    explicit ND3D9Effect(ID3DXEffect* effect);
-    ~ND3D9Effect();
-    ND3D9Effect(const ND3D9Effect&) = delete;
-    ND3D9Effect& operator=(const ND3D9Effect&) = delete;
+    // Takes the effect's reference (null: an effect without techniques) and
+    // scans it.
+    ND3D9Effect(NHashedString effectId, ID3DXEffect* effect);
+    ~ND3D9Effect() override;
 
     // Reads fileName through the stream manager and makes its effect on
     // device; null when the file is missing or no effect can be made, after
@@ -53,16 +49,44 @@ public:
     static ID3DXEffect* CreateEffect(IDirect3DDevice9* device, const char* fileName);
 
     ID3DXEffect* GetEffect() const { return mEffect; }
-    const NArray<Param>& GetParams(int32_t scope) const { return mParams[scope]; }
     // The technique's handle; null when the effect has none of that name.
     D3DXHANDLE FindTechnique(NHashedString nameId) const;
+    // Every pass binds the effect-wide set.
+    NEffectParamSet* GetParamSet(NGLPass* pass) const override;
+    void OnLostDevice() override;
+    void OnResetDevice() override;
 
 private:
     void LoadEffectParams();
     void ScanParameter(D3DXHANDLE parent, UINT index);
-    void AddParameter(const char* name, int32_t scope, int32_t kind, int32_t elementCount);
 
     ID3DXEffect* mEffect = nullptr;
-    NArray<Param> mParams[4];
     NTreeMap<NHashedString, D3DXHANDLE> mTechniques;
+};
+
+// One registered parameter, by its handle at the top level of the effect.
+class ND3D9EffectParam : public NEffectParam
+{
+public:
+    ND3D9EffectParam(D3DXHANDLE handle, NHashedString nameId, int32_t kind, int32_t elementCount);
+
+    NEffectParam* Clone() const override;
+    void SetBool(bool value) override;
+    void SetBoolArray(const int32_t* values, int32_t count) override;
+    void SetInt(int32_t value) override;
+    void SetIntArray(const int32_t* values, int32_t count) override;
+    void SetFloat(float value) override;
+    void SetFloatArray(const float* values, int32_t count) override;
+    void SetVector(float x, float y, float z, float w) override;
+    void SetVectorArray(const float* values, int32_t count) override;
+    void SetMatrix(const NMatrix& matrix) override;
+    void SetMatrixArray(const float* values, int32_t count) override;
+    // Records the binding, then hands the effect the texture's Direct3D
+    // texture; the null id hands it none, an id the registry does not hold
+    // changes nothing.
+    void SetTexture(NHashedString textureId) override;
+    // Records no binding; a texture parameter is handed no texture.
+    void ClearTexture() override;
+
+    D3DXHANDLE mHandle = nullptr;
 };

@@ -9,7 +9,9 @@
 #include "data/NConfigVar.h"
 #include "platform/Platform.h"
 #include "platform/d3d9/d3d/D3D9Layer.h"
+#include "platform/d3d9/fxo/FxoFile.h"
 #include "platform/d3d9/render/ND3D9Device.h"
+#include "platform/d3d9/render/ND3D9Effect.h"
 #include "render/NGLResource.h"
 #include "platform/d3d9/render/ND3D9RenderStates.h"
 #include "render/DDSFile.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,81 @@ protected:
     SizedWindow mWindow;
     NRenderer* mRenderer = nullptr;
 };
+
+// An effect of a colour and a texture parameter and two one-pass techniques,
+// as the effect compiler writes it.
+std::unique_ptr<ND3D9Effect> MakeEffect(ND3D9Device& device)
+{
+    NFxoFile file;
+    NFxoParameter colour;
+    colour.mName = "color";
+    colour.mClass = kFxoClassVector;
+    colour.mType = kFxoTypeFloat;
+    NFxoParameter texture;
+    texture.mName = "elemTex";
+    texture.mClass = kFxoClassObject;
+    texture.mType = kFxoTypeTexture;
+    file.mParameters = {colour, texture};
+    for (const char* name : {"Plain", "Glow"})
+    {
+        NFxoTechnique technique;
+        technique.mName = name;
+        technique.mPasses.push_back(NFxoPass{"P0", "void main() {}", "void main() {}", {}, {}, {}});
+        file.mTechniques.push_back(technique);
+    }
+    std::vector<uint8_t> bytes = WriteFxo(file);
+    bytes.push_back(0);
+    ID3DXEffect* effect = nullptr;
+    EXPECT_EQ(D3DXCreateEffect(device.GetDevice(), bytes.data(), UINT(bytes.size()), nullptr, nullptr, 0, nullptr,
+                               &effect, nullptr),
+              D3D_OK);
+    return std::make_unique<ND3D9Effect>(NHashedString::FromText("effect.fxo"), effect);
+}
+
+// The effect calls recorded, each without the effect's name.
+std::vector<std::string> EffectCalls(const D3D9Recorder& recorder)
+{
+    std::vector<std::string> out;
+    for (const std::string& call : recorder.Find("effect#"))
+        out.push_back(call.substr(call.find('.') + 1));
+    return out;
+}
+
+TEST_F(ND3D9RendererTest, TheRenderersBracketsAreTheEffectsTechniqueAndPassCalls)
+{
+    ASSERT_TRUE(Start(true));
+    std::unique_ptr<ND3D9Effect> effect = MakeEffect(mDevice);
+    const NTechniqueBinding* glow = effect->FindParameter(NHashedString::FromText("GLOW"));
+    ASSERT_NE(glow, nullptr);
+    mRecorder.Clear();
+    mDevice.BeginTechnique(*effect, *glow);
+    mDevice.BeginPass(0);
+    mDevice.CommitChanges();
+    mDevice.EndPass();
+    mDevice.EndTechnique(*effect);
+    // Begin saves and restores no device state.
+    EXPECT_EQ(EffectCalls(mRecorder), (std::vector<std::string>{"SetTechnique(Glow)", "Begin(1)", "BeginPass(0)",
+                                                                "CommitChanges()", "EndPass()", "End()"}));
+}
+
+TEST_F(ND3D9RendererTest, ParameterSettersWithoutACurrentEffectDoNothing)
+{
+    ASSERT_TRUE(Start(true));
+    std::unique_ptr<ND3D9Effect> effect = MakeEffect(mDevice);
+    ASSERT_EQ(mRenderer->GetCurrentEffect(), nullptr);
+    NEffectParamSet* set = effect->GetParamSet(nullptr);
+    ASSERT_EQ(set->mLists[kScopeMaterial]->mParams.GetCount(), 2u);
+    mRecorder.Clear();
+    NEffectParam* colour = set->mLists[kScopeMaterial]->mParams[0];
+    NEffectParam* texture = set->mLists[kScopeMaterial]->mParams[1];
+    colour->SetVector(1.0f, 0.5f, 0.25f, 1.0f);
+    const float values[4] = {};
+    colour->SetFloatArray(values, 4);
+    texture->SetTexture(gNullNameId);
+    texture->SetTexture(NHashedString::FromText("missing.dds"));
+    texture->ClearTexture();
+    EXPECT_TRUE(EffectCalls(mRecorder).empty());
+}
 
 TEST_F(ND3D9RendererTest, StartsWithASquareDepthSurfaceOfTheLargerSide)
 {

@@ -75,7 +75,7 @@ NFxoFile MakeFile()
     {
         NFxoTechnique technique;
         technique.mName = name;
-        technique.mPasses.push_back(NFxoPass{"P0", "void main() {}", "void main() {}", "[RenderStates]\n"});
+        technique.mPasses.push_back(NFxoPass{"P0", "void main() {}", "void main() {}", {}, {}, {}});
         file.mTechniques.push_back(technique);
     }
     return file;
@@ -142,7 +142,7 @@ struct Expected
 
 TEST_F(ND3D9EffectTest, AnnotationsSortTheRegisteredParametersIntoTheirScopes)
 {
-    ND3D9Effect effect(Create(WriteFxo(MakeFile())));
+    ND3D9Effect effect(NHashedString::FromText("scan.fxo"), Create(WriteFxo(MakeFile())));
     ASSERT_NE(effect.GetEffect(), nullptr);
     const Expected expected[] = {
         {"weights", 0, ND3D9Effect::kFloat, 3},     // no annotation: material scope, its element count
@@ -159,24 +159,24 @@ TEST_F(ND3D9EffectTest, AnnotationsSortTheRegisteredParametersIntoTheirScopes)
     int32_t counts[4] = {};
     for (const Expected& entry : expected)
     {
-        const NArray<ND3D9Effect::Param>& params = effect.GetParams(entry.mScope);
+        const NArray<NEffectParam*>& params = effect.GetParamSet(nullptr)->mLists[entry.mScope]->mParams;
         const int32_t at = counts[entry.mScope]++;
         ASSERT_LT(at, params.GetCount()) << entry.mName;
-        const ND3D9Effect::Param& param = params[at];
-        EXPECT_EQ(param.mNameId, NHashedString::FromText(entry.mName)) << entry.mName;
-        EXPECT_EQ(param.mKind, entry.mKind) << entry.mName;
-        EXPECT_EQ(param.mElementCount, entry.mElements) << entry.mName;
-        EXPECT_EQ(param.mHandle, effect.GetEffect()->GetParameterByName(nullptr, entry.mName)) << entry.mName;
+        const auto* param = static_cast<const ND3D9EffectParam*>(params[at]);
+        EXPECT_EQ(param->mNameId, NHashedString::FromText(entry.mName)) << entry.mName;
+        EXPECT_EQ(param->mTypeCode, entry.mKind) << entry.mName;
+        EXPECT_EQ(param->mElementCount, entry.mElements) << entry.mName;
+        EXPECT_EQ(param->mHandle, effect.GetEffect()->GetParameterByName(nullptr, entry.mName)) << entry.mName;
     }
     // "hidden" (AutoGen FALSE), the string, the typed texture, the sampler and
     // the struct are in no list.
     for (int32_t scope = 0; scope < 4; ++scope)
-        EXPECT_EQ(effect.GetParams(scope).GetCount(), counts[scope]) << "scope " << scope;
+        EXPECT_EQ(effect.GetParamSet(nullptr)->mLists[scope]->mParams.GetCount(), counts[scope]) << "scope " << scope;
 }
 
 TEST_F(ND3D9EffectTest, TechniquesAreFoundByTheirNamesWithoutRegardToCase)
 {
-    ND3D9Effect effect(Create(WriteFxo(MakeFile())));
+    ND3D9Effect effect(NHashedString::FromText("scan.fxo"), Create(WriteFxo(MakeFile())));
     ID3DXEffect* d3dx = effect.GetEffect();
     ASSERT_NE(d3dx, nullptr);
     const D3DXHANDLE glow = effect.FindTechnique(NHashedString::FromText("GLOW"));
@@ -221,7 +221,7 @@ TEST_F(ND3D9EffectTest, BytesThatAreNoWholeEffectMakeNoEffectAndSayWhy)
     EXPECT_EQ(reason, "bytes follow the last technique");
 
     // A garbage count cannot ask for more records than the file holds.
-    std::vector<uint8_t> huge = {'V', 'F', 'X', 'O', 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
+    std::vector<uint8_t> huge = {'V', 'F', 'X', 'O', 2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
     EXPECT_EQ(Create(huge, &reason), nullptr);
     EXPECT_EQ(reason, "a count is larger than the file");
 }

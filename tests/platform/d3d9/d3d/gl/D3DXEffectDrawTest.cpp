@@ -1,0 +1,313 @@
+// Our D3DX effect drawing through the OpenGL device: a small compiled effect
+// draws a textured quad into a render target with its colour parameter, and
+// the pixels read back show the texture, the colour and a change committed
+// within the pass.
+
+#include "platform/d3d9/d3d/D3D9Layer.h"
+#include "platform/d3d9/d3d/D3DX.h"
+#include "platform/d3d9/fxo/FxoFile.h"
+#include "platform/d3d9/win32/Win32Layer.h"
+#include "platform/d3d9/win32/Win32_Internal.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr UINT kSize = 64;
+
+const char* const kVertexProgram = R"(#version 120
+attribute vec3 position;
+attribute vec2 texcoord;
+varying vec2 uv;
+void main()
+{
+    uv = texcoord;
+    gl_Position = vec4(position, 1.0);
+}
+)";
+
+const char* const kFragmentProgram = R"(#version 120
+uniform vec4 tint;
+uniform float gain[2];
+uniform sampler2D texSampler;
+varying vec2 uv;
+void main()
+{
+    gl_FragColor = texture2D(texSampler, uv) * tint * gain[1];
+}
+)";
+
+// "tint" (a vector), "gain" (two floats), "DiffuseMap" (a texture) read by
+// the sampler "texSampler" with point filtering; technique "Draw", one pass
+// that turns culling and depth off.
+NFxoFile MakeEffect(const char* fragmentProgram)
+{
+    NFxoFile file;
+    NFxoParameter tint;
+    tint.mName = "tint";
+    tint.mClass = kFxoClassVector;
+    NFxoParameter gain;
+    gain.mName = "gain";
+    gain.mElements = 2;
+    NFxoParameter texture;
+    texture.mName = "DiffuseMap";
+    texture.mClass = kFxoClassObject;
+    texture.mType = kFxoTypeTexture;
+    NFxoParameter sampler;
+    sampler.mName = "texSampler";
+    sampler.mClass = kFxoClassObject;
+    sampler.mType = kFxoTypeSampler2D;
+    file.mParameters = {tint, gain, texture, sampler};
+
+    NFxoPass pass;
+    pass.mName = "P0";
+    pass.mVertexProgram = kVertexProgram;
+    pass.mFragmentProgram = fragmentProgram;
+    pass.mInputs = {{"position", D3DDECLUSAGE_POSITION, 0}, {"texcoord", D3DDECLUSAGE_TEXCOORD, 0}};
+    pass.mRenderStates = {{D3DRS_CULLMODE, D3DCULL_NONE}, {D3DRS_ZENABLE, D3DZB_FALSE}};
+    pass.mSamplers = {{"texSampler",
+                       "DiffuseMap",
+                       {{kFxoSamplerMinFilter, kFxoFilterPoint},
+                        {kFxoSamplerMipFilter, kFxoFilterNone},
+                        {kFxoSamplerMagFilter, kFxoFilterPoint},
+                        {kFxoSamplerAddressU, kFxoAddressClamp}}}};
+    file.mTechniques = {{"Draw", {pass}}};
+    return file;
+}
+
+LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class D3DXEffectDrawTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Win32EnsureVideo()) << SDL_GetError();
+        WNDCLASSEXA record{};
+        record.cbSize = kWndClassExSize;
+        record.lpfnWndProc = &PlainProc;
+        record.hInstance = GetModuleHandleA(nullptr);
+        record.lpszClassName = "Effect Test";
+        ASSERT_NE(RegisterClassExA(&record), 0);
+        mWindow = CreateWindowExA(0, "Effect Test", "Effect", WS_POPUP, 0, 0, int(kSize), int(kSize), nullptr,
+                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(mWindow, nullptr);
+
+        mRecorder.mDrawWithOpenGL = true;
+        D3D9InstallRecorder(&mRecorder);
+        mInterface = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(mInterface, nullptr);
+        D3DPRESENT_PARAMETERS parameters{};
+        parameters.BackBufferWidth = kSize;
+        parameters.BackBufferHeight = kSize;
+        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+        parameters.BackBufferCount = 1;
+        parameters.SwapEffect = D3DSWAPEFFECT_COPY;
+        parameters.hDeviceWindow = mWindow;
+        parameters.Windowed = TRUE;
+        parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
+        parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        ASSERT_EQ(mInterface->CreateDevice(0, D3DDEVTYPE_HAL, mWindow, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                           &parameters, &mDevice),
+                  D3D_OK);
+    }
+
+    void TearDown() override
+    {
+        if (mDevice)
+        {
+            EXPECT_EQ(mDevice->Release(), 0u);
+        }
+        if (mInterface)
+            mInterface->Release();
+        D3D9InstallRecorder(nullptr);
+        Win32ReleaseLayer();
+    }
+
+    // The effect from the file's bytes, with a zero byte after them as the
+    // renderer hands them over.
+    HRESULT Create(const NFxoFile& file, ID3DXEffect** effect, std::string& errorText)
+    {
+        std::vector<uint8_t> bytes = WriteFxo(file);
+        bytes.push_back(0);
+        ID3DXBuffer* errors = nullptr;
+        const HRESULT result = D3DXCreateEffect(mDevice, bytes.data(), UINT(bytes.size()), nullptr, nullptr, 0,
+                                                nullptr, effect, &errors);
+        if (errors)
+        {
+            errorText = static_cast<const char*>(errors->GetBufferPointer());
+            errors->Release();
+        }
+        return result;
+    }
+
+    // The target's pixels as A8R8G8B8 words, top row first.
+    std::vector<uint32_t> ReadBack(IDirect3DSurface9* target)
+    {
+        IDirect3DSurface9* copy = nullptr;
+        EXPECT_EQ(mDevice->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
+                                                       nullptr),
+                  D3D_OK);
+        EXPECT_EQ(mDevice->GetRenderTargetData(target, copy), D3D_OK);
+        D3DLOCKED_RECT locked{};
+        EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        std::vector<uint32_t> pixels(kSize * kSize);
+        for (UINT row = 0; row < kSize; ++row)
+            std::memcpy(&pixels[row * kSize], static_cast<const uint8_t*>(locked.pBits) + row * UINT(locked.Pitch),
+                        kSize * 4);
+        copy->UnlockRect();
+        copy->Release();
+        return pixels;
+    }
+
+    HWND mWindow = nullptr;
+    D3D9Recorder mRecorder;
+    IDirect3D9* mInterface = nullptr;
+    IDirect3DDevice9* mDevice = nullptr;
+};
+
+TEST_F(D3DXEffectDrawTest, APassDrawsWithItsProgramUniformsTextureAndCommittedChanges)
+{
+    ID3DXEffect* effect = nullptr;
+    std::string errors;
+    ASSERT_EQ(Create(MakeEffect(kFragmentProgram), &effect, errors), D3D_OK) << errors;
+
+    // Two texels: white on the left, blue on the right.
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(mDevice->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    const uint32_t texels[2] = {D3DCOLOR_ARGB(255, 255, 255, 255), D3DCOLOR_ARGB(255, 0, 0, 255)};
+    std::memcpy(locked.pBits, texels, sizeof(texels));
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(mDevice->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                     &target, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
+
+    // A quad over the whole target: x, y, z, u, v.
+    const float vertices[6][5] = {{-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {1, 1, 0, 1, 1},
+                                  {-1, -1, 0, 0, 0}, {1, 1, 0, 1, 1},  {-1, 1, 0, 0, 1}};
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(mDevice->CreateVertexBuffer(sizeof(vertices), 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+    void* bytes = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &bytes, 0), D3D_OK);
+    std::memcpy(bytes, vertices, sizeof(vertices));
+    buffer->Unlock();
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                          {0, 12, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0}, D3DDECL_END};
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+
+    const D3DXHANDLE tint = effect->GetParameterByName(nullptr, "tint");
+    const D3DXHANDLE gain = effect->GetParameterByName(nullptr, "gain");
+    const D3DXVECTOR4 pink{1.0f, 0.5f, 1.0f, 1.0f};
+    const float gains[2] = {0.25f, 1.0f};
+    EXPECT_EQ(effect->SetVector(tint, &pink), D3D_OK);
+    EXPECT_EQ(effect->SetFloatArray(gain, gains, 2), D3D_OK);
+    EXPECT_EQ(effect->SetTexture(effect->GetParameterByName(nullptr, "DiffuseMap"), texture), D3D_OK);
+    EXPECT_EQ(effect->SetTechnique(effect->GetTechniqueByName("draw")), D3D_OK);
+
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(mDevice->GetRenderTarget(0, &backBuffer), D3D_OK);
+    ASSERT_EQ(mDevice->SetRenderTarget(0, surface), D3D_OK);
+    ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0), D3D_OK);
+    ASSERT_EQ(mDevice->SetVertexDeclaration(declaration), D3D_OK);
+    ASSERT_EQ(mDevice->SetStreamSource(0, buffer, 0, sizeof(vertices[0])), D3D_OK);
+    UINT passes = 0;
+    ASSERT_EQ(effect->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
+    ASSERT_EQ(passes, 1u);
+    ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+    ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    std::vector<uint32_t> pixels = ReadBack(surface);
+    EXPECT_EQ(pixels[kSize * 32 + 8], D3DCOLOR_ARGB(255, 255, 128, 255)) << std::hex << pixels[kSize * 32 + 8];
+    EXPECT_EQ(pixels[kSize * 32 + 56], D3DCOLOR_ARGB(255, 0, 0, 255)) << std::hex << pixels[kSize * 32 + 56];
+
+    // A value set within the pass reaches the program once committed.
+    const D3DXVECTOR4 green{0.0f, 1.0f, 0.0f, 1.0f};
+    EXPECT_EQ(effect->SetVector(tint, &green), D3D_OK);
+    EXPECT_EQ(effect->CommitChanges(), D3D_OK);
+    ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    EXPECT_EQ(effect->EndPass(), D3D_OK);
+    EXPECT_EQ(effect->End(), D3D_OK);
+    ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+    pixels = ReadBack(surface);
+    EXPECT_EQ(pixels[kSize * 32 + 8], D3DCOLOR_ARGB(255, 0, 255, 0)) << std::hex << pixels[kSize * 32 + 8];
+    EXPECT_EQ(pixels[kSize * 32 + 56], D3DCOLOR_ARGB(255, 0, 0, 0)) << std::hex << pixels[kSize * 32 + 56];
+
+    // The pass's states and its sampler's texture went through the device.
+    const std::vector<std::string> calls = mRecorder.mCalls;
+    const auto at = [&](const std::string& line) {
+        for (size_t i = 0; i < calls.size(); ++i)
+        {
+            if (calls[i] == line)
+                return int(i);
+        }
+        return -1;
+    };
+    EXPECT_LT(at("effect#1.BeginPass(0)"), at("SetRenderState(22, 1)"));
+    EXPECT_LT(at("SetRenderState(22, 1)"), at("SetTexture(0, texture#1)"));
+    EXPECT_LT(at("effect#1.SetVector(tint)"), at("effect#1.CommitChanges()"));
+    EXPECT_GE(at("effect#1.Begin(1)"), 0);
+    EXPECT_GE(at("effect#1.SetTexture(DiffuseMap, texture#1)"), 0);
+
+    ASSERT_EQ(mDevice->SetRenderTarget(0, backBuffer), D3D_OK);
+    backBuffer->Release();
+    // What the device holds bound holds the device.
+    mDevice->SetTexture(0, nullptr);
+    mDevice->SetStreamSource(0, nullptr, 0, 0);
+    mDevice->SetVertexDeclaration(nullptr);
+    declaration->Release();
+    buffer->Release();
+    surface->Release();
+    target->Release();
+    texture->Release();
+    EXPECT_EQ(effect->Release(), 0u);
+}
+
+TEST_F(D3DXEffectDrawTest, AProgramThatDoesNotCompileFailsTheEffectWithTheCompilersText)
+{
+    ID3DXEffect* effect = nullptr;
+    std::string errors;
+    EXPECT_EQ(Create(MakeEffect("#version 120\nvoid main() { gl_FragColor = nothing; }\n"), &effect, errors),
+              D3DXERR_INVALIDDATA);
+    EXPECT_EQ(effect, nullptr);
+    EXPECT_EQ(errors.rfind("technique Draw, pass P0, fragment program: ", 0), 0u) << errors;
+}
+
+TEST_F(D3DXEffectDrawTest, BeginWithoutDoNotSaveStateRestoresThePassStatesAtEnd)
+{
+    ID3DXEffect* effect = nullptr;
+    std::string errors;
+    ASSERT_EQ(Create(MakeEffect(kFragmentProgram), &effect, errors), D3D_OK) << errors;
+    ASSERT_EQ(mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW), D3D_OK);
+    ASSERT_EQ(effect->SetTechnique(effect->GetTechnique(0)), D3D_OK);
+    for (const DWORD flags : {DWORD(0), D3DXFX_DONOTSAVESTATE})
+    {
+        UINT passes = 0;
+        ASSERT_EQ(effect->Begin(&passes, flags), D3D_OK);
+        ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+        DWORD cull = 0;
+        mDevice->GetRenderState(D3DRS_CULLMODE, &cull);
+        EXPECT_EQ(cull, D3DCULL_NONE);
+        EXPECT_EQ(effect->EndPass(), D3D_OK);
+        EXPECT_EQ(effect->End(), D3D_OK);
+        mDevice->GetRenderState(D3DRS_CULLMODE, &cull);
+        EXPECT_EQ(cull, flags == 0 ? D3DCULL_CCW : D3DCULL_NONE) << flags;
+    }
+    EXPECT_EQ(effect->Release(), 0u);
+}
+} // namespace
