@@ -12,7 +12,7 @@
 #include "platform/d3d9/render/ND3D9Device.h"
 #include "render/NGLResource.h"
 #include "platform/d3d9/render/ND3D9RenderStates.h"
-#include "render/DDSFile.h"
+#include "render/NRenderBackend.h"
 #include "render/NGLTechnique.h"
 #include "render/NRenderTarget.h"
 #include "render/NRenderer.h"
@@ -346,15 +346,13 @@ protected:
         ND3D9RendererTest::TearDown();
     }
 
-    // The texture the device makes of a DDS file's levels, as the texture
+    // The texture the device reads from a DDS file's bytes, as the texture
     // registry hands them over; null when the file is refused.
-    NGLTexture* CreateFromDDS(const std::vector<uint8_t>& file, NDDSInfo& info)
+    NGLTexture* CreateFromDDS(const std::vector<uint8_t>& file, NFileTextureInfo& info)
     {
-        if (!ParseDDS(file.data(), file.size(), info, "test.dds"))
-            return nullptr;
-        return mDevice.CreateTexture(info.mMipLevels, info.mWidth, info.mHeight,
-                                     mDevice.GetInternalFormat(info.mFormat, false), info.mLevels, info.mUnitBytes,
-                                     info.mCompressed);
+        NGLTexture* texture = nullptr;
+        EXPECT_TRUE(mDevice.CreateTextureFromDDS(file.data(), file.size(), "test.dds", texture, info));
+        return texture;
     }
 
     // A render target's texture (format A8R8G8B8) and device objects.
@@ -526,13 +524,15 @@ TEST_F(ND3D9DrawTest, TheThreeClearsPackTheirColourAsD3DCOLOR)
 
 TEST_F(ND3D9DrawTest, ADxt1FileOf256With9LevelsFillsEachLevelWithItsBlocks)
 {
-    NDDSInfo info;
+    NFileTextureInfo info;
     NGLTexture* texture = CreateFromDDS(MakeDDS(256, 256, 9, 0), info);
     ASSERT_NE(texture, nullptr);
-    ASSERT_EQ(info.mLevels.GetCount(), 9u);
-    EXPECT_EQ(info.mLevels[0].mByteSize, 64u * 64u * 8u);
-    for (uint32_t level = 6; level < 9; ++level)
-        EXPECT_EQ(info.mLevels[level].mByteSize, 8u) << level;
+    EXPECT_EQ(info.mMipLevels, 9);
+    EXPECT_FALSE(info.mCubeMap);
+    // One byte short: refused, and nothing is made.
+    std::vector<uint8_t> shortFile = MakeDDS(256, 256, 9, 0);
+    shortFile.pop_back();
+    EXPECT_EQ(CreateFromDDS(shortFile, info), nullptr);
     EXPECT_EQ(mRecorder.Count("CreateTexture(256, 256, 9, 0, 827611204, 1)"), 1u);
     // Each level goes in through a lock of its own.
     for (uint32_t level = 0; level < 9; ++level)
@@ -551,12 +551,29 @@ TEST_F(ND3D9DrawTest, A24BitFileIsAnX8R8G8B8TextureAndA32BitOneAnA8R8G8B8Texture
     for (const auto& [bits, format] : {std::pair{24u, 22}, std::pair{32u, 21}})
     {
         mRecorder.Clear();
-        NDDSInfo info;
+        NFileTextureInfo info;
         NGLTexture* texture = CreateFromDDS(MakeDDS(8, 4, 1, bits), info);
         ASSERT_NE(texture, nullptr) << bits;
         EXPECT_EQ(mRecorder.Count("CreateTexture(8, 4, 1, 0, " + std::to_string(format) + ", 1)"), 1u) << bits;
         mDevice.DeleteTexture(texture);
     }
+}
+
+TEST_F(ND3D9DrawTest, ACubeMapFileKeepsItsSixFacesAndIsBoundAsACubeTexture)
+{
+    std::vector<uint8_t> file = MakeDDS(4, 4, 1, 32);
+    const uint32_t cube = 0xFE00;
+    std::memcpy(file.data() + 28 * 4, &cube, 4);
+    file.resize(128 + 6 * 4 * 4 * 4, 0x33);
+    NFileTextureInfo info;
+    NGLTexture* texture = CreateFromDDS(file, info);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(info.mCubeMap);
+    EXPECT_EQ(mRecorder.Count("CreateCubeTexture(4, 1, 0, 21, 1)"), 1u);
+    EXPECT_EQ(mRecorder.Count("cube#1.UnlockRect("), 6u);
+    mDevice.BindTextureUnit(-1, 2, texture);
+    EXPECT_EQ(mRecorder.Count("SetTexture(2, cube#1)"), 1u);
+    mDevice.DeleteTexture(texture);
 }
 
 TEST(ND3D9RenderStates, PassKeywordsTakeTheirDirect3DValues)
