@@ -7,21 +7,27 @@
 #include "app/EngineSettings.h"
 #include "app/NWindow.h"
 #include "data/NConfigVar.h"
+#include "data/NStreamMgr.h"
 #include "platform/Platform.h"
 #include "platform/d3d9/d3d/D3D9Layer.h"
 #include "platform/d3d9/render/ND3D9Device.h"
 #include "render/NGLResource.h"
 #include "platform/d3d9/render/ND3D9RenderStates.h"
 #include "render/NRenderBackend.h"
+#include "render/NBmpImage.h"
 #include "render/NGLTechnique.h"
 #include "render/NRenderTarget.h"
 #include "render/NRenderer.h"
+#include "render/NTexture.h"
 #include "render/NVertexBuffer.h"
+#include "tests/render/ImageBytes.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -574,6 +580,60 @@ TEST_F(ND3D9DrawTest, ACubeMapFileKeepsItsSixFacesAndIsBoundAsACubeTexture)
     mDevice.BindTextureUnit(-1, 2, texture);
     EXPECT_EQ(mRecorder.Count("SetTexture(2, cube#1)"), 1u);
     mDevice.DeleteTexture(texture);
+}
+
+TEST_F(ND3D9DrawTest, TextureFilesAreReadByTheirExactEnding)
+{
+    ScopedEnv unattended("VELK_UNATTENDED", "1");
+    TempFolder data;
+    NStreamMgr::GetInstance()->AddDirectorySource(data.Path().c_str());
+    const auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(data.Path() + "/" + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    write("picture.bmp", MakeBMP(3, 2, 24, 0, 2 * 12));
+    std::vector<uint8_t> cube = MakeDDS(4, 4, 1, 32);
+    const uint32_t cubeFlags = 0xFE00;
+    std::memcpy(cube.data() + 28 * 4, &cubeFlags, 4);
+    cube.resize(128 + 6 * 4 * 4 * 4, 0x44);
+    write("sky.dds", cube);
+    write("upper.DDS", cube);
+
+    // A bitmap: one managed A8R8G8B8 level, every pixel a texel, row by row.
+    const NHashedString pictureId = NHashedString::FromText("Picture");
+    NTexture* picture = mRenderer->LoadTexture("picture.bmp", pictureId, nullptr);
+    ASSERT_NE(picture->mDeviceTexture, nullptr);
+    EXPECT_EQ(mRecorder.Find("CreateTexture("), std::vector<std::string>{"CreateTexture(3, 2, 1, 0, 21, 1)"});
+    NBmpImage image;
+    ASSERT_TRUE(NBmpImage::Load("picture.bmp", image));
+    std::vector<uint8_t> texels(3 * 2 * 4);
+    mDevice.ReadTexture(picture->mDeviceTexture, texels.data());
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x)
+        {
+            uint8_t pixel[4];
+            NBmpImage::GetPixel(image, x, y, pixel);
+            EXPECT_EQ(std::memcmp(pixel, &texels[size_t(y * 3 + x) * 4], 4), 0) << x << "," << y;
+        }
+    NBmpImage::Free(image);
+
+    // A cube map keeps its six faces.
+    NTexture* sky = mRenderer->LoadTexture("sky.dds", NHashedString::FromText("Sky"), nullptr);
+    ASSERT_NE(sky->mDeviceTexture, nullptr);
+    EXPECT_TRUE(sky->mCubeMap);
+    EXPECT_EQ(sky->mWidth, 4);
+    EXPECT_EQ(mRecorder.Count("CreateCubeTexture(4, 1, 0, 21, 1)"), 1u);
+
+    // An upper-case ending matches nothing: a texture without a Direct3D one.
+    const NHashedString upperId = NHashedString::FromText("Upper");
+    NTexture* upper = mRenderer->LoadTexture("upper.DDS", upperId, nullptr);
+    EXPECT_EQ(upper->mDeviceTexture, nullptr);
+    EXPECT_EQ(upper->mNameId, upperId);
+    EXPECT_EQ(upper->GetRenderTarget(), nullptr);
+    EXPECT_EQ(mRecorder.Count("CreateCubeTexture("), 1u);
+
+    NTextureMgr::DestroyInstance();
+    NStreamMgr::DestroyInstance();
 }
 
 TEST(ND3D9RenderStates, PassKeywordsTakeTheirDirect3DValues)
