@@ -12,19 +12,20 @@
 namespace
 {
 D3D9Recorder gRecorder;
+IDirect3D9* gInterface = nullptr; // kept for the run, as the device is
 
 IDirect3DDevice9* Device()
 {
     static IDirect3DDevice9* device = [] {
         D3D9InstallRecorder(&gRecorder);
-        IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        gInterface = Direct3DCreate9(D3D_SDK_VERSION);
         D3DPRESENT_PARAMETERS parameters{};
         parameters.BackBufferWidth = 16;
         parameters.BackBufferHeight = 16;
         parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
         parameters.Windowed = TRUE;
         IDirect3DDevice9* made = nullptr;
-        if (!d3d || d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters,
+        if (!gInterface || gInterface->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters,
                                       &made) != D3D_OK)
             std::abort();
         return made;

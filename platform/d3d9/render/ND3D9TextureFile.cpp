@@ -1,43 +1,16 @@
 #include "platform/d3d9/render/ND3D9TextureFile.h"
 
-#include "core/NLog.h"
 #include "data/LittleEndian.h"
 #include "platform/d3d9/d3d/D3DXTexture.h"
+#include "render/DDSFile.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+
+using namespace DDSLayout;
 
 namespace
 {
-constexpr size_t kHeaderBytes = 128; // magic and header
-constexpr uint32_t kFlagMipCount = 0x20000;
-constexpr uint32_t kPixelFourCC = 0x4;
-constexpr uint32_t kPixelRGB = 0x40;
-constexpr uint32_t kCaps2CubeMap = 0x200;
-constexpr uint32_t kMaxSize = 16384;
-
-// Header words, counted from the magic.
-enum Word
-{
-    kWordFlags = 2,
-    kWordHeight = 3,
-    kWordWidth = 4,
-    kWordMipCount = 7,
-    kWordPixelFlags = 20,
-    kWordFourCC = 21,
-    kWordRGBBitCount = 22,
-    kWordCaps2 = 28,
-};
-
-bool Refuse(const char* name, const char* reason)
-{
-    char line[512];
-    snprintf(line, sizeof(line), "DDS file %s refused: %s", name ? name : "(unnamed)", reason);
-    WriteLogLine(line);
-    return false;
-}
-
 struct Layout
 {
     D3DFORMAT mFormat = D3DFMT_UNKNOWN;
@@ -107,24 +80,24 @@ bool ReadDDSTexture(IDirect3DDevice9* device, const uint8_t* bytes, size_t size,
 {
     out = ND3D9FileTexture();
     if (!device || !bytes || size < kHeaderBytes)
-        return Refuse(name, "shorter than its 128-byte header");
+        return RefuseDDS(name, "shorter than its 128-byte header");
     auto word = [bytes](int index) { return LoadLE32(bytes + 4 * index); };
 
     Layout layout;
     layout.mWidth = word(kWordWidth);
     layout.mHeight = word(kWordHeight);
-    if (layout.mWidth < 1 || layout.mHeight < 1 || layout.mWidth > kMaxSize || layout.mHeight > kMaxSize)
-        return Refuse(name, "width or height outside 1 to 16384");
+    if (layout.mWidth < 1 || layout.mHeight < 1 || layout.mWidth > uint32_t(kMaxSize) || layout.mHeight > uint32_t(kMaxSize))
+        return RefuseDDS(name, "width or height outside 1 to 16384");
     const bool cube = (word(kWordCaps2) & kCaps2CubeMap) != 0;
     if (cube && layout.mWidth != layout.mHeight)
-        return Refuse(name, "a cube map whose faces are not square");
+        return RefuseDDS(name, "a cube map whose faces are not square");
     layout.mFaces = cube ? 6 : 1;
     layout.mLevels = (word(kWordFlags) & kFlagMipCount) ? word(kWordMipCount) : 1;
     uint32_t chain = 1;
     for (uint32_t side = std::max(layout.mWidth, layout.mHeight); side > 1; side /= 2)
         ++chain;
     if (layout.mLevels < 1 || layout.mLevels > chain)
-        return Refuse(name, "a mip count of 0 or more levels than its size has");
+        return RefuseDDS(name, "a mip count of 0 or more levels than its size has");
 
     const uint32_t pixelFlags = word(kWordPixelFlags);
     if (pixelFlags & kPixelFourCC)
@@ -137,23 +110,23 @@ bool ReadDDSTexture(IDirect3DDevice9* device, const uint8_t* bytes, size_t size,
                  layout.mFormat == D3DFMT_DXT5)
             layout.mUnitBytes = 16;
         else
-            return Refuse(name, "four-character code other than DXT1 to DXT5");
+            return RefuseDDS(name, "four-character code other than DXT1 to DXT5");
     }
     else if (pixelFlags & kPixelRGB)
     {
         const uint32_t bits = word(kWordRGBBitCount);
         // Other depths would not fill the 32-bit texels they are read into.
         if (bits != 24 && bits != 32)
-            return Refuse(name, "RGB data of other than 24 or 32 bits");
+            return RefuseDDS(name, "RGB data of other than 24 or 32 bits");
         layout.mFormat = bits == 32 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
         layout.mUnitBytes = bits / 8;
     }
     else
     {
-        return Refuse(name, "neither a four-character code nor RGB data");
+        return RefuseDDS(name, "neither a four-character code nor RGB data");
     }
     if (DataBytes(layout) > size - kHeaderBytes)
-        return Refuse(name, "fewer bytes than its levels need");
+        return RefuseDDS(name, "fewer bytes than its levels need");
 
     IDirect3DTexture9* flat = nullptr;
     IDirect3DCubeTexture9* faces = nullptr;
@@ -164,7 +137,7 @@ bool ReadDDSTexture(IDirect3DDevice9* device, const uint8_t* bytes, size_t size,
         result = D3DXCreateTexture(device, layout.mWidth, layout.mHeight, layout.mLevels, 0, layout.mFormat,
                                    D3DPOOL_MANAGED, &flat);
     if (!flat && !faces)
-        return Refuse(name, "the device made no texture for it");
+        return RefuseDDS(name, "the device made no texture for it");
 
     const uint8_t* from = bytes + kHeaderBytes;
     for (uint32_t face = 0; face < layout.mFaces; ++face)
