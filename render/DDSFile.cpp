@@ -6,45 +6,16 @@
 #include <cstdio>
 #include <utility>
 
+using namespace DDSLayout;
+
 namespace
 {
-constexpr size_t kHeaderBytes = 128;
-constexpr uint32_t kMagic = 0x20534444; // "DDS "
-constexpr uint32_t kHeaderSize = 124;
-constexpr uint32_t kFlagMipCount = 0x20000;
-constexpr uint32_t kPixelFourCC = 0x4;
-constexpr uint32_t kPixelRGB = 0x40;
-constexpr uint32_t kCaps2CubeMap = 0x200;
-constexpr int32_t kMaxSize = 16384;
-
-// Header words, counted from the magic.
-enum Word
-{
-    kWordMagic = 0,
-    kWordSize = 1,
-    kWordFlags = 2,
-    kWordHeight = 3,
-    kWordWidth = 4,
-    kWordMipCount = 7,
-    kWordPixelFlags = 20,
-    kWordFourCC = 21,
-    kWordRGBBitCount = 22,
-    kWordCaps2 = 28,
-};
-
 constexpr uint32_t FourCC(const char text[5])
 {
     return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 | uint32_t(uint8_t(text[2])) << 16 |
            uint32_t(uint8_t(text[3])) << 24;
 }
 
-bool Refuse(const char* name, const char* reason)
-{
-    char line[512];
-    snprintf(line, sizeof(line), "DDS file %s refused: %s", name ? name : "(unnamed)", reason);
-    WriteLogLine(line);
-    return false;
-}
 
 int32_t MaxLevels(int32_t width, int32_t height)
 {
@@ -58,6 +29,14 @@ int32_t MaxLevels(int32_t width, int32_t height)
     return levels;
 }
 } // namespace
+
+bool RefuseDDS(const char* name, const char* reason)
+{
+    char line[512];
+    snprintf(line, sizeof(line), "DDS file %s refused: %s", name ? name : "(unnamed)", reason);
+    WriteLogLine(line);
+    return false;
+}
 
 bool ComputeTextureLevels(int32_t levels, int32_t width, int32_t height, uint32_t unitBytes, bool compressed,
                           const uint8_t* data, size_t size, NArray<NTextureLevel>& out)
@@ -93,16 +72,16 @@ bool ParseDDS(const uint8_t* bytes, size_t size, NDDSInfo& result, const char* n
     result = NDDSInfo();
     NDDSInfo out;
     if (!bytes || size < kHeaderBytes)
-        return Refuse(name, "shorter than its 128-byte header");
+        return RefuseDDS(name, "shorter than its 128-byte header");
     auto word = [bytes](int index) { return LoadLE32(bytes + 4 * index); };
     if (word(kWordMagic) != kMagic)
-        return Refuse(name, "no \"DDS \" magic");
+        return RefuseDDS(name, "no \"DDS \" magic");
     if (word(kWordSize) != kHeaderSize)
-        return Refuse(name, "header size is not 124");
+        return RefuseDDS(name, "header size is not 124");
     const uint32_t width = word(kWordWidth);
     const uint32_t height = word(kWordHeight);
     if (width < 1 || height < 1 || width > kMaxSize || height > kMaxSize)
-        return Refuse(name, "width or height outside 1 to 16384");
+        return RefuseDDS(name, "width or height outside 1 to 16384");
     out.mWidth = static_cast<int32_t>(width);
     out.mHeight = static_cast<int32_t>(height);
 
@@ -111,7 +90,7 @@ bool ParseDDS(const uint8_t* bytes, size_t size, NDDSInfo& result, const char* n
     if (levels == 0)
         levels = 1;
     if (levels > static_cast<uint32_t>(MaxLevels(out.mWidth, out.mHeight)))
-        return Refuse(name, "more mip levels than its size has");
+        return RefuseDDS(name, "more mip levels than its size has");
     out.mMipLevels = static_cast<int32_t>(levels);
     out.mCubeMap = (word(kWordCaps2) & kCaps2CubeMap) != 0;
 
@@ -137,7 +116,7 @@ bool ParseDDS(const uint8_t* bytes, size_t size, NDDSInfo& result, const char* n
         }
         else
         {
-            return Refuse(name, "four-character code other than DXT1, DXT3 and DXT5");
+            return RefuseDDS(name, "four-character code other than DXT1, DXT3 and DXT5");
         }
     }
     else if (pixelFlags & kPixelRGB)
@@ -155,18 +134,18 @@ bool ParseDDS(const uint8_t* bytes, size_t size, NDDSInfo& result, const char* n
         }
         else
         {
-            return Refuse(name, "RGB bit count other than 24 and 32");
+            return RefuseDDS(name, "RGB bit count other than 24 and 32");
         }
     }
     else
     {
-        return Refuse(name, "pixel format is neither four-character code nor RGB");
+        return RefuseDDS(name, "pixel format is neither four-character code nor RGB");
     }
 
     if (!ComputeTextureLevels(out.mMipLevels, out.mWidth, out.mHeight, out.mUnitBytes, out.mCompressed,
                               bytes + kHeaderBytes, size - kHeaderBytes, out.mLevels))
     {
-        return Refuse(name, "file ends before the last of its levels");
+        return RefuseDDS(name, "file ends before the last of its levels");
     }
     result = std::move(out);
     return true;

@@ -12,6 +12,36 @@
 #include <cstddef>
 #include <cstdint>
 
+// The file's layout: its header's words, counted from the magic, and flags.
+namespace DDSLayout
+{
+constexpr size_t kHeaderBytes = 128;
+constexpr uint32_t kMagic = 0x20534444; // "DDS "
+constexpr uint32_t kHeaderSize = 124;
+constexpr uint32_t kFlagMipCount = 0x20000;
+constexpr uint32_t kPixelFourCC = 0x4;
+constexpr uint32_t kPixelRGB = 0x40;
+constexpr uint32_t kCaps2CubeMap = 0x200;
+constexpr int32_t kMaxSize = 16384;
+
+enum Word
+{
+    kWordMagic = 0,
+    kWordSize = 1,
+    kWordFlags = 2,
+    kWordHeight = 3,
+    kWordWidth = 4,
+    kWordMipCount = 7,
+    kWordPixelFlags = 20,
+    kWordFourCC = 21,
+    kWordRGBBitCount = 22,
+    kWordCaps2 = 28,
+};
+} // namespace DDSLayout
+
+// Logs that the file name is refused and why; false.
+bool RefuseDDS(const char* name, const char* reason);
+
 struct NDDSInfo
 {
     int32_t mWidth = 0;

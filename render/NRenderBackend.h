@@ -27,6 +27,15 @@ struct NVertexBuffer;
 template <typename T>
 class NArray;
 
+// What a device that reads texture files itself made of one.
+struct NFileTextureInfo
+{
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+    int32_t mMipLevels = 0;
+    bool mCubeMap = false;
+};
+
 // A program's active uniform as the device reports it.
 struct NActiveUniform
 {
@@ -107,6 +116,14 @@ public:
     // for uncompressed levels.
     virtual NGLTexture* CreateTexture(int32_t levels, int32_t width, int32_t height, int32_t internalFormat,
                                       const NArray<NTextureLevel>& data, uint32_t unitBytes, bool compressed) = 0;
+    // A device with a DDS reader of its own makes the texture from the file's
+    // bytes: true when it read them (texture null when it refused them, with
+    // a logged line); false leaves the file to the renderer's reader.
+    virtual bool CreateTextureFromDDS(const uint8_t* /*bytes*/, size_t /*size*/, const char* /*name*/,
+                                      NGLTexture*& /*texture*/, NFileTextureInfo& /*info*/)
+    {
+        return false;
+    }
     // Level 0 from the record's pending pixels, which are then freed.
     virtual void UploadTextureData(NGLTexture* texture) = 0;
     // Level 0 as red, green, blue, alpha bytes (width x height x 4).

@@ -33,8 +33,19 @@ void LoadDDSFile(const char* name, NTexture& texture)
     std::unique_ptr<char[]> bytes;
     if (!NStreamMgr::GetInstance()->ReadFile(name, false, size, bytes) || size < 0)
         return;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.get());
+    NRenderBackend* backend = NRenderer::GetInstance()->GetBackend();
+    NFileTextureInfo read;
+    if (backend && backend->CreateTextureFromDDS(data, static_cast<size_t>(size), name, texture.mDeviceTexture, read))
+    {
+        texture.mWidth = read.mWidth;
+        texture.mHeight = read.mHeight;
+        texture.mCubeMap = read.mCubeMap;
+        texture.mMipLevels = read.mMipLevels;
+        return;
+    }
     NDDSInfo info;
-    if (!ParseDDS(reinterpret_cast<const uint8_t*>(bytes.get()), static_cast<size_t>(size), info, name))
+    if (!ParseDDS(data, static_cast<size_t>(size), info, name))
         return;
     texture.mWidth = info.mWidth;
     texture.mHeight = info.mHeight;

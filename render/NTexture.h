@@ -7,7 +7,7 @@
 // materials bind file textures and render-target textures alike.
 //
 // Files are DDS (DXT1, DXT3, DXT5, 24- and 32-bit, with mip levels) and BMP
-// images. A file that is missing or refused still yields a registered
+// images; a device with a DDS reader of its own reads the DDS files. A file that is missing or refused still yields a registered
 // texture, without a device texture (0 x 0 for a BMP name); binding it binds
 // nothing.
 //
@@ -49,7 +49,7 @@ public:
     NHashedString mNameId;                 // the id it is registered under
     NGLTexture* mDeviceTexture = nullptr;  // null when the file was missing or refused
     NRenderTarget* mRenderTarget = nullptr;
-    bool mCubeMap = false;                 // only the first face is loaded
+    bool mCubeMap = false;                 // the first face alone, unless the device reads DDS files itself
     int32_t mWidth = 0;                    // -1 for render-target textures
     int32_t mHeight = 0;
     int32_t mMipLevels = 0;

@@ -58,8 +58,20 @@ enum D3DRESOURCETYPE : DWORD
 {
     D3DRTYPE_SURFACE = 1,
     D3DRTYPE_TEXTURE = 3,
+    D3DRTYPE_CUBETEXTURE = 5,
     D3DRTYPE_VERTEXBUFFER = 6,
     D3DRTYPE_INDEXBUFFER = 7,
+};
+
+// The faces of a cube texture, in the order its files store them.
+enum D3DCUBEMAP_FACES : DWORD
+{
+    D3DCUBEMAP_FACE_POSITIVE_X = 0,
+    D3DCUBEMAP_FACE_NEGATIVE_X = 1,
+    D3DCUBEMAP_FACE_POSITIVE_Y = 2,
+    D3DCUBEMAP_FACE_NEGATIVE_Y = 3,
+    D3DCUBEMAP_FACE_POSITIVE_Z = 4,
+    D3DCUBEMAP_FACE_NEGATIVE_Z = 5,
 };
 
 enum D3DPOOL : DWORD
@@ -403,6 +415,17 @@ protected:
     ~IDirect3DTexture9() = default;
 };
 
+struct IDirect3DCubeTexture9 : IDirect3DBaseTexture9
+{
+    virtual HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* out) = 0;
+    virtual HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* out, const RECT* rect,
+                             DWORD flags) = 0;
+    virtual HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) = 0;
+
+protected:
+    ~IDirect3DCubeTexture9() = default;
+};
+
 struct IDirect3DVertexBuffer9 : IDirect3DResource9
 {
     virtual HRESULT Lock(UINT offset, UINT bytes, void** out, DWORD flags) = 0;
@@ -450,6 +473,8 @@ struct IDirect3DDevice9 : IUnknown
 
     virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DTexture9** out, HANDLE* shared) = 0;
+    virtual HRESULT CreateCubeTexture(UINT size, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                      IDirect3DCubeTexture9** out, HANDLE* shared) = 0;
     virtual HRESULT CreateVertexBuffer(UINT bytes, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** out,
                                        HANDLE* shared) = 0;
     virtual HRESULT CreateIndexBuffer(UINT bytes, DWORD usage, D3DFORMAT format, D3DPOOL pool,

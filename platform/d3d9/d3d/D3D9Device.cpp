@@ -27,7 +27,11 @@ uint64_t VertexCount(D3DPRIMITIVETYPE type, uint64_t primitives)
 
 std::string TextureName(IDirect3DBaseTexture9* texture)
 {
-    return texture ? static_cast<D3D9Texture*>(texture)->mName : std::string("null");
+    if (!texture)
+        return "null";
+    if (texture->GetType() == D3DRTYPE_CUBETEXTURE)
+        return static_cast<D3D9CubeTexture*>(texture)->mName;
+    return static_cast<D3D9Texture*>(texture)->mName;
 }
 } // namespace
 
@@ -144,7 +148,7 @@ void D3D9Device::ForgetSurface(const D3D9Surface* surface)
         mDepthStencil = nullptr;
 }
 
-void D3D9Device::ForgetTexture(const D3D9Texture* texture)
+void D3D9Device::ForgetTexture(const IDirect3DBaseTexture9* texture)
 {
     for (IDirect3DBaseTexture9*& bound : mTextures)
         if (bound == texture)
@@ -237,6 +241,25 @@ HRESULT D3D9Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD us
     else if (levels == 0 || levels > chain)
         levels = chain;
     auto* texture = new D3D9Texture(this, width, height, levels, usage, format, pool);
+    Record("= " + texture->mName);
+    *out = texture;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::CreateCubeTexture(UINT size, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                      IDirect3DCubeTexture9** out, HANDLE*)
+{
+    Record("CreateCubeTexture(" + RecordNumber(size) + ", " + RecordNumber(levels) + ", " + RecordNumber(usage) +
+           ", " + RecordNumber(format) + ", " + RecordNumber(pool) + ")");
+    if (!out || size == 0 || size > mCaps.MaxTextureWidth || size > mCaps.MaxTextureHeight ||
+        (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_AUTOGENMIPMAP)) || pool == D3DPOOL_DEFAULT)
+        return D3DERR_INVALIDCALL;
+    uint32_t chain = 1;
+    for (uint32_t side = size; side > 1; side /= 2)
+        ++chain;
+    if (levels == 0 || levels > chain)
+        levels = chain;
+    auto* texture = new D3D9CubeTexture(this, size, levels, usage, format, pool);
     Record("= " + texture->mName);
     *out = texture;
     return D3D_OK;
@@ -578,9 +601,9 @@ bool D3D9Device::PrepareDraw(int baseVertex)
     {
         if (!mTextures[stage])
             continue;
-        const auto* texture = static_cast<D3D9Texture*>(mTextures[stage]);
-        mGL->BindTexture(stage, texture->mGLTexture);
-        mGL->ApplySamplerStates(mSamplerStates[stage], texture->mGLLevels > 1);
+        const D3D9GLTexture texture = GLTextureOf(mTextures[stage]);
+        mGL->BindTexture(stage, texture.mName, texture.mCube);
+        mGL->ApplySamplerStates(mSamplerStates[stage], texture.mLevels > 1, texture.mCube);
     }
     mGL->BindStreams(*mDeclaration, mStreams, baseVertex, mInputs);
     return true;

@@ -156,37 +156,42 @@ int32_t D3D9GL::GetDrawableHeight() const
 
 // ---- Textures and surfaces ----
 
-uint32_t D3D9GL::CreateTexture(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t levels)
+uint32_t D3D9GL::CreateTexture(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t levels, bool cube)
 {
+    const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     GLuint texture = 0;
     glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels) - 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(target, texture);
+    glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, GLint(levels) - 1);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (format == D3DFMT_X8R8G8B8)
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+        glTexParameteri(target, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     const GLFormat gl = FormatOf(format);
     // Storage for every level, so that a render target is complete at once.
-    for (uint32_t level = 0; level < levels; ++level)
+    for (uint32_t face = 0; face < (cube ? 6u : 1u); ++face)
     {
-        const GLsizei w = GLsizei(std::max(1u, width >> level));
-        const GLsizei h = GLsizei(std::max(1u, height >> level));
-        if (gl.mCompressed)
+        const GLenum image = cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
+        for (uint32_t level = 0; level < levels; ++level)
         {
-            const GLsizei bytes = GLsizei(FormatRowBytes(format, w) * FormatRows(format, h));
-            std::vector<uint8_t> zero(size_t(bytes), 0);
-            glCompressedTexImage2D(GL_TEXTURE_2D, GLint(level), GLenum(gl.mInternal), w, h, 0, bytes, zero.data());
-        }
-        else
-        {
-            glTexImage2D(GL_TEXTURE_2D, GLint(level), gl.mInternal, w, h, 0, gl.mLayout, gl.mType, nullptr);
+            const GLsizei w = GLsizei(std::max(1u, width >> level));
+            const GLsizei h = GLsizei(std::max(1u, height >> level));
+            if (gl.mCompressed)
+            {
+                const GLsizei bytes = GLsizei(FormatRowBytes(format, w) * FormatRows(format, h));
+                std::vector<uint8_t> zero(size_t(bytes), 0);
+                glCompressedTexImage2D(image, GLint(level), GLenum(gl.mInternal), w, h, 0, bytes, zero.data());
+            }
+            else
+            {
+                glTexImage2D(image, GLint(level), gl.mInternal, w, h, 0, gl.mLayout, gl.mType, nullptr);
+            }
         }
     }
     return texture;
 }
 
-void D3D9GL::UploadLevel(uint32_t texture, uint32_t level, const D3D9Image& image)
+void D3D9GL::UploadLevel(uint32_t texture, uint32_t level, const D3D9Image& image, int face)
 {
     // The rows are copied one by one: the pitch may pad each.
     const uint32_t rowBytes = FormatRowBytes(image.mFormat, image.mWidth);
@@ -196,12 +201,13 @@ void D3D9GL::UploadLevel(uint32_t texture, uint32_t level, const D3D9Image& imag
         std::memcpy(tight.data() + size_t(row) * rowBytes, image.mBits.data() + size_t(row) * image.mPitch,
                     rowBytes);
     const GLFormat gl = FormatOf(image.mFormat);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindTexture(face < 0 ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP, texture);
+    const GLenum target = face < 0 ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face);
     if (gl.mCompressed)
-        glCompressedTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight),
+        glCompressedTexSubImage2D(target, GLint(level), 0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight),
                                   GLenum(gl.mInternal), GLsizei(tight.size()), tight.data());
     else
-        glTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight), gl.mLayout,
+        glTexSubImage2D(target, GLint(level), 0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight), gl.mLayout,
                         gl.mType, tight.data());
 }
 
@@ -426,21 +432,22 @@ void D3D9GL::BindStreams(const D3D9VertexDeclaration& declaration, const D3D9Str
     mEnabledAttributes = enabled;
 }
 
-void D3D9GL::BindTexture(uint32_t stage, uint32_t texture)
+void D3D9GL::BindTexture(uint32_t stage, uint32_t texture, bool cube)
 {
     glActiveTexture(GL_TEXTURE0 + stage);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindTexture(cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, texture);
 }
 
-void D3D9GL::ApplySamplerStates(const DWORD* states, bool hasMips)
+void D3D9GL::ApplySamplerStates(const DWORD* states, bool hasMips, bool cube)
 {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, AddressOf(states[D3DSAMP_ADDRESSU]));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, AddressOf(states[D3DSAMP_ADDRESSV]));
+    const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, AddressOf(states[D3DSAMP_ADDRESSU]));
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, AddressOf(states[D3DSAMP_ADDRESSV]));
     const DWORD border = states[D3DSAMP_BORDERCOLOR];
     const float rgba[4] = {float((border >> 16) & 0xFF) / 255.0f, float((border >> 8) & 0xFF) / 255.0f,
                            float(border & 0xFF) / 255.0f, float(border >> 24) / 255.0f};
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, rgba);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+    glTexParameterfv(target, GL_TEXTURE_BORDER_COLOR, rgba);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER,
                     states[D3DSAMP_MAGFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
     const bool nearest = states[D3DSAMP_MINFILTER] == D3DTEXF_POINT;
     const DWORD mip = hasMips ? states[D3DSAMP_MIPFILTER] : D3DTEXF_NONE;
@@ -449,7 +456,7 @@ void D3D9GL::ApplySamplerStates(const DWORD* states, bool hasMips)
         minFilter = nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST;
     else if (mip != D3DTEXF_NONE)
         minFilter = nearest ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
 }
 
 void D3D9GL::GenerateMipmaps(uint32_t texture)

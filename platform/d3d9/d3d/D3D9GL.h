@@ -35,8 +35,10 @@ public:
     int32_t GetDrawableHeight() const;
 
     // ---- Textures and surfaces ----
-    uint32_t CreateTexture(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t levels);
-    void UploadLevel(uint32_t texture, uint32_t level, const D3D9Image& image);
+    // A cube map has six square faces of width.
+    uint32_t CreateTexture(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t levels, bool cube = false);
+    // face: a cube map's face (D3DCUBEMAP_FACES), -1 for a 2-D texture.
+    void UploadLevel(uint32_t texture, uint32_t level, const D3D9Image& image, int face = -1);
     void DeleteTexture(uint32_t texture);
     uint32_t CreateDepthStencil(uint32_t width, uint32_t height);
     void DeleteRenderbuffer(uint32_t renderbuffer);
@@ -64,10 +66,10 @@ public:
     // vertex baseVertex, to the attribute location inputs give its usage.
     void BindStreams(const D3D9VertexDeclaration& declaration, const D3D9Stream* streams, int baseVertex,
                      const D3D9VertexInputs& inputs);
-    void BindTexture(uint32_t stage, uint32_t texture);
+    void BindTexture(uint32_t stage, uint32_t texture, bool cube);
     // A stage's sampler states (indexed by D3DSAMPLERSTATETYPE) on the
     // texture just bound.
-    void ApplySamplerStates(const DWORD* states, bool hasMips);
+    void ApplySamplerStates(const DWORD* states, bool hasMips, bool cube);
     void GenerateMipmaps(uint32_t texture);
     void DrawArrays(D3DPRIMITIVETYPE type, uint32_t first, uint32_t count);
     // count 16-bit indices of indexBuffer from firstIndex.

@@ -136,6 +136,40 @@ public:
     uint32_t mGLLevels = 0;          // the OpenGL chain: the whole one for D3DUSAGE_AUTOGENMIPMAP
 };
 
+// Six faces of square levels, in the face order of D3DCUBEMAP_FACES, on one
+// OpenGL cube map. Managed or system memory only: no face is a target.
+class D3D9CubeTexture final : public D3D9Object<IDirect3DCubeTexture9>, public D3D9Tracked
+{
+public:
+    D3D9CubeTexture(D3D9Device* device, uint32_t size, uint32_t levels, DWORD usage, D3DFORMAT format,
+                    D3DPOOL pool);
+    ~D3D9CubeTexture() override;
+
+    HRESULT GetDevice(IDirect3DDevice9** device) override;
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
+    DWORD GetLevelCount() override { return static_cast<DWORD>(mLevelCount); }
+    void GenerateMipSubLevels() override;
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* out) override;
+    HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* out, const RECT* rect, DWORD flags) override;
+    HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) override;
+
+    D3DFORMAT mFormat;
+    uint32_t mSize;
+    uint32_t mLevelCount;
+    std::vector<D3D9Image> mImages; // face by face, levels within each
+    std::vector<bool> mLocked;
+    uint32_t mGLTexture = 0;
+};
+
+// The OpenGL side of a bound texture of either kind.
+struct D3D9GLTexture
+{
+    uint32_t mName = 0;
+    uint32_t mLevels = 0;
+    bool mCube = false;
+};
+D3D9GLTexture GLTextureOf(IDirect3DBaseTexture9* texture);
+
 // The bytes of a vertex or index buffer, their OpenGL buffer and the lock on
 // them; unlocking uploads the whole buffer.
 class D3D9BufferData
@@ -247,6 +281,8 @@ public:
     HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override;
     HRESULT Present(const RECT* source, const RECT* destination, HWND window, const RGNDATA* dirty) override;
     HRESULT GetDeviceCaps(D3DCAPS9* out) override;
+    HRESULT CreateCubeTexture(UINT size, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DCubeTexture9** out, HANDLE* shared) override;
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                           IDirect3DTexture9** out, HANDLE* shared) override;
     HRESULT CreateVertexBuffer(UINT bytes, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** out,
@@ -296,7 +332,7 @@ public:
     D3D9VertexInputs& GetVertexInputs() { return mInputs; }
     // A bound object is going away: the device forgets it.
     void ForgetSurface(const D3D9Surface* surface);
-    void ForgetTexture(const D3D9Texture* texture);
+    void ForgetTexture(const IDirect3DBaseTexture9* texture);
 
 private:
     void ResetState();

@@ -335,6 +335,89 @@ HRESULT D3D9Texture::UnlockRect(UINT level)
     return D3D_OK;
 }
 
+D3D9GLTexture GLTextureOf(IDirect3DBaseTexture9* texture)
+{
+    if (texture->GetType() == D3DRTYPE_CUBETEXTURE)
+    {
+        const auto* cube = static_cast<D3D9CubeTexture*>(texture);
+        return D3D9GLTexture{cube->mGLTexture, cube->mLevelCount, true};
+    }
+    const auto* flat = static_cast<D3D9Texture*>(texture);
+    return D3D9GLTexture{flat->mGLTexture, flat->mGLLevels, false};
+}
+
+// ---- Cube textures ----
+
+D3D9CubeTexture::D3D9CubeTexture(D3D9Device* device, uint32_t size, uint32_t levels, DWORD usage, D3DFORMAT format,
+                                 D3DPOOL pool)
+    : D3D9Tracked(device, pool, usage, "cube"), mFormat(format), mSize(size), mLevelCount(levels)
+{
+    mImages.resize(size_t(6) * levels);
+    mLocked.assign(mImages.size(), false);
+    for (uint32_t face = 0; face < 6; ++face)
+        for (uint32_t level = 0; level < levels; ++level)
+            mImages[face * levels + level].Allocate(format, std::max(1u, size >> level), std::max(1u, size >> level));
+    if (D3D9GL* gl = device->GetGL())
+        mGLTexture = gl->CreateTexture(format, size, size, levels, true);
+}
+
+D3D9CubeTexture::~D3D9CubeTexture()
+{
+    mDevice->ForgetTexture(this);
+    if (D3D9GL* gl = mDevice->GetGL(); gl && mGLTexture)
+        gl->DeleteTexture(mGLTexture);
+}
+
+HRESULT D3D9CubeTexture::GetDevice(IDirect3DDevice9** device)
+{
+    return GiveDevice(mDevice, device);
+}
+
+void D3D9CubeTexture::GenerateMipSubLevels()
+{
+    mDevice->Record(mName + ".GenerateMipSubLevels()");
+}
+
+HRESULT D3D9CubeTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* out)
+{
+    if (!out || level >= mLevelCount)
+        return D3DERR_INVALIDCALL;
+    *out = D3DSURFACE_DESC{};
+    out->Format = mFormat;
+    out->Type = D3DRTYPE_SURFACE;
+    out->Usage = mUsage;
+    out->Pool = mPool;
+    out->MultiSampleType = D3DMULTISAMPLE_NONE;
+    out->Width = mImages[level].mWidth;
+    out->Height = mImages[level].mHeight;
+    return D3D_OK;
+}
+
+HRESULT D3D9CubeTexture::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* out, const RECT* rect,
+                                  DWORD flags)
+{
+    mDevice->Record(mName + ".LockRect(" + RecordNumber(face) + ", " + RecordNumber(level) + ", " + LockFlags(flags) +
+                    ")");
+    const size_t index = size_t(face) * mLevelCount + level;
+    if (face > D3DCUBEMAP_FACE_NEGATIVE_Z || level >= mLevelCount || mLocked[index])
+        return D3DERR_INVALIDCALL;
+    const HRESULT result = LockImage(mImages[index], out, rect);
+    mLocked[index] = result == D3D_OK;
+    return result;
+}
+
+HRESULT D3D9CubeTexture::UnlockRect(D3DCUBEMAP_FACES face, UINT level)
+{
+    mDevice->Record(mName + ".UnlockRect(" + RecordNumber(face) + ", " + RecordNumber(level) + ")");
+    const size_t index = size_t(face) * mLevelCount + level;
+    if (face > D3DCUBEMAP_FACE_NEGATIVE_Z || level >= mLevelCount || !mLocked[index])
+        return D3DERR_INVALIDCALL;
+    mLocked[index] = false;
+    if (D3D9GL* gl = mDevice->GetGL())
+        gl->UploadLevel(mGLTexture, level, mImages[index], int(face));
+    return D3D_OK;
+}
+
 // ---- Buffers ----
 
 D3D9BufferData::D3D9BufferData(D3D9Device* device, bool indices, uint32_t bytes)

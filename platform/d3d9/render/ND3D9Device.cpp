@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/d3d9/d3d/D3D9Layer.h"
 #include "platform/d3d9/render/ND3D9RenderStates.h"
+#include "platform/d3d9/render/ND3D9TextureFile.h"
 #include "platform/d3d9/win32/Win32.h"
 #include "platform/d3d9/win32/Win32Layer.h"
 #include "render/NGLResource.h"
@@ -134,9 +135,17 @@ public:
     {
         if (mTexture)
             mTexture->Release();
+        if (mCube)
+            mCube->Release();
+    }
+
+    IDirect3DBaseTexture9* Bound() const
+    {
+        return mCube ? static_cast<IDirect3DBaseTexture9*>(mCube) : mTexture;
     }
 
     IDirect3DTexture9* mTexture;
+    IDirect3DCubeTexture9* mCube = nullptr; // a cube map from a file, in place of mTexture
 };
 
 // A surface the renderer binds: a target's level 0, or its depth-stencil
@@ -667,6 +676,27 @@ NGLTexture* ND3D9Device::CreateTexture(int32_t levels, int32_t width, int32_t he
     return new ND3D9Texture(texture, width, height, internalFormat);
 }
 
+bool ND3D9Device::CreateTextureFromDDS(const uint8_t* bytes, size_t size, const char* name, NGLTexture*& record,
+                                       NFileTextureInfo& info)
+{
+    record = nullptr;
+    info = NFileTextureInfo();
+    ND3D9FileTexture read;
+    if (!mDevice || !ReadDDSTexture(mDevice, bytes, size, name, read, mLastResult))
+        return true;
+    auto* texture = new ND3D9Texture(nullptr, read.mWidth, read.mHeight, int32_t(read.mFormat));
+    if (read.mCube)
+        texture->mCube = static_cast<IDirect3DCubeTexture9*>(read.mTexture);
+    else
+        texture->mTexture = static_cast<IDirect3DTexture9*>(read.mTexture);
+    record = texture;
+    info.mWidth = read.mWidth;
+    info.mHeight = read.mHeight;
+    info.mMipLevels = read.mMipCount;
+    info.mCubeMap = read.mCube;
+    return true;
+}
+
 void ND3D9Device::UploadTextureData(NGLTexture* record)
 {
     auto* texture = static_cast<ND3D9Texture*>(record);
@@ -738,6 +768,7 @@ void ND3D9Device::DeleteTexture(NGLTexture* record)
     if (texture->mTexture == mLastTexture)
         mLastTexture = nullptr;
     mCount = ReleaseInto(texture->mTexture);
+    ReleaseInto(texture->mCube);
     if (target)
         LogCount("Attempting to free render target texture, mCount == %d");
     delete texture;
@@ -751,7 +782,7 @@ void ND3D9Device::BindTextureUnit(int32_t location, int32_t unit, const NGLTextu
     mLastTexture = texture->mTexture;
     mLastStage = DWORD(unit);
     if (mDevice)
-        mLastResult = mDevice->SetTexture(DWORD(unit), texture->mTexture);
+        mLastResult = mDevice->SetTexture(DWORD(unit), texture->Bound());
 }
 
 IDirect3DTexture9* ND3D9Device::GetD3DTexture(const NGLTexture* record)

@@ -104,6 +104,10 @@ public:
     // texture when it becomes a render target or is uploaded.
     NGLTexture* CreateTexture(int32_t levels, int32_t width, int32_t height, int32_t internalFormat,
                               const NArray<NTextureLevel>& data, uint32_t unitBytes, bool compressed) override;
+    // Through the Direct3D build's own reader (ND3D9TextureFile.h); cube maps
+    // keep their six faces.
+    bool CreateTextureFromDDS(const uint8_t* bytes, size_t size, const char* name, NGLTexture*& texture,
+                              NFileTextureInfo& info) override;
     void UploadTextureData(NGLTexture* texture) override;
     // A render target through a system-memory copy, bottom row first as the
     // renderer draws it; a managed texture through a read-only lock, in the

@@ -7,6 +7,7 @@
 #include "app/EngineSettings.h"
 #include "app/NWindow.h"
 #include "data/NConfigVar.h"
+#include "data/NStreamMgr.h"
 #include "platform/Platform.h"
 #include "platform/d3d9/d3d/D3D9Layer.h"
 #include "platform/d3d9/fxo/FxoFile.h"
@@ -14,16 +15,21 @@
 #include "platform/d3d9/render/ND3D9Effect.h"
 #include "render/NGLResource.h"
 #include "platform/d3d9/render/ND3D9RenderStates.h"
-#include "render/DDSFile.h"
+#include "render/NRenderBackend.h"
+#include "render/NBmpImage.h"
 #include "render/NGLTechnique.h"
 #include "render/NRenderTarget.h"
 #include "render/NRenderer.h"
+#include "render/NTexture.h"
 #include "render/NVertexBuffer.h"
+#include "tests/render/ImageBytes.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -424,15 +430,13 @@ protected:
         ND3D9RendererTest::TearDown();
     }
 
-    // The texture the device makes of a DDS file's levels, as the texture
+    // The texture the device reads from a DDS file's bytes, as the texture
     // registry hands them over; null when the file is refused.
-    NGLTexture* CreateFromDDS(const std::vector<uint8_t>& file, NDDSInfo& info)
+    NGLTexture* CreateFromDDS(const std::vector<uint8_t>& file, NFileTextureInfo& info)
     {
-        if (!ParseDDS(file.data(), file.size(), info, "test.dds"))
-            return nullptr;
-        return mDevice.CreateTexture(info.mMipLevels, info.mWidth, info.mHeight,
-                                     mDevice.GetInternalFormat(info.mFormat, false), info.mLevels, info.mUnitBytes,
-                                     info.mCompressed);
+        NGLTexture* texture = nullptr;
+        EXPECT_TRUE(mDevice.CreateTextureFromDDS(file.data(), file.size(), "test.dds", texture, info));
+        return texture;
     }
 
     // A render target's texture (format A8R8G8B8) and device objects.
@@ -604,13 +608,15 @@ TEST_F(ND3D9DrawTest, TheThreeClearsPackTheirColourAsD3DCOLOR)
 
 TEST_F(ND3D9DrawTest, ADxt1FileOf256With9LevelsFillsEachLevelWithItsBlocks)
 {
-    NDDSInfo info;
+    NFileTextureInfo info;
     NGLTexture* texture = CreateFromDDS(MakeDDS(256, 256, 9, 0), info);
     ASSERT_NE(texture, nullptr);
-    ASSERT_EQ(info.mLevels.GetCount(), 9u);
-    EXPECT_EQ(info.mLevels[0].mByteSize, 64u * 64u * 8u);
-    for (uint32_t level = 6; level < 9; ++level)
-        EXPECT_EQ(info.mLevels[level].mByteSize, 8u) << level;
+    EXPECT_EQ(info.mMipLevels, 9);
+    EXPECT_FALSE(info.mCubeMap);
+    // One byte short: refused, and nothing is made.
+    std::vector<uint8_t> shortFile = MakeDDS(256, 256, 9, 0);
+    shortFile.pop_back();
+    EXPECT_EQ(CreateFromDDS(shortFile, info), nullptr);
     EXPECT_EQ(mRecorder.Count("CreateTexture(256, 256, 9, 0, 827611204, 1)"), 1u);
     // Each level goes in through a lock of its own.
     for (uint32_t level = 0; level < 9; ++level)
@@ -629,12 +635,83 @@ TEST_F(ND3D9DrawTest, A24BitFileIsAnX8R8G8B8TextureAndA32BitOneAnA8R8G8B8Texture
     for (const auto& [bits, format] : {std::pair{24u, 22}, std::pair{32u, 21}})
     {
         mRecorder.Clear();
-        NDDSInfo info;
+        NFileTextureInfo info;
         NGLTexture* texture = CreateFromDDS(MakeDDS(8, 4, 1, bits), info);
         ASSERT_NE(texture, nullptr) << bits;
         EXPECT_EQ(mRecorder.Count("CreateTexture(8, 4, 1, 0, " + std::to_string(format) + ", 1)"), 1u) << bits;
         mDevice.DeleteTexture(texture);
     }
+}
+
+TEST_F(ND3D9DrawTest, ACubeMapFileKeepsItsSixFacesAndIsBoundAsACubeTexture)
+{
+    std::vector<uint8_t> file = MakeDDS(4, 4, 1, 32);
+    const uint32_t cube = 0xFE00;
+    std::memcpy(file.data() + 28 * 4, &cube, 4);
+    file.resize(128 + 6 * 4 * 4 * 4, 0x33);
+    NFileTextureInfo info;
+    NGLTexture* texture = CreateFromDDS(file, info);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(info.mCubeMap);
+    EXPECT_EQ(mRecorder.Count("CreateCubeTexture(4, 1, 0, 21, 1)"), 1u);
+    EXPECT_EQ(mRecorder.Count("cube#1.UnlockRect("), 6u);
+    mDevice.BindTextureUnit(-1, 2, texture);
+    EXPECT_EQ(mRecorder.Count("SetTexture(2, cube#1)"), 1u);
+    mDevice.DeleteTexture(texture);
+}
+
+TEST_F(ND3D9DrawTest, TextureFilesAreReadByTheirExactEnding)
+{
+    ScopedEnv unattended("VELK_UNATTENDED", "1");
+    TempFolder data;
+    NStreamMgr::GetInstance()->AddDirectorySource(data.Path().c_str());
+    const auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(data.Path() + "/" + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    write("picture.bmp", MakeBMP(3, 2, 24, 0, 2 * 12));
+    std::vector<uint8_t> cube = MakeDDS(4, 4, 1, 32);
+    const uint32_t cubeFlags = 0xFE00;
+    std::memcpy(cube.data() + 28 * 4, &cubeFlags, 4);
+    cube.resize(128 + 6 * 4 * 4 * 4, 0x44);
+    write("sky.dds", cube);
+    write("upper.DDS", cube);
+
+    // A bitmap: one managed A8R8G8B8 level, every pixel a texel, row by row.
+    const NHashedString pictureId = NHashedString::FromText("Picture");
+    NTexture* picture = mRenderer->LoadTexture("picture.bmp", pictureId, nullptr);
+    ASSERT_NE(picture->mDeviceTexture, nullptr);
+    EXPECT_EQ(mRecorder.Find("CreateTexture("), std::vector<std::string>{"CreateTexture(3, 2, 1, 0, 21, 1)"});
+    NBmpImage image;
+    ASSERT_TRUE(NBmpImage::Load("picture.bmp", image));
+    std::vector<uint8_t> texels(3 * 2 * 4);
+    mDevice.ReadTexture(picture->mDeviceTexture, texels.data());
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x)
+        {
+            uint8_t pixel[4];
+            NBmpImage::GetPixel(image, x, y, pixel);
+            EXPECT_EQ(std::memcmp(pixel, &texels[size_t(y * 3 + x) * 4], 4), 0) << x << "," << y;
+        }
+    NBmpImage::Free(image);
+
+    // A cube map keeps its six faces.
+    NTexture* sky = mRenderer->LoadTexture("sky.dds", NHashedString::FromText("Sky"), nullptr);
+    ASSERT_NE(sky->mDeviceTexture, nullptr);
+    EXPECT_TRUE(sky->mCubeMap);
+    EXPECT_EQ(sky->mWidth, 4);
+    EXPECT_EQ(mRecorder.Count("CreateCubeTexture(4, 1, 0, 21, 1)"), 1u);
+
+    // An upper-case ending matches nothing: a texture without a Direct3D one.
+    const NHashedString upperId = NHashedString::FromText("Upper");
+    NTexture* upper = mRenderer->LoadTexture("upper.DDS", upperId, nullptr);
+    EXPECT_EQ(upper->mDeviceTexture, nullptr);
+    EXPECT_EQ(upper->mNameId, upperId);
+    EXPECT_EQ(upper->GetRenderTarget(), nullptr);
+    EXPECT_EQ(mRecorder.Count("CreateCubeTexture("), 1u);
+
+    NTextureMgr::DestroyInstance();
+    NStreamMgr::DestroyInstance();
 }
 
 TEST(ND3D9RenderStates, PassKeywordsTakeTheirDirect3DValues)
