@@ -1,7 +1,7 @@
 #pragma once
-// What the appliers of a technique pass's states share (render/gl for the
-// OpenGL program, the Direct3D device's for Marrowby): keyword tables from a
-// value's name id to the device's value, and the texts of values.
+// What the appliers of a technique pass's states read (render/gl): keyword
+// tables from a value's name id to the device's value, and the texts of
+// values.
 
 #include "core/NHashedString.h"
 

@@ -41,7 +41,6 @@ D3D9Device::D3D9Device(const D3DCAPS9& caps, const D3DPRESENT_PARAMETERS& parame
 {
     Record("CreateDevice(" + RecordNumber(parameters.BackBufferWidth) + ", " +
            RecordNumber(parameters.BackBufferHeight) + ", " + RecordNumber(parameters.PresentationInterval) + ")");
-    mInputs.Reset();
     ResetState();
 }
 
@@ -100,13 +99,6 @@ void D3D9Device::ReleaseBindings()
 }
 
 // ---- The layer's own ----
-
-void D3D9VertexInputs::Reset()
-{
-    for (BYTE usage = 0; usage < 16; ++usage)
-        for (BYTE index = 0; index < 8; ++index)
-            mLocations[usage][index] = D3D9GL::AttributeLocation(usage, index);
-}
 
 void D3D9Device::Record(const std::string& line) const
 {
@@ -605,7 +597,7 @@ bool D3D9Device::PrepareDraw(int baseVertex)
         mGL->BindTexture(stage, texture.mName, texture.mCube);
         mGL->ApplySamplerStates(mSamplerStates[stage], texture.mLevels > 1, texture.mCube);
     }
-    mGL->BindStreams(*mDeclaration, mStreams, baseVertex, mInputs);
+    mGL->BindStreams(*mDeclaration, mStreams, baseVertex);
     return true;
 }
 

@@ -387,13 +387,12 @@ int32_t D3D9GL::AttributeLocation(BYTE usage, BYTE usageIndex)
     }
 }
 
-void D3D9GL::BindStreams(const D3D9VertexDeclaration& declaration, const D3D9Stream* streams, int baseVertex,
-                         const D3D9VertexInputs& inputs)
+void D3D9GL::BindStreams(const D3D9VertexDeclaration& declaration, const D3D9Stream* streams, int baseVertex)
 {
     uint32_t enabled = 0;
     for (const D3DVERTEXELEMENT9& element : declaration.mElements)
     {
-        const int32_t location = inputs.Find(element.Usage, element.UsageIndex);
+        const int32_t location = AttributeLocation(element.Usage, element.UsageIndex);
         const D3D9Stream& stream = streams[element.Stream];
         if (location < 0 || !stream.mBuffer)
             continue;

@@ -63,9 +63,9 @@ public:
     // Puts the render states (indexed by D3DRENDERSTATETYPE) into effect.
     void ApplyRenderStates(const DWORD* states);
     // Feeds each element of declaration from its stream's buffer, first
-    // vertex baseVertex, to the attribute location inputs give its usage.
-    void BindStreams(const D3D9VertexDeclaration& declaration, const D3D9Stream* streams, int baseVertex,
-                     const D3D9VertexInputs& inputs);
+    // vertex baseVertex, to the attribute location of its usage (the
+    // locations the effect programs bind their inputs to).
+    void BindStreams(const D3D9VertexDeclaration& declaration, const D3D9Stream* streams, int baseVertex);
     void BindTexture(uint32_t stage, uint32_t texture, bool cube);
     // A stage's sampler states (indexed by D3DSAMPLERSTATETYPE) on the
     // texture just bound.

@@ -226,12 +226,6 @@ int D3D9CountLiveResources(IDirect3DDevice9* device, D3DPOOL pool)
     return static_cast<D3D9Device*>(device)->CountLive(pool);
 }
 
-void D3D9SetVertexInput(IDirect3DDevice9* device, BYTE usage, BYTE usageIndex, int32_t location)
-{
-    if (device && usage < 16 && usageIndex < 8)
-        static_cast<D3D9Device*>(device)->GetVertexInputs().mLocations[usage][usageIndex] = location;
-}
-
 // ---- Call text ----
 
 std::string RecordNumber(int64_t value)

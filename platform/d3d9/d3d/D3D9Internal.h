@@ -254,20 +254,6 @@ struct D3D9Stream
     uint32_t mStride = 0;
 };
 
-// The attribute location each element usage feeds in the program the draws
-// run with; the layer's own locations (D3D9GL::AttributeLocation) until a
-// program says otherwise.
-struct D3D9VertexInputs
-{
-    int32_t mLocations[16][8];
-
-    void Reset();
-    int32_t Find(BYTE usage, BYTE usageIndex) const
-    {
-        return usage < 16 && usageIndex < 8 ? mLocations[usage][usageIndex] : -1;
-    }
-};
-
 class D3D9Device final : public D3D9Object<IDirect3DDevice9>
 {
 public:
@@ -329,7 +315,6 @@ public:
     void SimulateLoss(int lostChecks);
     bool IsLost() const { return mLost; }
     D3D9GL* GetGL() const { return mGL.get(); }
-    D3D9VertexInputs& GetVertexInputs() { return mInputs; }
     // A bound object is going away: the device forgets it.
     void ForgetSurface(const D3D9Surface* surface);
     void ForgetTexture(const IDirect3DBaseTexture9* texture);
@@ -359,7 +344,6 @@ private:
     D3D9Surface* mDepthStencil = nullptr; // referenced
     IDirect3DBaseTexture9* mTextures[16] = {}; // referenced
     DWORD mSamplerStates[16][8] = {};          // by stage and D3DSAMPLERSTATETYPE
-    D3D9VertexInputs mInputs{};
     D3D9Stream mStreams[16];
     D3D9VertexDeclaration* mDeclaration = nullptr; // referenced
     D3D9IndexBuffer* mIndices = nullptr;           // referenced

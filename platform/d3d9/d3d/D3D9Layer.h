@@ -52,8 +52,3 @@ void D3D9SimulateDeviceLoss(IDirect3DDevice9* device, int lostChecks);
 // refuses to run over).
 int D3D9CountLiveResources(IDirect3DDevice9* device, D3DPOOL pool);
 
-// The program the device's draws run with feeds the vertex elements of usage
-// and usage index to the OpenGL attribute location (-1: to none), in place of
-// the layer's own location for them.
-void D3D9SetVertexInput(IDirect3DDevice9* device, BYTE usage, BYTE usageIndex, int32_t location);
-

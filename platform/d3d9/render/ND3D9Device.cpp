@@ -5,7 +5,6 @@
 #include "core/NLog.h"
 #include "platform/Platform.h"
 #include "platform/d3d9/d3d/D3D9Layer.h"
-#include "platform/d3d9/render/ND3D9RenderStates.h"
 #include "platform/d3d9/render/ND3D9TextureFile.h"
 #include "platform/d3d9/win32/Win32.h"
 #include "platform/d3d9/win32/Win32Layer.h"
@@ -463,8 +462,6 @@ bool ND3D9Device::CreateContext(NWindow* window, bool& arbFramebuffer, bool& ext
     // Render targets are the device's own.
     arbFramebuffer = true;
     extFramebuffer = false;
-    if (NRenderer* renderer = NRenderer::GetExisting())
-        InstallD3D9StateAppliers(*renderer);
     return true;
 }
 

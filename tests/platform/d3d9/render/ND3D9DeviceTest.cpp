@@ -14,7 +14,6 @@
 #include "platform/d3d9/render/ND3D9Device.h"
 #include "platform/d3d9/render/ND3D9Effect.h"
 #include "render/NGLResource.h"
-#include "platform/d3d9/render/ND3D9RenderStates.h"
 #include "render/NRenderBackend.h"
 #include "render/NBmpImage.h"
 #include "render/NGLTechnique.h"
@@ -712,31 +711,6 @@ TEST_F(ND3D9DrawTest, TextureFilesAreReadByTheirExactEnding)
 
     NTextureMgr::DestroyInstance();
     NStreamMgr::DestroyInstance();
-}
-
-TEST(ND3D9RenderStates, PassKeywordsTakeTheirDirect3DValues)
-{
-    const auto id = [](const char* text) { return NHashedString::FromText(text); };
-    EXPECT_EQ(ParseD3DCompareFunc(id("LessEqual")), D3DCMP_LESSEQUAL);
-    EXPECT_EQ(ParseD3DCompareFunc(id("GreaterEqual")), D3DCMP_GREATEREQUAL);
-    EXPECT_EQ(ParseD3DCompareFunc(id("Sometimes")), D3DCMP_ALWAYS);
-    EXPECT_EQ(ParseD3DBlend(id("InvSrcAlpha")), D3DBLEND_INVSRCALPHA);
-    EXPECT_EQ(ParseD3DBlend(id("SrcAlphaSat")), D3DBLEND_SRCALPHASAT);
-    EXPECT_EQ(ParseD3DBlend(id("Half")), D3DBLEND_ONE);
-    EXPECT_EQ(ParseD3DFillMode(id("Wireframe")), D3DFILL_WIREFRAME);
-    EXPECT_EQ(ParseD3DFillMode(id("Dotted")), D3DFILL_SOLID);
-    EXPECT_EQ(ParseD3DAddress(id("Clamp")), D3DTADDRESS_CLAMP);
-    EXPECT_EQ(ParseD3DAddress(id("MirrorOnce")), D3DTADDRESS_MIRRORONCE);
-    EXPECT_EQ(ParseD3DAddress(id("Tile")), D3DTADDRESS_WRAP);
-    EXPECT_EQ(ParseD3DFilter(id("Point")), D3DTEXF_POINT);
-    EXPECT_EQ(ParseD3DFilter(id("None")), D3DTEXF_NONE);
-    EXPECT_EQ(ParseD3DFilter(id("Anisotropic")), D3DTEXF_LINEAR);
-    DWORD mode = 0;
-    EXPECT_TRUE(ParseD3DCullMode(id("CW"), mode));
-    EXPECT_EQ(mode, D3DCULL_CW);
-    EXPECT_TRUE(ParseD3DCullMode(id("None"), mode));
-    EXPECT_EQ(mode, D3DCULL_NONE);
-    EXPECT_FALSE(ParseD3DCullMode(id("Both"), mode));
 }
 
 } // namespace
