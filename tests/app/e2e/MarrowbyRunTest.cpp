@@ -4,13 +4,15 @@
 // splash window shows while it starts, then the game window runs frames on
 // its Direct3D device; Alt+Enter turns the window into a borderless one that
 // covers the screen and keeps that setting; closing the window as a window
-// manager would ends the program cleanly with its device released.
+// manager would ends the program cleanly with its device released. Its sound
+// goes to SDL's "disk" driver: the title music is in what it played.
 
 #include "tests/app/e2e/E2ESupport.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -150,7 +152,9 @@ TEST(MarrowbyRun, ShowsTheSplashThenTheGameSwitchesTheWindowModeAndQuitsCleanly)
     // they want a frame.
     XInternAtom(display, "_MOTIF_WM_HINTS", False);
     XSync(display, False);
-    const pid_t pid = Spawn(MakeRunFolder(home.Path()), home.Path());
+    const std::string played = (std::filesystem::path(home.Path()) / "played.raw").string();
+    const pid_t pid = Spawn(MakeRunFolder(home.Path()),
+                            ChildEnvironment(home.Path(), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + played}));
     ASSERT_GT(pid, 0);
     const std::filesystem::path log = product / "Logs" / "Log.txt";
 
@@ -239,6 +243,16 @@ TEST(MarrowbyRun, ShowsTheSplashThenTheGameSwitchesTheWindowModeAndQuitsCleanly)
     EXPECT_NE(settings.find("[Video]"), std::string::npos) << settings;
     EXPECT_NE(settings.find("WidthWindowed: 640"), std::string::npos) << settings;
     EXPECT_EQ(settings.find("Fullscreen"), std::string::npos) << settings;
+
+    // 16-bit samples; the title music is well above the dither of silence.
+    const std::string sound = ReadWhole(played);
+    int peak = 0;
+    for (size_t at = 0; at + 1 < sound.size(); at += 2)
+    {
+        const int sample = int16_t(uint16_t(uint8_t(sound[at]) | uint8_t(sound[at + 1]) << 8));
+        peak = std::max(peak, sample < 0 ? -sample : sample);
+    }
+    EXPECT_GT(peak, 1000) << "no music in " << sound.size() << " bytes played";
 }
 
 } // namespace
