@@ -3,6 +3,7 @@
 // samplers' textures on the device, and brackets out of order are refused.
 
 #include "platform/d3d9/d3d/D3D9Layer.h"
+#include "tests/platform/d3d9/d3d/D3D9TestDevice.h"
 #include "platform/d3d9/d3d/D3DX.h"
 #include "platform/d3d9/fxo/FxoFile.h"
 
@@ -21,16 +22,7 @@ protected:
         D3D9InstallRecorder(&mRecorder);
         mInterface = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(mInterface, nullptr);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = 64;
-        parameters.BackBufferHeight = 64;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_COPY;
-        parameters.Windowed = TRUE;
-        ASSERT_EQ(mInterface->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                           &parameters, &mDevice),
-                  D3D_OK);
+        ASSERT_EQ(CreateTestDevice(mInterface, 64, 64, &mDevice), D3D_OK);
 
         // Technique "A": one pass that turns culling off and samples
         // "DiffuseMap"; technique "B": two passes without states.
