@@ -787,6 +787,11 @@ IDirect3DTexture9* ND3D9Device::GetD3DTexture(const NGLTexture* record)
     return record ? static_cast<const ND3D9Texture*>(record)->mTexture : nullptr;
 }
 
+IDirect3DBaseTexture9* ND3D9Device::GetBoundTexture(const NGLTexture* record)
+{
+    return record ? static_cast<const ND3D9Texture*>(record)->Bound() : nullptr;
+}
+
 void ND3D9Device::GenerateMipmaps()
 {
     if (mLastTexture)

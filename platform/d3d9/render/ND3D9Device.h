@@ -141,6 +141,8 @@ public:
     void EndPass() override;
     // The Direct3D texture of a texture record this device made.
     static IDirect3DTexture9* GetD3DTexture(const NGLTexture* record);
+    // What a sampler reads: the 2-D texture, or the cube texture of a cube map.
+    static IDirect3DBaseTexture9* GetBoundTexture(const NGLTexture* record);
 
     bool IsLost() const override { return mLost; }
     // Releases the default surfaces and the query, tests the cooperative

@@ -318,7 +318,8 @@ void ND3D9EffectParam::SetTexture(NHashedString textureId)
         d3d->GenerateMipSubLevels();
         target->mMipsDirty = false;
     }
-    effect->SetTexture(mHandle, d3d);
+    // A cube map has no 2-D texture: its cube texture is what the sampler reads.
+    effect->SetTexture(mHandle, ND3D9Device::GetBoundTexture(texture->mDeviceTexture));
 }
 
 void ND3D9EffectParam::ClearTexture()
