@@ -2,6 +2,7 @@
 
 #include "render/NEffect.h"
 #include "render/NQuadBatch.h"
+#include "render/NRenderBackend.h"
 #include "render/NRenderer.h"
 
 namespace
@@ -90,19 +91,27 @@ void NGlyphSet::Draw(NRenderer& renderer, NRenderableInst*)
     uint32_t vertices = 0;
     if (MapQuadBatch(renderer, *this, streams))
     {
-        static const float kUnitRect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        // Direct3D puts pixel centres on integer coordinates: a glyph's edges
+        // move half a unit left and up, and its second texture set shrinks
+        // towards the middle by half of what its size factors leave out.
+        const NRenderBackend* backend = renderer.GetBackend();
+        const bool direct3D = backend && backend->UsesDirect3DConventions();
+        const float shift = direct3D ? 0.5f : 0.0f;
         // Images beyond the batch are not drawn this frame.
         for (uint32_t i = 0; i < mQueue.GetCount() && vertices < kBatchVertices; ++i, vertices += 4)
         {
             const NQueuedGlyph& g = mQueue[i];
             const NGlyphCell& cell = g.mCell;
             const float h = g.mFontHeight;
-            const float x0 = g.mPenX + g.mScaleX * cell.mXOffsetFactor * h;
-            const float y0 = -g.mLineTopY - g.mScaleY * cell.mYOffsetFactor * h;
+            const float x0 = g.mPenX + g.mScaleX * cell.mXOffsetFactor * h - shift;
+            const float y0 = -g.mLineTopY - g.mScaleY * cell.mYOffsetFactor * h + shift;
             const float w = g.mScaleX * cell.mWidthFactor * h;
             const float ht = g.mScaleY * cell.mHeightFactor * h;
             const float uv[4] = {cell.mU, cell.mV, cell.mU + cell.mDU, cell.mV + cell.mDV};
-            streams.WriteQuad(vertices / 4, x0, y0, x0 + w, y0 - ht, uv, kUnitRect, g.mTopColor, g.mBottomColor);
+            const float inU = direct3D ? 0.5f * (1.0f - cell.mWidthFactor) : 0.0f;
+            const float inV = direct3D ? 0.5f * (1.0f - cell.mHeightFactor) : 0.0f;
+            const float uv1[4] = {inU, inV, 1.0f - inU, 1.0f - inV};
+            streams.WriteQuad(vertices / 4, x0, y0, x0 + w, y0 - ht, uv, uv1, g.mTopColor, g.mBottomColor);
         }
         UnmapQuadBatch(renderer, *this);
         DrawQuadBatch(renderer, *this, vertices);

@@ -85,6 +85,10 @@ public:
     virtual void GetInitWarnings(NArray<NString>& /*keys*/) const {}
 
     // ---- Drawing ----
+    // Pixel centres on integer coordinates and render targets that hold
+    // their top row first, as Direct3D 9 draws: a full-screen triangle
+    // starts its texture coordinates at the top-left texel's centre.
+    virtual bool UsesDirect3DConventions() const { return false; }
     virtual void BindFramebuffer(const NGLResource* framebuffer) = 0; // null: the back buffer
     // Viewport and scissor box, in pixels from the bottom-left.
     virtual void SetViewport(int32_t left, int32_t bottom, int32_t width, int32_t height) = 0;

@@ -271,10 +271,10 @@ NRenderPass_SetTarget* GoverningTargetPass(const NArray<NRenderPathAsset*>& encl
     return nullptr;
 }
 
-NMesh* FullScreenMesh()
+NMesh* FullScreenMesh(int32_t width = 0, int32_t height = 0)
 {
     auto* mesh = new NMesh();
-    CreateFullScreenTriangle(*mesh);
+    CreateFullScreenTriangle(*mesh, width, height);
     return mesh;
 }
 
@@ -293,7 +293,7 @@ NMesh* MakePostQuad(const NDefNode& node, const NArray<NRenderPathAsset*>& enclo
     {
         if (auto* screenSized = DynamicCast<NResSensTarget>(setter->mTarget))
             return new NResSensQuad(screenSized->mWidthFactor, screenSized->mHeightFactor, nonVirtual);
-        return FullScreenMesh();
+        return FullScreenMesh(setter->mTarget->mWidth, setter->mTarget->mHeight);
     }
     NString width("100%");
     NString height("100%");

@@ -85,7 +85,8 @@ void NResSensTarget::OnResolutionChanged(int32_t width, int32_t height)
 NResSensQuad::NResSensQuad(float widthFactor, float heightFactor, bool nonVirtual)
     : mWidthFactor(widthFactor), mHeightFactor(heightFactor), mNonVirtual(nonVirtual)
 {
-    Rebuild();
+    NBaseGame* app = NBaseGame::GetInstance();
+    OnResolutionChanged(app ? app->GetChosenWidth() : 0, app ? app->GetChosenHeight() : 0);
 }
 
 NResSensQuad::~NResSensQuad()
@@ -94,15 +95,10 @@ NResSensQuad::~NResSensQuad()
         renderer->ReleaseMeshBuffers(*this);
 }
 
-void NResSensQuad::OnResolutionChanged(int32_t, int32_t)
-{
-    Rebuild();
-}
-
-void NResSensQuad::Rebuild()
+void NResSensQuad::OnResolutionChanged(int32_t width, int32_t height)
 {
     NRenderer::GetInstance()->ReleaseMeshBuffers(*this);
-    CreateFullScreenTriangle(*this);
+    CreateFullScreenTriangle(*this, ScreenFraction(width, mWidthFactor), ScreenFraction(height, mHeightFactor));
 }
 
 void NRenderer::CaptureTarget(NRenderTarget& target)

@@ -76,9 +76,9 @@ public:
     // Releases its buffers.
     ~NResSensQuad() override;
 
+    // Releases the buffers and builds the full-screen triangle again for the
+    // screen's share.
     void OnResolutionChanged(int32_t width, int32_t height) override;
-    // Releases the buffers and builds the full-screen triangle again.
-    void Rebuild();
 
     float mWidthFactor = 1.0f;
     float mHeightFactor = 1.0f;

@@ -3,6 +3,7 @@
 #include "core/NMatrix.h"
 #include "core/NVector.h"
 #include "render/NRenderable.h"
+#include "render/NRenderBackend.h"
 #include "render/NRenderer.h"
 #include "render/NVertexBuffer.h"
 #include "render/TangentFrames.h"
@@ -288,6 +289,18 @@ NMeshData BuildFullScreenTriangle()
     return data;
 }
 
+NMeshData BuildTopDownScreenTriangle(int32_t width, int32_t height)
+{
+    const float du = width > 0 ? 1.0f / (2.0f * float(width)) : 0.0f;
+    const float dv = height > 0 ? 1.0f / (2.0f * float(height)) : 0.0f;
+    NMeshData data;
+    data.mVertexCount = 3;
+    data.mPositions = {-1.0f, 1.0f, 0.0f, 3.0f, 1.0f, 0.0f, -1.0f, -3.0f, 0.0f};
+    data.mTexCoords = {du, dv, du + 2.0f, dv, du, dv + 2.0f};
+    data.mIndices = {0, 2, 1};
+    return data;
+}
+
 void CreateIcosphereMesh(NMesh& mesh)
 {
     Upload(mesh, BuildIcosphere(), false);
@@ -308,7 +321,9 @@ void CreateQuadMesh(NMesh& mesh)
     Upload(mesh, BuildQuad(), false);
 }
 
-void CreateFullScreenTriangle(NMesh& mesh)
+void CreateFullScreenTriangle(NMesh& mesh, int32_t width, int32_t height)
 {
-    Upload(mesh, BuildFullScreenTriangle(), true);
+    const NRenderBackend* backend = NRenderer::GetInstance()->GetBackend();
+    const bool topDown = backend && backend->UsesDirect3DConventions();
+    Upload(mesh, topDown ? BuildTopDownScreenTriangle(width, height) : BuildFullScreenTriangle(), true);
 }

@@ -34,9 +34,17 @@ NMeshData BuildTube(float taper);
 NMeshData BuildQuad();
 // One triangle over clip space; texture coordinates (0, 0) bottom-left to (1, 1) top-right on screen.
 NMeshData BuildFullScreenTriangle();
+// The same triangle for targets that hold their top row first and pixel
+// centres on integer coordinates: texture coordinates from (du, dv) at the
+// top-left to (du + 1, dv + 1) at the bottom-right, du and dv half a texel of
+// a width x height target (0 for a size of 0), so that texel centres meet
+// pixel centres.
+NMeshData BuildTopDownScreenTriangle(int32_t width, int32_t height);
 
 void CreateIcosphereMesh(NMesh& mesh);
 void CreateUVSphereMesh(NMesh& mesh, float radius);
 void CreateTubeMesh(NMesh& mesh, float taper);
 void CreateQuadMesh(NMesh& mesh);
-void CreateFullScreenTriangle(NMesh& mesh);
+// The device's own triangle (see NRenderBackend::UsesDirect3DConventions) for a
+// target of width x height.
+void CreateFullScreenTriangle(NMesh& mesh, int32_t width = 0, int32_t height = 0);

@@ -4,6 +4,7 @@
 #include "platform/d3d9/d3d/D3D9GL.h"
 
 #include "core/NLog.h"
+#include "platform/d3d9/d3d/D3DXProgram.h"
 #include "platform/d3d9/win32/Win32Layer.h"
 
 #include <GL/glew.h>
@@ -247,6 +248,7 @@ void D3D9GL::DeleteFramebuffer(uint32_t framebuffer)
 void D3D9GL::BindTarget(uint32_t framebuffer, uint32_t depthStencil)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    mIntoTarget = framebuffer != 0;
     // The depth surface is a renderbuffer of our own; the back buffer draws
     // with the window's own depth and stencil.
     if (framebuffer != 0)
@@ -262,10 +264,10 @@ void D3D9GL::ReadPixels(uint32_t framebuffer, D3D9Image& image)
     std::vector<uint8_t> pixels(size_t(rowBytes) * image.mHeight);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glReadPixels(0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight), gl.mLayout, gl.mType, pixels.data());
-    // OpenGL's rows come from the bottom, Direct3D's from the top.
+    // A target's first row is its top one; the back buffer's is its bottom.
     for (uint32_t row = 0; row < image.mHeight; ++row)
     {
-        const uint32_t from = image.mHeight - 1 - row;
+        const uint32_t from = framebuffer != 0 ? row : image.mHeight - 1 - row;
         std::memcpy(image.mBits.data() + size_t(row) * image.mPitch, pixels.data() + size_t(from) * rowBytes,
                     rowBytes);
     }
@@ -299,15 +301,28 @@ void D3D9GL::DeleteBuffer(uint32_t buffer, bool)
 
 void D3D9GL::SetViewport(const D3DVIEWPORT9& viewport, uint32_t targetHeight)
 {
-    // Direct3D counts rows from the top, OpenGL from the bottom.
-    const int32_t bottom = int32_t(targetHeight - viewport.Y - viewport.Height);
+    // Direct3D counts rows from the top, as a target stores them; the back
+    // buffer's rows run from the bottom.
+    const int32_t first = mIntoTarget ? int32_t(viewport.Y) : int32_t(targetHeight - viewport.Y - viewport.Height);
     mViewport[0] = int32_t(viewport.X);
-    mViewport[1] = bottom;
+    mViewport[1] = first;
     mViewport[2] = int32_t(viewport.Width);
     mViewport[3] = int32_t(viewport.Height);
     glViewport(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
     glScissor(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
     glDepthRange(viewport.MinZ, viewport.MaxZ);
+    // Direct3D's pixel centres lie on integer coordinates, half a pixel up
+    // and left of OpenGL's: the picture moves half a pixel right and down.
+    mPixelShift[0] = 1.0f / float(viewport.Width);
+    mPixelShift[1] = -1.0f / float(viewport.Height);
+    mPixelShift[2] = mIntoTarget ? -1.0f : 1.0f;
+}
+
+void D3D9GL::ApplyPixelShift()
+{
+    const int32_t location = D3DXProgram::ShiftInUse();
+    if (location >= 0)
+        glUniform4fv(location, 1, mPixelShift);
 }
 
 void D3D9GL::Clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
@@ -348,10 +363,11 @@ void D3D9GL::ApplyRenderStates(const DWORD* states)
     glColorMask((write & 1) != 0, (write & 2) != 0, (write & 4) != 0, (write & 8) != 0);
     const DWORD fill = states[D3DRS_FILLMODE];
     glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
-    // The culled winding is the one seen on the screen.
+    // The culled winding is the one seen on the screen; a target, drawn
+    // upside down, sees each the other way round.
     const DWORD cull = states[D3DRS_CULLMODE];
     SetCap(GL_CULL_FACE, cull != D3DCULL_NONE);
-    glFrontFace(cull == D3DCULL_CW ? GL_CCW : GL_CW);
+    glFrontFace((cull == D3DCULL_CW) != mIntoTarget ? GL_CCW : GL_CW);
     glCullFace(GL_BACK);
     SetCap(GL_ALPHA_TEST, states[D3DRS_ALPHATESTENABLE] != FALSE);
     glAlphaFunc(CompareOf(states[D3DRS_ALPHAFUNC]), float(states[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
@@ -466,11 +482,13 @@ void D3D9GL::GenerateMipmaps(uint32_t texture)
 
 void D3D9GL::DrawArrays(D3DPRIMITIVETYPE type, uint32_t first, uint32_t count)
 {
+    ApplyPixelShift();
     glDrawArrays(PrimitiveOf(type), GLint(first), GLsizei(count));
 }
 
 void D3D9GL::DrawIndexed(D3DPRIMITIVETYPE type, uint32_t indexBuffer, uint32_t firstIndex, uint32_t count)
 {
+    ApplyPixelShift();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     glDrawElements(PrimitiveOf(type), GLsizei(count), GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void*>(uintptr_t(firstIndex) * 2));

@@ -1,9 +1,13 @@
 #pragma once
 // The OpenGL side of a drawing device: a context on the SDL window behind the
 // device's window, and the OpenGL form of each thing the device holds.
-// The programs it draws with are written for OpenGL's clip space, so targets
-// are drawn as OpenGL draws them (the first row at the bottom) and the picture
-// is the OpenGL program's; Direct3D's conventions are kept at the calls:
+// The programs it draws with are written for OpenGL's clip space (depth -1 to
+// 1, kept as it is). Direct3D's conventions are kept at the calls:
+// - pixel centres lie on integer coordinates: each effect program's postlude
+//   moves its positions by half a pixel of the viewport;
+// - a render target holds its top row first, so that texture coordinate v = 0
+//   samples its top: the postlude turns what is drawn into one upside down;
+//   the back buffer is shown the right way up;
 // - the back buffer is the default framebuffer; a render target is a
 //   framebuffer object over its texture;
 // - viewports are given from the top, and surfaces read back top row first;
@@ -57,7 +61,8 @@ public:
     void DeleteBuffer(uint32_t buffer, bool indices);
 
     // ---- State and drawing ----
-    // viewport from the top of the bound target, whose height is given.
+    // viewport from the top of the bound target, whose height is given; the
+    // programs' pixel-centre shift follows its size.
     void SetViewport(const D3DVIEWPORT9& viewport, uint32_t targetHeight);
     void Clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil);
     // Puts the render states (indexed by D3DRENDERSTATETYPE) into effect.
@@ -84,10 +89,15 @@ public:
 
 private:
     D3D9GL() = default;
+    // The viewport's pixel-centre shift into the program in use.
+    void ApplyPixelShift();
 
     SDL_Window* mWindow = nullptr;
     void* mContext = nullptr;  // SDL_GLContext
     int32_t mViewport[4] = {}; // in OpenGL's window coordinates
+    // Added to clip x and y (times w), then the factor on y.
+    float mPixelShift[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    bool mIntoTarget = false; // a render target is bound, not the back buffer
     uint32_t mEnabledAttributes = 0; // bits of the attribute locations fed
     UINT mInterval = ~0u;
 };

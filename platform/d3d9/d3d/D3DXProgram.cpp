@@ -27,17 +27,59 @@ GLuint CompileShader(GLenum kind, const std::string& text, std::string& log)
     glDeleteShader(shader);
     return 0;
 }
+
+// The uniform the device sets before each draw; see D3D9GL::SetViewport.
+constexpr const char* kPixelShift = "layerPixelShift";
+
+// The pass's own main runs first; the postlude then moves the position to
+// Direct3D's pixel centres and, into a render target, turns it upside down.
+std::string WithPostlude(const std::string& text)
+{
+    size_t start = 0;
+    if (text.compare(0, 8, "#version") == 0)
+    {
+        start = text.find('\n');
+        start = start == std::string::npos ? text.size() : start + 1;
+    }
+    std::string out = text.substr(0, start);
+    if (start == text.size() && !out.empty() && out.back() != '\n')
+        out += '\n';
+    out += "#define main passMain\n";
+    out.append(text, start, std::string::npos);
+    out += "\n#undef main\nuniform vec4 ";
+    out += kPixelShift;
+    out += ";\nvoid main()\n{\n    passMain();\n"
+           "    gl_Position.xy += ";
+    out += kPixelShift;
+    out += ".xy * gl_Position.w;\n    gl_Position.y *= ";
+    out += kPixelShift;
+    out += ".z;\n}\n";
+    return out;
+}
+
+// The shift uniform of the program in use (one context, main thread).
+int32_t gShiftInUse = -1;
 } // namespace
 
 D3DXProgram::~D3DXProgram()
 {
-    if (mProgram)
-        glDeleteProgram(mProgram);
+    if (!mProgram)
+        return;
+    GLint inUse = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &inUse);
+    if (GLuint(inUse) == mProgram)
+        gShiftInUse = -1;
+    glDeleteProgram(mProgram);
+}
+
+int32_t D3DXProgram::ShiftInUse()
+{
+    return gShiftInUse;
 }
 
 bool D3DXProgram::Build(const NFxoPass& pass, std::string& log)
 {
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, pass.mVertexProgram, log);
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, WithPostlude(pass.mVertexProgram), log);
     if (!vertex)
         return false;
     const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, pass.mFragmentProgram, log);
@@ -84,8 +126,10 @@ bool D3DXProgram::Build(const NFxoPass& pass, std::string& log)
         if (uniform.mLocation >= 0)
             mUniforms.push_back(uniform);
     }
+    mShiftLocation = glGetUniformLocation(mProgram, kPixelShift);
     // Each sampler reads the unit of its place in the pass.
     glUseProgram(mProgram);
+    gShiftInUse = mShiftLocation;
     for (size_t unit = 0; unit < pass.mSamplers.size(); ++unit)
     {
         const GLint location = glGetUniformLocation(mProgram, pass.mSamplers[unit].mName.c_str());
@@ -98,6 +142,7 @@ bool D3DXProgram::Build(const NFxoPass& pass, std::string& log)
 void D3DXProgram::Use() const
 {
     glUseProgram(mProgram);
+    gShiftInUse = mShiftLocation;
 }
 
 void D3DXProgram::Upload(const std::string& name, const uint32_t* words, size_t elementWords, size_t elements,

@@ -3,6 +3,8 @@
 // linked once, its inputs bound to the attribute locations the device feeds
 // each declaration usage from, its active uniforms by name, and each sampler
 // of the pass on a texture unit of its own (the pass's sampler order).
+// The vertex program gets a postlude that puts Direct3D's conventions into
+// effect (see D3D9GL::SetViewport).
 // Main thread only, with the device's context current.
 
 #include "platform/d3d9/fxo/FxoFile.h"
@@ -22,6 +24,9 @@ public:
     // False with the compiler's or linker's log.
     bool Build(const NFxoPass& pass, std::string& log);
     void Use() const;
+    // The location of the postlude's uniform in the program in use; -1 when
+    // none of ours is.
+    static int32_t ShiftInUse();
 
     // Uploads a value to the uniform of that name, if the program uses one:
     // words holds elements of elementWords 32-bit words each (1 for a scalar,
@@ -39,5 +44,6 @@ private:
     };
 
     uint32_t mProgram = 0;
+    int32_t mShiftLocation = -1;
     std::vector<Uniform> mUniforms;
 };

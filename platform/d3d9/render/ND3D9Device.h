@@ -64,6 +64,7 @@ public:
     // Culling, depth and the stages' samplers through render and sampler
     // states, the whole back buffer as the viewport.
     void SetDefaultState(int32_t width, int32_t height) override;
+    bool UsesDirect3DConventions() const override { return true; }
 
     // The current target is not bound again, and binding another unbinds
     // every texture stage first; null: the back buffer with the square

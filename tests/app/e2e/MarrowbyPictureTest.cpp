@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -49,31 +50,44 @@ void RunScript(const char* program, const std::filesystem::path& home, const std
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadWhole(log);
 }
 
-// How two pictures of one size differ: the mean over pixels of the largest
-// channel difference, and the share of pixels differing by more than 32.
+// How a drawn picture differs from the expected one of its size: the mean
+// over pixels of the largest channel difference, and the share of pixels
+// differing by more than 32. Direct3D puts pixel centres half a pixel from
+// OpenGL's, so edges, lines and text land a pixel apart here and there: each
+// drawn pixel counts against the closest of the expected pixel and its eight
+// neighbours.
 struct Difference
 {
     double mMean = 0.0;
     double mFarShare = 0.0;
 };
 
-Difference Compare(const Picture& a, const Picture& b)
+int LargestChannelDifference(const std::array<int, 3>& p, const std::array<int, 3>& q)
+{
+    return std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])});
+}
+
+Difference Compare(const Picture& expected, const Picture& drawn)
 {
     Difference out;
     size_t far = 0;
     double sum = 0.0;
-    for (int y = 0; y < a.mHeight; ++y)
+    for (int y = 0; y < drawn.mHeight; ++y)
     {
-        for (int x = 0; x < a.mWidth; ++x)
+        for (int x = 0; x < drawn.mWidth; ++x)
         {
-            const auto p = a.At(x, y);
-            const auto q = b.At(x, y);
-            const int worst = std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])});
-            sum += worst;
-            far += worst > 32 ? 1 : 0;
+            const auto q = drawn.At(x, y);
+            int closest = 255;
+            for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, expected.mHeight - 1); ++ny)
+            {
+                for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, expected.mWidth - 1); ++nx)
+                    closest = std::min(closest, LargestChannelDifference(expected.At(nx, ny), q));
+            }
+            sum += closest;
+            far += closest > 32 ? 1 : 0;
         }
     }
-    const double pixels = double(a.mWidth) * double(a.mHeight);
+    const double pixels = double(drawn.mWidth) * double(drawn.mHeight);
     out.mMean = sum / pixels;
     out.mFarShare = double(far) / pixels;
     return out;

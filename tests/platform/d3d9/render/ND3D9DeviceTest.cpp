@@ -17,6 +17,7 @@
 #include "render/NRenderBackend.h"
 #include "render/NBmpImage.h"
 #include "render/NGLTechnique.h"
+#include "render/NGlyphSet.h"
 #include "render/NRenderTarget.h"
 #include "render/NRenderer.h"
 #include "render/NTexture.h"
@@ -438,6 +439,21 @@ protected:
         return texture;
     }
 
+    // The first count floats of buffer's stream of usage, as the device holds them.
+    std::vector<float> Stream(const NVertexBuffer& buffer, uint32_t usage, size_t count)
+    {
+        for (uint32_t i = 0; i < buffer.mStreamCount; ++i)
+        {
+            if (buffer.mUsages[i] != usage)
+                continue;
+            const auto* values = static_cast<const float*>(mDevice.MapBuffer(buffer.mStreams[i], false));
+            std::vector<float> out(values, values + count);
+            mDevice.UnmapBuffer(buffer.mStreams[i]);
+            return out;
+        }
+        return {};
+    }
+
     // A render target's texture (format A8R8G8B8) and device objects.
     struct Target
     {
@@ -526,6 +542,52 @@ TEST_F(ND3D9DrawTest, IndexedDrawsCountLinesAndTrianglesOfTheBoundBuffer)
               (std::vector<std::string>{"DrawIndexedPrimitive(2, 0, 0, 4, 0, 5)", "DrawIndexedPrimitive(4, 0, 0, 4, 0, 3)",
                                         "DrawPrimitive(1, 0, 4)"}));
     mDevice.DeleteBuffer(buffer);
+}
+
+// The screen's full-screen triangle starts its texture coordinates half a
+// texel in, at the top-left: 1280 x 720 with factors 1 and 1 gives
+// (1/2560, 1/1440); a quarter-sized one half a texel of 640 x 360.
+TEST_F(ND3D9DrawTest, TheScreenTriangleStartsHalfATexelInAtTheTopLeft)
+{
+    struct Case
+    {
+        float mFactor;
+        float mDu;
+        float mDv;
+    };
+    for (const Case& c : {Case{1.0f, 1.0f / 2560.0f, 1.0f / 1440.0f}, Case{0.5f, 1.0f / 1280.0f, 1.0f / 720.0f}})
+    {
+        NResSensQuad quad(c.mFactor, c.mFactor, false);
+        quad.OnResolutionChanged(1280, 720);
+        ASSERT_NE(quad.mVertexBuffer, nullptr);
+        EXPECT_EQ(Stream(*quad.mVertexBuffer, kVertexUsagePosition, 9),
+                  (std::vector<float>{-1.0f, 1.0f, 0.0f, 3.0f, 1.0f, 0.0f, -1.0f, -3.0f, 0.0f}));
+        EXPECT_EQ(Stream(*quad.mVertexBuffer, kVertexUsageTexCoord0, 6),
+                  (std::vector<float>{c.mDu, c.mDv, c.mDu + 2.0f, c.mDv, c.mDu, c.mDv + 2.0f}))
+            << c.mFactor;
+    }
+}
+
+// A glyph's corners sit half a unit left of and above the pen's, and its
+// second texture set of a 0.5 x 0.75 cell runs from (0.25, 0.125) to
+// (0.75, 0.875).
+TEST_F(ND3D9DrawTest, GlyphQuadsTakeDirect3DPixelCentres)
+{
+    NGlyphSet glyphs;
+    NGlyphCell cell;
+    cell.mDU = 0.25f;
+    cell.mDV = 0.125f;
+    cell.mWidthFactor = 0.5f;
+    cell.mHeightFactor = 0.75f;
+    glyphs.AddGlyph(NHashedString::FromText("half"), cell);
+    float penX = 30.0f;
+    glyphs.QueueGlyph(NHashedString::FromText("half"), 16.0f, penX, -40.0f, 1.0f, 1.0f, 0xFFFFFFFF, 0xFFFFFFFF, 0,
+                      0, 0, 1);
+    glyphs.Draw(*mRenderer, nullptr);
+    EXPECT_EQ(Stream(*glyphs.mVertexBuffer, kVertexUsagePosition, 12),
+              (std::vector<float>{29.5f, -39.5f, 0, 37.5f, -39.5f, 0, 29.5f, -51.5f, 0, 37.5f, -51.5f, 0}));
+    EXPECT_EQ(Stream(*glyphs.mVertexBuffer, kVertexUsageTexCoord0 + 1, 8),
+              (std::vector<float>{0.25f, 0.125f, 0.75f, 0.125f, 0.25f, 0.875f, 0.75f, 0.875f}));
 }
 
 TEST_F(ND3D9DrawTest, BindingATargetUnbindsTheStagesOnlyWhenItChanges)

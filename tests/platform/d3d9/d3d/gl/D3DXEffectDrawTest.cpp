@@ -150,12 +150,13 @@ protected:
         return result;
     }
 
-    // The target's pixels as A8R8G8B8 words, top row first.
+    // The target's pixels as 32-bit words, top row first.
     std::vector<uint32_t> ReadBack(IDirect3DSurface9* target)
     {
+        D3DSURFACE_DESC desc{};
+        EXPECT_EQ(target->GetDesc(&desc), D3D_OK);
         IDirect3DSurface9* copy = nullptr;
-        EXPECT_EQ(mDevice->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
-                                                       nullptr),
+        EXPECT_EQ(mDevice->CreateOffscreenPlainSurface(kSize, kSize, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr),
                   D3D_OK);
         EXPECT_EQ(mDevice->GetRenderTargetData(target, copy), D3D_OK);
         D3DLOCKED_RECT locked{};
@@ -311,3 +312,90 @@ TEST_F(D3DXEffectDrawTest, BeginWithoutDoNotSaveStateRestoresThePassStatesAtEnd)
     EXPECT_EQ(effect->Release(), 0u);
 }
 } // namespace
+
+// A square from 0.25 to 8.25 pixels across and down covers the pixels whose
+// centres it holds: 1 to 8 with Direct3D's centres on integer coordinates
+// (0 to 7 with OpenGL's), into a render target and into the back buffer.
+TEST_F(D3DXEffectDrawTest, PixelCentresLieOnIntegerCoordinates)
+{
+    ID3DXEffect* effect = nullptr;
+    std::string errors;
+    ASSERT_EQ(Create(MakeEffect("#version 120\nuniform vec4 tint;\nvoid main() { gl_FragColor = tint; }\n"), &effect,
+                     errors),
+              D3D_OK)
+        << errors;
+    const D3DXVECTOR4 white{1.0f, 1.0f, 1.0f, 1.0f};
+    EXPECT_EQ(effect->SetVector(effect->GetParameterByName(nullptr, "tint"), &white), D3D_OK);
+    EXPECT_EQ(effect->SetTechnique(effect->GetTechnique(0)), D3D_OK);
+
+    const auto clipX = [](float pixels) { return pixels / float(kSize) * 2.0f - 1.0f; };
+    const auto clipY = [](float pixels) { return 1.0f - pixels / float(kSize) * 2.0f; };
+    const float low = 0.25f;
+    const float high = 8.25f;
+    const float vertices[6][5] = {{clipX(low), clipY(low), 0, 0, 0},   {clipX(high), clipY(low), 0, 0, 0},
+                                  {clipX(high), clipY(high), 0, 0, 0}, {clipX(low), clipY(low), 0, 0, 0},
+                                  {clipX(high), clipY(high), 0, 0, 0}, {clipX(low), clipY(high), 0, 0, 0}};
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(mDevice->CreateVertexBuffer(sizeof(vertices), 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+    void* bytes = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &bytes, 0), D3D_OK);
+    std::memcpy(bytes, vertices, sizeof(vertices));
+    buffer->Unlock();
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                          {0, 12, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0}, D3DDECL_END};
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(mDevice->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                     &target, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(mDevice->GetRenderTarget(0, &backBuffer), D3D_OK);
+
+    for (IDirect3DSurface9* drawn : {surface, backBuffer})
+    {
+        ASSERT_EQ(mDevice->SetRenderTarget(0, drawn), D3D_OK);
+        ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+        ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0), D3D_OK);
+        ASSERT_EQ(mDevice->SetVertexDeclaration(declaration), D3D_OK);
+        ASSERT_EQ(mDevice->SetStreamSource(0, buffer, 0, sizeof(vertices[0])), D3D_OK);
+        UINT passes = 0;
+        ASSERT_EQ(effect->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
+        ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+        ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+        EXPECT_EQ(effect->EndPass(), D3D_OK);
+        EXPECT_EQ(effect->End(), D3D_OK);
+        ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+        const std::vector<uint32_t> pixels = ReadBack(drawn);
+        std::string rows;
+        for (UINT y = 0; y < 10; ++y)
+        {
+            for (UINT x = 0; x < 10; ++x)
+                rows += (pixels[y * kSize + x] & 0xFFFFFF) != 0 ? '#' : '.';
+            rows += '\n';
+        }
+        const std::string square = "..........\n"
+                                   ".########.\n"
+                                   ".########.\n"
+                                   ".########.\n"
+                                   ".########.\n"
+                                   ".########.\n"
+                                   ".########.\n"
+                                   ".########.\n"
+                                   ".########.\n"
+                                   "..........\n";
+        EXPECT_EQ(rows, square) << (drawn == surface ? "render target" : "back buffer");
+    }
+
+    backBuffer->Release();
+    mDevice->SetStreamSource(0, nullptr, 0, 0);
+    mDevice->SetVertexDeclaration(nullptr);
+    declaration->Release();
+    buffer->Release();
+    surface->Release();
+    target->Release();
+    EXPECT_EQ(effect->Release(), 0u);
+}
