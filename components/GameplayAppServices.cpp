@@ -46,6 +46,12 @@ NMatrix GameplayViewProjection()
     return services.viewProjection != nullptr ? services.viewProjection() : NMatrix();
 }
 
+bool GameplayUsesDirect3DConventions()
+{
+    const NGameplayAppServices& services = GetGameplayAppServices();
+    return services.direct3DConventions != nullptr && services.direct3DConventions();
+}
+
 NEntity* GameplayPlayer()
 {
     const NScriptServices& services = GetScriptServices();

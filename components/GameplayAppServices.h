@@ -42,6 +42,9 @@ struct NGameplayAppServices
     NMaterial* (*spriteMaterial)(NHashedString name) = nullptr;
     // The renderer's output size in pixels times its scale factors.
     bool (*scaledOutputSize)(float& width, float& height) = nullptr;
+    // Whether the renderer draws with Direct3D's conventions: pixel centres
+    // on integer coordinates, packed colours as D3DCOLOR words.
+    bool (*direct3DConventions)() = nullptr;
 };
 
 NGameplayAppServices& GetGameplayAppServices();
@@ -52,6 +55,7 @@ NCamera* GameplayCamera();
 NString GameplayFilterText(const NString& text);
 int32_t GameplayFixedTimeSeed();
 NMatrix GameplayViewProjection();
+bool GameplayUsesDirect3DConventions();
 // The player entity (through the script services' player), or null.
 NEntity* GameplayPlayer();
 // The float of a configuration variable; 0 for one nobody registered.

@@ -1,5 +1,6 @@
 #include "components/NCamera.h"
 
+#include "components/GameplayAppServices.h"
 #include "components/VectorTurns.h"
 #include "physics/NCollisionMgr.h"
 
@@ -37,6 +38,12 @@ void NCamera::UpdateMatrices()
     {
         eye.x = std::floor(eye.x + 0.5f);
         eye.y = std::floor(eye.y + 0.5f);
+        // Direct3D's pixel centres sit on whole units: the eye on a centre.
+        if (GameplayUsesDirect3DConventions())
+        {
+            eye.x += 0.5f;
+            eye.y += 0.5f;
+        }
     }
     mView = NMatrix::View(eye, mLeft, mUp, mForward);
     if (mOrthographic)

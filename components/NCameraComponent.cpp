@@ -57,6 +57,13 @@ NMatrix NCameraComponent::GetViewProjection() const
         result.m[13] = 1.0f;
         result.m[14] = 0.5f;
         result.m[15] = 1.0f;
+        if (GameplayUsesDirect3DConventions())
+        {
+            // Pixel (0, 0) is a pixel centre; depth starts half a unit in.
+            result.m[12] -= 1.0f / width;
+            result.m[13] += 1.0f / height;
+            result.m[14] -= 1.0f / (2.0f * (mCamera->mFar - mCamera->mNear));
+        }
         return result;
     }
     mCamera->UpdateMatrices();

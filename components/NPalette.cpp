@@ -1,5 +1,6 @@
 #include "components/NPalette.h"
 
+#include "components/GameplayAppServices.h"
 #include "core/NLog.h"
 #include "core/TextFormat.h"
 #include "data/NStreamMgr.h"
@@ -79,7 +80,7 @@ void NPalette::DestroyInstance()
     gPalette = nullptr;
 }
 
-NPalette::NPalette()
+NPalette::NPalette() : mD3DColours(GameplayUsesDirect3DConventions())
 {
     int32_t size = 0;
     std::unique_ptr<char[]> buffer;
@@ -89,7 +90,7 @@ NPalette::NPalette()
         Fill({});
 }
 
-NPalette::NPalette(std::span<const uint8_t> bytes)
+NPalette::NPalette(std::span<const uint8_t> bytes, bool d3dColours) : mD3DColours(d3dColours)
 {
     Fill(bytes);
 }
@@ -112,8 +113,10 @@ void NPalette::AddColour(const uint8_t entry[4], int column, int row)
     const int index = column + kColumns * row;
     for (int i = 0; i < 4; ++i)
         mColours8[index][i] = entry[i];
-    mColours[index] = Vec4(entry[0] / 255.0f, entry[1] / 255.0f, entry[2] / 255.0f, entry[3] / 255.0f);
-    const uint32_t key = (static_cast<uint32_t>(entry[0]) << 16) | (static_cast<uint32_t>(entry[1]) << 8) | entry[2];
+    const uint8_t red = mD3DColours ? entry[2] : entry[0];
+    const uint8_t blue = mD3DColours ? entry[0] : entry[2];
+    mColours[index] = Vec4(red / 255.0f, entry[1] / 255.0f, blue / 255.0f, entry[3] / 255.0f);
+    const uint32_t key = (static_cast<uint32_t>(red) << 16) | (static_cast<uint32_t>(entry[1]) << 8) | blue;
     mKeys.Set(key, static_cast<int64_t>(column) | (static_cast<int64_t>(row) << 32));
 }
 

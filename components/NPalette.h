@@ -57,10 +57,13 @@ public:
     static void DestroyInstance();
     static const char* GetFileName() { return "nes_palette_w_trans.pal"; }
 
-    // Loads the colours from the file (the constructor's work).
+    // Loads the colours from the file (the constructor's work), in the
+    // renderer's packed-colour order.
     NPalette();
-    // The colours of a file's bytes, without the stream manager.
-    explicit NPalette(std::span<const uint8_t> bytes);
+    // The colours of a file's bytes, without the stream manager. An entry is
+    // red, green, blue, alpha; as a D3DCOLOR word (d3dColours) blue, green,
+    // red, alpha.
+    explicit NPalette(std::span<const uint8_t> bytes, bool d3dColours = false);
 
     // White, greys and black for special codes, the palette colour of a known
     // key, magenta for any other key.
@@ -73,6 +76,8 @@ public:
 
 private:
     void Fill(std::span<const uint8_t> bytes);
+
+    bool mD3DColours = false;
 
     uint8_t mColours8[kColours][4] = {};      // the file's entries unchanged
     Vec4 mColours[kColours];                  // each byte / 255

@@ -7,6 +7,7 @@
 #include "components/NCamera.h"
 #include "components/NPalette.h"
 #include "components/SpriteMaker.h"
+#include "render/NRenderBackend.h"
 #include "render/NRenderer.h"
 
 namespace
@@ -94,6 +95,13 @@ bool ScaledOutputSize(float& width, float& height)
     height = static_cast<float>(renderer->GetBackBufferHeight());
     return true;
 }
+
+bool Direct3DConventions()
+{
+    const NRenderer* renderer = NRenderer::GetExisting();
+    const NRenderBackend* backend = renderer ? renderer->GetBackend() : nullptr;
+    return backend != nullptr && backend->UsesDirect3DConventions();
+}
 } // namespace
 
 void ConnectGameplay(NBaseGame& app)
@@ -115,6 +123,7 @@ void ConnectGameplay(NBaseGame& app)
     services.spriteSheet = &SpriteSheet;
     services.spriteMaterial = &SpriteMaterial;
     services.scaledOutputSize = &ScaledOutputSize;
+    services.direct3DConventions = &Direct3DConventions;
 }
 
 NCamera* CreateGameCamera(int32_t width, int32_t height)

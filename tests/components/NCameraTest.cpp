@@ -1,5 +1,6 @@
 #include "components/NCamera.h"
 
+#include "components/GameplayAppServices.h"
 #include "components/NCameraComponent.h"
 #include "components/NCameraShake.h"
 #include "components/ScreenMarker.h"
@@ -63,14 +64,26 @@ TEST(NCamera, OrthographicBoundsAndPixelSnap)
     EXPECT_FLOAT_EQ(bounds[3], 13.0f);
 
     camera.mPixelSnap = true;
-    for (auto [x, eye] : {std::pair{2.5f, 3.0f}, std::pair{-2.5f, -2.0f}})
+    struct Case
     {
-        camera.mPosition = Vec3(x, 0.0f, 0.0f);
+        float mX;
+        bool mDirect3D;
+        float mEye;
+    };
+    // With Direct3D's pixel centres the snapped eye sits half a unit on.
+    for (const Case c : {Case{2.5f, false, 3.0f}, Case{-2.5f, false, -2.0f}, Case{2.5f, true, 3.5f},
+                         Case{-2.7f, true, -2.5f}})
+    {
+        GetGameplayAppServices().direct3DConventions = c.mDirect3D ? +[] { return true; } : nullptr;
+        camera.mPosition = Vec3(c.mX, c.mX, 0.0f);
         camera.MarkDirty();
         camera.UpdateMatrices();
-        // The view's translation row holds the eye's x against the screen x axis (-left).
-        EXPECT_FLOAT_EQ(camera.GetView().m[12], eye * camera.mLeft.x) << x;
+        // The view's translation row holds the snapped eye against the
+        // screen x axis (-left).
+        EXPECT_FLOAT_EQ(camera.GetView().m[12], c.mEye * (camera.mLeft.x + camera.mLeft.y))
+            << c.mX << " " << c.mDirect3D;
     }
+    GetGameplayAppServices().direct3DConventions = nullptr;
     NCamera perspective(60.0f, 2.0f, 0.01f, 1000.0f);
     perspective.GetOrthoBounds(bounds);
     EXPECT_EQ(bounds[0] + bounds[1] + bounds[2] + bounds[3], 0.0f);
@@ -144,6 +157,18 @@ TEST_F(NCameraComponentTest, ViewProjectionWithoutACameraAdaptableAndShaken)
     EXPECT_FLOAT_EQ(pixels.m[10], 0.1f);
     EXPECT_FLOAT_EQ(pixels.m[12], -1.0f);
     EXPECT_FLOAT_EQ(pixels.m[13], 1.0f);
+    EXPECT_FLOAT_EQ(pixels.m[14], 0.5f);
+
+    // Direct3D's pixel centres: half a pixel further left and up, depth half
+    // a unit of the range in.
+    GetGameplayAppServices().direct3DConventions = [] { return true; };
+    const NMatrix centres = component->GetViewProjection();
+    GetGameplayAppServices().direct3DConventions = nullptr;
+    EXPECT_FLOAT_EQ(centres.m[0], 2.0f / 640.0f);
+    EXPECT_FLOAT_EQ(centres.m[12], -(1.0f / 640.0f + 1.0f));
+    EXPECT_FLOAT_EQ(centres.m[13], 1.0f / 480.0f + 1.0f);
+    EXPECT_FLOAT_EQ(centres.m[14], 0.5f - 1.0f / 20.0f);
+    EXPECT_FLOAT_EQ(centres.m[15], 1.0f);
 }
 
 struct MarkerCase

@@ -66,6 +66,29 @@ TEST(NPalette, SpecialCodesAndUnknownKeys)
     EXPECT_FLOAT_EQ(palette.ToFloatColor(0).w, 1.0f);
 }
 
+// The same entry bytes (10, 20, 30, 255): red first, or as a D3DCOLOR word
+// blue first; the key is red x 65536 + green x 256 + blue either way and the
+// bytes are kept as the file holds them.
+TEST(NPalette, EntriesReadInTheRenderersColourOrder)
+{
+    struct Case
+    {
+        bool mD3DColours;
+        uint32_t mKey;
+        float mRed;
+        float mBlue;
+    };
+    for (const Case c : {Case{false, 0x0A141Eu, 10.0f, 30.0f}, Case{true, 0x1E140Au, 30.0f, 10.0f}})
+    {
+        const NPalette palette(PaletteBytes(1, {10, 20, 30, 255}), c.mD3DColours);
+        const Vec4 colour = palette.ToFloatColor(c.mKey);
+        EXPECT_FLOAT_EQ(colour.x, c.mRed / 255.0f) << c.mD3DColours;
+        EXPECT_FLOAT_EQ(colour.y, 20.0f / 255.0f) << c.mD3DColours;
+        EXPECT_FLOAT_EQ(colour.z, c.mBlue / 255.0f) << c.mD3DColours;
+        EXPECT_EQ(palette.GetColour8(0)[0], 10) << c.mD3DColours;
+    }
+}
+
 TEST(NPalette, CountsAreHeldToTheBufferAndTheBytes)
 {
     struct Case
