@@ -150,6 +150,20 @@ protected:
         return result;
     }
 
+    // A managed buffer of two triangles of x, y, z, u, v and its declaration.
+    void MakeTriangles(const float (&vertices)[6][5], IDirect3DVertexBuffer9*& buffer,
+                       IDirect3DVertexDeclaration9*& declaration)
+    {
+        ASSERT_EQ(mDevice->CreateVertexBuffer(sizeof(vertices), 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+        void* bytes = nullptr;
+        ASSERT_EQ(buffer->Lock(0, 0, &bytes, 0), D3D_OK);
+        std::memcpy(bytes, vertices, sizeof(vertices));
+        buffer->Unlock();
+        const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                              {0, 12, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0}, D3DDECL_END};
+        ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    }
+
     // The target's pixels as 32-bit words, top row first.
     std::vector<uint32_t> ReadBack(IDirect3DSurface9* target)
     {
@@ -202,15 +216,9 @@ TEST_F(D3DXEffectDrawTest, APassDrawsWithItsProgramUniformsTextureAndCommittedCh
     const float vertices[6][5] = {{-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {1, 1, 0, 1, 1},
                                   {-1, -1, 0, 0, 0}, {1, 1, 0, 1, 1},  {-1, 1, 0, 0, 1}};
     IDirect3DVertexBuffer9* buffer = nullptr;
-    ASSERT_EQ(mDevice->CreateVertexBuffer(sizeof(vertices), 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
-    void* bytes = nullptr;
-    ASSERT_EQ(buffer->Lock(0, 0, &bytes, 0), D3D_OK);
-    std::memcpy(bytes, vertices, sizeof(vertices));
-    buffer->Unlock();
-    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
-                                          {0, 12, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0}, D3DDECL_END};
     IDirect3DVertexDeclaration9* declaration = nullptr;
-    ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    MakeTriangles(vertices, buffer, declaration);
+    ASSERT_NE(declaration, nullptr);
 
     const D3DXHANDLE tint = effect->GetParameterByName(nullptr, "tint");
     const D3DXHANDLE gain = effect->GetParameterByName(nullptr, "gain");
@@ -336,15 +344,9 @@ TEST_F(D3DXEffectDrawTest, PixelCentresLieOnIntegerCoordinates)
                                   {clipX(high), clipY(high), 0, 0, 0}, {clipX(low), clipY(low), 0, 0, 0},
                                   {clipX(high), clipY(high), 0, 0, 0}, {clipX(low), clipY(high), 0, 0, 0}};
     IDirect3DVertexBuffer9* buffer = nullptr;
-    ASSERT_EQ(mDevice->CreateVertexBuffer(sizeof(vertices), 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
-    void* bytes = nullptr;
-    ASSERT_EQ(buffer->Lock(0, 0, &bytes, 0), D3D_OK);
-    std::memcpy(bytes, vertices, sizeof(vertices));
-    buffer->Unlock();
-    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
-                                          {0, 12, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0}, D3DDECL_END};
     IDirect3DVertexDeclaration9* declaration = nullptr;
-    ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    MakeTriangles(vertices, buffer, declaration);
+    ASSERT_NE(declaration, nullptr);
 
     IDirect3DTexture9* target = nullptr;
     ASSERT_EQ(mDevice->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
