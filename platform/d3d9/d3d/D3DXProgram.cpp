@@ -32,7 +32,9 @@ GLuint CompileShader(GLenum kind, const std::string& text, std::string& log)
 constexpr const char* kPixelShift = "layerPixelShift";
 
 // The pass's own main runs first; the postlude then moves the position to
-// Direct3D's pixel centres and, into a render target, turns it upside down.
+// Direct3D's pixel centres and, into a render target, turns it upside down,
+// and maps Direct3D's clip depth 0..w onto OpenGL's -w..w, so that what lies
+// before the near plane is clipped and depth spans the viewport's range.
 std::string WithPostlude(const std::string& text)
 {
     size_t start = 0;
@@ -53,7 +55,7 @@ std::string WithPostlude(const std::string& text)
     out += kPixelShift;
     out += ".xy * gl_Position.w;\n    gl_Position.y *= ";
     out += kPixelShift;
-    out += ".z;\n}\n";
+    out += ".z;\n    gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n}\n";
     return out;
 }
 

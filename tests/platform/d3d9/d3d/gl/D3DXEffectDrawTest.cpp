@@ -401,3 +401,48 @@ TEST_F(D3DXEffectDrawTest, PixelCentresLieOnIntegerCoordinates)
     target->Release();
     EXPECT_EQ(effect->Release(), 0u);
 }
+
+// Clip depth runs from 0 to w as in Direct3D: a square at depth -0.5 lies
+// before the near plane and is not drawn; at 0.5 it is.
+TEST_F(D3DXEffectDrawTest, ClipDepthStartsAtZero)
+{
+    ID3DXEffect* effect = nullptr;
+    std::string errors;
+    ASSERT_EQ(Create(MakeEffect("#version 120\nuniform vec4 tint;\nvoid main() { gl_FragColor = tint; }\n"), &effect,
+                     errors),
+              D3D_OK)
+        << errors;
+    const D3DXVECTOR4 white{1.0f, 1.0f, 1.0f, 1.0f};
+    EXPECT_EQ(effect->SetVector(effect->GetParameterByName(nullptr, "tint"), &white), D3D_OK);
+    EXPECT_EQ(effect->SetTechnique(effect->GetTechnique(0)), D3D_OK);
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(mDevice->GetRenderTarget(0, &backBuffer), D3D_OK);
+    for (const float depth : {-0.5f, 0.5f})
+    {
+        const float vertices[6][5] = {{-1, -1, depth, 0, 0}, {1, -1, depth, 0, 0}, {1, 1, depth, 0, 0},
+                                      {-1, -1, depth, 0, 0}, {1, 1, depth, 0, 0},  {-1, 1, depth, 0, 0}};
+        IDirect3DVertexBuffer9* buffer = nullptr;
+        IDirect3DVertexDeclaration9* declaration = nullptr;
+        MakeTriangles(vertices, buffer, declaration);
+        ASSERT_NE(declaration, nullptr);
+        ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+        ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0), D3D_OK);
+        ASSERT_EQ(mDevice->SetVertexDeclaration(declaration), D3D_OK);
+        ASSERT_EQ(mDevice->SetStreamSource(0, buffer, 0, sizeof(vertices[0])), D3D_OK);
+        UINT passes = 0;
+        ASSERT_EQ(effect->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
+        ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+        ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+        EXPECT_EQ(effect->EndPass(), D3D_OK);
+        EXPECT_EQ(effect->End(), D3D_OK);
+        ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+        const std::vector<uint32_t> pixels = ReadBack(backBuffer);
+        EXPECT_EQ(pixels[kSize * (kSize / 2) + kSize / 2] & 0xFFFFFF, depth < 0.0f ? 0u : 0xFFFFFFu) << depth;
+        mDevice->SetStreamSource(0, nullptr, 0, 0);
+        mDevice->SetVertexDeclaration(nullptr);
+        declaration->Release();
+        buffer->Release();
+    }
+    backBuffer->Release();
+    EXPECT_EQ(effect->Release(), 0u);
+}
