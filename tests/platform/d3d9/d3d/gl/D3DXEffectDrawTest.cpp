@@ -22,13 +22,14 @@ namespace
 {
 constexpr UINT kSize = 64;
 
+// Places the vertex as given and hands its other input on.
 const char* const kVertexProgram = R"(#version 120
 attribute vec3 position;
-attribute vec2 texcoord;
-varying vec2 uv;
+attribute vec4 value;
+varying vec4 carried;
 void main()
 {
-    uv = texcoord;
+    carried = value;
     gl_Position = vec4(position, 1.0);
 }
 )";
@@ -37,10 +38,10 @@ const char* const kFragmentProgram = R"(#version 120
 uniform vec4 tint;
 uniform float gain[2];
 uniform sampler2D texSampler;
-varying vec2 uv;
+varying vec4 carried;
 void main()
 {
-    gl_FragColor = texture2D(texSampler, uv) * tint * gain[1];
+    gl_FragColor = texture2D(texSampler, carried.xy) * tint * gain[1];
 }
 )";
 
@@ -70,7 +71,7 @@ NFxoFile MakeEffect(const char* fragmentProgram)
     pass.mName = "P0";
     pass.mVertexProgram = kVertexProgram;
     pass.mFragmentProgram = fragmentProgram;
-    pass.mInputs = {{"position", D3DDECLUSAGE_POSITION, 0}, {"texcoord", D3DDECLUSAGE_TEXCOORD, 0}};
+    pass.mInputs = {{"position", D3DDECLUSAGE_POSITION, 0}, {"value", D3DDECLUSAGE_TEXCOORD, 0}};
     pass.mRenderStates = {{D3DRS_CULLMODE, D3DCULL_NONE}, {D3DRS_ZENABLE, D3DZB_FALSE}};
     pass.mSamplers = {{"texSampler",
                        "DiffuseMap",
@@ -124,6 +125,15 @@ protected:
 
     void TearDown() override
     {
+        if (mBackBuffer)
+        {
+            EXPECT_EQ(mDevice->SetRenderTarget(0, mBackBuffer), D3D_OK);
+            mBackBuffer->Release();
+        }
+        if (mSurface)
+            mSurface->Release();
+        if (mTarget)
+            mTarget->Release();
         if (mDevice)
         {
             EXPECT_EQ(mDevice->Release(), 0u);
@@ -170,10 +180,29 @@ protected:
         return pixels;
     }
 
+    // A kSize render target of A8R8G8B8 drawn into from now on; the back
+    // buffer is drawn into again at tear-down.
+    IDirect3DSurface9* DrawIntoTarget()
+    {
+        EXPECT_EQ(mDevice->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                         &mTarget, nullptr),
+                  D3D_OK);
+        if (mTarget)
+        {
+            EXPECT_EQ(mTarget->GetSurfaceLevel(0, &mSurface), D3D_OK);
+        }
+        EXPECT_EQ(mDevice->GetRenderTarget(0, &mBackBuffer), D3D_OK);
+        EXPECT_EQ(mDevice->SetRenderTarget(0, mSurface), D3D_OK);
+        return mSurface;
+    }
+
     HWND mWindow = nullptr;
     D3D9Recorder mRecorder;
     IDirect3D9* mInterface = nullptr;
     IDirect3DDevice9* mDevice = nullptr;
+    IDirect3DTexture9* mTarget = nullptr;
+    IDirect3DSurface9* mSurface = nullptr;
+    IDirect3DSurface9* mBackBuffer = nullptr;
 };
 
 TEST_F(D3DXEffectDrawTest, APassDrawsWithItsProgramUniformsTextureAndCommittedChanges)
@@ -191,12 +220,8 @@ TEST_F(D3DXEffectDrawTest, APassDrawsWithItsProgramUniformsTextureAndCommittedCh
     std::memcpy(locked.pBits, texels, sizeof(texels));
     ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
 
-    IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(mDevice->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                     &target, nullptr),
-              D3D_OK);
-    IDirect3DSurface9* surface = nullptr;
-    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
+    IDirect3DSurface9* surface = DrawIntoTarget();
+    ASSERT_NE(surface, nullptr);
 
     // A quad over the whole target: x, y, z, u, v.
     const float vertices[6][5] = {{-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {1, 1, 0, 1, 1},
@@ -221,9 +246,6 @@ TEST_F(D3DXEffectDrawTest, APassDrawsWithItsProgramUniformsTextureAndCommittedCh
     EXPECT_EQ(effect->SetTexture(effect->GetParameterByName(nullptr, "DiffuseMap"), texture), D3D_OK);
     EXPECT_EQ(effect->SetTechnique(effect->GetTechniqueByName("draw")), D3D_OK);
 
-    IDirect3DSurface9* backBuffer = nullptr;
-    ASSERT_EQ(mDevice->GetRenderTarget(0, &backBuffer), D3D_OK);
-    ASSERT_EQ(mDevice->SetRenderTarget(0, surface), D3D_OK);
     ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
     ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0), D3D_OK);
     ASSERT_EQ(mDevice->SetVertexDeclaration(declaration), D3D_OK);
@@ -265,16 +287,12 @@ TEST_F(D3DXEffectDrawTest, APassDrawsWithItsProgramUniformsTextureAndCommittedCh
     EXPECT_GE(at("effect#1.Begin(1)"), 0);
     EXPECT_GE(at("effect#1.SetTexture(DiffuseMap, texture#1)"), 0);
 
-    ASSERT_EQ(mDevice->SetRenderTarget(0, backBuffer), D3D_OK);
-    backBuffer->Release();
     // What the device holds bound holds the device.
     mDevice->SetTexture(0, nullptr);
     mDevice->SetStreamSource(0, nullptr, 0, 0);
     mDevice->SetVertexDeclaration(nullptr);
     declaration->Release();
     buffer->Release();
-    surface->Release();
-    target->Release();
     texture->Release();
     EXPECT_EQ(effect->Release(), 0u);
 }
@@ -283,18 +301,9 @@ TEST_F(D3DXEffectDrawTest, VertexColoursAreReadByTheirDeclarationType)
 {
     NFxoPass pass;
     pass.mName = "P0";
-    pass.mVertexProgram = R"(#version 120
-attribute vec3 position;
-attribute vec4 colour;
-varying vec4 shade;
-void main()
-{
-    shade = colour;
-    gl_Position = vec4(position, 1.0);
-}
-)";
-    pass.mFragmentProgram = "#version 120\nvarying vec4 shade;\nvoid main() { gl_FragColor = shade; }\n";
-    pass.mInputs = {{"position", D3DDECLUSAGE_POSITION, 0}, {"colour", D3DDECLUSAGE_COLOR, 0}};
+    pass.mVertexProgram = kVertexProgram;
+    pass.mFragmentProgram = "#version 120\nvarying vec4 carried;\nvoid main() { gl_FragColor = carried; }\n";
+    pass.mInputs = {{"position", D3DDECLUSAGE_POSITION, 0}, {"value", D3DDECLUSAGE_COLOR, 0}};
     pass.mRenderStates = {{D3DRS_CULLMODE, D3DCULL_NONE}, {D3DRS_ZENABLE, D3DZB_FALSE}};
     NFxoFile file;
     file.mTechniques = {{"Shade", {pass}}};
@@ -303,15 +312,8 @@ void main()
     ASSERT_EQ(Create(file, &effect, errors), D3D_OK) << errors;
     ASSERT_EQ(effect->SetTechnique(effect->GetTechnique(0)), D3D_OK);
 
-    IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(mDevice->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                     &target, nullptr),
-              D3D_OK);
-    IDirect3DSurface9* surface = nullptr;
-    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
-    IDirect3DSurface9* backBuffer = nullptr;
-    ASSERT_EQ(mDevice->GetRenderTarget(0, &backBuffer), D3D_OK);
-    ASSERT_EQ(mDevice->SetRenderTarget(0, surface), D3D_OK);
+    IDirect3DSurface9* surface = DrawIntoTarget();
+    ASSERT_NE(surface, nullptr);
 
     // A triangle over the whole target, one colour word at all three corners.
     const float corners[3][3] = {{-1, -1, 0}, {3, -1, 0}, {-1, 3, 0}};
@@ -365,14 +367,10 @@ void main()
         declaration->Release();
     }
 
-    ASSERT_EQ(mDevice->SetRenderTarget(0, backBuffer), D3D_OK);
-    backBuffer->Release();
     mDevice->SetStreamSource(0, nullptr, 0, 0);
     mDevice->SetStreamSource(1, nullptr, 0, 0);
     positions->Release();
     colours->Release();
-    surface->Release();
-    target->Release();
     EXPECT_EQ(effect->Release(), 0u);
 }
 
