@@ -94,13 +94,20 @@ bool WantsVSync()
 // back.
 void SwapRedAndBlue(uint8_t* colours, size_t bytes)
 {
-    for (size_t i = 0; i + 4 <= bytes; i += 4)
+    // Two colours at a time: particle batches swap a few hundred kilobytes
+    // per frame.
+    constexpr uint64_t kKept = 0xFF00FF00FF00FF00u;
+    constexpr uint64_t kLow = 0x000000FF000000FFu;
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8)
     {
-        uint32_t word;
-        std::memcpy(&word, colours + i, 4);
-        word = (word & 0xFF00FF00u) | ((word >> 16) & 0xFFu) | ((word & 0xFFu) << 16);
-        std::memcpy(colours + i, &word, 4);
+        uint64_t pair;
+        std::memcpy(&pair, colours + i, 8);
+        pair = (pair & kKept) | ((pair >> 16) & kLow) | ((pair & kLow) << 16);
+        std::memcpy(colours + i, &pair, 8);
     }
+    if (i + 4 <= bytes)
+        std::swap(colours[i], colours[i + 2]);
 }
 
 // A buffer of the renderer on our Direct3D device: one of the two Direct3D

@@ -625,23 +625,24 @@ std::vector<T> Held(const NGLBuffer* stream, size_t count)
 
 TEST_F(ND3D9DrawTest, AColourStreamHoldsD3DCOLORWordsWhileTheEngineMapsItsOwnBytes)
 {
-    const float positions[6] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f};
-    const NColor32 colours[2] = {NColor32(255, 0, 0, 128), NColor32(0, 64, 255, 255)};
+    const float positions[9] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f};
+    const NColor32 colours[3] = {NColor32(255, 0, 0, 128), NColor32(0, 64, 255, 255), NColor32(1, 2, 3, 4)};
+    const std::vector<D3DCOLOR> words = {0x80FF0000u, 0xFF0040FFu, 0x04010203u};
     NVertexBuffer mesh;
     const NVertexElement elements[2] = {{positions, 4, 3, kVertexUsagePosition},
                                         {colours, 1, 4, kVertexUsageColor}};
-    mRenderer->CreateVertexBuffer(mesh, elements, 2, 2);
+    mRenderer->CreateVertexBuffer(mesh, elements, 2, 3);
     mDevice.BindVertexStreams(mesh, mPass);
     EXPECT_EQ(mRecorder.Count("CreateVertexDeclaration(0:2:0:0 1:4:10:0)"), 1u);
-    EXPECT_EQ(Held<D3DCOLOR>(mesh.mStreams[1], 2), (std::vector<D3DCOLOR>{0x80FF0000u, 0xFF0040FFu}));
-    EXPECT_EQ(Held<float>(mesh.mStreams[0], 6), std::vector<float>(positions, positions + 6));
+    EXPECT_EQ(Held<D3DCOLOR>(mesh.mStreams[1], 3), words);
+    EXPECT_EQ(Held<float>(mesh.mStreams[0], 9), std::vector<float>(positions, positions + 9));
 
     // Read through a mapping: the engine's bytes, and the buffer unchanged.
     auto* mapped = static_cast<uint8_t*>(mDevice.MapBuffer(mesh.mStreams[1], false));
     ASSERT_NE(mapped, nullptr);
-    EXPECT_EQ(std::vector<uint8_t>(mapped, mapped + 8), (std::vector<uint8_t>{255, 0, 0, 128, 0, 64, 255, 255}));
+    EXPECT_EQ(std::memcmp(mapped, colours, sizeof(colours)), 0);
     mDevice.UnmapBuffer(mesh.mStreams[1]);
-    EXPECT_EQ(Held<D3DCOLOR>(mesh.mStreams[1], 2), (std::vector<D3DCOLOR>{0x80FF0000u, 0xFF0040FFu}));
+    EXPECT_EQ(Held<D3DCOLOR>(mesh.mStreams[1], 3), words);
 
     // One vertex changed in place: only its word changes.
     mapped = static_cast<uint8_t*>(mDevice.MapBuffer(mesh.mStreams[1], true));
@@ -649,7 +650,7 @@ TEST_F(ND3D9DrawTest, AColourStreamHoldsD3DCOLORWordsWhileTheEngineMapsItsOwnByt
     const uint8_t green[4] = {0, 255, 0, 255};
     std::memcpy(mapped + 4, green, 4);
     mDevice.UnmapBuffer(mesh.mStreams[1]);
-    EXPECT_EQ(Held<D3DCOLOR>(mesh.mStreams[1], 2), (std::vector<D3DCOLOR>{0x80FF0000u, 0xFF00FF00u}));
+    EXPECT_EQ(Held<D3DCOLOR>(mesh.mStreams[1], 3), (std::vector<D3DCOLOR>{0x80FF0000u, 0xFF00FF00u, 0x04010203u}));
     mRenderer->ReleaseVertexBuffer(mesh);
 }
 
