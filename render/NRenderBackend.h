@@ -105,8 +105,10 @@ public:
     virtual void DrawPoints(uint32_t count) = 0;
 
     // ---- Buffers ----
-    // A buffer of bytes, filled from data through a mapping.
-    virtual NGLBuffer* CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic) = 0;
+    // A buffer of bytes, filled from data through a mapping. usage: the
+    // usage number of the vertex element it holds (VertexUsage.h), the none
+    // usage for indices.
+    virtual NGLBuffer* CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic, uint32_t usage) = 0;
     // The buffer's bytes until UnmapBuffer; writeOnly for dynamic buffers.
     virtual void* MapBuffer(NGLBuffer* buffer, bool writeOnly) = 0;
     virtual void UnmapBuffer(NGLBuffer* buffer) = 0;

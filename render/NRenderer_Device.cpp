@@ -285,8 +285,9 @@ void NRenderer::CreateVertexBuffer(NVertexBuffer& buffer, const NVertexElement* 
         const NVertexElement& element = elements[i];
         const size_t bytes = size_t(vertexCount) * element.mComponentSize * element.mComponentCount;
         buffer.mDynamic = buffer.mDynamic || element.mDynamic != 0;
-        buffer.mStreams[i] = mBackend ? mBackend->CreateBuffer(false, bytes, element.mData, element.mDynamic != 0)
-                                      : nullptr;
+        buffer.mStreams[i] =
+            mBackend ? mBackend->CreateBuffer(false, bytes, element.mData, element.mDynamic != 0, element.mUsage)
+                     : nullptr;
         buffer.mComponentSizes[i] = element.mComponentSize;
         buffer.mComponentCounts[i] = element.mComponentCount;
         buffer.mUsages[i] = element.mUsage;
@@ -319,7 +320,8 @@ void NRenderer::ReleaseVertexBuffer(NVertexBuffer& buffer)
 void NRenderer::CreateIndexBuffer(uint32_t count, NIndexBuffer& buffer, const uint16_t* indices)
 {
     buffer.mIndexCount = count;
-    buffer.mBuffer = mBackend ? mBackend->CreateBuffer(true, size_t(count) * 2, indices, false) : nullptr;
+    buffer.mBuffer =
+        mBackend ? mBackend->CreateBuffer(true, size_t(count) * 2, indices, false, kVertexUsageNone) : nullptr;
     // Filling it left no index buffer bound on the device.
     mBoundIndexBuffer = nullptr;
 }

@@ -195,7 +195,7 @@ void NGLDevice::DrawPoints(uint32_t count)
     glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
 }
 
-NGLBuffer* NGLDevice::CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic)
+NGLBuffer* NGLDevice::CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic, uint32_t)
 {
     const GLenum target = indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
     GLuint name = 0;

@@ -31,7 +31,7 @@ public:
     void DrawIndexed(bool lines, uint32_t count) override;
     void DrawPoints(uint32_t count) override;
 
-    NGLBuffer* CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic) override;
+    NGLBuffer* CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic, uint32_t usage) override;
     void* MapBuffer(NGLBuffer* buffer, bool writeOnly) override;
     void UnmapBuffer(NGLBuffer* buffer) override;
     void DeleteBuffer(NGLBuffer* buffer) override;

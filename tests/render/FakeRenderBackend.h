@@ -64,7 +64,7 @@ public:
     void DrawIndexed(bool lines, uint32_t count) override { Log("draw %s %u", lines ? "lines" : "triangles", count); }
     void DrawPoints(uint32_t count) override { Log("draw points %u", count); }
 
-    NGLBuffer* CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic) override
+    NGLBuffer* CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic, uint32_t) override
     {
         auto* buffer = new NGLBuffer(mNextName++, dynamic);
         // A buffer made without data is there to be mapped and filled.

@@ -89,22 +89,61 @@ bool WantsVSync()
 {
     return EngineSettings::GetBool("Video", "VSync");
 }
+// Swaps the first and third byte of each 4-byte colour: red, green, blue,
+// alpha bytes become a D3DCOLOR word (blue, green, red, alpha in memory) and
+// back.
+void SwapRedAndBlue(uint8_t* colours, size_t bytes)
+{
+    // Two colours at a time: particle batches swap a few hundred kilobytes
+    // per frame.
+    constexpr uint64_t kKept = 0xFF00FF00FF00FF00u;
+    constexpr uint64_t kLow = 0x000000FF000000FFu;
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8)
+    {
+        uint64_t pair;
+        std::memcpy(&pair, colours + i, 8);
+        pair = (pair & kKept) | ((pair >> 16) & kLow) | ((pair & kLow) << 16);
+        std::memcpy(colours + i, &pair, 8);
+    }
+    if (i + 4 <= bytes)
+        std::swap(colours[i], colours[i + 2]);
+}
+
 // A buffer of the renderer on our Direct3D device: one of the two Direct3D
-// buffers.
+// buffers. A colour stream holds D3DCOLOR words while the engine reads and
+// writes red, green, blue, alpha bytes: a lock hands the engine its own
+// order, the unlock turns it back. So whatever a lock is used for (filling,
+// reading, changing some vertices), the Direct3D buffer stays D3DCOLOR.
 class ND3D9Buffer : public NGLBuffer
 {
 public:
-    ND3D9Buffer(IDirect3DVertexBuffer9* vertices, IDirect3DIndexBuffer9* indices, bool dynamic)
-        : NGLBuffer(0, dynamic), mVertices(vertices), mIndices(indices)
+    ND3D9Buffer(IDirect3DVertexBuffer9* vertices, IDirect3DIndexBuffer9* indices, bool dynamic, size_t bytes,
+                bool colours)
+        : NGLBuffer(0, dynamic), mVertices(vertices), mIndices(indices), mBytes(bytes), mColours(colours)
     {
     }
     ~ND3D9Buffer() override { Release(); }
 
     HRESULT Lock(void** out, DWORD flags)
     {
-        return mVertices ? mVertices->Lock(0, 0, out, flags) : mIndices ? mIndices->Lock(0, 0, out, flags) : E_FAIL;
+        const HRESULT result = mVertices  ? mVertices->Lock(0, 0, out, flags)
+                               : mIndices ? mIndices->Lock(0, 0, out, flags)
+                                          : E_FAIL;
+        if (result == D3D_OK && mColours)
+        {
+            mLocked = static_cast<uint8_t*>(*out);
+            SwapRedAndBlue(mLocked, mBytes);
+        }
+        return result;
     }
-    HRESULT Unlock() { return mVertices ? mVertices->Unlock() : mIndices ? mIndices->Unlock() : E_FAIL; }
+    HRESULT Unlock()
+    {
+        if (mLocked)
+            SwapRedAndBlue(mLocked, mBytes);
+        mLocked = nullptr;
+        return mVertices ? mVertices->Unlock() : mIndices ? mIndices->Unlock() : E_FAIL;
+    }
     ULONG Release()
     {
         ULONG count = 0;
@@ -119,6 +158,9 @@ public:
 
     IDirect3DVertexBuffer9* mVertices = nullptr;
     IDirect3DIndexBuffer9* mIndices = nullptr;
+    size_t mBytes = 0;
+    bool mColours = false;       // a vertex stream of usage colour
+    uint8_t* mLocked = nullptr;  // a colour stream's bytes while locked
 };
 
 // A texture of the renderer: its Direct3D texture (none until a texture made
@@ -270,8 +312,7 @@ D3DVERTEXELEMENT9 ND3D9Device::DeclarationElement(WORD stream, uint32_t usage, u
         element.Usage = D3DDECLUSAGE_BINORMAL;
         break;
     case kVertexUsageColor:
-        // The engine's colour streams hold red, green, blue, alpha bytes.
-        element.Type = D3DDECLTYPE_UBYTE4N;
+        element.Type = D3DDECLTYPE_D3DCOLOR;
         element.Usage = D3DDECLUSAGE_COLOR;
         break;
     case kVertexUsageBlendIndices:
@@ -584,7 +625,8 @@ void ND3D9Device::DestroyContext()
     mLost = false;
 }
 
-NGLBuffer* ND3D9Device::CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic)
+NGLBuffer* ND3D9Device::CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic,
+                                     uint32_t vertexUsage)
 {
     const DWORD usage = dynamic ? D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY : 0;
     IDirect3DVertexBuffer9* vertices = nullptr;
@@ -595,7 +637,8 @@ NGLBuffer* ND3D9Device::CreateBuffer(bool indices, size_t bytes, const void* dat
                                                            &indexBuffer, nullptr)
                               : mDevice->CreateVertexBuffer(UINT(bytes), usage, 0, D3DPOOL_MANAGED, &vertices, nullptr);
     }
-    auto* buffer = new ND3D9Buffer(vertices, indexBuffer, dynamic);
+    const bool colours = !indices && vertexUsage == kVertexUsageColor;
+    auto* buffer = new ND3D9Buffer(vertices, indexBuffer, dynamic, bytes, colours);
     void* locked = nullptr;
     if (data && buffer->Lock(&locked, 0) == D3D_OK)
     {
@@ -620,6 +663,11 @@ void ND3D9Device::UnmapBuffer(NGLBuffer* buffer)
 void ND3D9Device::DeleteBuffer(NGLBuffer* buffer)
 {
     delete buffer;
+}
+
+IDirect3DVertexBuffer9* ND3D9Device::GetD3DVertexBuffer(const NGLBuffer* record)
+{
+    return record ? static_cast<const ND3D9Buffer*>(record)->mVertices : nullptr;
 }
 
 int32_t ND3D9Device::GetInternalFormat(int32_t code, bool highPerfMode) const
@@ -953,10 +1001,10 @@ void ND3D9Device::BindVertexStreams(const NVertexBuffer& buffer, const NGLPass& 
     const uint32_t count = std::min<uint32_t>(buffer.mStreamCount, NVertexBuffer::kMaxStreams);
     for (uint32_t i = 0; i < NVertexBuffer::kMaxStreams; ++i)
     {
-        const auto* stream = i < count ? static_cast<const ND3D9Buffer*>(buffer.mStreams[i]) : nullptr;
-        if (stream && stream->mVertices)
-            mLastResult = mDevice->SetStreamSource(i, stream->mVertices, 0,
-                                                   buffer.mComponentCounts[i] * buffer.mComponentSizes[i]);
+        IDirect3DVertexBuffer9* stream = i < count ? GetD3DVertexBuffer(buffer.mStreams[i]) : nullptr;
+        if (stream)
+            mLastResult =
+                mDevice->SetStreamSource(i, stream, 0, buffer.mComponentCounts[i] * buffer.mComponentSizes[i]);
         else
             mLastResult = mDevice->SetStreamSource(i, nullptr, 0, 0);
     }

@@ -40,11 +40,10 @@ public:
     static void InitPresentParams(D3DPRESENT_PARAMETERS& out, bool vsync, HWND window, int32_t width,
                                   int32_t height);
     // The declaration element of a vertex stream of a usage number:
-    // position, normal, tangent and binormal FLOAT3, colour UBYTE4N (the
-    // engine's colours are red, green, blue, alpha bytes), texture
-    // coordinates 0 to 7 FLOAT1 to FLOAT4 by component count, blend indices
-    // UBYTE4, blend weights UBYTE4N; any other usage shows the "Dev Error"
-    // box and is read as a position.
+    // position, normal, tangent and binormal FLOAT3, colour D3DCOLOR,
+    // texture coordinates 0 to 7 FLOAT1 to FLOAT4 by component count, blend
+    // indices UBYTE4, blend weights UBYTE4N; any other usage shows the "Dev
+    // Error" box and is read as a position.
     static D3DVERTEXELEMENT9 DeclarationElement(WORD stream, uint32_t usage, uint32_t components);
     // The symbolic name and description of a result, for the error box.
     static const char* GetResultName(HRESULT result);
@@ -88,11 +87,17 @@ public:
     // Static buffers: usage 0; dynamic ones D3DUSAGE_DYNAMIC |
     // D3DUSAGE_WRITEONLY; both in the managed pool, so that a reset after a
     // size change runs while the renderer keeps them. Filled through a lock.
-    NGLBuffer* CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic) override;
+    // A colour stream's Direct3D buffer holds D3DCOLOR words; the engine
+    // fills and maps it as red, green, blue, alpha bytes.
+    NGLBuffer* CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic,
+                            uint32_t vertexUsage) override;
     // The whole buffer, locked with D3DLOCK_DISCARD when it is dynamic.
     void* MapBuffer(NGLBuffer* buffer, bool writeOnly) override;
     void UnmapBuffer(NGLBuffer* buffer) override;
     void DeleteBuffer(NGLBuffer* buffer) override;
+    // The Direct3D vertex buffer of a buffer record this device made; null
+    // for indices.
+    static IDirect3DVertexBuffer9* GetD3DVertexBuffer(const NGLBuffer* record);
 
     // The Direct3D format of a format code: 1 X8R8G8B8, 2 A8R8G8B8, 3
     // A16B16G16R16F, 4 A32B32G32R32F, 5 R16F, 4097 A8R8G8B8 in high-performance

@@ -18,7 +18,10 @@
 #include "render/NBmpImage.h"
 #include "render/NGLTechnique.h"
 #include "render/NGlyphSet.h"
+#include "render/NParticleEmitter.h"
+#include "render/NQuadBatch.h"
 #include "render/NRenderTarget.h"
+#include "render/NRenderable.h"
 #include "render/NRenderer.h"
 #include "render/NTexture.h"
 #include "render/NVertexBuffer.h"
@@ -349,9 +352,9 @@ TEST_F(ND3D9RendererTest, BuffersAreManagedDirect3DBuffersFilledThroughLocksThat
     const int before = D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_MANAGED);
     const float positions[12] = {0.0f, 1.0f, 2.0f};
     const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
-    NGLBuffer* still = mDevice.CreateBuffer(false, sizeof(positions), positions, false);
-    NGLBuffer* moving = mDevice.CreateBuffer(false, sizeof(positions), nullptr, true);
-    NGLBuffer* order = mDevice.CreateBuffer(true, sizeof(indices), indices, false);
+    NGLBuffer* still = mDevice.CreateBuffer(false, sizeof(positions), positions, false, kVertexUsagePosition);
+    NGLBuffer* moving = mDevice.CreateBuffer(false, sizeof(positions), nullptr, true, kVertexUsagePosition);
+    NGLBuffer* order = mDevice.CreateBuffer(true, sizeof(indices), indices, false, kVertexUsageNone);
     EXPECT_EQ(mRecorder.Count("CreateVertexBuffer(48, 0, 1)"), 1u);
     EXPECT_EQ(mRecorder.Count("CreateVertexBuffer(48, 520, 1)"), 1u); // dynamic, write-only
     EXPECT_EQ(mRecorder.Count("CreateIndexBuffer(12, 0, 101, 1)"), 1u);
@@ -529,7 +532,7 @@ TEST_F(ND3D9DrawTest, AStreamOfAnUnknownUsageShowsTheDevErrorBoxAndStillGetsItsD
 TEST_F(ND3D9DrawTest, IndexedDrawsCountLinesAndTrianglesOfTheBoundBuffer)
 {
     const uint16_t indices[10] = {0, 1, 1, 2, 2, 3, 3, 0, 0, 2};
-    NGLBuffer* buffer = mDevice.CreateBuffer(true, sizeof(indices), indices, false);
+    NGLBuffer* buffer = mDevice.CreateBuffer(true, sizeof(indices), indices, false, kVertexUsageNone);
     mDevice.BindVertexStreams(mBuffer, mPass);
     mRecorder.Clear();
     // No indices bound yet: nothing is drawn with another's.
@@ -665,6 +668,89 @@ TEST_F(ND3D9DrawTest, TheThreeClearsPackTheirColourAsD3DCOLOR)
     EXPECT_EQ(mRecorder.Find("Clear("),
               (std::vector<std::string>{"Clear(0, 7, 1141973555, 0.5, 0)", "Clear(0, 1, 1141973555, 1, 0)",
                                         "Clear(0, 6, 4278190080, 0.25, 0)"}));
+}
+
+// What a stream's Direct3D buffer holds: its first count values.
+template <typename T>
+std::vector<T> Held(const NGLBuffer* stream, size_t count)
+{
+    std::vector<T> values(count);
+    IDirect3DVertexBuffer9* buffer = ND3D9Device::GetD3DVertexBuffer(stream);
+    void* bytes = nullptr;
+    if (buffer && buffer->Lock(0, 0, &bytes, D3DLOCK_READONLY) == D3D_OK)
+    {
+        std::memcpy(values.data(), bytes, count * sizeof(T));
+        buffer->Unlock();
+    }
+    return values;
+}
+
+TEST_F(ND3D9DrawTest, AColourStreamHoldsD3DCOLORWordsWhileTheEngineMapsItsOwnBytes)
+{
+    const float positions[9] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f};
+    const NColor32 colours[3] = {NColor32(255, 0, 0, 128), NColor32(0, 64, 255, 255), NColor32(1, 2, 3, 4)};
+    const std::vector<D3DCOLOR> words = {0x80FF0000u, 0xFF0040FFu, 0x04010203u};
+    NVertexBuffer mesh;
+    const NVertexElement elements[2] = {{positions, 4, 3, kVertexUsagePosition},
+                                        {colours, 1, 4, kVertexUsageColor}};
+    mRenderer->CreateVertexBuffer(mesh, elements, 2, 3);
+    mDevice.BindVertexStreams(mesh, mPass);
+    EXPECT_EQ(mRecorder.Count("CreateVertexDeclaration(0:2:0:0 1:4:10:0)"), 1u);
+    EXPECT_EQ(Held<D3DCOLOR>(mesh.mStreams[1], 3), words);
+    EXPECT_EQ(Held<float>(mesh.mStreams[0], 9), std::vector<float>(positions, positions + 9));
+
+    // Read through a mapping: the engine's bytes, and the buffer unchanged.
+    auto* mapped = static_cast<uint8_t*>(mDevice.MapBuffer(mesh.mStreams[1], false));
+    ASSERT_NE(mapped, nullptr);
+    EXPECT_EQ(std::memcmp(mapped, colours, sizeof(colours)), 0);
+    mDevice.UnmapBuffer(mesh.mStreams[1]);
+    EXPECT_EQ(Held<D3DCOLOR>(mesh.mStreams[1], 3), words);
+
+    // One vertex changed in place: only its word changes.
+    mapped = static_cast<uint8_t*>(mDevice.MapBuffer(mesh.mStreams[1], true));
+    ASSERT_NE(mapped, nullptr);
+    const uint8_t green[4] = {0, 255, 0, 255};
+    std::memcpy(mapped + 4, green, 4);
+    mDevice.UnmapBuffer(mesh.mStreams[1]);
+    EXPECT_EQ(Held<D3DCOLOR>(mesh.mStreams[1], 3), (std::vector<D3DCOLOR>{0x80FF0000u, 0xFF00FF00u, 0x04010203u}));
+    mRenderer->ReleaseVertexBuffer(mesh);
+}
+
+TEST_F(ND3D9DrawTest, BatchesRewrittenEveryFrameHoldD3DCOLORWordsFrameAfterFrame)
+{
+    const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    for (const bool dynamic : {true, false})
+    {
+        NMesh text;
+        CreateQuadBatch(text, 2, dynamic);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            NQuadBatchStreams streams;
+            ASSERT_TRUE(MapQuadBatch(*mRenderer, text, streams));
+            // Red on top, half-transparent blue below (red in the lowest byte).
+            streams.WriteQuad(0, 0.0f, 0.0f, 8.0f, 8.0f, uv, uv, 0xFF0000FFu, 0x80FF0000u);
+            UnmapQuadBatch(*mRenderer, text);
+            DrawQuadBatch(*mRenderer, text, 4);
+            EXPECT_EQ(Held<D3DCOLOR>(text.mVertexBuffer->mStreams[3], 4),
+                      (std::vector<D3DCOLOR>{0xFFFF0000u, 0xFFFF0000u, 0x800000FFu, 0x800000FFu}))
+                << "dynamic " << dynamic << ", frame " << frame;
+        }
+        ReleaseQuadBatch(text);
+    }
+
+    // Particles rewrite a static buffer through a mapping for reading and writing.
+    NParticleEmitter sparks;
+    sparks.mParticleCapacity = 2;
+    sparks.CreateDeviceResources();
+    NParticle spark;
+    spark.mColor = NColor32(255, 0, 0, 128);
+    sparks.mParticles.Add(spark);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        sparks.Draw(*mRenderer, nullptr);
+        EXPECT_EQ(Held<D3DCOLOR>(sparks.mVertexBuffer->mStreams[2], 4), std::vector<D3DCOLOR>(4, 0x80FF0000u))
+            << "frame " << frame;
+    }
 }
 
 TEST_F(ND3D9DrawTest, ADxt1FileOf256With9LevelsFillsEachLevelWithItsBlocks)

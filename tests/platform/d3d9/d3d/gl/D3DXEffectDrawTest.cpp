@@ -1,7 +1,8 @@
 // Our D3DX effect drawing through the OpenGL device: a small compiled effect
 // draws a textured quad into a render target with its colour parameter, and
 // the pixels read back show the texture, the colour and a change committed
-// within the pass.
+// within the pass; vertex colours reach the program by their declaration
+// type.
 
 #include "platform/d3d9/d3d/D3D9Layer.h"
 #include "platform/d3d9/d3d/D3DX.h"
@@ -21,13 +22,14 @@ namespace
 {
 constexpr UINT kSize = 64;
 
+// Places the vertex as given and hands its other input on.
 const char* const kVertexProgram = R"(#version 120
 attribute vec3 position;
-attribute vec2 texcoord;
-varying vec2 uv;
+attribute vec4 value;
+varying vec4 carried;
 void main()
 {
-    uv = texcoord;
+    carried = value;
     gl_Position = vec4(position, 1.0);
 }
 )";
@@ -36,10 +38,10 @@ const char* const kFragmentProgram = R"(#version 120
 uniform vec4 tint;
 uniform float gain[2];
 uniform sampler2D texSampler;
-varying vec2 uv;
+varying vec4 carried;
 void main()
 {
-    gl_FragColor = texture2D(texSampler, uv) * tint * gain[1];
+    gl_FragColor = texture2D(texSampler, carried.xy) * tint * gain[1];
 }
 )";
 
@@ -69,7 +71,7 @@ NFxoFile MakeEffect(const char* fragmentProgram)
     pass.mName = "P0";
     pass.mVertexProgram = kVertexProgram;
     pass.mFragmentProgram = fragmentProgram;
-    pass.mInputs = {{"position", D3DDECLUSAGE_POSITION, 0}, {"texcoord", D3DDECLUSAGE_TEXCOORD, 0}};
+    pass.mInputs = {{"position", D3DDECLUSAGE_POSITION, 0}, {"value", D3DDECLUSAGE_TEXCOORD, 0}};
     pass.mRenderStates = {{D3DRS_CULLMODE, D3DCULL_NONE}, {D3DRS_ZENABLE, D3DZB_FALSE}};
     pass.mSamplers = {{"texSampler",
                        "DiffuseMap",
@@ -123,6 +125,15 @@ protected:
 
     void TearDown() override
     {
+        if (mBackBuffer)
+        {
+            EXPECT_EQ(mDevice->SetRenderTarget(0, mBackBuffer), D3D_OK);
+            mBackBuffer->Release();
+        }
+        if (mSurface)
+            mSurface->Release();
+        if (mTarget)
+            mTarget->Release();
         if (mDevice)
         {
             EXPECT_EQ(mDevice->Release(), 0u);
@@ -184,10 +195,29 @@ protected:
         return pixels;
     }
 
+    // A kSize render target of A8R8G8B8 drawn into from now on; the back
+    // buffer is drawn into again at tear-down.
+    IDirect3DSurface9* DrawIntoTarget()
+    {
+        EXPECT_EQ(mDevice->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                         &mTarget, nullptr),
+                  D3D_OK);
+        if (mTarget)
+        {
+            EXPECT_EQ(mTarget->GetSurfaceLevel(0, &mSurface), D3D_OK);
+        }
+        EXPECT_EQ(mDevice->GetRenderTarget(0, &mBackBuffer), D3D_OK);
+        EXPECT_EQ(mDevice->SetRenderTarget(0, mSurface), D3D_OK);
+        return mSurface;
+    }
+
     HWND mWindow = nullptr;
     D3D9Recorder mRecorder;
     IDirect3D9* mInterface = nullptr;
     IDirect3DDevice9* mDevice = nullptr;
+    IDirect3DTexture9* mTarget = nullptr;
+    IDirect3DSurface9* mSurface = nullptr;
+    IDirect3DSurface9* mBackBuffer = nullptr;
 };
 
 TEST_F(D3DXEffectDrawTest, APassDrawsWithItsProgramUniformsTextureAndCommittedChanges)
@@ -205,12 +235,8 @@ TEST_F(D3DXEffectDrawTest, APassDrawsWithItsProgramUniformsTextureAndCommittedCh
     std::memcpy(locked.pBits, texels, sizeof(texels));
     ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
 
-    IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(mDevice->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                     &target, nullptr),
-              D3D_OK);
-    IDirect3DSurface9* surface = nullptr;
-    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
+    IDirect3DSurface9* surface = DrawIntoTarget();
+    ASSERT_NE(surface, nullptr);
 
     // A quad over the whole target: x, y, z, u, v.
     const float vertices[6][5] = {{-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {1, 1, 0, 1, 1},
@@ -229,9 +255,6 @@ TEST_F(D3DXEffectDrawTest, APassDrawsWithItsProgramUniformsTextureAndCommittedCh
     EXPECT_EQ(effect->SetTexture(effect->GetParameterByName(nullptr, "DiffuseMap"), texture), D3D_OK);
     EXPECT_EQ(effect->SetTechnique(effect->GetTechniqueByName("draw")), D3D_OK);
 
-    IDirect3DSurface9* backBuffer = nullptr;
-    ASSERT_EQ(mDevice->GetRenderTarget(0, &backBuffer), D3D_OK);
-    ASSERT_EQ(mDevice->SetRenderTarget(0, surface), D3D_OK);
     ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
     ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0), D3D_OK);
     ASSERT_EQ(mDevice->SetVertexDeclaration(declaration), D3D_OK);
@@ -273,17 +296,90 @@ TEST_F(D3DXEffectDrawTest, APassDrawsWithItsProgramUniformsTextureAndCommittedCh
     EXPECT_GE(at("effect#1.Begin(1)"), 0);
     EXPECT_GE(at("effect#1.SetTexture(DiffuseMap, texture#1)"), 0);
 
-    ASSERT_EQ(mDevice->SetRenderTarget(0, backBuffer), D3D_OK);
-    backBuffer->Release();
     // What the device holds bound holds the device.
     mDevice->SetTexture(0, nullptr);
     mDevice->SetStreamSource(0, nullptr, 0, 0);
     mDevice->SetVertexDeclaration(nullptr);
     declaration->Release();
     buffer->Release();
-    surface->Release();
-    target->Release();
     texture->Release();
+    EXPECT_EQ(effect->Release(), 0u);
+}
+
+TEST_F(D3DXEffectDrawTest, VertexColoursAreReadByTheirDeclarationType)
+{
+    NFxoPass pass;
+    pass.mName = "P0";
+    pass.mVertexProgram = kVertexProgram;
+    pass.mFragmentProgram = "#version 120\nvarying vec4 carried;\nvoid main() { gl_FragColor = carried; }\n";
+    pass.mInputs = {{"position", D3DDECLUSAGE_POSITION, 0}, {"value", D3DDECLUSAGE_COLOR, 0}};
+    pass.mRenderStates = {{D3DRS_CULLMODE, D3DCULL_NONE}, {D3DRS_ZENABLE, D3DZB_FALSE}};
+    NFxoFile file;
+    file.mTechniques = {{"Shade", {pass}}};
+    ID3DXEffect* effect = nullptr;
+    std::string errors;
+    ASSERT_EQ(Create(file, &effect, errors), D3D_OK) << errors;
+    ASSERT_EQ(effect->SetTechnique(effect->GetTechnique(0)), D3D_OK);
+
+    IDirect3DSurface9* surface = DrawIntoTarget();
+    ASSERT_NE(surface, nullptr);
+
+    // A triangle over the whole target, one colour word at all three corners.
+    const float corners[3][3] = {{-1, -1, 0}, {3, -1, 0}, {-1, 3, 0}};
+    IDirect3DVertexBuffer9* positions = nullptr;
+    IDirect3DVertexBuffer9* colours = nullptr;
+    ASSERT_EQ(mDevice->CreateVertexBuffer(sizeof(corners), 0, 0, D3DPOOL_MANAGED, &positions, nullptr), D3D_OK);
+    ASSERT_EQ(mDevice->CreateVertexBuffer(3 * 4, 0, 0, D3DPOOL_MANAGED, &colours, nullptr), D3D_OK);
+    void* bytes = nullptr;
+    ASSERT_EQ(positions->Lock(0, 0, &bytes, 0), D3D_OK);
+    std::memcpy(bytes, corners, sizeof(corners));
+    positions->Unlock();
+
+    struct Case
+    {
+        BYTE type;
+        uint32_t word;
+        D3DCOLOR pixel;
+    };
+    const Case cases[] = {
+        {D3DDECLTYPE_D3DCOLOR, 0xFF0000FFu, D3DCOLOR_ARGB(255, 0, 0, 255)},
+        {D3DDECLTYPE_D3DCOLOR, 0xFFFF0000u, D3DCOLOR_ARGB(255, 255, 0, 0)},
+        {D3DDECLTYPE_D3DCOLOR, 0x80C04020u, D3DCOLOR_ARGB(0x80, 0xC0, 0x40, 0x20)},
+        // Four bytes in memory order: red first.
+        {D3DDECLTYPE_UBYTE4N, 0xFF0000FFu, D3DCOLOR_ARGB(255, 255, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(colours->Lock(0, 0, &bytes, 0), D3D_OK);
+        for (int corner = 0; corner < 3; ++corner)
+            std::memcpy(static_cast<uint8_t*>(bytes) + corner * 4, &c.word, 4);
+        colours->Unlock();
+        const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                              {1, 0, c.type, 0, D3DDECLUSAGE_COLOR, 0}, D3DDECL_END};
+        IDirect3DVertexDeclaration9* declaration = nullptr;
+        ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+        ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+        ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0), D3D_OK);
+        ASSERT_EQ(mDevice->SetVertexDeclaration(declaration), D3D_OK);
+        ASSERT_EQ(mDevice->SetStreamSource(0, positions, 0, sizeof(corners[0])), D3D_OK);
+        ASSERT_EQ(mDevice->SetStreamSource(1, colours, 0, 4), D3D_OK);
+        UINT passes = 0;
+        ASSERT_EQ(effect->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
+        ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+        ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+        EXPECT_EQ(effect->EndPass(), D3D_OK);
+        EXPECT_EQ(effect->End(), D3D_OK);
+        ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+        const std::vector<uint32_t> pixels = ReadBack(surface);
+        EXPECT_EQ(pixels[kSize * 32 + 32], c.pixel) << std::hex << c.word << " read " << pixels[kSize * 32 + 32];
+        mDevice->SetVertexDeclaration(nullptr);
+        declaration->Release();
+    }
+
+    mDevice->SetStreamSource(0, nullptr, 0, 0);
+    mDevice->SetStreamSource(1, nullptr, 0, 0);
+    positions->Release();
+    colours->Release();
     EXPECT_EQ(effect->Release(), 0u);
 }
 
