@@ -69,6 +69,9 @@ public:
     virtual bool CreateContext(NWindow* window, bool& arbFramebuffer, bool& extFramebuffer) = 0;
     virtual void DestroyContext() = 0;
     virtual void MakeCurrent(NWindow* window) = 0;
+    // Around the drawing of a frame, for a device that draws inside scenes.
+    virtual void BeginScene() {}
+    virtual void EndScene() {}
     virtual void Present(NWindow* window) = 0;
     virtual void SetSwapInterval(int interval) = 0;
     // Culling, depth, scissor test, tightly packed pixel rows, and viewport

@@ -476,15 +476,23 @@ void ND3D9Device::SetUpDeviceState(int32_t width, int32_t height)
     mTargetWidth = uint32_t(std::max(0, width));
     mTargetHeight = uint32_t(std::max(0, height));
     mViewport = {0, 0, DWORD(std::max(0, width)), DWORD(std::max(0, height)), 0.0f, 1.0f};
-    // A frame is drawn inside a scene; presenting ends it and begins the next.
-    mInScene = mDevice->BeginScene() == D3D_OK;
+}
+
+void ND3D9Device::BeginScene()
+{
+    if (!mDevice || mInScene || !mSceneMayBegin)
+        return;
+    mSceneMayBegin = false;
+    mInScene = true;
+    mLastResult = mDevice->BeginScene();
 }
 
 void ND3D9Device::EndScene()
 {
-    if (mInScene)
-        mDevice->EndScene();
+    if (!mDevice || !mInScene)
+        return;
     mInScene = false;
+    mLastResult = mDevice->EndScene();
 }
 
 void ND3D9Device::ApplyDefaultRenderState()
@@ -855,7 +863,8 @@ void ND3D9Device::DeleteRenderTargetObjects(NGLResource* framebuffer, NGLResourc
 
 void ND3D9Device::BindFramebuffer(const NGLResource* framebuffer)
 {
-    if (!mDevice || framebuffer == mBoundTarget)
+    // The renderer binds a target only when it changes, and again each frame.
+    if (!mDevice)
         return;
     mBoundTarget = framebuffer;
     // No target is sampled while it is drawn into.
@@ -995,9 +1004,10 @@ void ND3D9Device::MakeCurrent(NWindow* window)
 
 void ND3D9Device::Present(NWindow*)
 {
-    if (!mDevice)
+    // The frame's scene is still open: nothing is shown yet.
+    if (!mDevice || mInScene)
         return;
-    EndScene();
+    mSceneMayBegin = true;
     mLastResult = mDevice->Present(nullptr, nullptr, nullptr, nullptr);
     // Wait for the marker the previous present issued: the processor never
     // runs more than one frame ahead of the hardware.
@@ -1024,7 +1034,6 @@ void ND3D9Device::Present(NWindow*)
         WriteLogLine("NRenderer::present: Present returned D3DERR_DEVICELOST.");
         mLost = true;
     }
-    mInScene = mDevice->BeginScene() == D3D_OK;
 }
 
 void ND3D9Device::SetSwapInterval(int) {}
@@ -1060,7 +1069,6 @@ bool ND3D9Device::ResetDevice(NWindow* window, int32_t width, int32_t height)
     LogAndPrint(line);
     mWindow = window ? static_cast<HWND>(window->GetNativeHandle()) : mWindow;
     mLost = false;
-    EndScene();
     ReleaseBackBuffer();
     ReleaseDepthStencil();
     ReleaseSyncQuery();
