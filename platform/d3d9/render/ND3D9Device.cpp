@@ -770,24 +770,11 @@ void ND3D9Device::DeleteTexture(NGLTexture* record)
     D3DSURFACE_DESC desc{};
     const bool target = texture->mTexture && texture->mTexture->GetLevelDesc(0, &desc) == D3D_OK &&
                         (desc.Usage & D3DUSAGE_RENDERTARGET);
-    if (texture->mTexture == mLastTexture)
-        mLastTexture = nullptr;
     mCount = ReleaseInto(texture->mTexture);
     ReleaseInto(texture->mCube);
     if (target)
         LogCount("Attempting to free render target texture, mCount == %d");
     delete texture;
-}
-
-void ND3D9Device::BindTextureUnit(int32_t location, int32_t unit, const NGLTexture* record)
-{
-    // The effect's sampler reads the stage: no uniform names it.
-    static_cast<void>(location);
-    const auto* texture = static_cast<const ND3D9Texture*>(record);
-    mLastTexture = texture->mTexture;
-    mLastStage = DWORD(unit);
-    if (mDevice)
-        mLastResult = mDevice->SetTexture(DWORD(unit), texture->Bound());
 }
 
 IDirect3DTexture9* ND3D9Device::GetD3DTexture(const NGLTexture* record)
@@ -798,18 +785,6 @@ IDirect3DTexture9* ND3D9Device::GetD3DTexture(const NGLTexture* record)
 IDirect3DBaseTexture9* ND3D9Device::GetBoundTexture(const NGLTexture* record)
 {
     return record ? static_cast<const ND3D9Texture*>(record)->Bound() : nullptr;
-}
-
-void ND3D9Device::GenerateMipmaps()
-{
-    if (mLastTexture)
-        mLastTexture->GenerateMipSubLevels();
-}
-
-void ND3D9Device::SetSamplerState(D3DSAMPLERSTATETYPE state, DWORD value)
-{
-    if (mDevice)
-        mLastResult = mDevice->SetSamplerState(mLastStage, state, value);
 }
 
 void ND3D9Device::CreateRenderTargetObjects(int32_t width, int32_t height, NGLTexture* colour,

@@ -118,11 +118,6 @@ public:
     // order its rows were given.
     void ReadTexture(const NGLTexture* texture, uint8_t* out) override;
     void DeleteTexture(NGLTexture* texture) override;
-    void BindTextureUnit(int32_t location, int32_t unit, const NGLTexture* texture) override;
-    // The last bound texture's automatic levels.
-    void GenerateMipmaps() override;
-    // The stage a sampler's states go to: the one last bound.
-    void SetSamplerState(D3DSAMPLERSTATETYPE state, DWORD value);
 
     // A render-target texture of the default pool (with automatic mip levels
     // when the target asks for them and the adapter makes them) and a D24S8
@@ -209,7 +204,5 @@ private:
     D3DVIEWPORT9 mViewport{};
     uint32_t mBoundVertexCount = 0;
     bool mIndicesBound = false;
-    IDirect3DTexture9* mLastTexture = nullptr; // not referenced
-    DWORD mLastStage = 0;
     ID3DXEffect* mActiveEffect = nullptr; // whose technique is begun; not referenced
 };
