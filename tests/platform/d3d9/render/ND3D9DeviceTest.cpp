@@ -761,7 +761,7 @@ TEST_F(ND3D9DrawTest, AFrameIsOneSceneOfTargetClearTechniquePassAndDrawThenThePr
         std::vector<std::string> order;
         for (std::string call : mRecorder.mCalls)
         {
-            // Objects' calls without the object's name, repeats once.
+            // Objects' calls without the object's name; a run of one call once.
             if (const size_t dot = call.find('.'); dot < call.find('('))
                 call = call.substr(dot + 1);
             const std::string name = call.substr(0, call.find('('));
@@ -804,21 +804,23 @@ TEST_F(ND3D9DrawTest, EachTargetBoundInACapturedFrameIsReadBackAndSavedUnderTheR
     BuildFrame({new NRenderTarget(gNullNameId, 64, 32, 2, false, true),
                 new NRenderTarget(gNullNameId, 16, 8, 2, false, true)},
                gNullNameId);
+    // Each file saved and its picture's size.
+    using Saved = std::vector<std::pair<std::string, std::string>>;
     const auto saved = [&] {
-        std::vector<std::pair<std::string, int32_t>> out;
+        Saved out;
         for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         {
             std::ifstream in(entry.path(), std::ios::binary);
             const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
             NBmpImage image;
             EXPECT_TRUE(NBmpImage::LoadFromBytes(bytes.data(), bytes.size(), image, "capture"));
-            out.emplace_back(entry.path().filename().string(), image.mWidth * 1000 + image.mHeight);
+            out.emplace_back(entry.path().filename().string(),
+                             std::to_string(image.mWidth) + "x" + std::to_string(image.mHeight));
             NBmpImage::Free(image);
         }
         std::sort(out.begin(), out.end());
         return out;
     };
-    using Saved = std::vector<std::pair<std::string, int32_t>>;
 
     mRenderer->RequestCapture();
     mRecorder.Clear();
@@ -828,7 +830,7 @@ TEST_F(ND3D9DrawTest, EachTargetBoundInACapturedFrameIsReadBackAndSavedUnderTheR
               (std::vector<std::string>{"CreateOffscreenPlainSurface(64, 32, 21, 2)",
                                         "CreateOffscreenPlainSurface(16, 8, 21, 2)"}));
     EXPECT_EQ(mRecorder.Count("GetRenderTargetData("), 2u);
-    EXPECT_EQ(saved(), (Saved{{"RENDER_TARGET_OUTPUT_0000.bmp", 64032}, {"RENDER_TARGET_OUTPUT_0001.bmp", 16008}}));
+    EXPECT_EQ(saved(), (Saved{{"RENDER_TARGET_OUTPUT_0000.bmp", "64x32"}, {"RENDER_TARGET_OUTPUT_0001.bmp", "16x8"}}));
 
     // The flag covered that frame only; a later request counts on.
     mRecorder.Clear();
@@ -837,10 +839,10 @@ TEST_F(ND3D9DrawTest, EachTargetBoundInACapturedFrameIsReadBackAndSavedUnderTheR
     EXPECT_EQ(saved().size(), 2u);
     mRenderer->RequestCapture();
     DrawFrame();
-    EXPECT_EQ(saved(), (Saved{{"RENDER_TARGET_OUTPUT_0000.bmp", 64032},
-                              {"RENDER_TARGET_OUTPUT_0001.bmp", 16008},
-                              {"RENDER_TARGET_OUTPUT_0002.bmp", 64032},
-                              {"RENDER_TARGET_OUTPUT_0003.bmp", 16008}}));
+    EXPECT_EQ(saved(), (Saved{{"RENDER_TARGET_OUTPUT_0000.bmp", "64x32"},
+                              {"RENDER_TARGET_OUTPUT_0001.bmp", "16x8"},
+                              {"RENDER_TARGET_OUTPUT_0002.bmp", "64x32"},
+                              {"RENDER_TARGET_OUTPUT_0003.bmp", "16x8"}}));
     PlatformSetCurrentDirectory(previous.c_str());
 }
 
