@@ -425,6 +425,7 @@ void NBaseGame::RenderFrame()
     const bool delayPresentation = EngineSettings::GetBool("Video", "DelayPresentation");
     if (delayPresentation)
         mDevice->Present();
+    mDevice->BeginScene();
     if (!mServices.loadRenderPath)
     {
         // Without a render path the frame starts with the final clear alone.
@@ -434,6 +435,7 @@ void NBaseGame::RenderFrame()
     }
     if (mServices.renderPasses)
         mServices.renderPasses();
+    mDevice->EndScene();
     if (!delayPresentation)
         mDevice->Present();
 }

@@ -37,6 +37,10 @@ public:
     // Clears the current viewport; rgba is red, green, blue, alpha.
     virtual void Clear(bool clearColor, bool clearDepth, const uint8_t rgba[4], float depth) = 0;
     virtual void MakeCurrent() = 0;
+    // Bracket the drawing of one frame, before its present; a device that
+    // draws without such a bracket ignores them.
+    virtual void BeginScene() {}
+    virtual void EndScene() {}
     virtual void Present() = 0;
     virtual void SetSwapInterval(int interval) = 0;
 

@@ -69,6 +69,9 @@ public:
     virtual bool CreateContext(NWindow* window, bool& arbFramebuffer, bool& extFramebuffer) = 0;
     virtual void DestroyContext() = 0;
     virtual void MakeCurrent(NWindow* window) = 0;
+    // Around the drawing of a frame, for a device that draws inside scenes.
+    virtual void BeginScene() {}
+    virtual void EndScene() {}
     virtual void Present(NWindow* window) = 0;
     virtual void SetSwapInterval(int interval) = 0;
     // Culling, depth, scissor test, tightly packed pixel rows, and viewport
@@ -135,10 +138,11 @@ public:
     // Level 0 as red, green, blue, alpha bytes (width x height x 4).
     virtual void ReadTexture(const NGLTexture* texture, uint8_t* out) = 0;
     virtual void DeleteTexture(NGLTexture* texture) = 0; // and its record
-    // Texture unit unit holds texture, and the sampler uniform at location reads it.
-    virtual void BindTextureUnit(int32_t location, int32_t unit, const NGLTexture* texture) = 0;
+    // Texture unit unit holds texture, and the sampler uniform at location
+    // reads it; a device whose effects bind their own textures needs neither.
+    virtual void BindTextureUnit(int32_t /*location*/, int32_t /*unit*/, const NGLTexture* /*texture*/) {}
     // Mip levels of the texture bound on the active unit, made from level 0.
-    virtual void GenerateMipmaps() = 0;
+    virtual void GenerateMipmaps() {}
 
     // ---- Render targets ----
     // A framebuffer drawing into colour, with a depth-stencil buffer of the

@@ -119,6 +119,18 @@ void NRenderer::MakeCurrent()
         mBackend->MakeCurrent(mWindow);
 }
 
+void NRenderer::BeginScene()
+{
+    if (mBackend && mInitialised)
+        mBackend->BeginScene();
+}
+
+void NRenderer::EndScene()
+{
+    if (mBackend && mInitialised)
+        mBackend->EndScene();
+}
+
 void NRenderer::Present()
 {
     if (!mBackend || !mInitialised)

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
 class FakeWindow : public NWindow
 {
@@ -141,7 +143,13 @@ public:
             mLastClear[i] = rgba[i];
     }
     void MakeCurrent() override {}
-    void Present() override { ++mPresents; }
+    void BeginScene() override { mFrame.push_back("begin scene"); }
+    void EndScene() override { mFrame.push_back("end scene"); }
+    void Present() override
+    {
+        ++mPresents;
+        mFrame.push_back("present");
+    }
     void SetSwapInterval(int interval) override { mSwapInterval = interval; }
     void AddResetCallbacks(Callback, Callback, Callback) override {}
 
@@ -153,6 +161,7 @@ public:
     int mPresents = 0;
     int mSwapInterval = -1;
     uint8_t mLastClear[4] = {};
+    std::vector<std::string> mFrame; // scene brackets and presents, in order
 };
 
 // The application with a frame timer driven by the test: each frame advances

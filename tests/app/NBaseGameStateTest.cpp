@@ -178,6 +178,36 @@ TEST_F(NBaseGameState, RenderFrameRunsThePassTreeAfterTheClearUntilARenderPathCa
     EXPECT_EQ(mGame->mDeviceFake.mPresents, 2);
 }
 
+std::vector<std::string>* gFrame = nullptr;
+
+TEST_F(NBaseGameState, TheFramesPassesAreDrawnInsideAScenePresentedAfterOrBeforeByDelayPresentation)
+{
+    mGame->OpenWindow();
+    NAppServices& services = mGame->GetServices();
+    services.loadRenderPath = [](const char*) {};
+    services.renderPasses = [] { gFrame->push_back("passes"); };
+    std::vector<std::string>& frame = mGame->mDeviceFake.mFrame;
+    gFrame = &frame;
+    struct Case
+    {
+        bool delay;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {false, {"begin scene", "passes", "end scene", "present"}},
+        // The previous frame is shown first.
+        {true, {"present", "begin scene", "passes", "end scene"}},
+    };
+    for (const Case& test : cases)
+    {
+        EngineSettings::SetBool("Video", "DelayPresentation", test.delay);
+        frame.clear();
+        mGame->RenderFrame();
+        EXPECT_EQ(frame, test.order) << test.delay;
+    }
+    gFrame = nullptr;
+}
+
 struct KeyState
 {
     bool consolePressed = false;

@@ -517,15 +517,23 @@ void ND3D9Device::SetUpDeviceState(int32_t width, int32_t height)
     mTargetWidth = uint32_t(std::max(0, width));
     mTargetHeight = uint32_t(std::max(0, height));
     mViewport = {0, 0, DWORD(std::max(0, width)), DWORD(std::max(0, height)), 0.0f, 1.0f};
-    // A frame is drawn inside a scene; presenting ends it and begins the next.
-    mInScene = mDevice->BeginScene() == D3D_OK;
+}
+
+void ND3D9Device::BeginScene()
+{
+    if (!mDevice || mInScene || !mSceneMayBegin)
+        return;
+    mSceneMayBegin = false;
+    mInScene = true;
+    mLastResult = mDevice->BeginScene();
 }
 
 void ND3D9Device::EndScene()
 {
-    if (mInScene)
-        mDevice->EndScene();
+    if (!mDevice || !mInScene)
+        return;
     mInScene = false;
+    mLastResult = mDevice->EndScene();
 }
 
 void ND3D9Device::ApplyDefaultRenderState()
@@ -810,24 +818,11 @@ void ND3D9Device::DeleteTexture(NGLTexture* record)
     D3DSURFACE_DESC desc{};
     const bool target = texture->mTexture && texture->mTexture->GetLevelDesc(0, &desc) == D3D_OK &&
                         (desc.Usage & D3DUSAGE_RENDERTARGET);
-    if (texture->mTexture == mLastTexture)
-        mLastTexture = nullptr;
     mCount = ReleaseInto(texture->mTexture);
     ReleaseInto(texture->mCube);
     if (target)
         LogCount("Attempting to free render target texture, mCount == %d");
     delete texture;
-}
-
-void ND3D9Device::BindTextureUnit(int32_t location, int32_t unit, const NGLTexture* record)
-{
-    // The effect's sampler reads the stage: no uniform names it.
-    static_cast<void>(location);
-    const auto* texture = static_cast<const ND3D9Texture*>(record);
-    mLastTexture = texture->mTexture;
-    mLastStage = DWORD(unit);
-    if (mDevice)
-        mLastResult = mDevice->SetTexture(DWORD(unit), texture->Bound());
 }
 
 IDirect3DTexture9* ND3D9Device::GetD3DTexture(const NGLTexture* record)
@@ -838,18 +833,6 @@ IDirect3DTexture9* ND3D9Device::GetD3DTexture(const NGLTexture* record)
 IDirect3DBaseTexture9* ND3D9Device::GetBoundTexture(const NGLTexture* record)
 {
     return record ? static_cast<const ND3D9Texture*>(record)->Bound() : nullptr;
-}
-
-void ND3D9Device::GenerateMipmaps()
-{
-    if (mLastTexture)
-        mLastTexture->GenerateMipSubLevels();
-}
-
-void ND3D9Device::SetSamplerState(D3DSAMPLERSTATETYPE state, DWORD value)
-{
-    if (mDevice)
-        mLastResult = mDevice->SetSamplerState(mLastStage, state, value);
 }
 
 void ND3D9Device::CreateRenderTargetObjects(int32_t width, int32_t height, NGLTexture* colour,
@@ -903,7 +886,8 @@ void ND3D9Device::DeleteRenderTargetObjects(NGLResource* framebuffer, NGLResourc
 
 void ND3D9Device::BindFramebuffer(const NGLResource* framebuffer)
 {
-    if (!mDevice || framebuffer == mBoundTarget)
+    // The renderer binds a target only when it changes, and again each frame.
+    if (!mDevice)
         return;
     mBoundTarget = framebuffer;
     // No target is sampled while it is drawn into.
@@ -1043,9 +1027,10 @@ void ND3D9Device::MakeCurrent(NWindow* window)
 
 void ND3D9Device::Present(NWindow*)
 {
-    if (!mDevice)
+    // The frame's scene is still open: nothing is shown yet.
+    if (!mDevice || mInScene)
         return;
-    EndScene();
+    mSceneMayBegin = true;
     mLastResult = mDevice->Present(nullptr, nullptr, nullptr, nullptr);
     // Wait for the marker the previous present issued: the processor never
     // runs more than one frame ahead of the hardware.
@@ -1072,7 +1057,6 @@ void ND3D9Device::Present(NWindow*)
         WriteLogLine("NRenderer::present: Present returned D3DERR_DEVICELOST.");
         mLost = true;
     }
-    mInScene = mDevice->BeginScene() == D3D_OK;
 }
 
 void ND3D9Device::SetSwapInterval(int) {}
@@ -1108,7 +1092,6 @@ bool ND3D9Device::ResetDevice(NWindow* window, int32_t width, int32_t height)
     LogAndPrint(line);
     mWindow = window ? static_cast<HWND>(window->GetNativeHandle()) : mWindow;
     mLost = false;
-    EndScene();
     ReleaseBackBuffer();
     ReleaseDepthStencil();
     ReleaseSyncQuery();

@@ -55,7 +55,12 @@ public:
     // Releases every device object, then the device and the interface.
     void DestroyContext() override;
     void MakeCurrent(NWindow* window) override;
-    // Presents, then waits for the marker issued by the previous present.
+    // BeginScene when no scene is open and a present came since the last
+    // one; EndScene of the open scene.
+    void BeginScene() override;
+    void EndScene() override;
+    // Nothing while a scene is open; else presents, then waits for the
+    // marker issued by the previous present.
     void Present(NWindow* window) override;
     // The interval is part of the presentation parameters: it takes effect
     // at the reset the video options run, from the "VSync" setting.
@@ -65,9 +70,8 @@ public:
     void SetDefaultState(int32_t width, int32_t height) override;
     bool UsesDirect3DConventions() const override { return true; }
 
-    // The current target is not bound again, and binding another unbinds
-    // every texture stage first; null: the back buffer with the square
-    // depth-stencil surface.
+    // Every binding unbinds every texture stage first; null: the back buffer
+    // with the square depth-stencil surface.
     void BindFramebuffer(const NGLResource* framebuffer) override;
     // From the bottom-left as the renderer gives it; Direct3D's from the top.
     void SetViewport(int32_t left, int32_t bottom, int32_t width, int32_t height) override;
@@ -120,11 +124,6 @@ public:
     // order its rows were given.
     void ReadTexture(const NGLTexture* texture, uint8_t* out) override;
     void DeleteTexture(NGLTexture* texture) override;
-    void BindTextureUnit(int32_t location, int32_t unit, const NGLTexture* texture) override;
-    // The last bound texture's automatic levels.
-    void GenerateMipmaps() override;
-    // The stage a sampler's states go to: the one last bound.
-    void SetSamplerState(D3DSAMPLERSTATETYPE state, DWORD value);
 
     // A render-target texture of the default pool (with automatic mip levels
     // when the target asks for them and the adapter makes them) and a D24S8
@@ -176,7 +175,6 @@ private:
     void ReleaseDepthStencil();
     void CreateSyncQuery();
     void ReleaseSyncQuery();
-    void EndScene();
     void LogCount(const char* format);
     IDirect3DVertexDeclaration9* DeclarationOf(const NVertexBuffer& buffer);
     void ReleaseDeclarations();
@@ -202,6 +200,7 @@ private:
     ULONG mCount = 0; // from the latest Release, for the log
     bool mLost = false;
     bool mInScene = false;
+    bool mSceneMayBegin = true; // set by each present, cleared by BeginScene
     NArray<NString> mWarnings;
 
     std::vector<Declaration> mDeclarations;
@@ -211,7 +210,5 @@ private:
     D3DVIEWPORT9 mViewport{};
     uint32_t mBoundVertexCount = 0;
     bool mIndicesBound = false;
-    IDirect3DTexture9* mLastTexture = nullptr; // not referenced
-    DWORD mLastStage = 0;
     ID3DXEffect* mActiveEffect = nullptr; // whose technique is begun; not referenced
 };

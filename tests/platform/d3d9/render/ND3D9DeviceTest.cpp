@@ -1,8 +1,10 @@
 // The renderer's Direct3D device against the recording device: what the
 // adapter lacks, the presentation parameters, the square depth surface, and
 // a forced loss through the lost, reset and post-reset callbacks, the
-// renderer's buffers as Direct3D buffers, and its draws, targets, viewports
-// and clears as Direct3D calls.
+// renderer's buffers as Direct3D buffers, its draws, targets, viewports and
+// clears as Direct3D calls, whole frames inside their scene with the
+// effect's technique and pass calls, and the saved render targets of a
+// captured frame.
 
 #include "app/EngineSettings.h"
 #include "app/NWindow.h"
@@ -18,23 +20,32 @@
 #include "render/NBmpImage.h"
 #include "render/NGLTechnique.h"
 #include "render/NGlyphSet.h"
+#include "render/NMaterial.h"
 #include "render/NParticleEmitter.h"
 #include "render/NQuadBatch.h"
+#include "render/NRenderGroup.h"
+#include "render/NRenderPass.h"
 #include "render/NRenderTarget.h"
 #include "render/NRenderable.h"
 #include "render/NRenderer.h"
 #include "render/NTexture.h"
 #include "render/NVertexBuffer.h"
+#include "render/ProceduralMesh.h"
 #include "tests/render/ImageBytes.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -175,7 +186,8 @@ protected:
 };
 
 // An effect of a colour and a texture parameter and two one-pass techniques,
-// as the effect compiler writes it.
+// as the effect compiler writes it; the pass's third sampler reads the
+// texture.
 std::unique_ptr<ND3D9Effect> MakeEffect(ND3D9Device& device)
 {
     NFxoFile file;
@@ -192,7 +204,14 @@ std::unique_ptr<ND3D9Effect> MakeEffect(ND3D9Device& device)
     {
         NFxoTechnique technique;
         technique.mName = name;
-        technique.mPasses.push_back(NFxoPass{"P0", "void main() {}", "void main() {}", {}, {}, {}});
+        technique.mPasses.push_back(NFxoPass{"P0",
+                                             "void main() {}",
+                                             "void main() {}",
+                                             {},
+                                             {},
+                                             {{"glowSampler", "glowTex", {}},
+                                              {"maskSampler", "maskTex", {}},
+                                              {"elemSampler", "elemTex", {}}}});
         file.mTechniques.push_back(technique);
     }
     std::vector<uint8_t> bytes = WriteFxo(file);
@@ -430,7 +449,57 @@ protected:
     void TearDown() override
     {
         mRenderer->ReleaseVertexBuffer(mBuffer);
+        if (mQuad)
+            mRenderer->ReleaseMeshBuffers(*mQuad);
+        mQuad.reset();
+        NTextureMgr::DestroyInstance();
+        mEffect.reset();
         ND3D9RendererTest::TearDown();
+    }
+
+    // The pass tree binds each target in turn and clears it; into the last
+    // one a group of one quad is drawn with the effect's "Plain" technique,
+    // its material handing "elemTex" the texture registered under textureId.
+    void BuildFrame(std::initializer_list<NRenderTarget*> targets, NHashedString textureId)
+    {
+        mEffect = MakeEffect(mDevice);
+        mMaterial.mDefaultBinding = mEffect->FindParameter(NHashedString::FromText("Plain"));
+        mMaterial.mSourceParamId = NHashedString::FromText("elemTex");
+        mMaterial.mSourceTextureId = textureId;
+        mQuad = std::make_unique<NMesh>();
+        CreateQuadMesh(*mQuad);
+        mQuad->mMaterial = &mMaterial;
+        NRenderGroup* group = mRenderer->FindOrAddRenderGroup(NHashedString::FromText("Group"));
+        group->Add(mQuad.get());
+        NRenderPass_Subpasses* root = mRenderer->GetRootPass();
+        NRenderPass_SetTarget* setter = nullptr;
+        for (NRenderTarget* target : targets)
+        {
+            setter = Child<NRenderPass_SetTarget>(root);
+            setter->mTarget = target;
+            auto* clear = Child<NRenderPass_Clear>(setter);
+            clear->mClearColor = true;
+            clear->mClearDepth = true;
+        }
+        Child<NRenderPass_DrawGroups>(setter)->mGroups.Add(group);
+    }
+
+    template <class T>
+    T* Child(NRenderPass_Subpasses* parent)
+    {
+        T* pass = mRenderer->FindOrAddPass<T>(gNullNameId);
+        parent->mChildren.Add(pass);
+        pass->mParent = parent;
+        return pass;
+    }
+
+    // One frame as the application draws it.
+    void DrawFrame()
+    {
+        mRenderer->BeginScene();
+        mRenderer->RenderFrame();
+        mRenderer->EndScene();
+        mRenderer->Present();
     }
 
     // The texture the device reads from a DDS file's bytes, as the texture
@@ -481,6 +550,9 @@ protected:
 
     NVertexBuffer mBuffer;
     NGLPass mPass;
+    std::unique_ptr<ND3D9Effect> mEffect;
+    NPostMaterial mMaterial;
+    std::unique_ptr<NMesh> mQuad;
 };
 
 TEST_F(ND3D9DrawTest, ABufferOfThreeElementsBindsStreamsZeroToTwoAndNoneUpTo15)
@@ -593,7 +665,7 @@ TEST_F(ND3D9DrawTest, GlyphQuadsTakeDirect3DPixelCentres)
               (std::vector<float>{0.25f, 0.125f, 0.75f, 0.125f, 0.25f, 0.875f, 0.75f, 0.875f}));
 }
 
-TEST_F(ND3D9DrawTest, BindingATargetUnbindsTheStagesOnlyWhenItChanges)
+TEST_F(ND3D9DrawTest, BindingATargetUnbindsEveryStageFirst)
 {
     const Target target = MakeTarget(256, 128);
     EXPECT_EQ(mRecorder.Count("CreateTexture(256, 128, 1, 1, 21, 0)"), 1u);
@@ -601,8 +673,10 @@ TEST_F(ND3D9DrawTest, BindingATargetUnbindsTheStagesOnlyWhenItChanges)
 
     mRecorder.Clear();
     mDevice.BindFramebuffer(target.mFramebuffer);
-    mDevice.BindFramebuffer(target.mFramebuffer);
-    EXPECT_EQ(mRecorder.Count("SetTexture("), 16u);
+    std::vector<std::string> unbound;
+    for (int stage = 0; stage < 16; ++stage)
+        unbound.push_back("SetTexture(" + std::to_string(stage) + ", null)");
+    EXPECT_EQ(mRecorder.Find("SetTexture("), unbound);
     EXPECT_EQ(mRecorder.Count("SetRenderTarget(0, texture#"), 1u);
     EXPECT_EQ(mRecorder.Find("SetDepthStencilSurface("), std::vector<std::string>{"SetDepthStencilSurface(depth#2)"});
     // The viewport is counted from the target's top.
@@ -802,9 +876,121 @@ TEST_F(ND3D9DrawTest, ACubeMapFileKeepsItsSixFacesAndIsBoundAsACubeTexture)
     EXPECT_TRUE(info.mCubeMap);
     EXPECT_EQ(mRecorder.Count("CreateCubeTexture(4, 1, 0, 21, 1)"), 1u);
     EXPECT_EQ(mRecorder.Count("cube#1.UnlockRect("), 6u);
-    mDevice.BindTextureUnit(-1, 2, texture);
+    // The registry owns it from here.
+    const NHashedString skyId = NHashedString::FromText("Sky");
+    NTextureMgr::GetInstance()->SetFromData(texture, nullptr, skyId);
+    BuildFrame({new NRenderTarget(gNullNameId, 16, 16, 2, false, true)}, skyId);
+    mRecorder.Clear();
+    DrawFrame();
+    EXPECT_EQ(mRecorder.Count("effect#1.SetTexture(elemTex, cube#1)"), 1u);
+    // The pass's third sampler reads the parameter.
     EXPECT_EQ(mRecorder.Count("SetTexture(2, cube#1)"), 1u);
-    mDevice.DeleteTexture(texture);
+}
+
+TEST_F(ND3D9DrawTest, AFrameIsOneSceneOfTargetClearTechniquePassAndDrawThenThePresentAndItsWait)
+{
+    BuildFrame({new NRenderTarget(gNullNameId, 64, 32, 2, false, true)}, gNullNameId);
+    // The target bound again each frame, its own depth surface, a clear of
+    // all three, the technique begun saving no state, the committed
+    // parameters before the streams and the draw, the technique ended with
+    // the frame inside its scene, then the present and the wait for the
+    // previous marker.
+    std::vector<std::string> expected = {"BeginScene()", "SetRenderTarget(0, texture#1.0)",
+                                         "SetDepthStencilSurface(depth#2)", "Clear(0, 7, 0, 1, 0)",
+                                         "SetTechnique(Plain)", "Begin(1)", "BeginPass(0)", "CommitChanges()",
+                                         "SetVertexDeclaration(decl#1)", "SetStreamSource(0, vb#4, 0, 12)",
+                                         "SetIndices(ib#1)", "DrawIndexedPrimitive(4, 0, 0, 4, 0, 2)", "EndPass()",
+                                         "End()", "EndScene()", "Present()", "GetData(4, 1)", "Issue(1)"};
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        mRecorder.Clear();
+        DrawFrame();
+        std::vector<std::string> order;
+        for (std::string call : mRecorder.mCalls)
+        {
+            // Objects' calls without the object's name; a run of one call once.
+            if (const size_t dot = call.find('.'); dot < call.find('('))
+                call = call.substr(dot + 1);
+            const std::string name = call.substr(0, call.find('('));
+            for (const char* kept : {"BeginScene", "SetRenderTarget", "SetDepthStencilSurface", "Clear",
+                                     "SetTechnique", "Begin", "BeginPass", "CommitChanges", "SetVertexDeclaration",
+                                     "SetStreamSource", "SetIndices", "DrawIndexedPrimitive", "EndPass", "End",
+                                     "EndScene", "Present", "GetData", "Issue"})
+            {
+                if (name == kept && (order.empty() || order.back().rfind(name + "(", 0) != 0))
+                    order.push_back(call);
+            }
+        }
+        EXPECT_EQ(order, expected) << frame;
+        // The index buffer stays bound into the next frame.
+        std::erase(expected, "SetIndices(ib#1)");
+    }
+}
+
+TEST_F(ND3D9DrawTest, APresentInsideTheSceneShowsNothingAndASecondSceneWaitsForAPresent)
+{
+    mRecorder.Clear();
+    mRenderer->BeginScene();
+    mRenderer->Present();    // inside the scene
+    mRenderer->BeginScene(); // one is open
+    mRenderer->EndScene();
+    mRenderer->BeginScene(); // no present since the last one
+    EXPECT_EQ(mRecorder.mCalls, (std::vector<std::string>{"BeginScene()", "EndScene()"}));
+    mRenderer->Present();
+    mRenderer->BeginScene();
+    EXPECT_EQ(mRecorder.Count("Present"), 1u);
+    EXPECT_EQ(mRecorder.Count("BeginScene"), 2u);
+    mRenderer->EndScene();
+}
+
+TEST_F(ND3D9DrawTest, EachTargetBoundInACapturedFrameIsReadBackAndSavedUnderTheRunningCounter)
+{
+    TempFolder folder;
+    const std::string previous = PlatformGetCurrentDirectory();
+    ASSERT_TRUE(PlatformSetCurrentDirectory(folder.Path().c_str()));
+    BuildFrame({new NRenderTarget(gNullNameId, 64, 32, 2, false, true),
+                new NRenderTarget(gNullNameId, 16, 8, 2, false, true)},
+               gNullNameId);
+    // Each file saved and its picture's size.
+    using Saved = std::vector<std::pair<std::string, std::string>>;
+    const auto saved = [&] {
+        Saved out;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+            NBmpImage image;
+            EXPECT_TRUE(NBmpImage::LoadFromBytes(bytes.data(), bytes.size(), image, "capture"));
+            out.emplace_back(entry.path().filename().string(),
+                             std::to_string(image.mWidth) + "x" + std::to_string(image.mHeight));
+            NBmpImage::Free(image);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+
+    mRenderer->RequestCapture();
+    mRecorder.Clear();
+    DrawFrame();
+    // Each through a system-memory copy of its own size and format.
+    EXPECT_EQ(mRecorder.Find("CreateOffscreenPlainSurface("),
+              (std::vector<std::string>{"CreateOffscreenPlainSurface(64, 32, 21, 2)",
+                                        "CreateOffscreenPlainSurface(16, 8, 21, 2)"}));
+    EXPECT_EQ(mRecorder.Count("GetRenderTargetData("), 2u);
+    EXPECT_EQ(saved(), (Saved{{"RENDER_TARGET_OUTPUT_0000.bmp", "64x32"}, {"RENDER_TARGET_OUTPUT_0001.bmp", "16x8"}}));
+
+    // The flag covered that frame only; a later request counts on.
+    mRecorder.Clear();
+    DrawFrame();
+    EXPECT_EQ(mRecorder.Count("CreateOffscreenPlainSurface("), 0u);
+    EXPECT_EQ(saved().size(), 2u);
+    mRenderer->RequestCapture();
+    DrawFrame();
+    EXPECT_EQ(saved(), (Saved{{"RENDER_TARGET_OUTPUT_0000.bmp", "64x32"},
+                              {"RENDER_TARGET_OUTPUT_0001.bmp", "16x8"},
+                              {"RENDER_TARGET_OUTPUT_0002.bmp", "64x32"},
+                              {"RENDER_TARGET_OUTPUT_0003.bmp", "16x8"}}));
+    PlatformSetCurrentDirectory(previous.c_str());
 }
 
 TEST_F(ND3D9DrawTest, TextureFilesAreReadByTheirExactEnding)
