@@ -175,6 +175,38 @@ protected:
         ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &declaration), D3D_OK);
     }
 
+    // An effect of one pass filling with the colour tint, its technique set.
+    ID3DXEffect* TintEffect(const D3DXVECTOR4& tint)
+    {
+        ID3DXEffect* effect = nullptr;
+        std::string errors;
+        EXPECT_EQ(Create(MakeEffect("#version 120\nuniform vec4 tint;\nvoid main() { gl_FragColor = tint; }\n"),
+                         &effect, errors),
+                  D3D_OK)
+            << errors;
+        if (effect)
+        {
+            EXPECT_EQ(effect->SetVector(effect->GetParameterByName(nullptr, "tint"), &tint), D3D_OK);
+            EXPECT_EQ(effect->SetTechnique(effect->GetTechnique(0)), D3D_OK);
+        }
+        return effect;
+    }
+
+    // One scene cleared to transparent black, then a triangle list from the
+    // bound streams through the effect's first pass.
+    void DrawScene(ID3DXEffect* effect, UINT triangles)
+    {
+        ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+        ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0), D3D_OK);
+        UINT passes = 0;
+        ASSERT_EQ(effect->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
+        ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+        ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, triangles), D3D_OK);
+        EXPECT_EQ(effect->EndPass(), D3D_OK);
+        EXPECT_EQ(effect->End(), D3D_OK);
+        ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+    }
+
     // The target's pixels as 32-bit words, top row first.
     std::vector<uint32_t> ReadBack(IDirect3DSurface9* target)
     {
@@ -358,18 +390,10 @@ TEST_F(D3DXEffectDrawTest, VertexColoursAreReadByTheirDeclarationType)
                                               {1, 0, c.type, 0, D3DDECLUSAGE_COLOR, 0}, D3DDECL_END};
         IDirect3DVertexDeclaration9* declaration = nullptr;
         ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &declaration), D3D_OK);
-        ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
-        ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0), D3D_OK);
         ASSERT_EQ(mDevice->SetVertexDeclaration(declaration), D3D_OK);
         ASSERT_EQ(mDevice->SetStreamSource(0, positions, 0, sizeof(corners[0])), D3D_OK);
         ASSERT_EQ(mDevice->SetStreamSource(1, colours, 0, 4), D3D_OK);
-        UINT passes = 0;
-        ASSERT_EQ(effect->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
-        ASSERT_EQ(effect->BeginPass(0), D3D_OK);
-        ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
-        EXPECT_EQ(effect->EndPass(), D3D_OK);
-        EXPECT_EQ(effect->End(), D3D_OK);
-        ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+        DrawScene(effect, 1);
         const std::vector<uint32_t> pixels = ReadBack(surface);
         EXPECT_EQ(pixels[kSize * 32 + 32], c.pixel) << std::hex << c.word << " read " << pixels[kSize * 32 + 32];
         mDevice->SetVertexDeclaration(nullptr);
@@ -422,15 +446,8 @@ TEST_F(D3DXEffectDrawTest, BeginWithoutDoNotSaveStateRestoresThePassStatesAtEnd)
 // (0 to 7 with OpenGL's), into a render target and into the back buffer.
 TEST_F(D3DXEffectDrawTest, PixelCentresLieOnIntegerCoordinates)
 {
-    ID3DXEffect* effect = nullptr;
-    std::string errors;
-    ASSERT_EQ(Create(MakeEffect("#version 120\nuniform vec4 tint;\nvoid main() { gl_FragColor = tint; }\n"), &effect,
-                     errors),
-              D3D_OK)
-        << errors;
-    const D3DXVECTOR4 white{1.0f, 1.0f, 1.0f, 1.0f};
-    EXPECT_EQ(effect->SetVector(effect->GetParameterByName(nullptr, "tint"), &white), D3D_OK);
-    EXPECT_EQ(effect->SetTechnique(effect->GetTechnique(0)), D3D_OK);
+    ID3DXEffect* effect = TintEffect(D3DXVECTOR4{1.0f, 1.0f, 1.0f, 1.0f});
+    ASSERT_NE(effect, nullptr);
 
     const auto clipX = [](float pixels) { return pixels / float(kSize) * 2.0f - 1.0f; };
     const auto clipY = [](float pixels) { return 1.0f - pixels / float(kSize) * 2.0f; };
@@ -456,17 +473,9 @@ TEST_F(D3DXEffectDrawTest, PixelCentresLieOnIntegerCoordinates)
     for (IDirect3DSurface9* drawn : {surface, backBuffer})
     {
         ASSERT_EQ(mDevice->SetRenderTarget(0, drawn), D3D_OK);
-        ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
-        ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0), D3D_OK);
         ASSERT_EQ(mDevice->SetVertexDeclaration(declaration), D3D_OK);
         ASSERT_EQ(mDevice->SetStreamSource(0, buffer, 0, sizeof(vertices[0])), D3D_OK);
-        UINT passes = 0;
-        ASSERT_EQ(effect->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
-        ASSERT_EQ(effect->BeginPass(0), D3D_OK);
-        ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
-        EXPECT_EQ(effect->EndPass(), D3D_OK);
-        EXPECT_EQ(effect->End(), D3D_OK);
-        ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+        DrawScene(effect, 2);
         const std::vector<uint32_t> pixels = ReadBack(drawn);
         std::string rows;
         for (UINT y = 0; y < 10; ++y)
@@ -502,15 +511,8 @@ TEST_F(D3DXEffectDrawTest, PixelCentresLieOnIntegerCoordinates)
 // before the near plane and is not drawn; at 0.5 it is.
 TEST_F(D3DXEffectDrawTest, ClipDepthStartsAtZero)
 {
-    ID3DXEffect* effect = nullptr;
-    std::string errors;
-    ASSERT_EQ(Create(MakeEffect("#version 120\nuniform vec4 tint;\nvoid main() { gl_FragColor = tint; }\n"), &effect,
-                     errors),
-              D3D_OK)
-        << errors;
-    const D3DXVECTOR4 white{1.0f, 1.0f, 1.0f, 1.0f};
-    EXPECT_EQ(effect->SetVector(effect->GetParameterByName(nullptr, "tint"), &white), D3D_OK);
-    EXPECT_EQ(effect->SetTechnique(effect->GetTechnique(0)), D3D_OK);
+    ID3DXEffect* effect = TintEffect(D3DXVECTOR4{1.0f, 1.0f, 1.0f, 1.0f});
+    ASSERT_NE(effect, nullptr);
     IDirect3DSurface9* backBuffer = nullptr;
     ASSERT_EQ(mDevice->GetRenderTarget(0, &backBuffer), D3D_OK);
     for (const float depth : {-0.5f, 0.5f})
@@ -521,17 +523,9 @@ TEST_F(D3DXEffectDrawTest, ClipDepthStartsAtZero)
         IDirect3DVertexDeclaration9* declaration = nullptr;
         MakeTriangles(vertices, buffer, declaration);
         ASSERT_NE(declaration, nullptr);
-        ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
-        ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0), D3D_OK);
         ASSERT_EQ(mDevice->SetVertexDeclaration(declaration), D3D_OK);
         ASSERT_EQ(mDevice->SetStreamSource(0, buffer, 0, sizeof(vertices[0])), D3D_OK);
-        UINT passes = 0;
-        ASSERT_EQ(effect->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
-        ASSERT_EQ(effect->BeginPass(0), D3D_OK);
-        ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
-        EXPECT_EQ(effect->EndPass(), D3D_OK);
-        EXPECT_EQ(effect->End(), D3D_OK);
-        ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+        DrawScene(effect, 2);
         const std::vector<uint32_t> pixels = ReadBack(backBuffer);
         EXPECT_EQ(pixels[kSize * (kSize / 2) + kSize / 2] & 0xFFFFFF, depth < 0.0f ? 0u : 0xFFFFFFu) << depth;
         mDevice->SetStreamSource(0, nullptr, 0, 0);
