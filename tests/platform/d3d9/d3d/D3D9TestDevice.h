@@ -1,10 +1,13 @@
 #pragma once
-// A windowed device of our Direct3D 9 layer without a window, for tests that
-// run on a recorder: an X8R8G8B8 back buffer of the given size.
+// A windowed device of our Direct3D 9 layer, for tests: an X8R8G8B8 back
+// buffer of the given size. Without a window it runs on a recorder alone;
+// with one it draws over OpenGL, presents at once and has a D24S8 depth
+// surface of its own.
 
 #include "platform/d3d9/d3d/D3D9.h"
 
-inline HRESULT CreateTestDevice(IDirect3D9* direct3d, UINT width, UINT height, IDirect3DDevice9** out)
+inline HRESULT CreateTestDevice(IDirect3D9* direct3d, UINT width, UINT height, IDirect3DDevice9** out,
+                                HWND window = nullptr)
 {
     D3DPRESENT_PARAMETERS parameters{};
     parameters.BackBufferWidth = width;
@@ -13,5 +16,11 @@ inline HRESULT CreateTestDevice(IDirect3D9* direct3d, UINT width, UINT height, I
     parameters.BackBufferCount = 1;
     parameters.SwapEffect = D3DSWAPEFFECT_COPY;
     parameters.Windowed = TRUE;
-    return direct3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, out);
+    if (window)
+    {
+        parameters.hDeviceWindow = window;
+        parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
+        parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    }
+    return direct3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, out);
 }

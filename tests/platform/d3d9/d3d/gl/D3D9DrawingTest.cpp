@@ -5,6 +5,8 @@
 #include "platform/d3d9/d3d/D3D9.h"
 #include "platform/d3d9/win32/Win32Layer.h"
 #include "platform/d3d9/win32/Win32_Internal.h"
+#include "tests/platform/d3d9/d3d/D3D9TestDevice.h"
+#include "tests/platform/d3d9/d3d/gl/D3D9WindowTestSupport.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -22,29 +24,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Win32EnsureVideo()) << SDL_GetError();
-        WNDCLASSEXA record{};
-        record.cbSize = kWndClassExSize;
-        record.lpfnWndProc = &DefWindowProcA;
-        record.hInstance = GetModuleHandleA(nullptr);
-        record.lpszClassName = "Drawing Test";
-        ASSERT_NE(RegisterClassExA(&record), 0);
-        mWindow = CreateWindowExA(0, "Drawing Test", "Drawing", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+        mWindow = CreateTestWindow("Drawing Test", 64);
         ASSERT_NE(mWindow, nullptr);
         mInterface = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(mInterface, nullptr);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = 64;
-        parameters.BackBufferHeight = 64;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_COPY;
-        parameters.hDeviceWindow = mWindow;
-        parameters.Windowed = TRUE;
-        parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        ASSERT_EQ(mInterface->CreateDevice(0, D3DDEVTYPE_HAL, mWindow, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                           &parameters, &mDevice),
-                  D3D_OK);
+        ASSERT_EQ(CreateTestDevice(mInterface, 64, 64, &mDevice, mWindow), D3D_OK);
         ASSERT_EQ(mDevice->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
                                          &mTarget, nullptr),
                   D3D_OK);
@@ -62,25 +46,6 @@ protected:
             if (object)
                 object->Release();
         Win32ReleaseLayer();
-    }
-
-    // The target's pixels as blue, green, red, alpha bytes, top row first.
-    std::vector<uint8_t> ReadBack()
-    {
-        IDirect3DSurface9* copy = nullptr;
-        EXPECT_EQ(mDevice->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
-                                                      nullptr),
-                  D3D_OK);
-        EXPECT_EQ(mDevice->GetRenderTargetData(mSurface, copy), D3D_OK);
-        D3DLOCKED_RECT locked{};
-        EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        std::vector<uint8_t> pixels(kSize * kSize * 4);
-        for (UINT row = 0; row < kSize; ++row)
-            std::memcpy(pixels.data() + row * kSize * 4, static_cast<uint8_t*>(locked.pBits) + row * locked.Pitch,
-                        kSize * 4);
-        copy->UnlockRect();
-        copy->Release();
-        return pixels;
     }
 
     static D3DCOLOR At(const std::vector<uint8_t>& pixels, UINT x, UINT y)
@@ -101,7 +66,7 @@ TEST_F(D3D9DrawingTest, AClearedTargetReadsBackItsD3DCOLORBytes)
 {
     const D3DCOLOR colour = D3DCOLOR_ARGB(0x80, 0x20, 0x40, 0xC0);
     ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
-    const std::vector<uint8_t> pixels = ReadBack();
+    const std::vector<uint8_t> pixels = ReadTargetBytes(mDevice, mSurface, kSize);
     EXPECT_EQ(pixels[0], 0xC0); // blue first in memory
     EXPECT_EQ(pixels[1], 0x40);
     EXPECT_EQ(pixels[2], 0x20);
@@ -117,7 +82,7 @@ TEST_F(D3D9DrawingTest, AViewportIsPlacedFromTheTopAndBoundsTheClear)
     const D3DVIEWPORT9 viewport{8, 0, 8, 4, 0.0f, 1.0f};
     ASSERT_EQ(mDevice->SetViewport(&viewport), D3D_OK);
     ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, red, 1.0f, 0), D3D_OK);
-    const std::vector<uint8_t> pixels = ReadBack();
+    const std::vector<uint8_t> pixels = ReadTargetBytes(mDevice, mSurface, kSize);
     EXPECT_EQ(At(pixels, 8, 0), red);
     EXPECT_EQ(At(pixels, 15, 3), red);
     EXPECT_EQ(At(pixels, 7, 0), black);
@@ -162,7 +127,7 @@ TEST_F(D3D9DrawingTest, AQuadDrawsWhereTheDepthTestPassesOnly)
         ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
         ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
         ASSERT_EQ(mDevice->EndScene(), D3D_OK);
-        const std::vector<uint8_t> pixels = ReadBack();
+        const std::vector<uint8_t> pixels = ReadTargetBytes(mDevice, mSurface, kSize);
         EXPECT_EQ(At(pixels, kSize / 2, kSize / 2), c.middle) << c.clearDepth;
         EXPECT_EQ(At(pixels, 2, 2), black) << c.clearDepth;
     }

@@ -9,6 +9,8 @@
 #include "platform/d3d9/fxo/FxoFile.h"
 #include "platform/d3d9/win32/Win32Layer.h"
 #include "platform/d3d9/win32/Win32_Internal.h"
+#include "tests/platform/d3d9/d3d/D3D9TestDevice.h"
+#include "tests/platform/d3d9/d3d/gl/D3D9WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -83,44 +85,20 @@ NFxoFile MakeEffect(const char* fragmentProgram)
     return file;
 }
 
-LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 class D3DXEffectDrawTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(Win32EnsureVideo()) << SDL_GetError();
-        WNDCLASSEXA record{};
-        record.cbSize = kWndClassExSize;
-        record.lpfnWndProc = &PlainProc;
-        record.hInstance = GetModuleHandleA(nullptr);
-        record.lpszClassName = "Effect Test";
-        ASSERT_NE(RegisterClassExA(&record), 0);
-        mWindow = CreateWindowExA(0, "Effect Test", "Effect", WS_POPUP, 0, 0, int(kSize), int(kSize), nullptr,
-                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+        mWindow = CreateTestWindow("Effect Test", int(kSize));
         ASSERT_NE(mWindow, nullptr);
 
         mRecorder.mDrawWithOpenGL = true;
         D3D9InstallRecorder(&mRecorder);
         mInterface = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(mInterface, nullptr);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = kSize;
-        parameters.BackBufferHeight = kSize;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_COPY;
-        parameters.hDeviceWindow = mWindow;
-        parameters.Windowed = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-        parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        ASSERT_EQ(mInterface->CreateDevice(0, D3DDEVTYPE_HAL, mWindow, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                           &parameters, &mDevice),
-                  D3D_OK);
+        ASSERT_EQ(CreateTestDevice(mInterface, kSize, kSize, &mDevice, mWindow), D3D_OK);
     }
 
     void TearDown() override
@@ -210,20 +188,9 @@ protected:
     // The target's pixels as 32-bit words, top row first.
     std::vector<uint32_t> ReadBack(IDirect3DSurface9* target)
     {
-        D3DSURFACE_DESC desc{};
-        EXPECT_EQ(target->GetDesc(&desc), D3D_OK);
-        IDirect3DSurface9* copy = nullptr;
-        EXPECT_EQ(mDevice->CreateOffscreenPlainSurface(kSize, kSize, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr),
-                  D3D_OK);
-        EXPECT_EQ(mDevice->GetRenderTargetData(target, copy), D3D_OK);
-        D3DLOCKED_RECT locked{};
-        EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        const std::vector<uint8_t> bytes = ReadTargetBytes(mDevice, target, kSize);
         std::vector<uint32_t> pixels(kSize * kSize);
-        for (UINT row = 0; row < kSize; ++row)
-            std::memcpy(&pixels[row * kSize], static_cast<const uint8_t*>(locked.pBits) + row * UINT(locked.Pitch),
-                        kSize * 4);
-        copy->UnlockRect();
-        copy->Release();
+        std::memcpy(pixels.data(), bytes.data(), bytes.size());
         return pixels;
     }
 
