@@ -88,9 +88,10 @@ public:
     virtual void GetInitWarnings(NArray<NString>& /*keys*/) const {}
 
     // ---- Drawing ----
-    // Pixel centres on integer coordinates and render targets that hold
-    // their top row first, as Direct3D 9 draws: a full-screen triangle
-    // starts its texture coordinates at the top-left texel's centre.
+    // Whether the device draws as Direct3D 9 does: pixel centres on integer
+    // coordinates, render targets that hold their top row first, packed
+    // colours as D3DCOLOR words. Full-screen triangles, glyph quads,
+    // screen-pixel cameras and the palette follow it.
     virtual bool UsesDirect3DConventions() const { return false; }
     virtual void BindFramebuffer(const NGLResource* framebuffer) = 0; // null: the back buffer
     // Viewport and scissor box, in pixels from the bottom-left.
