@@ -18,7 +18,8 @@
 // line height <height>").
 // A line "@logosplash" plays the engine's logo splash at start, which the game
 // itself leaves out. "<frame> @newgame" starts a new game as the title menu
-// would. Everything else is the program's. Built with VELK_PICTURE_TEST_D3D9 it
+// would, with the shared generator seeded alike in every run, so both builds
+// spawn the same toys in the same places. Everything else is the program's. Built with VELK_PICTURE_TEST_D3D9 it
 // runs the Marrowby program's body instead, so both builds' pictures compare.
 
 #include "app/NConsoleSystem.h"
@@ -26,6 +27,7 @@
 #include "entity/CommandText.h"
 #include "entity/EntitySpawn.h"
 #include "game/BrackwinApp.h"
+#include "platform/Platform.h"
 #ifdef VELK_PICTURE_TEST_D3D9
 #include "game/program/MarrowbyProgram.h"
 #else
@@ -45,6 +47,8 @@
 
 namespace
 {
+constexpr uint32_t kNewGameSeed = 20261213;
+
 struct Step
 {
     int mFrame = 0;
@@ -155,7 +159,10 @@ public:
             else if (step.mLine.rfind(dialog, 0) == 0)
                 StartTestDialog(*this, step.mLine.substr(dialog.size()));
             else if (step.mLine == "@newgame")
+            {
+                PlatformSrand(kNewGameSeed);
                 StartNewGame();
+            }
         }
     }
 
