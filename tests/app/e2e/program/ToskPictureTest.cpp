@@ -19,8 +19,9 @@
 // A line "@logosplash" plays the engine's logo splash at start, which the game
 // itself leaves out. "<frame> @newgame" starts a new game as the title menu
 // would, with the shared generator seeded alike in every run, so both builds
-// spawn the same toys in the same places. Everything else is the program's. Built with VELK_PICTURE_TEST_D3D9 it
-// runs the Marrowby program's body instead, so both builds' pictures compare.
+// spawn the same toys in the same places. Everything else is the program's.
+// Built with VELK_PICTURE_TEST_D3D9 it runs the Marrowby program's body
+// instead, so both builds' pictures compare.
 
 #include "app/NConsoleSystem.h"
 #include "core/NLog.h"

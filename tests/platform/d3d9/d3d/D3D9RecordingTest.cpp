@@ -4,6 +4,7 @@
 
 #include "platform/d3d9/d3d/D3D9Internal.h"
 #include "platform/d3d9/d3d/D3D9Layer.h"
+#include "tests/platform/d3d9/d3d/D3D9TestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -35,13 +36,7 @@ protected:
 
     static D3DPRESENT_PARAMETERS MakeParameters(UINT width, UINT height, UINT interval)
     {
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = width;
-        parameters.BackBufferHeight = height;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_COPY;
-        parameters.Windowed = TRUE;
+        D3DPRESENT_PARAMETERS parameters = TestPresentParameters(width, height);
         parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
         parameters.PresentationInterval = interval;
         return parameters;

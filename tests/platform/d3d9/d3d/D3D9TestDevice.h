@@ -6,8 +6,9 @@
 
 #include "platform/d3d9/d3d/D3D9.h"
 
-inline HRESULT CreateTestDevice(IDirect3D9* direct3d, UINT width, UINT height, IDirect3DDevice9** out,
-                                HWND window = nullptr)
+// The presentation parameters of such a device, without a window, depth
+// surface or interval.
+inline D3DPRESENT_PARAMETERS TestPresentParameters(UINT width, UINT height)
 {
     D3DPRESENT_PARAMETERS parameters{};
     parameters.BackBufferWidth = width;
@@ -16,6 +17,13 @@ inline HRESULT CreateTestDevice(IDirect3D9* direct3d, UINT width, UINT height, I
     parameters.BackBufferCount = 1;
     parameters.SwapEffect = D3DSWAPEFFECT_COPY;
     parameters.Windowed = TRUE;
+    return parameters;
+}
+
+inline HRESULT CreateTestDevice(IDirect3D9* direct3d, UINT width, UINT height, IDirect3DDevice9** out,
+                                HWND window = nullptr)
+{
+    D3DPRESENT_PARAMETERS parameters = TestPresentParameters(width, height);
     if (window)
     {
         parameters.hDeviceWindow = window;

@@ -3,9 +3,9 @@
 // samplers' textures on the device, and brackets out of order are refused.
 
 #include "platform/d3d9/d3d/D3D9Layer.h"
-#include "tests/platform/d3d9/d3d/D3D9TestDevice.h"
 #include "platform/d3d9/d3d/D3DX.h"
 #include "platform/d3d9/fxo/FxoFile.h"
+#include "tests/platform/d3d9/d3d/D3D9TestDevice.h"
 
 #include <gtest/gtest.h>
 
