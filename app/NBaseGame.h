@@ -336,7 +336,9 @@ public:
     virtual const char* GetVersionFileName() const { return "Version.ini"; }
     virtual const char* GetTitle() const { return "VELK Base Game"; }
     virtual const char* GetVersionString() const { return "1.00.0000"; }
-    virtual const char* GetEngineName() const { return "TOSK Game Engine"; }
+    // The program's own name for the engine (its window system's; the SDL
+    // program's without one).
+    virtual const char* GetEngineName() const;
     virtual NString GetEngineVersionString() const;
     virtual int GetEngineChangeList() const;
     virtual int GetProjectChangeList() const { return 0; }
