@@ -30,6 +30,9 @@ public:
     static constexpr int32_t kLeft = 2;
     static constexpr int32_t kRight = 3;
     static constexpr int32_t kNext = 4;
+    // The menu space, which every screen shape shows whole.
+    static constexpr float kMenuSpaceWidth = 1024.0f;
+    static constexpr float kMenuSpaceHeight = 768.0f;
 
     NMenu();
     virtual ~NMenu();
@@ -58,7 +61,7 @@ public:
     // Takes the item over: it belongs to this menu and gets the next index.
     NMenuItem* AddItem(NMenuItem* item);
     // An underlay centred on the items' bounding box, larger by the margins
-    // on each side.
+    // on each side, within the menu space.
     NMenuUnderlay* AddUnderlay(float marginX, float marginY);
     // The same around the items first .. end - 1 only.
     NMenuUnderlay* AddUnderlay(float marginX, float marginY, int32_t first, int32_t end);

@@ -239,4 +239,18 @@ TEST_F(MenuScreenTest, TheUnderlayFramesEveryItemWithItsMargins)
     menu.ClearUnderlays();
     EXPECT_EQ(menu.GetUnderlays().GetCount(), 0u);
 }
+
+TEST_F(MenuScreenTest, TheUnderlayStaysOnTheMenuSpaceWhenItemsReachItsEdges)
+{
+    // A screen laid out from corner to corner, as the control groups screen is:
+    // items from (48, 48) to (1000, 720).
+    NMenu menu;
+    menu.AddItem(new NMenuItem(NString("0"), 48.0f, 48.0f, 1, &mFont, 1.0f, gNullNameId));
+    menu.AddItem(new NMenuItem(NString("0"), 1000.0f, 720.0f, 8, &mFont, 1.0f, gNullNameId));
+    const NMenuUnderlay* underlay = menu.AddUnderlay(80.0f, 64.0f);
+    EXPECT_EQ(underlay->mLeft, 0.0f);
+    EXPECT_EQ(underlay->mTop, 0.0f);
+    EXPECT_EQ(underlay->mLeft + underlay->mWidth, NMenu::kMenuSpaceWidth);
+    EXPECT_EQ(underlay->mTop + underlay->mHeight, NMenu::kMenuSpaceHeight);
+}
 } // namespace
