@@ -95,17 +95,11 @@ NMenuUnderlay* NMenu::AddUnderlay(float marginX, float marginY, int32_t first, i
         if (const NMenuItem* item = GetItem(i))
             item->ExpandBounds(min, max);
     }
-    // The margins never take the panel off the menu space: items near its
-    // edges keep a panel that ends at the screen's edge.
-    const float left = std::fmax(min[0] - marginX, 0.0f);
-    const float right = std::fmin(max[0] + marginX, kMenuSpaceWidth);
-    const float top = std::fmax(min[1] - marginY, 0.0f);
-    const float bottom = std::fmin(max[1] + marginY, kMenuSpaceHeight);
     auto* underlay = new NMenuUnderlay();
-    underlay->mCenterX = (left + right) * 0.5f;
-    underlay->mCenterY = (top + bottom) * 0.5f;
-    underlay->mWidth = right - left;
-    underlay->mHeight = bottom - top;
+    underlay->mCenterX = (min[0] + max[0]) * 0.5f;
+    underlay->mCenterY = (min[1] + max[1]) * 0.5f;
+    underlay->mWidth = max[0] - min[0] + 2.0f * marginX;
+    underlay->mHeight = max[1] - min[1] + 2.0f * marginY;
     underlay->mAlignment = 0;
     underlay->UpdateLayout();
     mUnderlays.Add(underlay);

@@ -61,7 +61,7 @@ public:
     // Takes the item over: it belongs to this menu and gets the next index.
     NMenuItem* AddItem(NMenuItem* item);
     // An underlay centred on the items' bounding box, larger by the margins
-    // on each side, within the menu space.
+    // on each side.
     NMenuUnderlay* AddUnderlay(float marginX, float marginY);
     // The same around the items first .. end - 1 only.
     NMenuUnderlay* AddUnderlay(float marginX, float marginY, int32_t first, int32_t end);
