@@ -4,7 +4,8 @@
 // cherry toy is red inside and the four toy kinds look different; the tree's
 // battery at full health shows four green bars; the ball stays round after
 // the resolution changes; and the HUD's strikes line has the width the
-// chosen resolution gives it, however the window that shows it is shaped.
+// chosen resolution gives it, however the window that shows it is shaped;
+// and every menu lies on the screen with its texts apart.
 // A test build of each program (tests/game/e2e/program/ScenePictureTest.cpp)
 // places the camera and saves the back buffer.
 
@@ -301,6 +302,76 @@ TEST_P(ScenePictures, TheHudsStrikesLineKeepsItsWidthWhateverTheWindowsShape)
     const Picture fullscreen = Shot("hud.bmp");
     ASSERT_EQ(fullscreen.mWidth, 1280);
     EXPECT_NEAR(StrikesWidth(fullscreen, Log(), 160), windowedWidth, 2);
+}
+
+struct Box
+{
+    float mLeft = 0.0f;
+    float mTop = 0.0f;
+    float mWidth = 0.0f;
+    float mHeight = 0.0f;
+};
+
+// The boxes the program logged for a menu's items or panels ("item", "panel").
+std::vector<Box> LoggedBoxes(const std::string& log, const std::string& menu, const char* kind)
+{
+    std::vector<Box> boxes;
+    const std::string tag = "Scene test: layout " + menu + " " + kind + " ";
+    for (size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1))
+    {
+        Box box;
+        if (sscanf(log.c_str() + at + tag.size(), "%f %f %f %f", &box.mLeft, &box.mTop, &box.mWidth, &box.mHeight) ==
+            4)
+            boxes.push_back(box);
+    }
+    return boxes;
+}
+
+bool Overlap(const Box& a, const Box& b)
+{
+    return a.mLeft < b.mLeft + b.mWidth && b.mLeft < a.mLeft + a.mWidth && a.mTop < b.mTop + b.mHeight &&
+           b.mTop < a.mTop + a.mHeight;
+}
+
+TEST_P(ScenePictures, EveryMenuFitsTheScreenWithItsTextsApart)
+{
+    // The menu space is 1024 x 768 units, all of it shown at 800 x 600 and
+    // its height at 1280 x 720.
+    const std::vector<std::string> menus = {"title", "pause", "options", "video", "audio", "controls", "groups",
+                                            "bindings", "mouse", "joysticks", "game", "accessibility", "about",
+                                            "language", "brightness"};
+    std::vector<std::string> steps;
+    for (const std::string& menu : menus)
+        for (const std::string& step : {"menu " + menu, std::string("frames 40"), "layout " + menu,
+                                        std::string("closemenus"), std::string("frames 20")})
+            steps.push_back(step);
+    Run("Fullscreen: false\r\nWidthWindowed: 800\r\nHeightWindowed: 600\r\n", steps);
+    if (HasFatalFailure())
+        return;
+    const std::string log = Log();
+    for (const std::string& menu : menus)
+    {
+        SCOPED_TRACE(menu);
+        const std::vector<Box> items = LoggedBoxes(log, menu, "item");
+        ASSERT_FALSE(items.empty()) << log;
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            const Box& item = items[i];
+            EXPECT_GE(item.mLeft, 0.0f) << "item " << i;
+            EXPECT_GE(item.mTop, 0.0f) << "item " << i;
+            EXPECT_LE(item.mLeft + item.mWidth, 1024.0f) << "item " << i;
+            EXPECT_LE(item.mTop + item.mHeight, 768.0f) << "item " << i;
+            for (size_t j = i + 1; j < items.size(); ++j)
+                EXPECT_FALSE(Overlap(item, items[j])) << "items " << i << " and " << j;
+        }
+        for (const Box& panel : LoggedBoxes(log, menu, "panel"))
+        {
+            EXPECT_GE(panel.mLeft, 0.0f);
+            EXPECT_GE(panel.mTop, 0.0f);
+            EXPECT_LE(panel.mLeft + panel.mWidth, 1024.0f);
+            EXPECT_LE(panel.mTop + panel.mHeight, 768.0f);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ScenePictures, ::testing::ValuesIn(kPrograms),

@@ -21,6 +21,9 @@
 //                      accessibility, about, language, brightness, groups,
 //                      mouse, joysticks, bindings: the first control's);
 //   "closemenus"       closes every open menu;
+//   "layout <name>"    logs the top menu's layout in menu space: one line
+//                      "Scene test: layout <name> item <left> <top> <width>
+//                      <height>" an item, "... panel ..." an underlay as drawn;
 //   "gameover"         the game is lost, as at the third strike;
 //   "shot <file>"      the back buffer of the next frame as a BMP file, then
 //                      "Scene test: saved <file>" in the log;
@@ -47,7 +50,10 @@
 #include "render/NFont.h"
 #include "tests/app/e2e/program/BackBuffer.h"
 #include "ui/NLocMgr.h"
+#include "ui/NMenu.h"
+#include "ui/NMenuItem.h"
 #include "ui/NMenuMgr.h"
+#include "ui/NMenuQuad.h"
 #ifdef VELK_SCENE_TEST_D3D9
 #include "game/program/MarrowbyProgram.h"
 #else
@@ -185,6 +191,12 @@ private:
             words >> name;
             OpenNamedMenu(name);
         }
+        else if (verb == "layout")
+        {
+            std::string name;
+            words >> name;
+            LogLayout(name);
+        }
         else if (verb == "closemenus")
             NMenuMgr::GetInstance()->CloseAll(NMenuMgr::kForward);
         else if (verb == "gameover")
@@ -229,6 +241,30 @@ private:
             NMenuMgr::GetInstance()->OpenMenu(menu);
         else
             Log("no menu " + name);
+    }
+
+    void LogLayout(const std::string& name)
+    {
+        const NMenuMgr* menus = NMenuMgr::GetExisting();
+        const NMenu* top = menus ? menus->GetTopMenu() : nullptr;
+        if (!top)
+            return Log("layout " + name + " no menu");
+        char line[160];
+        for (int32_t i = 0; i < top->GetItemCount(); ++i)
+        {
+            const NMenuItem* item = top->GetItem(i);
+            snprintf(line, sizeof(line), "layout %s item %.1f %.1f %.1f %.1f", name.c_str(), item->mLeft, item->mTop,
+                     item->mWidth, item->mHeight);
+            Log(line);
+        }
+        for (const NMenuUnderlay* underlay : top->GetUnderlays())
+        {
+            float box[4];
+            underlay->GetShownBox(box);
+            snprintf(line, sizeof(line), "layout %s panel %.1f %.1f %.1f %.1f", name.c_str(), box[0], box[1], box[2],
+                     box[3]);
+            Log(line);
+        }
     }
 
     void Look(const Vec3& eye, const Vec3& target)
