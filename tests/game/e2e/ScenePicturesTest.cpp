@@ -327,10 +327,13 @@ std::vector<Box> LoggedBoxes(const std::string& log, const std::string& menu, co
     return boxes;
 }
 
+// Rows a row height apart touch: corners are floored to whole units, so
+// boxes may share up to a unit without their texts meeting.
 bool Overlap(const Box& a, const Box& b)
 {
-    return a.mLeft < b.mLeft + b.mWidth && b.mLeft < a.mLeft + a.mWidth && a.mTop < b.mTop + b.mHeight &&
-           b.mTop < a.mTop + a.mHeight;
+    const float across = std::min(a.mLeft + a.mWidth, b.mLeft + b.mWidth) - std::max(a.mLeft, b.mLeft);
+    const float down = std::min(a.mTop + a.mHeight, b.mTop + b.mHeight) - std::max(a.mTop, b.mTop);
+    return across > 1.0f && down > 1.0f;
 }
 
 TEST_P(ScenePictures, EveryMenuFitsTheScreenWithItsTextsApart)
