@@ -197,6 +197,7 @@ void NBaseGame::LoadEngineAssets()
     LogStep("NBaseGame::LoadEngineAssets");
     if (mServices.loadEngineAssets)
         mServices.loadEngineAssets();
+    CreateCamera();
     // Chooses the final pass's technique and the pre-HUD pass's target.
     ApplyBrightness();
     static const NHashedString depthBackdrop = NHashedString::FromText("Depth Backdrop");

@@ -267,8 +267,8 @@ void BrackwinPlayer::LateTick(float /*dt*/, uint8_t mask)
         return;
     NBaseGame* app = NBaseGame::GetInstance();
     NFont* font = app != nullptr ? app->GetGameFont() : nullptr;
-    const int32_t height = app != nullptr ? app->GetWindowHeight() : 0;
-    const float aspect = height > 0 ? float(app->GetWindowWidth()) / float(height) : 16.0f / 9.0f;
+    const int32_t height = app != nullptr ? app->GetChosenHeight() : 0;
+    const float aspect = height > 0 ? float(app->GetChosenWidth()) / float(height) : 16.0f / 9.0f;
     UpdateHud(font, kHudHeight * aspect);
 }
 

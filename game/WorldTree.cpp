@@ -424,8 +424,8 @@ void WorldTree::DrawBossBar()
     const NFontMetrics& metrics = font->GetMetrics();
     const float a = static_cast<float>(metrics.mHeight);
     const float lineHeight = a + static_cast<float>(metrics.mExternalLeading);
-    const float width = static_cast<float>(game->GetWindowWidth());
-    const float height = static_cast<float>(game->GetWindowHeight());
+    const float width = static_cast<float>(game->GetChosenWidth());
+    const float height = static_cast<float>(game->GetChosenHeight());
     if (a <= 0.0f || height <= 0.0f)
         return;
     const float scaleX = (width / (height / 1080.0f) - 64.0f) / a;

@@ -15,6 +15,7 @@ struct KindInfo
 constexpr KindInfo kKinds[] = {
     {"grain", 4}, {"wood", 3}, {"overlay", 0}, {"sky", 0},   {"puff", 3},
     {"blob", 0},  {"ball", 3}, {"badge", 3},   {"bars", 4}, {"streak", 3},
+    {"toy", 4},
 };
 
 void Put(NSynthImage& image, int x, int y, float r, float g, float b, float a)
@@ -126,6 +127,74 @@ void Sky(NSynthImage& image)
         out[3] = 255.0f;
     });
 }
+// Whether (u, v) lies within radius of (cu, cv).
+bool Within(float u, float v, float cu, float cv, float radius)
+{
+    return std::hypot(u - cu, v - cv) < radius;
+}
+
+// A capsule toy's picture on a disc of its colour (n[1..3]) with a dark rim:
+// shape 0 cherries (two fruits on green stalks), 1 a strawberry (seeds and a
+// green crown), 2 a bomb (its fuse and spark), 3 a one-up (a white cross).
+void Toy(NSynthImage& image, const std::vector<float>& n)
+{
+    const int shape = int(n[0]);
+    const float colour[3] = {n[1], n[2], n[3]};
+    Fill(image, [&](int x, int y, float u, float v, float* out) {
+        const float r = Radius(image, x, y);
+        if (r > 0.8f)
+            return;
+        out[3] = 255.0f;
+        const float light = std::clamp(1.0f - std::hypot(u - 0.38f, v - 0.35f) * 5.0f, 0.0f, 1.0f);
+        for (int i = 0; i < 3; ++i)
+            out[i] = r > 0.72f ? colour[i] * 0.3f : Mix(colour[i], 255.0f, light * 0.5f);
+        if (r > 0.72f)
+            return;
+        auto paint = [out](float red, float green, float blue) {
+            out[0] = red;
+            out[1] = green;
+            out[2] = blue;
+        };
+        if (shape == 0)
+        {
+            // Stalks from the top, the fruits' dark edges below them.
+            const bool stalk = std::fabs(u - 0.5f - (0.25f - v) * 0.6f) < 0.02f && v > 0.12f && v < 0.3f;
+            const bool stalk2 = std::fabs(u - 0.5f + (0.25f - v) * 0.6f) < 0.02f && v > 0.12f && v < 0.3f;
+            if (stalk || stalk2 || Within(u, v, 0.58f, 0.16f, 0.05f))
+                paint(40.0f, 140.0f, 40.0f);
+            else if (!Within(u, v, 0.36f, 0.5f, 0.2f) && !Within(u, v, 0.64f, 0.5f, 0.2f) && v > 0.3f)
+                paint(colour[0] * 0.45f, colour[1] * 0.45f, colour[2] * 0.45f);
+        }
+        else if (shape == 1)
+        {
+            // Yellow seeds in rows, a green crown over the top.
+            const float su = std::fmod(u * 8.0f + (int(v * 8.0f) % 2) * 0.5f, 1.0f);
+            const float sv = std::fmod(v * 8.0f, 1.0f);
+            if (v < 0.28f)
+                paint(50.0f, 160.0f, 50.0f);
+            else if (std::hypot(su - 0.5f, sv - 0.5f) < 0.16f)
+                paint(240.0f, 215.0f, 90.0f);
+        }
+        else if (shape == 2)
+        {
+            // The fuse up to the top right, its spark at the end: the segment
+            // from (0.58, 0.34) to (0.66, 0.22).
+            const float t = std::clamp(((u - 0.58f) * 0.08f - (v - 0.34f) * 0.12f) / 0.0208f, 0.0f, 1.0f);
+            const bool fuse = std::hypot(u - 0.58f - 0.08f * t, v - 0.34f + 0.12f * t) < 0.025f;
+            if (Within(u, v, 0.67f, 0.2f, 0.06f))
+                paint(255.0f, 210.0f, 60.0f);
+            else if (fuse)
+                paint(150.0f, 110.0f, 60.0f);
+        }
+        else if (shape == 3)
+        {
+            const bool across = std::fabs(v - 0.5f) < 0.08f && std::fabs(u - 0.5f) < 0.3f;
+            const bool down = std::fabs(u - 0.5f) < 0.08f && std::fabs(v - 0.5f) < 0.3f;
+            if (across || down)
+                paint(250.0f, 250.0f, 250.0f);
+        }
+    });
+}
 } // namespace
 
 int GameTextureNumbers(const std::string& kind)
@@ -230,6 +299,8 @@ void SynthesizeGameTexture(const NTextureRecipe& recipe, NSynthImage& image)
             }
         });
     }
+    else if (kind == "toy")
+        Toy(image, n);
     else if (kind == "streak")
     {
         Fill(image, [&](int, int, float u, float v, float* out) {

@@ -10,6 +10,8 @@
 //   blob                     a black round shadow fading to its edge
 //   ball      r g b          white with a coloured band round the middle
 //   badge     r g b          a coloured disc with a highlight and a dark outline
+//   toy       shape r g b    a badge with a toy's picture: 0 cherries, 1 a
+//                            strawberry, 2 a bomb, 3 a one-up
 //   bars      count r g b    a battery showing count of four bars
 //   streak    r g b          vertical streaks of light
 // Deterministic: the same recipe always gives the same pixels.

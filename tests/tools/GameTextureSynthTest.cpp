@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,33 @@ TEST(GameTextureSynth, TheBatteryLightsAsManyBarsAsItsCount)
     EXPECT_EQ(litRows(Draw("b.dds bars 32 64 0 90 220 90")), 0);
     EXPECT_GT(one, 0);
     EXPECT_NEAR(litRows(Draw("b.dds bars 32 64 4 90 220 90")), 4 * one, 2);
+}
+
+TEST(GameTextureSynth, TheToyPicturesTellTheFourKindsApart)
+{
+    const NSynthImage toys[4] = {Draw("c.dds toy 64 64 0 200 20 40"), Draw("s.dds toy 64 64 1 235 50 70"),
+                                 Draw("b.dds toy 64 64 2 35 35 45"), Draw("o.dds toy 64 64 3 40 190 70")};
+    // The cherries are red round the middle.
+    int red = 0;
+    for (int y = 24; y < 40; ++y)
+        for (int x = 24; x < 40; ++x)
+            red += Pixel(toys[0], x, y)[0] > Pixel(toys[0], x, y)[1] + 60 ? 1 : 0;
+    EXPECT_GT(red, 16 * 16 * 6 / 10);
+    // Each picture differs from every other in a good part of its disc.
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b)
+        {
+            int different = 0;
+            for (int y = 8; y < 56; ++y)
+                for (int x = 8; x < 56; ++x)
+                {
+                    int most = 0;
+                    for (int c = 0; c < 3; ++c)
+                        most = std::max(most, std::abs(Pixel(toys[a], x, y)[c] - Pixel(toys[b], x, y)[c]));
+                    different += most > 60 ? 1 : 0;
+                }
+            EXPECT_GT(different, 48 * 48 / 10) << "kinds " << a << " and " << b;
+        }
 }
 
 TEST(GameTextureSynth, AGameKindWithTooFewNumbersIsRefused)
