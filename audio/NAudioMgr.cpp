@@ -140,10 +140,10 @@ uint32_t NAudioMgr::LoadSound(const char* fileName, NHashedString soundName)
     }
     const uint32_t handle = CreateSource(fileName, GetTempSoundId());
     NMutexLock lock(mLock);
-    NSound* source = dynamic_cast<NSound*>(GetObject(handle));
+    NFileSource* source = dynamic_cast<NFileSource*>(GetObject(handle));
     if (!source || source->IsDying())
         return 0;
-    if (source->GetDataSize() > NStaticSound::kMaxBytes)
+    if (source->GetMixerDataSize() > NStaticSound::kMaxBytes)
     {
         LogAudio("Sound %s is too long to keep in memory; not loaded", fileName);
         delete source;

@@ -127,8 +127,9 @@ void NStaticVoice::Fill(NAudioRegion region)
     Stop(0.0f);
 }
 
-NStreamVoice::NStreamVoice(NSound* sound, const NStreamLocation& location)
-    : NVoice(sound), mPath(location.mPath), mOffset(location.mOffset), mSize(location.mSize)
+NStreamVoice::NStreamVoice(NFileSource* sound)
+    : NVoice(sound), mPath(sound->GetLocation().mPath), mOffset(sound->GetLocation().mOffset),
+      mSize(sound->GetLocation().mSize), mSourceFormat(sound->GetSourceFormat())
 {
 }
 
@@ -137,34 +138,26 @@ void NStreamVoice::Open()
     mWindow.Open(mPath, mOffset, mSize);
 }
 
+void NStreamVoice::Fill(NAudioRegion region)
+{
+    if (mFeed.Fill(mLoop, region))
+        Stop(0.0f);
+}
+
 NWavVoice::NWavVoice(NWavSource* sound)
-    : NStreamVoice(sound, sound->GetLocation()), mHeaderLength(sound->GetHeader().mHeaderLength),
-      mDataSize(sound->GetHeader().mDataSize), mBlockAlign(sound->GetFormat().GetBlockAlign())
+    : NStreamVoice(sound),
+      mSamples(mWindow, sound->GetHeader().mHeaderLength, sound->GetHeader().mDataSize, mSourceFormat.GetBlockAlign())
 {
 }
 
 void NWavVoice::Open()
 {
     NStreamVoice::Open();
-    mWindow.Seek(mHeaderLength, NByteWindow::kFromStart);
+    mSamples.Rewind();
+    StartFeed(&mSamples);
 }
 
-void NWavVoice::Seek(float fraction)
-{
-    if (mBlockAlign <= 0)
-        return;
-    const uint32_t frames = mDataSize / uint32_t(mBlockAlign);
-    const int64_t frame = int64_t(double(Clamp01(fraction)) * double(frames));
-    mWindow.Seek(int64_t(mHeaderLength) + frame * mBlockAlign, NByteWindow::kFromStart);
-}
-
-void NWavVoice::Fill(NAudioRegion region)
-{
-    if (FillFromWindow(mWindow, mHeaderLength, mDataSize, mLoop, region))
-        Stop(0.0f);
-}
-
-NOggVoice::NOggVoice(NOggSource* sound) : NStreamVoice(sound, sound->GetLocation())
+NOggVoice::NOggVoice(NOggSource* sound) : NStreamVoice(sound)
 {
 }
 
@@ -178,16 +171,11 @@ void NOggVoice::Open()
     NStreamVoice::Open();
     if (mWindow.IsOpen())
         mDecoder.Open(&mWindow);
+    StartFeed(&mDecoder);
 }
 
 void NOggVoice::Close()
 {
     mDecoder.Close();
     mWindow.Close();
-}
-
-void NOggVoice::Fill(NAudioRegion region)
-{
-    if (mDecoder.Fill(mLoop, region))
-        Stop(0.0f);
 }
