@@ -86,7 +86,8 @@ NAudioMgr::~NAudioMgr()
 void NAudioMgr::SetMasterGain(float gain)
 {
     NMutexLock lock(mLock);
-    mMasterGain = gain;
+    // Beyond 1 every loud sample clips; a value that is no number is the default.
+    mMasterGain = std::isnan(gain) ? 1.0f : (gain > 0.0f ? (gain < 1.0f ? gain : 1.0f) : 0.0f);
 }
 
 void NAudioMgr::SetStreamLength(float seconds)

@@ -85,6 +85,7 @@ public:
     void initDevice();
     void Lock() { mLock.Lock(); }
     void Unlock() { mLock.Unlock(); }
+    // Kept within 0..1; a value that is no number gives 1.
     void SetMasterGain(float gain);
     float GetMasterGain() const { return mMasterGain; }
     // Kept within 0.05 s .. 2 s (a buffer must hold a few device reads).

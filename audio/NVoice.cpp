@@ -4,7 +4,21 @@
 #include "audio/NSound.h"
 #include "core/MathUtil.h"
 
+#include <cmath>
 #include <cstring>
+
+namespace
+{
+float VoiceVolume(float volume)
+{
+    return std::isnan(volume) ? 1.0f : Clamp(volume, 0.0f, 1.0f);
+}
+
+float VoicePan(float pan)
+{
+    return std::isnan(pan) ? 0.0f : Clamp(pan, -1.0f, 1.0f);
+}
+} // namespace
 
 NVoice::NVoice(NSound* sound) : mSound(sound)
 {
@@ -22,6 +36,16 @@ void NVoice::SetStartDelay(float seconds)
 {
     const float frames = float(mSound->GetFormat().mSampleRate) * seconds;
     mStartDelay = frames > 0.0f ? (frames < 4.0e9f ? uint32_t(frames) : 4000000000u) : 0;
+}
+
+void NVoice::SetVolumeRamp(float target, float time)
+{
+    mVolume.SetTarget(VoiceVolume(target), time);
+}
+
+void NVoice::SetPanRamp(float target, float time)
+{
+    mPan.SetTarget(VoicePan(target), time);
 }
 
 void NVoice::FadeIn(float time)

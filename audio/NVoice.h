@@ -3,7 +3,9 @@
 // flag, volume and pan ramps and start delay. The mixer asks a voice to fill
 // byte regions with the sound's data in the mixer's format: a static voice
 // copies what its sound converted at load, a streamed voice converts as it
-// reads (NMixerFeed).
+// reads (NMixerFeed). Volumes are kept within 0..1 and pans within -1..1; a
+// value that is no number takes the default (volume 1, pan 0), so nothing but
+// numbers in range ever reaches the mix and the filters after it.
 //
 // Ownership: a voice belongs to its sound (which deletes it) and is deleted
 // earlier by command 7 once it stops. Threads: voices are made, filled, stopped
@@ -40,8 +42,8 @@ public:
 
     // Start delay = trunc(the sound's rate × seconds) frames.
     void SetStartDelay(float seconds);
-    void SetVolumeRamp(float target, float time) { mVolume.SetTarget(target, time); }
-    void SetPanRamp(float target, float time) { mPan.SetTarget(target, time); }
+    void SetVolumeRamp(float target, float time);
+    void SetPanRamp(float target, float time);
     // The volume rises from silence (or where a running ramp stands) to its
     // target over time.
     void FadeIn(float time);
