@@ -204,18 +204,24 @@ TEST_F(NBaseGameSettings, ChangeReactionsReachTheirSubsystemsOnlyWhenTheyExist)
 
 std::vector<std::string> gAudioCalls;
 
+// Writes down the volumes the settings hand to the audio.
+void RecordVolumes(NAppServices& services)
+{
+    gAudioCalls.clear();
+    services.setMasterVolume = [](float v) { gAudioCalls.push_back("master " + std::to_string(v)); };
+    services.setBusVolume = [](NHashedString bus, float v) {
+        gAudioCalls.push_back(std::string(bus.GetText()) + " " + std::to_string(v));
+    };
+}
+
 TEST_F(NBaseGameSettings, AudioSettingsSetBusVolumesOnlyOnceAudioStarted)
 {
     TestGame* game = MakeGame();
     static bool started = false;
     started = false;
-    gAudioCalls.clear();
     NAppServices& services = game->GetServices();
     services.audioStarted = [] { return started; };
-    services.setMasterVolume = [](float v) { gAudioCalls.push_back("master " + std::to_string(v)); };
-    services.setBusVolume = [](NHashedString bus, float v) {
-        gAudioCalls.push_back(std::string(bus.GetText()) + " " + std::to_string(v));
-    };
+    RecordVolumes(services);
     services.setStreamWriteDelay = [](float v) { gAudioCalls.push_back("delay " + std::to_string(v)); };
     game->RegisterSettings();
     gAudioCalls.clear();
@@ -233,13 +239,9 @@ TEST_F(NBaseGameSettings, AudioSettingsSetBusVolumesOnlyOnceAudioStarted)
 TEST_F(NBaseGameSettings, VolumesReachTheAudioWithinZeroToOneAndNoNumberIsTheDefault)
 {
     TestGame* game = MakeGame();
-    gAudioCalls.clear();
     NAppServices& services = game->GetServices();
     services.audioStarted = [] { return true; };
-    services.setMasterVolume = [](float v) { gAudioCalls.push_back("master " + std::to_string(v)); };
-    services.setBusVolume = [](NHashedString bus, float v) {
-        gAudioCalls.push_back(std::string(bus.GetText()) + " " + std::to_string(v));
-    };
+    RecordVolumes(services);
     game->RegisterSettings();
     const struct
     {

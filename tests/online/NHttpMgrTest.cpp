@@ -282,23 +282,6 @@ TEST(NHttpMgr, ReplyHeadersStayWithTheReplyAndLeaveNoNames)
     EXPECT_EQ(NHashedStringTable::GetInstance()->GetStats().total, before);
 }
 
-TEST(NHttpMgr, TheTimeOutBoundsTheWholeRequestNotTheSilence)
-{
-    // A byte every 20 ms: never 0.4 s of silence, but the reply takes over 2 s.
-    std::vector<std::string> pieces;
-    const std::string reply = Reply("Content-Length: 80\r\n", std::string(80, 'x'));
-    for (char c : reply)
-        pieces.emplace_back(1, c);
-    LoopbackServer server({{pieces}});
-    const std::string host = server.Host();
-    HttpRecorder recorder;
-    NHttpRequest request = RecordedRequest(recorder, host);
-    request.timeout = 0.4f;
-    RunRequest(request);
-    EXPECT_EQ(recorder.Events(), (Strings{"timeout", "failure"}));
-    EXPECT_FALSE(recorder.hasBody);
-}
-
 TEST(NHttpMgr, SilentPeerTimesOutThenFails)
 {
     LoopbackServer server({{{}, 8000}});
@@ -314,15 +297,33 @@ TEST(NHttpMgr, SilentPeerTimesOutThenFails)
     EXPECT_LT(seconds, 0.5 + 2.0);
 }
 
-TEST(NHttpMgr, PeerThatStopsMidReplyTimesOut)
+TEST(NHttpMgr, TheTimeOutBoundsTheWholeRequestNotOnlyTheSilence)
 {
-    LoopbackServer server({{{"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"}, 8000}});
-    const std::string host = server.Host();
-    HttpRecorder recorder;
-    NHttpRequest request = RecordedRequest(recorder, host);
-    request.timeout = 0.3f;
-    RunRequest(request);
-    EXPECT_EQ(recorder.Events(), (Strings{"timeout", "failure"}));
+    // A byte every 20 ms: never long silent, but the reply takes over 2 s.
+    std::vector<std::string> trickle;
+    for (char c : Reply("Content-Length: 80\r\n", std::string(80, 'x')))
+        trickle.emplace_back(1, c);
+    const struct
+    {
+        const char* what;
+        ScriptedReply reply;
+        float timeout;
+    } cases[] = {
+        {"a peer that stops mid reply", {{"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"}, 8000}, 0.3f},
+        {"a peer that sends a byte now and then", {trickle}, 0.4f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LoopbackServer server({c.reply});
+        const std::string host = server.Host();
+        HttpRecorder recorder;
+        NHttpRequest request = RecordedRequest(recorder, host);
+        request.timeout = c.timeout;
+        RunRequest(request);
+        EXPECT_EQ(recorder.Events(), (Strings{"timeout", "failure"}));
+        EXPECT_FALSE(recorder.hasBody);
+    }
 }
 
 TEST(NHttpMgr, UnreachableHostsFailWithoutOtherCallbacks)
