@@ -10,13 +10,24 @@ struct KindInfo
 {
     const char* mName;
     int mNumbers;
+    bool mMips; // seen from afar across the table, so filtered between levels
 };
 
 constexpr KindInfo kKinds[] = {
-    {"grain", 4}, {"wood", 3}, {"overlay", 0}, {"sky", 0},   {"puff", 3},
-    {"blob", 0},  {"ball", 3}, {"badge", 3},   {"bars", 4}, {"streak", 3},
-    {"toy", 4},
+    {"grain", 4, false}, {"wood", 3, false}, {"overlay", 0, true}, {"sky", 0, false},
+    {"puff", 3, false},  {"blob", 0, false}, {"ball", 3, false},   {"badge", 3, false},
+    {"bars", 4, false},  {"streak", 3, false}, {"toy", 4, false},
 };
+
+const KindInfo* FindKind(const std::string& kind)
+{
+    for (const KindInfo& info : kKinds)
+    {
+        if (kind == info.mName)
+            return &info;
+    }
+    return nullptr;
+}
 
 void Put(NSynthImage& image, int x, int y, float r, float g, float b, float a)
 {
@@ -84,24 +95,57 @@ void Fill(NSynthImage& image, Shade shade)
     }
 }
 
-// The table seen from above: its head string, spots and the cushions' shade.
+// The share of a texel's 8 x 8 sample points for which inside(x, y) holds,
+// with x and y in texels from the picture's top-left.
+template <class Inside>
+float Coverage(int x, int y, Inside inside)
+{
+    int hits = 0;
+    for (int j = 0; j < 8; ++j)
+        for (int i = 0; i < 8; ++i)
+            hits += inside(float(x) + (float(i) + 0.5f) / 8.0f, float(y) + (float(j) + 0.5f) / 8.0f) ? 1 : 0;
+    return float(hits) / 64.0f;
+}
+
+// The table's markings seen from above, premultiplied so that filtering and
+// the mip levels blend them cleanly: the colour is what a mark adds, alpha
+// how much cloth shows, shaded towards the cushions. The picture spans
+// kOverlayLength x kOverlayLength / 2 inches centred on the table, u falling
+// as x grows and v as y grows. The head string, a faint chalk line, and its
+// spot lie a quarter of the bed from the end the ball starts at, the foot
+// spot as far from the other end, a third spot in the middle; the string
+// stops at the cushions.
 void Overlay(NSynthImage& image)
 {
     const float w = float(image.mWidth);
     const float h = float(image.mHeight);
+    const float spots[3] = {-25.0f, 0.0f, 25.0f};
+    auto inches = [&](float px, float py, float& x, float& y) {
+        x = (0.5f - px / w) * kOverlayLength;
+        y = (0.5f - py / h) * kOverlayLength * 0.5f;
+    };
+    auto spot = [&](float px, float py) {
+        float x, y;
+        inches(px, py, x, y);
+        for (const float at : spots)
+        {
+            if (std::hypot(x - at, y) < 0.5f)
+                return true;
+        }
+        return false;
+    };
+    auto string = [&](float px, float py) {
+        float x, y;
+        inches(px, py, x, y);
+        return std::fabs(x + 25.0f) < 0.1f && std::fabs(y) < 25.0f;
+    };
     Fill(image, [&](int x, int y, float u, float v, float* out) {
-        out[0] = out[1] = out[2] = 0.0f;
         const float edge = std::min(std::min(u, 1.0f - u) * 2.0f, std::min(v, 1.0f - v));
-        out[3] = 255.0f * std::clamp(0.8f + edge * 2.0f, 0.0f, 1.0f);
-        const float px = float(x) + 0.5f;
-        const float py = float(y) + 0.5f;
-        const float spotRadius = h * 0.012f;
-        const float spots[3][2] = {{w * 0.25f, h * 0.5f}, {w * 0.5f, h * 0.5f}, {w * 0.75f, h * 0.5f}};
-        bool mark = std::fabs(px - w * 0.25f) < h * 0.004f + 0.5f;
-        for (const auto& spot : spots)
-            mark = mark || std::hypot(px - spot[0], py - spot[1]) < spotRadius;
-        if (mark)
-            out[0] = out[1] = out[2] = 235.0f, out[3] = 60.0f;
+        const float lit = std::clamp(0.8f + edge * 2.0f, 0.0f, 1.0f);
+        const float shade = lit * lit;
+        const float mark = std::max(0.9f * Coverage(x, y, spot), 0.5f * Coverage(x, y, string));
+        out[0] = out[1] = out[2] = 240.0f * mark * shade;
+        out[3] = 255.0f * (1.0f - mark) * shade;
     });
 }
 
@@ -199,12 +243,14 @@ void Toy(NSynthImage& image, const std::vector<float>& n)
 
 int GameTextureNumbers(const std::string& kind)
 {
-    for (const KindInfo& info : kKinds)
-    {
-        if (kind == info.mName)
-            return info.mNumbers;
-    }
-    return -1;
+    const KindInfo* info = FindKind(kind);
+    return info ? info->mNumbers : -1;
+}
+
+bool GameTextureHasMips(const std::string& kind)
+{
+    const KindInfo* info = FindKind(kind);
+    return info && info->mMips;
 }
 
 void SynthesizeGameTexture(const NTextureRecipe& recipe, NSynthImage& image)

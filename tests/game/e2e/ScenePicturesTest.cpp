@@ -5,7 +5,8 @@
 // battery at full health shows four green bars; the ball stays round after
 // the resolution changes; and the HUD's strikes line has the width the
 // chosen resolution gives it, however the window that shows it is shaped;
-// and every menu lies on the screen with its texts apart.
+// the cloth shows a round chalk spot on the head string in front of the
+// ball; and every menu lies on the screen with its texts apart.
 // A test build of each program (tests/game/e2e/program/ScenePictureTest.cpp)
 // places the camera and saves the back buffer.
 
@@ -302,6 +303,72 @@ TEST_P(ScenePictures, TheHudsStrikesLineKeepsItsWidthWhateverTheWindowsShape)
     const Picture fullscreen = Shot("hud.bmp");
     ASSERT_EQ(fullscreen.mWidth, 1280);
     EXPECT_NEAR(StrikesWidth(fullscreen, Log(), 160), windowedWidth, 2);
+}
+
+// How far, in pixels, the light of a chalk mark reaches from the centre
+// along the unit direction (dx, dy); the cloth around it is dark green.
+double ChalkReach(const Picture& picture, Point centre, double dx, double dy)
+{
+    double reach = 0.0;
+    for (;; reach += 0.5)
+    {
+        const int x = int(std::lround(centre.x + dx * reach));
+        const int y = int(std::lround(centre.y + dy * reach));
+        if (x < 0 || y < 0 || x >= picture.mWidth || y >= picture.mHeight || picture.At(x, y)[0] < 130)
+            return reach;
+    }
+}
+
+TEST_P(ScenePictures, TheHeadSpotIsARoundChalkSpotOnTheHeadStringInFrontOfTheBall)
+{
+    // Straight down at the head spot: a quarter of the 100-inch bed in from
+    // the end the ball starts at (x = -31.25), on the head string, which runs
+    // across the table.
+    Run("Fullscreen: false\r\nWidthWindowed: 1280\r\nHeightWindowed: 720\r\n",
+        {"newgame", "frames 60", "look -25 0.001 8 -25 0 0", "frames 3", "place -25 0 0", "place -24 0 0",
+         "place -25 3 0", "place -25 -3 0", Shoot("spot.bmp")});
+    if (HasFatalFailure())
+        return;
+    const Picture cloth = Shot("spot.bmp");
+    const Point spot = Place("point", 0);
+    const Point inch = Place("point", 1);
+    const double pixelsAnInch = std::hypot(inch.x - spot.x, inch.y - spot.y);
+    ASSERT_GT(pixelsAnInch, 30.0);
+
+    // Chalk white at the spot's centre: light, hardly tinted.
+    const auto centre = cloth.At(int(spot.x), int(spot.y));
+    EXPECT_GT(std::min({centre[0], centre[1], centre[2]}), 190) << centre[0] << " " << centre[1] << " " << centre[2];
+    EXPECT_LT(std::max({centre[0], centre[1], centre[2]}) - std::min({centre[0], centre[1], centre[2]}), 40);
+
+    // Round and an inch across: the same reach every way but along the string.
+    const Point along = Place("point", 2);
+    const double angle = std::atan2(along.y - spot.y, along.x - spot.x);
+    double least = 1e9;
+    double most = 0.0;
+    for (int degrees = 30; degrees < 360; degrees += 30)
+    {
+        if (degrees == 180)
+            continue;
+        const double a = angle + degrees * M_PI / 180.0;
+        const double reach = ChalkReach(cloth, spot, std::cos(a), std::sin(a));
+        EXPECT_NEAR(reach, 0.5 * pixelsAnInch, 0.15 * pixelsAnInch) << degrees << " degrees from the string";
+        least = std::min(least, reach);
+        most = std::max(most, reach);
+    }
+    EXPECT_LT(most, least * 1.15) << "round, not cornered";
+
+    // The string: a fainter chalk line, lighter than the cloth an inch to
+    // either side of it, three inches each way from the spot.
+    for (const Point& on : {along, Place("point", 3)})
+    {
+        const double side[2] = {-std::sin(angle) * pixelsAnInch, std::cos(angle) * pixelsAnInch};
+        const int line = cloth.At(int(on.x), int(on.y))[0];
+        for (const int sign : {-1, 1})
+        {
+            const int beside = cloth.At(int(on.x + sign * side[0]), int(on.y + sign * side[1]))[0];
+            EXPECT_GT(line, beside + 30) << "at " << on.x << " " << on.y;
+        }
+    }
 }
 
 struct Box

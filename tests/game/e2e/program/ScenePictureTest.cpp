@@ -16,6 +16,10 @@
 //   "ball"             the camera looks down at the resting ball;
 //   "sky"              the camera looks level over the table into the sky;
 //   "hud"              the camera looks down at the cloth;
+//   "look <eye> <target>" the camera looks from the eye at the target (three
+//                      numbers each);
+//   "place <x> <y> <z>" logs where that point lies on the screen, the
+//                      subject "point";
 //   "menu <name>"      opens the application's menu of that name (title,
 //                      pause, options, video, audio, controls, game,
 //                      accessibility, about, language, brightness, groups,
@@ -185,6 +189,19 @@ private:
             Look(Vec3(-40.0f, 0.0f, 6.0f), Vec3(0.0f, 0.0f, 30.0f));
         else if (verb == "hud")
             ShowHud();
+        else if (verb == "look")
+        {
+            Vec3 eye;
+            Vec3 target;
+            words >> eye.x >> eye.y >> eye.z >> target.x >> target.y >> target.z;
+            Look(eye, target);
+        }
+        else if (verb == "place")
+        {
+            Vec3 point;
+            words >> point.x >> point.y >> point.z;
+            LogPlace("point", point);
+        }
         else if (verb == "menu")
         {
             std::string name;
