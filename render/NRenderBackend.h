@@ -16,6 +16,7 @@
 
 class NEffect;
 class NGLBuffer;
+class NGLDevice;
 class NGLPass;
 class NGLResource;
 class NGLTexture;
@@ -62,6 +63,10 @@ class NRenderBackend
 {
 public:
     virtual ~NRenderBackend() = default;
+
+    // The device as the OpenGL device, or null for any other: what applies a
+    // technique pass's OpenGL render and sampler states (render/gl/) needs it.
+    virtual NGLDevice* AsGLDevice() { return nullptr; }
 
     // ---- Context ----
     // Makes a context on window current and loads the entry points; false

@@ -1,10 +1,13 @@
 #include "render/gl/GLRenderStates.h"
 
 #include "render/NGLTechnique.h"
+#include "render/NRenderBackend.h"
 #include "render/NRenderTarget.h"
 #include "render/NRenderer.h"
 #include "render/NTexture.h"
 #include "render/PassStateKeywords.h"
+#include "render/gl/NGLDevice.h"
+#include "render/gl/NGLEntryPoints.h"
 
 #include <GL/glew.h>
 
@@ -18,12 +21,19 @@ NHashedString Id(const char* text)
     return NHashedString::FromText(text);
 }
 
-void SetCap(GLenum capability, bool on)
+void SetCap(const NGLEntryPoints& gl, GLenum capability, bool on)
 {
     if (on)
-        glEnable(capability);
+        gl.Enable(capability);
     else
-        glDisable(capability);
+        gl.Disable(capability);
+}
+
+// The OpenGL device the renderer draws through, or null.
+NGLDevice* DeviceOf(NRenderer& renderer)
+{
+    NRenderBackend* backend = renderer.GetBackend();
+    return backend ? backend->AsGLDevice() : nullptr;
 }
 
 // "0xAARRGGBB" as red, green, blue, alpha in 0..1; false when it is not one.
@@ -152,8 +162,10 @@ void ApplyGLRenderStates(NRenderer& renderer)
     static const NHashedString kDepthBias = Id("DepthBias");
 
     const NGLPass* pass = renderer.GetCurrentTechniquePass();
-    if (!pass)
+    NGLDevice* device = DeviceOf(renderer);
+    if (!pass || !device)
         return;
+    const NGLEntryPoints& gl = device->GetEntryPoints();
     bool haveSource = false;
     bool haveDestination = false;
     bool haveAlphaFunc = false;
@@ -166,25 +178,25 @@ void ApplyGLRenderStates(NRenderer& renderer)
         const NHashedString key = node->GetKey();
         const NHashedString value = node->GetValue();
         if (key == kAlphaBlendEnable)
-            SetCap(GL_BLEND, ParseStateBool(value));
+            SetCap(gl, GL_BLEND, ParseStateBool(value));
         else if (key == kSrcBlend)
             source = ParseBlendFactor(value), haveSource = true;
         else if (key == kDestBlend)
             destination = ParseBlendFactor(value), haveDestination = true;
         else if (key == kAlphaTestEnable)
-            SetCap(GL_ALPHA_TEST, ParseStateBool(value));
+            SetCap(gl, GL_ALPHA_TEST, ParseStateBool(value));
         else if (key == kAlphaFunc)
             alphaFunc = ParseCompareFunc(value), haveAlphaFunc = true;
         else if (key == kAlphaRef)
             alphaRef = std::clamp(static_cast<float>(atoi(StateValueText(value))) / 255.0f, 0.0f, 1.0f);
         else if (key == kZEnable)
-            SetCap(GL_DEPTH_TEST, ParseStateBool(value));
+            SetCap(gl, GL_DEPTH_TEST, ParseStateBool(value));
         else if (key == kZWriteEnable)
-            glDepthMask(ParseStateBool(value) ? GL_TRUE : GL_FALSE);
+            gl.DepthMask(ParseStateBool(value) ? GL_TRUE : GL_FALSE);
         else if (key == kZFunc)
-            glDepthFunc(ParseCompareFunc(value));
+            gl.DepthFunc(ParseCompareFunc(value));
         else if (key == kFillMode)
-            glPolygonMode(GL_FRONT_AND_BACK, ParseFillMode(value));
+            gl.PolygonMode(GL_FRONT_AND_BACK, ParseFillMode(value));
         else if (key == kCullMode)
         {
             // A value that is no cull mode changes nothing.
@@ -192,23 +204,23 @@ void ApplyGLRenderStates(NRenderer& renderer)
             uint32_t frontFace = GL_CCW;
             if (ParseCullMode(value, enable, frontFace))
             {
-                SetCap(GL_CULL_FACE, enable);
-                glFrontFace(frontFace);
+                SetCap(gl, GL_CULL_FACE, enable);
+                gl.FrontFace(frontFace);
             }
         }
         else if (key == kDepthBias)
         {
             const float units = static_cast<float>(atof(StateValueText(value))) * 16777216.0f;
-            glPolygonOffset(0.0f, units);
-            SetCap(GL_POLYGON_OFFSET_FILL, units != 0.0f);
-            SetCap(GL_POLYGON_OFFSET_LINE, units != 0.0f);
-            SetCap(GL_POLYGON_OFFSET_POINT, units != 0.0f);
+            gl.PolygonOffset(0.0f, units);
+            SetCap(gl, GL_POLYGON_OFFSET_FILL, units != 0.0f);
+            SetCap(gl, GL_POLYGON_OFFSET_LINE, units != 0.0f);
+            SetCap(gl, GL_POLYGON_OFFSET_POINT, units != 0.0f);
         }
     }
     if (haveSource && haveDestination)
-        glBlendFunc(source, destination);
+        gl.BlendFunc(source, destination);
     if (haveAlphaFunc)
-        glAlphaFunc(alphaFunc, alphaRef);
+        gl.AlphaFunc(alphaFunc, alphaRef);
 }
 
 void ApplyGLSamplerState(NRenderer& renderer, NHashedString section, NHashedString textureId)
@@ -221,8 +233,10 @@ void ApplyGLSamplerState(NRenderer& renderer, NHashedString section, NHashedStri
     static const NHashedString kBorderColor = Id("BorderColor");
 
     NGLPass* pass = renderer.GetCurrentTechniquePass();
-    if (!pass)
+    NGLDevice* device = DeviceOf(renderer);
+    if (!pass || !device)
         return;
+    const NGLEntryPoints& gl = device->GetEntryPoints();
     const auto& keys = pass->mSamplerSections.FindOrInsert(section);
     bool haveMin = false;
     bool haveMip = false;
@@ -233,14 +247,14 @@ void ApplyGLSamplerState(NRenderer& renderer, NHashedString section, NHashedStri
         const NHashedString key = node->GetKey();
         const NHashedString value = node->GetValue();
         if (key == kAddressU)
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(ParseAddressMode(value)));
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(ParseAddressMode(value)));
         else if (key == kAddressV)
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(ParseAddressMode(value)));
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(ParseAddressMode(value)));
         else if (key == kMagFilter)
         {
             // "None" is a mip filter only; a magnification filter of none is no filter to set.
             if (const GLenum filter = ParseFilterMode(value))
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
+                gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
         }
         else if (key == kMinFilter)
             minFilter = ParseFilterMode(value), haveMin = true;
@@ -250,11 +264,11 @@ void ApplyGLSamplerState(NRenderer& renderer, NHashedString section, NHashedStri
         {
             float rgba[4];
             if (ParseBorderColour(StateValueText(value), rgba))
-                glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, rgba);
+                gl.TexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, rgba);
         }
     }
     if (haveMin && haveMip)
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                         static_cast<GLint>(CombineFilters(minFilter, mipFilter, HasMipLevels(textureId))));
 }
 

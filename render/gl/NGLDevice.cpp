@@ -5,6 +5,7 @@
 #include "render/NGLResource.h"
 #include "render/NGLTechnique.h"
 #include "render/NVertexBuffer.h"
+#include "render/gl/NGLEntryPoints.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -22,21 +23,25 @@ SDL_Window* NativeWindow(NWindow* window)
 }
 
 // Compiles one shader; on failure the log goes to out unless it holds one.
-GLuint CompileShader(GLenum kind, const char* text, size_t length, bool& compiled, char* log, size_t logSize)
+GLuint CompileShader(const NGLEntryPoints& gl, GLenum kind, const char* text, size_t length, bool& compiled, char* log, size_t logSize)
 {
-    const GLuint shader = glCreateShader(kind);
+    const GLuint shader = gl.CreateShader(kind);
     const GLchar* source = text ? text : "";
     const GLint sourceLength = static_cast<GLint>(text ? length : 0);
-    glShaderSource(shader, 1, &source, &sourceLength);
-    glCompileShader(shader);
+    gl.ShaderSource(shader, 1, &source, &sourceLength);
+    gl.CompileShader(shader);
     GLint status = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &status);
     compiled = status == 1;
     if (!compiled && log[0] == '\0')
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(logSize), nullptr, log);
+        gl.GetShaderInfoLog(shader, static_cast<GLsizei>(logSize), nullptr, log);
     return shader;
 }
 } // namespace
+
+NGLDevice::NGLDevice() : mGL(std::make_unique<NGLEntryPoints>())
+{
+}
 
 NGLDevice::~NGLDevice()
 {
@@ -55,6 +60,7 @@ bool NGLDevice::CreateContext(NWindow* window, bool& arbFramebuffer, bool& extFr
     SDL_GL_MakeCurrent(native, static_cast<SDL_GLContext>(mContext));
     glewExperimental = GL_TRUE;
     glewInit();
+    mGL->Load();
     arbFramebuffer = GLEW_ARB_framebuffer_object != 0;
     extFramebuffer = GLEW_EXT_framebuffer_object != 0;
     return true;
@@ -88,34 +94,34 @@ void NGLDevice::SetSwapInterval(int interval)
 
 void NGLDevice::SetDefaultState(int32_t width, int32_t height)
 {
-    glFrontFace(GL_CCW);
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_SCISSOR_TEST);
+    mGL->FrontFace(GL_CCW);
+    mGL->CullFace(GL_BACK);
+    mGL->Enable(GL_CULL_FACE);
+    mGL->DepthMask(GL_TRUE);
+    mGL->Enable(GL_DEPTH_TEST);
+    mGL->Enable(GL_SCISSOR_TEST);
     // Rows of any width are read and written tightly packed, as the image
     // readers keep them.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glViewport(0, 0, width, height);
-    glScissor(0, 0, width, height);
+    mGL->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    mGL->PixelStorei(GL_PACK_ALIGNMENT, 1);
+    mGL->Viewport(0, 0, width, height);
+    mGL->Scissor(0, 0, width, height);
 }
 
 void NGLDevice::BindFramebuffer(const NGLResource* framebuffer)
 {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer ? framebuffer->mName : 0);
+    mGL->BindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer ? framebuffer->mName : 0);
 }
 
 void NGLDevice::SetViewport(int32_t left, int32_t bottom, int32_t width, int32_t height)
 {
-    glViewport(left, bottom, width, height);
-    glScissor(left, bottom, width, height);
+    mGL->Viewport(left, bottom, width, height);
+    mGL->Scissor(left, bottom, width, height);
 }
 
 void NGLDevice::SetDepthRange(float nearZ, float farZ)
 {
-    glDepthRange(nearZ, farZ);
+    mGL->DepthRange(nearZ, farZ);
 }
 
 void NGLDevice::Clear(bool clearColor, bool clearDepth, const uint8_t rgba[4], float depth)
@@ -129,23 +135,23 @@ void NGLDevice::Clear(bool clearColor, bool clearDepth, const uint8_t rgba[4], f
     GLboolean colorMask[4];
     GLboolean depthMask = GL_TRUE;
     GLint stencilMask = 0;
-    glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-    glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(rgba[0] * scale, rgba[1] * scale, rgba[2] * scale, rgba[3] * scale);
-    glClearDepth(depth);
-    glClearStencil(0);
-    glClear(mask);
-    glDepthMask(depthMask);
-    glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
-    glStencilMask(static_cast<GLuint>(stencilMask));
+    mGL->GetBooleanv(GL_COLOR_WRITEMASK, colorMask);
+    mGL->GetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    mGL->GetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+    mGL->DepthMask(GL_TRUE);
+    mGL->ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    mGL->ClearColor(rgba[0] * scale, rgba[1] * scale, rgba[2] * scale, rgba[3] * scale);
+    mGL->ClearDepth(depth);
+    mGL->ClearStencil(0);
+    mGL->Clear(mask);
+    mGL->DepthMask(depthMask);
+    mGL->ColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
+    mGL->StencilMask(static_cast<GLuint>(stencilMask));
 }
 
 void NGLDevice::UseProgram(uint32_t program)
 {
-    glUseProgram(program);
+    mGL->UseProgram(program);
 }
 
 void NGLDevice::BindVertexStreams(const NVertexBuffer& buffer, const NGLPass& pass)
@@ -156,9 +162,9 @@ void NGLDevice::BindVertexStreams(const NVertexBuffer& buffer, const NGLPass& pa
         const auto* attribute = pass.mAttributes.FindNode(buffer.mUsages[i]);
         if (!attribute || !buffer.mStreams[i])
             continue;
-        glBindBuffer(GL_ARRAY_BUFFER, buffer.mStreams[i]->mName);
+        mGL->BindBuffer(GL_ARRAY_BUFFER, buffer.mStreams[i]->mName);
         const char* name = attribute->GetValue().GetText();
-        const GLint location = name ? glGetAttribLocation(pass.mProgram, name) : -1;
+        const GLint location = name ? mGL->GetAttribLocation(pass.mProgram, name) : -1;
         if (location >= 0 && location < kMaxAttributes)
         {
             const uint32_t usage = buffer.mUsages[i];
@@ -166,77 +172,77 @@ void NGLDevice::BindVertexStreams(const NVertexBuffer& buffer, const NGLPass& pa
                                             ? buffer.mLayout->mElements[i].mComponentCount
                                             : buffer.mComponentCounts[i];
             enabled[location] = true;
-            glEnableVertexAttribArray(static_cast<GLuint>(location));
-            glVertexAttribPointer(static_cast<GLuint>(location), static_cast<GLint>(components),
+            mGL->EnableVertexAttribArray(static_cast<GLuint>(location));
+            mGL->VertexAttribPointer(static_cast<GLuint>(location), static_cast<GLint>(components),
                                   IsByteVertexUsage(usage) ? GL_UNSIGNED_BYTE : GL_FLOAT,
                                   usage == kVertexUsageColor ? GL_TRUE : GL_FALSE, 0, nullptr);
         }
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        mGL->BindBuffer(GL_ARRAY_BUFFER, 0);
     }
     for (int32_t location = 0; location < kMaxAttributes; ++location)
     {
         if (!enabled[location])
-            glDisableVertexAttribArray(static_cast<GLuint>(location));
+            mGL->DisableVertexAttribArray(static_cast<GLuint>(location));
     }
 }
 
 void NGLDevice::BindIndexBuffer(const NGLBuffer* buffer)
 {
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer ? buffer->mName : 0);
+    mGL->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer ? buffer->mName : 0);
 }
 
 void NGLDevice::DrawIndexed(bool lines, uint32_t count)
 {
-    glDrawElements(lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, nullptr);
+    mGL->DrawElements(lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, nullptr);
 }
 
 void NGLDevice::DrawPoints(uint32_t count)
 {
-    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
+    mGL->DrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
 }
 
 NGLBuffer* NGLDevice::CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic, uint32_t)
 {
     const GLenum target = indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
     GLuint name = 0;
-    glGenBuffers(1, &name);
-    glBindBuffer(target, name);
-    glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-    glBindBuffer(target, 0);
+    mGL->GenBuffers(1, &name);
+    mGL->BindBuffer(target, name);
+    mGL->BufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    mGL->BindBuffer(target, 0);
     auto* buffer = new NGLBuffer(name, dynamic);
     if (data && bytes > 0)
     {
-        glBindBuffer(target, name);
-        void* mapped = glMapBuffer(target, GL_READ_WRITE);
-        glBindBuffer(target, 0);
+        mGL->BindBuffer(target, name);
+        void* mapped = mGL->MapBuffer(target, GL_READ_WRITE);
+        mGL->BindBuffer(target, 0);
         if (mapped)
             memcpy(mapped, data, bytes);
-        glBindBuffer(target, name);
-        glUnmapBuffer(target);
-        glBindBuffer(target, 0);
+        mGL->BindBuffer(target, name);
+        mGL->UnmapBuffer(target);
+        mGL->BindBuffer(target, 0);
     }
     return buffer;
 }
 
 void* NGLDevice::MapBuffer(NGLBuffer* buffer, bool writeOnly)
 {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer->mName);
-    void* mapped = glMapBuffer(GL_ARRAY_BUFFER, writeOnly ? GL_WRITE_ONLY : GL_READ_WRITE);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    mGL->BindBuffer(GL_ARRAY_BUFFER, buffer->mName);
+    void* mapped = mGL->MapBuffer(GL_ARRAY_BUFFER, writeOnly ? GL_WRITE_ONLY : GL_READ_WRITE);
+    mGL->BindBuffer(GL_ARRAY_BUFFER, 0);
     return mapped;
 }
 
 void NGLDevice::UnmapBuffer(NGLBuffer* buffer)
 {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer->mName);
-    glUnmapBuffer(GL_ARRAY_BUFFER);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    mGL->BindBuffer(GL_ARRAY_BUFFER, buffer->mName);
+    mGL->UnmapBuffer(GL_ARRAY_BUFFER);
+    mGL->BindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void NGLDevice::DeleteBuffer(NGLBuffer* buffer)
 {
     const GLuint name = buffer->mName;
-    glDeleteBuffers(1, &name);
+    mGL->DeleteBuffers(1, &name);
     delete buffer;
 }
 
@@ -270,85 +276,85 @@ int32_t NGLDevice::GetInternalFormat(int32_t code, bool highPerfMode) const
 NGLTexture* NGLDevice::CreateTexture(int32_t levels, int32_t width, int32_t height, int32_t internalFormat,
                                      const NArray<NTextureLevel>& data, uint32_t unitBytes, bool compressed)
 {
-    glActiveTexture(GL_TEXTURE0);
+    mGL->ActiveTexture(GL_TEXTURE0);
     GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
+    mGL->GenTextures(1, &name);
+    mGL->BindTexture(GL_TEXTURE_2D, name);
     if (levels == 1)
     {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        mGL->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        mGL->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     }
     for (uint32_t level = 0; level < data.GetCount(); ++level)
     {
         const NTextureLevel& entry = data[level];
         if (compressed)
-            glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLenum>(internalFormat),
+            mGL->CompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLenum>(internalFormat),
                                    entry.mWidth, entry.mHeight, 0, static_cast<GLsizei>(entry.mByteSize),
                                    entry.mData);
         else
-            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), internalFormat, entry.mWidth, entry.mHeight, 0,
+            mGL->TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), internalFormat, entry.mWidth, entry.mHeight, 0,
                          unitBytes == 3 ? GL_BGR : GL_BGRA, GL_UNSIGNED_BYTE, entry.mData);
     }
-    glBindTexture(GL_TEXTURE_2D, 0);
+    mGL->BindTexture(GL_TEXTURE_2D, 0);
     return new NGLTexture(name, width, height, internalFormat, GL_UNSIGNED_BYTE);
 }
 
 void NGLDevice::UploadTextureData(NGLTexture* texture)
 {
-    glBindTexture(GL_TEXTURE_2D, texture->mName);
-    glTexImage2D(GL_TEXTURE_2D, 0, texture->mInternalFormat, texture->mWidth, texture->mHeight, 0, GL_RGBA,
+    mGL->BindTexture(GL_TEXTURE_2D, texture->mName);
+    mGL->TexImage2D(GL_TEXTURE_2D, 0, texture->mInternalFormat, texture->mWidth, texture->mHeight, 0, GL_RGBA,
                  texture->mPixelType, texture->mPendingPixels.get());
-    glBindTexture(GL_TEXTURE_2D, 0);
+    mGL->BindTexture(GL_TEXTURE_2D, 0);
     texture->mPendingPixels.reset();
 }
 
 void NGLDevice::ReadTexture(const NGLTexture* texture, uint8_t* out)
 {
-    glBindTexture(GL_TEXTURE_2D, texture->mName);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    mGL->BindTexture(GL_TEXTURE_2D, texture->mName);
+    mGL->GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    mGL->BindTexture(GL_TEXTURE_2D, 0);
 }
 
 void NGLDevice::DeleteTexture(NGLTexture* texture)
 {
     const GLuint name = texture->mName;
-    glDeleteTextures(1, &name);
+    mGL->DeleteTextures(1, &name);
     delete texture;
 }
 
 void NGLDevice::BindTextureUnit(int32_t location, int32_t unit, const NGLTexture* texture)
 {
-    glUniform1i(location, unit);
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    glBindTexture(GL_TEXTURE_2D, texture->mName);
+    mGL->Uniform1i(location, unit);
+    mGL->ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    mGL->BindTexture(GL_TEXTURE_2D, texture->mName);
 }
 
 void NGLDevice::GenerateMipmaps()
 {
-    glHint(GL_GENERATE_MIPMAP_HINT, GL_NICEST);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    mGL->Hint(GL_GENERATE_MIPMAP_HINT, GL_NICEST);
+    mGL->GenerateMipmap(GL_TEXTURE_2D);
 }
 
 void NGLDevice::CreateRenderTargetObjects(int32_t width, int32_t height, NGLTexture* colour,
                                           NGLResource*& framebuffer, NGLResource*& depthBuffer)
 {
     GLuint framebufferName = 0;
-    glGenFramebuffers(1, &framebufferName);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebufferName);
+    mGL->GenFramebuffers(1, &framebufferName);
+    mGL->BindFramebuffer(GL_DRAW_FRAMEBUFFER, framebufferName);
     framebuffer = new NGLResource(framebufferName);
 
     GLuint renderbufferName = 0;
-    glGenRenderbuffers(1, &renderbufferName);
+    mGL->GenRenderbuffers(1, &renderbufferName);
     depthBuffer = new NGLResource(renderbufferName);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbufferName);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbufferName);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    mGL->BindRenderbuffer(GL_RENDERBUFFER, renderbufferName);
+    mGL->RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    mGL->FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbufferName);
+    mGL->BindRenderbuffer(GL_RENDERBUFFER, 0);
 
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour ? colour->mName : 0, 0);
-    glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    mGL->FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour ? colour->mName : 0, 0);
+    mGL->CheckFramebufferStatus(GL_FRAMEBUFFER);
+    mGL->BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
 }
 
 void NGLDevice::DeleteRenderTargetObjects(NGLResource* framebuffer, NGLResource* depthBuffer)
@@ -356,13 +362,13 @@ void NGLDevice::DeleteRenderTargetObjects(NGLResource* framebuffer, NGLResource*
     if (depthBuffer)
     {
         const GLuint name = depthBuffer->mName;
-        glDeleteRenderbuffers(1, &name);
+        mGL->DeleteRenderbuffers(1, &name);
         delete depthBuffer;
     }
     if (framebuffer)
     {
         const GLuint name = framebuffer->mName;
-        glDeleteFramebuffers(1, &name);
+        mGL->DeleteFramebuffers(1, &name);
         delete framebuffer;
     }
 }
@@ -372,41 +378,41 @@ void NGLDevice::BuildProgram(const char* vertexText, size_t vertexLength, const 
 {
     out = NProgramBuild();
     out.mVertexShader =
-        CompileShader(GL_VERTEX_SHADER, vertexText, vertexLength, out.mVertexCompiled, out.mLog, sizeof(out.mLog));
-    out.mFragmentShader = CompileShader(GL_FRAGMENT_SHADER, fragmentText, fragmentLength, out.mFragmentCompiled,
+        CompileShader(*mGL, GL_VERTEX_SHADER, vertexText, vertexLength, out.mVertexCompiled, out.mLog, sizeof(out.mLog));
+    out.mFragmentShader = CompileShader(*mGL, GL_FRAGMENT_SHADER, fragmentText, fragmentLength, out.mFragmentCompiled,
                                         out.mLog, sizeof(out.mLog));
-    out.mProgram = glCreateProgram();
-    glAttachShader(out.mProgram, out.mVertexShader);
-    glAttachShader(out.mProgram, out.mFragmentShader);
-    glLinkProgram(out.mProgram);
+    out.mProgram = mGL->CreateProgram();
+    mGL->AttachShader(out.mProgram, out.mVertexShader);
+    mGL->AttachShader(out.mProgram, out.mFragmentShader);
+    mGL->LinkProgram(out.mProgram);
     GLint status = 0;
-    glGetProgramiv(out.mProgram, GL_LINK_STATUS, &status);
+    mGL->GetProgramiv(out.mProgram, GL_LINK_STATUS, &status);
     out.mLinked = status == 1;
     if (!out.mLinked && out.mLog[0] == '\0')
-        glGetProgramInfoLog(out.mProgram, sizeof(out.mLog), nullptr, out.mLog);
+        mGL->GetProgramInfoLog(out.mProgram, sizeof(out.mLog), nullptr, out.mLog);
 }
 
 void NGLDevice::DeleteProgram(uint32_t program, uint32_t vertexShader, uint32_t fragmentShader)
 {
-    glDetachShader(program, vertexShader);
-    glDetachShader(program, fragmentShader);
-    glDeleteProgram(program);
-    glDeleteShader(vertexShader);
-    glDeleteShader(fragmentShader);
+    mGL->DetachShader(program, vertexShader);
+    mGL->DetachShader(program, fragmentShader);
+    mGL->DeleteProgram(program);
+    mGL->DeleteShader(vertexShader);
+    mGL->DeleteShader(fragmentShader);
 }
 
 void NGLDevice::ListActiveUniforms(uint32_t program, NArray<NActiveUniform>& out)
 {
     GLint count = 0;
-    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    mGL->GetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
     for (GLint j = 0; j < count; ++j)
     {
         NActiveUniform uniform;
         GLint size = 0;
         GLenum type = 0;
-        glGetActiveUniform(program, static_cast<GLuint>(j), sizeof(uniform.mName), nullptr, &size, &type,
+        mGL->GetActiveUniform(program, static_cast<GLuint>(j), sizeof(uniform.mName), nullptr, &size, &type,
                            uniform.mName);
-        uniform.mLocation = glGetUniformLocation(program, uniform.mName);
+        uniform.mLocation = mGL->GetUniformLocation(program, uniform.mName);
         uniform.mIndex = static_cast<uint32_t>(j);
         uniform.mArraySize = size;
         uniform.mGLType = type;
@@ -416,17 +422,17 @@ void NGLDevice::ListActiveUniforms(uint32_t program, NArray<NActiveUniform>& out
 
 int32_t NGLDevice::GetUniformLocation(uint32_t program, const char* name)
 {
-    return glGetUniformLocation(program, name);
+    return mGL->GetUniformLocation(program, name);
 }
 
 void NGLDevice::SetUniformInts(int32_t location, const int32_t* values, int32_t count)
 {
-    glUniform1iv(location, count, values);
+    mGL->Uniform1iv(location, count, values);
 }
 
 void NGLDevice::SetUniformFloats(int32_t location, const float* values, int32_t count)
 {
-    glUniform1fv(location, count, values);
+    mGL->Uniform1fv(location, count, values);
 }
 
 void NGLDevice::SetUniformVector(const NGLUniform& uniform, const float xyzw[4])
@@ -434,20 +440,20 @@ void NGLDevice::SetUniformVector(const NGLUniform& uniform, const float xyzw[4])
     switch (uniform.mGLType)
     {
     case GL_FLOAT_VEC2:
-        glUniform2f(uniform.mLocation, xyzw[0], xyzw[1]);
+        mGL->Uniform2f(uniform.mLocation, xyzw[0], xyzw[1]);
         break;
     case GL_FLOAT_VEC3:
-        glUniform3f(uniform.mLocation, xyzw[0], xyzw[1], xyzw[2]);
+        mGL->Uniform3f(uniform.mLocation, xyzw[0], xyzw[1], xyzw[2]);
         break;
     default:
-        glUniform4f(uniform.mLocation, xyzw[0], xyzw[1], xyzw[2], xyzw[3]);
+        mGL->Uniform4f(uniform.mLocation, xyzw[0], xyzw[1], xyzw[2], xyzw[3]);
         break;
     }
 }
 
 void NGLDevice::SetUniformVectors(int32_t location, const float* values, int32_t count)
 {
-    glUniform4fv(location, count, values);
+    mGL->Uniform4fv(location, count, values);
 }
 
 void NGLDevice::SetUniformMatrix(const NGLUniform& uniform, const float values[16])
@@ -457,23 +463,23 @@ void NGLDevice::SetUniformMatrix(const NGLUniform& uniform, const float values[1
     case GL_FLOAT_MAT2:
     {
         const float m[4] = {values[0], values[1], values[4], values[5]};
-        glUniformMatrix2fv(uniform.mLocation, 1, GL_FALSE, m);
+        mGL->UniformMatrix2fv(uniform.mLocation, 1, GL_FALSE, m);
         break;
     }
     case GL_FLOAT_MAT3:
     {
         const float m[9] = {values[0], values[1], values[2], values[4], values[5], values[6],
                             values[8], values[9], values[10]};
-        glUniformMatrix3fv(uniform.mLocation, 1, GL_FALSE, m);
+        mGL->UniformMatrix3fv(uniform.mLocation, 1, GL_FALSE, m);
         break;
     }
     default:
-        glUniformMatrix4fv(uniform.mLocation, 1, GL_FALSE, values);
+        mGL->UniformMatrix4fv(uniform.mLocation, 1, GL_FALSE, values);
         break;
     }
 }
 
 void NGLDevice::SetUniformMatrices(int32_t location, const float* values, int32_t count)
 {
-    glUniformMatrix4fv(location, count, GL_FALSE, values);
+    mGL->UniformMatrix4fv(location, count, GL_FALSE, values);
 }

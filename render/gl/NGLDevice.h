@@ -5,14 +5,25 @@
 // attributes are fed one buffer per stream and matched to the technique
 // pass's attributes by name; textures, render-target framebuffers and
 // programs are made and deleted here with their records. No OpenGL error
-// state is examined. Main thread only, with the context current.
+// state is examined. Every OpenGL call goes through the device's table of
+// entry points (NGLEntryPoints.h). Main thread only, with the context current.
 
 #include "render/NRenderBackend.h"
+
+#include <memory>
+
+struct NGLEntryPoints;
 
 class NGLDevice : public NRenderBackend
 {
 public:
+    NGLDevice();
     ~NGLDevice() override;
+
+    NGLDevice* AsGLDevice() override { return this; }
+    // The OpenGL functions the device calls, filled when the context is made;
+    // a tool may put its own functions in the entries, passing each call on.
+    NGLEntryPoints& GetEntryPoints() { return *mGL; }
 
     bool CreateContext(NWindow* window, bool& arbFramebuffer, bool& extFramebuffer) override;
     void DestroyContext() override;
@@ -63,4 +74,5 @@ public:
 
 private:
     void* mContext = nullptr; // SDL_GLContext
+    std::unique_ptr<NGLEntryPoints> mGL;
 };
