@@ -7,7 +7,6 @@
 #include "render/NTexture.h"
 #include "render/PassStateKeywords.h"
 #include "render/gl/NGLDevice.h"
-#include "render/gl/NGLEntryPoints.h"
 
 #include <GL/glew.h>
 
@@ -19,14 +18,6 @@ namespace
 NHashedString Id(const char* text)
 {
     return NHashedString::FromText(text);
-}
-
-void SetCap(const NGLEntryPoints& gl, GLenum capability, bool on)
-{
-    if (on)
-        gl.Enable(capability);
-    else
-        gl.Disable(capability);
 }
 
 // The OpenGL device the renderer draws through, or null.
@@ -165,7 +156,6 @@ void ApplyGLRenderStates(NRenderer& renderer)
     NGLDevice* device = DeviceOf(renderer);
     if (!pass || !device)
         return;
-    const NGLEntryPoints& gl = device->GetEntryPoints();
     bool haveSource = false;
     bool haveDestination = false;
     bool haveAlphaFunc = false;
@@ -178,25 +168,25 @@ void ApplyGLRenderStates(NRenderer& renderer)
         const NHashedString key = node->GetKey();
         const NHashedString value = node->GetValue();
         if (key == kAlphaBlendEnable)
-            SetCap(gl, GL_BLEND, ParseStateBool(value));
+            device->SetCapability(GL_BLEND, ParseStateBool(value));
         else if (key == kSrcBlend)
             source = ParseBlendFactor(value), haveSource = true;
         else if (key == kDestBlend)
             destination = ParseBlendFactor(value), haveDestination = true;
         else if (key == kAlphaTestEnable)
-            SetCap(gl, GL_ALPHA_TEST, ParseStateBool(value));
+            device->SetCapability(GL_ALPHA_TEST, ParseStateBool(value));
         else if (key == kAlphaFunc)
             alphaFunc = ParseCompareFunc(value), haveAlphaFunc = true;
         else if (key == kAlphaRef)
             alphaRef = std::clamp(static_cast<float>(atoi(StateValueText(value))) / 255.0f, 0.0f, 1.0f);
         else if (key == kZEnable)
-            SetCap(gl, GL_DEPTH_TEST, ParseStateBool(value));
+            device->SetCapability(GL_DEPTH_TEST, ParseStateBool(value));
         else if (key == kZWriteEnable)
-            gl.DepthMask(ParseStateBool(value) ? GL_TRUE : GL_FALSE);
+            device->SetDepthMask(ParseStateBool(value));
         else if (key == kZFunc)
-            gl.DepthFunc(ParseCompareFunc(value));
+            device->SetDepthFunc(ParseCompareFunc(value));
         else if (key == kFillMode)
-            gl.PolygonMode(GL_FRONT_AND_BACK, ParseFillMode(value));
+            device->SetPolygonMode(ParseFillMode(value));
         else if (key == kCullMode)
         {
             // A value that is no cull mode changes nothing.
@@ -204,23 +194,23 @@ void ApplyGLRenderStates(NRenderer& renderer)
             uint32_t frontFace = GL_CCW;
             if (ParseCullMode(value, enable, frontFace))
             {
-                SetCap(gl, GL_CULL_FACE, enable);
-                gl.FrontFace(frontFace);
+                device->SetCapability(GL_CULL_FACE, enable);
+                device->SetFrontFace(frontFace);
             }
         }
         else if (key == kDepthBias)
         {
             const float units = static_cast<float>(atof(StateValueText(value))) * 16777216.0f;
-            gl.PolygonOffset(0.0f, units);
-            SetCap(gl, GL_POLYGON_OFFSET_FILL, units != 0.0f);
-            SetCap(gl, GL_POLYGON_OFFSET_LINE, units != 0.0f);
-            SetCap(gl, GL_POLYGON_OFFSET_POINT, units != 0.0f);
+            device->SetPolygonOffset(0.0f, units);
+            device->SetCapability(GL_POLYGON_OFFSET_FILL, units != 0.0f);
+            device->SetCapability(GL_POLYGON_OFFSET_LINE, units != 0.0f);
+            device->SetCapability(GL_POLYGON_OFFSET_POINT, units != 0.0f);
         }
     }
     if (haveSource && haveDestination)
-        gl.BlendFunc(source, destination);
+        device->SetBlendFunc(source, destination);
     if (haveAlphaFunc)
-        gl.AlphaFunc(alphaFunc, alphaRef);
+        device->SetAlphaFunc(alphaFunc, alphaRef);
 }
 
 void ApplyGLSamplerState(NRenderer& renderer, NHashedString section, NHashedString textureId)
@@ -236,7 +226,6 @@ void ApplyGLSamplerState(NRenderer& renderer, NHashedString section, NHashedStri
     NGLDevice* device = DeviceOf(renderer);
     if (!pass || !device)
         return;
-    const NGLEntryPoints& gl = device->GetEntryPoints();
     const auto& keys = pass->mSamplerSections.FindOrInsert(section);
     bool haveMin = false;
     bool haveMip = false;
@@ -247,14 +236,14 @@ void ApplyGLSamplerState(NRenderer& renderer, NHashedString section, NHashedStri
         const NHashedString key = node->GetKey();
         const NHashedString value = node->GetValue();
         if (key == kAddressU)
-            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(ParseAddressMode(value)));
+            device->SetTextureParameter(GL_TEXTURE_WRAP_S, static_cast<GLint>(ParseAddressMode(value)));
         else if (key == kAddressV)
-            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(ParseAddressMode(value)));
+            device->SetTextureParameter(GL_TEXTURE_WRAP_T, static_cast<GLint>(ParseAddressMode(value)));
         else if (key == kMagFilter)
         {
             // "None" is a mip filter only; a magnification filter of none is no filter to set.
             if (const GLenum filter = ParseFilterMode(value))
-                gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
+                device->SetTextureParameter(GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
         }
         else if (key == kMinFilter)
             minFilter = ParseFilterMode(value), haveMin = true;
@@ -264,12 +253,12 @@ void ApplyGLSamplerState(NRenderer& renderer, NHashedString section, NHashedStri
         {
             float rgba[4];
             if (ParseBorderColour(StateValueText(value), rgba))
-                gl.TexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, rgba);
+                device->SetTextureBorderColour(rgba);
         }
     }
     if (haveMin && haveMip)
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                        static_cast<GLint>(CombineFilters(minFilter, mipFilter, HasMipLevels(textureId))));
+        device->SetTextureParameter(GL_TEXTURE_MIN_FILTER,
+                                    static_cast<GLint>(CombineFilters(minFilter, mipFilter, HasMipLevels(textureId))));
 }
 
 void InstallGLStateAppliers(NRenderer& renderer)

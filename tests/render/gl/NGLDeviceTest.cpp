@@ -95,9 +95,10 @@ TEST_F(NGLDeviceTest, ClearFillsTheWholeBackBufferAndRestoresTheWriteMasks)
     const uint8_t colours[][4] = {{255, 0, 0, 255}, {12, 200, 77, 255}, {128, 64, 250, 0}};
     for (const uint8_t* colour : colours)
     {
-        // Masks a caller left behind: the clear writes through them and puts them back.
-        glColorMask(GL_FALSE, GL_TRUE, GL_FALSE, GL_TRUE);
-        glDepthMask(GL_FALSE);
+        // Masks a pass left behind: the clear writes through them and puts them
+        // back. The stencil mask is none of the device's: the clear leaves it.
+        mDevice.SetColorMask(false, true, false, true);
+        mDevice.SetDepthMask(false);
         glStencilMask(0x0Fu);
         mRenderer->Clear(true, true, colour, 0.25f);
 
@@ -112,8 +113,8 @@ TEST_F(NGLDeviceTest, ClearFillsTheWholeBackBufferAndRestoresTheWriteMasks)
     }
 
     // Depth alone leaves the colour as it was.
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
+    mDevice.SetColorMask(true, true, true, true);
+    mDevice.SetDepthMask(true);
     const uint8_t other[4] = {0, 0, 255, 255};
     mRenderer->Clear(false, true, other, 1.0f);
     ExpectFilled(kWidth, kHeight, colours[2]);

@@ -391,7 +391,7 @@ TEST_F(ND3D9RendererTest, BuffersAreManagedDirect3DBuffersFilledThroughLocksThat
     auto* mapped = static_cast<float*>(mDevice.MapBuffer(moving, true));
     ASSERT_NE(mapped, nullptr);
     mapped[0] = 4.0f;
-    mDevice.UnmapBuffer(moving);
+    mDevice.UnmapBuffer(moving, sizeof(float));
     EXPECT_EQ(ending(".Lock(0, 0, 8192)"), 1u);
 
     // A size change resets the device while the renderer keeps its buffers.
@@ -520,7 +520,7 @@ protected:
                 continue;
             const auto* values = static_cast<const float*>(mDevice.MapBuffer(buffer.mStreams[i], false));
             std::vector<float> out(values, values + count);
-            mDevice.UnmapBuffer(buffer.mStreams[i]);
+            mDevice.UnmapBuffer(buffer.mStreams[i], 0);
             return out;
         }
         return {};
@@ -777,15 +777,16 @@ TEST_F(ND3D9DrawTest, AColourStreamHoldsD3DCOLORWordsWhileTheEngineMapsItsOwnByt
     auto* mapped = static_cast<uint8_t*>(mDevice.MapBuffer(mesh.mStreams[1], false));
     ASSERT_NE(mapped, nullptr);
     EXPECT_EQ(std::memcmp(mapped, colours, sizeof(colours)), 0);
-    mDevice.UnmapBuffer(mesh.mStreams[1]);
+    mDevice.UnmapBuffer(mesh.mStreams[1], 0);
     EXPECT_EQ(Held<D3DCOLOR>(mesh.mStreams[1], 3), words);
 
-    // One vertex changed in place: only its word changes.
-    mapped = static_cast<uint8_t*>(mDevice.MapBuffer(mesh.mStreams[1], true));
+    // One vertex changed in place (a mapping that keeps the others): only
+    // its word changes.
+    mapped = static_cast<uint8_t*>(mDevice.MapBuffer(mesh.mStreams[1], false));
     ASSERT_NE(mapped, nullptr);
     const uint8_t green[4] = {0, 255, 0, 255};
     std::memcpy(mapped + 4, green, 4);
-    mDevice.UnmapBuffer(mesh.mStreams[1]);
+    mDevice.UnmapBuffer(mesh.mStreams[1], 0);
     EXPECT_EQ(Held<D3DCOLOR>(mesh.mStreams[1], 3), (std::vector<D3DCOLOR>{0x80FF0000u, 0xFF00FF00u, 0x04010203u}));
     mRenderer->ReleaseVertexBuffer(mesh);
 }
@@ -803,7 +804,7 @@ TEST_F(ND3D9DrawTest, BatchesRewrittenEveryFrameHoldD3DCOLORWordsFrameAfterFrame
             ASSERT_TRUE(MapQuadBatch(*mRenderer, text, streams));
             // Red on top, half-transparent blue below (red in the lowest byte).
             streams.WriteQuad(0, 0.0f, 0.0f, 8.0f, 8.0f, uv, uv, 0xFF0000FFu, 0x80FF0000u);
-            UnmapQuadBatch(*mRenderer, text);
+            UnmapQuadBatch(*mRenderer, text, 4);
             DrawQuadBatch(*mRenderer, text, 4);
             EXPECT_EQ(Held<D3DCOLOR>(text.mVertexBuffer->mStreams[3], 4),
                       (std::vector<D3DCOLOR>{0xFFFF0000u, 0xFFFF0000u, 0x800000FFu, 0x800000FFu}))
@@ -812,7 +813,7 @@ TEST_F(ND3D9DrawTest, BatchesRewrittenEveryFrameHoldD3DCOLORWordsFrameAfterFrame
         ReleaseQuadBatch(text);
     }
 
-    // Particles rewrite a static buffer through a mapping for reading and writing.
+    // Particles rewrite a static buffer through a write-only mapping.
     NParticleEmitter sparks;
     sparks.mParticleCapacity = 2;
     sparks.CreateDeviceResources();
