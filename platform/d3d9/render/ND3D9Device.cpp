@@ -164,8 +164,8 @@ public:
     IDirect3DVertexBuffer9* mVertices = nullptr;
     IDirect3DIndexBuffer9* mIndices = nullptr;
     size_t mBytes = 0;
-    bool mColours = false;         // a vertex stream of usage colour
-    uint8_t* mLocked = nullptr;    // a colour stream's bytes while locked
+    bool mColours = false;          // a vertex stream of usage colour
+    uint8_t* mLocked = nullptr;     // a colour stream's bytes while locked
     bool mLockedForReading = false; // its bytes were turned to the engine's order
 };
 
@@ -665,8 +665,7 @@ NGLBuffer* ND3D9Device::CreateBuffer(bool indices, size_t bytes, const void* dat
 void* ND3D9Device::MapBuffer(NGLBuffer* buffer, bool writeOnly)
 {
     void* locked = nullptr;
-    mLastResult =
-        static_cast<ND3D9Buffer*>(buffer)->Lock(&locked, buffer->mDynamic ? D3DLOCK_DISCARD : 0, writeOnly);
+    mLastResult = static_cast<ND3D9Buffer*>(buffer)->Lock(&locked, buffer->mDynamic ? D3DLOCK_DISCARD : 0, writeOnly);
     return mLastResult == D3D_OK ? locked : nullptr;
 }
 

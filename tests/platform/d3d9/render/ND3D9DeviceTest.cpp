@@ -791,6 +791,30 @@ TEST_F(ND3D9DrawTest, AColourStreamHoldsD3DCOLORWordsWhileTheEngineMapsItsOwnByt
     mRenderer->ReleaseVertexBuffer(mesh);
 }
 
+// A write-only mapping is handed over as the buffer holds it, and only the
+// bytes written from the first are turned into D3DCOLOR words: the vertices
+// beyond them keep their words, and no pass runs over the whole buffer.
+TEST_F(ND3D9DrawTest, AWriteOnlyMappingTurnsOnlyTheColoursWritten)
+{
+    const NColor32 colours[4] = {NColor32(255, 0, 0, 128), NColor32(0, 64, 255, 255), NColor32(1, 2, 3, 4),
+                                 NColor32(9, 8, 7, 6)};
+    const std::vector<D3DCOLOR> words = {0x80FF0000u, 0xFF0040FFu, 0x04010203u, 0x06090807u};
+    NVertexBuffer mesh;
+    const NVertexElement element{colours, 1, 4, kVertexUsageColor};
+    mRenderer->CreateVertexBuffer(mesh, &element, 1, 4);
+    ASSERT_EQ(Held<D3DCOLOR>(mesh.mStreams[0], 4), words);
+
+    auto* mapped = static_cast<uint8_t*>(mDevice.MapBuffer(mesh.mStreams[0], true));
+    ASSERT_NE(mapped, nullptr);
+    EXPECT_EQ(std::memcmp(mapped, words.data(), sizeof(colours)), 0) << "handed over unturned";
+    const NColor32 written[2] = {NColor32(0, 255, 0, 255), NColor32(16, 32, 48, 64)};
+    std::memcpy(mapped, written, sizeof(written));
+    mDevice.UnmapBuffer(mesh.mStreams[0], sizeof(written));
+    EXPECT_EQ(Held<D3DCOLOR>(mesh.mStreams[0], 4),
+              (std::vector<D3DCOLOR>{0xFF00FF00u, 0x40102030u, 0x04010203u, 0x06090807u}));
+    mRenderer->ReleaseVertexBuffer(mesh);
+}
+
 TEST_F(ND3D9DrawTest, BatchesRewrittenEveryFrameHoldD3DCOLORWordsFrameAfterFrame)
 {
     const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
