@@ -275,10 +275,15 @@ void NGLDevice::SetPolygonOffset(float factor, float units)
         mGL->PolygonOffset(factor, units);
 }
 
-void NGLDevice::SetTextureParameter(uint32_t parameter, int32_t value)
+const NGLTexture* NGLDevice::ActiveUnitRecord() const
 {
     const uint32_t unit = mState.mActiveUnit.mKnown ? mState.mActiveUnit.mValue : kUnits;
-    const auto* texture = unit < kUnits ? static_cast<const NGLDeviceTexture*>(mState.mUnitRecords[unit]) : nullptr;
+    return unit < kUnits ? mState.mUnitRecords[unit] : nullptr;
+}
+
+void NGLDevice::SetTextureParameter(uint32_t parameter, int32_t value)
+{
+    const auto* texture = static_cast<const NGLDeviceTexture*>(ActiveUnitRecord());
     const int index = TextureParameterIndex(parameter);
     if (texture && index >= 0 && !texture->ChangeParameter(mGeneration, index, value))
         return;
@@ -287,8 +292,7 @@ void NGLDevice::SetTextureParameter(uint32_t parameter, int32_t value)
 
 void NGLDevice::SetTextureBorderColour(const float rgba[4])
 {
-    const uint32_t unit = mState.mActiveUnit.mKnown ? mState.mActiveUnit.mValue : kUnits;
-    const auto* texture = unit < kUnits ? static_cast<const NGLDeviceTexture*>(mState.mUnitRecords[unit]) : nullptr;
+    const auto* texture = static_cast<const NGLDeviceTexture*>(ActiveUnitRecord());
     if (texture && !texture->ChangeBorder(mGeneration, rgba))
         return;
     mGL->TexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, rgba);

@@ -178,6 +178,8 @@ private:
         std::array<Cached<AttributePointer>, kAttributes> mAttributePointers;
     };
 
+    // The record of the texture the active unit holds; null when not known.
+    const NGLTexture* ActiveUnitRecord() const;
     void SetBuffer(uint32_t target, uint32_t buffer);
     void SetActiveUnit(uint32_t unit);
     // Binds texture (name 0: none) to the active unit.
