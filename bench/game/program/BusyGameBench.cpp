@@ -2,10 +2,10 @@
 // rendering and presentation) in a busy moment of a game: ten capsule toys in
 // play, a bomb going off every third of a second, the world tree grown to 40
 // pairs; with the log on (as a player may turn it on; it writes every
-// controller's per-step lines) and off. Against it, the engine's empty frame in the same
-// program: no game, no menu open. One fixed step of 1/60 s per frame; each frame ends with
-// glFinish, so the CPU times compare the work the program's thread does
-// around the device. The program runs in its own user folder with a 640 x 480
+// controller's per-step lines) and off. Against it, the engine's empty frame
+// in the same program: no game, no menu open. One fixed step of 1/60 s per
+// frame; each frame ends with glFinish, so the CPU times compare the work the
+// program's thread does around the device. The program runs in its own user folder with a 640 x 480
 // window and the log off but for the logging run; the log's lines go to
 // standard output as in the program (--benchmark_out keeps the table apart).
 // Needs an X display (xvfb-run); without one it reports nothing.
@@ -29,6 +29,9 @@ namespace
 constexpr int32_t kTreePairs = 40;
 constexpr int32_t kFramesBetweenBombs = 20;
 constexpr int64_t kFramesPerRun = 600; // ten seconds of game time: the tree stays below 64 pairs
+// Frames run before each timed run, so that no run pays for what the first
+// game of the program loads.
+constexpr int kWarmUpFrames = 60;
 
 class BusyGameApp : public ProgramBench<BusyGameApp>
 {
@@ -135,6 +138,8 @@ void BM_BusyGameFrame(benchmark::State& state)
     BusyGameApp* app = BusyGameApp::Running();
     EngineSettings::SetBool(nullptr, "DoLogging", state.range(0) != 0);
     app->EnterBusyMoment();
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        app->Frame();
     int64_t toys = 0;
     int64_t explosions = 0;
     for (auto _ : state)
@@ -151,7 +156,6 @@ void BM_BusyGameFrame(benchmark::State& state)
     EngineSettings::SetBool(nullptr, "DoLogging", false);
 }
 BENCHMARK(BM_BusyGameFrame)->ArgName("logging")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(kFramesPerRun);
-
 } // namespace
 
 int main(int argc, char** argv)
