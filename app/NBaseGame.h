@@ -17,6 +17,7 @@
 #include "app/NAppPlatform.h"
 #include "app/NAppServices.h"
 #include "app/NFrameClock.h"
+#include "app/NFramePacer.h"
 #include "app/NRenderSettingsSource.h"
 #include "app/NVideoLayout.h"
 #include "core/NArray.h"
@@ -115,6 +116,10 @@ public:
     // One pass of the frame loop after the events: timing, the fixed steps,
     // the updates, rendering and presentation, then typed text.
     void RunFrame();
+    // Between frames: sleeps until the next frame is due, one refresh of the
+    // window's display after the last (half of one with VSync, whose
+    // presentation waits for the display itself).
+    void WaitForNextFrame();
     virtual bool PumpEvents();
     virtual bool ShouldUpdate();
     virtual void UpdateTiming();
@@ -581,6 +586,7 @@ protected:
     NCamera* mCamera = nullptr;
     NEngineAssets mEngineAssets;
     NFrameClock mClock;
+    NFramePacer mPacer;
     NString mCommandLine;
     NString mStartFailure;            // why start-up cannot go on; empty while it can
     NTreeMap<NHashedString, float> mTimeScales;

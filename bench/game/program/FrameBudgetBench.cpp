@@ -13,13 +13,11 @@
 // runs in its own user folder with a 640 x 480 window and the log off.
 // Needs an X display (xvfb-run); without one it reports nothing.
 
-#include "game/BrackwinApp.h"
+#include "bench/game/program/ProgramBench.h"
 #include "platform/Platform.h"
 #include "render/NRenderer.h"
 #include "tests/support/CountingAllocator.h"
-#include "tests/support/TempFolder.h"
 #include "ui/NMenuMgr.h"
-#include "ui/TitleMenu.h"
 #ifdef VELK_FRAME_BUDGET_D3D9
 #include "game/program/MarrowbyProgram.h"
 #else
@@ -28,13 +26,9 @@
 #include "tests/support/GLCallCounter.h"
 #endif
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace
@@ -44,28 +38,9 @@ constexpr int kWarmUpFrames = 120;
 constexpr int64_t kTitleFrames = 300;
 constexpr int64_t kGameFrames = 600;
 
-class FrameBudgetApp;
-FrameBudgetApp* gApp = nullptr;
-
-class FrameBudgetApp : public BrackwinApp
+class FrameBudgetApp : public ProgramBench<FrameBudgetApp>
 {
 public:
-    // Once the title menu is up, the benchmarks run in place of the frame loop.
-    bool PumpEvents() override
-    {
-        if (mBenchmarksRun)
-            return false;
-        NMenuMgr* menus = NMenuMgr::GetExisting();
-        if (menus == nullptr || dynamic_cast<const TitleMenu*>(menus->GetTopMenu()) == nullptr)
-            return BrackwinApp::PumpEvents();
-        mBenchmarksRun = true;
-        gApp = this;
-        benchmark::RunSpecifiedBenchmarks();
-        gApp = nullptr;
-        Quit();
-        return false;
-    }
-
     // One pass of the program's loop.
     void Frame()
     {
@@ -94,7 +69,6 @@ public:
     }
 
 private:
-    bool mBenchmarksRun = false;
     bool mPlaying = false;
 };
 
@@ -106,7 +80,7 @@ void MeasureAllocations(benchmark::State& state)
     for (auto _ : state)
     {
         AllocationCount count;
-        gApp->Frame();
+        FrameBudgetApp::Running()->Frame();
         frames.push_back(count.Stop());
     }
     uint64_t total = 0;
@@ -120,14 +94,14 @@ void MeasureAllocations(benchmark::State& state)
 
 void BM_TitleFrameAllocations(benchmark::State& state)
 {
-    gApp->WarmUp();
+    FrameBudgetApp::Running()->WarmUp();
     MeasureAllocations(state);
 }
 BENCHMARK(BM_TitleFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(kTitleFrames);
 
 void BM_PlayFrameAllocations(benchmark::State& state)
 {
-    gApp->EnterPlay();
+    FrameBudgetApp::Running()->EnterPlay();
     MeasureAllocations(state);
 }
 BENCHMARK(BM_PlayFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(kGameFrames);
@@ -144,10 +118,10 @@ void MeasureGLCalls(benchmark::State& state, const char* moment)
     }
     GLCallCounter counter(*device);
     // One frame lets the counter learn the state it starts from.
-    gApp->Frame();
+    FrameBudgetApp::Running()->Frame();
     counter.ResetCounts();
     for (auto _ : state)
-        gApp->Frame();
+        FrameBudgetApp::Running()->Frame();
     const double frames = double(state.iterations());
     state.counters["calls"] = double(counter.GetCalls()) / frames;
     state.counters["draws"] = double(counter.GetDraws()) / frames;
@@ -162,47 +136,29 @@ void MeasureGLCalls(benchmark::State& state, const char* moment)
 
 void BM_TitleFrameGLCalls(benchmark::State& state)
 {
-    gApp->WarmUp();
+    FrameBudgetApp::Running()->WarmUp();
     MeasureGLCalls(state, "title");
 }
 BENCHMARK(BM_TitleFrameGLCalls)->Unit(benchmark::kMicrosecond)->Iterations(kTitleFrames);
 
 void BM_PlayFrameGLCalls(benchmark::State& state)
 {
-    gApp->EnterPlay();
+    FrameBudgetApp::Running()->EnterPlay();
     MeasureGLCalls(state, "play");
 }
 BENCHMARK(BM_PlayFrameGLCalls)->Unit(benchmark::kMicrosecond)->Iterations(kGameFrames);
 #endif
 
-void WriteConfig(const TempFolder& home)
-{
-    const std::filesystem::path folder = std::filesystem::path(home.Path()) / "My Games" / "Quendle" / "Config";
-    std::filesystem::create_directories(folder);
-    std::ofstream config(folder / "Config.ini", std::ios::binary);
-    config << "DoLogging: false\r\nFixedEngineFPS: 60\r\n"
-           << "[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\nHeightWindowed: 480\r\nVSync: false\r\n";
-}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (!getenv("DISPLAY"))
-    {
-        std::fprintf(stderr, "FrameBudgetBench needs an X display (run it under xvfb-run)\n");
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    // Its own settings and saves: the player's are never touched.
-    TempFolder home;
-    home.BecomeDataHome();
-    WriteConfig(home);
-    setenv("VELK_UNATTENDED", "1", 0);
+    return RunProgramBenchmarks(new FrameBudgetApp(), argc, argv, "FrameBudgetBench",
+                                "DoLogging: false\r\nFixedEngineFPS: 60\r\n[Video]\r\nFullscreen: false\r\n"
+                                "WidthWindowed: 640\r\nHeightWindowed: 480\r\nVSync: false\r\n",
 #ifdef VELK_FRAME_BUDGET_D3D9
-    const int code = RunMarrowbyProgram(new FrameBudgetApp(), 1, argv);
+                                &RunMarrowbyProgram);
 #else
-    const int code = RunToskProgram(new FrameBudgetApp(), 1, argv);
+                                &RunToskProgram);
 #endif
-    benchmark::Shutdown();
-    return code;
 }
