@@ -167,6 +167,11 @@ void NGLDevice::DestroyContext()
 {
     if (!mContext)
         return;
+    // Mesa's software rasteriser belongs to the display, not the context: a
+    // frame still queued when the display closes can leave its threads
+    // waiting on each other for good.
+    if (SDL_GL_GetCurrentContext() == mContext)
+        glFinish();
     SDL_GL_MakeCurrent(nullptr, nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
     mContext = nullptr;

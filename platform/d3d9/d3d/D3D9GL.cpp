@@ -128,6 +128,11 @@ D3D9GL::~D3D9GL()
 {
     if (!mContext)
         return;
+    // Mesa's software rasteriser belongs to the display, not the context: a
+    // frame still queued when the display closes can leave its threads
+    // waiting on each other for good.
+    MakeCurrent();
+    glFinish();
     SDL_GL_MakeCurrent(nullptr, nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
 }
