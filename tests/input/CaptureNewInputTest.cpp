@@ -56,230 +56,226 @@ struct Frames
 
 const B kNone;
 
+B Axis(int32_t code, float direction)
+{
+    return B::MakeAxis(code, direction);
+}
+B Button(int32_t device, int32_t index)
+{
+    return B::MakeButton(device, index);
+}
+
+// Each case's inputs, and what each build's rules capture from them.
 struct Case
 {
     const char* name;
-    const NCaptureRules* rules;
     void (*fill)(Frames&);
-    B expected;
+    B sdl;
+    B direct;
 };
 
 const Case kCases[] = {
     // Mouse, buttons and keys, in that order.
-    {"mouse x past 10", &kSdl, [](Frames& f) { f.now.mMouse[0] = -11; }, B::MakeAxis(B::kMouseX, -1.0f)},
-    {"mouse x of 10", &kDirect, [](Frames& f) { f.now.mMouse[0] = 10; }, kNone},
-    {"mouse y, x only", &kSdl, [](Frames& f) { f.now.mMouse[1] = 40; }, kNone},
-    {"mouse y", &kDirect, [](Frames& f) { f.now.mMouse[1] = 40; }, B::MakeAxis(B::kMouseY, 1.0f)},
-    {"wheel", &kDirect, [](Frames& f) { f.now.mMouse[2] = -120; }, B::MakeAxis(B::kMouseWheel, -1.0f)},
-    {"motion before a button", &kDirect,
+    {"mouse x past 10", [](Frames& f) { f.now.mMouse[0] = -11; }, Axis(B::kMouseX, -1), Axis(B::kMouseX, -1)},
+    {"mouse x of 10", [](Frames& f) { f.now.mMouse[0] = 10; }, kNone, kNone},
+    {"mouse y", [](Frames& f) { f.now.mMouse[1] = 40; }, kNone, Axis(B::kMouseY, 1)},
+    {"wheel", [](Frames& f) { f.now.mMouse[2] = -120; }, kNone, Axis(B::kMouseWheel, -1)},
+    {"motion before a button",
      [](Frames& f) {
          f.now.mMouse[0] = 11;
          f.now.mMouseButtons[1] = 1;
      },
-     B::MakeAxis(B::kMouseX, 1.0f)},
-    {"button before a key", &kSdl,
+     Axis(B::kMouseX, 1), Axis(B::kMouseX, 1)},
+    {"button before a key",
      [](Frames& f) {
          f.now.mMouseButtons[2] = 1;
          f.keys[0][4] = 1;
      },
-     B::MakeButton(B::kMouseButton, 2)},
-    {"key", &kSdl, [](Frames& f) { f.keys[0][44] = 1; }, B::MakeButton(B::kKey, 44)},
-    {"held key", &kDirect, [](Frames& f) { f.keys[0][44] = f.keys[1][44] = 1; }, kNone},
+     Button(B::kMouseButton, 2), Button(B::kMouseButton, 2)},
+    {"key", [](Frames& f) { f.keys[0][44] = 1; }, Button(B::kKey, 44), Button(B::kKey, 44)},
+    {"held key", [](Frames& f) { f.keys[0][44] = f.keys[1][44] = 1; }, kNone, kNone},
 
     // The game controller: an axis wins over a key, buttons come last.
-    {"stick wins over a key", &kSdl,
+    {"stick wins over a key",
      [](Frames& f) {
          f.Pad();
          f.keys[0][4] = 1;
          f.now.mSticks[1] = 20000;
      },
-     B::MakeAxis(B::kLeftStickY, 1.0f)},
-    {"stick held", &kDirect,
+     Axis(B::kLeftStickY, 1), Axis(B::kLeftStickY, 1)},
+    {"stick held",
      [](Frames& f) {
          f.Pad();
          f.now.mSticks[2] = f.before.mSticks[2] = -20000;
      },
-     kNone},
-    {"stick at 16384", &kDirect,
+     kNone, kNone},
+    {"stick at 16384",
      [](Frames& f) {
          f.Pad();
          f.now.mSticks[3] = -16384;
      },
-     kNone},
-    {"pad without axes", &kSdl,
+     kNone, kNone},
+    {"pad without axes",
      [](Frames& f) {
          f.Pad();
          f.now.mPadHasAxes = false;
          f.now.mSticks[0] = 20000;
      },
-     kNone},
-    {"trigger at 64", &kSdl,
+     kNone, kNone},
+    {"trigger at 64",
      [](Frames& f) {
          f.Pad();
          f.now.mTriggers[0] = 64;
      },
-     kNone},
-    {"right trigger", &kDirect,
+     kNone, kNone},
+    {"right trigger",
      [](Frames& f) {
          f.Pad();
          f.now.mTriggers[1] = 65;
      },
-     B::MakeAxis(B::kRightTrigger, 1.0f)},
-    {"trigger before a stick", &kSdl,
+     Axis(B::kRightTrigger, 1), Axis(B::kRightTrigger, 1)},
+    {"trigger before a stick",
      [](Frames& f) {
          f.Pad();
          f.now.mTriggers[0] = 200;
          f.now.mSticks[0] = 20000;
      },
-     B::MakeAxis(B::kLeftTrigger, 1.0f)},
-    {"pad button by index", &kSdl,
+     Axis(B::kLeftTrigger, 1), Axis(B::kLeftTrigger, 1)},
+    {"pad button: index or mask",
      [](Frames& f) {
          f.Pad();
          f.now.mPadButtonsDown = 0x6;
          f.before.mPadButtonsDown = 0x2;
      },
-     B::MakeButton(B::kControllerButton, 2)},
-    {"pad button by mask", &kDirect,
-     [](Frames& f) {
-         f.Pad();
-         f.now.mPadButtonsDown = 0x6;
-         f.before.mPadButtonsDown = 0x2;
-     },
-     B::MakeButton(B::kControllerButton, 4)},
-    {"sixteenth pad button, 15 read", &kSdl,
+     Button(B::kControllerButton, 2), Button(B::kControllerButton, 4)},
+    {"sixteenth pad button",
      [](Frames& f) {
          f.Pad();
          f.now.mPadButtonsDown = 0x8000;
      },
-     kNone},
-    {"sixteenth pad button", &kDirect,
-     [](Frames& f) {
-         f.Pad();
-         f.now.mPadButtonsDown = 0x8000;
-     },
-     B::MakeButton(B::kControllerButton, 0x8000)},
-    {"key before a pad button", &kDirect,
+     kNone, Button(B::kControllerButton, 0x8000)},
+    {"key before a pad button",
      [](Frames& f) {
          f.Pad();
          f.keys[0][7] = 1;
          f.now.mPadButtonsDown = 0x1;
      },
-     B::MakeButton(B::kKey, 7)},
-    {"joystick ignored while the pad is used", &kSdl,
+     Button(B::kKey, 7), Button(B::kKey, 7)},
+    {"joystick ignored while the pad is used",
      [](Frames& f) {
          f.Pad();
          f.now.mJoystickAxes[0] = 20000;
      },
-     kNone},
+     kNone, kNone},
 
     // The plain joystick: axes from rest, then sliders, the hat and buttons.
-    {"axis wins over a key", &kSdl,
+    {"axis wins over a key",
      [](Frames& f) {
          f.keys[0][4] = 1;
          f.now.mJoystickAxes[0] = 20000;
      },
-     B::MakeAxis(B::kFirstJoystickAxis, 1.0f)},
-    {"seventh axis", &kSdl, [](Frames& f) { f.now.mJoystickAxes[6] = -20000; }, B::MakeAxis(11, -1.0f)},
-    {"seventh field is a slider", &kDirect, [](Frames& f) { f.now.mJoystickAxes[6] = 20000; }, B::MakeAxis(10, 1.0f)},
-    {"slider below zero", &kDirect, [](Frames& f) { f.now.mJoystickAxes[6] = -20000; }, kNone},
-    {"axis before a slider", &kDirect,
+     Axis(B::kFirstJoystickAxis, 1), Axis(B::kFirstJoystickAxis, 1)},
+    {"seventh axis, or a slider's negative side", [](Frames& f) { f.now.mJoystickAxes[6] = -20000; }, Axis(11, -1),
+     kNone},
+    {"seventh axis, or a slider", [](Frames& f) { f.now.mJoystickAxes[6] = 20000; }, Axis(11, 1), Axis(10, 1)},
+    {"axis before a slider",
      [](Frames& f) {
          f.now.mJoystickAxes[6] = 20000;
          f.now.mJoystickAxes[15] = -20000;
      },
-     B::MakeAxis(19, -1.0f)},
-    {"trigger resting at -32768", &kSdl,
+     Axis(11, 1), Axis(19, -1)},
+    {"trigger resting at -32768",
      [](Frames& f) {
          f.rest.mJoystickAxes[2] = f.before.mJoystickAxes[2] = -32768;
          f.now.mJoystickAxes[2] = -10000;
      },
-     B::MakeAxis(6, 1.0f)},
-    {"trigger resting at -32768, fields", &kDirect,
-     [](Frames& f) {
-         f.rest.mJoystickAxes[2] = f.before.mJoystickAxes[2] = -32768;
-         f.now.mJoystickAxes[2] = -10000;
-     },
-     B::MakeAxis(6, 1.0f)},
-    {"resting trigger untouched", &kSdl,
-     [](Frames& f) { f.rest.mJoystickAxes[2] = f.before.mJoystickAxes[2] = f.now.mJoystickAxes[2] = -32768; },
+     Axis(6, 1), Axis(6, 1)},
+    {"resting trigger untouched",
+     [](Frames& f) { f.rest.mJoystickAxes[2] = f.before.mJoystickAxes[2] = f.now.mJoystickAxes[2] = -32768; }, kNone,
      kNone},
-    {"axis resting at its top", &kDirect,
+    {"axis resting at its top",
      [](Frames& f) {
          f.rest.mJoystickAxes[5] = f.before.mJoystickAxes[5] = 32767;
          f.now.mJoystickAxes[5] = 10000;
      },
-     B::MakeAxis(9, -1.0f)},
-    {"axis past the poll's count", &kSdl,
+     Axis(9, -1), Axis(9, -1)},
+    {"axis past the poll's count",
      [](Frames& f) {
          f.now.mJoystickAxisCount = f.before.mJoystickAxisCount = 2;
          f.now.mJoystickAxes[2] = 20000;
      },
-     kNone},
-    {"axis missing before", &kSdl,
+     kNone, kNone},
+    {"axis missing before",
      [](Frames& f) {
          f.before.mJoystickAxisCount = 0;
          f.now.mJoystickAxes[0] = 20000;
      },
-     kNone},
-    {"hat x before y", &kSdl,
+     kNone, kNone},
+    {"hat x before y",
      [](Frames& f) {
          f.now.mHatX = -0.7f;
          f.now.mHatY = 0.7f;
      },
-     B::MakeAxis(B::kHatX, -1.0f)},
-    {"hat y", &kDirect,
+     Axis(B::kHatX, -1), Axis(B::kHatX, -1)},
+    {"hat y",
      [](Frames& f) {
          f.now.mHatY = -1.0f;
          f.before.mHatX = f.now.mHatX = 1.0f;
      },
-     B::MakeAxis(B::kHatY, -1.0f)},
-    {"hat missing before", &kSdl,
+     Axis(B::kHatY, -1), Axis(B::kHatY, -1)},
+    {"hat missing before",
      [](Frames& f) {
          f.before.mHasHat = false;
          f.now.mHatX = 1.0f;
      },
-     kNone},
-    {"key before the hat", &kDirect,
+     kNone, kNone},
+    {"key before the hat",
      [](Frames& f) {
          f.keys[0][9] = 1;
          f.now.mHatX = 1.0f;
      },
-     B::MakeButton(B::kKey, 9)},
-    {"hat before a button", &kDirect,
+     Button(B::kKey, 9), Button(B::kKey, 9)},
+    {"hat before a button",
      [](Frames& f) {
          f.now.mHatX = 1.0f;
          f.buttons[0][0] = 1;
      },
-     B::MakeAxis(B::kHatX, 1.0f)},
-    {"joystick button", &kSdl, [](Frames& f) { f.buttons[0][3] = 1; }, B::MakeButton(B::kJoystickButton, 3)},
-    {"button past the previous poll's count", &kSdl,
+     Axis(B::kHatX, 1), Axis(B::kHatX, 1)},
+    {"joystick button", [](Frames& f) { f.buttons[0][3] = 1; }, Button(B::kJoystickButton, 3),
+     Button(B::kJoystickButton, 3)},
+    {"button past the previous poll's count",
      [](Frames& f) {
          f.before.mJoystickButtonCount = 3;
          f.buttons[0][3] = 1;
      },
-     kNone},
-    {"pad buttons ignored for the joystick", &kDirect, [](Frames& f) { f.now.mPadButtonsDown = 0x1; }, kNone},
-    {"nothing", &kSdl, [](Frames&) {}, kNone},
+     kNone, kNone},
+    {"pad buttons ignored for the joystick", [](Frames& f) { f.now.mPadButtonsDown = 0x1; }, kNone, kNone},
+    {"nothing", [](Frames&) {}, kNone, kNone},
 };
 } // namespace
 
 TEST(CaptureNewInput, BothBuildsRules)
 {
+    const B untouched = Button(B::kKey, 255);
     for (const Case& c : kCases)
     {
-        Frames frames(*c.rules);
-        c.fill(frames);
-        B out = B::MakeButton(B::kKey, 255);
-        const bool found = CaptureNewInput(frames.now, frames.before, frames.rest, *c.rules, out);
-        if (c.expected.mKind == B::kEmpty)
+        const struct
         {
-            EXPECT_FALSE(found) << c.name;
-            EXPECT_TRUE(out.Matches(B::MakeButton(B::kKey, 255))) << c.name << ": left as it was";
-            continue;
+            const char* build;
+            const NCaptureRules& rules;
+            const B& expected;
+        } runs[] = {{"SDL", kSdl, c.sdl}, {"Direct3D", kDirect, c.direct}};
+        for (const auto& run : runs)
+        {
+            Frames frames(run.rules);
+            c.fill(frames);
+            B out = untouched;
+            const bool found = CaptureNewInput(frames.now, frames.before, frames.rest, run.rules, out);
+            const B& expected = run.expected.mKind == B::kEmpty ? untouched : run.expected;
+            EXPECT_EQ(found, run.expected.mKind != B::kEmpty) << c.name << ", " << run.build;
+            EXPECT_EQ(out.mKind, expected.mKind) << c.name << ", " << run.build;
+            EXPECT_EQ(out.mCode, expected.mCode) << c.name << ", " << run.build;
+            EXPECT_EQ(out.mValue, expected.mValue) << c.name << ", " << run.build;
         }
-        EXPECT_TRUE(found) << c.name;
-        EXPECT_EQ(out.mKind, c.expected.mKind) << c.name;
-        EXPECT_EQ(out.mCode, c.expected.mCode) << c.name;
-        EXPECT_EQ(out.mValue, c.expected.mValue) << c.name;
     }
 }
