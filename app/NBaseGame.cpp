@@ -161,6 +161,11 @@ NString NBaseGame::BuildLibraryConfigText() const
                    "VELK Game:  _TOSK _FINALRELEASE _PLAT_WIN\r\n");
 }
 
+const char* NBaseGame::GetControlBindingsFileName() const
+{
+    return mServices.controlBindingsFileName ? mServices.controlBindingsFileName() : "ControlBindings.bnd";
+}
+
 NString NBaseGame::BuildUserFilePath(const char* fileName) const
 {
     char folder[kMaxPathBytes];

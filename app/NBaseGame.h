@@ -330,7 +330,9 @@ public:
     // ---- File names, title and version ----
     virtual const char* GetConfigFileName() const { return "Config.ini"; }
     virtual const char* GetConsoleMemoryFileName() const { return "ConsoleMemory.txt"; }
-    virtual const char* GetControlBindingsFileName() const { return "ControlBindings.bnd"; }
+    // Each program keeps its own bindings file (the input layer names it), so
+    // running one never costs the other its bindings.
+    virtual const char* GetControlBindingsFileName() const;
     virtual const char* GetSplashImageName() const { return "splash.bmp"; }
     virtual const char* GetLanguageListFileName() const { return "Language List.ini"; }
     virtual const char* GetVersionFileName() const { return "Version.ini"; }
