@@ -115,6 +115,12 @@ bool PlatformCommitReplaceFile(PlatformFileReplacement* replacement);
 void PlatformAbandonReplaceFile(PlatformFileReplacement* replacement);
 // The three steps above for bytes held in memory.
 bool PlatformReplaceFile(const char* name, const void* bytes, size_t size);
+// Deletes the temporary files that replacements of processes no longer
+// running left in folder (a crash or kill mid-write), and in its sub-folders
+// down to depth levels. Only regular files named as PlatformBeginReplaceFile
+// names them are touched; those of a running process are left alone. Returns
+// how many were deleted.
+int PlatformRemoveStaleReplacements(const char* folder, int depth);
 
 enum class PlatformReadStatus
 {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -71,6 +72,33 @@ TEST_F(NBaseGameRun, ThePlayersLoggingChoiceStaysAcrossRuns)
         EXPECT_EQ(mGame->IsLoggingEnabled(), logging);
         EXPECT_EQ(LogText().find("Get and parse screen modes...") != std::string::npos, logging);
     }
+}
+
+TEST_F(NBaseGameRun, AStartRemovesTheTemporaryFilesOfWritesThatEndedRunsLeftUnfinished)
+{
+    const std::filesystem::path product = mHome / "My Games/VELK Base Game";
+    // No process has a number this high: the writes it names were cut short.
+    const std::vector<std::string> stale = {"Config/.Config.ini.99999999.3.1a2b.tmp",
+                                            "Config/.ControlBindings.bnd.99999998.0.ff.tmp",
+                                            "Saves/slot1/save/.packages.nsd.99999997.12.0.tmp"};
+    // Another program's, a running process's (the first one's), and no temporary file.
+    const std::vector<std::string> kept = {"Config/Config.ini.tmp", "Config/.ConsoleMemory.txt.1.4.9c.tmp",
+                                           "Config/.Config.ini.99999999.3.tmp", "Config/Config.ini.99999999.3.1a.tmp"};
+    for (const std::vector<std::string>* list : {&stale, &kept})
+    {
+        for (const std::string& name : *list)
+        {
+            std::filesystem::create_directories((product / name).parent_path());
+            std::ofstream(product / name) << "half a file";
+        }
+    }
+    Start();
+    for (const std::string& name : stale)
+        EXPECT_FALSE(std::filesystem::exists(product / name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(product / name)) << name;
+    EXPECT_NE(LogText().find("Removed 3 temporary files that an earlier run left unfinished"), std::string::npos)
+        << LogText();
 }
 
 // A window system that fails at the step given, in its own words.
@@ -147,6 +175,49 @@ TEST_F(NBaseGameRun, WhenTheWindowCannotStartTheRunSaysWhyAndEndsSavingNothing)
         EXPECT_EQ(TempFolder::ReadFile(ConfigPath()), players);
         EXPECT_EQ(mGame->GetWindow(), nullptr);
     }
+}
+
+// A game whose packages are the ones given.
+class PackagedGame : public TestGame
+{
+public:
+    void addStreamSources() override
+    {
+        for (const std::string& package : mPackages)
+            NStreamMgr::GetInstance()->AddPackageSource(package.c_str());
+    }
+
+    std::vector<std::string> mPackages;
+};
+
+TEST_F(NBaseGameRun, AMissingPackageIsNamedAndADamagedOneEndsTheRunSavingNothing)
+{
+    const std::string players = "; tuned by hand\r\n[Audio]\r\nVolume: 0.5\r\n";
+    WriteConfig(players);
+    TempFolder program;
+    // A header whose table lies far beyond the 16 bytes of the file.
+    program.WriteFile("Game.npk", std::string(".npk\x02\x00\x00\x00\x10\x00\x00\x00\x00\xff\xff\xff", 16));
+    NCoreApp::DestroyInstance(false);
+    NConfigVarMgr::DestroyInstance();
+    NStreamMgr::DestroyInstance();
+    auto* game = new PackagedGame();
+    game->mPackages = {program / "Extra.npk", program / "Game.npk"};
+    mGame = game;
+    int code = 0;
+    testing::internal::CaptureStderr();
+    {
+        NameRegistryKeeper names; // the run's teardown frees the registry
+        code = mGame->run("");
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(said.find("The package " + program / "Extra.npk" + " was not found: "), std::string::npos) << said;
+    const std::string damaged = "The package " + program / "Game.npk" +
+                                " is damaged: table at offset 16 of 4294967040 bytes lies past the end of the file (16 "
+                                "bytes). The program cannot run without it: install the game again.";
+    EXPECT_NE(said.find("Error: " + damaged), std::string::npos) << said;
+    EXPECT_NE(LogText().find(damaged), std::string::npos) << LogText();
+    EXPECT_EQ(TempFolder::ReadFile(ConfigPath()), players);
 }
 
 // The printing thread may find the console system at any moment of its

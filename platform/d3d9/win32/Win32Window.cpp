@@ -5,6 +5,7 @@
 #include "platform/d3d9/WinFocus.h"
 #include "platform/d3d9/win32/Win32Layer.h"
 #include "platform/d3d9/win32/Win32_Internal.h"
+#include "platform/sdl/PlatformSdlVideo.h"
 
 #include <SDL.h>
 
@@ -177,8 +178,9 @@ bool Win32EnsureVideo()
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetMainReady();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    if (!PlatformStartSdlVideo(SDL_INIT_EVENTS, state.videoError))
         return false;
+    state.videoError.clear();
     state.videoStarted = true;
     SDL_ShowCursor(state.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
     return true;
