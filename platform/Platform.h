@@ -162,6 +162,12 @@ std::string PlatformErrorText(int code);    // the system's text for an error co
 int PlatformLastError();                    // errno of the last failed call on this thread
 std::string PlatformComputerName();
 
+// Keeps every shared library loaded now in memory until the process ends, also
+// after whoever loaded it lets it go. For the sanitizer builds' leak check:
+// what a system library still holds (the GL driver that SDL unloads with the
+// last GL window) would look lost once the library is gone.
+void PlatformKeepLoadedLibraries();
+
 // True when the environment variable CI or VELK_UNATTENDED is set to a
 // non-empty value: no dialog may then wait for a person.
 bool PlatformIsUnattended();

@@ -2,6 +2,7 @@
 // activation and focus, the default window procedure, and the layer's start
 // and release.
 
+#include "platform/Platform.h"
 #include "platform/d3d9/WinFocus.h"
 #include "platform/d3d9/win32/Win32Layer.h"
 #include "platform/d3d9/win32/Win32_Internal.h"
@@ -189,6 +190,11 @@ bool Win32EnsureVideo()
 void Win32ReleaseLayer()
 {
     Win32State& state = GetWin32State();
+#ifdef __SANITIZE_ADDRESS__
+    // SDL unloads the GL driver with the last GL window, before the leak check
+    // below; what the driver still holds would then look lost.
+    PlatformKeepLoadedLibraries();
+#endif
     std::vector<HWND> handles;
     for (const auto& entry : state.windows)
         handles.push_back(entry.first);

@@ -245,18 +245,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NoWindowCase>& info) { return std::string(info.param.mName); });
 
 // A driver asked for by name is used, display server or not, and the log
-// says which one the program runs on.
+// says which one the program runs on. On this driver SDL unloads the system's
+// GL driver with the window: in the sanitizer build the run still ends with
+// exit code 0 and no leak report.
 TEST(MarrowbyToskVideoDriver, ADriverAskedForByNameIsUsedAndNamedInTheLog)
 {
     TempFolder home;
     const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
     WriteTestConfig(product);
     const std::filesystem::path log = product / "Logs" / "Log.txt";
-    const pid_t pid = Spawn(MARROWBY_TOSK_PATH, ChildEnvironment(home.Path(), {"DISPLAY=", "WAYLAND_DISPLAY=",
-                                                                               "SDL_VIDEODRIVER=offscreen"}));
+    const std::string errors = home / "stderr.txt";
+    const pid_t pid = Spawn(MARROWBY_TOSK_PATH,
+                            ChildEnvironment(home.Path(), {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=offscreen"}),
+                            errors);
     ASSERT_GT(pid, 0);
     int status = 0;
     RunUntilFramesThenEnd(pid, log, EndBy::Sigterm, status);
+    EXPECT_EQ(ReadWhole(errors).find("LeakSanitizer"), std::string::npos) << ReadWhole(errors);
     if (HasFatalFailure())
         return;
     EXPECT_NE(ReadWhole(log).find("Video driver: offscreen\r\n"), std::string::npos) << ReadWhole(log);
