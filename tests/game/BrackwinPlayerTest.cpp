@@ -1,6 +1,7 @@
 #include "game/BrackwinPlayer.h"
 
 #include "core/MathUtil.h"
+#include "core/NCoreApp.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,8 @@ TEST(BrackwinPlayerRules, SixInstructionsTakeFortyEightSecondsOfFixedSteps)
     player.Tick(1.0f, 2);
     EXPECT_EQ(player.mInstructionIndex, 6);
     EXPECT_EQ(player.mInstructionTimer, 0.0f);
+    // Asking for the application in the late tick may have made one.
+    NCoreApp::DestroyInstance(false);
 }
 
 TEST(BrackwinPlayerRules, BumpVolumeGrowsWithTheSpeedIntoTheWall)
