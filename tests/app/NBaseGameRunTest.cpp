@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -41,6 +42,24 @@ protected:
     {
         std::filesystem::create_directories(std::filesystem::path(ConfigPath()).parent_path());
         std::ofstream(ConfigPath(), std::ios::binary) << text;
+    }
+
+    // A whole run of the game made makes, with a fresh application, settings
+    // store and streams; answers its exit code, and what it said on stderr in said.
+    int RunWhole(const std::function<TestGame*()>& make, std::string& said)
+    {
+        NCoreApp::DestroyInstance(false);
+        NConfigVarMgr::DestroyInstance();
+        NStreamMgr::DestroyInstance();
+        mGame = make();
+        int code = 0;
+        testing::internal::CaptureStderr();
+        {
+            NameRegistryKeeper names; // the run's teardown frees the registry
+            code = mGame->run("");
+        }
+        said = testing::internal::GetCapturedStderr();
+        return code;
     }
 };
 
@@ -164,18 +183,8 @@ TEST_F(NBaseGameRun, WhenTheWindowCannotStartTheRunSaysWhyAndEndsSavingNothing)
     {
         SCOPED_TRACE(c.reason);
         WriteConfig(players);
-        NCoreApp::DestroyInstance(false);
-        NConfigVarMgr::DestroyInstance();
-        NStreamMgr::DestroyInstance();
-        mGame = new FailingGame(c.step);
-        int code = 0;
-        testing::internal::CaptureStderr();
-        {
-            NameRegistryKeeper names; // the run's teardown frees the registry
-            code = mGame->run("");
-        }
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(code, 1);
+        std::string said;
+        EXPECT_EQ(RunWhole([&] { return new FailingGame(c.step); }, said), 1);
         EXPECT_NE(said.find(std::string("Error: ") + c.reason), std::string::npos) << said;
         EXPECT_EQ(TempFolder::ReadFile(ConfigPath()), players);
         EXPECT_EQ(mGame->GetWindow(), nullptr);
@@ -202,20 +211,13 @@ TEST_F(NBaseGameRun, AMissingPackageIsNamedAndADamagedOneEndsTheRunSavingNothing
     TempFolder program;
     // A header whose table lies far beyond the 16 bytes of the file.
     program.WriteFile("Game.npk", std::string(".npk\x02\x00\x00\x00\x10\x00\x00\x00\x00\xff\xff\xff", 16));
-    NCoreApp::DestroyInstance(false);
-    NConfigVarMgr::DestroyInstance();
-    NStreamMgr::DestroyInstance();
-    auto* game = new PackagedGame();
-    game->mPackages = {program / "Extra.npk", program / "Game.npk"};
-    mGame = game;
-    int code = 0;
-    testing::internal::CaptureStderr();
-    {
-        NameRegistryKeeper names; // the run's teardown frees the registry
-        code = mGame->run("");
-    }
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(code, 1);
+    std::string said;
+    const auto make = [&] {
+        auto* game = new PackagedGame();
+        game->mPackages = {program / "Extra.npk", program / "Game.npk"};
+        return game;
+    };
+    EXPECT_EQ(RunWhole(make, said), 1);
     EXPECT_NE(said.find("The package " + program / "Extra.npk" + " was not found: "), std::string::npos) << said;
     const std::string damaged = "The package " + program / "Game.npk" +
                                 " is damaged: table at offset 16 of 4294967040 bytes lies past the end of the file (16 "

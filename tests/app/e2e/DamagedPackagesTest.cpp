@@ -46,30 +46,18 @@ class DamagedPackages : public ::testing::TestWithParam<DamageRun>
 
 // The program in a folder of its own beside its packages, the damaged one a
 // copy; answers the program's path there.
-std::filesystem::path MakeRunFolder(const std::filesystem::path& home, const DamageRun& run)
+std::filesystem::path MakeDamagedFolder(const std::filesystem::path& home, const DamageRun& run)
 {
-    const std::filesystem::path folder = home / "run";
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path program(run.mPath);
-    const std::filesystem::path copy = folder / program.filename();
-    std::error_code linked;
-    std::filesystem::create_hard_link(program, copy, linked);
-    if (linked)
-        std::filesystem::copy_file(program, copy);
-    for (const auto& entry : std::filesystem::directory_iterator(program.parent_path()))
-    {
-        const std::string name = entry.path().filename().string();
-        if (entry.path().extension() != ".npk" && name != "splash.bmp")
-            continue;
-        if (name != run.mDamage.mPackage)
-        {
-            std::filesystem::create_symlink(std::filesystem::absolute(entry.path()), folder / name);
-            continue;
-        }
-        std::string bytes = ReadWhole(entry.path());
-        run.mDamage.mApply(bytes);
-        std::ofstream(folder / name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-    }
+    const std::filesystem::path copy =
+        MakeRunFolder(home, run.mPath, [&](const std::filesystem::path& file) {
+            return (file.extension() == ".npk" || file.filename() == "splash.bmp") &&
+                   file.filename() != run.mDamage.mPackage;
+        });
+    const std::filesystem::path package = std::filesystem::path(run.mPath).parent_path() / run.mDamage.mPackage;
+    std::string bytes = ReadWhole(package);
+    run.mDamage.mApply(bytes);
+    std::ofstream(copy.parent_path() / run.mDamage.mPackage, std::ios::binary)
+        .write(bytes.data(), std::streamsize(bytes.size()));
     return copy;
 }
 
@@ -81,17 +69,13 @@ TEST_P(DamagedPackages, OneMessageNamesThePackageAndTheProgramEndsWithExitCode1)
     const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
     WriteTestConfig(product);
     const std::string settings = ReadWhole(product / "Config" / "Config.ini");
-    const std::filesystem::path program = MakeRunFolder(home.Path(), GetParam());
+    const std::filesystem::path program = MakeDamagedFolder(home.Path(), GetParam());
     const std::string errors = home / "stderr.txt";
     const pid_t pid = Spawn(program.string(), ChildEnvironment(home.Path()), errors);
     ASSERT_GT(pid, 0);
     int status = 0;
-    if (WaitForExit(pid, std::chrono::seconds(60), status) != 0)
-    {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+    if (!EndsWithin(pid, std::chrono::seconds(60), status))
         FAIL() << "the program ran on with a damaged package:\n" << ReadWhole(errors);
-    }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
 

@@ -241,12 +241,8 @@ TEST_P(MarrowbyToskNoWindow, ItSaysWhyAndEnds)
     const pid_t pid = Spawn(GetParam().mProgram, ChildEnvironment(home.Path(), GetParam().mEnvironment), errors);
     ASSERT_GT(pid, 0);
     int status = 0;
-    if (WaitForExit(pid, std::chrono::seconds(30), status) != 0)
-    {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+    if (!EndsWithin(pid, std::chrono::seconds(30), status))
         FAIL() << "the program ran on without a window:\n" << ReadWhole(errors);
-    }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     const std::string said = ReadWhole(errors);
