@@ -89,7 +89,7 @@ void ConsoleCmdLanguage(NConsoleCommands& commands, const NConsoleWords& words)
         commands.Printf("language \"%s\" is not a language name", name);
         return;
     }
-    EngineSettings::Var(nullptr, "Language").SetNameValue(NHashedString::FromText(name));
+    EngineSettings::kLanguage.Set(NHashedString::FromText(name));
     NBaseGame* app = commands.GetApp();
     if (!app)
         return;

@@ -106,8 +106,8 @@ void ConsoleCmdVideoStats(NConsoleCommands& commands, const NConsoleWords&)
     app->GetDisplayBounds(display, false);
     const int32_t displayWidth = display.right - display.left;
     const int32_t displayHeight = display.bottom - display.top;
-    int32_t fullWidth = EngineSettings::GetInt("Video", "WidthFullscreen");
-    int32_t fullHeight = EngineSettings::GetInt("Video", "HeightFullscreen");
+    int32_t fullWidth = EngineSettings::kWidthFullscreen.Get();
+    int32_t fullHeight = EngineSettings::kHeightFullscreen.Get();
     if (fullWidth < 0 || fullHeight < 0)
     {
         fullWidth = displayWidth;
@@ -122,10 +122,10 @@ void ConsoleCmdVideoStats(NConsoleCommands& commands, const NConsoleWords&)
     commands.Printf("Current window client dimensions are %dx%d.", 0, 0);
     commands.Printf("Current game dimensions are %dx%d.", app->GetChosenWidth(), app->GetChosenHeight());
     commands.Printf("Fullscreen game dimensions are %dx%d.", fullWidth, fullHeight);
-    commands.Printf("Windowed game dimensions are %dx%d.", EngineSettings::GetInt("Video", "WidthWindowed"),
-                    EngineSettings::GetInt("Video", "HeightWindowed"));
-    commands.Printf("Fullscreen is %s.", EngineSettings::GetBool("Video", "Fullscreen") ? "enabled" : "disabled");
-    commands.Printf("VSync is %s.", EngineSettings::GetBool("Video", "VSync") ? "enabled" : "disabled");
+    commands.Printf("Windowed game dimensions are %dx%d.", EngineSettings::kWidthWindowed.Get(),
+                    EngineSettings::kHeightWindowed.Get());
+    commands.Printf("Fullscreen is %s.", EngineSettings::kFullscreen.Get() ? "enabled" : "disabled");
+    commands.Printf("VSync is %s.", EngineSettings::kVSync.Get() ? "enabled" : "disabled");
     commands.Printf("Aspect ratio is %f.", app->GetLayout().aspect);
     commands.Printf("Window is %s.", app->IsMaximized() ? "maximized" : "not maximized");
 }

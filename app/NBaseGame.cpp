@@ -74,7 +74,7 @@ void NBaseGame::SetLoggingEnabled(bool enabled)
 {
     if (mForceLogging || mTornDown)
         return;
-    EngineSettings::SetBool(nullptr, "DoLogging", enabled);
+    EngineSettings::kDoLogging.Set(enabled);
 }
 
 void NBaseGame::BeginServiceRequest(NStringMap params, NServiceReplyHandler handler)
@@ -101,7 +101,7 @@ void NBaseGame::OnDoLoggingChanged()
 {
     NBaseGame* app = GetInstance();
     if (app && !app->mForceLogging && !app->mTornDown)
-        app->SetLoggingFlag(EngineSettings::GetBool(nullptr, "DoLogging"));
+        app->SetLoggingFlag(EngineSettings::kDoLogging.Get());
 }
 
 void NBaseGame::LogStep(const char* text, bool print) const
@@ -425,7 +425,7 @@ void NBaseGame::OpenUrl(const NString& url)
 
 void NBaseGame::LeaveFullscreenForUrl()
 {
-    if (EngineSettings::GetBool("Video", "Fullscreen"))
+    if (EngineSettings::kFullscreen.Get())
         ToggleFullscreen();
 }
 

@@ -436,6 +436,7 @@ public:
     virtual void ApplyBrightness();
     virtual bool IsBrightnessAvailable() const;
     bool UsesHighPerfMode() const override;
+    bool WantsVSync() const override;
     virtual void PlayIntroSplash();
     void StartIntroSplash(NTask* cinematic);
     // The next start-up cinematic becomes a task; with none left a new game

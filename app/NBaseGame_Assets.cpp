@@ -15,7 +15,7 @@ void NBaseGame::PreLoadEngineAssets()
 
 NCamera* NBaseGame::CreateCamera()
 {
-    const float fieldOfView = EngineSettings::GetFloat(nullptr, "FOV");
+    const float fieldOfView = EngineSettings::kFOV.Get();
     const float aspect = mChosenWidth > 0 && mChosenHeight > 0
                              ? static_cast<float>(mChosenWidth) / static_cast<float>(mChosenHeight)
                              : 1.0f;

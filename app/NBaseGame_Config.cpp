@@ -24,25 +24,14 @@ NHashedString Id(const char* text)
 // A volume setting as the audio plays it: within 0..1 (more would clip every
 // loud sample), the default when the file or the console gave no number.
 // Written back, so the menus and the next Config.ini show what is heard.
-float VolumeSetting(const char* key)
+float VolumeSetting(const NSetting<float>& setting)
 {
-    NConfigVar& var = EngineSettings::Var("Audio", key);
+    NConfigVar& var = setting.Var();
     float& value = var.mValue.mFloat;
     if (std::isnan(value))
         value = var.mDefault.mFloat;
     value = Clamp(value, 0.0f, 1.0f);
     return value;
-}
-
-// The range and step a menu slider of a float setting moves in.
-void SetSliderRange(NConfigVarMgr& vars, NHashedString section, const char* key, float minimum, float maximum,
-                    float step)
-{
-    NConfigVar& var = vars.GetVar(section, Id(key));
-    var.mMinimum = NConfigValue::Of(minimum);
-    var.mMaximum = NConfigValue::Of(maximum);
-    var.mStep = NConfigValue::Of(step);
-    var.mHasRange = true;
 }
 
 // Frame rates beyond these freeze the game (a step too short for a frame's
@@ -52,9 +41,9 @@ constexpr float kMaxFrameRate = 1000.0f;
 
 // A frame-rate setting as the clock uses it: 0 (off) when not positive, the
 // default when not a number, else within kMinFrameRate to kMaxFrameRate.
-float UsableFrameRate(const char* key, float fallback)
+float UsableFrameRate(const NSetting<float>& setting, float fallback)
 {
-    float rate = EngineSettings::GetFloat(nullptr, key);
+    float rate = setting.Get();
     if (std::isnan(rate))
         rate = fallback;
     if (!(rate > 0.0f))
@@ -68,92 +57,73 @@ constexpr int32_t kColorBlindModes = 5;
 
 void OnColorBlindTypeChanged()
 {
-    NConfigVar& var = EngineSettings::Var("Accessibility", "ColorBlindType");
+    NConfigVar& var = EngineSettings::kColorBlindType.Var();
     var.mValue.mInt = ((var.mValue.mInt % kColorBlindModes) + kColorBlindModes) % kColorBlindModes;
 }
 } // namespace
 
 void NBaseGame::registerConfigVars()
 {
+    using namespace EngineSettings;
     LogStep("NBaseGame::registerConfigVars");
     int32_t windowWidth = 0;
     int32_t windowHeight = 0;
     DefaultWindowSize(mDesktopWidth, mDesktopHeight, windowWidth, windowHeight);
 
-    NConfigVarMgr& vars = NConfigVarMgr::GetInstance();
-    const NHashedString general = gNullNameId;
-    const NHashedString video = Id("Video");
-    const NHashedString audio = Id("Audio");
-    const NHashedString input = Id("Input");
-
-    vars.RegisterName(general, Id("Language"), gEmptyNameId, &OnLanguageChanged);
-    vars.RegisterBool(general, Id("QuickStart"), false, nullptr);
-    vars.RegisterBool(general, Id("StartInConsole"), false, nullptr);
-    vars.RegisterBool(general, Id("ShowInitWarnings"), true, nullptr);
-    vars.RegisterFloat(general, Id("FixedEngineFPS"), GetDefaultFixedEngineFPS(), &OnFpsSettingsChanged);
-    vars.RegisterFloat(general, Id("FixedGameFPS"), GetDefaultFixedGameFPS(), &OnFpsSettingsChanged);
-    vars.RegisterFloat(general, Id("MinGameFPS"), GetDefaultMinGameFPS(), &OnFpsSettingsChanged);
-    vars.RegisterFloat(general, Id("RecGameFPS"), GetDefaultRecGameFPS(), &OnFpsSettingsChanged);
-    vars.RegisterFloat(general, Id("FOV"), GetDefaultFOV(), &OnFovChanged);
-    vars.RegisterBool(general, Id("ShowFPS"), false, nullptr);
-    vars.RegisterBool(general, Id("DemoMode"), false, nullptr);
-    vars.RegisterInt(general, Id("DemoModeHLD"), 2);
-    vars.RegisterFloat(general, Id("DeadlockCheckTime"), kDefaultDeadlockCheckTime, nullptr);
-    vars.RegisterBool(general, Id("DevMode"), false, nullptr);
+    kLanguage.Register(&OnLanguageChanged);
+    kQuickStart.Register();
+    kStartInConsole.Register();
+    kShowInitWarnings.Register();
+    kFixedEngineFPS.Register(GetDefaultFixedEngineFPS(), &OnFpsSettingsChanged);
+    kFixedGameFPS.Register(GetDefaultFixedGameFPS(), &OnFpsSettingsChanged);
+    kMinGameFPS.Register(GetDefaultMinGameFPS(), &OnFpsSettingsChanged);
+    kRecGameFPS.Register(GetDefaultRecGameFPS(), &OnFpsSettingsChanged);
+    kFOV.Register(GetDefaultFOV(), &OnFovChanged);
+    kShowFPS.Register();
+    kDemoMode.Register();
+    kDemoModeHLD.Register();
+    kDeadlockCheckTime.Register(kDefaultDeadlockCheckTime);
+    kDevMode.Register();
     // Mirrored into the atomic flag that worker threads read.
-    vars.RegisterBool(general, Id("DoLogging"), true, &OnDoLoggingChanged);
-    vars.RegisterBool(general, Id("HighPerfMode"), GetDefaultHighPerfMode(), &OnRenderSettingChanged);
-    vars.RegisterBool(general, Id("ShowPlayerBase"), false, nullptr);
+    kDoLogging.Register(&OnDoLoggingChanged);
+    kHighPerfMode.Register(GetDefaultHighPerfMode(), &OnRenderSettingChanged);
+    kShowPlayerBase.Register();
 
-    vars.RegisterInt(video, Id("WidthWindowed"), windowWidth);
-    vars.RegisterInt(video, Id("HeightWindowed"), windowHeight);
-    vars.RegisterInt(video, Id("WidthFullscreen"), -1);
-    vars.RegisterInt(video, Id("HeightFullscreen"), -1);
-    vars.RegisterBool(video, Id("Fullscreen"), true, &ApplyVideoOptionsCallback);
-    vars.RegisterBool(video, Id("VSync"), true, &ApplyVideoOptionsCallback);
-    vars.RegisterBool(video, Id("DelayPresentation"), false, nullptr);
-    vars.RegisterFloat(video, Id("Brightness"), 0.0f, &OnBrightnessChanged);
-    vars.RegisterVec4(video, Id("BackgroundColor"), GetDefaultBackgroundColor(), &OnBackgroundColorChanged);
+    kWidthWindowed.Register(windowWidth);
+    kHeightWindowed.Register(windowHeight);
+    kWidthFullscreen.Register();
+    kHeightFullscreen.Register();
+    kFullscreen.Register(&ApplyVideoOptionsCallback);
+    kVSync.Register(&ApplyVideoOptionsCallback);
+    kDelayPresentation.Register();
+    kBrightness.Register(&OnBrightnessChanged);
+    kBackgroundColor.Register(GetDefaultBackgroundColor(), &OnBackgroundColorChanged);
 
-    vars.RegisterFloat(audio, Id("Volume"), GetDefaultVolume(), &ApplyAudioSettings);
-    vars.RegisterFloat(audio, Id("MusicVolume"), GetDefaultMusicVolume(), &ApplyAudioSettings);
-    vars.RegisterFloat(audio, Id("SoundVolume"), GetDefaultSoundVolume(), &ApplyAudioSettings);
-    vars.RegisterBool(audio, Id("Mute"), false, &ApplyAudioSettings);
-    vars.RegisterFloat(audio, Id("StreamLength"), 0.32f, nullptr);
-    vars.RegisterFloat(audio, Id("StreamUpdatePercent"), 0.25f, nullptr);
-    vars.RegisterFloat(audio, Id("StreamWriteDelay"), 0.05f, &ApplyAudioSettings);
-    vars.RegisterBool(audio, Id("MuteWhenUnfocused"), false, nullptr);
+    kVolume.Register(GetDefaultVolume(), &ApplyAudioSettings);
+    kMusicVolume.Register(GetDefaultMusicVolume(), &ApplyAudioSettings);
+    kSoundVolume.Register(GetDefaultSoundVolume(), &ApplyAudioSettings);
+    kMute.Register(&ApplyAudioSettings);
+    kStreamLength.Register();
+    kStreamUpdatePercent.Register();
+    kStreamWriteDelay.Register(&ApplyAudioSettings);
+    kMuteWhenUnfocused.Register();
 
-    vars.RegisterFloat(input, Id("MouseScalar"), GetDefaultMouseScalar(), &ApplyMouseSettings);
-    vars.RegisterFloat(input, Id("MouseAccel"), 0.0f, &ApplyMouseSettings);
-    vars.RegisterFloat(input, Id("MousePivot"), 10.0f, &ApplyMouseSettings);
-    vars.RegisterBool(input, Id("LockCursor"), false, &OnLockCursorChanged);
-    vars.RegisterName(input, Id("Controller"), gEmptyNameId, nullptr);
-    vars.RegisterBool(input, Id("UsePreferredController"), true, nullptr);
-    vars.RegisterName(input, Id("GlyphSet"), gEmptyNameId, &OnGlyphSetChanged);
-    vars.RegisterBool(input, Id("ShowDeviceGUIDs"), false, nullptr);
+    kMouseScalar.Register(GetDefaultMouseScalar(), &ApplyMouseSettings);
+    kMouseAccel.Register(&ApplyMouseSettings);
+    kMousePivot.Register(&ApplyMouseSettings);
+    kLockCursor.Register(&OnLockCursorChanged);
+    kController.Register();
+    kUsePreferredController.Register();
+    kGlyphSet.Register(&OnGlyphSetChanged);
+    kShowDeviceGUIDs.Register();
 
-    // The settings menus' sliders move within these.
-    SetSliderRange(vars, video, "Brightness", -1.0f, 1.0f, 0.05f);
-    for (const char* key : {"Volume", "MusicVolume", "SoundVolume"})
-        SetSliderRange(vars, audio, key, 0.0f, 1.0f, 0.05f);
-    SetSliderRange(vars, input, "MouseScalar", -5.0f, 5.0f, 0.25f);
-    SetSliderRange(vars, input, "MouseAccel", 0.0f, 1.0f, 0.05f);
-    SetSliderRange(vars, input, "MousePivot", 1.0f, 20.0f, 0.5f);
+    kColorBlindCorrection.Register();
+    kColorBlindSimulation.Register();
+    kScreenShake.Register();
+    kFlashing.Register();
+    kColorBlindType.Register(&OnColorBlindTypeChanged);
 
-    const NHashedString accessibility = Id("Accessibility");
-    vars.RegisterFloat(accessibility, Id("ColorBlindCorrection"), 0.0f, nullptr);
-    vars.RegisterFloat(accessibility, Id("ColorBlindSimulation"), 0.0f, nullptr);
-    vars.RegisterFloat(accessibility, Id("ScreenShake"), 1.0f, nullptr);
-    vars.RegisterFloat(accessibility, Id("Flashing"), 1.0f, nullptr);
-    for (const char* key : {"ColorBlindCorrection", "ColorBlindSimulation", "ScreenShake", "Flashing"})
-        SetSliderRange(vars, accessibility, key, 0.0f, 1.0f, 0.05f);
-    vars.RegisterInt(accessibility, Id("ColorBlindType"), 0);
-    vars.GetVar(accessibility, Id("ColorBlindType")).mCallback = &OnColorBlindTypeChanged;
-
-    // [Online] ServiceHost: "host" or "host:port" of the event web service;
-    // the default is a reserved name that never resolves. online/NServiceClient
-    vars.RegisterName(Id("Online"), Id("ServiceHost"), Id("quillet.invalid"), nullptr);
+    kServiceHost.Register();
 }
 
 void NBaseGame::OnFpsSettingsChanged()
@@ -163,10 +133,10 @@ void NBaseGame::OnFpsSettingsChanged()
         return;
     NFrameClock& clock = app->mClock;
     clock.mFixedEngineDelta = clock.mFixedGameStep = clock.mMaxGameDelta = clock.mRecordStep = 0.0f;
-    const float engineFps = UsableFrameRate("FixedEngineFPS", app->GetDefaultFixedEngineFPS());
-    const float gameFps = UsableFrameRate("FixedGameFPS", app->GetDefaultFixedGameFPS());
-    const float minFps = UsableFrameRate("MinGameFPS", app->GetDefaultMinGameFPS());
-    const float recFps = UsableFrameRate("RecGameFPS", app->GetDefaultRecGameFPS());
+    const float engineFps = UsableFrameRate(EngineSettings::kFixedEngineFPS, app->GetDefaultFixedEngineFPS());
+    const float gameFps = UsableFrameRate(EngineSettings::kFixedGameFPS, app->GetDefaultFixedGameFPS());
+    const float minFps = UsableFrameRate(EngineSettings::kMinGameFPS, app->GetDefaultMinGameFPS());
+    const float recFps = UsableFrameRate(EngineSettings::kRecGameFPS, app->GetDefaultRecGameFPS());
     if (engineFps > 0.0f)
         clock.mFixedEngineDelta = 1.0f / engineFps;
     if (gameFps > 0.0f)
@@ -189,7 +159,7 @@ void NBaseGame::OnFovChanged()
     NCamera* camera = app->GetCamera();
     if (!camera || !app->mServices.setCameraFov)
         return;
-    app->mServices.setCameraFov(camera, EngineSettings::GetFloat(nullptr, "FOV"));
+    app->mServices.setCameraFov(camera, EngineSettings::kFOV.Get());
     app->OnCameraFovChanged();
 }
 
@@ -209,8 +179,8 @@ void NBaseGame::ApplyMouseSettings()
     float scale = 0.0f;
     float accel = 0.0f;
     float pivot = 0.0f;
-    ComputeMouseSettings(EngineSettings::GetFloat("Input", "MouseScalar"), EngineSettings::GetFloat("Input", "MouseAccel"),
-                         EngineSettings::GetFloat("Input", "MousePivot"), scale, accel, pivot);
+    ComputeMouseSettings(EngineSettings::kMouseScalar.Get(), EngineSettings::kMouseAccel.Get(),
+                         EngineSettings::kMousePivot.Get(), scale, accel, pivot);
     app->mServices.setMouseSettings(scale, accel, pivot);
 }
 
@@ -219,7 +189,7 @@ void NBaseGame::OnLockCursorChanged()
     NBaseGame* app = GetInstance();
     if (!app)
         return;
-    if (EngineSettings::GetBool("Input", "LockCursor"))
+    if (EngineSettings::kLockCursor.Get())
         app->UpdateCursorLock(false);
     else if (app->mWindow)
         app->mWindow->SetGrab(false);
@@ -230,10 +200,10 @@ void NBaseGame::OnBrightnessChanged()
     NBaseGame* app = GetInstance();
     if (!app)
         return;
-    const float brightness = EngineSettings::GetFloat("Video", "Brightness");
+    const float brightness = EngineSettings::kBrightness.Get();
     app->mBrightnessFactor = std::pow(2.0f, -brightness);
     if (app->mServices.selectFinalPassTechnique)
-        app->mServices.selectFinalPassTechnique(brightness, EngineSettings::GetBool(nullptr, "HighPerfMode"));
+        app->mServices.selectFinalPassTechnique(brightness, EngineSettings::kHighPerfMode.Get());
 }
 
 void NBaseGame::OnBackgroundColorChanged()
@@ -248,7 +218,7 @@ void NBaseGame::OnBackgroundColorChanged()
 
 void NBaseGame::GetBackgroundColor(uint8_t rgba[4])
 {
-    const Vec4 value = EngineSettings::GetVec4("Video", "BackgroundColor");
+    const Vec4 value = EngineSettings::kBackgroundColor.Get();
     const NColor32 packed = NColor(value.x, value.y, value.z, value.w).ToRGBA8();
     rgba[0] = packed.r;
     rgba[1] = packed.g;
@@ -258,7 +228,7 @@ void NBaseGame::GetBackgroundColor(uint8_t rgba[4])
 
 float NBaseGame::GetMasterVolume()
 {
-    return VolumeSetting("Volume") * (EngineSettings::GetBool("Audio", "Mute") ? 0.0f : 1.0f);
+    return VolumeSetting(EngineSettings::kVolume) * (EngineSettings::kMute.Get() ? 0.0f : 1.0f);
 }
 
 void NBaseGame::ApplyAudioSettings()
@@ -271,13 +241,13 @@ void NBaseGame::ApplyAudioSettings()
         services.setMasterVolume(GetMasterVolume());
     if (services.audioStarted && services.audioStarted() && services.setBusVolume)
     {
-        const float sound = VolumeSetting("SoundVolume");
+        const float sound = VolumeSetting(EngineSettings::kSoundVolume);
         services.setBusVolume(app->GetUIBusId(), sound);
         services.setBusVolume(app->GetSFXBusId(), sound);
-        services.setBusVolume(app->GetBGMBusId(), VolumeSetting("MusicVolume"));
+        services.setBusVolume(app->GetBGMBusId(), VolumeSetting(EngineSettings::kMusicVolume));
     }
     if (services.setStreamWriteDelay)
-        services.setStreamWriteDelay(EngineSettings::GetFloat("Audio", "StreamWriteDelay"));
+        services.setStreamWriteDelay(EngineSettings::kStreamWriteDelay.Get());
 }
 
 void NBaseGame::OnLanguageChanged()
@@ -286,7 +256,7 @@ void NBaseGame::OnLanguageChanged()
     if (!app)
         return;
     const NAppServices& services = app->mServices;
-    const NHashedString language = EngineSettings::GetName(nullptr, "Language").MakeCaseInsensitive();
+    const NHashedString language = EngineSettings::kLanguage.Get().MakeCaseInsensitive();
     const char* text = language.GetText();
     const bool testMode = language == Id("xxx");
     const bool empty = !text || !text[0] || !IsLanguageName(text);
@@ -298,7 +268,7 @@ void NBaseGame::OnLanguageChanged()
 
 void NBaseGame::ApplyLanguage(bool critical)
 {
-    const NHashedString language = EngineSettings::GetName(nullptr, "Language").MakeCaseInsensitive();
+    const NHashedString language = EngineSettings::kLanguage.Get().MakeCaseInsensitive();
     const char* text = language.GetText();
     if (!text || !text[0] || !IsLanguageName(text))
         return;
@@ -322,7 +292,7 @@ void NBaseGame::OnGlyphSetChanged()
     NBaseGame* app = GetInstance();
     if (!app || !app->mServices.setGlyphSetAlias)
         return;
-    const NHashedString glyphSet = EngineSettings::GetName("Input", "GlyphSet");
+    const NHashedString glyphSet = EngineSettings::kGlyphSet.Get();
     app->mServices.setGlyphSetAlias(EngineSettings::HoldsName(glyphSet) ? glyphSet : gNullNameId);
 }
 
@@ -344,21 +314,26 @@ void NBaseGame::ApplyVideoOptionsCallback()
 
 void NBaseGame::ApplyBrightness()
 {
-    const bool highPerf = EngineSettings::GetBool(nullptr, "HighPerfMode");
+    const bool highPerf = EngineSettings::kHighPerfMode.Get();
     if (mServices.applyHighPerfPasses)
         mServices.applyHighPerfPasses(highPerf);
     if (mServices.selectFinalPassTechnique)
-        mServices.selectFinalPassTechnique(EngineSettings::GetFloat("Video", "Brightness"), highPerf);
+        mServices.selectFinalPassTechnique(EngineSettings::kBrightness.Get(), highPerf);
 }
 
 bool NBaseGame::IsBrightnessAvailable() const
 {
-    return !EngineSettings::GetBool(nullptr, "HighPerfMode");
+    return !EngineSettings::kHighPerfMode.Get();
 }
 
 bool NBaseGame::UsesHighPerfMode() const
 {
-    return EngineSettings::GetBool(nullptr, "HighPerfMode");
+    return EngineSettings::kHighPerfMode.Get();
+}
+
+bool NBaseGame::WantsVSync() const
+{
+    return EngineSettings::kVSync.Get();
 }
 
 void NBaseGame::SaveConfig()
@@ -370,7 +345,7 @@ void NBaseGame::SaveConfig()
 
 int NBaseGame::IsQuickStart() const
 {
-    return EngineSettings::GetBool(nullptr, "QuickStart") ? 1 : 0;
+    return EngineSettings::kQuickStart.Get() ? 1 : 0;
 }
 
 float NBaseGame::GetTimeScale() const

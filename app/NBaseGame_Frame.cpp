@@ -73,7 +73,7 @@ void NBaseGame::WaitForNextFrame()
 {
     const int hertz = mWindow ? mWindow->GetRefreshRate() : 0;
     const uint64_t period =
-        NFramePacer::PeriodFor(hertz, EngineSettings::GetBool("Video", "VSync"), PlatformCounterFrequency());
+        NFramePacer::PeriodFor(hertz, EngineSettings::kVSync.Get(), PlatformCounterFrequency());
     NFramePacer::WaitUntil(mPacer.Schedule(PlatformCounter(), period));
 }
 
@@ -135,7 +135,7 @@ void NBaseGame::HandleResize()
     int width = 0;
     int height = 0;
     mWindow->GetSize(width, height);
-    if (!EngineSettings::GetBool("Video", "Fullscreen"))
+    if (!EngineSettings::kFullscreen.Get())
         ApplyVideoOptions(width, height);
     ResetRenderer();
 }
@@ -240,7 +240,7 @@ void NBaseGame::Update()
     auto held = [&s](int key) { return s.keyHeld && s.keyHeld(key); };
     const bool alt = held(kKeyLeftAlt) || held(kKeyRightAlt);
     const bool ctrl = held(kKeyLeftCtrl) || held(kKeyRightCtrl);
-    const bool devMode = EngineSettings::GetBool(nullptr, "DevMode");
+    const bool devMode = EngineSettings::kDevMode.Get();
 
     if (mWindow)
     {
@@ -249,7 +249,7 @@ void NBaseGame::Update()
         const bool consolePressed = s.controlPressed && s.controlPressed("Utility", "OpenConsole");
         if ((consolePressed && !mInputCaptureMenuOpen) || (pausePressed && consoleOpen))
         {
-            const bool allowed = !EngineSettings::GetBool(nullptr, "DemoMode") || IsConsoleAllowedInDemoMode();
+            const bool allowed = !EngineSettings::kDemoMode.Get() || IsConsoleAllowedInDemoMode();
             if (allowed && s.consoleToggle)
                 s.consoleToggle();
         }
@@ -272,13 +272,13 @@ void NBaseGame::Update()
         {
             if (pressed(kKeyM))
             {
-                EngineSettings::SetBool("Audio", "Mute", !EngineSettings::GetBool("Audio", "Mute"));
+                EngineSettings::kMute.Set(!EngineSettings::kMute.Get());
                 ApplyAudioSettings();
                 SaveConfig();
             }
             if (pressed(kKeyF))
             {
-                EngineSettings::SetBool(nullptr, "ShowFPS", !EngineSettings::GetBool(nullptr, "ShowFPS"));
+                EngineSettings::kShowFPS.Set(!EngineSettings::kShowFPS.Get());
                 SaveConfig();
             }
             if (pressed(kKeyR) && s.toggleRecording)
@@ -325,14 +325,14 @@ void NBaseGame::DrawOverlays(bool devMode, bool alt)
     if (s.drawOverlayText)
     {
         char line[64];
-        if (EngineSettings::GetBool(nullptr, "ShowFPS"))
+        if (EngineSettings::kShowFPS.Get())
         {
             char fps[40];
             snprintf(fps, sizeof(fps), "%s: %d\n", OverlayLabel(mFpsLabel, sizeof(mFpsLabel), 0, "FPS"),
                      static_cast<int>(mClock.GetAverageRate()));
             s.drawOverlayText(0, fps, kWhite);
         }
-        if (EngineSettings::GetBool("Audio", "Mute"))
+        if (EngineSettings::kMute.Get())
             s.drawOverlayText(1, OverlayLabel(mMuteLabel, sizeof(mMuteLabel), 1, "Mute"), kWhite);
         if (devMode)
         {
@@ -343,7 +343,7 @@ void NBaseGame::DrawOverlays(bool devMode, bool alt)
                 s.drawOverlayText(2, OverlayLabel(mPlayLabel, sizeof(mPlayLabel), 3, "RM_Play"), kWhite);
 
             uint32_t base = 0;
-            const int32_t basing = EngineSettings::GetBool(nullptr, "ShowPlayerBase") && s.basingState
+            const int32_t basing = EngineSettings::kShowPlayerBase.Get() && s.basingState
                                        ? s.basingState(GetPlayerHandle(), &base)
                                        : -1;
             if (basing >= 0)
@@ -416,7 +416,7 @@ void NBaseGame::RenderFrame()
         ResetRenderer();
         return;
     }
-    const bool delayPresentation = EngineSettings::GetBool("Video", "DelayPresentation");
+    const bool delayPresentation = EngineSettings::kDelayPresentation.Get();
     if (delayPresentation)
         mDevice->Present();
     mDevice->BeginScene();

@@ -81,7 +81,7 @@ void NBaseGame::shutdown()
     mClock.FreeHistories();
 
     if (mServices.selectedControllerName)
-        EngineSettings::SetName("Input", "Controller", mServices.selectedControllerName().MakeCaseInsensitive());
+        EngineSettings::kController.Set(mServices.selectedControllerName().MakeCaseInsensitive());
 
     SaveConfig();
     const NString bindingsPath = BuildUserFilePath(GetControlBindingsFileName());
@@ -125,7 +125,7 @@ bool NBaseGame::WaitForWorkerThreads()
     timer.Reset();
     bool warned = false;
     // A limit that is no positive number would make the wait endless.
-    float limit = EngineSettings::GetFloat(nullptr, "DeadlockCheckTime");
+    float limit = EngineSettings::kDeadlockCheckTime.Get();
     if (!(limit > 0.0f) || !std::isfinite(limit))
         limit = kDefaultDeadlockCheckTime;
     while (AreWorkersBusy())

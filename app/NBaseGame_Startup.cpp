@@ -80,7 +80,7 @@ void NBaseGame::preinit()
     registerConfigVars();
     vars.SetDeferCallbacks(false);
     mForceLogging = false;
-    SetLoggingFlag(EngineSettings::GetBool(nullptr, "DoLogging"));
+    SetLoggingFlag(EngineSettings::kDoLogging.Get());
 
     LogStep("#### Load version info.");
     mVersionInfo.Load(GetVersionFileName(), false);
@@ -100,9 +100,9 @@ void NBaseGame::preinit()
     // Logging costs a frame its time, so it stays off unless the player's file
     // turns it on. Off is the default the file is written against from here
     // on, so a player who turned it on finds "DoLogging: true" kept there.
-    NConfigVar& doLogging = EngineSettings::Var(nullptr, "DoLogging");
+    NConfigVar& doLogging = EngineSettings::kDoLogging.Var();
     doLogging.mDefault = NConfigValue::Of(false);
-    EngineSettings::SetBool(nullptr, "DoLogging", false);
+    EngineSettings::kDoLogging.Set(false);
     const NString configPath = BuildUserFilePath(GetConfigFileName());
     if (configPath.GetByteLength() > 0)
         vars.ReadIni(configPath.GetText());
@@ -255,8 +255,8 @@ void NBaseGame::setupWindow()
     LogStep("Window creation", false);
     if (!mPlatform)
         return;
-    int32_t width = EngineSettings::GetInt("Video", "WidthWindowed");
-    int32_t height = EngineSettings::GetInt("Video", "HeightWindowed");
+    int32_t width = EngineSettings::kWidthWindowed.Get();
+    int32_t height = EngineSettings::kHeightWindowed.Get();
     if (WindowCoversDisplay(false))
     {
         NRect bounds;
@@ -280,20 +280,21 @@ void NBaseGame::initSubSystems()
     LogStep(" -- Init renderer");
     FocusGameWindow();
     PreInitRenderer();
-    const bool vsync = EngineSettings::GetBool("Video", "VSync");
+    const bool vsync = EngineSettings::kVSync.Get();
     if (mDevice && mWindow)
     {
+        // The Direct3D device presents as the settings say from its creation.
+        mDevice->SetRenderSettingsSource(this);
         if (!mDevice->Init(mWindow, mWindowWidth, mWindowHeight))
         {
             FailStart("OpenGL could not start on the game window");
             return;
         }
-        mDevice->SetRenderSettingsSource(this);
-        EngineSettings::SetBool("Video", "VSync", vsync);
+        EngineSettings::kVSync.Set(vsync);
         mDevice->AddResetCallbacks(&PreResetRendererCallback, &PostResetRendererCallback, &LostDeviceCallback);
         NArray<NString> warnings;
         mDevice->GetInitWarnings(warnings);
-        if (warnings.GetCount() > 0 && EngineSettings::GetBool(nullptr, "ShowInitWarnings"))
+        if (warnings.GetCount() > 0 && EngineSettings::kShowInitWarnings.Get())
             ShowInitWarnings(warnings);
         FocusGameWindow();
         LogStep("Presenting a blank scene");
@@ -305,10 +306,10 @@ void NBaseGame::initSubSystems()
     LogStep(" -- Init audio");
     FocusGameWindow();
     if (mServices.audioInit)
-        mServices.audioInit(GetMasterVolume(), EngineSettings::GetFloat("Audio", "StreamLength"),
-                            EngineSettings::GetFloat("Audio", "StreamUpdatePercent"),
-                            EngineSettings::GetFloat("Audio", "StreamWriteDelay"),
-                            EngineSettings::GetBool("Audio", "MuteWhenUnfocused"));
+        mServices.audioInit(GetMasterVolume(), EngineSettings::kStreamLength.Get(),
+                            EngineSettings::kStreamUpdatePercent.Get(),
+                            EngineSettings::kStreamWriteDelay.Get(),
+                            EngineSettings::kMuteWhenUnfocused.Get());
     ApplyAudioSettings();
     FocusGameWindow();
 }
@@ -340,23 +341,23 @@ void NBaseGame::InitInput()
         services.inputOpenDevices();
     app->LogStep(" -- Toggle XInput");
 
-    const NHashedString controller = EngineSettings::GetName("Input", "Controller");
+    const NHashedString controller = EngineSettings::kController.Get();
     if (EngineSettings::HoldsName(controller) && services.selectControllerByName)
     {
         app->LogStep(" -- Select joystick by name");
         // A configured pad that is not connected lets the preferred one in.
-        bool usePreferred = EngineSettings::GetBool("Input", "UsePreferredController");
+        bool usePreferred = EngineSettings::kUsePreferredController.Get();
         services.selectControllerByName(controller.GetText(), usePreferred);
-        EngineSettings::SetBool("Input", "UsePreferredController", usePreferred);
+        EngineSettings::kUsePreferredController.Set(usePreferred);
     }
     const bool noneSelected = !services.selectedControllerName || services.selectedControllerName() == gNullNameId;
-    if (EngineSettings::GetBool("Input", "UsePreferredController") && noneSelected)
+    if (EngineSettings::kUsePreferredController.Get() && noneSelected)
     {
         app->LogStep(" -- Select joystick by default preference");
         if (services.selectFirstController)
             services.selectFirstController();
         const NHashedString selected = services.selectedControllerName ? services.selectedControllerName() : gNullNameId;
-        EngineSettings::SetName("Input", "Controller", selected.MakeCaseInsensitive());
+        EngineSettings::kController.Set(selected.MakeCaseInsensitive());
     }
     ApplyMouseSettings();
 }
@@ -473,8 +474,8 @@ void NBaseGame::postinit()
 
     AdvanceIntroSplash();
 
-    if (EngineSettings::GetBool(nullptr, "StartInConsole") &&
-        (!EngineSettings::GetBool(nullptr, "DemoMode") || IsConsoleAllowedInDemoMode()) && mServices.consoleToggle)
+    if (EngineSettings::kStartInConsole.Get() &&
+        (!EngineSettings::kDemoMode.Get() || IsConsoleAllowedInDemoMode()) && mServices.consoleToggle)
         mServices.consoleToggle();
 
     LogStep("Running command line arguments (second pass)...");

@@ -38,39 +38,36 @@ void NBaseGame::CheckVideoSizes()
     NRect bounds;
     const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, true));
     // Back to the defaults, which are never written back.
-    const auto reset = [](const char* key) {
-        EngineSettings::SetInt("Video", key, EngineSettings::Var("Video", key).mDefault.mInt);
-    };
-    if (!FitsDisplay(EngineSettings::GetInt("Video", "WidthWindowed"), EngineSettings::GetInt("Video", "HeightWindowed"),
+    if (!FitsDisplay(EngineSettings::kWidthWindowed.Get(), EngineSettings::kHeightWindowed.Get(),
                      display))
     {
-        reset("WidthWindowed");
-        reset("HeightWindowed");
+        EngineSettings::kWidthWindowed.Reset();
+        EngineSettings::kHeightWindowed.Reset();
     }
     // A negative side means the display's own size.
-    const int32_t width = EngineSettings::GetInt("Video", "WidthFullscreen");
-    const int32_t height = EngineSettings::GetInt("Video", "HeightFullscreen");
+    const int32_t width = EngineSettings::kWidthFullscreen.Get();
+    const int32_t height = EngineSettings::kHeightFullscreen.Get();
     if (width >= 0 && height >= 0 && !FitsDisplay(width, height, display))
     {
-        reset("WidthFullscreen");
-        reset("HeightFullscreen");
+        EngineSettings::kWidthFullscreen.Reset();
+        EngineSettings::kHeightFullscreen.Reset();
     }
 }
 
 void NBaseGame::ApplyVideoOptions(int32_t width, int32_t height)
 {
-    SetAllVideoOptions(width, height, EngineSettings::GetBool("Video", "VSync"),
-                       EngineSettings::GetBool("Video", "Fullscreen"));
+    SetAllVideoOptions(width, height, EngineSettings::kVSync.Get(),
+                       EngineSettings::kFullscreen.Get());
 }
 
 void NBaseGame::ApplyResolution()
 {
     int32_t width = 0;
     int32_t height = 0;
-    if (EngineSettings::GetBool("Video", "Fullscreen"))
+    if (EngineSettings::kFullscreen.Get())
     {
-        width = EngineSettings::GetInt("Video", "WidthFullscreen");
-        height = EngineSettings::GetInt("Video", "HeightFullscreen");
+        width = EngineSettings::kWidthFullscreen.Get();
+        height = EngineSettings::kHeightFullscreen.Get();
         if (width < 0 || height < 0)
         {
             NRect bounds;
@@ -81,11 +78,11 @@ void NBaseGame::ApplyResolution()
     }
     else
     {
-        width = EngineSettings::GetInt("Video", "WidthWindowed");
-        height = EngineSettings::GetInt("Video", "HeightWindowed");
+        width = EngineSettings::kWidthWindowed.Get();
+        height = EngineSettings::kHeightWindowed.Get();
     }
-    SetAllVideoOptions(width, height, EngineSettings::GetBool("Video", "VSync"),
-                       EngineSettings::GetBool("Video", "Fullscreen"));
+    SetAllVideoOptions(width, height, EngineSettings::kVSync.Get(),
+                       EngineSettings::kFullscreen.Get());
 }
 
 void NBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bool fullscreen)
@@ -96,8 +93,8 @@ void NBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bo
     NConfigVarMgr& vars = NConfigVarMgr::GetInstance();
     vars.SetDeferCallbacks(true);
     LogLine("SetAllVideoOptions() called");
-    EngineSettings::SetBool("Video", "VSync", vsync);
-    EngineSettings::SetBool("Video", "Fullscreen", fullscreen);
+    EngineSettings::kVSync.Set(vsync);
+    EngineSettings::kFullscreen.Set(fullscreen);
     vars.SetDeferCallbacks(false);
     // The pre-HUD pass gets a new material once the renderer has been reset.
     NRenderObject* preHUDQuad = mServices.detachPreHUDMaterial ? mServices.detachPreHUDMaterial() : nullptr;
@@ -108,7 +105,7 @@ void NBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bo
     {
         // A size no display shows: the display's own in fullscreen, else the
         // default window.
-        if (EngineSettings::GetBool("Video", "Fullscreen") && display.right > 0 && display.bottom > 0)
+        if (EngineSettings::kFullscreen.Get() && display.right > 0 && display.bottom > 0)
         {
             width = display.right;
             height = display.bottom;
@@ -119,17 +116,17 @@ void NBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bo
         }
     }
     const bool displaySized = width == display.right && height == display.bottom;
-    if (!EngineSettings::GetBool("Video", "Fullscreen") && displaySized)
-        EngineSettings::SetBool("Video", "Fullscreen", true);
-    if (EngineSettings::GetBool("Video", "Fullscreen"))
+    if (!EngineSettings::kFullscreen.Get() && displaySized)
+        EngineSettings::kFullscreen.Set(true);
+    if (EngineSettings::kFullscreen.Get())
     {
-        EngineSettings::SetInt("Video", "WidthFullscreen", displaySized ? -1 : width);
-        EngineSettings::SetInt("Video", "HeightFullscreen", displaySized ? -1 : height);
+        EngineSettings::kWidthFullscreen.Set(displaySized ? -1 : width);
+        EngineSettings::kHeightFullscreen.Set(displaySized ? -1 : height);
     }
     else
     {
-        EngineSettings::SetInt("Video", "WidthWindowed", width);
-        EngineSettings::SetInt("Video", "HeightWindowed", height);
+        EngineSettings::kWidthWindowed.Set(width);
+        EngineSettings::kHeightWindowed.Set(height);
     }
 
     ChooseResolution();
@@ -138,7 +135,7 @@ void NBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bo
     LogLine("Resetting renderer (SetAllVideoOptions())");
     ResetRenderer();
     if (mDevice && mDevice->IsInitialised())
-        mDevice->SetSwapInterval(EngineSettings::GetBool("Video", "VSync") ? 1 : 0);
+        mDevice->SetSwapInterval(EngineSettings::kVSync.Get() ? 1 : 0);
     LogLine("Setting window style on video options applied. (Post-reset)", true);
     SetWindowMode(false);
     if (preHUDQuad && mServices.attachPreHUDMaterial)
@@ -179,7 +176,7 @@ void NBaseGame::SetFinalPassViewport()
 void NBaseGame::ToggleFullscreen()
 {
     LogLine("ToggleFullscreen() called");
-    EngineSettings::SetBool("Video", "Fullscreen", !EngineSettings::GetBool("Video", "Fullscreen"));
+    EngineSettings::kFullscreen.Set(!EngineSettings::kFullscreen.Get());
     SaveConfig();
     ApplyResolution();
 }
@@ -188,9 +185,9 @@ void NBaseGame::ResetRenderer()
 {
     if (!mDevice || !mDevice->IsInitialised())
         return;
-    const bool vsync = EngineSettings::GetBool("Video", "VSync");
+    const bool vsync = EngineSettings::kVSync.Get();
     mDevice->Reset(mWindow, mWindowWidth, mWindowHeight);
-    EngineSettings::SetBool("Video", "VSync", vsync);
+    EngineSettings::kVSync.Set(vsync);
 }
 
 void NBaseGame::ChooseResolution()
@@ -198,10 +195,10 @@ void NBaseGame::ChooseResolution()
     NRect bounds;
     const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
     CheckVideoSizes();
-    if (EngineSettings::GetBool("Video", "Fullscreen"))
+    if (EngineSettings::kFullscreen.Get())
     {
-        mChosenWidth = EngineSettings::GetInt("Video", "WidthFullscreen");
-        mChosenHeight = EngineSettings::GetInt("Video", "HeightFullscreen");
+        mChosenWidth = EngineSettings::kWidthFullscreen.Get();
+        mChosenHeight = EngineSettings::kHeightFullscreen.Get();
         if (mChosenWidth < 0 || mChosenHeight < 0)
         {
             mChosenWidth = display.right;
@@ -210,8 +207,8 @@ void NBaseGame::ChooseResolution()
     }
     else
     {
-        mChosenWidth = EngineSettings::GetInt("Video", "WidthWindowed");
-        mChosenHeight = EngineSettings::GetInt("Video", "HeightWindowed");
+        mChosenWidth = EngineSettings::kWidthWindowed.Get();
+        mChosenHeight = EngineSettings::kHeightWindowed.Get();
     }
     if (WindowCoversDisplay(false))
     {
@@ -254,7 +251,7 @@ void NBaseGame::SetWindowMode(bool beforeReset)
             ResizeWindow();
             CenterWindow();
         }
-        else if (!EngineSettings::GetBool("Video", "Fullscreen"))
+        else if (!EngineSettings::kFullscreen.Get())
         {
             int x = 0;
             int y = 0;
@@ -272,7 +269,7 @@ void NBaseGame::SetWindowMode(bool beforeReset)
     }
     LogLine("SDLDEBUG: Setting fullscreen mode to windowed, maybe?", true);
     bool fullscreen = false;
-    if (EngineSettings::GetBool("Video", "Fullscreen"))
+    if (EngineSettings::kFullscreen.Get())
     {
         LogLine("SDLDEBUG: Nope, fullscreen windowed!", true);
         fullscreen = true;
@@ -348,7 +345,7 @@ NRect NBaseGame::GetDisplayBounds(NRect& out, bool useCached)
 
 bool NBaseGame::WindowCoversDisplay(bool useCached)
 {
-    if (EngineSettings::GetBool("Video", "Fullscreen"))
+    if (EngineSettings::kFullscreen.Get())
         return true;
     NRect bounds;
     const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, useCached));
@@ -357,11 +354,12 @@ bool NBaseGame::WindowCoversDisplay(bool useCached)
 
 void NBaseGame::UpdateCursorLock(bool force)
 {
+    const bool lockSetting = EngineSettings::kLockCursor.Get();
     if (NWindowShell* shell = GetWindowShell())
-        return shell->UpdateCursorLock(force, mCursorShown);
+        return shell->UpdateCursorLock(force, mCursorShown, lockSetting);
     if (!mRunning || !mWindow)
         return;
-    if (EngineSettings::GetBool("Input", "LockCursor") || !mCursorShown)
+    if (lockSetting || !mCursorShown)
         mWindow->SetGrab(true);
 }
 

@@ -1,5 +1,6 @@
 #include "app/NConsoleCommands.h"
 
+#include "app/EngineSettings.h"
 #include "app/NBaseGame.h"
 #include "app/NConsole.h"
 #include "core/TextFormat.h"
@@ -83,7 +84,7 @@ int32_t NConsoleCommands::FindConsoleCompletions(const char* text, NArray<NConso
         return 0;
     const char* word = words[0];
     const size_t wordLength = strlen(word);
-    const NConfigVar& devMode = NConfigVarMgr::GetInstance().GetVar(gNullNameId, NHashedString::FromText("DevMode"));
+    const NConfigVar& devMode = EngineSettings::kDevMode.Var();
     const bool showDevOnly = devMode.mType == kConfigVarBool && devMode.mValue.mBool;
 
     for (const auto* node = mCommands.GetFirst(); node; node = node->Successor())

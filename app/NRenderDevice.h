@@ -48,8 +48,7 @@ public:
     // added only when not yet present.
     virtual void AddResetCallbacks(Callback preReset, Callback postReset, Callback lostDevice) = 0;
 
-    // The application's answer to whether "HighPerfMode" is on, asked when a
-    // render target of the high-performance format is made; a device without
-    // such targets ignores it.
+    // The application's video settings (the high-performance format of
+    // render targets, VSync); set before Init, which may read them.
     virtual void SetRenderSettingsSource(NRenderSettingsSource*) {}
 };

@@ -19,10 +19,10 @@ public:
     virtual void SetWindowMode(bool keepStyle) = 0;
     virtual void ResizeWindow() = 0;
     virtual void CenterWindow() = 0;
-    // Clips the cursor to the client area when the settings ask for it or
-    // the hidden cursor needs it (force, or while the game has the focus);
+    // Clips the cursor to the client area when the lock setting asks for it
+    // or the hidden cursor needs it (force, or while the game has the focus);
     // never releases a clip.
-    virtual void UpdateCursorLock(bool force, bool cursorShown) = 0;
+    virtual void UpdateCursorLock(bool force, bool cursorShown, bool lockSetting) = 0;
     // After the engine showed or hid the cursor: back to where it was when
     // it was hidden, or that place remembered.
     virtual void OnCursorVisibilityChanged(bool shown) = 0;

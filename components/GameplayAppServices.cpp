@@ -1,6 +1,5 @@
 #include "components/GameplayAppServices.h"
 
-#include "data/NConfigVar.h"
 #include "entity/ComponentAccess.h"
 #include "entity/ScriptServices.h"
 
@@ -56,11 +55,4 @@ NEntity* GameplayPlayer()
 {
     const NScriptServices& services = GetScriptServices();
     return services.playerHandle != nullptr ? Cast<NEntity>(services.playerHandle()) : nullptr;
-}
-
-float GameplayConfigFloat(const char* section, const char* key)
-{
-    return NConfigVarMgr::GetInstance()
-        .GetVar(NHashedString::FromText(section), NHashedString::FromText(key))
-        .mValue.mFloat;
 }

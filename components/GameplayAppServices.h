@@ -58,5 +58,3 @@ NMatrix GameplayViewProjection();
 bool GameplayUsesDirect3DConventions();
 // The player entity (through the script services' player), or null.
 NEntity* GameplayPlayer();
-// The float of a configuration variable; 0 for one nobody registered.
-float GameplayConfigFloat(const char* section, const char* key);

@@ -1,5 +1,6 @@
 #include "components/NCameraComponent.h"
 
+#include "app/EngineSettings.h"
 #include "components/BlockReading.h"
 #include "components/GameplayAppServices.h"
 #include "components/NCamera.h"
@@ -70,7 +71,7 @@ NMatrix NCameraComponent::GetViewProjection() const
     const NCameraShake& shake = gCameraShake;
     if (shake.mAmount >= 0.5f)
     {
-        const float s = GameplayConfigFloat("Accessibility", "ScreenShake");
+        const float s = EngineSettings::kScreenShake.Get();
         const Vec3 offset(-shake.mDirectionX * shake.mAmount * s, shake.mDirectionY * shake.mAmount * s,
                           -shake.mDirectionZ * shake.mAmount * s);
         return mCamera->GetView() * NMatrix::Translation(offset) * mCamera->GetProjection();

@@ -1,5 +1,6 @@
 #include "components/NHealthComponent.h"
 
+#include "app/EngineSettings.h"
 #include "components/BlockReading.h"
 #include "components/GameplayAppServices.h"
 #include "components/NAIComponent.h"
@@ -402,7 +403,7 @@ void NHealthComponent::UpdateHurtFlash()
         // A restored hurt state without frames shows no flash.
         if (sprite == nullptr || RemStunTime <= 0.0f || NumHurtFrames <= 0)
             return;
-        const float flashing = GameplayConfigFloat("Accessibility", "Flashing");
+        const float flashing = EngineSettings::kFlashing.Get();
         const int32_t n = static_cast<int32_t>(HurtFlashFreq * t * flashing);
         if (MyHurtState == kHurt)
         {

@@ -136,7 +136,7 @@ void BrackwinPlayerControllerComponent::CalcUpdate(float dt, uint8_t mask)
     const float pitch = GetControlValue(c.group, c.pitchUp) - GetControlValue(c.group, c.pitchDown);
 
     // Zoomed in below the setting, the view turns slower so aiming stays steady.
-    const float turn = TurnRate(EngineSettings::GetFloat(nullptr, "FOV"), NBaseGame::GetInstance()->GetDefaultFOV(),
+    const float turn = TurnRate(EngineSettings::kFOV.Get(), NBaseGame::GetInstance()->GetDefaultFOV(),
                                 camera->mFieldOfView * kRadToDeg);
     camera->Yaw(turn * dt * yaw);
     camera->Pitch(turn * 0.5f * dt * pitch);

@@ -33,7 +33,7 @@ void IdleComponent::Tick(float dt, uint8_t /*mask*/)
 
 void IdleComponent::LateTick(float /*dt*/, uint8_t /*mask*/)
 {
-    if (!EngineSettings::GetBool(nullptr, "DemoMode"))
+    if (!EngineSettings::kDemoMode.Get())
         return;
     NBaseGame* game = NBaseGame::GetInstance();
     const bool blocked = game != nullptr && game->IsMenuBlocking();

@@ -15,8 +15,8 @@ NString NControlMgr::GetBindingText(NHashedString groupId, NHashedString control
         return NString();
     int32_t kind = mActiveInputKind;
     // Demo mode can show the prompts of one device kind whatever is touched.
-    const int32_t demoKind = EngineSettings::GetInt(nullptr, "DemoModeHLD");
-    if (EngineSettings::GetBool(nullptr, "DemoMode") && demoKind > 0)
+    const int32_t demoKind = EngineSettings::kDemoModeHLD.Get();
+    if (EngineSettings::kDemoMode.Get() && demoKind > 0)
         kind = demoKind;
     const NControlBinding binding = SelectBindingForKind(*control, kind);
     NHashedString section;

@@ -70,7 +70,7 @@ void NServiceClient::PostServiceAction(NBaseGame& game, const NString& key)
 void NServiceClient::Post(NStringMap form, void (*onReply)(const char*, int32_t, int32_t, void*))
 {
     const NString body = BuildFormBody(std::move(form));
-    const NHashedString host = EngineSettings::GetName("Online", "ServiceHost");
+    const NHashedString host = EngineSettings::kServiceHost.Get();
     NHttpRequest request;
     request.method = kHttpPost;
     request.host = host.GetText();

@@ -37,7 +37,7 @@ bool NDepthBackdropMaterial::SetShaderParam(NEffectParam* parameter, NHashedStri
     static const NHashedString kBackdropColor = NHashedString::FromText("BackdropColor");
     if (parameter->mNameId != kBackdropColor)
         return NMaterial::SetShaderParam(parameter, techniqueId, origin);
-    const Vec4 colour = EngineSettings::GetVec4("Video", "BackgroundColor");
+    const Vec4 colour = EngineSettings::kBackgroundColor.Get();
     parameter->SetVector(colour.x, colour.y, colour.z, colour.w);
     return true;
 }

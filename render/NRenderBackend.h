@@ -21,6 +21,7 @@ class NGLPass;
 class NGLResource;
 class NGLTexture;
 class NGLUniform;
+class NRenderSettingsSource;
 class NString;
 class NWindow;
 struct NTechniqueBinding;
@@ -79,6 +80,9 @@ public:
     virtual void EndScene() {}
     virtual void Present(NWindow* window) = 0;
     virtual void SetSwapInterval(int interval) = 0;
+    // The application's video settings, for a device that reads them when
+    // it is made or reset; set before CreateContext.
+    virtual void SetRenderSettingsSource(const NRenderSettingsSource* /*source*/) {}
     // Culling, depth, scissor test, tightly packed pixel rows, and viewport
     // and scissor box on the whole width x height back buffer.
     virtual void SetDefaultState(int32_t width, int32_t height) = 0;

@@ -58,8 +58,9 @@ public:
     // Shuts the renderer down when it runs and deletes it.
     static void DestroyInstance();
 
-    // The device the renderer draws through; set before Init.
-    void SetBackend(NRenderBackend* backend) { mBackend = backend; }
+    // The device the renderer draws through; set before Init. It is given
+    // the settings source.
+    void SetBackend(NRenderBackend* backend);
     NRenderBackend* GetBackend() const { return mBackend; }
 
     // ---- The application's drawing device ----
@@ -82,7 +83,8 @@ public:
     void Present() override;
     void SetSwapInterval(int interval) override;
     void AddResetCallbacks(Callback preReset, Callback postReset, Callback lostDevice) override;
-    void SetRenderSettingsSource(NRenderSettingsSource* source) override { mSettings = source; }
+    // Also the device's.
+    void SetRenderSettingsSource(NRenderSettingsSource* source) override;
 
     // ---- Frame ----
     // Resets the frame state, runs the root pass, then forgets the technique

@@ -160,6 +160,20 @@ void NRenderer::GetInitWarnings(NArray<NString>& keys) const
         mBackend->GetInitWarnings(keys);
 }
 
+void NRenderer::SetBackend(NRenderBackend* backend)
+{
+    mBackend = backend;
+    if (mBackend)
+        mBackend->SetRenderSettingsSource(mSettings);
+}
+
+void NRenderer::SetRenderSettingsSource(NRenderSettingsSource* source)
+{
+    mSettings = source;
+    if (mBackend)
+        mBackend->SetRenderSettingsSource(source);
+}
+
 void NRenderer::SetSwapInterval(int interval)
 {
     if (mBackend && mInitialised)

@@ -26,25 +26,24 @@ AccessibilityMenu::AccessibilityMenu()
     static const struct
     {
         float y;
-        const char* var;
+        const NSetting<float>& setting;
         const char* label;
         bool highPerfOnly;
     } kSliders[] = {
-        {571.6f, "ColorBlindCorrection", "Correction", true},
-        {608.0f, "ColorBlindSimulation", "Simulation", true},
-        {644.4f, "ScreenShake", "ScreenShake", false},
-        {680.8f, "Flashing", "Flashing", false},
+        {571.6f, EngineSettings::kColorBlindCorrection, "Correction", true},
+        {608.0f, EngineSettings::kColorBlindSimulation, "Simulation", true},
+        {644.4f, EngineSettings::kScreenShake, "ScreenShake", false},
+        {680.8f, EngineSettings::kFlashing, "Flashing", false},
     };
-    const NHashedString section = NHashedString::FromText("Accessibility");
     for (const auto& slider : kSliders)
     {
         NMenuConfigSlider* item =
-            CreateMenuWidget(*this, 624.0f, slider.y, 0.5f, 0.5f, 1.0f, section, NHashedString::FromText(slider.var),
+            CreateMenuWidget(*this, 624.0f, slider.y, 0.5f, 0.5f, 1.0f, slider.setting,
                              GetMenuText(kSection, slider.label), NString(), nullptr, "%+.2f", "%+.2f");
         if (slider.highPerfOnly && !HighPerfAllows())
             item->mEnabled = false;
     }
-    mColorBlindType = EngineSettings::GetInt("Accessibility", "ColorBlindType");
+    mColorBlindType = EngineSettings::kColorBlindType.Get();
     mModeSpinner = AddMenuSpinner(*this, FormatMode(), "Spinner_Mode", 80.0f, 571.59f, 4, 0.65f);
     mModeSpinner->mEnabled = HighPerfAllows();
     AddCentredUnderlay(*this);
@@ -62,13 +61,9 @@ void AccessibilityMenu::Spin(int32_t step)
 {
     if (GetSelectedItem() != mModeSpinner)
         return;
-    NConfigVar& var = EngineSettings::Var("Accessibility", "ColorBlindType");
-    const int32_t stored = var.mValue.mInt;
     mColorBlindType += step;
-    var.mValue.mInt = mColorBlindType;
-    if (mColorBlindType != stored)
-        NConfigVarMgr::GetInstance().NotifyChanged(var);
-    mColorBlindType = EngineSettings::GetInt("Accessibility", "ColorBlindType");
+    EngineSettings::kColorBlindType.Set(mColorBlindType);
+    mColorBlindType = EngineSettings::kColorBlindType.Get();
     mModeSpinner->SetText(FormatMode());
 }
 

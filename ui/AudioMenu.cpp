@@ -1,5 +1,6 @@
 #include "ui/AudioMenu.h"
 
+#include "app/EngineSettings.h"
 #include "ui/NMenuMgr.h"
 #include "ui/NMenuSlider.h"
 #include "ui/StockMenuItems.h"
@@ -15,17 +16,16 @@ AudioMenu::AudioMenu()
     static const struct
     {
         float y;
-        const char* var;
+        const NSetting<float>& setting;
         const char* label;
     } kSliders[] = {
-        {256.0f, "Volume", "Volume"},
-        {320.0f, "MusicVolume", "VolumeBGM"},
-        {384.0f, "SoundVolume", "VolumeSFX"},
+        {256.0f, EngineSettings::kVolume, "Volume"},
+        {320.0f, EngineSettings::kMusicVolume, "VolumeBGM"},
+        {384.0f, EngineSettings::kSoundVolume, "VolumeSFX"},
     };
-    const NHashedString audio = NHashedString::FromText("Audio");
     for (const auto& slider : kSliders)
     {
-        CreateMenuWidget(*this, 332.8f, slider.y, 0.5f, 0.8f, 1.0f, audio, NHashedString::FromText(slider.var),
+        CreateMenuWidget(*this, 332.8f, slider.y, 0.5f, 0.8f, 1.0f, slider.setting,
                          GetMenuText(kSection, slider.label), NString(), nullptr, "%.2f", "%.2f");
     }
     AddCentredUnderlay(*this);

@@ -1,5 +1,6 @@
 #include "ui/BrightnessMenu.h"
 
+#include "app/EngineSettings.h"
 #include "ui/NMenuMgr.h"
 #include "ui/NMenuSlider.h"
 #include "ui/StockMenuItems.h"
@@ -12,8 +13,8 @@ const char* const kSection = "BrightnessMenu";
 BrightnessMenu::BrightnessMenu()
 {
     AddMenuButton(*this, kSection, "Back", 512.0f, 672.0f);
-    CreateMenuWidget(*this, 332.8f, 608.0f, 0.5f, 0.8f, 1.0f, NHashedString::FromText("Video"),
-                     NHashedString::FromText("Brightness"), GetMenuText(kSection, "Brightness"), NString(), nullptr,
+    CreateMenuWidget(*this, 332.8f, 608.0f, 0.5f, 0.8f, 1.0f, EngineSettings::kBrightness,
+                     GetMenuText(kSection, "Brightness"), NString(), nullptr,
                      "%+.2f", "%+.2f");
     AddCentredUnderlay(*this);
     mPreview.AddFrame(*this);

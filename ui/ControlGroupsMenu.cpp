@@ -132,7 +132,7 @@ void ControlGroupsMenu::Build(bool stayHidden)
     link(reset, kClear, kFixedItems, kBack, kBack);
     link(clear, lastGroupRow, kReset, kBack, kBack);
 
-    const bool editable = shown && (shown->mRebindable || EngineSettings::GetBool(nullptr, "DevMode"));
+    const bool editable = shown && (shown->mRebindable || EngineSettings::kDevMode.Get());
 
     const NArray<NControlGroup*>& groups = controls->GetGroups();
     int32_t listed = 0;

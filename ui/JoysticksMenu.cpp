@@ -51,7 +51,7 @@ void JoysticksMenu::Build(bool stayHidden)
 
     AddMenuButton(*this, kSection, "Back", 512.0f, 672.0f, 7);
 
-    const NHashedString glyphSet = EngineSettings::GetName("Input", "GlyphSet");
+    const NHashedString glyphSet = EngineSettings::kGlyphSet.Get();
     mGlyphOverride = 0;
     for (int32_t i = 1; i < 4; ++i)
     {
@@ -64,7 +64,7 @@ void JoysticksMenu::Build(bool stayHidden)
     AddMenuButton(*this, kSection, "Wizard", 512.0f, 602.0f, 7);
 
     const NString mark = GetMenuText(kSection, "Selected") + " ";
-    const bool showIds = EngineSettings::GetBool("Input", "ShowDeviceGUIDs");
+    const bool showIds = EngineSettings::kShowDeviceGUIDs.Get();
     const auto count = static_cast<int32_t>(devices.GetCount());
     for (int32_t i = 0; i < count; ++i)
     {
@@ -96,7 +96,7 @@ void JoysticksMenu::CycleGlyphOverride(int32_t step)
     else if (mGlyphOverride > 3)
         mGlyphOverride = 0;
     const char* name = kGlyphSets[mGlyphOverride];
-    EngineSettings::Var("Input", "GlyphSet").SetNameValue(name[0] ? NHashedString::FromText(name) : gEmptyNameId);
+    EngineSettings::kGlyphSet.Set(name[0] ? NHashedString::FromText(name) : gEmptyNameId);
     Build(false);
 }
 
@@ -129,9 +129,9 @@ void JoysticksMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointe
             NInputHandler* input = NInputHandler::GetInstance();
             input->SelectJoystick(mSelected - kFirstDevice);
             const NInputDeviceInfo* device = input->GetSelectedDevice();
-            EngineSettings::Var("Input", "Controller").SetNameValue(device ? device->mDeviceId : gNullNameId);
+            EngineSettings::kController.Set(device ? device->mDeviceId : gNullNameId);
             if (!device)
-                EngineSettings::SetBool("Input", "UsePreferredController", false);
+                EngineSettings::kUsePreferredController.Set(false);
             Build(false);
         }
         else if (onSpinner)

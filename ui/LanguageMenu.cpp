@@ -95,9 +95,8 @@ void LanguageMenu::ShowSample()
 
 void LanguageMenu::ApplyLanguage(const NString& language)
 {
-    NConfigVar& var = EngineSettings::Var(nullptr, "Language");
-    var.SetNameValue(language.IsEmpty() ? gEmptyNameId
-                                        : NHashedString::FromText(language.GetText()).MakeCaseInsensitive());
+    EngineSettings::kLanguage.Set(language.IsEmpty() ? gEmptyNameId
+                                                     : NHashedString::FromText(language.GetText()).MakeCaseInsensitive());
     NLocMgr* loc = NLocMgr::GetInstance();
     loc->SetLocalizedPath(language.GetText(), false);
     loc->SetTestMode(false);

@@ -1,5 +1,6 @@
 #include "ui/MouseMenu.h"
 
+#include "app/EngineSettings.h"
 #include "ui/NMenuMgr.h"
 #include "ui/NMenuSlider.h"
 #include "ui/StockMenuItems.h"
@@ -15,18 +16,17 @@ MouseMenu::MouseMenu()
     static const struct
     {
         float y;
-        const char* var;
+        const NSetting<float>& setting;
         const char* label;
         const char* format;
     } kSliders[] = {
-        {320.0f, "MouseScalar", "MouseSpeed", "%+.2f"},
-        {384.0f, "MouseAccel", "MouseAccel", "%.2f"},
-        {448.0f, "MousePivot", "MousePivot", "%.2f"},
+        {320.0f, EngineSettings::kMouseScalar, "MouseSpeed", "%+.2f"},
+        {384.0f, EngineSettings::kMouseAccel, "MouseAccel", "%.2f"},
+        {448.0f, EngineSettings::kMousePivot, "MousePivot", "%.2f"},
     };
-    const NHashedString input = NHashedString::FromText("Input");
     for (const auto& slider : kSliders)
     {
-        CreateMenuWidget(*this, 332.8f, slider.y, 0.5f, 0.8f, 1.0f, input, NHashedString::FromText(slider.var),
+        CreateMenuWidget(*this, 332.8f, slider.y, 0.5f, 0.8f, 1.0f, slider.setting,
                          GetMenuText(kSection, slider.label), NString(), nullptr, slider.format, slider.format);
     }
     AddCentredUnderlay(*this);

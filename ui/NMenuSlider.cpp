@@ -208,7 +208,7 @@ void NMenuConfigSlider::SetHelpText(const NString& text)
 }
 
 NMenuConfigSlider* CreateMenuWidget(NMenu& menu, float x, float y, float labelScale, float sliderScale,
-                                    float exponent, NHashedString section, NHashedString key, const NString& label,
+                                    float exponent, const NSetting<float>& setting, const NString& label,
                                     const NString& helpText, NMenuItem* helpTarget, const char* displayFormat,
                                     const char* storeFormat)
 {
@@ -222,7 +222,7 @@ NMenuConfigSlider* CreateMenuWidget(NMenu& menu, float x, float y, float labelSc
         new NMenuLabel(NString(), x + trackWidth + 16.0f, y, 4, font, labelScale * 56.0f / size, gNullNameId);
     menu.AddItem(valueItem);
 
-    NConfigVar& var = NConfigVarMgr::GetInstance().GetVar(section, key);
+    NConfigVar& var = setting.Var();
     var.mHasRange = true;
     const float step = var.mStep.mFloat;
     const float minimum = var.mMinimum.mFloat;
@@ -258,8 +258,8 @@ NMenuConfigSlider* CreateMenuWidget(NMenu& menu, float x, float y, float labelSc
     slider->mExponent = exponent;
     slider->SetValue(value);
     slider->AddSnapPoint(defaultValue);
-    slider->mSection = section;
-    slider->mKey = key;
+    slider->mSection = setting.SectionId();
+    slider->mKey = setting.NameId();
     slider->mOwner = &menu;
     menu.AddItem(slider);
     return slider;

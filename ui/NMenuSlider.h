@@ -15,6 +15,7 @@
 #include "core/NArray.h"
 #include "core/NHashedString.h"
 #include "core/NString.h"
+#include "data/NSetting.h"
 #include "ui/NMenuItem.h"
 
 #include <cstdint>
@@ -86,10 +87,10 @@ public:
 class NMenu;
 
 // A label, the slider and its value label at (x, y), bound to the float
-// variable (section, key) with its range and step; the variable is not
-// written. A variable without a range (maximum not above minimum) gives a
-// slider that cannot be selected.
+// setting with its range and step; the setting is not written. A setting
+// without a range (maximum not above minimum) gives a slider that cannot be
+// selected.
 NMenuConfigSlider* CreateMenuWidget(NMenu& menu, float x, float y, float labelScale, float sliderScale,
-                                    float exponent, NHashedString section, NHashedString key, const NString& label,
+                                    float exponent, const NSetting<float>& setting, const NString& label,
                                     const NString& helpText, NMenuItem* helpTarget, const char* displayFormat,
                                     const char* storeFormat);

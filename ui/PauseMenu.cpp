@@ -13,7 +13,7 @@ const char* const kSection = "PauseMenu";
 
 bool IsDemoMode()
 {
-    return EngineSettings::GetBool(nullptr, "DemoMode");
+    return EngineSettings::kDemoMode.Get();
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "ui/TextEntryMenu.h"
 
+#include "app/EngineSettings.h"
 #include "ui/NMenuMgr.h"
 #include "ui/NMenuSlider.h"
 #include "ui/NMenuTextBox.h"
@@ -23,7 +24,7 @@ TextEntryMenu::TextEntryMenu(bool withCancel) : mWithCancel(withCancel)
     mTextBox->SetText(NString("Text Entry"));
     AddItem(mTextBox);
 
-    mTestSlider = CreateMenuWidget(*this, 256.0f, 384.0f, 1.0f, 1.0f, 1.0f, gNullNameId, NHashedString::FromText("FOV"),
+    mTestSlider = CreateMenuWidget(*this, 256.0f, 384.0f, 1.0f, 1.0f, 1.0f, EngineSettings::kFOV,
                                    GetMenuText("AudioMenu", "VolumeSFX"), GetMenuText("AudioMenu", "VolumeSFXDesc"),
                                    mPrompt, "%.0f", "%.0f");
 

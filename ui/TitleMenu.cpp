@@ -49,7 +49,7 @@ void TitleMenu::BuildItems()
     int32_t placed = 0;
     for (const char* key : {"Options", "Exit"})
     {
-        if (EngineSettings::GetBool(nullptr, "DemoMode"))
+        if (EngineSettings::kDemoMode.Get())
             continue;
         AddMenuButton(*this, kSection, key, 512.0f, 576.0f + 56.0f * static_cast<float>(placed++));
     }

@@ -37,8 +37,8 @@ const NArray<NResolution>* DisplayModes()
 } // namespace
 
 VideoMenu::VideoMenu()
-    : mResolutionIndex(FindCurrentResolution()), mWindowMode(EngineSettings::GetBool("Video", "Fullscreen") ? 1 : 0),
-      mVSync(EngineSettings::GetBool("Video", "VSync"))
+    : mResolutionIndex(FindCurrentResolution()), mWindowMode(EngineSettings::kFullscreen.Get() ? 1 : 0),
+      mVSync(EngineSettings::kVSync.Get())
 {
     mCancelLocked = true;
     AddMenuButton(*this, kSection, "Back", 512.0f, 496.0f);
@@ -179,9 +179,9 @@ void VideoMenu::OnConfirmApply(void* menu)
         // No mode picked (or none to pick): the size kept for the chosen
         // window mode stays; the two switches apply.
         const bool fullscreen = video->mWindowMode > 0;
-        game->SetAllVideoOptions(EngineSettings::GetInt("Video", fullscreen ? "WidthFullscreen" : "WidthWindowed"),
-                                 EngineSettings::GetInt("Video", fullscreen ? "HeightFullscreen" : "HeightWindowed"),
-                                 video->mVSync, fullscreen);
+        using namespace EngineSettings;
+        game->SetAllVideoOptions((fullscreen ? kWidthFullscreen : kWidthWindowed).Get(),
+                                 (fullscreen ? kHeightFullscreen : kHeightWindowed).Get(), video->mVSync, fullscreen);
     }
     NMenuMgr::GetInstance()->CloseMenu();
 }

@@ -103,7 +103,7 @@ BENCHMARK(BM_EnginePath)->Unit(benchmark::kMicrosecond);
 
 void BM_EnginePathHighPerfMode(benchmark::State& state)
 {
-    EngineSettings::SetBool(nullptr, "HighPerfMode", true);
+    EngineSettings::kHighPerfMode.Set(true);
     gPath->renderer->RenderFrame();
     for (auto _ : state)
     {
@@ -111,7 +111,7 @@ void BM_EnginePathHighPerfMode(benchmark::State& state)
         gPath->renderer->Present();
         glFinish();
     }
-    EngineSettings::SetBool(nullptr, "HighPerfMode", false);
+    EngineSettings::kHighPerfMode.Set(false);
 }
 BENCHMARK(BM_EnginePathHighPerfMode)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -93,20 +93,20 @@ TEST(ConsoleCommandNumbers, SlowMotionAndSleepAreBounded)
 TEST_F(ConsoleCommand, SetResetAndShowWorkOnRegisteredVariables)
 {
     EXPECT_TRUE(Run("set FOV 60").empty());
-    EXPECT_FLOAT_EQ(EngineSettings::GetFloat(nullptr, "FOV"), 60.0f);
+    EXPECT_FLOAT_EQ(EngineSettings::kFOV.Get(), 60.0f);
     EXPECT_TRUE(Run("SET Video VSync false").empty());
-    EXPECT_FALSE(EngineSettings::GetBool("Video", "VSync"));
+    EXPECT_FALSE(EngineSettings::kVSync.Get());
     EXPECT_EQ(Run("show Video VSync"), (Lines_{"    VSync: false* (default: true)"}));
 
     EXPECT_TRUE(Run("reset FOV").empty());
-    EXPECT_FLOAT_EQ(EngineSettings::GetFloat(nullptr, "FOV"), 75.0f);
+    EXPECT_FLOAT_EQ(EngineSettings::kFOV.Get(), 75.0f);
     Run("set Audio Volume 0.25");
     Run("set Audio Mute true");
     EXPECT_TRUE(Run("resetall Audio").empty());
-    EXPECT_FLOAT_EQ(EngineSettings::GetFloat("Audio", "Volume"), 0.7f);
-    EXPECT_FALSE(EngineSettings::GetBool("Audio", "Mute"));
+    EXPECT_FLOAT_EQ(EngineSettings::kVolume.Get(), 0.7f);
+    EXPECT_FALSE(EngineSettings::kMute.Get());
     Run("set Video VSync default");
-    EXPECT_TRUE(EngineSettings::GetBool("Video", "VSync"));
+    EXPECT_TRUE(EngineSettings::kVSync.Get());
 }
 
 TEST_F(ConsoleCommand, ConfigurationUsageAndNotFoundMessages)
@@ -167,16 +167,16 @@ TEST_F(ConsoleCommand, SetResAppliesParsedResolutions)
     Run("set Video Fullscreen false");
     for (const char* line : {"setres 1280x720", "setres 1280 720", "setres 1280x 720"})
     {
-        EngineSettings::SetInt("Video", "WidthWindowed", 640);
+        EngineSettings::kWidthWindowed.Set(640);
         EXPECT_TRUE(Run(line).empty()) << line;
-        EXPECT_EQ(EngineSettings::GetInt("Video", "WidthWindowed"), 1280) << line;
-        EXPECT_EQ(EngineSettings::GetInt("Video", "HeightWindowed"), 720) << line;
+        EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 1280) << line;
+        EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), 720) << line;
     }
-    EngineSettings::SetInt("Video", "WidthWindowed", 640);
+    EngineSettings::kWidthWindowed.Set(640);
     EXPECT_EQ(Run("setres 1280 x 720"), (Lines_{"resolution \"1280\" not parsed. syntax is \"1280x720\""}));
     EXPECT_EQ(Run("setres x720"), (Lines_{"resolution \"x720\" not parsed. syntax is \"1280x720\""}));
     EXPECT_EQ(Run("setres"), (Lines_{"\"setres\" command requires dimensions of the form \"1280x720\""}));
-    EXPECT_EQ(EngineSettings::GetInt("Video", "WidthWindowed"), 640);
+    EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 640);
 }
 
 TEST_F(ConsoleCommand, VideoCommandsResetTheDeviceAndApplyTheSettings)
@@ -186,9 +186,9 @@ TEST_F(ConsoleCommand, VideoCommandsResetTheDeviceAndApplyTheSettings)
     EXPECT_TRUE(Run("resetrenderer").empty());
     EXPECT_EQ(mApp->mDeviceFake.mResets, resets + 1);
 
-    EngineSettings::SetBool("Video", "Fullscreen", false);
-    EngineSettings::SetInt("Video", "WidthWindowed", 800);
-    EngineSettings::SetInt("Video", "HeightWindowed", 600);
+    EngineSettings::kFullscreen.Set(false);
+    EngineSettings::kWidthWindowed.Set(800);
+    EngineSettings::kHeightWindowed.Set(600);
     EXPECT_TRUE(Run("applyvideooptions").empty());
     EXPECT_EQ(mApp->GetChosenWidth(), 800);
     EXPECT_EQ(mApp->GetChosenHeight(), 600);
@@ -334,7 +334,7 @@ TEST_F(ConsoleCommand, OpenAcceptsOnlyTheEngineFolders)
 {
     gOpened.clear();
     mApp->GetServices().openInShell = &RecordOpen;
-    EngineSettings::SetBool("Video", "Fullscreen", false);
+    EngineSettings::kFullscreen.Set(false);
     mApp->SaveConfig(); // makes the Config folder
     EXPECT_TRUE(Run("open config").empty());
     EXPECT_TRUE(Run("appdata").empty());
@@ -350,9 +350,9 @@ TEST_F(ConsoleCommand, OpenAcceptsOnlyTheEngineFolders)
     EXPECT_EQ(gOpened, (Lines_{product + "/Config/", product, product + "/Config//Config.ini"}));
 
     // A fullscreen game steps back to a window first, and keeps that setting.
-    EngineSettings::SetBool("Video", "Fullscreen", true);
+    EngineSettings::kFullscreen.Set(true);
     Run("files");
-    EXPECT_FALSE(EngineSettings::GetBool("Video", "Fullscreen"));
+    EXPECT_FALSE(EngineSettings::kFullscreen.Get());
     EXPECT_EQ(gOpened.size(), 4u);
     const std::string config = PlatformResolvePath(mApp->BuildUserFilePath("Config.ini").GetText());
     EXPECT_NE(TempFolder::ReadFile(config).find("Fullscreen: false"), std::string::npos);
@@ -362,9 +362,9 @@ TEST_F(ConsoleCommand, LanguageRefusesPathsAndSetsTheSetting)
 {
     EXPECT_EQ(Run("language ../secret"), (Lines_{"language \"../secret\" is not a language name"}));
     Run("language Deutsch");
-    EXPECT_STREQ(EngineSettings::GetName(nullptr, "Language").GetText(), "Deutsch");
+    EXPECT_STREQ(EngineSettings::kLanguage.Get().GetText(), "Deutsch");
     Run("setlanguage");
-    EXPECT_EQ(EngineSettings::GetName(nullptr, "Language"), gEmptyNameId);
+    EXPECT_EQ(EngineSettings::kLanguage.Get(), gEmptyNameId);
 
     gCalls.clear();
     mApp->GetServices().locSetLocalizedPath = [](const char* language, bool) {

@@ -14,13 +14,23 @@
 
 namespace
 {
+// By the names a player's Config.ini gives, not through the engine's keys.
+NHashedString SectionId(const char* section)
+{
+    return section ? NHashedString::FromText(section) : gNullNameId;
+}
+
+NConfigVar& VarByText(const char* section, const char* key)
+{
+    return NConfigVarMgr::GetInstance().GetVar(SectionId(section), NHashedString::FromText(key));
+}
+
 class NBaseGameSettings : public AppTest
 {
 protected:
     void Set(const char* section, const char* key, const char* text)
     {
-        const NHashedString sectionId = section ? NHashedString::FromText(section) : gNullNameId;
-        ASSERT_TRUE(NConfigVarMgr::GetInstance().SetFromText(sectionId, NHashedString::FromText(key), text));
+        ASSERT_TRUE(NConfigVarMgr::GetInstance().SetFromText(SectionId(section), NHashedString::FromText(key), text));
     }
 };
 
@@ -107,7 +117,7 @@ TEST_F(NBaseGameSettings, RegistersTheFortyTwoEngineSettingsInOrder)
     for (const SettingCase& c : cases)
     {
         SCOPED_TRACE(c.key);
-        const NConfigVar& var = EngineSettings::Var(c.section, c.key);
+        const NConfigVar& var = VarByText(c.section, c.key);
         EXPECT_EQ(var.mType, c.type);
         EXPECT_EQ(var.mCallback != nullptr, c.hasCallback);
         EXPECT_FALSE(var.DiffersFromDefault());
@@ -267,7 +277,7 @@ TEST_F(NBaseGameSettings, VolumesReachTheAudioWithinZeroToOneAndNoNumberIsTheDef
         Set("Audio", c.key, c.text);
         EXPECT_NE(std::find(gAudioCalls.begin(), gAudioCalls.end(), c.call), gAudioCalls.end())
             << c.key << ": " << c.text;
-        EXPECT_FLOAT_EQ(EngineSettings::GetFloat("Audio", c.key), c.kept) << c.key << ": " << c.text;
+        EXPECT_FLOAT_EQ(VarByText("Audio", c.key).mValue.mFloat, c.kept) << c.key << ": " << c.text;
         Set("Audio", c.key, "default");
     }
 }
@@ -330,7 +340,7 @@ TEST_F(NBaseGameSettings, LoggingFlagIsForcedUntilSettingsExistThenFollowsDoLogg
     game->RegisterSettings();
     game->SetLoggingEnabled(false);
     EXPECT_FALSE(game->IsLoggingEnabled());
-    EXPECT_FALSE(EngineSettings::GetBool(nullptr, "DoLogging"));
+    EXPECT_FALSE(EngineSettings::kDoLogging.Get());
     Set(nullptr, "DoLogging", "true");
     EXPECT_TRUE(game->IsLoggingEnabled());
 }

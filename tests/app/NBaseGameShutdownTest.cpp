@@ -77,14 +77,14 @@ TEST_F(NBaseGameShutdown, AWaitLimitThatIsNoPositiveNumberWaitsAsLongAsTheDefaul
 
 TEST_F(NBaseGameShutdown, AWorkerStillRunningKeepsTheSharedSingletons)
 {
-    EngineSettings::SetInt("Video", "WidthWindowed", 777);
+    EngineSettings::kWidthWindowed.Set(777);
     mGame->Teardown(false);
     // The settings store a worker may still read was not deleted under it.
-    EXPECT_EQ(EngineSettings::GetInt("Video", "WidthWindowed"), 777);
+    EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 777);
 
     mGame->Teardown(true);
     // Deleted now: a fresh store knows no value.
-    EXPECT_EQ(EngineSettings::GetInt("Video", "WidthWindowed"), 0);
+    EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 0);
     NThreadTagger::GetInstance();
 }
 

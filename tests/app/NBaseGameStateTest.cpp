@@ -200,7 +200,7 @@ TEST_F(NBaseGameState, TheFramesPassesAreDrawnInsideAScenePresentedAfterOrBefore
     };
     for (const Case& test : cases)
     {
-        EngineSettings::SetBool("Video", "DelayPresentation", test.delay);
+        EngineSettings::kDelayPresentation.Set(test.delay);
         frame.clear();
         mGame->RenderFrame();
         EXPECT_EQ(frame, test.order) << test.delay;
@@ -256,7 +256,7 @@ TEST_F(NBaseGameState, ConsoleAndPauseKeysFollowTheConsoleMenusAndDemoMode)
         SCOPED_TRACE(c.name);
         gKeys = KeyState{c.console, c.pause, c.open, c.menus};
         mGame->SetInputCaptureMenuOpen(c.capture);
-        EngineSettings::SetBool(nullptr, "DemoMode", c.demo);
+        EngineSettings::kDemoMode.Set(c.demo);
         mGame->Update();
         EXPECT_EQ(gKeys.toggles, c.toggles);
         EXPECT_EQ(gKeys.pauseMenus, c.pauseMenus);
@@ -277,14 +277,14 @@ TEST_F(NBaseGameState, OpeningAPageLeavesFullscreenFirstAndKeepsTheWindow)
     gOpenedUrls.clear();
     mGame->GetServices().openInShell = &RecordUrl;
     mGame->OpenWindow();
-    EngineSettings::SetBool("Video", "Fullscreen", true);
+    EngineSettings::kFullscreen.Set(true);
     mGame->OpenUrl(NString("https://example.org/a page?x=1&y=2"));
-    EXPECT_FALSE(EngineSettings::GetBool("Video", "Fullscreen"));
+    EXPECT_FALSE(EngineSettings::kFullscreen.Get());
     const std::string config = TempFolder::ReadFile(PlatformResolvePath(mGame->BuildUserFilePath("Config.ini").GetText()));
     EXPECT_NE(config.find("Fullscreen: false"), std::string::npos) << config;
     // Already windowed: stays so.
     mGame->OpenUrl(NString("https://example.org/"));
-    EXPECT_FALSE(EngineSettings::GetBool("Video", "Fullscreen"));
+    EXPECT_FALSE(EngineSettings::kFullscreen.Get());
     EXPECT_EQ(gOpenedUrls, (std::vector<std::string>{"https://example.org/a page?x=1&y=2", "https://example.org/"}));
 }
 

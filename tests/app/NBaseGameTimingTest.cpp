@@ -319,7 +319,7 @@ TEST_F(NBaseGameTiming, OverlaysShowLabelsLookedUpOnceAndFormatTheStopwatchSafel
     };
     for (const char* key : {"ShowFPS", "DevMode", "ShowPlayerBase"})
         Set(key, "true");
-    EngineSettings::SetBool("Audio", "Mute", true);
+    EngineSettings::kMute.Set(true);
     mGame->ToggleTimeCapture();
     mGame->CaptureTime();
     mGame->Update();

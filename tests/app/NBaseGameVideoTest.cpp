@@ -90,13 +90,13 @@ TEST_F(NBaseGameVideo, FullscreenDefaultRendersAtTheDisplaySize)
 
 TEST_F(NBaseGameVideo, WindowedSizeComesFromTheSettings)
 {
-    EngineSettings::SetBool("Video", "Fullscreen", false);
+    EngineSettings::kFullscreen.Set(false);
     mGame->OpenWindow();
     mGame->ApplyVideoOptions(1280, 720);
     EXPECT_EQ(mGame->GetChosenWidth(), 1280);
     EXPECT_EQ(mGame->GetWindowWidth(), 1280);
     EXPECT_EQ(mGame->GetWindowHeight(), 720);
-    EXPECT_EQ(EngineSettings::GetInt("Video", "WidthWindowed"), 1280);
+    EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 1280);
     EXPECT_EQ(mGame->Window()->mWidth, 1280);
     EXPECT_FALSE(mGame->Window()->mFullscreen);
     EXPECT_FLOAT_EQ(mGame->GetLayout().offsetX, -(1280.0f - 960.0f) / 2.0f);
@@ -111,7 +111,7 @@ public:
 
 TEST_F(NBaseGameVideo, ResolutionListenersHearEveryChosenSizeUntilTheyGo)
 {
-    EngineSettings::SetBool("Video", "Fullscreen", false);
+    EngineSettings::kFullscreen.Set(false);
     mGame->OpenWindow();
     auto* first = new SizeRecorder();
     SizeRecorder second;
@@ -128,24 +128,24 @@ TEST_F(NBaseGameVideo, ResolutionListenersHearEveryChosenSizeUntilTheyGo)
 
 TEST_F(NBaseGameVideo, AWindowOfTheDisplaySizeBecomesFullscreenFollowingTheDisplay)
 {
-    EngineSettings::SetBool("Video", "Fullscreen", false);
+    EngineSettings::kFullscreen.Set(false);
     mGame->OpenWindow();
     mGame->ApplyVideoOptions(1920, 1080);
-    EXPECT_TRUE(EngineSettings::GetBool("Video", "Fullscreen"));
-    EXPECT_EQ(EngineSettings::GetInt("Video", "WidthFullscreen"), -1);
-    EXPECT_EQ(EngineSettings::GetInt("Video", "HeightFullscreen"), -1);
+    EXPECT_TRUE(EngineSettings::kFullscreen.Get());
+    EXPECT_EQ(EngineSettings::kWidthFullscreen.Get(), -1);
+    EXPECT_EQ(EngineSettings::kHeightFullscreen.Get(), -1);
     EXPECT_TRUE(mGame->Window()->mFullscreen);
 
     // A smaller fullscreen resolution is kept as asked.
     mGame->ApplyVideoOptions(1280, 720);
-    EXPECT_EQ(EngineSettings::GetInt("Video", "WidthFullscreen"), 1280);
+    EXPECT_EQ(EngineSettings::kWidthFullscreen.Get(), 1280);
     EXPECT_EQ(mGame->GetChosenWidth(), 1280);
     EXPECT_EQ(mGame->GetWindowWidth(), 1920);
 }
 
 TEST_F(NBaseGameVideo, OnlyAWindowPartlyOffTheDisplayIsCentredAgain)
 {
-    EngineSettings::SetBool("Video", "Fullscreen", false);
+    EngineSettings::kFullscreen.Set(false);
     mGame->OpenWindow();
     // At the display's edge (x = 0) the window counts as partly off it.
     mGame->Window()->mX = 0;
@@ -167,12 +167,12 @@ TEST_F(NBaseGameVideo, OnlyAWindowPartlyOffTheDisplayIsCentredAgain)
 
 TEST_F(NBaseGameVideo, ToggleFullscreenFlipsSavesAndApplies)
 {
-    EngineSettings::SetBool("Video", "Fullscreen", false);
+    EngineSettings::kFullscreen.Set(false);
     mGame->OpenWindow();
     mGame->ApplyVideoOptions(1280, 720);
     const int resets = mGame->mDeviceFake.mResets;
     mGame->ToggleFullscreen();
-    EXPECT_TRUE(EngineSettings::GetBool("Video", "Fullscreen"));
+    EXPECT_TRUE(EngineSettings::kFullscreen.Get());
     EXPECT_TRUE(mGame->Window()->mFullscreen);
     EXPECT_GT(mGame->mDeviceFake.mResets, resets);
     EXPECT_EQ(mGame->mDeviceFake.mWidth, 1920);
@@ -182,8 +182,8 @@ TEST_F(NBaseGameVideo, ToggleFullscreenFlipsSavesAndApplies)
 TEST_F(NBaseGameVideo, MousePositionMapsOnlyWhenTheWindowCoversTheDisplay)
 {
     mGame->mPlatformFake.mDisplay = NRect{0, 0, 1920, 1200};
-    EngineSettings::SetInt("Video", "WidthFullscreen", 1280);
-    EngineSettings::SetInt("Video", "HeightFullscreen", 720);
+    EngineSettings::kWidthFullscreen.Set(1280);
+    EngineSettings::kHeightFullscreen.Set(720);
     mGame->OpenWindow();
     mGame->ChooseResolution();
     mGame->mPlatformFake.mMouseX = 960;
@@ -250,13 +250,13 @@ TEST_F(NBaseGameVideo, SizesNoDisplayShowsFallBackToTheDefaultsAndAreNotSaved)
 
 TEST_F(NBaseGameVideo, AskingForASizeNoDisplayShowsOpensTheDefaultWindow)
 {
-    EngineSettings::SetBool("Video", "Fullscreen", false);
+    EngineSettings::kFullscreen.Set(false);
     mGame->OpenWindow();
     mGame->ApplyVideoOptions(0, -100);
     EXPECT_EQ(mGame->Window()->mWidth, 1600);
     EXPECT_EQ(mGame->Window()->mHeight, 900);
-    EXPECT_EQ(EngineSettings::GetInt("Video", "WidthWindowed"), 1600);
-    EXPECT_EQ(EngineSettings::GetInt("Video", "HeightWindowed"), 900);
+    EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 1600);
+    EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), 900);
 }
 
 TEST(NBaseGameFinalViewport, TheImageKeepsItsAspectInsideTheWindow)

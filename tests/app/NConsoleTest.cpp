@@ -313,7 +313,7 @@ TEST_F(NConsoleTest, TabKeepsTheTypedLetterCase)
 
 TEST_F(NConsoleTest, DeveloperCommandsCompleteOnlyInDevMode)
 {
-    EngineSettings::SetBool(nullptr, "DevMode", true);
+    EngineSettings::kDevMode.Set(true);
     Type("res");
     EXPECT_EQ(CandidateNames(mConsole), (std::vector<std::string>{"reset", "resetall", "resetmost", "resetrenderer",
                                                                  "resetachievements", "setres"}));

@@ -311,12 +311,12 @@ namespace
 TEST_F(BrackwinAppTest, AFreshConfigurationHoldsTheGameDefaultsAndStoresNone)
 {
     mApp->registerConfigVars();
-    EXPECT_FLOAT_EQ(EngineSettings::GetFloat(nullptr, "FOV"), 60.0f);
-    EXPECT_FLOAT_EQ(EngineSettings::GetFloat("Audio", "Volume"), 0.85f);
-    EXPECT_FLOAT_EQ(EngineSettings::GetFloat("Audio", "MusicVolume"), 0.25f);
-    EXPECT_FLOAT_EQ(EngineSettings::GetFloat("Audio", "SoundVolume"), 0.95f);
-    EXPECT_FLOAT_EQ(EngineSettings::GetFloat("Input", "MouseScalar"), -2.0f);
-    const Vec4 background = EngineSettings::GetVec4("Video", "BackgroundColor");
+    EXPECT_FLOAT_EQ(EngineSettings::kFOV.Get(), 60.0f);
+    EXPECT_FLOAT_EQ(EngineSettings::kVolume.Get(), 0.85f);
+    EXPECT_FLOAT_EQ(EngineSettings::kMusicVolume.Get(), 0.25f);
+    EXPECT_FLOAT_EQ(EngineSettings::kSoundVolume.Get(), 0.95f);
+    EXPECT_FLOAT_EQ(EngineSettings::kMouseScalar.Get(), -2.0f);
+    const Vec4 background = EngineSettings::kBackgroundColor.Get();
     EXPECT_FLOAT_EQ(background.x, 0.4f);
     EXPECT_FLOAT_EQ(background.y, 0.65f);
     EXPECT_FLOAT_EQ(background.z, 0.95f);

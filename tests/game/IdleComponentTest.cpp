@@ -95,7 +95,7 @@ protected:
 
 TEST_F(IdleComponentTest, InPlayTheDemoIdleMenuOpensInTheFirstFrameAfterFortyFiveSeconds)
 {
-    EngineSettings::SetBool(nullptr, "DemoMode", true);
+    EngineSettings::kDemoMode.Set(true);
     constexpr float kFrame = 1.0f / 16.0f;
     int frames = 0;
     while (Count<DemoIdleMenu>() == 0 && frames < 1000)
@@ -119,7 +119,7 @@ TEST_F(IdleComponentTest, InPlayTheDemoIdleMenuOpensInTheFirstFrameAfterFortyFiv
 
 TEST_F(IdleComponentTest, UnderThePauseMenuFifteenSecondsAreEnough)
 {
-    EngineSettings::SetBool(nullptr, "DemoMode", true);
+    EngineSettings::kDemoMode.Set(true);
     Menus()->OpenMenu(new PauseMenu());
     Frame(0.0f);
     for (int second = 0; second < 15; ++second)
@@ -133,7 +133,7 @@ TEST_F(IdleComponentTest, UnderThePauseMenuFifteenSecondsAreEnough)
 
 TEST_F(IdleComponentTest, OtherMenusFreezeTheCountAndInputResetsIt)
 {
-    EngineSettings::SetBool(nullptr, "DemoMode", true);
+    EngineSettings::kDemoMode.Set(true);
     Frame(10.0f);
     EXPECT_EQ(mIdle->GetIdleTime(), 10.0f);
     Menus()->OpenMenu(new StillMenu());
@@ -152,7 +152,7 @@ TEST_F(IdleComponentTest, OtherMenusFreezeTheCountAndInputResetsIt)
 
 TEST_F(IdleComponentTest, OutsideDemoModeItCountsButOpensNothing)
 {
-    EngineSettings::SetBool(nullptr, "DemoMode", false);
+    EngineSettings::kDemoMode.Set(false);
     Frame(100.0f);
     EXPECT_EQ(mIdle->GetIdleTime(), 100.0f);
     Frame(0.0f);

@@ -176,12 +176,12 @@ TEST_F(BindingCaptureTest, PromptTextsShowTheBindingOfTheKindInUse)
     EXPECT_EQ(lastKey, nullptr); // not looked up again
 
     // Demo mode shows the controller's prompts whatever the player touches.
-    EngineSettings::SetBool(nullptr, "DemoMode", true);
-    EngineSettings::SetInt(nullptr, "DemoModeHLD", 2);
+    EngineSettings::kDemoMode.Set(true);
+    EngineSettings::kDemoModeHLD.Set(2);
     bool markup = false;
     EXPECT_STREQ(Controls()->GetBindingText(Id("Menus"), Id("Accept"), markup).GetText(), "Input:Xbox:TOSK_XB0");
     EXPECT_TRUE(markup);
-    EngineSettings::SetBool(nullptr, "DemoMode", false);
+    EngineSettings::kDemoMode.Set(false);
 
     // Without a localization the text is its missing-file text.
     NControlMgr::SetHooks(NControlMgr::Hooks());

@@ -60,19 +60,19 @@ TEST_F(NInputSystemTest, StartUpInputSelectsTheConfiguredPadOrThePreferredOne)
 {
     mDevices.AddJoystick(0x045e, 0x028e);
     mDevices.AddJoystick(0x054c, 0x05c4);
-    EngineSettings::SetName("Input", "Controller", NHashedString::FromText("054C05C4_FF"));
+    EngineSettings::kController.Set(NHashedString::FromText("054C05C4_FF"));
     NBaseGame::InitInput();
     EXPECT_EQ(NInputHandler::GetInstance()->GetSelectedIndex(), 1);
     EXPECT_EQ(mDevices.mOpenJoystick, 1);
 
     // A pad that is not connected: the preferred (first) one, stored.
     NBaseGame::DeinitInput();
-    EngineSettings::SetName("Input", "Controller", NHashedString::FromText("046dc216_ff"));
-    EngineSettings::SetBool("Input", "UsePreferredController", false);
+    EngineSettings::kController.Set(NHashedString::FromText("046dc216_ff"));
+    EngineSettings::kUsePreferredController.Set(false);
     NBaseGame::InitInput();
     EXPECT_EQ(NInputHandler::GetInstance()->GetSelectedIndex(), 0);
-    EXPECT_TRUE(EngineSettings::GetBool("Input", "UsePreferredController"));
-    EXPECT_STREQ(EngineSettings::GetName("Input", "Controller").GetText(), "045e028e_00");
+    EXPECT_TRUE(EngineSettings::kUsePreferredController.Get());
+    EXPECT_STREQ(EngineSettings::kController.Get().GetText(), "045e028e_00");
 }
 
 TEST_F(NInputSystemTest, AControllerInUseKeepsTheCursorHiddenOverMenus)

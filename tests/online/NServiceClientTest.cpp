@@ -92,7 +92,7 @@ protected:
     void Serve(std::vector<ScriptedReply> replies)
     {
         mServer = std::make_unique<LoopbackServer>(std::move(replies));
-        EngineSettings::SetName("Online", "ServiceHost", NHashedString::FromText(mServer->Host().c_str()));
+        EngineSettings::kServiceHost.Set(NHashedString::FromText(mServer->Host().c_str()));
     }
 
     void Run(const char* line) { mConsole->GetCommands().ExecuteConsoleLine(line); }
@@ -214,15 +214,14 @@ TEST_F(ServiceExchange, RefusedConnectionPrintsTheFailure)
 {
     uint16_t port = 0;
     PlatformSocketClose(PlatformTcpListenLoopback(port));
-    EngineSettings::SetName("Online", "ServiceHost",
-                            NHashedString::FromText(("127.0.0.1:" + std::to_string(port)).c_str()));
+    EngineSettings::kServiceHost.Set(NHashedString::FromText(("127.0.0.1:" + std::to_string(port)).c_str()));
     Run("vesper create");
     EXPECT_TRUE(FramesUntil("QUILLET CONNECTION FAILED."));
 }
 
 TEST_F(ServiceExchange, DefaultHostNeverResolves)
 {
-    EXPECT_STREQ(EngineSettings::GetName("Online", "ServiceHost").GetText(), "quillet.invalid");
+    EXPECT_STREQ(EngineSettings::kServiceHost.Get().GetText(), "quillet.invalid");
     Run("vesper create");
     EXPECT_TRUE(FramesUntil("QUILLET CONNECTION FAILED."));
 }

@@ -21,9 +21,9 @@ public:
             vars.SetDeferCallbacks(false);
             mRegistered = true;
         }
-        EngineSettings::SetBool("Video", "Fullscreen", false);
-        EngineSettings::SetInt("Video", "WidthWindowed", width);
-        EngineSettings::SetInt("Video", "HeightWindowed", height);
+        EngineSettings::kFullscreen.Set(false);
+        EngineSettings::kWidthWindowed.Set(width);
+        EngineSettings::kHeightWindowed.Set(height);
         ChooseResolution();
     }
 

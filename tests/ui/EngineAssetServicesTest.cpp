@@ -198,7 +198,7 @@ TEST_F(EngineAssetServicesTest, TheCameraFollowsTheChosenResolutionsAspectUntilI
     ASSERT_NE(dynamic_cast<NResSensCamera*>(camera), nullptr);
     EXPECT_EQ(mGame->GetCamera(), camera);
     // The engine's "FOV" of 75 degrees, the 1280 x 720 resolution, 0.01 to 1000.
-    EXPECT_FLOAT_EQ(EngineSettings::GetFloat(nullptr, "FOV"), 75.0f);
+    EXPECT_FLOAT_EQ(EngineSettings::kFOV.Get(), 75.0f);
     EXPECT_FLOAT_EQ(camera->mFieldOfView, 75.0f * 3.14159265f / 180.0f);
     EXPECT_FLOAT_EQ(camera->mAspect, 1280.0f / 720.0f);
     EXPECT_FLOAT_EQ(camera->mNear, 0.01f);

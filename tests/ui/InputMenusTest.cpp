@@ -128,7 +128,7 @@ TEST_F(InputMenusTest, AGroupThatCannotBeEditedListsItsControlsAsText)
     EXPECT_EQ(pause->mText.Left(7), "Pause: ");
     EXPECT_EQ(menu->mItems[5]->mNeighbors[NMenu::kRight], -1) << "geometric search";
 
-    EngineSettings::SetBool(nullptr, "DevMode", true);
+    EngineSettings::kDevMode.Set(true);
     menu->Build(false);
     EXPECT_TRUE(menu->mItems[9]->IsSelectable()) << "developer mode edits every group";
 }
@@ -282,7 +282,7 @@ TEST_F(JoysticksMenuTest, DeviceRowsNoneAndTheSelectedMark)
 
 TEST_F(JoysticksMenuTest, DeviceIdsAreShownOnRequest)
 {
-    EngineSettings::SetBool("Input", "ShowDeviceGUIDs", true);
+    EngineSettings::kShowDeviceGUIDs.Set(true);
     JoysticksMenu menu;
     const NInputDeviceInfo& device = NInputHandler::GetInstance()->GetDeviceList()[0];
     EXPECT_EQ(menu.mItems[3]->mText,
@@ -300,12 +300,12 @@ TEST_F(JoysticksMenuTest, ChoosingADeviceOrNoneIsRemembered)
     PressAndSettle("Accept");
     const NInputHandler* input = NInputHandler::GetInstance();
     EXPECT_EQ(input->GetSelectedIndex(), 0);
-    EXPECT_EQ(EngineSettings::GetName("Input", "Controller"), input->GetDeviceList()[0].mDeviceId);
+    EXPECT_EQ(EngineSettings::kController.Get(), input->GetDeviceList()[0].mDeviceId);
     EXPECT_EQ(menu->mItems[3]->mText, "> Stick One");
     menu->SelectItem(5);
     PressAndSettle("Accept");
     EXPECT_EQ(input->GetSelectedIndex(), -1);
-    EXPECT_FALSE(EngineSettings::GetBool("Input", "UsePreferredController"));
+    EXPECT_FALSE(EngineSettings::kUsePreferredController.Get());
     EXPECT_EQ(menu->mItems[5]->mText, "> None");
 }
 
@@ -315,11 +315,11 @@ TEST_F(JoysticksMenuTest, TheGlyphOverrideCyclesBothWays)
     menu.SelectItem(1);
     menu.HandleInput(kMenuLeft, nullptr);
     EXPECT_EQ(menu.mGlyphOverride, 3);
-    EXPECT_EQ(EngineSettings::GetName("Input", "GlyphSet"), Id("gen"));
+    EXPECT_EQ(EngineSettings::kGlyphSet.Get(), Id("gen"));
     EXPECT_EQ(menu.mItems[1]->mText, "< Glyphs: G >");
     menu.HandleInput(kMenuRight, nullptr);
     EXPECT_EQ(menu.mGlyphOverride, 0);
-    EXPECT_EQ(EngineSettings::GetName("Input", "GlyphSet"), gEmptyNameId);
+    EXPECT_EQ(EngineSettings::kGlyphSet.Get(), gEmptyNameId);
     menu.SelectItem(1);
     menu.HandleInput(kMenuAccept, nullptr);
     EXPECT_EQ(menu.mGlyphOverride, 1) << "accept cycles forward";

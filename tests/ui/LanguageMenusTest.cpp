@@ -90,7 +90,7 @@ TEST_F(LanguageMenuTest, ChoosingALanguageSetsItAndRebuildsTheTitle)
     NLocMgr::GetInstance()->SetTestMode(true);
     Press("NavDown");
     PressAndSettle("Accept");
-    EXPECT_EQ(EngineSettings::GetName(nullptr, "Language"), NHashedString::FromText("deutsch").MakeCaseInsensitive());
+    EXPECT_EQ(EngineSettings::kLanguage.Get(), NHashedString::FromText("deutsch").MakeCaseInsensitive());
     EXPECT_EQ(listener.mCalls, 1);
     ASSERT_EQ(Menus().GetMenus().GetCount(), 1u);
     EXPECT_TRUE(Menus().GetTopMenu()->IsTitleMenu());

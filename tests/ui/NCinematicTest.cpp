@@ -216,7 +216,7 @@ TEST_F(CinematicTest, CancelSkipsTheLogoSplashAndTheLeadInsCannotBeSkipped)
 
 TEST_F(CinematicTest, QuickStartQueuesTheIntroWithNoDuration)
 {
-    EngineSettings::SetBool(nullptr, "QuickStart", true);
+    EngineSettings::kQuickStart.Set(true);
     mGame->PlayIntroSplash();
     mGame->AdvanceIntroSplash();
     for (int i = 0; i < 5; ++i)

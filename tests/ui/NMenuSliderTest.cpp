@@ -147,7 +147,7 @@ TEST_F(ConfigSliderTest, CreatingTheWidgetDoesNotWriteTheVariable)
     volume.mCallback = [] { ++writes; };
 
     NMenu menu;
-    NMenuConfigSlider* slider = CreateMenuWidget(menu, 300.0f, 400.0f, 1.0f, 1.0f, 1.0f, Audio(), Volume(),
+    NMenuConfigSlider* slider = CreateMenuWidget(menu, 300.0f, 400.0f, 1.0f, 1.0f, 1.0f, EngineSettings::kVolume,
                                                  NString("Volume"), NString("Loud\\nor soft"), nullptr, "%.2f", "%.3f");
     EXPECT_EQ(writes, 0);
     EXPECT_TRUE(NConfigVarMgr::GetInstance().GetVar(Audio(), Volume()).mHasRange);
@@ -165,19 +165,19 @@ TEST_F(ConfigSliderTest, CreatingTheWidgetDoesNotWriteTheVariable)
 
     slider->Step(1);
     EXPECT_EQ(writes, 1);
-    EXPECT_NEAR(EngineSettings::GetFloat("Audio", "Volume"), slider->GetValue(), 0.001f);
+    EXPECT_NEAR(EngineSettings::kVolume.Get(), slider->GetValue(), 0.001f);
     EXPECT_EQ(slider->mValueItem->mText.GetText(), std::string(FormatTempString("%.2f", slider->GetValue())));
 }
 
 TEST_F(ConfigSliderTest, ASettingWithoutARangeGivesASliderThatCannotMove)
 {
     NMenu menu;
-    NMenuConfigSlider* slider = CreateMenuWidget(menu, 300.0f, 400.0f, 1.0f, 1.0f, 1.0f, gNullNameId,
-                                                 NHashedString::FromText("FOV"), NString("Field of view"), NString(),
+    NMenuConfigSlider* slider = CreateMenuWidget(menu, 300.0f, 400.0f, 1.0f, 1.0f, 1.0f, EngineSettings::kFOV,
+                                                 NString("Field of view"), NString(),
                                                  nullptr, "%.0f", "%.0f");
     EXPECT_FALSE(slider->IsSelectable());
     EXPECT_EQ(slider->mValueItem->mText, "75");
     slider->Step(1);
-    EXPECT_EQ(EngineSettings::GetFloat(nullptr, "FOV"), 75.0f) << "no nan is stored";
+    EXPECT_EQ(EngineSettings::kFOV.Get(), 75.0f) << "no nan is stored";
 }
 } // namespace

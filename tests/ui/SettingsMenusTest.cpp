@@ -27,8 +27,8 @@ protected:
     {
         SettingsMenuTest::SetUp();
         mPlatform.mDisplay = NRect{0, 0, 2560, 1440};
-        EngineSettings::SetBool("Video", "Fullscreen", false);
-        EngineSettings::SetBool("Video", "VSync", true);
+        EngineSettings::kFullscreen.Set(false);
+        EngineSettings::kVSync.Set(true);
         SetModes({{1280, 1024}, {1366, 768}, {1680, 1050}, {1920, 1080}});
         GameAccess::SetChosen(*mGame, 1680, 1050);
     }
@@ -118,7 +118,7 @@ TEST_F(VideoMenuTest, AChangeAsksWithCancelSelectedAndNoAppliesNothing)
     menu->SelectItem(3);
     PressAndSettle("Accept");
     EXPECT_FALSE(menu->mVSync);
-    EXPECT_TRUE(EngineSettings::GetBool("Video", "VSync")) << "spinning applies nothing";
+    EXPECT_TRUE(EngineSettings::kVSync.Get()) << "spinning applies nothing";
     PressAndSettle("Cancel");
     auto* question = dynamic_cast<ConfirmationMenu*>(Menus().GetTopMenu());
     ASSERT_NE(question, nullptr);
@@ -129,13 +129,13 @@ TEST_F(VideoMenuTest, AChangeAsksWithCancelSelectedAndNoAppliesNothing)
     PressAndSettle("Accept");
     EXPECT_EQ(Menus().GetTopMenu(), menu);
     EXPECT_FALSE(menu->mVSync);
-    EXPECT_TRUE(EngineSettings::GetBool("Video", "VSync"));
+    EXPECT_TRUE(EngineSettings::kVSync.Get());
 
     PressAndSettle("Cancel");
     Press("NavLeft"); // Cancel -> No
     PressAndSettle("Accept");
     EXPECT_EQ(Menus().GetTopMenu(), nullptr);
-    EXPECT_TRUE(EngineSettings::GetBool("Video", "VSync"));
+    EXPECT_TRUE(EngineSettings::kVSync.Get());
 }
 
 TEST_F(VideoMenuTest, YesAppliesTheModeWindowAndVSyncAndClosesBoth)
@@ -153,24 +153,24 @@ TEST_F(VideoMenuTest, YesAppliesTheModeWindowAndVSyncAndClosesBoth)
     question->SelectItem(ConfirmationMenu::kYes);
     PressAndSettle("Accept");
     EXPECT_EQ(Menus().GetTopMenu(), nullptr);
-    EXPECT_FALSE(EngineSettings::GetBool("Video", "VSync"));
-    EXPECT_FALSE(EngineSettings::GetBool("Video", "Fullscreen"));
-    EXPECT_EQ(EngineSettings::GetInt("Video", "WidthWindowed"), 1366);
-    EXPECT_EQ(EngineSettings::GetInt("Video", "HeightWindowed"), 768);
+    EXPECT_FALSE(EngineSettings::kVSync.Get());
+    EXPECT_FALSE(EngineSettings::kFullscreen.Get());
+    EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 1366);
+    EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), 768);
 }
 
 TEST_F(VideoMenuTest, SwitchingOnlyVSyncKeepsAWindowSizeThatNoModeHas)
 {
-    EngineSettings::SetInt("Video", "WidthWindowed", 640);
-    EngineSettings::SetInt("Video", "HeightWindowed", 360);
+    EngineSettings::kWidthWindowed.Set(640);
+    EngineSettings::kHeightWindowed.Set(360);
     VideoMenu* menu = OpenVideo();
     ASSERT_NE(menu, nullptr);
     menu->SelectItem(3);
     PressAndSettle("Accept");
     VideoMenu::OnConfirmApply(menu);
-    EXPECT_FALSE(EngineSettings::GetBool("Video", "VSync"));
-    EXPECT_EQ(EngineSettings::GetInt("Video", "WidthWindowed"), 640);
-    EXPECT_EQ(EngineSettings::GetInt("Video", "HeightWindowed"), 360);
+    EXPECT_FALSE(EngineSettings::kVSync.Get());
+    EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 640);
+    EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), 360);
 }
 
 TEST_F(VideoMenuTest, AcceptOnTheWindowSpinnerTogglesAndOnResolutionDoesNothing)
@@ -196,7 +196,7 @@ TEST_F(VideoMenuTest, TheBrightnessButtonNeedsHighPerfModeOff)
         VideoMenu menu;
         EXPECT_TRUE(menu.mItems[4]->mEnabled);
     }
-    EngineSettings::SetBool(nullptr, "HighPerfMode", true);
+    EngineSettings::kHighPerfMode.Set(true);
     VideoMenu menu;
     EXPECT_FALSE(menu.mItems[4]->mEnabled);
 }
@@ -232,7 +232,7 @@ TEST_F(SettingsMenuTest, TheBrightnessSliderWritesTheSettingAtEveryStep)
     EXPECT_TRUE(slider->mEnabled);
     menu.SelectItem(3);
     menu.HandleInput(kMenuRight, nullptr);
-    const float brightness = EngineSettings::GetFloat("Video", "Brightness");
+    const float brightness = EngineSettings::kBrightness.Get();
     EXPECT_NEAR(brightness, 0.05f, 0.02f) << "one step of the range -1 to 1";
     char shown[16];
     snprintf(shown, sizeof shown, "%+.2f", brightness);
@@ -246,7 +246,7 @@ TEST_F(SettingsMenuTest, TheColourModeIsWrittenAndReadBack)
     EXPECT_EQ(menu.GetSelectedItem()->mText, "< Mode: Normal >");
     menu.HandleInput(kMenuLeft, nullptr);
     EXPECT_EQ(menu.mColorBlindType, 4) << "the setting's rule wraps it";
-    EXPECT_EQ(EngineSettings::GetInt("Accessibility", "ColorBlindType"), 4);
+    EXPECT_EQ(EngineSettings::kColorBlindType.Get(), 4);
     EXPECT_EQ(menu.GetSelectedItem()->mText, "< Mode: Grey >");
     menu.HandleInput(kMenuAccept, nullptr);
     EXPECT_EQ(menu.mColorBlindType, 0);
@@ -254,7 +254,7 @@ TEST_F(SettingsMenuTest, TheColourModeIsWrittenAndReadBack)
 
 TEST_F(SettingsMenuTest, HighPerfModeLocksTheColourItems)
 {
-    EngineSettings::SetBool(nullptr, "HighPerfMode", true);
+    EngineSettings::kHighPerfMode.Set(true);
     AccessibilityMenu menu;
     std::vector<bool> enabled;
     for (const NMenuItem* item : menu.mItems)
@@ -276,7 +276,7 @@ TEST_F(SettingsMenuTest, AudioSlidersStartAtTheSettingsAndReachTheBuses)
     NAppServices& services = mGame->GetServices();
     services.audioStarted = [] { return true; };
     services.setBusVolume = [](NHashedString bus, float volume) { gBusVolumes.emplace_back(static_cast<int32_t>(bus.GetId()), volume); };
-    EngineSettings::Var("Audio", "MusicVolume").mValue.mFloat = 0.5f;
+    EngineSettings::kMusicVolume.Var().mValue.mFloat = 0.5f;
     AudioMenu menu;
     std::vector<float> values;
     for (const NMenuItem* item : menu.mItems)
@@ -288,7 +288,7 @@ TEST_F(SettingsMenuTest, AudioSlidersStartAtTheSettingsAndReachTheBuses)
     // Music: Back, then three items per slider; the music slider is item 6.
     menu.SelectItem(6);
     menu.HandleInput(kMenuLeft, nullptr);
-    const float music = EngineSettings::GetFloat("Audio", "MusicVolume");
+    const float music = EngineSettings::kMusicVolume.Get();
     EXPECT_NEAR(music, 0.45f, 0.02f) << "one step down";
     ASSERT_FALSE(gBusVolumes.empty());
     bool musicBus = false;
@@ -299,7 +299,7 @@ TEST_F(SettingsMenuTest, AudioSlidersStartAtTheSettingsAndReachTheBuses)
 
 TEST_F(SettingsMenuTest, MouseSpeedShowsItsSign)
 {
-    EngineSettings::Var("Input", "MouseScalar").mValue.mFloat = 1.0f;
+    EngineSettings::kMouseScalar.Var().mValue.mFloat = 1.0f;
     MouseMenu menu;
     auto* speed = dynamic_cast<NMenuConfigSlider*>(menu.mItems[3]);
     auto* accel = dynamic_cast<NMenuConfigSlider*>(menu.mItems[6]);

@@ -146,7 +146,7 @@ TEST_F(StockMenuTest, TheTitleFadesTheScreenInOverOneAndAHalfSeconds)
 
 TEST_F(StockMenuTest, InDemoModeTheTitleShowsNewGameAlone)
 {
-    EngineSettings::SetBool(nullptr, "DemoMode", true);
+    EngineSettings::kDemoMode.Set(true);
     TitleMenu* title = OpenTitle();
     EXPECT_EQ(RowsOf(*title), (std::vector<float>{520.0f}));
 }
@@ -253,7 +253,7 @@ TEST_F(StockMenuTest, PauseMenuRowsInAndOutOfDemoMode)
 {
     PauseMenu normal;
     EXPECT_EQ(RowsOf(normal), (std::vector<float>{328.0f, 384.0f, 440.0f}));
-    EngineSettings::SetBool(nullptr, "DemoMode", true);
+    EngineSettings::kDemoMode.Set(true);
     PauseMenu demo;
     EXPECT_EQ(RowsOf(demo), (std::vector<float>{328.0f, 384.0f}));
     EXPECT_EQ(demo.mItems[1]->mText, "Title");

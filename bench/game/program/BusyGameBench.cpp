@@ -137,7 +137,7 @@ BENCHMARK(BM_EmptyEngineFrame)->Unit(benchmark::kMicrosecond);
 void BM_BusyGameFrame(benchmark::State& state)
 {
     BusyGameApp* app = BusyGameApp::Running();
-    EngineSettings::SetBool(nullptr, "DoLogging", state.range(0) != 0);
+    EngineSettings::kDoLogging.Set(state.range(0) != 0);
     app->EnterBusyMoment();
     for (int i = 0; i < kWarmUpFrames; ++i)
         app->Frame();
@@ -154,7 +154,7 @@ void BM_BusyGameFrame(benchmark::State& state)
     state.counters["explosions"] = static_cast<double>(explosions) / frames;
     state.counters["pairs"] = app->CountTreePairs();
     app->EnterEmptyMoment();
-    EngineSettings::SetBool(nullptr, "DoLogging", false);
+    EngineSettings::kDoLogging.Set(false);
 }
 BENCHMARK(BM_BusyGameFrame)->ArgName("logging")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(kFramesPerRun);
 } // namespace

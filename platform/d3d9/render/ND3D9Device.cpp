@@ -1,6 +1,6 @@
 #include "platform/d3d9/render/ND3D9Device.h"
 
-#include "app/EngineSettings.h"
+#include "app/NRenderSettingsSource.h"
 #include "app/NWindow.h"
 #include "core/NLog.h"
 #include "platform/Platform.h"
@@ -85,10 +85,6 @@ ULONG ReleaseInto(T*& object)
     return count;
 }
 
-bool WantsVSync()
-{
-    return EngineSettings::GetBool("Video", "VSync");
-}
 // Swaps the first and third byte of each 4-byte colour: red, green, blue,
 // alpha bytes become a D3DCOLOR word (blue, green, red, alpha in memory) and
 // back.
@@ -1065,7 +1061,14 @@ void ND3D9Device::Present(NWindow*)
     }
 }
 
-void ND3D9Device::SetSwapInterval(int) {}
+void ND3D9Device::SetSwapInterval(int interval)
+{
+    const UINT presentation = interval != 0 ? D3DPRESENT_INTERVAL_ONE : D3DPRESENT_INTERVAL_IMMEDIATE;
+    if (!mDevice || mParameters.PresentationInterval == presentation)
+        return;
+    ResetPresenting(nullptr, int32_t(mParameters.BackBufferWidth), int32_t(mParameters.BackBufferHeight),
+                    interval != 0);
+}
 
 void ND3D9Device::SetDefaultState(int32_t width, int32_t height)
 {
@@ -1088,13 +1091,23 @@ void ND3D9Device::SetDefaultState(int32_t width, int32_t height)
     ApplyViewport();
 }
 
+bool ND3D9Device::WantsVSync() const
+{
+    return mSettings != nullptr && mSettings->WantsVSync();
+}
+
 bool ND3D9Device::ResetDevice(NWindow* window, int32_t width, int32_t height)
+{
+    return ResetPresenting(window, width, height, WantsVSync());
+}
+
+bool ND3D9Device::ResetPresenting(NWindow* window, int32_t width, int32_t height, bool vsync)
 {
     if (!mDevice)
         return false;
     char line[160];
     std::snprintf(line, sizeof(line), "************************** NRenderer::reset (w:%d h:%d v:%d ) **************************",
-                  int(width), int(height), WantsVSync() ? 1 : 0);
+                  int(width), int(height), vsync ? 1 : 0);
     LogAndPrint(line);
     mWindow = window ? static_cast<HWND>(window->GetNativeHandle()) : mWindow;
     mLost = false;
@@ -1103,7 +1116,7 @@ bool ND3D9Device::ResetDevice(NWindow* window, int32_t width, int32_t height)
     ReleaseSyncQuery();
     LogAndPrint("#### Checkpoint 1");
 
-    InitPresentParams(mParameters, WantsVSync(), mWindow, width, height);
+    InitPresentParams(mParameters, vsync, mWindow, width, height);
     LogAndPrint("NRenderer::reset: About to call TestCooperativeLevel()...");
     mLastResult = mDevice->TestCooperativeLevel();
     bool resetCalled = false;

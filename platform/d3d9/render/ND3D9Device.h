@@ -62,9 +62,13 @@ public:
     // Nothing while a scene is open; else presents, then waits for the
     // marker issued by the previous present.
     void Present(NWindow* window) override;
-    // The interval is part of the presentation parameters: it takes effect
-    // at the reset the video options run, from the "VSync" setting.
+    // The interval is part of the presentation parameters, which change only
+    // at a reset: a running device presenting at another interval resets at
+    // its size (refused while the renderer holds targets, it is then lost
+    // until the renderer's own reset). Creation and the renderer's resets
+    // take the interval from the settings.
     void SetSwapInterval(int interval) override;
+    void SetRenderSettingsSource(const NRenderSettingsSource* source) override { mSettings = source; }
     // Culling, depth and the stages' samplers through render and sampler
     // states, the whole back buffer as the viewport.
     void SetDefaultState(int32_t width, int32_t height) override;
@@ -165,6 +169,9 @@ public:
 
 private:
     bool Fail(int line);
+    // No settings source presents immediately.
+    bool WantsVSync() const;
+    bool ResetPresenting(NWindow* window, int32_t width, int32_t height, bool vsync);
     // The default render state, the back buffer, the square depth-stencil
     // surface of the larger side and the event query, after a creation or a
     // reset.
@@ -197,6 +204,7 @@ private:
     void* mContext = nullptr; // the OpenGL context the device made; null for a recorder
     D3DCAPS9 mCaps{};
     D3DPRESENT_PARAMETERS mParameters{};
+    const NRenderSettingsSource* mSettings = nullptr;
     DWORD mBehaviour = 0;
     HRESULT mLastResult = D3D_OK;
     ULONG mCount = 0; // from the latest Release, for the log

@@ -64,7 +64,7 @@ public:
     void SetWindowMode(bool keepStyle) override;
     void ResizeWindow() override;
     void CenterWindow() override;
-    void UpdateCursorLock(bool force, bool cursorShown) override;
+    void UpdateCursorLock(bool force, bool cursorShown, bool lockSetting) override;
     void OnCursorVisibilityChanged(bool shown) override;
     bool MayLockAfterClick() override;
     void FocusGameWindow() override;

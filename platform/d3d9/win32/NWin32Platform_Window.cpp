@@ -1,7 +1,6 @@
 // The game window's handling: its window procedure, window modes, sizing and
 // centring, focus and the cursor clip.
 
-#include "app/EngineSettings.h"
 #include "app/NBaseGame.h"
 #include "platform/d3d9/win32/NWin32Platform.h"
 #include "platform/d3d9/win32/ShellLog.h"
@@ -248,13 +247,12 @@ void NWin32Platform::CenterWindow()
     PlaceClientRect(RECT{left, top, left + width, top + height});
 }
 
-void NWin32Platform::UpdateCursorLock(bool force, bool cursorShown)
+void NWin32Platform::UpdateCursorLock(bool force, bool cursorShown, bool lockSetting)
 {
     const HWND window = GetGameHandle();
     if (!window || !mGame.IsRunning())
         return;
-    const bool lock =
-        EngineSettings::GetBool("Input", "LockCursor") || (!cursorShown && (force || HasFocus()));
+    const bool lock = lockSetting || (!cursorShown && (force || HasFocus()));
     if (!lock)
         return;
     const RECT clip = ClientRectOnScreen(window);

@@ -212,17 +212,17 @@ TEST_F(DirectInputStartUpTest, AMissingConfiguredControllerFallsBackToThePreferr
 {
     mJoysticks.Attach(0x046D, 0xC216, false);
     mJoysticks.Attach(0x054C, 0x05C4, false);
-    EngineSettings::SetName("Input", "Controller", NHashedString::FromText("054C05C4_FF"));
+    EngineSettings::kController.Set(NHashedString::FromText("054C05C4_FF"));
     NBaseGame::InitInput();
     EXPECT_EQ(NInputHandler::GetInstance()->GetSelectedIndex(), 1);
 
     NBaseGame::DeinitInput();
-    EngineSettings::SetName("Input", "Controller", NHashedString::FromText("045e0291_02"));
-    EngineSettings::SetBool("Input", "UsePreferredController", false);
+    EngineSettings::kController.Set(NHashedString::FromText("045e0291_02"));
+    EngineSettings::kUsePreferredController.Set(false);
     NBaseGame::InitInput();
-    EXPECT_TRUE(EngineSettings::GetBool("Input", "UsePreferredController"));
+    EXPECT_TRUE(EngineSettings::kUsePreferredController.Get());
     EXPECT_EQ(NInputHandler::GetInstance()->GetSelectedIndex(), 0);
-    EXPECT_STREQ(EngineSettings::GetName("Input", "Controller").GetText(), "046dc216_ff");
+    EXPECT_STREQ(EngineSettings::kController.Get().GetText(), "046dc216_ff");
 }
 
 TEST_F(DirectInputStartUpTest, EngineKeysAndDefaultBindingsUseDirectInputCodes)

@@ -6,7 +6,7 @@
 // effect's technique and pass calls, and the saved render targets of a
 // captured frame.
 
-#include "app/EngineSettings.h"
+#include "app/NRenderSettingsSource.h"
 #include "app/NWindow.h"
 #include "data/NConfigVar.h"
 #include "data/NStreamMgr.h"
@@ -148,6 +148,15 @@ TEST(ND3D9DevicePresentParams, AlwaysWindowedWithTheIntervalOfVSync)
     }
 }
 
+class VideoSettings : public NRenderSettingsSource
+{
+public:
+    bool UsesHighPerfMode() const override { return false; }
+    bool WantsVSync() const override { return mVSync; }
+
+    bool mVSync = true;
+};
+
 int gLost = 0;
 int gPreReset = 0;
 int gPostReset = 0;
@@ -172,7 +181,8 @@ protected:
 
     bool Start(bool vsync)
     {
-        EngineSettings::SetBool("Video", "VSync", vsync);
+        mSettings.mVSync = vsync;
+        mRenderer->SetRenderSettingsSource(&mSettings);
         if (!mRenderer->Init(&mWindow, 1280, 720))
             return false;
         mRenderer->AddResetCallbacks([] { ++gPreReset; }, [] { ++gPostReset; }, [] { ++gLost; });
@@ -181,6 +191,7 @@ protected:
 
     D3D9Recorder mRecorder;
     ND3D9Device mDevice;
+    VideoSettings mSettings;
     SizedWindow mWindow;
     NRenderer* mRenderer = nullptr;
 };
@@ -288,6 +299,34 @@ TEST_F(ND3D9RendererTest, WithoutVSyncPresentsImmediately)
 {
     ASSERT_TRUE(Start(false));
     EXPECT_EQ(mRecorder.Count("CreateDevice(1280, 720, 2147483648)"), 1u);
+}
+
+// Direct3D takes a new interval only at a reset; the one it presents with
+// already needs none.
+TEST_F(ND3D9RendererTest, AnotherSwapIntervalResetsTheDeviceAndTheSameOneDoesNot)
+{
+    ASSERT_TRUE(Start(true));
+    mRecorder.Clear();
+    mRenderer->SetSwapInterval(1);
+    EXPECT_EQ(mRecorder.Count("Reset("), 0u);
+
+    mRenderer->SetSwapInterval(0);
+    EXPECT_EQ(mRecorder.Find("Reset("), std::vector<std::string>{"Reset(1280, 720, 2147483648)"});
+    EXPECT_EQ(mDevice.GetPresentParams().PresentationInterval, UINT(D3DPRESENT_INTERVAL_IMMEDIATE));
+    EXPECT_FALSE(mDevice.IsLost());
+
+    mRecorder.Clear();
+    mRenderer->SetSwapInterval(0);
+    EXPECT_EQ(mRecorder.Count("Reset("), 0u);
+}
+
+TEST_F(ND3D9RendererTest, TheRenderersResetsPresentAsTheSettingsSay)
+{
+    ASSERT_TRUE(Start(true));
+    mSettings.mVSync = false;
+    mRecorder.Clear();
+    mRenderer->Reset(&mWindow, 1280, 720);
+    EXPECT_EQ(mRecorder.Find("Reset("), std::vector<std::string>{"Reset(1280, 720, 2147483648)"});
 }
 
 TEST_F(ND3D9RendererTest, AnAdapterWithoutTransformAndLightingWarnsAndProcessesVerticesInSoftware)

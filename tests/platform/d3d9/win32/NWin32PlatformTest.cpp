@@ -38,9 +38,9 @@ protected:
         mGame = mWin32 = new Win32Game();
         EXPECT_TRUE(mWin32->mShell.Init());
         mWin32->RegisterSettings(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-        EngineSettings::SetBool("Video", "Fullscreen", false);
-        EngineSettings::SetInt("Video", "WidthWindowed", 640);
-        EngineSettings::SetInt("Video", "HeightWindowed", 480);
+        EngineSettings::kFullscreen.Set(false);
+        EngineSettings::kWidthWindowed.Set(640);
+        EngineSettings::kHeightWindowed.Set(480);
         mWin32->OpenWindow();
     }
     ~NWin32PlatformTest() override
@@ -184,8 +184,8 @@ TEST_F(NWin32PlatformTest, WindowModesSwitchTheStyle)
 TEST_F(NWin32PlatformTest, ResizingKeepsTheClientAreasCentre)
 {
     const RECT before = ClientOnScreen();
-    EngineSettings::SetInt("Video", "WidthWindowed", 320);
-    EngineSettings::SetInt("Video", "HeightWindowed", 241);
+    EngineSettings::kWidthWindowed.Set(320);
+    EngineSettings::kHeightWindowed.Set(241);
     mWin32->ChooseResolution();
     mWin32->ResizeWindow();
     const RECT after = ClientOnScreen();
@@ -317,7 +317,7 @@ TEST_F(NWin32PlatformTest, StartUpWarningsMakeOneBoxUnlessSwitchedOff)
     // Starting up gives the game window the focus.
     EXPECT_EQ(GetFocus(), mWin32->Handle());
 
-    EngineSettings::SetBool(nullptr, "ShowInitWarnings", false);
+    EngineSettings::kShowInitWarnings.Set(false);
     testing::internal::CaptureStderr();
     mWin32->initSubSystems();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

@@ -1,0 +1,161 @@
+#pragma once
+// A typed key to one configuration variable: its section (null for the
+// general section), its name, its type, its default and, for a menu slider,
+// its range are spelt once, in the key's declaration. Code reads and writes
+// the variable through the key, never by the variable's text.
+//
+// Keys are constexpr values. The ids of the section and the name are looked
+// up on each use, so a key declared at namespace scope depends on no other
+// static being ready.
+//
+// Threads: main thread only, as the store.
+
+#include "core/NHashedString.h"
+#include "core/NVector.h"
+#include "data/NConfigVar.h"
+
+#include <cstdint>
+#include <type_traits>
+
+// The range and step a menu slider of a float setting moves in; a step of 0
+// means the setting has no slider.
+struct NSliderRange
+{
+    float mMinimum = 0.0f;
+    float mMaximum = 0.0f;
+    float mStep = 0.0f;
+};
+
+// T is bool, int32_t, float, Vec4 or NHashedString (a name, whose default is
+// given as text: a hashed name has no compile-time form).
+template <class T>
+class NSetting
+{
+    static_assert(std::is_same_v<T, bool> || std::is_same_v<T, int32_t> || std::is_same_v<T, float> ||
+                      std::is_same_v<T, Vec4> || std::is_same_v<T, NHashedString>,
+                  "a setting holds a bool, an int32_t, a float, a Vec4 or a name");
+
+public:
+    using Default = std::conditional_t<std::is_same_v<T, NHashedString>, const char*, T>;
+
+    constexpr NSetting(const char* section, const char* name, Default engineDefault, NSliderRange range = {})
+        : mSection(section), mName(name), mDefault(engineDefault), mRange(range)
+    {
+    }
+    // A setting whose default the application chooses: it passes the value
+    // when it registers the setting.
+    constexpr NSetting(const char* section, const char* name, NSliderRange range = {})
+        : mSection(section), mName(name), mDefault(), mRange(range)
+    {
+    }
+
+    NHashedString SectionId() const { return mSection ? NHashedString::FromText(mSection) : gNullNameId; }
+    NHashedString NameId() const { return NHashedString::FromText(mName); }
+    const char* GetName() const { return mName; }
+
+    // The variable itself; a placeholder until the setting is registered.
+    NConfigVar& Var() const { return NConfigVarMgr::GetInstance().GetVar(SectionId(), NameId()); }
+
+    T Get() const { return Read(Var().mValue); }
+
+    // Stores the value and announces the change (runs or queues the
+    // variable's callback) only when it differs from the stored one; names
+    // compare without ASCII case.
+    void Set(T value) const
+    {
+        NConfigVar& var = Var();
+        if constexpr (std::is_same_v<T, NHashedString>)
+        {
+            var.SetNameValue(value);
+        }
+        else
+        {
+            if (Read(var.mValue) == value)
+                return;
+            Write(var.mValue, value);
+            NConfigVarMgr::GetInstance().NotifyChanged(var);
+        }
+    }
+
+    // Back to the registered default, announced as Set announces.
+    void Reset() const { Set(Read(Var().mDefault)); }
+
+    // Registers the variable with the declared default, or with the
+    // application's, and gives a slider its range. Registering runs or queues
+    // the callback, except for an int32_t setting, whose callback runs only
+    // on later changes.
+    void Register(NConfigChangeCallback callback = nullptr) const { Register(DefaultValue(), callback); }
+    void Register(T defaultValue, NConfigChangeCallback callback = nullptr) const
+    {
+        NConfigVarMgr& vars = NConfigVarMgr::GetInstance();
+        const NHashedString section = SectionId();
+        const NHashedString name = NameId();
+        if constexpr (std::is_same_v<T, bool>)
+            vars.RegisterBool(section, name, defaultValue, callback);
+        else if constexpr (std::is_same_v<T, float>)
+            vars.RegisterFloat(section, name, defaultValue, callback);
+        else if constexpr (std::is_same_v<T, Vec4>)
+            vars.RegisterVec4(section, name, defaultValue, callback);
+        else if constexpr (std::is_same_v<T, NHashedString>)
+            vars.RegisterName(section, name, defaultValue, callback);
+        else
+        {
+            vars.RegisterInt(section, name, defaultValue);
+            if (callback)
+                vars.GetVar(section, name).mCallback = callback;
+        }
+        if (mRange.mStep > 0.0f)
+        {
+            NConfigVar& var = vars.GetVar(section, name);
+            var.mMinimum = NConfigValue::Of(mRange.mMinimum);
+            var.mMaximum = NConfigValue::Of(mRange.mMaximum);
+            var.mStep = NConfigValue::Of(mRange.mStep);
+            var.mHasRange = true;
+        }
+    }
+
+private:
+    T DefaultValue() const
+    {
+        if constexpr (std::is_same_v<T, NHashedString>)
+            return NHashedString::FromText(mDefault ? mDefault : "");
+        else
+            return mDefault;
+    }
+
+    static T Read(const NConfigValue& value)
+    {
+        if constexpr (std::is_same_v<T, bool>)
+            return value.mBool;
+        else if constexpr (std::is_same_v<T, int32_t>)
+            return value.mInt;
+        else if constexpr (std::is_same_v<T, float>)
+            return value.mFloat;
+        else if constexpr (std::is_same_v<T, Vec4>)
+            return Vec4(value.mVec4[0], value.mVec4[1], value.mVec4[2], value.mVec4[3]);
+        else
+            return value.mName;
+    }
+
+    static void Write(NConfigValue& out, T value)
+    {
+        if constexpr (std::is_same_v<T, bool>)
+            out.mBool = value;
+        else if constexpr (std::is_same_v<T, int32_t>)
+            out.mInt = value;
+        else if constexpr (std::is_same_v<T, float>)
+            out.mFloat = value;
+        else
+        {
+            out.mVec4[0] = value.x;
+            out.mVec4[1] = value.y;
+            out.mVec4[2] = value.z;
+            out.mVec4[3] = value.w;
+        }
+    }
+
+    const char* mSection;
+    const char* mName;
+    Default mDefault;
+    NSliderRange mRange;
+};
