@@ -95,23 +95,24 @@ void ConsoleCmdLanguage(NConsoleCommands& commands, const NConsoleWords& words)
         return;
     const NAppServices& services = app->GetServices();
     const bool testMode = ConsoleWordEquals(name, "xxx");
-    if (services.locSetLocalizedPath)
-        services.locSetLocalizedPath(testMode ? "" : name, false);
-    if (services.locSetTestFlag)
-        services.locSetTestFlag(testMode);
+    if (services.localization)
+    {
+        services.localization->SetLocalizedPath(testMode ? "" : name, false);
+        services.localization->SetTestFlag(testMode);
+    }
 }
 
 void ConsoleCmdLocStats(NConsoleCommands& commands, const NConsoleWords& words)
 {
     NBaseGame* app = commands.GetApp();
     const NConsoleSubsystems& subsystems = commands.GetSubsystems();
-    if (!app || !app->GetServices().locGetString || !subsystems.localizedFraction || !subsystems.wordCounts)
+    if (!app || !app->GetServices().localization || !subsystems.localizedFraction || !subsystems.wordCounts)
     {
         commands.PrintUnavailable(words);
         return;
     }
     // The language's own name is data: it is printed as text, never as a format.
-    const NString language = app->GetServices().locGetString("Startup", nullptr, "Autoglottonym");
+    const NString language = app->GetServices().localization->GetString("Startup", nullptr, "Autoglottonym");
     commands.Printf("Current language: %s", language.GetText());
     int32_t known = 0;
     int32_t localized = 0;

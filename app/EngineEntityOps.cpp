@@ -9,42 +9,38 @@
 
 namespace
 {
-bool IsDead(NEntity* entity)
+// The delete and renderable components behind the application's service table.
+class NEngineEntityOps final : public NEntityService
 {
-    const NDeleteComponent* component = GetComponent<NDeleteComponent>(entity);
-    return component && component->IsDead();
-}
+public:
+    bool IsDead(NEntity* entity) override
+    {
+        const NDeleteComponent* component = GetComponent<NDeleteComponent>(entity);
+        return component && component->IsDead();
+    }
+    void ReleaseLinks(NEntity* entity) override
+    {
+        if (NDeleteComponent* component = GetComponent<NDeleteComponent>(entity))
+            NDeleteComponent::ReleaseFollowLinks(component);
+    }
+    void Delete(NEntity* entity) override { DeleteEntity(entity); }
+    void MarkDead(NEntity* entity) override
+    {
+        if (NDeleteComponent* component = GetComponent<NDeleteComponent>(entity))
+            component->Delete(false);
+    }
+    void SetVisible(NEntity* entity, bool visible) override
+    {
+        if (NRenderableComponent* component = GetComponent<NRenderableComponent>(entity))
+            component->SetVisible(visible);
+    }
+    bool IsA(NEntity* entity, NHashedString classId) override { return entity->IsA(classId); }
+};
 
-void ReleaseLinks(NEntity* entity)
-{
-    if (NDeleteComponent* component = GetComponent<NDeleteComponent>(entity))
-        NDeleteComponent::ReleaseFollowLinks(component);
-}
-
-void MarkDead(NEntity* entity)
-{
-    if (NDeleteComponent* component = GetComponent<NDeleteComponent>(entity))
-        component->Delete(false);
-}
-
-void SetVisible(NEntity* entity, bool visible)
-{
-    if (NRenderableComponent* component = GetComponent<NRenderableComponent>(entity))
-        component->SetVisible(visible);
-}
-
-bool IsA(NEntity* entity, NHashedString classId)
-{
-    return entity->IsA(classId);
-}
+NEngineEntityOps gEngineEntityOps;
 } // namespace
 
 void InstallEngineEntityOps(NAppServices& services)
 {
-    services.entityIsDead = &IsDead;
-    services.entityReleaseLinks = &ReleaseLinks;
-    services.entityDelete = &DeleteEntity;
-    services.entityMarkDead = &MarkDead;
-    services.entitySetVisible = &SetVisible;
-    services.entityIsA = &IsA;
+    services.entities = &gEngineEntityOps;
 }

@@ -34,7 +34,6 @@ NBaseGame::NBaseGame()
     SetLoggingFlag(true);
     SetInstance(this);
     InstallEngineEntityOps(mServices);
-    mServices.openInShell = &PlatformOpenInShell;
 }
 
 NBaseGame::~NBaseGame()
@@ -79,14 +78,14 @@ void NBaseGame::SetLoggingEnabled(bool enabled)
 
 void NBaseGame::BeginServiceRequest(NStringMap params, NServiceReplyHandler handler)
 {
-    if (mServices.beginServiceRequest)
-        mServices.beginServiceRequest(*this, params, handler);
+    if (mServices.online)
+        mServices.online->BeginServiceRequest(*this, params, handler);
 }
 
 void NBaseGame::PostServiceAction(NString key)
 {
-    if (mServices.postServiceAction)
-        mServices.postServiceAction(*this, key);
+    if (mServices.online)
+        mServices.online->PostServiceAction(*this, key);
 }
 
 NString NBaseGame::GetClientId() const
@@ -172,7 +171,7 @@ NString NBaseGame::BuildLibraryConfigText() const
 
 const char* NBaseGame::GetControlBindingsFileName() const
 {
-    return mServices.controlBindingsFileName ? mServices.controlBindingsFileName() : "ControlBindings.bnd";
+    return mServices.controls ? mServices.controls->BindingsFileName() : "ControlBindings.bnd";
 }
 
 NString NBaseGame::BuildUserFilePath(const char* fileName) const
@@ -227,30 +226,30 @@ NEntity* NBaseGame::CreateDepthBackdrop()
 
 NMaterial* NBaseGame::CreatePreHUDPassMaterial()
 {
-    return mServices.createPreHUDPassMaterial ? mServices.createPreHUDPassMaterial() : nullptr;
+    return mServices.materials ? mServices.materials->CreatePreHUDPassMaterial() : nullptr;
 }
 
 NMaterial* NBaseGame::CreateDepthBackdropMaterial()
 {
-    return mServices.createDepthBackdropMaterial ? mServices.createDepthBackdropMaterial() : nullptr;
+    return mServices.materials ? mServices.materials->CreateDepthBackdropMaterial() : nullptr;
 }
 
 NMesh* NBaseGame::CreateDepthBackdropQuad()
 {
-    return mServices.createDepthBackdropQuad ? mServices.createDepthBackdropQuad() : nullptr;
+    return mServices.materials ? mServices.materials->CreateDepthBackdropQuad() : nullptr;
 }
 
 NMaterial* NBaseGame::CreateMenuUnderlayMaterial()
 {
-    return mServices.createMenuUnderlayMaterial ? mServices.createMenuUnderlayMaterial() : nullptr;
+    return mServices.materials ? mServices.materials->CreateMenuUnderlayMaterial() : nullptr;
 }
 
 NMatrix NBaseGame::GetViewProjectionMatrix()
 {
     NMatrix result;
     NCamera* camera = GetCamera();
-    if (camera && mServices.cameraViewProjection)
-        mServices.cameraViewProjection(camera, result);
+    if (camera && mServices.cameras)
+        mServices.cameras->ViewProjection(camera, result);
     return result;
 }
 
@@ -258,8 +257,8 @@ void NBaseGame::OnFocusGained(bool byClick)
 {
     if (mDevice && mDevice->IsInitialised())
         LogLine("(D3DHasBeenInitialized)");
-    if (mServices.setInputFocusGained)
-        mServices.setInputFocusGained();
+    if (mServices.input)
+        mServices.input->FocusGained();
     // A click on the frame or the title bar leaves the cursor free.
     NWindowShell* shell = GetWindowShell();
     if (!byClick || (shell && shell->MayLockAfterClick()))
@@ -268,8 +267,6 @@ void NBaseGame::OnFocusGained(bool byClick)
 
 void NBaseGame::OnFocusLost()
 {
-    if (mServices.setInputFocusLost)
-        mServices.setInputFocusLost();
     if (mWindow)
         mWindow->SetGrab(false);
 }
@@ -300,8 +297,8 @@ void NBaseGame::RequestPause(bool pause)
 void NBaseGame::SetPaused(bool paused)
 {
     LogLine(paused ? "Pausing" : "Unpausing");
-    if (mServices.setInputPaused)
-        mServices.setInputPaused(paused);
+    if (mServices.input)
+        mServices.input->SetPaused(paused);
     if (!gExiting)
         UpdateCursorVisibility();
 }
@@ -309,7 +306,7 @@ void NBaseGame::SetPaused(bool paused)
 void NBaseGame::ApplyCursorVisibility(bool force)
 {
     bool shown = IsMenuBlocking() || IsCursorRequested();
-    if (mServices.inputKindIsKeyboardMouse && !mServices.inputKindIsKeyboardMouse())
+    if (mServices.controllers && !mServices.controllers->IsKeyboardMouse())
         shown = false;
     if (shown == mCursorShown && !force)
         return;
@@ -319,8 +316,8 @@ void NBaseGame::ApplyCursorVisibility(bool force)
         mPlatform->SetRelativeMouseMode(!shown);
         mPlatform->ShowCursor(shown);
     }
-    if (!shown && mServices.raiseMouseOverride)
-        mServices.raiseMouseOverride();
+    if (!shown && mServices.input)
+        mServices.input->RaiseMouseOverride();
     if (mWindow)
         mWindow->SetGrab(false);
     UpdateCursorLock(false);
@@ -335,15 +332,15 @@ void NBaseGame::UpdateCursorVisibility()
 
 bool NBaseGame::IsMenuBlocking()
 {
-    if (mServices.menuBlockingCount && mServices.menuBlockingCount() > 0)
+    if (mServices.menus && mServices.menus->BlockingCount() > 0)
         return true;
-    return mServices.consoleIsOpen && mServices.consoleIsOpen();
+    return mServices.console && mServices.console->IsOpen();
 }
 
 void NBaseGame::ReleaseAudio()
 {
-    if (mServices.releaseAllSounds)
-        mServices.releaseAllSounds();
+    if (mServices.audio)
+        mServices.audio->ReleaseAllSounds();
 }
 
 void NBaseGame::Quit()
@@ -374,22 +371,22 @@ bool NBaseGame::StartNewGame()
 
 NMenu* NBaseGame::CreateMenu(MenuKind kind, bool flag)
 {
-    return mServices.createMenu ? mServices.createMenu(kind, flag) : nullptr;
+    return mServices.stockMenus ? mServices.stockMenus->CreateMenu(kind, flag) : nullptr;
 }
 
 NMenu* NBaseGame::CreateBindingsMenu(NHashedString groupId, NHashedString controlId)
 {
-    return mServices.createBindingsMenu ? mServices.createBindingsMenu(groupId, controlId) : nullptr;
+    return mServices.stockMenus ? mServices.stockMenus->CreateBindingsMenu(groupId, controlId) : nullptr;
 }
 
 ConfirmationMenu* NBaseGame::CreateConfirmationMenu(bool withCancel)
 {
-    return mServices.createConfirmationMenu ? mServices.createConfirmationMenu(withCancel) : nullptr;
+    return mServices.stockMenus ? mServices.stockMenus->CreateConfirmationMenu(withCancel) : nullptr;
 }
 
 TextEntryMenu* NBaseGame::CreateTextEntryMenu(bool withCancel)
 {
-    return mServices.createTextEntryMenu ? mServices.createTextEntryMenu(withCancel) : nullptr;
+    return mServices.stockMenus ? mServices.stockMenus->CreateTextEntryMenu(withCancel) : nullptr;
 }
 
 void NBaseGame::EnterTitleScreen(int)
@@ -419,8 +416,12 @@ void NBaseGame::OpenUrl(const NString& url)
     if (IsLoggingEnabled())
         LogLine((std::string("Opening URL ") + url.GetText() + " in a new window").c_str());
     LeaveFullscreenForUrl();
-    if (mServices.openInShell)
-        mServices.openInShell(url.GetText());
+    OpenInShell(url.GetText());
+}
+
+bool NBaseGame::OpenInShell(const char* target)
+{
+    return PlatformOpenInShell(target);
 }
 
 void NBaseGame::LeaveFullscreenForUrl()
@@ -437,15 +438,15 @@ void NBaseGame::DeleteAllObjects(bool deferred)
     {
         for (NEntity* entity : mObjects)
         {
-            if (entity && mServices.entityMarkDead)
-                mServices.entityMarkDead(entity);
+            if (entity && mServices.entities)
+                mServices.entities->MarkDead(entity);
         }
         return;
     }
     for (NEntity*& entity : mObjects)
     {
-        if (entity && mServices.entityDelete)
-            mServices.entityDelete(entity);
+        if (entity && mServices.entities)
+            mServices.entities->Delete(entity);
         entity = nullptr;
     }
     mObjects.Clear();
@@ -455,11 +456,11 @@ namespace
 {
 bool IsOfAny(const NAppServices& services, NEntity* entity, const NArray<NHashedString>& types)
 {
-    if (!services.entityIsA)
+    if (!services.entities)
         return false;
     for (NHashedString type : types)
     {
-        if (services.entityIsA(entity, type))
+        if (services.entities->IsA(entity, type))
             return true;
     }
     return false;
@@ -488,13 +489,13 @@ void NBaseGame::DeleteObjectsWhere(const NArray<NHashedString>& types, bool ofTy
         }
         if (deferred)
         {
-            if (mServices.entityMarkDead)
-                mServices.entityMarkDead(entity);
+            if (mServices.entities)
+                mServices.entities->MarkDead(entity);
             ++i;
             continue;
         }
-        if (mServices.entityDelete)
-            mServices.entityDelete(entity);
+        if (mServices.entities)
+            mServices.entities->Delete(entity);
         mObjects.RemoveAt(i);
     }
 }
@@ -508,12 +509,12 @@ void NBaseGame::DeleteTrackedObjects(bool deferred)
             continue;
         if (deferred)
         {
-            if (mServices.entityMarkDead)
-                mServices.entityMarkDead(entity);
+            if (mServices.entities)
+                mServices.entities->MarkDead(entity);
             continue;
         }
-        if (mServices.entityDelete)
-            mServices.entityDelete(entity);
+        if (mServices.entities)
+            mServices.entities->Delete(entity);
         entity = nullptr;
     }
     if (!deferred)
@@ -522,42 +523,40 @@ void NBaseGame::DeleteTrackedObjects(bool deferred)
 
 void NBaseGame::SetGameObjectsVisible(bool visible)
 {
-    if (!mServices.entitySetVisible)
+    if (!mServices.entities)
         return;
     for (NEntity* entity : mObjects)
     {
         if (entity)
-            mServices.entitySetVisible(entity, visible);
+            mServices.entities->SetVisible(entity, visible);
     }
 }
 
 void NBaseGame::SetTrackedObjectsVisible(bool visible)
 {
-    if (!mServices.entitySetVisible)
+    if (!mServices.entities)
         return;
     for (NTreeIterator<NHashedString, NEntity*> it(mTrackedObjects); it.IsAtEntry(); it.Next())
     {
         if (it.GetValue())
-            mServices.entitySetVisible(it.GetValue(), visible);
+            mServices.entities->SetVisible(it.GetValue(), visible);
     }
 }
 
 void NBaseGame::DeleteDeadObjects()
 {
-    if (!mServices.entityIsDead)
+    if (!mServices.entities)
         return;
     for (uint32_t i = 0; i < mObjects.GetCount();)
     {
         NEntity* entity = mObjects[i];
-        if (!entity || !mServices.entityIsDead(entity))
+        if (!entity || !mServices.entities->IsDead(entity))
         {
             ++i;
             continue;
         }
-        if (mServices.entityReleaseLinks)
-            mServices.entityReleaseLinks(entity);
-        if (mServices.entityDelete)
-            mServices.entityDelete(entity);
+        mServices.entities->ReleaseLinks(entity);
+        mServices.entities->Delete(entity);
         mObjects.RemoveAt(i);
     }
 }

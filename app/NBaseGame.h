@@ -140,6 +140,9 @@ public:
     virtual void setupWindow();
     virtual void shutdown();
     virtual void OnShutdown() {}
+    // The game's singletons that go after the menus and before the handles
+    // (palette, collision, glyph aliases).
+    virtual void TeardownEarly() {}
     virtual void CreateRenderPasses();
     virtual void CreateAudioBuses();
     virtual void CreateControls();
@@ -314,6 +317,9 @@ public:
     virtual NHandle GetFallbackPlayerHandle() const { return NHandle(); }
     virtual NHandle GetWorldHandle() const { return NHandle(); }
     virtual NHandle GetAchievementsHandle() const { return NHandle(); }
+    // What the entity rides on: -1 without a basing component, 0 when it
+    // rides on nothing, 1 with outBase set to the base's handle number.
+    virtual int32_t GetBasingState(NHandle, uint32_t*) const { return -1; }
 
     // ---- Entity and script hooks ----
     // Told by the entity layer (spawn, deletion) and the save store (a state
@@ -481,6 +487,8 @@ public:
     // Opens a web page (or a folder, a file) in a new window of the desktop,
     // leaving fullscreen first so that the window is not hidden behind ours.
     void OpenUrl(const NString& url);
+    // Opens a folder, a file or a web address with the desktop's handler.
+    virtual bool OpenInShell(const char* target);
     void LeaveFullscreenForUrl();
     void ResetRenderer();
     void ChooseResolution();

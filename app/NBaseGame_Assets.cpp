@@ -9,8 +9,8 @@
 void NBaseGame::PreLoadEngineAssets()
 {
     LogStep("NBaseGame::PreLoadEngineAssets");
-    if (mServices.preLoadEngineAssets)
-        mServices.preLoadEngineAssets();
+    if (mServices.assets)
+        mServices.assets->PreLoad();
 }
 
 NCamera* NBaseGame::CreateCamera()
@@ -19,15 +19,15 @@ NCamera* NBaseGame::CreateCamera()
     const float aspect = mChosenWidth > 0 && mChosenHeight > 0
                              ? static_cast<float>(mChosenWidth) / static_cast<float>(mChosenHeight)
                              : 1.0f;
-    mCamera = mServices.createCamera ? mServices.createCamera(fieldOfView, aspect, 0.01f, 1000.0f) : nullptr;
+    mCamera = mServices.assets ? mServices.assets->CreateCamera(fieldOfView, aspect, 0.01f, 1000.0f) : nullptr;
     return mCamera;
 }
 
 void NBaseGame::ReleaseEngineAssets()
 {
-    if (mServices.releaseEngineAssets)
-        mServices.releaseEngineAssets();
-    if (mCamera && mServices.destroyCamera)
-        mServices.destroyCamera(mCamera);
+    if (mServices.assets)
+        mServices.assets->Release();
+    if (mCamera && mServices.assets)
+        mServices.assets->DestroyCamera(mCamera);
     mCamera = nullptr;
 }

@@ -146,8 +146,8 @@ void NBaseGame::OnFpsSettingsChanged()
     if (recFps > 0.0f)
     {
         clock.mRecordStep = 1.0f / recFps;
-        if (app->mServices.setRecorderStep)
-            app->mServices.setRecorderStep(clock.mRecordStep);
+        if (app->mServices.recorder)
+            app->mServices.recorder->SetStep(clock.mRecordStep);
     }
 }
 
@@ -157,9 +157,9 @@ void NBaseGame::OnFovChanged()
     if (!app)
         return;
     NCamera* camera = app->GetCamera();
-    if (!camera || !app->mServices.setCameraFov)
+    if (!camera || !app->mServices.cameras)
         return;
-    app->mServices.setCameraFov(camera, EngineSettings::kFOV.Get());
+    app->mServices.cameras->SetFov(camera, EngineSettings::kFOV.Get());
     app->OnCameraFovChanged();
 }
 
@@ -174,14 +174,14 @@ void NBaseGame::ComputeMouseSettings(float scalar, float accel, float pivot, flo
 void NBaseGame::ApplyMouseSettings()
 {
     NBaseGame* app = GetInstance();
-    if (!app || !app->mServices.setMouseSettings)
+    if (!app || !app->mServices.input)
         return;
     float scale = 0.0f;
     float accel = 0.0f;
     float pivot = 0.0f;
     ComputeMouseSettings(EngineSettings::kMouseScalar.Get(), EngineSettings::kMouseAccel.Get(),
                          EngineSettings::kMousePivot.Get(), scale, accel, pivot);
-    app->mServices.setMouseSettings(scale, accel, pivot);
+    app->mServices.input->SetMouseSettings(scale, accel, pivot);
 }
 
 void NBaseGame::OnLockCursorChanged()
@@ -202,18 +202,18 @@ void NBaseGame::OnBrightnessChanged()
         return;
     const float brightness = EngineSettings::kBrightness.Get();
     app->mBrightnessFactor = std::pow(2.0f, -brightness);
-    if (app->mServices.selectFinalPassTechnique)
-        app->mServices.selectFinalPassTechnique(brightness, EngineSettings::kHighPerfMode.Get());
+    if (app->mServices.render)
+        app->mServices.render->SelectFinalPassTechnique(brightness, EngineSettings::kHighPerfMode.Get());
 }
 
 void NBaseGame::OnBackgroundColorChanged()
 {
     NBaseGame* app = GetInstance();
-    if (!app || !app->mServices.setFinalClearColor)
+    if (!app || !app->mServices.render)
         return;
     uint8_t rgba[4];
     GetBackgroundColor(rgba);
-    app->mServices.setFinalClearColor(rgba);
+    app->mServices.render->SetFinalClearColor(rgba);
 }
 
 void NBaseGame::GetBackgroundColor(uint8_t rgba[4])
@@ -237,17 +237,17 @@ void NBaseGame::ApplyAudioSettings()
     if (!app)
         return;
     const NAppServices& services = app->mServices;
-    if (services.setMasterVolume)
-        services.setMasterVolume(GetMasterVolume());
-    if (services.audioStarted && services.audioStarted() && services.setBusVolume)
+    if (services.audio)
+        services.audio->SetMasterVolume(GetMasterVolume());
+    if (services.audio && services.audio->Started())
     {
         const float sound = VolumeSetting(EngineSettings::kSoundVolume);
-        services.setBusVolume(app->GetUIBusId(), sound);
-        services.setBusVolume(app->GetSFXBusId(), sound);
-        services.setBusVolume(app->GetBGMBusId(), VolumeSetting(EngineSettings::kMusicVolume));
+        services.audio->SetBusVolume(app->GetUIBusId(), sound);
+        services.audio->SetBusVolume(app->GetSFXBusId(), sound);
+        services.audio->SetBusVolume(app->GetBGMBusId(), VolumeSetting(EngineSettings::kMusicVolume));
     }
-    if (services.setStreamWriteDelay)
-        services.setStreamWriteDelay(EngineSettings::kStreamWriteDelay.Get());
+    if (services.audio)
+        services.audio->SetStreamWriteDelay(EngineSettings::kStreamWriteDelay.Get());
 }
 
 void NBaseGame::OnLanguageChanged()
@@ -260,10 +260,11 @@ void NBaseGame::OnLanguageChanged()
     const char* text = language.GetText();
     const bool testMode = language == Id("xxx");
     const bool empty = !text || !text[0] || !IsLanguageName(text);
-    if (services.locSetLocalizedPath)
-        services.locSetLocalizedPath(empty || testMode ? "" : text, false);
-    if (services.locSetTestFlag)
-        services.locSetTestFlag(testMode);
+    if (services.localization)
+    {
+        services.localization->SetLocalizedPath(empty || testMode ? "" : text, false);
+        services.localization->SetTestFlag(testMode);
+    }
 }
 
 void NBaseGame::ApplyLanguage(bool critical)
@@ -274,12 +275,12 @@ void NBaseGame::ApplyLanguage(bool critical)
         return;
     if (language == Id("xxx"))
     {
-        if (mServices.locSetTestFlag)
-            mServices.locSetTestFlag(true);
+        if (mServices.localization)
+            mServices.localization->SetTestFlag(true);
         return;
     }
-    if (mServices.locSetLocalizedPath)
-        mServices.locSetLocalizedPath(text, critical);
+    if (mServices.localization)
+        mServices.localization->SetLocalizedPath(text, critical);
 }
 
 bool NBaseGame::IsLanguageName(const char* name)
@@ -290,10 +291,10 @@ bool NBaseGame::IsLanguageName(const char* name)
 void NBaseGame::OnGlyphSetChanged()
 {
     NBaseGame* app = GetInstance();
-    if (!app || !app->mServices.setGlyphSetAlias)
+    if (!app || !app->mServices.assets)
         return;
     const NHashedString glyphSet = EngineSettings::kGlyphSet.Get();
-    app->mServices.setGlyphSetAlias(EngineSettings::HoldsName(glyphSet) ? glyphSet : gNullNameId);
+    app->mServices.assets->SetGlyphSetAlias(EngineSettings::HoldsName(glyphSet) ? glyphSet : gNullNameId);
 }
 
 void NBaseGame::OnRenderSettingChanged()
@@ -315,10 +316,11 @@ void NBaseGame::ApplyVideoOptionsCallback()
 void NBaseGame::ApplyBrightness()
 {
     const bool highPerf = EngineSettings::kHighPerfMode.Get();
-    if (mServices.applyHighPerfPasses)
-        mServices.applyHighPerfPasses(highPerf);
-    if (mServices.selectFinalPassTechnique)
-        mServices.selectFinalPassTechnique(EngineSettings::kBrightness.Get(), highPerf);
+    if (mServices.render)
+    {
+        mServices.render->ApplyHighPerfPasses(highPerf);
+        mServices.render->SelectFinalPassTechnique(EngineSettings::kBrightness.Get(), highPerf);
+    }
 }
 
 bool NBaseGame::IsBrightnessAvailable() const
@@ -364,9 +366,9 @@ void NBaseGame::SetSlowMotion(float rate)
 
 void NBaseGame::PlayIntroSplash()
 {
-    if (!mServices.createLogoSplash)
+    if (!mServices.cinematics)
         return;
-    StartIntroSplash(mServices.createLogoSplash());
+    StartIntroSplash(mServices.cinematics->CreateLogoSplash());
 }
 
 void NBaseGame::AdvanceIntroSplash()
@@ -385,23 +387,23 @@ void NBaseGame::AdvanceIntroSplash()
     }
     if (IsQuickStart() == 2)
         StartNewGame();
-    else if (mServices.menuOpenTitle)
-        mServices.menuOpenTitle();
+    else if (mServices.menus)
+        mServices.menus->OpenTitle();
 }
 
 void NBaseGame::StartIntroSplash(NTask* cinematic)
 {
     NTask* added[3] = {};
     int count = 0;
-    if (mStartupCinematics.GetCount() == 0 && mServices.createLeadIn)
-        added[count++] = mServices.createLeadIn();
+    if (mStartupCinematics.GetCount() == 0 && mServices.cinematics)
+        added[count++] = mServices.cinematics->CreateLeadIn();
     added[count++] = cinematic;
-    if (mServices.createLeadIn)
-        added[count++] = mServices.createLeadIn();
+    if (mServices.cinematics)
+        added[count++] = mServices.cinematics->CreateLeadIn();
     for (int i = 0; i < count; ++i)
     {
         mStartupCinematics.Add(added[i]);
-        if (added[i] && IsQuickStart() && mServices.setCinematicDuration)
-            mServices.setCinematicDuration(added[i], 0.0f);
+        if (added[i] && IsQuickStart() && mServices.cinematics)
+            mServices.cinematics->SetDuration(added[i], 0.0f);
     }
 }

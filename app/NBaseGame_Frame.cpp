@@ -165,15 +165,15 @@ void NBaseGame::UpdateTiming()
     }
 
     const float engineDelta = mClock.mEngineDelta;
-    if (mServices.inputFrame)
-        mServices.inputFrame(engineDelta);
-    if (mServices.controlsUpdate)
-        mServices.controlsUpdate(engineDelta, mClock.mEngineTime, 1);
+    if (mServices.input)
+        mServices.input->Frame(engineDelta);
+    if (mServices.controls)
+        mServices.controls->Update(engineDelta, mClock.mEngineTime, 1);
     NTempStringPool::GetInstance()->FreeAll();
     NTickMgr::GetInstance()->Tick(engineDelta, 1);
     NTaskList::GetInstance()->Update(1, mClock.mEngineTime, engineDelta);
-    if (mServices.menuUpdate)
-        mServices.menuUpdate(mClock.mEngineTime);
+    if (mServices.menus)
+        mServices.menus->Update(mClock.mEngineTime);
 }
 
 void NBaseGame::GetFixedGameStep(bool& fixed, float& step)
@@ -181,7 +181,7 @@ void NBaseGame::GetFixedGameStep(bool& fixed, float& step)
     step = mClock.mFixedGameStep;
     fixed = step > 0.0f;
     float recorderStep = 0.0f;
-    if (mServices.recorderActive && mServices.recorderActive(&recorderStep))
+    if (mServices.recorder && mServices.recorder->Active(&recorderStep))
     {
         fixed = true;
         step = recorderStep;
@@ -219,8 +219,8 @@ void NBaseGame::CheckStartupThrottling(float* engineDelta)
 void NBaseGame::FixedUpdate()
 {
     const float step = mClock.mFixedStepLength;
-    if (mServices.controlsUpdate)
-        mServices.controlsUpdate(step, mClock.mFixedTime, 2);
+    if (mServices.controls)
+        mServices.controls->Update(step, mClock.mFixedTime, 2);
     NTickMgr::GetInstance()->Tick(step, 2);
     NTaskList::GetInstance()->Update(2, mClock.mFixedTime, step);
     DeleteDeadObjects();
@@ -231,36 +231,36 @@ void NBaseGame::FixedUpdate()
 void NBaseGame::Update()
 {
     // Replies of web requests continue their exchanges here, on the main thread.
-    if (mServices.httpDeliverReplies)
-        mServices.httpDeliverReplies();
+    if (mServices.online)
+        mServices.online->DeliverReplies();
     mClock.RecordFrameTime();
     mClock.RecordStepCount();
     const NAppServices& s = mServices;
-    auto pressed = [&s](int key) { return s.keyPressed && s.keyPressed(key); };
-    auto held = [&s](int key) { return s.keyHeld && s.keyHeld(key); };
+    auto pressed = [&s](int key) { return s.keys && s.keys->Pressed(key); };
+    auto held = [&s](int key) { return s.keys && s.keys->Held(key); };
     const bool alt = held(kKeyLeftAlt) || held(kKeyRightAlt);
     const bool ctrl = held(kKeyLeftCtrl) || held(kKeyRightCtrl);
     const bool devMode = EngineSettings::kDevMode.Get();
 
     if (mWindow)
     {
-        const bool consoleOpen = s.consoleIsOpen && s.consoleIsOpen();
-        const bool pausePressed = s.controlPressed && s.controlPressed("General", "Pause");
-        const bool consolePressed = s.controlPressed && s.controlPressed("Utility", "OpenConsole");
+        const bool consoleOpen = s.console && s.console->IsOpen();
+        const bool pausePressed = s.controls && s.controls->Pressed("General", "Pause");
+        const bool consolePressed = s.controls && s.controls->Pressed("Utility", "OpenConsole");
         if ((consolePressed && !mInputCaptureMenuOpen) || (pausePressed && consoleOpen))
         {
             const bool allowed = !EngineSettings::kDemoMode.Get() || IsConsoleAllowedInDemoMode();
-            if (allowed && s.consoleToggle)
-                s.consoleToggle();
+            if (allowed && s.console)
+                s.console->Toggle();
         }
         else if (!IsMenuBlocking())
         {
-            if (pausePressed && s.menuOpenPause)
-                s.menuOpenPause();
+            if (pausePressed && s.menus)
+                s.menus->OpenPause();
         }
-        else if (!consoleOpen && s.menuHandleInput)
+        else if (!consoleOpen && s.menus)
         {
-            s.menuHandleInput();
+            s.menus->HandleInput();
         }
 
         if (alt && pressed(kKeyF4))
@@ -281,14 +281,13 @@ void NBaseGame::Update()
                 EngineSettings::kShowFPS.Set(!EngineSettings::kShowFPS.Get());
                 SaveConfig();
             }
-            if (pressed(kKeyR) && s.toggleRecording)
+            if (pressed(kKeyR) && s.recorder)
             {
-                if (s.setRecorderStep)
-                    s.setRecorderStep(mClock.mRecordStep);
-                s.toggleRecording();
+                s.recorder->SetStep(mClock.mRecordStep);
+                s.recorder->ToggleRecording();
             }
-            if (pressed(kKeyP) && s.togglePlayback)
-                s.togglePlayback();
+            if (pressed(kKeyP) && s.recorder)
+                s.recorder->TogglePlayback();
         }
         if (alt && (pressed(kKeyReturn) || pressed(kKeyKeypadEnter)))
         {
@@ -297,21 +296,22 @@ void NBaseGame::Update()
         }
         if (pressed(kKeyLeftGui) || pressed(kKeyRightGui))
             LogLine("************************** Windows key **************************");
-        if (alt && pressed(kKeyR) && s.dumpRenderStates)
-            s.dumpRenderStates();
+        if (alt && pressed(kKeyR) && s.render)
+            s.render->DumpRenderStates();
     }
 
     DrawOverlays(devMode, alt);
 
-    if (s.consoleIsOpen && s.consoleIsOpen() && s.consoleDraw)
-        s.consoleDraw();
+    if (s.console && s.console->IsOpen())
+        s.console->Draw();
 }
 
 const char* NBaseGame::OverlayLabel(char* buffer, size_t size, uint32_t bit, const char* key)
 {
     if ((mLoadedLabels & (1u << bit)) == 0)
     {
-        const NString text = mServices.locGetString ? mServices.locGetString("General", nullptr, key) : NString(key);
+        NLocalizationService* localization = mServices.localization;
+        const NString text = localization ? localization->GetString("General", nullptr, key) : NString(key);
         snprintf(buffer, size, "%s", text.GetText());
         mLoadedLabels |= 1u << bit;
     }
@@ -321,8 +321,8 @@ const char* NBaseGame::OverlayLabel(char* buffer, size_t size, uint32_t bit, con
 void NBaseGame::DrawOverlays(bool devMode, bool alt)
 {
     const NAppServices& s = mServices;
-    auto pressed = [&s](int key) { return s.keyPressed && s.keyPressed(key); };
-    if (s.drawOverlayText)
+    auto pressed = [&s](int key) { return s.keys && s.keys->Pressed(key); };
+    if (s.assets)
     {
         char line[64];
         if (EngineSettings::kShowFPS.Get())
@@ -330,35 +330,35 @@ void NBaseGame::DrawOverlays(bool devMode, bool alt)
             char fps[40];
             snprintf(fps, sizeof(fps), "%s: %d\n", OverlayLabel(mFpsLabel, sizeof(mFpsLabel), 0, "FPS"),
                      static_cast<int>(mClock.GetAverageRate()));
-            s.drawOverlayText(0, fps, kWhite);
+            s.assets->DrawOverlayText(0, fps, kWhite);
         }
         if (EngineSettings::kMute.Get())
-            s.drawOverlayText(1, OverlayLabel(mMuteLabel, sizeof(mMuteLabel), 1, "Mute"), kWhite);
+            s.assets->DrawOverlayText(1, OverlayLabel(mMuteLabel, sizeof(mMuteLabel), 1, "Mute"), kWhite);
         if (devMode)
         {
-            const int32_t mode = s.recorderMode ? s.recorderMode() : 0;
+            const int32_t mode = s.recorder ? s.recorder->Mode() : 0;
             if (mode == 1)
-                s.drawOverlayText(2, OverlayLabel(mRecordLabel, sizeof(mRecordLabel), 2, "RM_Rec"), kWhite);
+                s.assets->DrawOverlayText(2, OverlayLabel(mRecordLabel, sizeof(mRecordLabel), 2, "RM_Rec"), kWhite);
             else if (mode == 2)
-                s.drawOverlayText(2, OverlayLabel(mPlayLabel, sizeof(mPlayLabel), 3, "RM_Play"), kWhite);
+                s.assets->DrawOverlayText(2, OverlayLabel(mPlayLabel, sizeof(mPlayLabel), 3, "RM_Play"), kWhite);
 
             uint32_t base = 0;
-            const int32_t basing = EngineSettings::kShowPlayerBase.Get() && s.basingState
-                                       ? s.basingState(GetPlayerHandle(), &base)
-                                       : -1;
+            const int32_t basing =
+                EngineSettings::kShowPlayerBase.Get() ? GetBasingState(GetPlayerHandle(), &base) : -1;
             if (basing >= 0)
             {
                 // Looked up every frame.
-                const NString baseLabel = s.locGetString ? s.locGetString("General", nullptr, "Base") : NString("Base");
+                const NString baseLabel =
+                    s.localization ? s.localization->GetString("General", nullptr, "Base") : NString("Base");
                 if (basing > 0)
                     snprintf(line, sizeof(line), "%s: 0x%08x", baseLabel.GetText(), base);
                 else
                 {
                     const NString noBase =
-                        s.locGetString ? s.locGetString("General", nullptr, "NoBase") : NString("NoBase");
+                        s.localization ? s.localization->GetString("General", nullptr, "NoBase") : NString("NoBase");
                     snprintf(line, sizeof(line), "%s: %s", baseLabel.GetText(), noBase.GetText());
                 }
-                s.drawOverlayText(3, line, kWhite);
+                s.assets->DrawOverlayText(3, line, kWhite);
             }
         }
     }
@@ -377,7 +377,7 @@ void NBaseGame::DrawOverlays(bool devMode, bool alt)
         return;
     if (!mCapturePaused)
         mCaptureTime += mClock.mEngineDelta;
-    if (!s.drawOverlayText)
+    if (!s.assets)
         return;
     const char* stopwatch = OverlayLabel(mStopwatchLabel, sizeof(mStopwatchLabel), 4, "Stopwatch");
     const char* lap = OverlayLabel(mLapLabel, sizeof(mLapLabel), 5, "Lap");
@@ -397,7 +397,7 @@ void NBaseGame::DrawOverlays(bool devMode, bool alt)
         used += lapIsFormat ? snprintf(text + used, sizeof(text) - used, lap, number, mLaps[i], split)
                             : snprintf(text + used, sizeof(text) - used, "%s %d: %f (%f)", lap, number, mLaps[i], split);
     }
-    s.drawOverlayText(3, text, kStopwatchColor);
+    s.assets->DrawOverlayText(3, text, kStopwatchColor);
 }
 
 void NBaseGame::LateUpdate()
@@ -420,15 +420,15 @@ void NBaseGame::RenderFrame()
     if (delayPresentation)
         mDevice->Present();
     mDevice->BeginScene();
-    if (!mServices.loadRenderPath)
+    if (mServices.render)
+        mServices.render->RenderPasses();
+    else
     {
-        // Without a render path the frame starts with the final clear alone.
+        // Without a render path the frame is the final clear alone.
         uint8_t rgba[4];
         GetBackgroundColor(rgba);
         mDevice->Clear(true, true, rgba, 1.0f);
     }
-    if (mServices.renderPasses)
-        mServices.renderPasses();
     mDevice->EndScene();
     if (!delayPresentation)
         mDevice->Present();

@@ -69,30 +69,30 @@ void NBaseGame::AbandonStart()
 void NBaseGame::shutdown()
 {
     OnShutdown();
-    if (mServices.menuDestroyAll)
-        mServices.menuDestroyAll();
-    if (mServices.clearTextureBindings)
-        mServices.clearTextureBindings();
+    if (mServices.menus)
+        mServices.menus->DestroyAll();
+    if (mServices.render)
+        mServices.render->ClearTextureBindings();
     DeleteAllObjects(false);
     DeleteTrackedObjects(false);
     ReleaseEngineAssets();
-    if (mServices.releaseRenderResources)
-        mServices.releaseRenderResources();
+    if (mServices.render)
+        mServices.render->ReleaseRenderResources();
     mClock.FreeHistories();
 
-    if (mServices.selectedControllerName)
-        EngineSettings::kController.Set(mServices.selectedControllerName().MakeCaseInsensitive());
+    if (mServices.controllers)
+        EngineSettings::kController.Set(mServices.controllers->SelectedName().MakeCaseInsensitive());
 
     SaveConfig();
     const NString bindingsPath = BuildUserFilePath(GetControlBindingsFileName());
-    if (mServices.writeControlBindings && bindingsPath.GetByteLength() > 0)
-        mServices.writeControlBindings(bindingsPath.GetText());
+    if (mServices.controls && bindingsPath.GetByteLength() > 0)
+        mServices.controls->WriteBindings(bindingsPath.GetText());
     const NString memoryPath = BuildUserFilePath(GetConsoleMemoryFileName());
-    if (mServices.consoleSaveMemory && memoryPath.GetByteLength() > 0)
-        mServices.consoleSaveMemory(memoryPath.GetText());
+    if (mServices.console && memoryPath.GetByteLength() > 0)
+        mServices.console->SaveMemory(memoryPath.GetText());
 
-    if (mServices.stopAudioThread)
-        mServices.stopAudioThread();
+    if (mServices.audio)
+        mServices.audio->StopThread();
     // Its thread would otherwise hold the wait for the workers up.
     if (mPlatform)
         mPlatform->StopSystemConsole();
@@ -108,7 +108,7 @@ void NBaseGame::shutdown()
 
 bool NBaseGame::AreWorkersBusy()
 {
-    if (mServices.httpRunningRequests && mServices.httpRunningRequests() > 0)
+    if (mServices.online && mServices.online->RunningRequests() > 0)
         return true;
     return NThreadTagger::GetInstance()->GetThreadCount() > 1;
 }
@@ -134,7 +134,7 @@ bool NBaseGame::WaitForWorkerThreads()
             return false;
         if (ReadShutdownClock(timer) > limit)
         {
-            const int requests = mServices.httpRunningRequests ? mServices.httpRunningRequests() : 0;
+            const int requests = mServices.online ? mServices.online->RunningRequests() : 0;
             const std::unique_ptr<char[]> status = NThreadTagger::StatusText();
             char text[512];
             snprintf(text, sizeof(text),
@@ -154,27 +154,26 @@ void NBaseGame::DestroyEngineSubsystems(bool workersStopped)
 {
     NSaveMgr::DestroyInstance();
     NDefCache::DestroyInstance();
-    if (mServices.teardownMenus)
-        mServices.teardownMenus();
-    if (mServices.teardownEarly)
-        mServices.teardownEarly();
+    if (mServices.menus)
+        mServices.menus->Teardown();
+    TeardownEarly();
     NHandleMgr::DestroyInstance();
     // Textures and effects go first: their release still needs the device.
-    if (mServices.teardownRenderAssets)
-        mServices.teardownRenderAssets();
+    if (mServices.render)
+        mServices.render->Teardown();
     if (mDevice && mDevice->IsInitialised())
         mDevice->Shutdown();
-    if (workersStopped && mServices.teardownAudio)
-        mServices.teardownAudio();
+    if (workersStopped && mServices.audio)
+        mServices.audio->Teardown();
     if (workersStopped)
         NTempStringPool::DestroyInstance();
-    if (mServices.teardownInput)
-        mServices.teardownInput();
+    if (mServices.input)
+        mServices.input->Teardown();
     NTickMgr::DestroyInstance();
     NStreamMgr::DestroyInstance();
     NTaskList::DestroyInstance();
-    if (mServices.teardownLocalization)
-        mServices.teardownLocalization();
+    if (mServices.localization)
+        mServices.localization->Teardown();
     // What a worker thread still running after the deadlock warning may touch
     // (the log, the names, the settings, the thread registry, the temporary
     // strings, the audio manager) stays alive for the rest of the process.

@@ -112,17 +112,17 @@ void NBaseGame::preinit()
     AddLocLanguages();
     AddLocStringFiles();
     LogStep("Set default path...");
-    if (mServices.locSetDefaultPath)
-        mServices.locSetDefaultPath(true);
+    if (mServices.localization)
+        mServices.localization->SetDefaultPath(true);
     ApplyLanguage(true);
 
     LogStep("Registering console command callbacks...");
-    if (mServices.registerConsoleCommands)
-        mServices.registerConsoleCommands();
+    if (mServices.console)
+        mServices.console->RegisterCommands();
 
     LogStep("Running command line arguments (first pass)...");
-    if (mServices.runCommandLine)
-        mServices.runCommandLine(mCommandLine.GetText(), 0);
+    if (mServices.console)
+        mServices.console->RunCommandLine(mCommandLine.GetText(), 0);
 
     LogStep("Get and parse screen modes...");
     EnumScreenModes(mScreenModes);
@@ -132,14 +132,14 @@ void NBaseGame::preinit()
     ComponentCreatorList.Add(&CreateEngineComponent);
     VerbHandlerList.Add(&DispatchEngineVerb);
     ConditionHandlerList.Add(&EvaluateEngineCondition);
-    if (mServices.appendEngineHandlers)
-        mServices.appendEngineHandlers();
+    if (mServices.render)
+        mServices.render->AppendEngineHandlers();
     ConnectScriptLayer();
 
     LogStep("Initializing localization... (NON-CRITICAL)");
     LogStep("Set default path...");
-    if (mServices.locSetDefaultPath)
-        mServices.locSetDefaultPath(false);
+    if (mServices.localization)
+        mServices.localization->SetDefaultPath(false);
     ApplyLanguage(false);
 }
 
@@ -210,12 +210,12 @@ void NBaseGame::init()
         return;
 
     LogStep("Initialize console...");
-    if (mServices.consoleInit)
-        mServices.consoleInit();
+    if (mServices.console)
+        mServices.console->Init();
     LogStep("Load console memory...");
     const NString memoryPath = BuildUserFilePath(GetConsoleMemoryFileName());
-    if (mServices.consoleLoadMemory && memoryPath.GetByteLength() > 0)
-        mServices.consoleLoadMemory(memoryPath.GetText());
+    if (mServices.console && memoryPath.GetByteLength() > 0)
+        mServices.console->LoadMemory(memoryPath.GetText());
 
     // Listing the saves makes the slot folders; the lists themselves are not kept.
     NSaveMgr* saves = NSaveMgr::GetInstance();
@@ -239,8 +239,8 @@ void NBaseGame::init()
 void NBaseGame::LoadEngineAssets()
 {
     LogStep("NBaseGame::LoadEngineAssets");
-    if (mServices.loadEngineAssets)
-        mServices.loadEngineAssets();
+    if (mServices.assets)
+        mServices.assets->Load();
     CreateCamera();
     // Chooses the final pass's technique and the pre-HUD pass's target.
     ApplyBrightness();
@@ -273,8 +273,8 @@ void NBaseGame::setupWindow()
 void NBaseGame::initSubSystems()
 {
     LogStep("NBaseGame::initSubSystems");
-    if (mServices.resetDeviceNameCallbacks)
-        mServices.resetDeviceNameCallbacks();
+    if (mServices.controllers)
+        mServices.controllers->ResetDeviceNameCallbacks();
     InitInput();
 
     LogStep(" -- Init renderer");
@@ -305,8 +305,8 @@ void NBaseGame::initSubSystems()
 
     LogStep(" -- Init audio");
     FocusGameWindow();
-    if (mServices.audioInit)
-        mServices.audioInit(GetMasterVolume(), EngineSettings::kStreamLength.Get(),
+    if (mServices.audio)
+        mServices.audio->Init(GetMasterVolume(), EngineSettings::kStreamLength.Get(),
                             EngineSettings::kStreamUpdatePercent.Get(),
                             EngineSettings::kStreamWriteDelay.Get(),
                             EngineSettings::kMuteWhenUnfocused.Get());
@@ -317,7 +317,8 @@ void NBaseGame::initSubSystems()
 void NBaseGame::ShowInitWarnings(const NArray<NString>& keys)
 {
     const auto text = [this](const char* key) {
-        return mServices.locGetString ? mServices.locGetString("General", "D3DInitWarnings", key) : NString(key);
+        NLocalizationService* localization = mServices.localization;
+        return localization ? localization->GetString("General", "D3DInitWarnings", key) : NString(key);
     };
     NString message = text("Header") + "\n\n";
     for (const NString& key : keys)
@@ -334,29 +335,29 @@ void NBaseGame::InitInput()
         return;
     const NAppServices& services = app->mServices;
     app->LogStep(" -- Init input");
-    if (services.inputInit)
-        services.inputInit();
+    if (services.input)
+        services.input->Init();
     app->LogStep(" -- Update controller state");
-    if (services.inputOpenDevices)
-        services.inputOpenDevices();
+    if (services.controllers)
+        services.controllers->OpenDevices();
     app->LogStep(" -- Toggle XInput");
 
     const NHashedString controller = EngineSettings::kController.Get();
-    if (EngineSettings::HoldsName(controller) && services.selectControllerByName)
+    if (EngineSettings::HoldsName(controller) && services.controllers)
     {
         app->LogStep(" -- Select joystick by name");
         // A configured pad that is not connected lets the preferred one in.
         bool usePreferred = EngineSettings::kUsePreferredController.Get();
-        services.selectControllerByName(controller.GetText(), usePreferred);
+        services.controllers->SelectByName(controller.GetText(), usePreferred);
         EngineSettings::kUsePreferredController.Set(usePreferred);
     }
-    const bool noneSelected = !services.selectedControllerName || services.selectedControllerName() == gNullNameId;
+    const bool noneSelected = !services.controllers || services.controllers->SelectedName() == gNullNameId;
     if (EngineSettings::kUsePreferredController.Get() && noneSelected)
     {
         app->LogStep(" -- Select joystick by default preference");
-        if (services.selectFirstController)
-            services.selectFirstController();
-        const NHashedString selected = services.selectedControllerName ? services.selectedControllerName() : gNullNameId;
+        if (services.controllers)
+            services.controllers->SelectFirst();
+        const NHashedString selected = services.controllers ? services.controllers->SelectedName() : gNullNameId;
         EngineSettings::kController.Set(selected.MakeCaseInsensitive());
     }
     ApplyMouseSettings();
@@ -368,25 +369,25 @@ void NBaseGame::DeinitInput()
     if (!app)
         return;
     app->LogStep(" -- Init deinit");
-    if (app->mServices.inputDeinit)
-        app->mServices.inputDeinit();
+    if (app->mServices.input)
+        app->mServices.input->Deinit();
 }
 
 void NBaseGame::CreateRenderPasses()
 {
     LogStep("NBaseGame::CreateRenderPasses");
-    if (mServices.loadRenderPath)
-        mServices.loadRenderPath("RenderPath_Engine.ndd");
+    if (mServices.render)
+        mServices.render->LoadRenderPath("RenderPath_Engine.ndd");
 }
 
 void NBaseGame::CreateAudioBuses()
 {
     LogStep("NBaseGame::CreateAudioBuses");
-    if (!mServices.createAudioBus)
+    if (!mServices.audio)
         return;
-    mServices.createAudioBus(GetUIBusId());
-    mServices.createAudioBus(GetSFXBusId());
-    mServices.createAudioBus(GetBGMBusId());
+    mServices.audio->CreateBus(GetUIBusId());
+    mServices.audio->CreateBus(GetSFXBusId());
+    mServices.audio->CreateBus(GetBGMBusId());
     // The volumes set at the audio start found no buses yet.
     ApplyAudioSettings();
 }
@@ -394,32 +395,32 @@ void NBaseGame::CreateAudioBuses()
 void NBaseGame::CreateControls()
 {
     LogStep("NBaseGame::CreateControls");
-    if (mServices.createControls)
-        mServices.createControls();
+    if (mServices.controls)
+        mServices.controls->CreateControls();
 }
 
 void NBaseGame::SetUpDefaultControlBindings()
 {
     LogStep("NBaseGame::SetUpDefaultControlBindings");
-    if (mServices.bindDefaultControls)
-        mServices.bindDefaultControls();
+    if (mServices.controls)
+        mServices.controls->BindDefaults();
 }
 
 void NBaseGame::LoadControlBindings()
 {
     LogStep("NBaseGame::LoadControlBindings");
     const NString path = BuildUserFilePath(GetControlBindingsFileName());
-    if (mServices.loadControlBindings && path.GetByteLength() > 0)
-        mServices.loadControlBindings(path.GetText());
+    if (mServices.controls && path.GetByteLength() > 0)
+        mServices.controls->LoadBindings(path.GetText());
 }
 
 void NBaseGame::AddLocStringFiles()
 {
     LogStep("NBaseGame::AddLocStringFiles");
-    if (!mServices.locAddStringFile)
+    if (!mServices.localization)
         return;
     for (const char* file : {"Startup.txt", "General.txt", "Input.txt", "EngineControls.txt", "Menus.txt"})
-        mServices.locAddStringFile(file);
+        mServices.localization->AddStringFile(file);
 }
 
 void NBaseGame::AddLocLanguages()
@@ -427,7 +428,7 @@ void NBaseGame::AddLocLanguages()
     LogStep("NBaseGame::AddLocLanguages");
     NIniFile list;
     list.Load(GetLanguageListFileName(), false);
-    if (!mServices.locAddLanguage)
+    if (!mServices.localization)
         return;
     const NHashedString prefixes = NHashedString::FromText("Prefixes");
     if (!list.GetSections().Contains(prefixes))
@@ -437,7 +438,7 @@ void NBaseGame::AddLocLanguages()
     {
         const char* language = it.GetKey().GetText();
         if (language)
-            mServices.locAddLanguage(language, it.GetValue().GetText());
+            mServices.localization->AddLanguage(language, it.GetValue().GetText());
     }
 }
 
@@ -461,8 +462,8 @@ void NBaseGame::postinit()
 
     EndGame(false);
     PlayIntroSplash();
-    if (mServices.settleInput)
-        mServices.settleInput();
+    if (mServices.input)
+        mServices.input->Settle();
 
     gTimer.Update();
     char text[96];
@@ -475,10 +476,10 @@ void NBaseGame::postinit()
     AdvanceIntroSplash();
 
     if (EngineSettings::kStartInConsole.Get() &&
-        (!EngineSettings::kDemoMode.Get() || IsConsoleAllowedInDemoMode()) && mServices.consoleToggle)
-        mServices.consoleToggle();
+        (!EngineSettings::kDemoMode.Get() || IsConsoleAllowedInDemoMode()) && mServices.console)
+        mServices.console->Toggle();
 
     LogStep("Running command line arguments (second pass)...");
-    if (mServices.runCommandLine)
-        mServices.runCommandLine(mCommandLine.GetText(), 1);
+    if (mServices.console)
+        mServices.console->RunCommandLine(mCommandLine.GetText(), 1);
 }

@@ -97,7 +97,7 @@ void NBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bo
     EngineSettings::kFullscreen.Set(fullscreen);
     vars.SetDeferCallbacks(false);
     // The pre-HUD pass gets a new material once the renderer has been reset.
-    NRenderObject* preHUDQuad = mServices.detachPreHUDMaterial ? mServices.detachPreHUDMaterial() : nullptr;
+    NRenderObject* preHUDQuad = mServices.render ? mServices.render->DetachPreHUDMaterial() : nullptr;
 
     NRect bounds;
     const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
@@ -138,8 +138,8 @@ void NBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bo
         mDevice->SetSwapInterval(EngineSettings::kVSync.Get() ? 1 : 0);
     LogLine("Setting window style on video options applied. (Post-reset)", true);
     SetWindowMode(false);
-    if (preHUDQuad && mServices.attachPreHUDMaterial)
-        mServices.attachPreHUDMaterial(preHUDQuad, CreatePreHUDPassMaterial());
+    if (preHUDQuad && mServices.render)
+        mServices.render->AttachPreHUDMaterial(preHUDQuad, CreatePreHUDPassMaterial());
     UpdateCursorLock(false);
     --gVideoOptionsNesting;
 }
@@ -165,12 +165,12 @@ void NBaseGame::ComputeFinalPassViewport(float aspect, float windowWidth, float 
 
 void NBaseGame::SetFinalPassViewport()
 {
-    if (!mServices.setFinalPassViewport || mWindowWidth <= 0 || mWindowHeight <= 0)
+    if (!mServices.render || mWindowWidth <= 0 || mWindowHeight <= 0)
         return;
     float viewport[4];
     ComputeFinalPassViewport(mLayout.aspect, static_cast<float>(mWindowWidth), static_cast<float>(mWindowHeight),
                              viewport);
-    mServices.setFinalPassViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    mServices.render->SetFinalPassViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
 void NBaseGame::ToggleFullscreen()

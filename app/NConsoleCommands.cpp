@@ -136,8 +136,8 @@ void NConsoleCommands::HandleCommandLineSwitches(const NConsoleWords& words, boo
     for (uint32_t i = 0; i < words.GetCount(); ++i)
     {
         // "FontGen" is accepted and ignored, as is every unknown switch.
-        if (ConsoleWordEquals(words[i], "TestLoc") && mApp && mApp->GetServices().locSetTestFlag)
-            mApp->GetServices().locSetTestFlag(true);
+        if (ConsoleWordEquals(words[i], "TestLoc") && mApp && mApp->GetServices().localization)
+            mApp->GetServices().localization->SetTestFlag(true);
     }
 }
 

@@ -12,89 +12,36 @@ namespace
 // taken down under it.
 std::atomic<NConsoleSystem*> gInstalled = nullptr;
 NMutex gPrintLock;
-
-bool ConsoleIsOpen()
-{
-    // Asked once per frame on the main thread before anything else runs:
-    // lines printed by worker threads are taken over here.
-    gInstalled.load()->GetConsole().DrainPending();
-    return gInstalled.load()->GetConsole().IsOpen();
-}
-
-void ConsoleToggle()
-{
-    gInstalled.load()->GetConsole().Toggle();
-}
-
-void ConsoleDraw()
-{
-    NBaseGame* app = NBaseGame::GetInstance();
-    if (app && !app->GetServices().keyRepeatState)
-        gInstalled.load()->GetKeys().CountDown(app->GetClock().mEngineDelta);
-    gInstalled.load()->GetConsole().Draw();
-}
-
-void ConsoleInit()
-{
-    gInstalled.load()->GetConsole().Init();
-}
-
-void ConsoleLoadMemory(const char* path)
-{
-    gInstalled.load()->GetConsole().LoadMemory(path);
-}
-
-void ConsoleSaveMemory(const char* path)
-{
-    gInstalled.load()->GetConsole().SaveMemory(path);
-}
-
-void RegisterCommands()
-{
-    gInstalled.load()->GetCommands().RegisterConsoleCommands();
-}
-
-void RunCommandLine(const char* commandLine, int pass)
-{
-    gInstalled.load()->GetCommands().RunCommandLine(commandLine, pass != 0);
-}
-
-// Installs the console's entries, or clears them again.
-void SetConsoleEntries(NAppServices& services, bool installed)
-{
-    services.consoleIsOpen = installed ? &ConsoleIsOpen : nullptr;
-    services.consoleToggle = installed ? &ConsoleToggle : nullptr;
-    services.consoleDraw = installed ? &ConsoleDraw : nullptr;
-    services.consoleInit = installed ? &ConsoleInit : nullptr;
-    services.consoleLoadMemory = installed ? &ConsoleLoadMemory : nullptr;
-    services.consoleSaveMemory = installed ? &ConsoleSaveMemory : nullptr;
-    services.registerConsoleCommands = installed ? &RegisterCommands : nullptr;
-    services.runCommandLine = installed ? &RunCommandLine : nullptr;
-}
 } // namespace
 
 bool NServiceConsoleKeys::IsDown(int key) const
 {
-    const NAppServices& services = mApp.GetServices();
-    return services.keyHeld && services.keyHeld(key);
+    NKeyService* keys = mApp.GetServices().keys;
+    return keys && keys->Held(key);
 }
 
 bool NServiceConsoleKeys::IsPressed(int key) const
 {
-    const NAppServices& services = mApp.GetServices();
-    return services.keyPressed && services.keyPressed(key);
+    NKeyService* keys = mApp.GetServices().keys;
+    return keys && keys->Pressed(key);
+}
+
+NKeyRepeatState* NServiceConsoleKeys::GetSharedRepeatState() const
+{
+    NKeyService* keys = mApp.GetServices().keys;
+    return keys ? keys->RepeatState() : nullptr;
 }
 
 NKeyRepeatState& NServiceConsoleKeys::GetRepeatState()
 {
-    const NAppServices& services = mApp.GetServices();
-    return services.keyRepeatState ? *services.keyRepeatState() : mRepeat;
+    NKeyRepeatState* shared = GetSharedRepeatState();
+    return shared ? *shared : mRepeat;
 }
 
 int NServiceConsoleKeys::TypeFromKeys(char* out, int limit)
 {
-    const NAppServices& services = mApp.GetServices();
-    return services.typeFromKeys ? services.typeFromKeys(out, limit) : 0;
+    NKeyService* keys = mApp.GetServices().keys;
+    return keys ? keys->TypeFromKeys(out, limit) : 0;
 }
 
 void NServiceConsoleKeys::CountDown(float seconds)
@@ -112,15 +59,30 @@ NConsoleSystem::NConsoleSystem(NBaseGame& app, CommandsFactory makeCommands) : m
     mConsole.SetKeys(&mKeys);
 
     gInstalled = this;
-    SetConsoleEntries(app.GetServices(), true);
+    app.GetServices().console = this;
 }
 
 NConsoleSystem::~NConsoleSystem()
 {
-    SetConsoleEntries(mApp.GetServices(), false);
+    mApp.GetServices().console = nullptr;
     NMutexLock lock(gPrintLock);
     NConsoleSystem* self = this;
     gInstalled.compare_exchange_strong(self, nullptr);
+}
+
+bool NConsoleSystem::IsOpen()
+{
+    // Asked once per frame on the main thread before anything else runs:
+    // lines printed by worker threads are taken over here.
+    mConsole.DrainPending();
+    return mConsole.IsOpen();
+}
+
+void NConsoleSystem::Draw()
+{
+    if (!mKeys.GetSharedRepeatState())
+        mKeys.CountDown(mApp.GetClock().mEngineDelta);
+    mConsole.Draw();
 }
 
 void ConsolePrint(const char* text)

@@ -1,7 +1,7 @@
 #pragma once
 // The developer console of a running program: the console, its command
 // registry and the key source it reads, joined to the application through the
-// console entries of its service table (NAppServices). The program makes one
+// console entry of its service table (NAppServices). The program makes one
 // after the application object and before NBaseGame::run, and deletes it
 // after run returns but before the application object. While it lives, the
 // frame loop opens, draws and feeds the console, start-up registers the
@@ -12,11 +12,12 @@
 // engine time.
 //
 // Ownership: the system owns the console, the registry and the key source.
-// One system at a time per process (the service entries are plain functions).
+// One system at a time per process (prints reach the installed one).
 // Main thread only.
 
 #include "app/NConsole.h"
 #include "app/NConsoleCommands.h"
+#include "app/NConsoleService.h"
 
 #include <memory>
 
@@ -35,6 +36,8 @@ public:
     bool IsPressed(int key) const override;
     NKeyRepeatState& GetRepeatState() override;
     int TypeFromKeys(char* out, int limit) override;
+    // The input handler's key repeat; null without input.
+    NKeyRepeatState* GetSharedRepeatState() const;
     // Counts its own repeat timer down, holding it at 0 (without input).
     void CountDown(float seconds);
 
@@ -43,15 +46,15 @@ private:
     NKeyRepeatState mRepeat;
 };
 
-class NConsoleSystem
+class NConsoleSystem final : public NConsoleService
 {
 public:
     // Makes the registry: a game passes its own NConsoleCommands subclass.
     using CommandsFactory = std::unique_ptr<NConsoleCommands> (*)(NBaseGame* app, NConsole& console);
 
-    // Installs the console entries of app's service table.
+    // Installs the console entry of app's service table.
     explicit NConsoleSystem(NBaseGame& app, CommandsFactory makeCommands = nullptr);
-    // Removes them again.
+    // Removes it again.
     ~NConsoleSystem();
     NConsoleSystem(const NConsoleSystem&) = delete;
     NConsoleSystem& operator=(const NConsoleSystem&) = delete;
@@ -59,6 +62,18 @@ public:
     NConsole& GetConsole() { return mConsole; }
     NConsoleCommands& GetCommands() { return *mCommands; }
     NServiceConsoleKeys& GetKeys() { return mKeys; }
+
+    bool IsOpen() override;
+    void Toggle() override { mConsole.Toggle(); }
+    void Draw() override;
+    void Init() override { mConsole.Init(); }
+    void LoadMemory(const char* path) override { mConsole.LoadMemory(path); }
+    void SaveMemory(const char* path) override { mConsole.SaveMemory(path); }
+    void RegisterCommands() override { mCommands->RegisterConsoleCommands(); }
+    void RunCommandLine(const char* commandLine, int pass) override
+    {
+        mCommands->RunCommandLine(commandLine, pass != 0);
+    }
 
     // The installed system, or null.
     static NConsoleSystem* GetInstalled();

@@ -6,61 +6,36 @@
 
 namespace
 {
-// Opens the device; the streaming thread's first pass waits on the manager
-// lock until the settings are stored.
-void AudioInit(float masterVolume, float streamLength, float streamUpdatePercent, float streamWriteDelay,
-               bool muteWhenUnfocused)
+// The audio manager behind the application's service table.
+class NEngineAudio final : public NAudioService
 {
-    NAudioMgr* audio = NAudioMgr::GetInstance();
-    audio->initDevice();
-    audio->SetMasterGain(masterVolume);
-    audio->SetStreamLength(streamLength);
-    audio->SetStreamUpdateFraction(streamUpdatePercent);
-    audio->SetStreamWriteDelay(streamWriteDelay);
-    audio->SetMuteWhenUnfocused(muteWhenUnfocused);
-    audio->Unlock();
-    audio->SetInitialised(true);
-}
+public:
+    // Opens the device; the streaming thread's first pass waits on the manager
+    // lock until the settings are stored.
+    void Init(float masterVolume, float streamLength, float streamUpdatePercent, float streamWriteDelay,
+              bool muteWhenUnfocused) override
+    {
+        NAudioMgr* audio = NAudioMgr::GetInstance();
+        audio->initDevice();
+        audio->SetMasterGain(masterVolume);
+        audio->SetStreamLength(streamLength);
+        audio->SetStreamUpdateFraction(streamUpdatePercent);
+        audio->SetStreamWriteDelay(streamWriteDelay);
+        audio->SetMuteWhenUnfocused(muteWhenUnfocused);
+        audio->Unlock();
+        audio->SetInitialised(true);
+    }
+    bool Started() override { return NAudioMgr::GetInstance()->IsInitialised(); }
+    void SetMasterVolume(float volume) override { NAudioMgr::GetInstance()->SetMasterGain(volume); }
+    void SetBusVolume(NHashedString bus, float volume) override { NAudioMgr::GetInstance()->SetBusVolume(bus, volume); }
+    void SetStreamWriteDelay(float seconds) override { NAudioMgr::GetInstance()->SetStreamWriteDelay(seconds); }
+    void CreateBus(NHashedString bus) override { NAudioMgr::GetInstance()->CreateBus(bus); }
+    void ReleaseAllSounds() override { NAudioMgr::GetInstance()->ReleaseAllSounds(); }
+    void StopThread() override { NAudioMgr::GetInstance()->RequestStop(); }
+    void Teardown() override { NAudioMgr::DestroyInstance(); }
+};
 
-bool AudioStarted()
-{
-    return NAudioMgr::GetInstance()->IsInitialised();
-}
-
-void SetMasterVolume(float volume)
-{
-    NAudioMgr::GetInstance()->SetMasterGain(volume);
-}
-
-void SetBusVolume(NHashedString bus, float volume)
-{
-    NAudioMgr::GetInstance()->SetBusVolume(bus, volume);
-}
-
-void SetStreamWriteDelay(float seconds)
-{
-    NAudioMgr::GetInstance()->SetStreamWriteDelay(seconds);
-}
-
-void CreateAudioBus(NHashedString bus)
-{
-    NAudioMgr::GetInstance()->CreateBus(bus);
-}
-
-void ReleaseAllSounds()
-{
-    NAudioMgr::GetInstance()->ReleaseAllSounds();
-}
-
-void StopAudioThread()
-{
-    NAudioMgr::GetInstance()->RequestStop();
-}
-
-void TeardownAudio()
-{
-    NAudioMgr::DestroyInstance();
-}
+NEngineAudio gEngineAudio;
 
 uint32_t PlaySound(NHashedString sound, NHashedString bus, float fadeIn)
 {
@@ -75,15 +50,7 @@ void SetVoiceVolume(uint32_t voice, float volume, float seconds)
 
 void InstallAudioServices(NAppServices& services)
 {
-    services.audioInit = &AudioInit;
-    services.audioStarted = &AudioStarted;
-    services.setMasterVolume = &SetMasterVolume;
-    services.setBusVolume = &SetBusVolume;
-    services.setStreamWriteDelay = &SetStreamWriteDelay;
-    services.createAudioBus = &CreateAudioBus;
-    services.releaseAllSounds = &ReleaseAllSounds;
-    services.stopAudioThread = &StopAudioThread;
-    services.teardownAudio = &TeardownAudio;
+    services.audio = &gEngineAudio;
 
     NVerbServices& verbs = GetVerbServices();
     verbs.playSound = &PlaySound;

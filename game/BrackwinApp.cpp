@@ -32,18 +32,6 @@
 
 namespace
 {
-// The base the player rides on, for the developer overlay.
-int32_t BasingState(NHandle entity, uint32_t* outBase)
-{
-    const NBasingComponent* basing = Cast<NBasingComponent>(entity);
-    if (!basing)
-        return -1;
-    if (!basing->GetBase())
-        return 0;
-    *outBase = basing->GetBase()->GetHandle().GetNumber();
-    return 1;
-}
-
 // The game's camera, as positional sounds and the capsule sort read it.
 bool ReadCamera(NGameCameraView& out)
 {
@@ -80,19 +68,25 @@ void Release(T*& object)
     delete object;
     object = nullptr;
 }
+} // namespace
 
-void TeardownEarly()
+BrackwinApp::BrackwinApp() = default;
+
+int32_t BrackwinApp::GetBasingState(NHandle entity, uint32_t* outBase) const
+{
+    const NBasingComponent* basing = Cast<NBasingComponent>(entity);
+    if (!basing)
+        return -1;
+    if (!basing->GetBase())
+        return 0;
+    *outBase = basing->GetBase()->GetHandle().GetNumber();
+    return 1;
+}
+
+void BrackwinApp::TeardownEarly()
 {
     TeardownGameplay();
     NCollisionMgr::DestroyInstance();
-}
-} // namespace
-
-BrackwinApp::BrackwinApp()
-{
-    mServices.basingState = &BasingState;
-    // The engine teardown reaches the libraries above the framework through this.
-    mServices.teardownEarly = &TeardownEarly;
 }
 
 BrackwinApp::~BrackwinApp()
@@ -136,10 +130,10 @@ void BrackwinApp::addStreamSources()
 void BrackwinApp::AddLocStringFiles()
 {
     NBaseGame::AddLocStringFiles();
-    if (!mServices.locAddStringFile)
+    if (!mServices.localization)
         return;
     for (const char* file : {"Controls.txt", "BrackwinMenus.txt", "BrackwinGame.txt"})
-        mServices.locAddStringFile(file);
+        mServices.localization->AddStringFile(file);
 }
 
 void BrackwinApp::preinit()
@@ -177,8 +171,8 @@ void BrackwinApp::RegisterSoundCues()
 
 void BrackwinApp::shutdown()
 {
-    if (mServices.menuDestroyAll)
-        mServices.menuDestroyAll();
+    if (mServices.menus)
+        mServices.menus->DestroyAll();
     NAudioMgr* audio = NAudioMgr::GetInstance();
     audio->ReleaseAllSounds();
     ReleaseGameAssets();
@@ -255,8 +249,8 @@ void BrackwinApp::ReleaseGameAssets()
 void BrackwinApp::CreateRenderPasses()
 {
     NBaseGame::CreateRenderPasses();
-    if (mServices.loadRenderPath)
-        mServices.loadRenderPath("RenderPath_Brackwin.ndd");
+    if (mServices.render)
+        mServices.render->LoadRenderPath("RenderPath_Brackwin.ndd");
 }
 
 void BrackwinApp::CreateAudioBuses()

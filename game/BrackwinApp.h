@@ -73,6 +73,8 @@ public:
     NHandle GetWorldHandle() const override;
     // The player entity holds the achievements.
     NHandle GetAchievementsHandle() const override { return GetPlayerHandle(); }
+    // The base the player rides on, for the developer overlay.
+    int32_t GetBasingState(NHandle entity, uint32_t* outBase) const override;
     NNoiseGenerator* GetShakeNoise() const { return mShakeNoise; }
 
     // ---- Start-up and shutdown ----
@@ -81,6 +83,8 @@ public:
     void preinit() override;
     void init() override;
     void shutdown() override;
+    // The gameplay singletons and the collision manager.
+    void TeardownEarly() override;
     void CreateRenderPasses() override;
     void CreateAudioBuses() override;
     void CreateControls() override;

@@ -111,7 +111,7 @@ void BrackwinApp::UpdateEndOfGame()
     mEndCountdown -= mClock.mEngineDelta;
     if (mEndCountdown > 0.0f)
         return;
-    const bool menuOpen = mServices.menuBlockingCount && mServices.menuBlockingCount() > 0;
+    const bool menuOpen = mServices.menus && mServices.menus->BlockingCount() > 0;
     if (!menuOpen && GetGameMenuAccess().openGameEnd)
         GetGameMenuAccess().openGameEnd(mEndState == kGameVictory);
 }

@@ -17,8 +17,8 @@ void ReturnToTitle()
         game->LeaveGame(true);
     if (GetGameMenuAccess().closeAll)
         GetGameMenuAccess().closeAll();
-    if (game && game->GetServices().menuOpenTitle)
-        game->GetServices().menuOpenTitle();
+    if (game && game->GetServices().menus)
+        game->GetServices().menus->OpenTitle();
 }
 
 void CloseAll()

@@ -58,16 +58,19 @@ NMatrix ViewProjection()
     return App() != nullptr ? App()->GetViewProjectionMatrix() : NMatrix();
 }
 
-void SetCameraFov(NCamera* camera, float degrees)
+// The gameplay camera behind the application's service table.
+class NGameCameras final : public NCameraService
 {
-    camera->SetFieldOfView(degrees);
-}
+public:
+    void SetFov(NCamera* camera, float degrees) override { camera->SetFieldOfView(degrees); }
+    void ViewProjection(NCamera* camera, NMatrix& out) override
+    {
+        camera->UpdateMatrices();
+        out = camera->GetViewProjection();
+    }
+};
 
-void CameraViewProjection(NCamera* camera, NMatrix& out)
-{
-    camera->UpdateMatrices();
-    out = camera->GetViewProjection();
-}
+NGameCameras gGameCameras;
 
 NHashedString SpriteGroup()
 {
@@ -105,8 +108,7 @@ bool Direct3DConventions()
 
 void ConnectGameplay(NBaseGame& app)
 {
-    app.GetServices().setCameraFov = &SetCameraFov;
-    app.GetServices().cameraViewProjection = &CameraViewProjection;
+    app.GetServices().cameras = &gGameCameras;
     InstallGameplayScriptServices();
     InstallSpriteMaker();
     NGameplayAppServices& services = GetGameplayAppServices();

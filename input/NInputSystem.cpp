@@ -12,6 +12,55 @@ namespace
 {
 NInputSystem* gInstalled = nullptr;
 
+// The input handler, the control registry and the recorder behind the
+// application's service table.
+class NEngineInput final : public NInputService,
+                           public NControllerService,
+                           public NKeyService,
+                           public NControlService,
+                           public NRecorderService
+{
+public:
+    void Init() override;
+    void Deinit() override;
+    void Frame(float delta) override;
+    void Settle() override;
+    void SetMouseSettings(float scale, float acceleration, float pivot) override;
+    void SetPaused(bool paused) override;
+    void FocusGained() override;
+    void RaiseMouseOverride() override;
+    void Teardown() override;
+
+    void OpenDevices() override;
+    void SelectByName(const char* name, bool& notFound) override;
+    void SelectFirst() override;
+    void ResetDeviceNameCallbacks() override;
+    NHashedString SelectedName() override;
+    void ResolveGlyphSetFamily(NHashedString& family) override;
+    bool IsKeyboardMouse() override;
+
+    bool Pressed(int scancode) override;
+    bool Held(int scancode) override;
+    NKeyRepeatState* RepeatState() override;
+    int TypeFromKeys(char* out, int limit) override;
+
+    void Update(float delta, float time, int phase) override;
+    bool Pressed(const char* group, const char* control) override;
+    void CreateControls() override { CreateEngineControls(); }
+    void BindDefaults() override { BindEngineDefaults(); }
+    const char* BindingsFileName() override;
+    void LoadBindings(const char* path) override { LoadEngineControlBindings(path); }
+    void WriteBindings(const char* path) override;
+
+    bool Active(float* outStep) override;
+    int32_t Mode() override;
+    void SetStep(float step) override;
+    void ToggleRecording() override;
+    void TogglePlayback() override;
+};
+
+NEngineInput gEngineInput;
+
 NHashedString Id(const char* text)
 {
     return NHashedString::FromText(text);
@@ -22,133 +71,133 @@ NInputHandler* Handler()
     return NInputHandler::GetInstance();
 }
 
-void InputInit()
+const char* NEngineInput::BindingsFileName()
+{
+    return Handler()->GetBindingsFileName();
+}
+
+void NEngineInput::Init()
 {
     Handler()->BuildKeyTextTable();
 }
 
-void InputOpenDevices()
+void NEngineInput::OpenDevices()
 {
     Handler()->InitInputDevices();
 }
 
-void SelectControllerByName(const char* name, bool& notFound)
+void NEngineInput::SelectByName(const char* name, bool& notFound)
 {
     Handler()->SelectJoystickByName(name, notFound);
 }
 
-void SelectFirstController()
+void NEngineInput::SelectFirst()
 {
     Handler()->SelectPreferredController();
 }
 
 NString DeviceTextCallback(const NString&, NHashedString kindId)
 {
-    const NAppServices& services = gInstalled->GetApp().GetServices();
+    NLocalizationService* localization = gInstalled->GetApp().GetServices().localization;
     const char* key = kindId.GetText() ? kindId.GetText() : "";
-    return services.locGetString ? services.locGetString("Input", "Devices", key) : NString(key);
+    return localization ? localization->GetString("Input", "Devices", key) : NString(key);
 }
 
-void ResetDeviceNameCallbacks()
+void NEngineInput::ResetDeviceNameCallbacks()
 {
     LocalizeCallbackListClear();
     LocalizeCallbackListAdd(&DeviceTextCallback);
 }
 
-void InputDeinit()
+void NEngineInput::Deinit()
 {
     NInputHandler::DestroyInstance();
 }
 
-void InputFrame(float delta)
+void NEngineInput::Frame(float delta)
 {
     Handler()->Frame(delta);
 }
 
-void SettleInput()
+void NEngineInput::Settle()
 {
     Handler()->Poll(0.0f);
     Handler()->Poll(0.0f);
     NControlMgr::GetInstance()->UpdateInputKind();
 }
 
-void ControlsUpdate(float delta, float time, int phase)
+void NEngineInput::Update(float delta, float time, int phase)
 {
     NControlMgr::GetInstance()->Update(delta, time, phase);
 }
 
-bool ControlPressed(const char* group, const char* control)
+bool NEngineInput::Pressed(const char* group, const char* control)
 {
     return NControlMgr::GetInstance()->IsPressed(Id(group), Id(control), 0.5f);
 }
 
-bool KeyPressed(int scancode)
+bool NEngineInput::Pressed(int scancode)
 {
     return Handler()->IsKeyPressed(Handler()->KeyCodeOf(scancode));
 }
 
-bool KeyHeld(int scancode)
+bool NEngineInput::Held(int scancode)
 {
     return Handler()->IsKeyDown(Handler()->KeyCodeOf(scancode));
 }
 
-int TypeFromKeys(char* out, int limit)
+int NEngineInput::TypeFromKeys(char* out, int limit)
 {
     return Handler()->TypesFromKeys() ? Handler()->TypeFromKeys(out, limit) : 0;
 }
 
-NKeyRepeatState* KeyRepeatState()
+NKeyRepeatState* NEngineInput::RepeatState()
 {
     return &Handler()->GetRepeatState();
 }
 
-void SetMouseSettings(float scale, float acceleration, float pivot)
+void NEngineInput::SetMouseSettings(float scale, float acceleration, float pivot)
 {
     Handler()->SetMouseSettings(scale, acceleration, pivot);
 }
 
-void SetInputPaused(bool paused)
+void NEngineInput::SetPaused(bool paused)
 {
     Handler()->SetPaused(paused);
 }
 
-void SetInputFocusGained()
+void NEngineInput::FocusGained()
 {
     Handler()->SetFocusGained();
 }
 
-void RaiseMouseOverride()
+void NEngineInput::RaiseMouseOverride()
 {
     Handler()->RaiseMouseOverride();
 }
 
-bool InputKindIsKeyboardMouse()
+bool NEngineInput::IsKeyboardMouse()
 {
     return NControlMgr::GetInstance()->GetActiveInputKind() == NControlBinding::kKeyboardMouse;
 }
 
-const char* ControlBindingsFileName()
-{
-    return Handler()->GetBindingsFileName();
-}
-
-void WriteControlBindings(const char* path)
+void NEngineInput::WriteBindings(const char* path)
 {
     NControlMgr::GetInstance()->WriteBindings(path);
 }
 
-NHashedString SelectedControllerName()
+NHashedString NEngineInput::SelectedName()
 {
     const NInputDeviceInfo* info = Handler()->GetSelectedDevice();
     return info ? info->mDeviceId : gNullNameId;
 }
 
-void ResolveGlyphSetFamily(NHashedString& family)
+void NEngineInput::ResolveGlyphSetFamily(NHashedString& family)
 {
     Handler()->ResolveGlyphSetId(family);
 }
 
-bool RecorderActive(float* outStep)
+bool NEngineInput::Active(float* outStep)
 {
     const NInputRecorder* recorder = NInputRecorder::GetInstance();
     if (recorder->GetMode() == NInputRecorder::kIdle)
@@ -158,27 +207,27 @@ bool RecorderActive(float* outStep)
     return true;
 }
 
-int32_t RecorderMode()
+int32_t NEngineInput::Mode()
 {
     return NInputRecorder::GetInstance()->GetMode();
 }
 
-void SetRecorderStep(float step)
+void NEngineInput::SetStep(float step)
 {
     NInputRecorder::GetInstance()->SetRecordStep(step);
 }
 
-void ToggleRecording()
+void NEngineInput::ToggleRecording()
 {
     NInputRecorder::GetInstance()->ToggleRecording();
 }
 
-void TogglePlayback()
+void NEngineInput::TogglePlayback()
 {
     NInputRecorder::GetInstance()->TogglePlayback();
 }
 
-void TeardownInput()
+void NEngineInput::Teardown()
 {
     NInputRecorder::DestroyInstance();
     NControlMgr::DestroyInstance();
@@ -198,10 +247,10 @@ void InputKindChanged()
 
 bool GetLocalizedString(const char* file, const char* section, const char* key, NString& out)
 {
-    const NAppServices& services = gInstalled->GetApp().GetServices();
-    if (!services.locGetString)
+    NLocalizationService* localization = gInstalled->GetApp().GetServices().localization;
+    if (!localization)
         return false;
-    out = services.locGetString(file, section, key);
+    out = localization->GetString(file, section, key);
     return true;
 }
 
@@ -224,38 +273,11 @@ void ExportDeviceTranslations()
 // Fills the input entries, or clears them again.
 void SetInputEntries(NAppServices& s, bool on)
 {
-    s.inputInit = on ? &InputInit : nullptr;
-    s.inputOpenDevices = on ? &InputOpenDevices : nullptr;
-    s.selectControllerByName = on ? &SelectControllerByName : nullptr;
-    s.selectFirstController = on ? &SelectFirstController : nullptr;
-    s.resetDeviceNameCallbacks = on ? &ResetDeviceNameCallbacks : nullptr;
-    s.inputDeinit = on ? &InputDeinit : nullptr;
-    s.inputFrame = on ? &InputFrame : nullptr;
-    s.settleInput = on ? &SettleInput : nullptr;
-    s.controlsUpdate = on ? &ControlsUpdate : nullptr;
-    s.controlPressed = on ? &ControlPressed : nullptr;
-    s.keyPressed = on ? &KeyPressed : nullptr;
-    s.keyHeld = on ? &KeyHeld : nullptr;
-    s.keyRepeatState = on ? &KeyRepeatState : nullptr;
-    s.typeFromKeys = on ? &TypeFromKeys : nullptr;
-    s.setMouseSettings = on ? &SetMouseSettings : nullptr;
-    s.setInputPaused = on ? &SetInputPaused : nullptr;
-    s.setInputFocusGained = on ? &SetInputFocusGained : nullptr;
-    s.raiseMouseOverride = on ? &RaiseMouseOverride : nullptr;
-    s.inputKindIsKeyboardMouse = on ? &InputKindIsKeyboardMouse : nullptr;
-    s.createControls = on ? &CreateEngineControls : nullptr;
-    s.bindDefaultControls = on ? &BindEngineDefaults : nullptr;
-    s.controlBindingsFileName = on ? &ControlBindingsFileName : nullptr;
-    s.loadControlBindings = on ? &LoadEngineControlBindings : nullptr;
-    s.writeControlBindings = on ? &WriteControlBindings : nullptr;
-    s.selectedControllerName = on ? &SelectedControllerName : nullptr;
-    s.resolveGlyphSetFamily = on ? &ResolveGlyphSetFamily : nullptr;
-    s.recorderActive = on ? &RecorderActive : nullptr;
-    s.recorderMode = on ? &RecorderMode : nullptr;
-    s.setRecorderStep = on ? &SetRecorderStep : nullptr;
-    s.toggleRecording = on ? &ToggleRecording : nullptr;
-    s.togglePlayback = on ? &TogglePlayback : nullptr;
-    s.teardownInput = on ? &TeardownInput : nullptr;
+    s.input = on ? &gEngineInput : nullptr;
+    s.controllers = on ? &gEngineInput : nullptr;
+    s.keys = on ? &gEngineInput : nullptr;
+    s.controls = on ? &gEngineInput : nullptr;
+    s.recorder = on ? &gEngineInput : nullptr;
 }
 } // namespace
 

@@ -9,7 +9,7 @@
 // key states, and shutdown writes the bindings. The input singletons
 // themselves are deleted by the engine teardown.
 //
-// One system at a time per process (the entries are plain functions). Main
+// One system at a time per process (the entries are shared objects). Main
 // thread only.
 
 class NBaseGame;

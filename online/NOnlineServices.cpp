@@ -8,27 +8,8 @@
 
 namespace
 {
-void DeliverReplies()
+void SetConsoleEntry(NConsoleCommands* commands, bool installed)
 {
-    NServiceClient::GetInstance().DeliverReplies();
-}
-
-void BeginServiceRequest(NBaseGame& game, const NStringMap& params, NServiceReplyHandler handler)
-{
-    NServiceClient::GetInstance().BeginServiceRequest(game, params, handler);
-}
-
-void PostServiceAction(NBaseGame& game, const NString& key)
-{
-    NServiceClient::GetInstance().PostServiceAction(game, key);
-}
-
-void SetEntries(NAppServices& services, NConsoleCommands* commands, bool installed)
-{
-    services.httpRunningRequests = installed ? &NHttpMgr::GetRunningCount : nullptr;
-    services.httpDeliverReplies = installed ? &DeliverReplies : nullptr;
-    services.beginServiceRequest = installed ? &BeginServiceRequest : nullptr;
-    services.postServiceAction = installed ? &PostServiceAction : nullptr;
     if (commands)
         commands->GetSubsystems().createServiceEvent = installed ? &CreateServiceEvent : nullptr;
 }
@@ -36,10 +17,32 @@ void SetEntries(NAppServices& services, NConsoleCommands* commands, bool install
 
 NOnlineServices::NOnlineServices(NBaseGame& app, NConsoleCommands* commands) : mApp(app), mCommands(commands)
 {
-    SetEntries(mApp.GetServices(), mCommands, true);
+    mApp.GetServices().online = this;
+    SetConsoleEntry(mCommands, true);
 }
 
 NOnlineServices::~NOnlineServices()
 {
-    SetEntries(mApp.GetServices(), mCommands, false);
+    mApp.GetServices().online = nullptr;
+    SetConsoleEntry(mCommands, false);
+}
+
+int32_t NOnlineServices::RunningRequests()
+{
+    return NHttpMgr::GetRunningCount();
+}
+
+void NOnlineServices::DeliverReplies()
+{
+    NServiceClient::GetInstance().DeliverReplies();
+}
+
+void NOnlineServices::BeginServiceRequest(NBaseGame& game, const NStringMap& params, NServiceReplyHandler handler)
+{
+    NServiceClient::GetInstance().BeginServiceRequest(game, params, handler);
+}
+
+void NOnlineServices::PostServiceAction(NBaseGame& game, const NString& key)
+{
+    NServiceClient::GetInstance().PostServiceAction(game, key);
 }

@@ -5,16 +5,22 @@
 // action. The program makes it after the console, before NBaseGame::run, and
 // it removes the entries again when it goes.
 
-class NBaseGame;
+#include "app/NOnlineService.h"
+
 class NConsoleCommands;
 
-class NOnlineServices
+class NOnlineServices final : public NOnlineService
 {
 public:
     NOnlineServices(NBaseGame& app, NConsoleCommands* commands);
     ~NOnlineServices();
     NOnlineServices(const NOnlineServices&) = delete;
     NOnlineServices& operator=(const NOnlineServices&) = delete;
+
+    int32_t RunningRequests() override;
+    void DeliverReplies() override;
+    void BeginServiceRequest(NBaseGame& game, const NStringMap& params, NServiceReplyHandler handler) override;
+    void PostServiceAction(NBaseGame& game, const NString& key) override;
 
 private:
     NBaseGame& mApp;

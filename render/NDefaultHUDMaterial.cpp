@@ -21,11 +21,11 @@ void ChosenSize(float& width, float& height)
 }
 
 // The top menu's adjustment of an offset; none without menus.
-float AdjustedMenuOffset(NAppServices::MenuOffset which, float offset)
+float AdjustedMenuOffset(NMenuService::MenuOffset which, float offset)
 {
     NBaseGame* app = NBaseGame::GetInstance();
-    if (app && app->GetServices().menuAdjustOffset)
-        app->GetServices().menuAdjustOffset(which, offset);
+    if (app && app->GetServices().menus)
+        app->GetServices().menus->AdjustOffset(which, offset);
     return offset;
 }
 NDefaultHUDMaterial* Loaded(NDefaultHUDMaterial* material, NShaderParamSource* source)
@@ -61,7 +61,7 @@ void GetMenuOpacityColour(float rgba[4])
 {
     NBaseGame* app = NBaseGame::GetInstance();
     const uint32_t colour =
-        app && app->GetServices().menuOpacityColor ? app->GetServices().menuOpacityColor() : 0xFFFFFFFFu;
+        app && app->GetServices().menus ? app->GetServices().menus->OpacityColor() : 0xFFFFFFFFu;
     for (int i = 0; i < 4; ++i)
         rgba[i] = static_cast<float>((colour >> (8 * i)) & 255u) * 0.003921569f;
 }
@@ -222,8 +222,8 @@ bool MenuScreenParamHandler(NEffectParam* parameter, NHashedString, NShaderParam
     else if (name == kXOffset)
     {
         const NAppServices* services = app ? &app->GetServices() : nullptr;
-        float slide = services && services->menuSlideOffset ? services->menuSlideOffset() : 0.0f;
-        slide = AdjustedMenuOffset(NAppServices::kMenuOffsetX, slide);
+        float slide = services && services->menus ? services->menus->SlideOffset() : 0.0f;
+        slide = AdjustedMenuOffset(NMenuService::kMenuOffsetX, slide);
         // On wide screens the slide covers the 4:3 design area, not the screen.
         if (layout.aspect > 1.3333334f)
             slide = static_cast<float>(1.3333333730697632 / layout.aspect * slide);
@@ -233,7 +233,7 @@ bool MenuScreenParamHandler(NEffectParam* parameter, NHashedString, NShaderParam
     }
     else if (name == kYOffset)
         parameter->SetFloat(layout.offsetY * layout.unitsPerPixelY +
-                            AdjustedMenuOffset(NAppServices::kMenuOffsetY, 0.0f));
+                            AdjustedMenuOffset(NMenuService::kMenuOffsetY, 0.0f));
     else
         return false;
     return true;

@@ -51,7 +51,7 @@ void Screen(float& aspect, float& slide)
 {
     NBaseGame* app = NBaseGame::GetInstance();
     aspect = app ? app->GetLayout().aspect : kFourThirds;
-    slide = app && app->GetServices().menuSlideOffset ? app->GetServices().menuSlideOffset() : 0.0f;
+    slide = app && app->GetServices().menus ? app->GetServices().menus->SlideOffset() : 0.0f;
 }
 
 // "OpacityColor" as the menus' fade colour; false for any other parameter.
@@ -215,8 +215,8 @@ bool NDefaultTitleScreenMaterial::SetShaderParam(NEffectParam* parameter, NHashe
         Screen(aspect, slide);
         NAppServices* services = app ? &app->GetServices() : nullptr;
         float titleOffset = 0.0f;
-        if (services && services->menuAdjustOffset)
-            services->menuAdjustOffset(NAppServices::kMenuOffsetTitleY, titleOffset);
+        if (services && services->menus)
+            services->menus->AdjustOffset(NMenuService::kMenuOffsetTitleY, titleOffset);
         parameter->SetMatrix(ComputeTitlePlacement(aspect, AspectOf(mTexture), app ? app->GetTitleScale() : 0.5f,
                                                    (app ? app->GetTitleOffsetY() : 0.35f) + titleOffset, slide));
     }

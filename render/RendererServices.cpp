@@ -21,29 +21,56 @@
 
 namespace
 {
+// The renderer behind the application's service table: its passes and
+// resources, and the engine's materials.
+class NEngineRenderer final : public NRenderService, public NEngineMaterials
+{
+public:
+    void LoadRenderPath(const char* fileName) override;
+    void RenderPasses() override;
+    void SetFinalClearColor(const uint8_t rgba[4]) override;
+    void SelectFinalPassTechnique(float brightness, bool highPerfMode) override;
+    void ApplyHighPerfPasses(bool highPerfMode) override;
+    void SetFinalPassViewport(float x, float y, float width, float height) override;
+    NRenderObject* DetachPreHUDMaterial() override;
+    void AttachPreHUDMaterial(NRenderObject* object, NMaterial* material) override;
+    void DumpRenderStates() override;
+    void ReleaseRenderResources() override;
+    void ClearTextureBindings() override;
+    void AppendEngineHandlers() override;
+    void Teardown() override;
+
+    NMaterial* CreatePreHUDPassMaterial() override;
+    NMaterial* CreateDepthBackdropMaterial() override;
+    NMesh* CreateDepthBackdropQuad() override;
+    NMaterial* CreateMenuUnderlayMaterial() override;
+};
+
+NEngineRenderer gEngineRenderer;
+
 NHashedString Id(const char* text)
 {
     return NHashedString::FromText(text);
 }
 
-void LoadRenderPath(const char* fileName)
+void NEngineRenderer::LoadRenderPath(const char* fileName)
 {
     NRenderer::GetInstance()->LoadRenderPath(fileName);
 }
 
-void RenderPasses()
+void NEngineRenderer::RenderPasses()
 {
     NRenderer::GetInstance()->RenderFrame();
 }
 
-void SetFinalClearColor(const uint8_t rgba[4])
+void NEngineRenderer::SetFinalClearColor(const uint8_t rgba[4])
 {
     static const NHashedString id = Id("__VELK_Final_Pass_Clear");
     if (auto* clear = NRenderer::GetInstance()->GetRenderPass<NRenderPass_Clear>(id))
         memcpy(clear->mColor, rgba, sizeof(clear->mColor));
 }
 
-void SetFinalPassViewport(float x, float y, float width, float height)
+void NEngineRenderer::SetFinalPassViewport(float x, float y, float width, float height)
 {
     static const NHashedString id = Id("__VELK_Final_Pass_Viewport");
     if (auto* pass = NRenderer::GetInstance()->GetRenderPass<NRenderPass_SetViewport>(id))
@@ -62,7 +89,7 @@ NRenderableInterface* FirstRenderable(NHashedString group)
     return found && found->mRenderables.GetCount() > 0 ? found->mRenderables[0] : nullptr;
 }
 
-void SelectFinalPassTechnique(float brightness, bool highPerfMode)
+void NEngineRenderer::SelectFinalPassTechnique(float brightness, bool highPerfMode)
 {
     NBaseGame* app = NBaseGame::GetInstance();
     NRenderableInterface* quad = app ? FirstRenderable(app->GetFinalGroupId()) : nullptr;
@@ -78,7 +105,7 @@ NRenderTarget* TargetNamed(const char* name)
 }
 
 // High-performance mode draws the scene straight into the final texture.
-void ApplyHighPerfPasses(bool highPerfMode)
+void NEngineRenderer::ApplyHighPerfPasses(bool highPerfMode)
 {
     NBaseGame* app = NBaseGame::GetInstance();
     if (!app)
@@ -92,7 +119,7 @@ void ApplyHighPerfPasses(bool highPerfMode)
         setter->mTarget = nullptr;
 }
 
-NRenderObject* DetachPreHUDMaterial()
+NRenderObject* NEngineRenderer::DetachPreHUDMaterial()
 {
     NBaseGame* app = NBaseGame::GetInstance();
     NRenderableInterface* quad = app ? FirstRenderable(app->GetPreHUDGroupId()) : nullptr;
@@ -105,7 +132,7 @@ NRenderObject* DetachPreHUDMaterial()
     return quad;
 }
 
-void AttachPreHUDMaterial(NRenderObject* object, NMaterial* material)
+void NEngineRenderer::AttachPreHUDMaterial(NRenderObject* object, NMaterial* material)
 {
     auto* quad = static_cast<NRenderableInterface*>(object);
     auto* post = DynamicCast<NPostMaterial>(material);
@@ -118,36 +145,36 @@ void AttachPreHUDMaterial(NRenderObject* object, NMaterial* material)
     quad->mMaterial = post;
 }
 
-NMaterial* CreatePreHUDPassMaterial()
+NMaterial* NEngineRenderer::CreatePreHUDPassMaterial()
 {
     return new NPreHUDPassMaterial();
 }
 
-NMaterial* CreateDepthBackdropMaterial()
+NMaterial* NEngineRenderer::CreateDepthBackdropMaterial()
 {
     return new NDepthBackdropMaterial();
 }
 
-NMesh* CreateDepthBackdropQuad()
+NMesh* NEngineRenderer::CreateDepthBackdropQuad()
 {
     return new NDepthBackdropQuad();
 }
 
-NMaterial* CreateMenuUnderlayMaterial()
+NMaterial* NEngineRenderer::CreateMenuUnderlayMaterial()
 {
     auto* material = new NMenuUnderlayMaterial();
     material->LoadResources();
     return material;
 }
 
-void ClearTextureBindings()
+void NEngineRenderer::ClearTextureBindings()
 {
     if (NShaderMgr* shaders = NShaderMgr::GetExisting())
         shaders->ClearAllTextureBindings();
 }
 
 // Every render-state key with the values the loaded passes give it.
-void DumpRenderStates()
+void NEngineRenderer::DumpRenderStates()
 {
     const NRenderStateValues& registry = GetRenderStateValueRegistry();
     for (const auto* key = registry.GetFirst(); key; key = key->Successor())
@@ -162,7 +189,7 @@ void DumpRenderStates()
     }
 }
 
-void ReleaseRenderResources()
+void NEngineRenderer::ReleaseRenderResources()
 {
     NRenderer* renderer = NRenderer::GetInstance();
     renderer->DestroyRootPass();
@@ -172,14 +199,14 @@ void ReleaseRenderResources()
     renderer->DestroyOwnedMeshes();
 }
 
-void TeardownRenderAssets()
+void NEngineRenderer::Teardown()
 {
     NGlyphAliasMap::Clear();
     NShaderMgr::DestroyInstance();
     NTextureMgr::DestroyInstance();
 }
 
-void AppendRendererHandlers()
+void NEngineRenderer::AppendEngineHandlers()
 {
     RenderPathParserList.Add(&NRenderPathLoader::ParseElement);
     RenderGroupCallbackMap.Set(Id("__VELK_Default_Alpha_Sort"), &NRenderGroup::DefaultCompare);
@@ -204,23 +231,8 @@ void ConnectRenderer(NBaseGame& app, NRenderBackend& backend)
     renderer->SetBackend(&backend);
     app.SetRenderDevice(renderer);
     NAppServices& services = app.GetServices();
-    services.loadRenderPath = &LoadRenderPath;
-    services.renderPasses = &RenderPasses;
-    services.setFinalClearColor = &SetFinalClearColor;
-    services.selectFinalPassTechnique = &SelectFinalPassTechnique;
-    services.applyHighPerfPasses = &ApplyHighPerfPasses;
-    services.setFinalPassViewport = &SetFinalPassViewport;
-    services.createPreHUDPassMaterial = &CreatePreHUDPassMaterial;
-    services.createDepthBackdropMaterial = &CreateDepthBackdropMaterial;
-    services.createDepthBackdropQuad = &CreateDepthBackdropQuad;
-    services.createMenuUnderlayMaterial = &CreateMenuUnderlayMaterial;
-    services.detachPreHUDMaterial = &DetachPreHUDMaterial;
-    services.attachPreHUDMaterial = &AttachPreHUDMaterial;
-    services.dumpRenderStates = &DumpRenderStates;
-    services.clearTextureBindings = &ClearTextureBindings;
-    services.releaseRenderResources = &ReleaseRenderResources;
-    services.teardownRenderAssets = &TeardownRenderAssets;
-    services.appendEngineHandlers = &AppendRendererHandlers;
+    services.render = &gEngineRenderer;
+    services.materials = &gEngineRenderer;
     NRenderObject::SetGroupRemover(&RemoveFromAllRenderGroups);
 }
 

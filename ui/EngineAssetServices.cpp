@@ -145,16 +145,6 @@ void ReleaseEngineAssets()
     }
 }
 
-NCamera* CreateCamera(float fieldOfView, float aspect, float nearZ, float farZ)
-{
-    return new NResSensCamera(fieldOfView, aspect, nearZ, farZ);
-}
-
-void DestroyCamera(NCamera* camera)
-{
-    delete camera;
-}
-
 void DrawOverlayText(int line, const char* text, const uint8_t rgba[4])
 {
     NFont* font = NBaseGame::GetInstance()->GetDefaultFont();
@@ -181,8 +171,8 @@ void SetGlyphSetAlias(NHashedString glyphSet)
 void ResolveFamilyByInput(NHashedString& family)
 {
     const NAppServices& services = NBaseGame::GetInstance()->GetServices();
-    if (services.resolveGlyphSetFamily)
-        services.resolveGlyphSetFamily(family);
+    if (services.controllers)
+        services.controllers->ResolveGlyphSetFamily(family);
 }
 
 // The console queues its text in the console font; its texts are plain
@@ -225,17 +215,6 @@ private:
     NBaseGame& mApp;
 };
 
-void SetEntries(NAppServices& services, bool installed)
-{
-    services.preLoadEngineAssets = installed ? &PreLoadEngineAssets : nullptr;
-    services.loadEngineAssets = installed ? &LoadEngineAssets : nullptr;
-    services.releaseEngineAssets = installed ? &ReleaseEngineAssets : nullptr;
-    services.createCamera = installed ? &CreateCamera : nullptr;
-    services.destroyCamera = installed ? &DestroyCamera : nullptr;
-    services.drawOverlayText = installed ? &DrawOverlayText : nullptr;
-    services.setGlyphSetAlias = installed ? &SetGlyphSetAlias : nullptr;
-    NGlyphAliasMap::SetFamilyResolver(installed ? &ResolveFamilyByInput : nullptr);
-}
 } // namespace
 
 NEngineAssetMaterials GetEngineAssetMaterials()
@@ -259,7 +238,8 @@ NEngineAssetServices::NEngineAssetServices(NBaseGame& app, NConsole* console, co
     : mApp(app), mConsole(console), mView(std::make_unique<ConsoleView>(app))
 {
     gMaterials = materials;
-    SetEntries(app.GetServices(), true);
+    app.GetServices().assets = this;
+    NGlyphAliasMap::SetFamilyResolver(&ResolveFamilyByInput);
     if (mConsole)
         mConsole->SetView(mView.get());
 }
@@ -268,6 +248,42 @@ NEngineAssetServices::~NEngineAssetServices()
 {
     if (mConsole)
         mConsole->SetView(nullptr);
-    SetEntries(mApp.GetServices(), false);
+    mApp.GetServices().assets = nullptr;
+    NGlyphAliasMap::SetFamilyResolver(nullptr);
     gMaterials = NEngineAssetMaterials();
+}
+
+void NEngineAssetServices::SetGlyphSetAlias(NHashedString glyphSet)
+{
+    ::SetGlyphSetAlias(glyphSet);
+}
+
+void NEngineAssetServices::PreLoad()
+{
+    PreLoadEngineAssets();
+}
+
+void NEngineAssetServices::Load()
+{
+    LoadEngineAssets();
+}
+
+void NEngineAssetServices::Release()
+{
+    ReleaseEngineAssets();
+}
+
+NCamera* NEngineAssetServices::CreateCamera(float fieldOfView, float aspect, float nearZ, float farZ)
+{
+    return new NResSensCamera(fieldOfView, aspect, nearZ, farZ);
+}
+
+void NEngineAssetServices::DestroyCamera(NCamera* camera)
+{
+    delete camera;
+}
+
+void NEngineAssetServices::DrawOverlayText(int line, const char* text, const uint8_t rgba[4])
+{
+    ::DrawOverlayText(line, text, rgba);
 }

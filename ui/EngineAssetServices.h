@@ -17,6 +17,8 @@
 // The program makes one after the application object and the console and
 // before NBaseGame::run, and deletes it after run returns. Main thread only.
 
+#include "app/NEngineAssetService.h"
+
 #include <memory>
 
 class NBaseGame;
@@ -45,7 +47,7 @@ struct NEngineAssetMaterials
 // (no menu opacity).
 NEngineAssetMaterials GetEngineAssetMaterials();
 
-class NEngineAssetServices
+class NEngineAssetServices final : public NEngineAssetService
 {
 public:
     // Installs the entries; console may be null in a program without one.
@@ -54,6 +56,14 @@ public:
     ~NEngineAssetServices();
     NEngineAssetServices(const NEngineAssetServices&) = delete;
     NEngineAssetServices& operator=(const NEngineAssetServices&) = delete;
+
+    void SetGlyphSetAlias(NHashedString glyphSet) override;
+    void PreLoad() override;
+    void Load() override;
+    void Release() override;
+    NCamera* CreateCamera(float fieldOfView, float aspect, float nearZ, float farZ) override;
+    void DestroyCamera(NCamera* camera) override;
+    void DrawOverlayText(int line, const char* text, const uint8_t rgba[4]) override;
 
 private:
     NBaseGame& mApp;

@@ -12,38 +12,29 @@ NLocMgr& Loc()
     return *NLocMgr::GetInstance();
 }
 
-void AddLanguage(const char* language, const char* prefix)
+// The string tables behind the application's service table.
+class NEngineLocalization final : public NLocalizationService
 {
-    Loc().AddLanguage(language, prefix);
-}
+public:
+    void AddLanguage(const char* language, const char* prefix) override { Loc().AddLanguage(language, prefix); }
+    void AddStringFile(const char* fileName) override { Loc().AddStringFile(fileName); }
+    void SetDefaultPath(bool critical) override { Loc().SetDefaultPath(critical); }
+    void SetLocalizedPath(const char* language, bool critical) override
+    {
+        Loc().SetLocalizedPath(language, critical);
+        // Prompts showing a binding's name rebuild it in the new language.
+        NotifyLanguageChanged();
+    }
+    void SetTestFlag(bool on) override { Loc().SetTestMode(on); }
+    NString GetString(const char* file, const char* section, const char* key) override
+    {
+        return Loc().GetString(NHashedString::FromText(file), NHashedString::FromText(section),
+                               NHashedString::FromText(key));
+    }
+    void Teardown() override { NLocMgr::DestroyInstance(); }
+};
 
-void AddStringFile(const char* fileName)
-{
-    Loc().AddStringFile(fileName);
-}
-
-void SetDefaultPath(bool critical)
-{
-    Loc().SetDefaultPath(critical);
-}
-
-void SetLocalizedPath(const char* language, bool critical)
-{
-    Loc().SetLocalizedPath(language, critical);
-    // Prompts showing a binding's name rebuild it in the new language.
-    NotifyLanguageChanged();
-}
-
-void SetTestFlag(bool on)
-{
-    Loc().SetTestMode(on);
-}
-
-NString GetString(const char* file, const char* section, const char* key)
-{
-    return Loc().GetString(NHashedString::FromText(file), NHashedString::FromText(section),
-                           NHashedString::FromText(key));
-}
+NEngineLocalization gEngineLocalization;
 
 void ListStringFiles(NArray<NString>& outNames)
 {
@@ -73,13 +64,7 @@ void WordCounts(int32_t& outStrings, int32_t& outWords)
 
 void InstallLocalization(NAppServices& services, NConsoleSubsystems* console)
 {
-    services.locAddLanguage = &AddLanguage;
-    services.locAddStringFile = &AddStringFile;
-    services.locSetDefaultPath = &SetDefaultPath;
-    services.locSetLocalizedPath = &SetLocalizedPath;
-    services.locSetTestFlag = &SetTestFlag;
-    services.locGetString = &GetString;
-    services.teardownLocalization = &NLocMgr::DestroyInstance;
+    services.localization = &gEngineLocalization;
     if (!console)
         return;
     console->listStringFiles = &ListStringFiles;

@@ -31,37 +31,69 @@
 
 namespace
 {
-int32_t BlockingCount()
+// The engine's menus, stock menus and start-up cinematics behind the
+// application's service table.
+class NEngineMenus final : public NMenuService, public NStockMenus, public NCinematicService
+{
+public:
+    int32_t BlockingCount() override;
+    void Update(float engineTime) override;
+    void HandleInput() override;
+    void DestroyAll() override;
+    bool OpenTitle() override;
+    bool OpenPause() override;
+    uint32_t OpacityColor() override;
+    float SlideOffset() override;
+    void AdjustOffset(MenuOffset which, float& offset) override;
+    float BackdropOpacity() override;
+    void Teardown() override { NMenuMgr::DestroyInstance(); }
+
+    NMenu* CreateMenu(int32_t kind, bool flag) override;
+    ConfirmationMenu* CreateConfirmationMenu(bool withCancel) override { return new ConfirmationMenu(withCancel); }
+    TextEntryMenu* CreateTextEntryMenu(bool withCancel) override { return new TextEntryMenu(withCancel); }
+    NMenu* CreateBindingsMenu(NHashedString groupId, NHashedString controlId) override
+    {
+        return new BindingsMenu(groupId, controlId);
+    }
+
+    NTask* CreateLogoSplash() override { return new NLogoSplashCinematic(); }
+    NTask* CreateLeadIn() override { return new NLeadInCinematic(); }
+    void SetDuration(NTask* cinematic, float seconds) override;
+};
+
+NEngineMenus gEngineMenus;
+
+int32_t NEngineMenus::BlockingCount()
 {
     const NMenuMgr* manager = NMenuMgr::GetExisting();
     return manager ? manager->CountBlockingMenus() : 0;
 }
 
-void Update(float engineTime)
+void NEngineMenus::Update(float engineTime)
 {
     NMenuMgr::GetInstance()->Update(engineTime);
 }
 
-void HandleInput()
+void NEngineMenus::HandleInput()
 {
     NMenuMgr::GetInstance()->ProcessInput();
 }
 
 // What the menu materials read; the values of no menu without a manager.
-uint32_t OpacityColor()
+uint32_t NEngineMenus::OpacityColor()
 {
     const NMenuMgr* manager = NMenuMgr::GetExisting();
     const NColor32 colour = manager ? manager->GetFadeColor() : NColor32(255, 255, 255, 255);
     return PackRGBA(colour.r, colour.g, colour.b, colour.a);
 }
 
-float SlideOffset()
+float NEngineMenus::SlideOffset()
 {
     const NMenuMgr* manager = NMenuMgr::GetExisting();
     return manager ? manager->GetSlideOffset() : 0.0f;
 }
 
-void AdjustOffset(NAppServices::MenuOffset which, float& offset)
+void NEngineMenus::AdjustOffset(MenuOffset which, float& offset)
 {
     const NMenuMgr* manager = NMenuMgr::GetExisting();
     const NMenu* top = manager ? manager->GetTopMenu() : nullptr;
@@ -69,32 +101,32 @@ void AdjustOffset(NAppServices::MenuOffset which, float& offset)
         return;
     switch (which)
     {
-    case NAppServices::kMenuOffsetX:
+    case kMenuOffsetX:
         top->AdjustXOffset(offset);
         break;
-    case NAppServices::kMenuOffsetY:
+    case kMenuOffsetY:
         top->AdjustYOffset(offset);
         break;
-    case NAppServices::kMenuOffsetTitleY:
+    case kMenuOffsetTitleY:
         top->AdjustTitleOffset(offset);
         break;
     }
 }
 
-float BackdropOpacity()
+float NEngineMenus::BackdropOpacity()
 {
     const NMenuMgr* manager = NMenuMgr::GetExisting();
     return manager ? manager->GetBackdropOpacity() : 0.0f;
 }
 
-void DestroyAll()
+void NEngineMenus::DestroyAll()
 {
     if (NMenuMgr* manager = NMenuMgr::GetExisting())
         manager->DestroyAllMenus();
 }
 
 // The title menu after the start-up cinematics: shown at once, without its fade-in.
-bool OpenTitle()
+bool NEngineMenus::OpenTitle()
 {
     NBaseGame* game = NBaseGame::GetInstance();
     NMenu* title = game ? game->CreateTitleMenu(false) : nullptr;
@@ -105,7 +137,7 @@ bool OpenTitle()
     return true;
 }
 
-bool OpenPause()
+bool NEngineMenus::OpenPause()
 {
     NBaseGame* game = NBaseGame::GetInstance();
     NMenu* pause = game ? game->CreatePauseMenu() : nullptr;
@@ -115,7 +147,7 @@ bool OpenPause()
     return true;
 }
 
-NMenu* CreateMenu(int32_t kind, bool)
+NMenu* NEngineMenus::CreateMenu(int32_t kind, bool)
 {
     switch (kind)
     {
@@ -156,21 +188,6 @@ NMenu* CreateMenu(int32_t kind, bool)
     }
 }
 
-NMenu* CreateBindings(NHashedString groupId, NHashedString controlId)
-{
-    return new BindingsMenu(groupId, controlId);
-}
-
-ConfirmationMenu* CreateConfirmation(bool withCancel)
-{
-    return new ConfirmationMenu(withCancel);
-}
-
-TextEntryMenu* CreateTextEntry(bool withCancel)
-{
-    return new TextEntryMenu(withCancel);
-}
-
 void OpenTextEntryMenu(const char* prompt)
 {
     NBaseGame* game = NBaseGame::GetInstance();
@@ -181,17 +198,7 @@ void OpenTextEntryMenu(const char* prompt)
     NMenuMgr::GetInstance()->OpenMenu(menu);
 }
 
-NTask* CreateLogoSplash()
-{
-    return new NLogoSplashCinematic();
-}
-
-NTask* CreateLeadIn()
-{
-    return new NLeadInCinematic();
-}
-
-void SetCinematicDuration(NTask* cinematic, float seconds)
+void NEngineMenus::SetDuration(NTask* cinematic, float seconds)
 {
     if (auto* splash = dynamic_cast<NIntroSplashCinematic*>(cinematic))
         splash->SetDuration(seconds);
@@ -201,24 +208,9 @@ void SetCinematicDuration(NTask* cinematic, float seconds)
 void InstallMenus(NAppServices& services, NConsoleSubsystems* console, const NMenuEnvironment& environment)
 {
     NMenuMgr::SetEnvironment(environment);
-    services.menuBlockingCount = &BlockingCount;
-    services.menuUpdate = &Update;
-    services.menuHandleInput = &HandleInput;
-    services.menuDestroyAll = &DestroyAll;
-    services.menuOpenTitle = &OpenTitle;
-    services.menuOpenPause = &OpenPause;
-    services.menuOpacityColor = &OpacityColor;
-    services.menuSlideOffset = &SlideOffset;
-    services.menuAdjustOffset = &AdjustOffset;
-    services.menuBackdropOpacity = &BackdropOpacity;
-    services.createMenu = &CreateMenu;
-    services.createConfirmationMenu = &CreateConfirmation;
-    services.createTextEntryMenu = &CreateTextEntry;
-    services.createBindingsMenu = &CreateBindings;
-    services.createLogoSplash = &CreateLogoSplash;
-    services.createLeadIn = &CreateLeadIn;
-    services.setCinematicDuration = &SetCinematicDuration;
-    services.teardownMenus = &NMenuMgr::DestroyInstance;
+    services.menus = &gEngineMenus;
+    services.stockMenus = &gEngineMenus;
+    services.cinematics = &gEngineMenus;
     if (console)
         console->openTextEntryMenu = &OpenTextEntryMenu;
 }

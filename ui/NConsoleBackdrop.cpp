@@ -86,7 +86,7 @@ bool NConsoleBackdropMaterial::SetShaderParam(NEffectParam* parameter, NHashedSt
     {
         float opacity = 1.0f;
         if (mUseMenuOpacity)
-            opacity = app && app->GetServices().menuBackdropOpacity ? app->GetServices().menuBackdropOpacity() : 0.0f;
+            opacity = app && app->GetServices().menus ? app->GetServices().menus->BackdropOpacity() : 0.0f;
         parameter->SetFloat(opacity);
         return true;
     }

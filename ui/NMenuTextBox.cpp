@@ -28,7 +28,7 @@ float Measure(NMenuFont* font, const NString& text, float scale, float* height =
 bool IsConsoleShown(NBaseGame& game)
 {
     const NAppServices& services = game.GetServices();
-    return services.consoleIsOpen && services.consoleIsOpen();
+    return services.console && services.console->IsOpen();
 }
 } // namespace
 

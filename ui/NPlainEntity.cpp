@@ -51,8 +51,8 @@ bool NPlainEntity::SetShaderParam(NEffectParam* parameter, NHashedString techniq
     NMatrix viewProjection;
     NBaseGame* app = NBaseGame::GetInstance();
     NCamera* camera = app ? app->GetRenderCamera(techniqueId) : nullptr;
-    if (camera && app->GetServices().cameraViewProjection)
-        app->GetServices().cameraViewProjection(camera, viewProjection);
+    if (camera && app->GetServices().cameras)
+        app->GetServices().cameras->ViewProjection(camera, viewProjection);
     parameter->SetMatrix(world * viewProjection);
     return true;
 }

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,6 +239,23 @@ public:
     void SetCommandLine(const char* text) { mCommandLine = text; }
     void OnStartupThrottlingEnded() override { ++mThrottlingEnds; }
     FakeWindow* Window() const { return static_cast<FakeWindow*>(mWindow); }
+    // The desktop's handler, or the test's stand-in when one is set.
+    bool OpenInShell(const char* target) override
+    {
+        return mOpenInShell ? mOpenInShell(target) : NBaseGame::OpenInShell(target);
+    }
+    std::function<bool(const char*)> mOpenInShell;
+    int32_t GetBasingState(NHandle entity, uint32_t* outBase) const override
+    {
+        return mBasingState ? mBasingState(entity, outBase) : NBaseGame::GetBasingState(entity, outBase);
+    }
+    std::function<int32_t(NHandle, uint32_t*)> mBasingState;
+    void TeardownEarly() override
+    {
+        if (mTeardownEarly)
+            mTeardownEarly();
+    }
+    std::function<void()> mTeardownEarly;
 
     bool WaitForWorkers() { return WaitForWorkerThreads(); }
     // The names cached by earlier tests keep their meaning after the registry is freed.

@@ -7,6 +7,7 @@
 #include "data/NStreamMgr.h"
 #include "platform/Platform.h"
 #include "tests/app/ConsoleTestSupport.h"
+#include "tests/support/ServiceFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ bool RecordOpen(const char* target)
 
 // What the installed subsystem entries were asked, in order.
 std::vector<std::string> gCalls;
+FakeLocalization gLocalization;
 
 class RecordingGame : public TestGame
 {
@@ -333,7 +335,7 @@ TEST_F(ConsoleCommand, ThreadCommandsNameTheThreads)
 TEST_F(ConsoleCommand, OpenAcceptsOnlyTheEngineFolders)
 {
     gOpened.clear();
-    mApp->GetServices().openInShell = &RecordOpen;
+    mApp->mOpenInShell = &RecordOpen;
     EngineSettings::kFullscreen.Set(false);
     mApp->SaveConfig(); // makes the Config folder
     EXPECT_TRUE(Run("open config").empty());
@@ -367,10 +369,11 @@ TEST_F(ConsoleCommand, LanguageRefusesPathsAndSetsTheSetting)
     EXPECT_EQ(EngineSettings::kLanguage.Get(), gEmptyNameId);
 
     gCalls.clear();
-    mApp->GetServices().locSetLocalizedPath = [](const char* language, bool) {
+    mApp->GetServices().localization = gLocalization.Use();
+    gLocalization.setLocalizedPath = [](const char* language, bool) {
         gCalls.push_back(std::string("path ") + language);
     };
-    mApp->GetServices().locSetTestFlag = [](bool on) { gCalls.emplace_back(on ? "test on" : "test off"); };
+    gLocalization.setTestFlag = [](bool on) { gCalls.emplace_back(on ? "test on" : "test off"); };
     Run("language XXX");
     Run("setlanguage Deutsch");
     // The setting's change callback applies each new name, then the command applies it again.
@@ -401,7 +404,8 @@ TEST_F(ConsoleCommand, SubsystemCommandsCallTheInstalledEntries)
 
 TEST_F(ConsoleCommand, LocStatsPrintsTheLanguageAsTextAndTheCounts)
 {
-    mApp->GetServices().locGetString = [](const char* file, const char*, const char* key) {
+    mApp->GetServices().localization = gLocalization.Use();
+    gLocalization.getString = [](const char* file, const char*, const char* key) {
         return NString((std::string(file) + "." + key + " %s%n").c_str());
     };
     mCommands.GetSubsystems().localizedFraction = [](int32_t& known, int32_t& localized) {

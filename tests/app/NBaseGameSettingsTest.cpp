@@ -3,6 +3,7 @@
 #include "app/EngineSettings.h"
 #include "platform/Platform.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/ServiceFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -200,7 +201,9 @@ TEST_F(NBaseGameSettings, ChangeReactionsReachTheirSubsystemsOnlyWhenTheyExist)
 
     // With the input handler: the mouse reaction passes its three values on.
     gMouseCalls = 0;
-    game->GetServices().setMouseSettings = [](float scale, float accel, float pivot) {
+    static FakeInput input;
+    game->GetServices().input = input.Use();
+    input.setMouseSettings = [](float scale, float accel, float pivot) {
         gMouse[0] = scale;
         gMouse[1] = accel;
         gMouse[2] = pivot;
@@ -214,13 +217,15 @@ TEST_F(NBaseGameSettings, ChangeReactionsReachTheirSubsystemsOnlyWhenTheyExist)
 }
 
 std::vector<std::string> gAudioCalls;
+FakeAudio gAudio;
 
 // Writes down the volumes the settings hand to the audio.
 void RecordVolumes(NAppServices& services)
 {
     gAudioCalls.clear();
-    services.setMasterVolume = [](float v) { gAudioCalls.push_back("master " + std::to_string(v)); };
-    services.setBusVolume = [](NHashedString bus, float v) {
+    services.audio = gAudio.Use();
+    gAudio.setMasterVolume = [](float v) { gAudioCalls.push_back("master " + std::to_string(v)); };
+    gAudio.setBusVolume = [](NHashedString bus, float v) {
         gAudioCalls.push_back(std::string(bus.GetText()) + " " + std::to_string(v));
     };
 }
@@ -231,9 +236,9 @@ TEST_F(NBaseGameSettings, AudioSettingsSetBusVolumesOnlyOnceAudioStarted)
     static bool started = false;
     started = false;
     NAppServices& services = game->GetServices();
-    services.audioStarted = [] { return started; };
     RecordVolumes(services);
-    services.setStreamWriteDelay = [](float v) { gAudioCalls.push_back("delay " + std::to_string(v)); };
+    gAudio.started = [] { return started; };
+    gAudio.setStreamWriteDelay = [](float v) { gAudioCalls.push_back("delay " + std::to_string(v)); };
     game->RegisterSettings();
     gAudioCalls.clear();
     Set("Audio", "Mute", "true");
@@ -251,8 +256,8 @@ TEST_F(NBaseGameSettings, VolumesReachTheAudioWithinZeroToOneAndNoNumberIsTheDef
 {
     TestGame* game = MakeGame();
     NAppServices& services = game->GetServices();
-    services.audioStarted = [] { return true; };
     RecordVolumes(services);
+    gAudio.started = [] { return true; };
     game->RegisterSettings();
     const struct
     {
@@ -289,10 +294,12 @@ TEST_F(NBaseGameSettings, LanguageXxxTurnsOnTheTestFlagAndLoadsNoLanguage)
     TestGame* game = MakeGame();
     gLocCalls.clear();
     NAppServices& services = game->GetServices();
-    services.locSetLocalizedPath = [](const char* text, bool critical) {
+    static FakeLocalization localization;
+    services.localization = localization.Use();
+    localization.setLocalizedPath = [](const char* text, bool critical) {
         gLocCalls.push_back(std::string("path '") + text + "' " + (critical ? "critical" : "normal"));
     };
-    services.locSetTestFlag = [](bool on) { gLocCalls.push_back(on ? "test on" : "test off"); };
+    localization.setTestFlag = [](bool on) { gLocCalls.push_back(on ? "test on" : "test off"); };
     game->RegisterSettings();
     gLocCalls.clear();
     Set(nullptr, "Language", "XXX");
@@ -309,7 +316,9 @@ NHashedString gAlias;
 TEST_F(NBaseGameSettings, GlyphSetNameAliasesAndEmptyNameRemoves)
 {
     TestGame* game = MakeGame();
-    game->GetServices().setGlyphSetAlias = [](NHashedString name) { gAlias = name; };
+    static FakeAssets assets;
+    game->GetServices().assets = assets.Use();
+    assets.setGlyphSetAlias = [](NHashedString name) { gAlias = name; };
     game->RegisterSettings();
     EXPECT_EQ(gAlias, gNullNameId);
     Set("Input", "GlyphSet", "ps");

@@ -6,6 +6,7 @@
 #include "entity/NEntity.h"
 #include "platform/Platform.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/ServiceFakes.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,9 @@ TEST_F(NBaseGameShutdown, DeviceIsShutDownAfterTheRenderAssets)
     order.clear();
     mGame->OpenWindow();
     device = &mGame->mDeviceFake;
-    mGame->GetServices().teardownRenderAssets = [] {
+    static FakeRender render;
+    mGame->GetServices().render = render.Use();
+    render.teardown = [] {
         order.push_back(device->IsInitialised() ? "assets with device" : "assets without device");
     };
     mGame->Teardown(true);
@@ -126,7 +129,7 @@ TEST_F(NBaseGameShutdown, LaterSubsystemsAreTornDownBetweenTheSaveStoreAndTheHan
     seen.clear();
     entity = new NEntity();
     NSaveMgr::GetInstance()->GetDefaultPackage().mEntityStates.FindOrInsert(5).mTexts.Add(NString("kept"));
-    mGame->GetServices().teardownEarly = [] {
+    mGame->mTeardownEarly = [] {
         seen.push_back(NSaveMgr::GetInstance()->HasEntityState(5) ? "store alive" : "store gone");
         seen.push_back(entity->GetHandle().Get() == entity ? "handles alive" : "handles gone");
     };

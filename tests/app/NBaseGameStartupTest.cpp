@@ -3,6 +3,7 @@
 #include "app/EngineSettings.h"
 #include "core/NTaskList.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/ServiceFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -45,16 +46,17 @@ protected:
 
     void InstallCinematics()
     {
-        NAppServices& services = mGame->GetServices();
-        services.createLogoSplash = [] {
+        static FakeCinematics cinematics;
+        mGame->GetServices().cinematics = cinematics.Use();
+        cinematics.createLogoSplash = [] {
             gMade.push_back(new FakeCinematic("Logo"));
             return static_cast<NTask*>(gMade.back());
         };
-        services.createLeadIn = [] {
+        cinematics.createLeadIn = [] {
             gMade.push_back(new FakeCinematic(++gLeadIns == 1 ? "LeadIn1" : "LeadIn2"));
             return static_cast<NTask*>(gMade.back());
         };
-        services.setCinematicDuration = [](NTask* task, float seconds) {
+        cinematics.setDuration = [](NTask* task, float seconds) {
             static_cast<FakeCinematic*>(task)->mDuration = seconds;
         };
     }
@@ -73,7 +75,9 @@ TEST_F(NBaseGameStartup, IntroQueuesLeadInsAroundTheLogoAndQuickStartMakesThemIn
 
 TEST_F(NBaseGameStartup, PostinitStartsTheFirstCinematicOrElseTheTitleMenu)
 {
-    mGame->GetServices().menuOpenTitle = [] {
+    static FakeMenus menus;
+    mGame->GetServices().menus = menus.Use();
+    menus.openTitle = [] {
         ++gTitleMenus;
         return true;
     };
@@ -97,7 +101,9 @@ TEST_F(NBaseGameStartup, ConsoleOpensAtStartOnlyWhereDemoModeAllowsIt)
 {
     static int toggles = 0;
     toggles = 0;
-    mGame->GetServices().consoleToggle = [] { ++toggles; };
+    static FakeConsole console;
+    mGame->GetServices().console = console.Use();
+    console.toggle = [] { ++toggles; };
     mGame->OpenWindow();
     NConfigVarMgr& vars = NConfigVarMgr::GetInstance();
     vars.SetFromText(gNullNameId, NHashedString::FromText("StartInConsole"), "true");

@@ -4,6 +4,7 @@
 #include "app/NTextInputListener.h"
 #include "platform/Platform.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/ServiceFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,12 @@ TEST_F(NBaseGameState, CursorShowsForBlockingMenusOnlyWithKeyboardAndMouse)
     menus = 0;
     keyboard = true;
     NAppServices& services = mGame->GetServices();
-    services.menuBlockingCount = [] { return menus; };
-    services.inputKindIsKeyboardMouse = [] { return keyboard; };
+    static FakeMenus fakeMenus;
+    static FakeControllers controllers;
+    services.menus = fakeMenus.Use();
+    services.controllers = controllers.Use();
+    fakeMenus.blockingCount = [] { return menus; };
+    controllers.isKeyboardMouse = [] { return keyboard; };
     mGame->OpenWindow();
     mGame->ApplyCursorVisibility(true);
     EXPECT_FALSE(mGame->mPlatformFake.mCursorShown);
@@ -162,18 +167,18 @@ TEST_F(NBaseGameState, RenderFrameClearsToTheBackgroundColourAndPresents)
 
 int gPassTrees = 0;
 
-TEST_F(NBaseGameState, RenderFrameRunsThePassTreeAfterTheClearUntilARenderPathCanLoad)
+TEST_F(NBaseGameState, RenderFrameClearsUntilARendererRunsThePassTree)
 {
     mGame->OpenWindow();
-    NAppServices& services = mGame->GetServices();
-    services.renderPasses = [] { ++gPassTrees; };
+    gPassTrees = 0;
     mGame->RenderFrame();
-    EXPECT_EQ(gPassTrees, 1);
     EXPECT_EQ(mGame->mDeviceFake.mClears, 1);
     // Once render paths load, the final clear is the path's own.
-    services.loadRenderPath = [](const char*) {};
+    static FakeRender render;
+    mGame->GetServices().render = render.Use();
+    render.renderPasses = [] { ++gPassTrees; };
     mGame->RenderFrame();
-    EXPECT_EQ(gPassTrees, 2);
+    EXPECT_EQ(gPassTrees, 1);
     EXPECT_EQ(mGame->mDeviceFake.mClears, 1);
     EXPECT_EQ(mGame->mDeviceFake.mPresents, 2);
 }
@@ -183,9 +188,9 @@ std::vector<std::string>* gFrame = nullptr;
 TEST_F(NBaseGameState, TheFramesPassesAreDrawnInsideAScenePresentedAfterOrBeforeByDelayPresentation)
 {
     mGame->OpenWindow();
-    NAppServices& services = mGame->GetServices();
-    services.loadRenderPath = [](const char*) {};
-    services.renderPasses = [] { gFrame->push_back("passes"); };
+    static FakeRender render;
+    mGame->GetServices().render = render.Use();
+    render.renderPasses = [] { gFrame->push_back("passes"); };
     std::vector<std::string>& frame = mGame->mDeviceFake.mFrame;
     gFrame = &frame;
     struct Case
@@ -222,16 +227,22 @@ struct KeyState
 TEST_F(NBaseGameState, ConsoleAndPauseKeysFollowTheConsoleMenusAndDemoMode)
 {
     NAppServices& services = mGame->GetServices();
-    services.controlPressed = [](const char* group, const char* control) {
+    static FakeControls controls;
+    static FakeConsole console;
+    static FakeMenus menus;
+    services.controls = controls.Use();
+    services.console = console.Use();
+    services.menus = menus.Use();
+    controls.pressed = [](const char* group, const char* control) {
         if (std::string(group) == "Utility" && std::string(control) == "OpenConsole")
             return gKeys.consolePressed;
         return std::string(group) == "General" && std::string(control) == "Pause" && gKeys.pausePressed;
     };
-    services.consoleIsOpen = [] { return gKeys.consoleOpen; };
-    services.consoleToggle = [] { ++gKeys.toggles; };
-    services.menuBlockingCount = [] { return gKeys.menus; };
-    services.menuOpenPause = [] { return ++gKeys.pauseMenus > 0; };
-    services.menuHandleInput = [] { ++gKeys.menuInputs; };
+    console.isOpen = [] { return gKeys.consoleOpen; };
+    console.toggle = [] { ++gKeys.toggles; };
+    menus.blockingCount = [] { return gKeys.menus; };
+    menus.openPause = [] { return ++gKeys.pauseMenus > 0; };
+    menus.handleInput = [] { ++gKeys.menuInputs; };
     mGame->OpenWindow();
 
     struct Case
@@ -275,7 +286,7 @@ bool RecordUrl(const char* target)
 TEST_F(NBaseGameState, OpeningAPageLeavesFullscreenFirstAndKeepsTheWindow)
 {
     gOpenedUrls.clear();
-    mGame->GetServices().openInShell = &RecordUrl;
+    mGame->mOpenInShell = &RecordUrl;
     mGame->OpenWindow();
     EngineSettings::kFullscreen.Set(true);
     mGame->OpenUrl(NString("https://example.org/a page?x=1&y=2"));

@@ -4,6 +4,7 @@
 #include "core/NTickMgr.h"
 #include "entity/NEntity.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/ServiceFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -191,7 +192,9 @@ TEST_F(NBaseGameTiming, BlockingMenuStopsGameTimeButNotPhaseOne)
     GroupProbe probe(1 | 2 | 4);
     static int menus = 0;
     menus = 1;
-    mGame->GetServices().menuBlockingCount = [] { return menus; };
+    static FakeMenus fakeMenus;
+    mGame->GetServices().menus = fakeMenus.Use();
+    fakeMenus.blockingCount = [] { return menus; };
     mGame->RunFrame(0.04);
     const NFrameClock& clock = mGame->GetClock();
     EXPECT_EQ(clock.mStepCount, 1);
@@ -213,6 +216,7 @@ TEST_F(NBaseGameTiming, BlockingMenuStopsGameTimeButNotPhaseOne)
 std::set<NEntity*> gDead;
 std::vector<NEntity*> gDeleted;
 std::vector<NEntity*> gReleased;
+FakeEntities gEntities;
 
 TEST_F(NBaseGameTiming, DeadObjectsAreDeletedAfterTheFixedStep)
 {
@@ -220,13 +224,14 @@ TEST_F(NBaseGameTiming, DeadObjectsAreDeletedAfterTheFixedStep)
     gDeleted.clear();
     gReleased.clear();
     NAppServices& services = mGame->GetServices();
-    services.entityIsDead = [](NEntity* e) { return gDead.count(e) > 0; };
-    services.entityReleaseLinks = [](NEntity* e) { gReleased.push_back(e); };
-    services.entityDelete = [](NEntity* e) {
+    services.entities = gEntities.Use(services.entities);
+    gEntities.isDead = [](NEntity* e) { return gDead.count(e) > 0; };
+    gEntities.releaseLinks = [](NEntity* e) { gReleased.push_back(e); };
+    gEntities.deleteEntity = [](NEntity* e) {
         gDeleted.push_back(e);
         delete e;
     };
-    services.entityMarkDead = [](NEntity* e) { gDead.insert(e); };
+    gEntities.markDead = [](NEntity* e) { gDead.insert(e); };
 
     NEntity* entities[4] = {new NEntity(), new NEntity(), new NEntity(), new NEntity()};
     for (NEntity* e : entities)
@@ -310,10 +315,16 @@ TEST_F(NBaseGameTiming, OverlaysShowLabelsLookedUpOnceAndFormatTheStopwatchSafel
     gRecorderMode = 1;
     gBasing = 0;
     NAppServices& services = mGame->GetServices();
-    services.drawOverlayText = &RecordOverlay;
-    services.locGetString = &LookUpLabel;
-    services.recorderMode = [] { return gRecorderMode; };
-    services.basingState = [](NHandle, uint32_t* base) {
+    static FakeAssets assets;
+    static FakeLocalization localization;
+    static FakeRecorder recorder;
+    services.assets = assets.Use();
+    services.localization = localization.Use();
+    services.recorder = recorder.Use();
+    assets.drawOverlayText = &RecordOverlay;
+    localization.getString = &LookUpLabel;
+    recorder.mode = [] { return gRecorderMode; };
+    mGame->mBasingState = [](NHandle, uint32_t* base) {
         *base = 0x1234;
         return gBasing;
     };
@@ -377,8 +388,12 @@ TEST_F(NBaseGameTiming, StopwatchLabelsAskingForHugeFieldsArePrintedAsText)
         gDrawn.clear();
         gLabels = {{"Stopwatch", c.stopwatch}, {"Lap", c.lap}};
         NAppServices& services = mGame->GetServices();
-        services.drawOverlayText = &RecordOverlay;
-        services.locGetString = &LookUpLabel;
+        static FakeAssets assets;
+        static FakeLocalization localization;
+        services.assets = assets.Use();
+        services.localization = localization.Use();
+        assets.drawOverlayText = &RecordOverlay;
+        localization.getString = &LookUpLabel;
         Set("DevMode", "true");
         mGame->ToggleTimeCapture();
         mGame->CaptureTime();
@@ -398,13 +413,14 @@ TEST_F(NBaseGameTiming, DeletionByTypeSelectsTheRightEntities)
     gDeleted.clear();
     gKeepType = NHashedString::FromText("KeepMe");
     NAppServices& services = mGame->GetServices();
-    services.entityDelete = [](NEntity* e) {
+    services.entities = gEntities.Use(services.entities);
+    gEntities.deleteEntity = [](NEntity* e) {
         gDeleted.push_back(e);
         delete e;
     };
     // The first and third entity are of the class "KeepMe".
     static NEntity* kept[2];
-    services.entityIsA = [](NEntity* e, NHashedString type) {
+    gEntities.isA = [](NEntity* e, NHashedString type) {
         return type == gKeepType && (e == kept[0] || e == kept[1]);
     };
     NEntity* entities[3] = {new NEntity(), new NEntity(), new NEntity()};

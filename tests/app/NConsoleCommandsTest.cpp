@@ -2,6 +2,7 @@
 
 #include "app/ConsoleCommands.h"
 #include "tests/app/ConsoleTestSupport.h"
+#include "tests/support/ServiceFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ using ConsoleCommandRegistry = ConsoleTest;
 
 int gTestFlagCalls = 0;
 bool gTestFlag = false;
+FakeLocalization gLocalization;
 
 void RecordTestFlag(bool on)
 {
@@ -95,7 +97,8 @@ TEST_F(ConsoleCommandRegistry, ALineWithoutWordsIsEchoedAndNotRun)
 
 TEST_F(ConsoleCommandRegistry, CommandLineTurnsOnTestModeOnTheFirstPassOnly)
 {
-    mApp->GetServices().locSetTestFlag = &RecordTestFlag;
+    mApp->GetServices().localization = gLocalization.Use();
+    gLocalization.setTestFlag = &RecordTestFlag;
     gTestFlagCalls = 0;
     gTestFlag = false;
     mCommands.RunCommandLine("-windowed FontGen testloc", true);
@@ -115,7 +118,8 @@ TEST_F(ConsoleCommandRegistry, CommandLineTurnsOnTestModeOnTheFirstPassOnly)
 
 TEST_F(ConsoleCommandRegistry, AVeryLongCommandLineIsSplitWithoutOverflow)
 {
-    mApp->GetServices().locSetTestFlag = &RecordTestFlag;
+    mApp->GetServices().localization = gLocalization.Use();
+    gLocalization.setTestFlag = &RecordTestFlag;
     gTestFlagCalls = 0;
     const std::string line = std::string(5000, 'w') + " \"" + std::string(200, 'q') + "\" TestLoc";
     mCommands.RunCommandLine(line.c_str(), false);

@@ -3,6 +3,7 @@
 #include "app/EngineSettings.h"
 #include "app/KeyCodes.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/ServiceFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -34,23 +35,23 @@ TEST_F(NConsoleSystemTest, InstallsTheConsoleIntoTheFrameLoopAndRemovesItAgain)
         NConsoleSystem system(*game);
         EXPECT_EQ(NConsoleSystem::GetInstalled(), &system);
         const NAppServices& services = game->GetServices();
-        ASSERT_NE(services.registerConsoleCommands, nullptr);
-        services.registerConsoleCommands();
+        ASSERT_EQ(services.console, &system);
+        services.console->RegisterCommands();
         EXPECT_EQ(system.GetCommands().GetCommandMap().GetCount(), 70u);
 
         EXPECT_FALSE(game->IsMenuBlocking());
-        services.consoleToggle();
+        services.console->Toggle();
         EXPECT_TRUE(game->IsMenuBlocking());
         EXPECT_EQ(game->GetPauseCount(), 1);
 
         ConsolePrint("through the installed console");
         EXPECT_STREQ(system.GetConsole().GetLine(NConsole::kLineCount - 1), "through the installed console");
 
-        services.consoleInit();
+        services.console->Init();
         EXPECT_STREQ(system.GetConsole().GetLine(20), "VELK Base Game 1.00.0000");
     }
     EXPECT_EQ(NConsoleSystem::GetInstalled(), nullptr);
-    EXPECT_EQ(game->GetServices().consoleToggle, nullptr);
+    EXPECT_EQ(game->GetServices().console, nullptr);
     EXPECT_FALSE(game->IsMenuBlocking());
     ConsolePrint("nowhere"); // no console: nothing happens
 }
@@ -59,11 +60,13 @@ TEST_F(NConsoleSystemTest, KeysComeFromTheInputEntriesAndRepeatCountsDown)
 {
     TestGame* game = MakeGame();
     game->RegisterSettings();
-    game->GetServices().keyHeld = &Held;
-    game->GetServices().keyPressed = &Pressed;
+    static FakeKeys keys;
+    game->GetServices().keys = keys.Use();
+    keys.held = &Held;
+    keys.pressed = &Pressed;
     NConsoleSystem system(*game);
     system.GetCommands().RegisterConsoleCommands();
-    game->GetServices().consoleToggle();
+    game->GetServices().console->Toggle();
 
     gHeld = {kKeyUp};
     gPressed = {kKeyUp};
@@ -82,9 +85,9 @@ TEST_F(NConsoleSystemTest, StartUpLoadsAndShutdownWritesTheHistory)
     game->RegisterSettings();
     NConsoleSystem system(*game);
     mHome.WriteFile("In.txt", "MemoryLine00: version\r\n");
-    game->GetServices().consoleLoadMemory((mHome / "In.txt").c_str());
+    game->GetServices().console->LoadMemory((mHome / "In.txt").c_str());
     EXPECT_STREQ(system.GetConsole().GetHistory(0), "version");
-    game->GetServices().consoleSaveMemory((mHome / "Out.txt").c_str());
+    game->GetServices().console->SaveMemory((mHome / "Out.txt").c_str());
     EXPECT_EQ(TempFolder::ReadFile(mHome / "Out.txt"), "MemoryLine00: version\r\n");
 }
 } // namespace

@@ -23,6 +23,7 @@
 #include "game/GameAudio.h"
 #include "tests/game/BrackwinAppFixture.h"
 #include "tests/support/DefinitionFiles.h"
+#include "tests/support/ServiceFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -343,9 +344,13 @@ TEST_F(BrackwinAppTest, TheGameNamesItselfItsFilesAndItsDefaults)
     // The string files after the engine's, and the render path after the engine's.
     static std::vector<std::string> named;
     named.clear();
+    static FakeLocalization localization;
+    static FakeRender render;
     NAppServices& services = mApp->GetServices();
-    services.locAddStringFile = [](const char* file) { named.push_back(file); };
-    services.loadRenderPath = [](const char* file) { named.push_back(file); };
+    services.localization = localization.Use(services.localization);
+    services.render = render.Use(services.render);
+    localization.addStringFile = [](const char* file) { named.push_back(file); };
+    render.loadRenderPath = [](const char* file) { named.push_back(file); };
     mApp->AddLocStringFiles();
     mApp->CreateRenderPasses();
     EXPECT_EQ(named, (std::vector<std::string>{"Startup.txt", "General.txt", "Input.txt", "EngineControls.txt",

@@ -6,6 +6,7 @@
 #include "input/NControlMgr.h"
 #include "platform/d3d9/dinput/NDirectInputHandler.h"
 #include "tests/game/BrackwinAppFixture.h"
+#include "tests/support/ServiceFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,9 @@ NControlBinding Axis(int32_t code, float direction)
 TEST_F(GameControlsTest, GameplayComesFirstWithItsControlsScalesAndSticks)
 {
     static bool engineCreated = false;
-    mApp->GetServices().createControls = [] {
+    static FakeControls engineControls;
+    mApp->GetServices().controls = engineControls.Use();
+    engineControls.createControls = [] {
         // The engine's groups follow the game's.
         engineCreated = NControlMgr::GetInstance()->FindGroup(Id("Gameplay")) == 0;
         NControlMgr::GetInstance()->AddGroup(Id("Menus"), false, false, true, false);
@@ -105,7 +108,9 @@ TEST_F(GameControlsTest, AFreshInstallMovesWithKeysSticksAndPadsAndJumpsWithSpac
 {
     static int engineDefaults = 0;
     engineDefaults = 0;
-    mApp->GetServices().bindDefaultControls = [] { ++engineDefaults; };
+    static FakeControls engineControls;
+    mApp->GetServices().controls = engineControls.Use();
+    engineControls.bindDefaults = [] { ++engineDefaults; };
     CreateGameControls();
     mApp->SetUpDefaultControlBindings();
     // The table twice: no binding doubles.

@@ -13,6 +13,7 @@
 #include "platform/Platform.h"
 #include "tests/game/BrackwinAppFixture.h"
 #include "tests/support/DefinitionFiles.h"
+#include "tests/support/ServiceFakes.h"
 #include "tools/SoundSynth.h"
 
 #include <gtest/gtest.h>
@@ -87,8 +88,10 @@ protected:
                                                   ++gMenus.closeAlls;
                                                   gMenus.stack = 0;
                                               }};
-        mApp->GetServices().menuBlockingCount = [] { return static_cast<int32_t>(gMenus.stack); };
-        mApp->GetServices().menuOpenTitle = [] {
+        static FakeMenus menus;
+        mApp->GetServices().menus = menus.Use();
+        menus.blockingCount = [] { return static_cast<int32_t>(gMenus.stack); };
+        menus.openTitle = [] {
             ++gMenus.titleOpens;
             ++gMenus.stack;
             return true;

@@ -12,6 +12,7 @@
 #include "game/GameFlow.h"
 #include "input/NControlMgr.h"
 #include "tests/game/BrackwinAppFixture.h"
+#include "tests/support/ServiceFakes.h"
 #include "ui/NLocMgr.h"
 #include "ui/NMenuItem.h"
 #include "ui/NMenuMgr.h"
@@ -42,8 +43,10 @@ protected:
         NLocMgr::GetInstance()->SetDefaultPath(false);
         InstallGameMenuAccess();
         gTitleOpens = 0;
-        mApp->GetServices().menuBlockingCount = [] { return NMenuMgr::GetInstance()->CountBlockingMenus(); };
-        mApp->GetServices().menuOpenTitle = [] {
+        static FakeMenus menus;
+        mApp->GetServices().menus = menus.Use();
+        menus.blockingCount = [] { return NMenuMgr::GetInstance()->CountBlockingMenus(); };
+        menus.openTitle = [] {
             ++gTitleOpens;
             NMenuMgr::GetInstance()->OpenMenu(new StillMenu());
             return true;

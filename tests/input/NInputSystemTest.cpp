@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/input/InputTestSupport.h"
+#include "tests/support/ServiceFakes.h"
 
 #include <filesystem>
 
@@ -49,11 +50,11 @@ TEST_F(NInputSystemTest, StartUpMakesTheControlsAndWritesTheDefaultBindings)
     mGame->OpenWindow();
     mDevices.mKeys[53] = 1;
     mGame->Frame(0.1);
-    EXPECT_TRUE(Services().controlPressed("Utility", "OpenConsole"));
-    EXPECT_TRUE(Services().keyPressed(53));
+    EXPECT_TRUE(Services().controls->Pressed("Utility", "OpenConsole"));
+    EXPECT_TRUE(Services().keys->Pressed(53));
     mGame->Frame(0.1);
-    EXPECT_FALSE(Services().controlPressed("Utility", "OpenConsole"));
-    EXPECT_TRUE(Services().keyHeld(53));
+    EXPECT_FALSE(Services().controls->Pressed("Utility", "OpenConsole"));
+    EXPECT_TRUE(Services().keys->Held(53));
 }
 
 TEST_F(NInputSystemTest, StartUpInputSelectsTheConfiguredPadOrThePreferredOne)
@@ -78,7 +79,9 @@ TEST_F(NInputSystemTest, StartUpInputSelectsTheConfiguredPadOrThePreferredOne)
 TEST_F(NInputSystemTest, AControllerInUseKeepsTheCursorHiddenOverMenus)
 {
     static int menus = 0;
-    mGame->GetServices().menuBlockingCount = [] { return menus; };
+    static FakeMenus fakeMenus;
+    mGame->GetServices().menus = fakeMenus.Use();
+    fakeMenus.blockingCount = [] { return menus; };
     mGame->OpenWindow();
     mGame->CreateControls();
     mGame->SetUpDefaultControlBindings();

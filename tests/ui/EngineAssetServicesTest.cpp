@@ -64,7 +64,7 @@ protected:
         materials.mConsoleBackdrop = &MakeBackdrop;
         mServices = std::make_unique<NEngineAssetServices>(*mGame, &mConsole, materials);
         mGame->PreLoadEngineAssets();
-        mGame->GetServices().loadEngineAssets();
+        mGame->GetServices().assets->Load();
     }
 
     ~EngineAssetServicesTest() override

@@ -1,3 +1,4 @@
+#include "tests/support/ServiceFakes.h"
 #include "tests/ui/SettingsMenuTestSupport.h"
 
 #include "app/EngineSettings.h"
@@ -39,7 +40,9 @@ protected:
         controls->AddControl(Id("Gameplay"), Id("Jump"), false);
         controls->AddControl(Id("Gameplay"), Id("Secret"), true);
         controls->AddControl(Id("Gameplay"), Id("Roll"), false);
-        mGame->GetServices().bindDefaultControls = [] {
+        static FakeControls fakeControls;
+        mGame->GetServices().controls = fakeControls.Use();
+        fakeControls.bindDefaults = [] {
             BindEngineDefaults();
             NControlMgr::GetInstance()->Bind(Id("Gameplay"), Id("Jump"),
                                              NControlBinding::MakeButton(NControlBinding::kKey, kKeySpace));

@@ -82,7 +82,7 @@ TEST_F(LanguageMenuTest, ChoosingALanguageSetsItAndRebuildsTheTitle)
 {
     AddUserLanguage("Deutsch", "Deutsch", "Hallo");
     CountingListener listener;
-    ASSERT_TRUE(mGame->GetServices().menuOpenTitle());
+    ASSERT_TRUE(mGame->GetServices().menus->OpenTitle());
     Settle();
     NMenu* firstTitle = Menus().GetTopMenu();
     Menus().OpenMenu(mGame->CreateLanguageMenu());

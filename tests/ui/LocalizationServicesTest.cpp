@@ -24,14 +24,14 @@ TEST_F(LocalizationServices, TheFrameworksEntriesReachTheManager)
     WriteData("Startup.txt", "Autoglottonym = English\n");
     WriteData("Menus.txt", "[TitleMenu]\nExit = Exit\nOptions = Options\n");
     WriteUser("Deutsch/Menus.txt", "[TitleMenu]\nExit = Beenden\n");
-    services.locAddLanguage("Cymraeg", "Lang/Cymraeg/");
-    services.locAddStringFile("Startup.txt");
-    services.locAddStringFile("Menus.txt");
-    services.locSetDefaultPath(true);
-    services.locSetDefaultPath(false);
-    services.locSetLocalizedPath("Deutsch", false);
-    EXPECT_EQ(std::string(services.locGetString("Menus", "TitleMenu", "Exit").GetText()), "Beenden");
-    EXPECT_EQ(std::string(services.locGetString("Startup", nullptr, "Autoglottonym").GetText()), "English");
+    services.localization->AddLanguage("Cymraeg", "Lang/Cymraeg/");
+    services.localization->AddStringFile("Startup.txt");
+    services.localization->AddStringFile("Menus.txt");
+    services.localization->SetDefaultPath(true);
+    services.localization->SetDefaultPath(false);
+    services.localization->SetLocalizedPath("Deutsch", false);
+    EXPECT_EQ(std::string(services.localization->GetString("Menus", "TitleMenu", "Exit").GetText()), "Beenden");
+    EXPECT_EQ(std::string(services.localization->GetString("Startup", nullptr, "Autoglottonym").GetText()), "English");
 
     NArray<NString> names;
     console.listStringFiles(names);
@@ -48,12 +48,12 @@ TEST_F(LocalizationServices, TheFrameworksEntriesReachTheManager)
     EXPECT_EQ(TempFolder::ReadFile(UserPath("English/table.csv")), Loc().BuildExportCsv());
     WriteUser("Deutsch/table.csv", "2,Options,Optionen\n");
     EXPECT_EQ(std::string(console.importCsv().GetText()).rfind("Imported 1 texts", 0), 0u);
-    EXPECT_EQ(std::string(services.locGetString("Menus", "TitleMenu", "Options").GetText()), "Optionen");
+    EXPECT_EQ(std::string(services.localization->GetString("Menus", "TitleMenu", "Options").GetText()), "Optionen");
 
-    services.locSetTestFlag(true);
-    EXPECT_EQ(std::string(services.locGetString("Menus", "TitleMenu", "Exit").GetText()), "XXXXXXX");
+    services.localization->SetTestFlag(true);
+    EXPECT_EQ(std::string(services.localization->GetString("Menus", "TitleMenu", "Exit").GetText()), "XXXXXXX");
 
-    services.teardownLocalization();
+    services.localization->Teardown();
     EXPECT_EQ(NLocMgr::GetExistingInstance(), nullptr);
 }
 
@@ -61,7 +61,6 @@ TEST_F(LocalizationServices, AProgramWithoutAConsoleGetsTheServiceEntriesOnly)
 {
     NAppServices services;
     InstallLocalization(services, nullptr);
-    EXPECT_NE(services.locGetString, nullptr);
-    EXPECT_NE(services.teardownLocalization, nullptr);
+    EXPECT_NE(services.localization, nullptr);
 }
 } // namespace

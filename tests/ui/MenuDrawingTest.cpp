@@ -13,6 +13,7 @@
 #include "render/NPictureMaterials.h"
 #include "render/NRenderGroup.h"
 #include "tests/render/RendererFixture.h"
+#include "tests/support/ServiceFakes.h"
 #include "ui/MenuServices.h"
 #include "audio/NAudioMgr.h"
 #include "ui/NConsoleBackdrop.h"
@@ -54,7 +55,9 @@ protected:
         for (auto name : {NBaseGame::kMenuBackdropGroup, NBaseGame::kMenuUnderlayGroup,
                           NBaseGame::kDefaultTitleScreenGroup, NBaseGame::kMenuGroup})
             mRenderer->FindOrAddRenderGroup(NBaseGame::GetFixedNameId(name));
-        mGame->GetServices().createMenuUnderlayMaterial = []() -> NMaterial* { return new MadeUnderlayMaterial(); };
+        static FakeMaterials materials;
+        mGame->GetServices().materials = materials.Use(mGame->GetServices().materials);
+        materials.createMenuUnderlayMaterial = []() -> NMaterial* { return new MadeUnderlayMaterial(); };
         InstallMenus(mGame->GetServices(), nullptr, GetDrawnMenuEnvironment());
     }
 
@@ -118,27 +121,27 @@ TEST_F(MenuDrawingTest, TheBackdropShowsWhileMenusAreOpenAndCoversTheScreensHeig
     NMenuBackdrop* backdrop = Menus().GetBackdrop();
     ASSERT_NE(backdrop, nullptr);
     const NAppServices& services = mGame->GetServices();
-    ASSERT_NE(services.menuBackdropOpacity, nullptr);
-    EXPECT_EQ(services.menuBackdropOpacity(), 0.0f);
+    ASSERT_NE(services.menus, nullptr);
+    EXPECT_EQ(services.menus->BackdropOpacity(), 0.0f);
     Menus().OpenMenu(new NMenu());
     Menus().Update(0.0f);
     EXPECT_TRUE(backdrop->IsVisible());
     EXPECT_EQ(backdrop->mMatrix.m[0], 1.0f);
     EXPECT_EQ(backdrop->mMatrix.m[5], -float(kHeight));
     EXPECT_EQ(backdrop->mMatrix.m[10], 0.0f);
-    EXPECT_EQ(services.menuBackdropOpacity(), 1.0f);
+    EXPECT_EQ(services.menus->BackdropOpacity(), 1.0f);
     Menus().CloseAll(NMenuMgr::kBack);
     Menus().Update(1.0f);
     Menus().Update(2.0f);
     EXPECT_FALSE(backdrop->IsVisible());
-    EXPECT_EQ(services.menuBackdropOpacity(), 0.0f);
+    EXPECT_EQ(services.menus->BackdropOpacity(), 0.0f);
 }
 
 TEST_F(MenuDrawingTest, TheMaterialsReadTheFadeSlideAndOffsetsOfTheMenus)
 {
     const NAppServices& services = mGame->GetServices();
-    ASSERT_NE(services.menuOpacityColor, nullptr);
-    EXPECT_EQ(services.menuOpacityColor(), 0xFFFFFFFFu);
+    ASSERT_NE(services.menus, nullptr);
+    EXPECT_EQ(services.menus->OpacityColor(), 0xFFFFFFFFu);
     Menus().OpenMenu(new NMenu());
     Menus().Update(0.0f);
     Menus().Update(1.0f);
@@ -147,19 +150,19 @@ TEST_F(MenuDrawingTest, TheMaterialsReadTheFadeSlideAndOffsetsOfTheMenus)
     Menus().Update(1.3f);  // the second is pushed and fades in
     Menus().Update(1.4f);  // 0.1 of its 0.25 s
     ASSERT_EQ(Menus().GetFadeState(), NMenuMgr::kFadingIn);
-    const uint32_t colour = services.menuOpacityColor();
+    const uint32_t colour = services.menus->OpacityColor();
     EXPECT_EQ(colour & 0x00FFFFFFu, 0x00FFFFFFu);
     EXPECT_EQ(colour >> 24, uint32_t(Menus().GetFade() * 255.0f));
-    EXPECT_EQ(services.menuSlideOffset(), Menus().GetSlideOffset());
-    EXPECT_GT(services.menuSlideOffset(), 0.0f) << "a forward transition enters from the right";
+    EXPECT_EQ(services.menus->SlideOffset(), Menus().GetSlideOffset());
+    EXPECT_GT(services.menus->SlideOffset(), 0.0f) << "a forward transition enters from the right";
     float x = 0.5f;
-    services.menuAdjustOffset(NAppServices::kMenuOffsetX, x);
+    services.menus->AdjustOffset(NMenuService::kMenuOffsetX, x);
     EXPECT_EQ(x, 0.75f);
     float title = 0.0f;
-    services.menuAdjustOffset(NAppServices::kMenuOffsetTitleY, title);
+    services.menus->AdjustOffset(NMenuService::kMenuOffsetTitleY, title);
     EXPECT_EQ(title, -0.5f);
     float y = 0.0f;
-    services.menuAdjustOffset(NAppServices::kMenuOffsetY, y);
+    services.menus->AdjustOffset(NMenuService::kMenuOffsetY, y);
     EXPECT_EQ(y, 0.0f);
 }
 
@@ -216,7 +219,9 @@ TEST_F(MenuDrawingTest, TheMenuFontIsTheApplicationsAndMeasuresNothingWithoutOne
 TEST_F(MenuDrawingTest, TheLogoSplashShowsItsFlatLogoWithItsColourFactorUntilItEnds)
 {
     NStreamMgr::GetInstance()->AddPackageSource(VELK_PACKAGE_DIR "/Engine.npk");
-    mGame->GetServices().menuOpenTitle = nullptr; // what the end of the splash opens
+    static FakeMenus titleHeld; // what the end of the splash opens
+    mGame->GetServices().menus = titleHeld.Use(mGame->GetServices().menus);
+    titleHeld.openTitle = [] { return false; };
     NLogoSplashCinematic splash;
     EXPECT_EQ(splash.GetLogoQuad(), nullptr) << "nothing before it begins";
     splash.Begin();

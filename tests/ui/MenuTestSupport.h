@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,10 @@ public:
     void LeaveGame(bool deferred) override { mLeaves.push_back(deferred); }
     void EnterTitleScreen(int) override { ++mTitleScreens; }
     NString GetPauseMenuExtraText() const override { return mExtraText; }
+    bool OpenInShell(const char* target) override
+    {
+        return mOpenInShell ? mOpenInShell(target) : NBaseGame::OpenInShell(target);
+    }
     ~MenuGame() override { mWindow = nullptr; }
     // The layout of a window of that size (1024 x 768: menu units are pixels).
     void SetLayout(int32_t width, int32_t height) { mLayout = NVideoLayout::Compute(width, height); }
@@ -109,6 +114,7 @@ public:
     std::vector<bool> mLeaves;
     int mTitleScreens = 0;
     NString mExtraText;
+    std::function<bool(const char*)> mOpenInShell;
 };
 
 // The test's window system with a clipboard.

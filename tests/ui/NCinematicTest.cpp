@@ -226,7 +226,7 @@ TEST_F(CinematicTest, QuickStartQueuesTheIntroWithNoDuration)
 
 TEST_F(CinematicTest, AnEmptyQueueOrANullEntryGoesStraightToTheTitle)
 {
-    mGame->GetServices().createLeadIn = nullptr;
+    mGame->GetServices().cinematics = nullptr; // no lead-ins
     mGame->StartIntroSplash(nullptr);
     mGame->AdvanceIntroSplash();
     EXPECT_EQ(Menus().CountBlockingMenus(), 1) << "the null entry is dropped";

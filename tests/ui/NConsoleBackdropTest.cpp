@@ -3,6 +3,7 @@
 #include "render/NVertexBuffer.h"
 #include "tests/render/RenderTestSupport.h"
 #include "tests/render/RendererFixture.h"
+#include "tests/support/ServiceFakes.h"
 #include "ui/NConsoleBackdrop.h"
 #include "ui/NMenuBackdrop.h"
 
@@ -103,10 +104,13 @@ TEST_F(NConsoleBackdropTest, MaterialSendsTheScreenHeightAndTheOpacityOfItsOwner
     EXPECT_FLOAT_EQ(answer(console, "invHalfScreenHeight"), 2.0f / 720.0f);
     EXPECT_FLOAT_EQ(answer(console, "BackdropOpacity"), 1.0f);
     EXPECT_FLOAT_EQ(answer(menu, "BackdropOpacity"), 0.0f) << "no menus";
-    mGame->GetServices().menuBackdropOpacity = &MenuOpacity;
+    static FakeMenus menus;
+    NMenuService* before = mGame->GetServices().menus;
+    mGame->GetServices().menus = menus.Use(before);
+    menus.backdropOpacity = &MenuOpacity;
     EXPECT_FLOAT_EQ(answer(menu, "BackdropOpacity"), 0.5f);
     EXPECT_FLOAT_EQ(answer(console, "BackdropOpacity"), 1.0f);
-    mGame->GetServices().menuBackdropOpacity = nullptr;
+    mGame->GetServices().menus = before;
 
     RecordingSource attached;
     console.AddParamSource(&attached);

@@ -1,6 +1,7 @@
 // The plain entity: the application's camera in its camera component, its
 // renderables' "wvpMat" and "worldMat", and motion only in the fixed step.
 
+#include "tests/support/ServiceFakes.h"
 #include "ui/NPlainEntity.h"
 
 #include "components/NCameraComponent.h"
@@ -47,7 +48,9 @@ protected:
         NCoreApp::DestroyInstance(false);
         mGame = mCameraGame = new CameraGame();
         mCameraGame->Choose(kWidth, kHeight);
-        mCameraGame->GetServices().cameraViewProjection = &ViewProjection;
+        static FakeCameras cameras;
+        mCameraGame->GetServices().cameras = cameras.Use();
+        cameras.viewProjection = &ViewProjection;
     }
 
     // The last matrix sent to a mat4 uniform when the entity answers name.

@@ -1,3 +1,4 @@
+#include "tests/support/ServiceFakes.h"
 #include "tests/ui/SettingsMenuTestSupport.h"
 
 #include "app/EngineSettings.h"
@@ -274,8 +275,12 @@ TEST_F(SettingsMenuTest, AudioSlidersStartAtTheSettingsAndReachTheBuses)
 {
     gBusVolumes.clear();
     NAppServices& services = mGame->GetServices();
-    services.audioStarted = [] { return true; };
-    services.setBusVolume = [](NHashedString bus, float volume) { gBusVolumes.emplace_back(static_cast<int32_t>(bus.GetId()), volume); };
+    static FakeAudio audio;
+    services.audio = audio.Use(services.audio);
+    audio.started = [] { return true; };
+    audio.setBusVolume = [](NHashedString bus, float volume) {
+        gBusVolumes.emplace_back(static_cast<int32_t>(bus.GetId()), volume);
+    };
     EngineSettings::kMusicVolume.Var().mValue.mFloat = 0.5f;
     AudioMenu menu;
     std::vector<float> values;
@@ -336,7 +341,7 @@ std::vector<std::string> gOpened;
 TEST_F(SettingsMenuTest, TheSiteButtonOpensTheFixedAddressTwiceAndStays)
 {
     gOpened.clear();
-    mGame->GetServices().openInShell = [](const char* target) {
+    mGame->mOpenInShell = [](const char* target) {
         gOpened.emplace_back(target);
         return true;
     };

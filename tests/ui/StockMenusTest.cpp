@@ -27,7 +27,7 @@ protected:
     // The title menu as start-up opens it, settled.
     TitleMenu* OpenTitle()
     {
-        EXPECT_TRUE(mGame->GetServices().menuOpenTitle());
+        EXPECT_TRUE(mGame->GetServices().menus->OpenTitle());
         Settle();
         return dynamic_cast<TitleMenu*>(Menus().GetTopMenu());
     }
@@ -262,7 +262,7 @@ TEST_F(StockMenuTest, PauseMenuRowsInAndOutOfDemoMode)
 
 TEST_F(StockMenuTest, ThePauseControlOpensThePauseMenuAndResumeClosesIt)
 {
-    EXPECT_TRUE(mGame->GetServices().menuOpenPause());
+    EXPECT_TRUE(mGame->GetServices().menus->OpenPause());
     Settle();
     ASSERT_NE(Top<PauseMenu>(), nullptr);
     EXPECT_EQ(mGame->GetPauseCount(), 1);
@@ -336,7 +336,7 @@ TEST_F(StockMenuTest, NoTitleMenuFromTheGameMeansNothingOpens)
     NCoreApp::DestroyInstance(false);
     auto* game = new NoTitleGame();
     InstallMenus(game->GetServices(), nullptr, NMenuMgr::GetEnvironment());
-    EXPECT_FALSE(game->GetServices().menuOpenTitle());
+    EXPECT_FALSE(game->GetServices().menus->OpenTitle());
     EXPECT_EQ(Menus().CountBlockingMenus(), 0);
 }
 } // namespace

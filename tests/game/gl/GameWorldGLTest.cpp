@@ -18,6 +18,7 @@
 #include "tests/game/TableDrop.h"
 #include "tests/render/gl/PixelTestSupport.h"
 #include "tests/support/GLCallCounter.h"
+#include "tests/support/ServiceFakes.h"
 
 #include <cmath>
 #include <memory>
@@ -187,7 +188,9 @@ protected:
         mCamera->Pitch(-0.4f);
         mCamera->UpdateMatrices();
         GameCameraSlot::Set(*mGame, mCamera.get());
-        mGame->GetServices().cameraViewProjection = [](NCamera* camera, NMatrix& out) {
+        static FakeCameras cameras;
+        mGame->GetServices().cameras = cameras.Use();
+        cameras.viewProjection = [](NCamera* camera, NMatrix& out) {
             out = camera->GetViewProjection();
         };
 

@@ -16,6 +16,7 @@
 #include "render/NParticleEmitter.h"
 #include "render/gl/GLRenderStates.h"
 #include "tests/render/gl/PixelTestSupport.h"
+#include "tests/support/ServiceFakes.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -61,7 +62,9 @@ protected:
         mCamera->MarkDirty();
         mCamera->UpdateMatrices();
         GameCameraSlot::Set(*mGame, mCamera.get());
-        mGame->GetServices().cameraViewProjection = [](NCamera* camera, NMatrix& out) {
+        static FakeCameras cameras;
+        mGame->GetServices().cameras = cameras.Use();
+        cameras.viewProjection = [](NCamera* camera, NMatrix& out) {
             out = camera->GetViewProjection();
         };
 

@@ -12,6 +12,7 @@
 #include "audio/NAudioMgr.h"
 #include "input/NControlMgr.h"
 #include "input/NInputHandler.h"
+#include "tests/support/ServiceFakes.h"
 #include "ui/MenuServices.h"
 #include "ui/NLogoSplashCinematic.h"
 #include "ui/NMenu.h"
@@ -246,7 +247,9 @@ TEST_F(MenuPixels, BackdropDarkensTheScreenWhileAMenuIsOpen)
 TEST_F(MenuPixels, TheLogoSplashShowsItsFlatLogoWhileItsColourFactorIsUp)
 {
     DrawGroups({NBaseGame::kDefaultTitleScreenGroup});
-    mGame->GetServices().menuOpenTitle = nullptr; // what the end of the splash opens
+    static FakeMenus titleHeld; // what the end of the splash opens
+    mGame->GetServices().menus = titleHeld.Use(mGame->GetServices().menus);
+    titleHeld.openTitle = [] { return false; };
     const PixelBox screen{-1e6f, -1e6f, 1e6f, 1e6f};
     {
         NLogoSplashCinematic splash;

@@ -36,6 +36,7 @@
 #endif
 #include "render/NFont.h"
 #include "tests/app/e2e/program/BackBuffer.h"
+#include "tests/support/ServiceFakes.h"
 
 #include <chrono>
 #include <cstdio>
@@ -129,8 +130,9 @@ public:
     // in, unless the script opens it.
     void postinit() override
     {
-        mOpenTitle = mServices.menuOpenTitle;
-        mServices.menuOpenTitle = nullptr;
+        mOpenTitle = mServices.menus;
+        mServices.menus = mTitleHeld.Use(mOpenTitle);
+        mTitleHeld.openTitle = [] { return false; };
         BrackwinApp::postinit();
     }
 
@@ -156,7 +158,7 @@ public:
             else if (step.mLine.rfind(text, 0) == 0)
                 DrawTestText(GetConsoleFont(), step.mLine.substr(text.size()));
             else if (step.mLine == "@title" && mOpenTitle)
-                mOpenTitle();
+                mOpenTitle->OpenTitle();
             else if (step.mLine.rfind(dialog, 0) == 0)
                 StartTestDialog(*this, step.mLine.substr(dialog.size()));
             else if (step.mLine == "@newgame")
@@ -211,7 +213,8 @@ private:
 
     std::vector<Step> mSteps;
     int mFrame = 0;
-    bool (*mOpenTitle)() = nullptr;
+    NMenuService* mOpenTitle = nullptr;
+    FakeMenus mTitleHeld;
     std::string mTrigger;
     int mCapturesLeft = 0;
     int mCaptureIndex = 0;

@@ -13,6 +13,7 @@
 #else
 #include "game/program/ToskProgram.h"
 #endif
+#include "tests/support/ServiceFakes.h"
 
 namespace
 {
@@ -24,7 +25,8 @@ public:
     void PlayIntroSplash() override {}
     void postinit() override
     {
-        mServices.menuOpenTitle = nullptr;
+        mServices.menus = mTitleHeld.Use(mServices.menus);
+        mTitleHeld.openTitle = [] { return false; };
         BrackwinApp::postinit();
     }
 
@@ -45,6 +47,7 @@ public:
 private:
     static constexpr int kPlayFrame = 30;
     int mFrames = 0;
+    FakeMenus mTitleHeld;
 };
 } // namespace
 

@@ -53,6 +53,7 @@
 #include "platform/Platform.h"
 #include "render/NFont.h"
 #include "tests/app/e2e/program/BackBuffer.h"
+#include "tests/support/ServiceFakes.h"
 #include "ui/NLocMgr.h"
 #include "ui/NMenu.h"
 #include "ui/NMenuItem.h"
@@ -106,7 +107,8 @@ public:
     // The pictures show the game alone: no title menu.
     void postinit() override
     {
-        mServices.menuOpenTitle = nullptr;
+        mServices.menus = mTitleHeld.Use(mServices.menus);
+        mTitleHeld.openTitle = [] { return false; };
         BrackwinApp::postinit();
     }
 
@@ -389,6 +391,7 @@ private:
     Vec3 mEye;
     Vec3 mTarget;
     NHandle mToy;
+    FakeMenus mTitleHeld;
 };
 } // namespace
 

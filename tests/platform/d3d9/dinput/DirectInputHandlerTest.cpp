@@ -239,8 +239,8 @@ TEST_F(DirectInputStartUpTest, EngineKeysAndDefaultBindingsUseDirectInputCodes)
 
     // The application asks by SDL scancode.
     NDirectInputHandler::GetDirectInstance()->GetCurrentBlock().mKeys[DIK_GRAVE] = 0x80;
-    EXPECT_TRUE(mGame->GetServices().keyHeld(SDL_SCANCODE_GRAVE));
-    EXPECT_TRUE(mGame->GetServices().keyPressed(SDL_SCANCODE_GRAVE));
+    EXPECT_TRUE(mGame->GetServices().keys->Held(SDL_SCANCODE_GRAVE));
+    EXPECT_TRUE(mGame->GetServices().keys->Pressed(SDL_SCANCODE_GRAVE));
 }
 
 // No text arrives from the window system: the console types from the

@@ -9,6 +9,7 @@
 #include "platform/d3d9/win32/Win32Layer.h"
 #include "platform/d3d9/win32/Win32_Internal.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/ServiceFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -270,8 +271,10 @@ TEST_F(NWin32PlatformTest, AChangedDeviceListRedetectsTheInput)
 {
     gInputInits = 0;
     gInputDeinits = 0;
-    mWin32->GetServices().inputInit = [] { ++gInputInits; };
-    mWin32->GetServices().inputDeinit = [] { ++gInputDeinits; };
+    static FakeInput input;
+    mWin32->GetServices().input = input.Use();
+    input.init = [] { ++gInputInits; };
+    input.deinit = [] { ++gInputDeinits; };
     SendMessageA(mWin32->Handle(), WM_DEVICECHANGE, 0x8000, 0); // an arrival alone changes nothing
     EXPECT_EQ(gInputInits, 0);
     SendMessageA(mWin32->Handle(), WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);

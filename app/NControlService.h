@@ -1,0 +1,18 @@
+#pragma once
+// The named controls and their bindings. Main thread only.
+
+class NControlService
+{
+public:
+    virtual void Update(float delta, float time, int phase) = 0;
+    virtual bool Pressed(const char* group, const char* control) = 0;
+    virtual void CreateControls() = 0;
+    virtual void BindDefaults() = 0;
+    // This program's bindings file, in the Config folder.
+    virtual const char* BindingsFileName() = 0;
+    virtual void LoadBindings(const char* path) = 0;
+    virtual void WriteBindings(const char* path) = 0;
+
+protected:
+    ~NControlService() = default;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// The keyboard's keys by scancode, for the engine keys and the console. Main
+// thread only.
+
+struct NKeyRepeatState;
+
+class NKeyService
+{
+public:
+    virtual bool Pressed(int scancode) = 0; // down now, up in the previous snapshot
+    virtual bool Held(int scancode) = 0;
+    // The input handler's shared key repeat; null leaves the console its own.
+    virtual NKeyRepeatState* RepeatState() = 0;
+    // The characters the keys typed this frame, up to limit, in a build whose
+    // window system delivers no typed text; 0 in the others.
+    virtual int TypeFromKeys(char* out, int limit) = 0;
+
+protected:
+    ~NKeyService() = default;
+};

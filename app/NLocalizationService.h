@@ -1,0 +1,19 @@
+#pragma once
+// The localized string tables. Main thread only.
+
+#include "core/NString.h"
+
+class NLocalizationService
+{
+public:
+    virtual void AddLanguage(const char* language, const char* prefix) = 0;
+    virtual void AddStringFile(const char* fileName) = 0;
+    virtual void SetDefaultPath(bool critical) = 0;
+    virtual void SetLocalizedPath(const char* language, bool critical) = 0;
+    virtual void SetTestFlag(bool on) = 0;
+    virtual NString GetString(const char* file, const char* section, const char* key) = 0;
+    virtual void Teardown() = 0;
+
+protected:
+    ~NLocalizationService() = default;
+};
