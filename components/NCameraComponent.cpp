@@ -5,7 +5,6 @@
 #include "components/NCamera.h"
 #include "components/NCameraShake.h"
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 #include "physics/PhysicsAppServices.h"
 
 NCameraComponent::NCameraComponent() : NTickable(6)
@@ -76,9 +75,4 @@ NMatrix NCameraComponent::GetViewProjection() const
         return mCamera->GetView() * NMatrix::Translation(offset) * mCamera->GetProjection();
     }
     return mCamera->GetViewProjection();
-}
-
-NComponent* FindOrCreateCameraComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NCameraComponent>(entity);
 }
