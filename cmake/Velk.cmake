@@ -31,6 +31,8 @@ function(velk_link_alone target)
     endif()
     add_executable(${target}_link_alone ${PROJECT_SOURCE_DIR}/cmake/LinkAlone.cpp)
     target_link_libraries(${target}_link_alone PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>")
+    # Only the link is wanted: writing no symbols or debug information keeps it short.
+    target_link_options(${target}_link_alone PRIVATE -s)
     set_target_properties(${target}_link_alone PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link_alone)
 endfunction()
 
