@@ -18,6 +18,22 @@ function(velk_library target)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
     velk_warnings(${target})
+    velk_link_alone(${target})
+endfunction()
+
+# velk_link_alone(<library>)
+# With the tests, a program of every object of the library and only what the
+# library declares it stands on: the build fails when the library needs
+# something from a library above it. It is linked, never run.
+function(velk_link_alone target)
+    if(NOT VELK_TESTS)
+        return()
+    endif()
+    add_executable(${target}_link_alone ${PROJECT_SOURCE_DIR}/cmake/LinkAlone.cpp)
+    target_link_libraries(${target}_link_alone PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>")
+    # Only the link is wanted: writing no symbols or debug information keeps it short.
+    target_link_options(${target}_link_alone PRIVATE -s)
+    set_target_properties(${target}_link_alone PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link_alone)
 endfunction()
 
 # velk_tests(<folder> LIBS <targets>... [LABEL unit|gl|e2e])
@@ -47,16 +63,4 @@ function(velk_tests folder)
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES LABELS ${ARG_LABEL} RUN_SERIAL ${serial} TIMEOUT ${timeout}
         DISCOVERY_TIMEOUT 60)
-endfunction()
-
-# velk_entity_group(<out-var>)
-# The entity library and the libraries that define the engine's component
-# classes it registers (and call back into it), with the audio library those
-# components play through, as one link group the linker rescans. Programs and
-# tests link it in place of velk_entity. The application framework and the
-# renderer stand between them (collision uses the renderer's mesh records, the
-# renderer stands on the application), so they join it, and so does input,
-# which the menus read.
-function(velk_entity_group out)
-    set(${out} "$<LINK_GROUP:RESCAN,velk_entity,velk_app,velk_render,velk_audio,velk_input,velk_physics,velk_components,velk_ui>" PARENT_SCOPE)
 endfunction()

@@ -11,7 +11,6 @@
 #include "core/NMersenneTwister.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EZNode.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/NDatum.h"
 #include "entity/ScriptValue.h"
 #include "physics/NCollisionComponent.h"
@@ -404,9 +403,4 @@ bool NAIComponent::IsSuppressed()
         return true;
     bHasBeenVisible = true;
     return false;
-}
-
-NComponent* FindOrCreateAIComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NAIComponent>(entity);
 }

@@ -2,7 +2,6 @@
 
 #include "entity/ComponentAccess.h"
 #include "entity/EZNode.h"
-#include "entity/EngineComponentFactories.h"
 
 void NAllegianceComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
 {
@@ -61,9 +60,4 @@ bool NAllegianceComponent::AreHostile(const NAllegianceComponent* a, const NAlle
 bool NAllegianceComponent::AreAllied(const NAllegianceComponent* a, const NAllegianceComponent* b)
 {
     return a == nullptr || b == nullptr || !AreHostile(a, b);
-}
-
-NComponent* FindOrCreateAllegianceComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NAllegianceComponent>(entity);
 }

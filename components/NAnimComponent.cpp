@@ -14,7 +14,6 @@
 #include "data/NDefCache.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EZNode.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/EntitySpawn.h"
 #include "physics/NCollisionComponent.h"
 #include "physics/NCollisionInterface.h"
@@ -712,9 +711,4 @@ void NAnimComponent::SpawnAttachment(NAnimSequence* /*sequence*/, NAnimAttachmen
     }
     if (NSpawnComponent* spawner = GetComponent<NSpawnComponent>(entity))
         spawner->AdoptTrapSpawn(attachment.SpawnName, spawned);
-}
-
-NComponent* FindOrCreateAnimComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NAnimComponent>(entity);
 }

@@ -4,7 +4,6 @@
 #include "components/NFacingComponent.h"
 #include "components/NSpriteComponent.h"
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/NRenderableComponent.h"
 #include "physics/NSpatialComponent.h"
 
@@ -121,9 +120,4 @@ void NAttachmentComponent::Update(NAttachmentComponent* attachment, uint8_t grou
         if (renderable != nullptr && baseRenderable != nullptr)
             renderable->SetVisible(baseRenderable->IsAnyVisible());
     }
-}
-
-NComponent* FindOrCreateAttachmentComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NAttachmentComponent>(entity);
 }

@@ -6,7 +6,6 @@
 #include "core/MathUtil.h"
 #include "core/NCubicCurve.h"
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/NEntity.h"
 #include "entity/ScriptServices.h"
 #include "entity/VerbServices.h"
@@ -133,9 +132,4 @@ NHandle NAudioComponent::GetListener()
 void NAudioComponent::SetListener(NHandle listener)
 {
     gListener = listener;
-}
-
-NComponent* FindOrCreateAudioComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NAudioComponent>(entity);
 }

@@ -2,7 +2,6 @@
 
 #include "components/NFacingComponent.h"
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/NDeleteComponent.h"
 #include "entity/NEntity.h"
 #include "entity/ScriptServices.h"
@@ -233,11 +232,6 @@ NEntity* GetBaseEntity(NRTTIBase* object)
 {
     const NBasingComponent* basing = Cast<NBasingComponent>(object);
     return basing != nullptr ? basing->GetBase() : nullptr;
-}
-
-NComponent* FindOrCreateBasingComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NBasingComponent>(entity);
 }
 
 void ReleaseEntityBasing(NEntity* entity)

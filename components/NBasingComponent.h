@@ -105,3 +105,6 @@ private:
 
 // The entity the basing component reached from object rides on, or null.
 NEntity* GetBaseEntity(NRTTIBase* object);
+// Marking an entity dead (an entity hook): its basing component drops its
+// riders and leaves its base.
+void ReleaseEntityBasing(NEntity* entity);

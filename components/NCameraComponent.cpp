@@ -6,7 +6,6 @@
 #include "components/NCamera.h"
 #include "components/NCameraShake.h"
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 #include "physics/PhysicsAppServices.h"
 
 NCameraComponent::NCameraComponent() : NTickable(6)
@@ -77,9 +76,4 @@ NMatrix NCameraComponent::GetViewProjection() const
         return mCamera->GetView() * NMatrix::Translation(offset) * mCamera->GetProjection();
     }
     return mCamera->GetViewProjection();
-}
-
-NComponent* FindOrCreateCameraComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NCameraComponent>(entity);
 }

@@ -3,7 +3,6 @@
 #include "components/BlockReading.h"
 #include "components/GameplayAppServices.h"
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 
 void NCheckpointComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
 {
@@ -35,9 +34,4 @@ void NCheckpointComponent::Reached(NHandle reacher)
         return;
     for (const NString& hint : Hints)
         services.checkpointHint(HandleOf(this), reacher, hint);
-}
-
-NComponent* FindOrCreateCheckpointComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NCheckpointComponent>(entity);
 }

@@ -1,7 +1,6 @@
 #include "components/NCollectComponent.h"
 
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 
 void NCollectComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
 {
@@ -21,9 +20,4 @@ NHashedString NCollectComponent::GetComponentName() const
 
 void NCollectComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
 {
-}
-
-NComponent* FindOrCreateCollectComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NCollectComponent>(entity);
 }

@@ -1,7 +1,6 @@
 #include "components/NEarlyBuildComponent.h"
 
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/NGUIDComponent.h"
 
 NHashedString NEarlyBuildComponent::GetComponentName() const
@@ -15,9 +14,4 @@ void NEarlyBuildComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
     const NGUIDComponent* guid = GetComponent<NGUIDComponent>(GetOwner());
     if (guid != nullptr && (guid->GetGuid() & 0xC0000000u) != 0)
         node.SetTrue(NHashedString::FromText("NoKill"));
-}
-
-NComponent* FindOrCreateEarlyBuildComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NEarlyBuildComponent>(entity);
 }

@@ -1,7 +1,6 @@
 #include "components/NFacingComponent.h"
 
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 #include "physics/NSpatialComponent.h"
 
 namespace
@@ -90,9 +89,4 @@ void NFacingComponent::FaceTowards(NFacingComponent* facing, NHandle target)
     if (facing == nullptr || own == nullptr || other == nullptr)
         return;
     facing->mDirection = other->GetCurrent().mPosition.x > own->GetCurrent().mPosition.x ? kRight : kLeft;
-}
-
-NComponent* FindOrCreateFacingComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NFacingComponent>(entity);
 }

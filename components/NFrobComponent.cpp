@@ -2,7 +2,6 @@
 
 #include "entity/ComponentAccess.h"
 #include "entity/EZNode.h"
-#include "entity/EngineComponentFactories.h"
 
 #include <cstdlib>
 
@@ -25,9 +24,4 @@ void NFrobComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
     if (!bFrobbable)
         EZNode::SetBool(node, NHashedString::FromText("bFrobbable"), false);
-}
-
-NComponent* FindOrCreateFrobComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NFrobComponent>(entity);
 }

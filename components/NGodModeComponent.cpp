@@ -2,7 +2,6 @@
 
 #include "entity/ComponentAccess.h"
 #include "entity/EZNode.h"
-#include "entity/EngineComponentFactories.h"
 
 void NGodModeComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
 {
@@ -23,9 +22,4 @@ void NGodModeComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
     EZNode::SetBool(node, NHashedString::FromText("bEnabled"), bEnabled);
     EZNode::SetBool(node, NHashedString::FromText("bInfiniteLivesEnabled"), bInfiniteLivesEnabled);
     EZNode::SetBool(node, NHashedString::FromText("bNoGameOverEnabled"), bNoGameOverEnabled);
-}
-
-NComponent* FindOrCreateGodModeComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NGodModeComponent>(entity);
 }

@@ -3,7 +3,6 @@
 #include "components/BlockReading.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EZNode.h"
-#include "entity/EngineComponentFactories.h"
 
 void NHandlerComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
 {
@@ -49,9 +48,4 @@ NHandle NHandlerComponent::GetHandler() const
         current = next;
     }
     return current->MyHandler;
-}
-
-NComponent* FindOrCreateHandlerComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NHandlerComponent>(entity);
 }

@@ -13,7 +13,6 @@
 #include "core/MathUtil.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EZNode.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/NDeleteComponent.h"
 #include "entity/NRenderableComponent.h"
 #include "physics/NCollisionComponent.h"
@@ -449,9 +448,4 @@ void NHealthComponent::FireHealthEvent(const char* eventName, EventList& list, N
     FireEvent(Key(eventName), HandleOf(entity), other);
     if (list.GetCount() != 0)
         list.InvokeVoid(entity, other, false, false, false);
-}
-
-NComponent* FindOrCreateHealthComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NHealthComponent>(entity);
 }

@@ -1,7 +1,6 @@
 #include "components/NInventoryComponent.h"
 
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/EntitySpawn.h"
 
 NInventoryComponent::~NInventoryComponent()
@@ -18,9 +17,4 @@ NHashedString NInventoryComponent::GetComponentName() const
 
 void NInventoryComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
 {
-}
-
-NComponent* FindOrCreateInventoryComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NInventoryComponent>(entity);
 }

@@ -5,7 +5,6 @@
 #include "core/MathUtil.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EZNode.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/NDeleteComponent.h"
 #include "entity/NRenderableComponent.h"
 #include "platform/Platform.h"
@@ -73,9 +72,4 @@ void NLifetimeComponent::LateTick(float /*dt*/, uint8_t mask)
     else
         return;
     renderable->SetVisible(TableSin(FlickerStagger + GameplayRenderTime() * rate) >= 0.0f);
-}
-
-NComponent* FindOrCreateLifetimeComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NLifetimeComponent>(entity);
 }

@@ -1,7 +1,6 @@
 #include "components/NLocProxyComponent.h"
 
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 
 void NLocProxyComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
 {
@@ -22,9 +21,4 @@ NHashedString NLocProxyComponent::GetComponentName() const
 
 void NLocProxyComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
 {
-}
-
-NComponent* FindOrCreateLocProxyComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NLocProxyComponent>(entity);
 }

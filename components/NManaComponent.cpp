@@ -2,7 +2,6 @@
 
 #include "components/BlockReading.h"
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 
 #include <algorithm>
 
@@ -27,9 +26,4 @@ NHashedString NManaComponent::GetComponentName() const
 
 void NManaComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
 {
-}
-
-NComponent* FindOrCreateManaComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NManaComponent>(entity);
 }

@@ -4,7 +4,6 @@
 #include "components/NCameraComponent.h"
 #include "core/MathUtil.h"
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/NRenderObject.h"
 #include "physics/NCollisionSphere.h"
 #include "physics/NSpatialComponent.h"
@@ -92,9 +91,4 @@ bool NMeleeComponent::AnswerShaderParam(NHashedString parameter, NShaderParamAns
     }
     out.SetMatrix(GetSwingMatrix() * viewProjection);
     return true;
-}
-
-NComponent* FindOrCreateMeleeComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NMeleeComponent>(entity);
 }

@@ -2,7 +2,6 @@
 
 #include "entity/ComponentAccess.h"
 #include "entity/EZNode.h"
-#include "entity/EngineComponentFactories.h"
 
 void NNameComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
 {
@@ -22,9 +21,4 @@ NHashedString NNameComponent::GetComponentName() const
 void NNameComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
     EZNode::SetName(node, NHashedString::FromText("MyName"), MyName);
-}
-
-NComponent* FindOrCreateNameComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NNameComponent>(entity);
 }

@@ -3,7 +3,6 @@
 #include "components/NBasingComponent.h"
 #include "components/NShadowComponent.h"
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/VerbServices.h"
 #include "physics/NPhysicsComponent.h"
 #include "physics/NSpatialComponent.h"
@@ -45,9 +44,4 @@ void NPickupComponent::PickUp(NEntity* carrier)
         physics->bPhysicsDisabled = true;
     if (NShadowComponent* shadow = GetComponent<NShadowComponent>(entity))
         shadow->ClearFrozen();
-}
-
-NComponent* FindOrCreatePickupComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NPickupComponent>(entity);
 }

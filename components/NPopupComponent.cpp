@@ -3,7 +3,6 @@
 #include "components/GameplayAppServices.h"
 #include "core/MathUtil.h"
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/NRenderableComponent.h"
 
 NPopupComponent::~NPopupComponent()
@@ -48,9 +47,4 @@ bool NPopupComponent::AnswerShaderParam(NHashedString parameter, NShaderParamAns
         return false;
     out.SetFloat(GetBackdropOpacity());
     return true;
-}
-
-NComponent* FindOrCreatePopupComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NPopupComponent>(entity);
 }

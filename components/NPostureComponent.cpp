@@ -2,7 +2,6 @@
 
 #include "entity/ComponentAccess.h"
 #include "entity/EZNode.h"
-#include "entity/EngineComponentFactories.h"
 
 void NPostureComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
 {
@@ -19,9 +18,4 @@ NHashedString NPostureComponent::GetComponentName() const
 void NPostureComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
     EZNode::SetInt(node, NHashedString::FromText("MyPosture"), MyPosture);
-}
-
-NComponent* FindOrCreatePostureComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NPostureComponent>(entity);
 }

@@ -1,7 +1,6 @@
 #include "components/NPusherComponent.h"
 
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 
 NHashedString NPusherComponent::GetComponentName() const
 {
@@ -36,9 +35,4 @@ void NPusherComponent::TakePushes(NArray<NPushRecord>& out)
 {
     out = mPushes;
     mPushes.RemoveAll();
-}
-
-NComponent* FindOrCreatePusherComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NPusherComponent>(entity);
 }

@@ -5,7 +5,6 @@
 #include "core/NLog.h"
 #include "core/TextFormat.h"
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/NGUIDComponent.h"
 
 #include <cstdio>
@@ -159,9 +158,4 @@ uint32_t NRNGComponent::SeedFor(int32_t mode, uint32_t value) const
     default:
         return 0u;
     }
-}
-
-NComponent* FindOrCreateRNGComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NRNGComponent>(entity);
 }

@@ -1,7 +1,6 @@
 #include "components/NRespawnComponent.h"
 
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/EntitySpawn.h"
 
 NHashedString NRespawnComponent::GetComponentName() const
@@ -24,11 +23,6 @@ void NRespawnComponent::Respawn()
     entity->DeleteComponents();
     CreateComponentsFromDefinitions(entity, definitions);
     FinishEntitySpawn(entity, definitions, NHandle());
-}
-
-NComponent* FindOrCreateRespawnComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NRespawnComponent>(entity);
 }
 
 void SetRespawnDefinitions(NEntity* entity, const NArray<NHashedString>& definitions)

@@ -21,3 +21,7 @@ public:
 private:
     NArray<NHashedString> mDefinitions;
 };
+
+// After a spawn (an entity hook): the respawn component remembers the
+// definition list it can rebuild the entity from (a non-empty list only).
+void SetRespawnDefinitions(NEntity* entity, const NArray<NHashedString>& definitions);

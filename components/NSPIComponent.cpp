@@ -1,7 +1,6 @@
 #include "components/NSPIComponent.h"
 
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 
 NHashedString NSPIComponent::GetComponentName() const
 {
@@ -22,9 +21,4 @@ bool NSPIComponent::AnswerShaderParam(NHashedString parameter, NShaderParamAnswe
             handled = handler(GetOwner(), parameter, &out, false);
     }
     return handled;
-}
-
-NComponent* FindOrCreateSPIComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NSPIComponent>(entity);
 }

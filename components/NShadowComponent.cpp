@@ -2,7 +2,6 @@
 
 #include "components/GameplayAppServices.h"
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 #include "physics/CollisionQueries.h"
 #include "physics/NCollisionComponent.h"
 #include "physics/NCollisionHit.h"
@@ -171,9 +170,4 @@ bool NShadowComponent::AnswerShaderParam(NHashedString parameter, NShaderParamAn
         return true;
     }
     return false;
-}
-
-NComponent* FindOrCreateShadowComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NShadowComponent>(entity);
 }

@@ -1,7 +1,6 @@
 #include "components/NShieldComponent.h"
 
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 
 NHashedString NShieldComponent::GetComponentName() const
 {
@@ -11,9 +10,4 @@ NHashedString NShieldComponent::GetComponentName() const
 
 void NShieldComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
 {
-}
-
-NComponent* FindOrCreateShieldComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NShieldComponent>(entity);
 }

@@ -12,7 +12,6 @@
 #include "core/MathUtil.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EZNode.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/EntitySpawn.h"
 #include "entity/NDeleteComponent.h"
 #include "entity/NGUIDComponent.h"
@@ -356,9 +355,4 @@ void NSpawnComponent::PlaceAtSpawnPoint(NEntity* entity)
         const bool playerToTheRight = at.x <= player->GetCurrent().mPosition.x;
         facing->SetDirection(playerToTheRight ? NFacingComponent::kRight : NFacingComponent::kLeft);
     }
-}
-
-NComponent* FindOrCreateSpawnComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NSpawnComponent>(entity);
 }

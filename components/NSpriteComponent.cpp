@@ -9,7 +9,6 @@
 #include "components/NPalette.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EZNode.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/NRenderableComponent.h"
 #include "physics/NSpatialComponent.h"
 
@@ -153,9 +152,4 @@ bool NSpriteComponent::AnswerShaderParam(NHashedString parameter, NShaderParamAn
         return true;
     }
     return false;
-}
-
-NComponent* FindOrCreateSpriteComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NSpriteComponent>(entity);
 }

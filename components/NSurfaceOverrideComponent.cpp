@@ -1,7 +1,6 @@
 #include "components/NSurfaceOverrideComponent.h"
 
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 
 NHashedString NSurfaceOverrideComponent::GetComponentName() const
 {
@@ -37,9 +36,4 @@ void NSurfaceOverrideComponent::Apply(NSurfaceOverrideComponent* component, NHas
         *surface = node->GetValue();
     if (component->mOverrideHooks.GetCount() != 0)
         component->mOverrideHooks.InvokeVoid(surface);
-}
-
-NComponent* FindOrCreateSurfaceOverrideComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NSurfaceOverrideComponent>(entity);
 }

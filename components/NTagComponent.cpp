@@ -2,7 +2,6 @@
 
 #include "components/BlockReading.h"
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/EntitySpawn.h"
 #include "entity/NGUIDComponent.h"
 
@@ -51,9 +50,4 @@ void CollectEntitiesWithTag(NHashedString tag, NArray<NEntity*>& out)
     }
     for (const auto* entry = found.GetFirst(); entry != nullptr; entry = entry->Successor())
         out.Add(entry->GetValue());
-}
-
-NComponent* FindOrCreateTagComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NTagComponent>(entity);
 }

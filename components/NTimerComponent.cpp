@@ -2,7 +2,6 @@
 
 #include "components/BlockReading.h"
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 
 #include <cmath>
 #include <cstdio>
@@ -97,9 +96,4 @@ void NTimerComponent::Tick(float dt, uint8_t mask)
         const NDefNode actions = entry->OnElapsed;
         RunActions(actions, self, NHandle());
     }
-}
-
-NComponent* FindOrCreateTimerComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NTimerComponent>(entity);
 }

@@ -3,7 +3,6 @@
 #include "audio/NAudioMgr.h"
 #include "core/MathUtil.h"
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/NEntity.h"
 #include "entity/VerbServices.h"
 #include "physics/NCollisionMgr.h"
@@ -159,9 +158,4 @@ void NWalkComponent::OnLand(NEntity* entity, const NCollisionHit& /*hit*/, bool 
         walk->mFootstepVolume = intensity;
     const NHashedString land = VariantName(kLanding, PickVariant(6));
     NAudioMgr::GetInstance()->PlaySoundEx(land, SfxBus(), false, 0.0f, intensity, 0.0f, 0.0f);
-}
-
-NComponent* FindOrCreateWalkComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NWalkComponent>(entity);
 }

@@ -13,6 +13,7 @@
 // are not cached. Nothing here logs. Main thread only.
 
 #include "core/NRTTIBase.h"
+#include "entity/EntityHooks.h"
 #include "entity/NComponent.h"
 #include "entity/NEntity.h"
 
@@ -50,15 +51,11 @@ bool WithComponent(NEntity* entity, Action&& action)
     return true;
 }
 
-// The object holding a collision primitive's transform source (the spatial
-// component of the primitive's entity); null for any other object and for a
-// primitive without a source. Defined with the collision component.
-NRTTIBase* GetCollisionPrimitiveOwner(NRTTIBase* object);
-
 // Entity classes T are reached from a component through its owner; component
 // classes from an entity through GetComponent<T>, and from a component through
 // its owner's. A collision primitive leads to the owner of its transform
-// source and on from there; any other object leads nowhere.
+// source (the collision hook of entity/EntityHooks.h) and on from there; any
+// other object leads nowhere.
 template <class T>
 T* Cast(NRTTIBase* object)
 {
@@ -75,7 +72,8 @@ T* Cast(NRTTIBase* object)
         }
         if (NComponent* component = DynamicCast<NComponent>(object))
             return Cast<T>(component->GetOwner());
-        if (NRTTIBase* owner = GetCollisionPrimitiveOwner(object))
+        const auto primitiveOwner = GetEntityHooks().collisionPrimitiveOwner;
+        if (NRTTIBase* owner = primitiveOwner != nullptr ? primitiveOwner(object) : nullptr)
             return Cast<T>(owner);
         return nullptr;
     }

@@ -8,7 +8,7 @@
 #include "data/NSaveMgr.h"
 #include "entity/ComponentAccess.h"
 #include "entity/CreatorChains.h"
-#include "entity/EngineComponentFactories.h"
+#include "entity/EntityHooks.h"
 #include "entity/NDeleteComponent.h"
 #include "entity/NGUIDComponent.h"
 #include "entity/NScriptComponent.h"
@@ -217,7 +217,8 @@ void FinishEntitySpawn(NEntity* entity, const NDefinitionList& definitions, NHan
         sSpawnedHook(entity);
     if (NScriptComponent* script = GetComponent<NScriptComponent>(entity))
         script->FireOnFullyLoaded(entity->GetHandle(), spawner, restored);
-    SetRespawnDefinitions(entity, definitions);
+    if (const auto setRespawn = GetEntityHooks().setRespawnDefinitions)
+        setRespawn(entity, definitions);
     NArray<NComponent*> local;
     NArray<NComponent*>& list = GatherSorted(entity, local);
     for (NComponent* component : list)

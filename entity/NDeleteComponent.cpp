@@ -2,7 +2,7 @@
 
 #include "entity/ComponentAccess.h"
 #include "entity/EZNode.h"
-#include "entity/EngineComponentFactories.h"
+#include "entity/EntityHooks.h"
 #include "entity/NRenderableComponent.h"
 
 #include <cstdio>
@@ -80,8 +80,11 @@ void NDeleteComponent::Delete(bool permanent)
         renderable->HideForDeletion();
     if (entity != nullptr)
     {
-        DisableEntityCollision(entity);
-        ReleaseEntityBasing(entity);
+        const NEntityHooks& hooks = GetEntityHooks();
+        if (hooks.disableCollision != nullptr)
+            hooks.disableCollision(entity);
+        if (hooks.releaseBasing != nullptr)
+            hooks.releaseBasing(entity);
     }
     static const NHashedString onDeletedId = NHashedString::FromText("OnDeleted");
     FireEvent(onDeletedId, HandleOf(entity), NHandle());

@@ -16,6 +16,7 @@
 #include "entity/EngineRegistry.h"
 #include "entity/NEntity.h"
 #include "entity/NSerialComponent.h"
+#include "game/program/EngineParts.h"
 #include "physics/NCollisionInterface.h"
 #include "physics/NCollisionMgr.h"
 #include "physics/NCollisionTriMesh.h"
@@ -98,6 +99,7 @@ bool IsMovementBlock(NHashedString name)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
+        RegisterEngineParts();
         ComponentCreatorList.Add(&CreateEngineComponent);
         InstallContactComponentHooks();
         return true;

@@ -3,7 +3,6 @@
 #include "core/MathUtil.h"
 #include "core/NArray.h"
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/NodeReading.h"
 #include "physics/CollisionContactHooks.h"
 #include "physics/CollisionQueries.h"
@@ -377,11 +376,6 @@ bool NCollisionComponent::BlocksHitCallback(NCollisionInterface* self, NCollisio
 bool NCollisionComponent::CanTouchCallback(NCollisionInterface* /*self*/, NCollisionInterface* /*other*/)
 {
     return true;
-}
-
-NComponent* FindOrCreateCollisionComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NCollisionComponent>(entity);
 }
 
 void DisableEntityCollision(NEntity* entity)

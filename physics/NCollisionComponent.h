@@ -106,3 +106,11 @@ private:
     bool bShallowLedge = false; // they stop only movers from above (one-way platform)
     NTreeMap<NHashedString, NCollisionInterface*> mPrimitives; // owned
 };
+
+// Marking an entity dead (an entity hook): its collision component disables
+// all its primitives.
+void DisableEntityCollision(NEntity* entity);
+// The object holding a collision primitive's transform source (the spatial
+// component of the primitive's entity); null for any other object and for a
+// primitive without a source.
+NRTTIBase* GetCollisionPrimitiveOwner(NRTTIBase* object);

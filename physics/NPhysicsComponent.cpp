@@ -6,7 +6,6 @@
 #include "core/NLog.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EZNode.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/NDataComponent.h"
 #include "physics/NSpatialComponent.h"
 #include "physics/UnitConversion.h"
@@ -485,9 +484,4 @@ void NPhysicsComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
     VisitSavedFields([&](const char* key, auto& field) { WriteSaved(node, Key(key), field); });
     SaveConstants(node, "MyConstants.", MyConstants);
     SaveConstants(node, "DefConstants.", DefConstants);
-}
-
-NComponent* FindOrCreatePhysicsComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NPhysicsComponent>(entity);
 }

@@ -1,7 +1,6 @@
 #include "physics/NPlayerControllerComponent.h"
 
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 #include "physics/NPhysicsComponent.h"
 #include "physics/PhysicsAppServices.h"
 
@@ -125,9 +124,4 @@ void NPlayerControllerComponent::LateTick(float dt, uint8_t mask)
     physics->StepMotion(dt);
     physics->ApplyTerminalVelocity();
     physics->TickTimers(dt);
-}
-
-NComponent* FindOrCreatePlayerControllerComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NPlayerControllerComponent>(entity);
 }

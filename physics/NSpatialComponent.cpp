@@ -4,7 +4,6 @@
 #include "core/NLog.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EZNode.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/NodeReading.h"
 #include "physics/CollisionContactHooks.h"
 #include "physics/CollisionQueries.h"
@@ -473,9 +472,4 @@ NMatrix NSpatialComponent::GetSnappedWorldMatrix(float anchorX, float anchorY) c
     Quat rotation = mRender.mRotation;
     const Vec3 position(snap(mRender.mPosition.x, anchorX), snap(mRender.mPosition.y, anchorY), mRender.mPosition.z);
     return NMatrix::Scaling(mRender.mScale) * rotation.ToMatrix(true) * NMatrix::Translation(position);
-}
-
-NComponent* FindOrCreateSpatialComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NSpatialComponent>(entity);
 }

@@ -2,7 +2,6 @@
 
 #include "app/NBaseGame.h"
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/NRenderableComponent.h"
 #include "render/NRenderable.h"
 #include "render/NRenderer.h"

@@ -16,3 +16,5 @@ public:
     // Takes the mesh out of the groups and deletes it.
     ~NDepthBackdrop() override;
 };
+
+NEntity* CreateDepthBackdrop();

@@ -7,3 +7,5 @@
 class NDialogBackdrop : public NFramedBackdrop<"NDialogBackdrop">
 {
 };
+
+NEntity* CreateDialogBackdrop();

@@ -1,7 +1,6 @@
 #include "ui/NDialogConsumerComponent.h"
 
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/NRenderableComponent.h"
 #include "ui/DialogServices.h"
 #include "ui/NDialogBackdrop.h"
@@ -269,9 +268,4 @@ void NDialogConsumerComponent::EndPresentation()
 {
     mPresentation.shown = 0;
     SetBackdropVisible(false);
-}
-
-NComponent* FindOrCreateDialogConsumerComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NDialogConsumerComponent>(entity);
 }

@@ -4,7 +4,6 @@
 #include "core/NLog.h"
 #include "core/TextFormat.h"
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/ScriptServices.h"
 #include "ui/DialogServices.h"
 #include "ui/DialogText.h"
@@ -505,9 +504,4 @@ void NDialogProviderComponent::ClearReturnStack()
         delete mReturnStack[top].node;
         mReturnStack.RemoveAt(top);
     }
-}
-
-NComponent* FindOrCreateDialogProviderComponent(NEntity* entity)
-{
-    return FindOrCreateComponent<NDialogProviderComponent>(entity);
 }

@@ -3,7 +3,6 @@
 #include "app/NBaseGame.h"
 #include "components/NCameraComponent.h"
 #include "entity/ComponentAccess.h"
-#include "entity/EngineComponentFactories.h"
 #include "entity/NRenderableComponent.h"
 #include "physics/NSpatialComponent.h"
 #include "render/NEffect.h"

@@ -21,3 +21,5 @@ public:
 
     bool SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin) override;
 };
+
+NEntity* CreatePlainEntity();

@@ -7,3 +7,5 @@
 class NPopupBackdrop : public NFramedBackdrop<"NPopupBackdrop">
 {
 };
+
+NEntity* CreatePopupBackdrop();

@@ -13,6 +13,7 @@
 #include "entity/EngineVerbs.h"
 #include "entity/EntitySpawn.h"
 #include "entity/NRenderObject.h"
+#include "game/program/EngineParts.h"
 #include "tests/support/DefinitionFiles.h"
 
 #include <benchmark/benchmark.h>
@@ -49,6 +50,7 @@ void BM_FixedStepsOfGameplayComponents(benchmark::State& state)
     TempFolder folder;
     WriteDefinition(folder);
     NStreamMgr::GetInstance()->AddDirectorySource(folder.Path().c_str());
+    RegisterEngineParts();
     EntityCreatorList.Add(&CreateEngineEntity);
     ComponentCreatorList.Add(&CreateEngineComponent);
     VerbHandlerList.Add(&DispatchEngineVerb);

@@ -2,6 +2,7 @@
 
 #include "audio/NAudioMgr.h"
 #include "game/BrackwinApp.h"
+#include "game/program/EngineParts.h"
 #include "game/program/GameProgram.h"
 #include "platform/d3d9/dinput/NDirectInputHandler.h"
 #include "platform/d3d9/dsound/NDirectSoundOutput.h"
@@ -80,6 +81,7 @@ int MarrowbyMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
 
 int RunMarrowbyProgram(BrackwinApp* game, int argc, char** argv)
 {
+    RegisterEngineParts();
     gGame = game;
     return RunWinMain(argc, argv, &MarrowbyMain);
 }

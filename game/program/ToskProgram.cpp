@@ -3,6 +3,7 @@
 #include "app/NConsoleWords.h"
 #include "app/tosk/NSDLPlatform.h"
 #include "game/BrackwinApp.h"
+#include "game/program/EngineParts.h"
 #include "game/program/GameProgram.h"
 #include "input/tosk/NSDLInputDevices.h"
 #include "render/gl/NGLDevice.h"
@@ -11,6 +12,7 @@
 
 int RunToskProgram(BrackwinApp* game, int argc, char** argv)
 {
+    RegisterEngineParts();
     const std::string commandLine = JoinCommandLineWords(argc - 1, argv + 1);
     NSDLPlatform platform;
     NGLDevice device;

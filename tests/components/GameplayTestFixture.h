@@ -20,6 +20,7 @@
 #include "entity/ScriptServices.h"
 #include "entity/NRenderObject.h"
 #include "entity/VerbServices.h"
+#include "game/program/EngineParts.h"
 #include "physics/CollisionContactHooks.h"
 #include "physics/NCollisionMgr.h"
 #include "physics/PhysicsAppServices.h"
@@ -51,6 +52,7 @@ protected:
     void SetUp() override
     {
         EntityTestFixture::SetUp();
+        RegisterEngineParts();
         NCollisionMgr::DestroyInstance();
         mVerbs = VerbHandlerList;
         mConditions = ConditionHandlerList;

@@ -1,18 +1,19 @@
 #include "entity/EngineRegistry.h"
 
-#include "components/NCameraComponent.h"
 #include "entity/ComponentAccess.h"
+#include "entity/EntityHooks.h"
 #include "entity/NAIControllerComponent.h"
-#include "entity/NActorEntity.h"
-#include "entity/NRenderableComponent.h"
-#include "entity/NSerialComponent.h"
-#include "physics/NPlayerControllerComponent.h"
-#include "physics/NSpatialComponent.h"
+#include "entity/NDataComponent.h"
+#include "entity/NDeleteComponent.h"
+#include "entity/NScriptComponent.h"
+#include "tests/support/LoggingApp.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -21,211 +22,114 @@ NHashedString Id(const char* text)
     return NHashedString::FromText(text);
 }
 
-struct RegistryCase
+class TestEntityClass : public NRTTIClass<NEntity, "RegistryTestEntity">
 {
-    const char* name;
-    const char* className;
-    const char* shortName; // null: not a serial component
 };
 
-// Every name of the engine's registry, in registration order.
-const RegistryCase kRegistry[] = {
-    {"Achievements", "NAchievementsComponent", "Achievements"},
-    {"AI", "NAIComponent", "AI"},
-    {"Allegiance", "NAllegianceComponent", "Allegiance"},
-    {"Alleg", "NAllegianceComponent", "Allegiance"},
-    {"Anim", "NAnimComponent", "Anim"},
-    {"Animate", "NAnimComponent", "Anim"},
-    {"Animation", "NAnimComponent", "Anim"},
-    {"Attach", "NAttachmentComponent", "Attachment"},
-    {"Attachment", "NAttachmentComponent", "Attachment"},
-    {"Audio", "NAudioComponent", "Audio"},
-    {"Base", "NBasingComponent", "Basing"},
-    {"Basing", "NBasingComponent", "Basing"},
-    {"Cam", "NCameraComponent", "Camera"},
-    {"Camera", "NCameraComponent", "Camera"},
-    {"Check", "NCheckpointComponent", "Checkpoint"},
-    {"Checkpoint", "NCheckpointComponent", "Checkpoint"},
-    {"Collect", "NCollectComponent", "Collect"},
-    {"Coll", "NCollisionComponent", "Collision"},
-    {"Collision", "NCollisionComponent", "Collision"},
-    {"Collide", "NCollisionComponent", "Collision"},
-    {"PlayerController", "NPlayerControllerComponent", "PlayerController"},
-    {"AIController", "NAIControllerComponent", "AIController"},
-    {"Data", "NDataComponent", "Data"},
-    {"Delete", "NDeleteComponent", "Delete"},
-    {"Deletion", "NDeleteComponent", "Delete"},
-    {"DialogConsumer", "NDialogConsumerComponent", "DialogConsumer"},
-    {"DialogProvider", "NDialogProviderComponent", "DialogProvider"},
-    {"EarlyBuild", "NEarlyBuildComponent", "EarlyBuild"},
-    {"Facing", "NFacingComponent", "Facing"},
-    {"Frob", "NFrobComponent", "Frob"},
-    {"God", "NGodModeComponent", "GodMode"},
-    {"GodMode", "NGodModeComponent", "GodMode"},
-    {"GUID", "NGUIDComponent", nullptr},
-    {"Handler", "NHandlerComponent", "Handler"},
-    {"Health", "NHealthComponent", "Health"},
-    {"Inventory", "NInventoryComponent", "Inventory"},
-    {"Lifetime", "NLifetimeComponent", "Lifetime"},
-    {"Loc", "NLocProxyComponent", "LocProxy"},
-    {"LocProxy", "NLocProxyComponent", "LocProxy"},
-    {"Mana", "NManaComponent", "Mana"},
-    {"Melee", "NMeleeComponent", "Melee"},
-    {"Name", "NNameComponent", "Name"},
-    {"Physics", "NPhysicsComponent", "Physics"},
-    {"Jump", "NPhysicsComponent", "Physics"},
-    {"Gravity", "NPhysicsComponent", "Physics"},
-    {"Pickup", "NPickupComponent", "Pickup"},
-    {"Popup", "NPopupComponent", "Popup"},
-    {"Posture", "NPostureComponent", "Crouch"},
-    {"Crouch", "NPostureComponent", "Crouch"},
-    {"Pusher", "NPusherComponent", "Pusher"},
-    {"Renderable", "NRenderableComponent", "Renderable"},
-    {"Render", "NRenderableComponent", "Renderable"},
-    {"Respawn", "NRespawnComponent", "Respawn"},
-    {"RNG", "NRNGComponent", "RNG"},
-    {"Script", "NScriptComponent", "Script"},
-    {"Scripts", "NScriptComponent", "Script"},
-    {"Scripted", "NScriptComponent", "Script"},
-    {"Scripting", "NScriptComponent", "Script"},
-    {"Shadow", "NShadowComponent", "Shadow"},
-    {"Shield", "NShieldComponent", "Shield"},
-    {"Space", "NSpatialComponent", "Spatial"},
-    {"Spatial", "NSpatialComponent", "Spatial"},
-    {"Spawn", "NSpawnComponent", "Spawn"},
-    {"SPI", "NSPIComponent", "SPI"},
-    {"SurfaceOverride", "NSurfaceOverrideComponent", "SurfaceOverride"},
-    {"Sprite", "NSpriteComponent", "Sprite"},
-    {"Tag", "NTagComponent", "Tag"},
-    {"Timer", "NTimerComponent", "Timer"},
-    {"Walk", "NWalkComponent", "Walk"},
+NEntity* CreateTestEntity()
+{
+    return new TestEntityClass();
+}
+
+// Each test starts and ends with nothing registered and no hooks.
+class EngineRegistry : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ClearEngineRegistry();
+        SetEntityHooks(NEntityHooks());
+    }
+    void TearDown() override
+    {
+        ClearEngineRegistry();
+        SetEntityHooks(NEntityHooks());
+    }
 };
 
-TEST(EngineRegistry, EveryNameCreatesItsClassWithItsShortName)
+TEST_F(EngineRegistry, ANameCreatesNothingAndIsLoggedWhileNothingIsRegistered)
 {
-    static_assert(std::size(kRegistry) == 69);
+    TempFolder home;
+    home.BecomeDataHome();
+    ScopedLoggingApp app;
     NEntity entity;
-    for (const RegistryCase& c : kRegistry)
-    {
-        NComponent* component = CreateEngineComponent(&entity, Id(c.name));
-        ASSERT_NE(component, nullptr) << c.name;
-        EXPECT_EQ(component->GetTypeId(), Id(c.className)) << c.name;
-        EXPECT_TRUE(component->IsA(NDefinedComponent::StaticTypeId())) << c.name;
-        EXPECT_EQ(component->GetOwner(), &entity) << c.name;
-        const NSerialComponent* serial = DynamicCast<NSerialComponent>(component);
-        if (c.shortName == nullptr)
-            EXPECT_EQ(serial, nullptr) << c.name;
-        else if (serial != nullptr)
-            EXPECT_EQ(serial->GetComponentName(), Id(c.shortName)) << c.name;
-        else
-            ADD_FAILURE() << c.name << " is not a serial component";
-        // Asked again, or by another name of the class: the same component.
-        EXPECT_EQ(CreateEngineComponent(&entity, Id(c.name)), component) << c.name;
-        EXPECT_EQ(entity.GetComponentMap().Find(Id(c.className)), component) << c.name;
-    }
-    // 49 classes, each stored once under its own id.
-    EXPECT_EQ(entity.GetComponentMap().GetCount(), 49u);
-    EXPECT_EQ(gEngineComponentRegistry.GetCount(), 69u);
-    RegisterEngineComponents();
-    EXPECT_EQ(gEngineComponentRegistry.GetCount(), 69u);
+    EXPECT_EQ(CreateEngineComponent(&entity, Id("Physics")), nullptr);
+    EXPECT_EQ(entity.GetComponentMap().GetCount(), 0u);
+    const std::string line = "No engine component names are registered: \"Physics\" creates nothing";
+    EXPECT_NE(ScopedLoggingApp::LogText(home).find(line), std::string::npos);
 }
 
-TEST(EngineRegistry, NamesIgnoreCaseAndAliasesShareOneComponent)
+TEST_F(EngineRegistry, RegisteredRowsCreateTheirClassesWhateverTheCase)
 {
-    NEntity entity;
-    NComponent* physics = CreateEngineComponent(&entity, Id("Physics"));
-    EXPECT_EQ(CreateEngineComponent(&entity, Id("jump")), physics);
-    EXPECT_EQ(CreateEngineComponent(&entity, Id("GRAVITY")), physics);
-    NComponent* health = CreateEngineComponent(&entity, Id("hEaLtH"));
-    EXPECT_EQ(CreateEngineComponent(&entity, Id("Health")), health);
-    EXPECT_EQ(CreateEngineComponent(&entity, Id("Components")), nullptr);
-    EXPECT_EQ(CreateEngineComponent(&entity, Id("Pocketable")), nullptr);
-}
-
-TEST(EngineRegistry, AnExistingSubclassAnswersForItsBaseName)
-{
-    class GameController : public NRTTIClass<NPlayerControllerComponent, "RegistryTestGameController">
-    {
+    static constexpr NComponentRow kRows[] = {
+        {"Data", &FindOrCreateComponent<NDataComponent>},
+        {"Script", &FindOrCreateComponent<NScriptComponent>},
+        {"Scripts", &FindOrCreateComponent<NScriptComponent>},
     };
+    RegisterEngineComponents(kRows, std::size(kRows));
+    EXPECT_EQ(GetEngineComponentNameCount(), 3u);
+    // A second registration of the same rows adds nothing.
+    RegisterEngineComponents(kRows, std::size(kRows));
+    EXPECT_EQ(GetEngineComponentNameCount(), 3u);
+
+    TempFolder home;
+    home.BecomeDataHome();
+    ScopedLoggingApp app;
     NEntity entity;
-    GameController* game = CreateComponent<GameController>(&entity);
-    EXPECT_EQ(CreateEngineComponent(&entity, Id("PlayerController")), game);
-    EXPECT_EQ(GetComponent<NPlayerControllerComponent>(&entity), game);
+    NComponent* data = CreateEngineComponent(&entity, Id("dATA"));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetTypeId(), NDataComponent::StaticTypeId());
+    NComponent* script = CreateEngineComponent(&entity, Id("Script"));
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(CreateEngineComponent(&entity, Id("SCRIPTS")), script);
+    // A name no row holds is not an engine name: nothing, and no complaint.
+    EXPECT_EQ(CreateEngineComponent(&entity, Id("Physics")), nullptr);
+    EXPECT_EQ(entity.GetComponentMap().GetCount(), 2u);
+    EXPECT_EQ(ScopedLoggingApp::LogText(home).find("creates nothing"), std::string::npos);
 }
 
-TEST(EngineRegistry, TheEntityCreatorBuildsTheEnginesClassesWithTheirComponents)
+TEST_F(EngineRegistry, TheEntityCreatorBuildsNEntityAndRegisteredClassesOnly)
 {
-    const struct
-    {
-        const char* classId;
-        const char* className; // null: not built
-        bool renderable;
-        bool camera;
-        bool spatial;
-    } cases[] = {
-        {"NEntity", "NEntity", false, false, false},
-        {"nentity", "NEntity", false, false, false},
-        {"NPlainEntity", "NPlainEntity", true, true, true},
-        {"NDialogBackdrop", "NDialogBackdrop", false, false, false},
-        {"NPopupBackdrop", "NPopupBackdrop", false, false, false},
-        {"NDepthBackdrop", "NDepthBackdrop", true, false, false},
-        {"NActorEntity", nullptr, false, false, false},
-        {"CapsuleToy", nullptr, false, false, false},
-        {"NHealthComponent", nullptr, false, false, false},
-        {"NRenderableComponent", nullptr, false, false, false},
-        {"Entity", nullptr, false, false, false},
-        {"", nullptr, false, false, false},
-    };
-    for (const auto& c : cases)
-    {
-        std::unique_ptr<NEntity> entity(CreateEngineEntity(Id(c.classId)));
-        ASSERT_EQ(entity != nullptr, c.className != nullptr) << c.classId;
-        if (!entity)
-            continue;
-        EXPECT_EQ(entity->GetTypeId(), Id(c.className)) << c.classId;
-        EXPECT_TRUE(entity->IsA(NEntity::StaticTypeId())) << c.classId;
-        const size_t expected = size_t(c.renderable) + size_t(c.camera) + size_t(c.spatial);
-        EXPECT_EQ(entity->GetComponentMap().GetCount(), expected) << c.classId;
-        auto* renderable = GetComponent<NRenderableComponent>(entity.get());
-        auto* camera = GetComponent<NCameraComponent>(entity.get());
-        auto* spatial = GetComponent<NSpatialComponent>(entity.get());
-        EXPECT_EQ(renderable != nullptr, c.renderable) << c.classId;
-        EXPECT_EQ(camera != nullptr, c.camera) << c.classId;
-        EXPECT_EQ(spatial != nullptr, c.spatial) << c.classId;
-        for (NComponent* component : {static_cast<NComponent*>(renderable), static_cast<NComponent*>(camera),
-                                      static_cast<NComponent*>(spatial)})
-        {
-            if (component != nullptr)
-            {
-                EXPECT_EQ(component->GetOwner(), entity.get()) << c.classId;
-            }
-        }
-    }
-}
-
-TEST(EngineRegistry, ThePlainEntityIsAnActorAndTheBackdropsArePlainEntities)
-{
-    std::unique_ptr<NEntity> plain(CreateEngineEntity(Id("NPlainEntity")));
+    std::unique_ptr<NEntity> plain(CreateEngineEntity(NEntity::StaticTypeId()));
     ASSERT_NE(plain, nullptr);
-    EXPECT_TRUE(plain->IsA(Id("NPlainEntity")));
-    EXPECT_TRUE(plain->IsA(NActorEntity::StaticTypeId()));
-    EXPECT_TRUE(plain->IsA(NEntity::StaticTypeId()));
-    EXPECT_FALSE(plain->IsA(Id("NDepthBackdrop")));
-    EXPECT_NE(DynamicCast<NActorEntity>(plain.get()), nullptr);
-    // An actor ticks in the fixed step and the late update.
-    EXPECT_EQ(DynamicCast<NActorEntity>(plain.get())->GetGroupMask(), NActorEntity::kTickGroups);
+    EXPECT_EQ(plain->GetTypeId(), NEntity::StaticTypeId());
+    EXPECT_EQ(CreateEngineEntity(Id("RegistryTestEntity")), nullptr);
 
-    for (const char* backdrop : {"NDialogBackdrop", "NPopupBackdrop", "NDepthBackdrop"})
-    {
-        std::unique_ptr<NEntity> entity(CreateEngineEntity(Id(backdrop)));
-        ASSERT_NE(entity, nullptr) << backdrop;
-        EXPECT_TRUE(entity->IsA(NEntity::StaticTypeId())) << backdrop;
-        EXPECT_FALSE(entity->IsA(NActorEntity::StaticTypeId())) << backdrop;
-        EXPECT_EQ(DynamicCast<NActorEntity>(entity.get()), nullptr) << backdrop;
-    }
+    static constexpr NEntityClassRow kClasses[] = {{"RegistryTestEntity", &CreateTestEntity}};
+    RegisterEngineEntityClasses(kClasses, std::size(kClasses));
+    EXPECT_EQ(GetEngineEntityClassCount(), 1u);
+    std::unique_ptr<NEntity> entity(CreateEngineEntity(Id("registrytestentity")));
+    ASSERT_NE(entity, nullptr);
+    EXPECT_EQ(entity->GetTypeId(), Id("RegistryTestEntity"));
+    EXPECT_EQ(CreateEngineEntity(Id("NPlainEntity")), nullptr);
 }
 
-TEST(EngineRegistry, TheAIControllerGivesNoInput)
+std::vector<NEntity*> gDisabled;
+std::vector<NEntity*> gReleased;
+
+TEST_F(EngineRegistry, MarkingAnEntityDeadRunsTheCollisionAndBasingHooks)
+{
+    gDisabled.clear();
+    gReleased.clear();
+    NEntityHooks hooks;
+    hooks.disableCollision = [](NEntity* entity) { gDisabled.push_back(entity); };
+    hooks.releaseBasing = [](NEntity* entity) { gReleased.push_back(entity); };
+    SetEntityHooks(hooks);
+    NEntity entity;
+    CreateComponent<NDeleteComponent>(&entity)->Delete(false);
+    EXPECT_EQ(gDisabled, std::vector<NEntity*>{&entity});
+    EXPECT_EQ(gReleased, std::vector<NEntity*>{&entity});
+
+    // Without hooks the entity is still marked dead.
+    SetEntityHooks(NEntityHooks());
+    NEntity other;
+    NDeleteComponent* deletion = CreateComponent<NDeleteComponent>(&other);
+    deletion->Delete(false);
+    EXPECT_TRUE(deletion->IsDead());
+    EXPECT_EQ(gDisabled.size(), 1u);
+}
+
+TEST_F(EngineRegistry, TheAIControllerGivesNoInput)
 {
     NAIControllerComponent controller;
     const NHashedString controls[] = {Id("MoveForward"), Id("Jump"), gNullNameId};

@@ -1,7 +1,8 @@
 #pragma once
 // Fixture for entity tests: a temporary folder that is the only stream source
 // (definition files are written into it the engine's way), a fresh definition
-// cache and save store, and creator chains holding only the engine's entries.
+// cache and save store, and creator chains holding only the engine's entries,
+// with at least the entity library's names registered.
 // Everything it touches is put back afterwards.
 
 #include "data/NDefCache.h"
@@ -11,6 +12,7 @@
 #include "entity/EngineRegistry.h"
 #include "entity/EntitySpawn.h"
 #include "tests/data/DataFileFixture.h"
+#include "tests/entity/EntityRows.h"
 #include "tests/support/DefinitionFiles.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,7 @@ protected:
         ComponentCreatorList.RemoveAll();
         EntityCreatorList.Add(&CreateEngineEntity);
         ComponentCreatorList.Add(&CreateEngineComponent);
+        RegisterEntityRows();
     }
 
     void TearDown() override

@@ -18,6 +18,7 @@
 #include "game/BrackwinApp.h"
 #include "game/GameCamera.h"
 #include "game/GameChains.h"
+#include "game/program/EngineParts.h"
 #include "input/NControlMgr.h"
 #include "physics/CollisionContactHooks.h"
 #include "physics/NCollisionMgr.h"
@@ -88,6 +89,7 @@ protected:
           mGameplayServices(GetGameplayAppServices())
     {
         mHome.BecomeDataHome();
+        RegisterEngineParts();
         mApp = new TestBrackwinApp();
     }
 

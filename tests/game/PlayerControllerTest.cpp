@@ -18,6 +18,7 @@
 #include "entity/EntitySpawn.h"
 #include "entity/NEntity.h"
 #include "entity/NRenderableComponent.h"
+#include "game/program/EngineParts.h"
 #include "input/NInputSystem.h"
 #include "physics/CollisionContactHooks.h"
 #include "physics/NCollisionMgr.h"
@@ -98,6 +99,7 @@ protected:
     {
         mHome.BecomeDataHome();
         gControls.clear();
+        RegisterEngineParts();
         mApp = new TestApp();
         mApp->preinit();
         GetPhysicsAppServices().controlValue = &ControlValue;

@@ -4,7 +4,9 @@
 // mesh, and a fixture that gives each test a fresh collision manager and puts
 // the engine-wide collision settings back afterwards.
 
+#include "entity/EntityHooks.h"
 #include "physics/CollisionContactHooks.h"
+#include "physics/NCollisionComponent.h"
 #include "physics/NCollisionBox.h"
 #include "physics/NCollisionCapsule.h"
 #include "physics/NCollisionMgr.h"
@@ -167,6 +169,12 @@ protected:
     {
         NCollisionMgr::DestroyInstance();
         mSavedHooks = gCollisionContactHooks;
+        mSavedEntityHooks = GetEntityHooks();
+        // The collision library's entity hooks, as the program installs them.
+        NEntityHooks entityHooks = mSavedEntityHooks;
+        entityHooks.disableCollision = &DisableEntityCollision;
+        entityHooks.collisionPrimitiveOwner = &GetCollisionPrimitiveOwner;
+        SetEntityHooks(entityHooks);
         mSavedUp = gUpVector;
         mSavedBlendH = gSlideBlendHorizontal;
         mSavedBlendV = gSlideBlendVertical;
@@ -175,6 +183,7 @@ protected:
     void TearDown() override
     {
         gCollisionContactHooks = mSavedHooks;
+        SetEntityHooks(mSavedEntityHooks);
         gUpVector = mSavedUp;
         gSlideBlendHorizontal = mSavedBlendH;
         gSlideBlendVertical = mSavedBlendV;
@@ -185,6 +194,7 @@ protected:
 
 private:
     NCollisionContactHooks mSavedHooks;
+    NEntityHooks mSavedEntityHooks;
     Vec3 mSavedUp;
     float mSavedBlendH = 0.0f;
     float mSavedBlendV = 0.0f;

@@ -16,6 +16,7 @@
 #include "entity/EngineVerbs.h"
 #include "entity/ScriptServices.h"
 #include "entity/VerbServices.h"
+#include "game/program/EngineParts.h"
 #include "physics/NCollisionComponent.h"
 #include "physics/NPhysicsComponent.h"
 #include "physics/NSpatialComponent.h"
@@ -66,6 +67,7 @@ protected:
     void SetUp() override
     {
         EntityTestFixture::SetUp();
+        RegisterEngineParts();
         NCollisionMgr::DestroyInstance();
         mHooks = gCollisionContactHooks;
         mScript = GetScriptServices();

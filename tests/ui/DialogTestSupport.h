@@ -15,6 +15,7 @@
 #include "entity/ScriptCondition.h"
 #include "entity/ScriptServices.h"
 #include "entity/VerbServices.h"
+#include "game/program/EngineParts.h"
 #include "tests/entity/EntityTestFixture.h"
 #include "tests/entity/NddXmlDefinition.h"
 #include "ui/DialogServices.h"
@@ -47,6 +48,7 @@ protected:
     void SetUp() override
     {
         EntityTestFixture::SetUp();
+        RegisterEngineParts();
         mOperators = gOperatorTable;
         BuildOperatorTable();
         mVerbs = VerbHandlerList;

@@ -6,6 +6,7 @@
 #include "entity/ComponentAccess.h"
 #include "entity/EngineRegistry.h"
 #include "entity/NRenderableComponent.h"
+#include "game/program/EngineParts.h"
 #include "render/NDepthBackdropMaterial.h"
 #include "render/NRenderGroup.h"
 #include "render/RendererServices.h"
@@ -26,6 +27,7 @@ protected:
 
 TEST_F(NDepthBackdropTest, ItsQuadJoinsTheBackdropGroupAndLeavesItWithTheEntity)
 {
+    RegisterEngineParts();
     NRenderGroup* group = BackdropGroup();
     std::unique_ptr<NEntity> entity(CreateEngineEntity(NHashedString::FromText("NDepthBackdrop")));
     ASSERT_NE(DynamicCast<NDepthBackdrop>(entity.get()), nullptr);

@@ -1,6 +1,7 @@
 // The dialog and pop-up backdrops' nine-slice parameters.
 
 #include "ui/NDialogBackdrop.h"
+#include "game/program/EngineParts.h"
 #include "ui/NPopupBackdrop.h"
 
 #include "core/NMatrix.h"
@@ -101,6 +102,7 @@ TEST_F(NFramedBackdropTest, APieceWithoutASlotIsAQuadOfNoSize)
 
 TEST_F(NFramedBackdropTest, DialogAndPopupAnswerAlikeAndAreTheirOwnClasses)
 {
+    RegisterEngineParts();
     std::unique_ptr<NEntity> dialog(CreateEngineEntity(NHashedString::FromText("NDialogBackdrop")));
     std::unique_ptr<NEntity> popup(CreateEngineEntity(NHashedString::FromText("NPopupBackdrop")));
     auto* dialogBackdrop = DynamicCast<NDialogBackdrop>(dialog.get());

@@ -7,6 +7,7 @@
 #include "components/NCameraComponent.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EngineRegistry.h"
+#include "game/program/EngineParts.h"
 #include "physics/NSpatialComponent.h"
 #include "render/NEffect.h"
 #include "render/NGLTechnique.h"
@@ -72,6 +73,7 @@ std::vector<float> Elements(const NMatrix& matrix)
 
 TEST_F(NPlainEntityTest, TheCameraComponentGetsTheApplicationsCamera)
 {
+    RegisterEngineParts();
     std::unique_ptr<NEntity> entity(CreateEngineEntity(NHashedString::FromText("NPlainEntity")));
     ASSERT_NE(DynamicCast<NPlainEntity>(entity.get()), nullptr);
     EXPECT_EQ(GetComponent<NCameraComponent>(entity.get())->GetCamera(), kCamera);

@@ -10,6 +10,7 @@
 #include "core/NTickMgr.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NEntity.h"
+#include "game/program/EngineParts.h"
 #include "physics/NCollisionComponent.h"
 #include "physics/NCollisionMgr.h"
 #include "physics/NPhysicsComponent.h"
@@ -61,6 +62,7 @@ Body MakeBody(float x, float y, float z)
 
 void BM_FixedStepsOfBouncingBalls(benchmark::State& state)
 {
+    RegisterEngineParts();
     InstallContactComponentHooks();
     FixedSource tableAt(Vec3(0.0f, 0.0f, 0.0f));
     NCollisionTriMesh table;

@@ -9,6 +9,7 @@
 #include "entity/NGUIDComponent.h"
 #include "entity/NRenderableComponent.h"
 #include "entity/NScriptComponent.h"
+#include "game/program/EngineParts.h"
 #include "physics/NPhysicsComponent.h"
 #include "tests/entity/EntityTestFixture.h"
 #include "tests/entity/NddXmlDefinition.h"
@@ -114,6 +115,7 @@ protected:
     void SetUp() override
     {
         EntityTestFixture::SetUp();
+        RegisterEngineParts();
         gSteps.clear();
         gStepHandles.clear();
         EntityCreatorList.Add(&ProbeEntityCreator);

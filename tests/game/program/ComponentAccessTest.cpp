@@ -2,6 +2,7 @@
 
 #include "components/NHealthComponent.h"
 #include "entity/NSerialComponent.h"
+#include "game/program/EngineParts.h"
 #include "physics/NCollisionSphere.h"
 #include "physics/NSpatialComponent.h"
 #include "physics/NTransformSource.h"
@@ -158,6 +159,7 @@ TEST(ComponentAccess, CastAnswersNullWhereNothingIsReached)
 // it) leads to its spatial component, from there to the entity and its map.
 TEST(ComponentAccess, CastFromACollisionPrimitiveFollowsItsTransformSource)
 {
+    RegisterEngineParts();
     NEntity entity;
     NSpatialComponent* spatial = CreateComponent<NSpatialComponent>(&entity);
     NHealthComponent* health = CreateComponent<NHealthComponent>(&entity);
