@@ -1,0 +1,18 @@
+#pragma once
+// What the Win32 layer offers beyond Win32 itself: its release, which the
+// program's window system object calls at shutdown and tests between cases,
+// and the SDL window behind a window handle, on which the Direct3D device
+// makes its drawing context. Main thread only.
+
+#include "d3d9/layer/win32/Win32.h"
+
+struct SDL_Window;
+
+// The SDL window showing the client area of a top-level window (of its
+// top-level window for a child); null for a handle that names no window.
+SDL_Window* Win32GetSdlWindow(HWND window);
+
+// Destroys the windows left, frees the GDI objects and the clipboard's blocks,
+// empties the queue and the classes, and stops SDL's video subsystem when the
+// layer started it.
+void Win32ReleaseLayer();
