@@ -1,9 +1,9 @@
 #include "programs/tosk/ToskProgram.h"
 
-#include "app/NConsoleWords.h"
 #include "app/tosk/NSDLPlatform.h"
 #include "game/BrackwinApp.h"
 #include "input/tosk/NSDLInputDevices.h"
+#include "platform/PlatformShell.h"
 #include "programs/common/GameProgram.h"
 #include "render/gl/GLRenderStates.h"
 #include "render/gl/NGLDevice.h"

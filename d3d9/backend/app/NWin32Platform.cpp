@@ -12,17 +12,9 @@
 #include "d3d9/layer/win32/Win32_Internal.h"
 #include "platform/Platform.h"
 
-#include <SDL.h>
-
 namespace
 {
 NWin32Platform* gPlatform = nullptr;
-
-void ShowBox(PlatformBoxIcon icon, const char* title, const char* text)
-{
-    const Uint32 flags = icon == PlatformBoxIcon::kWarning ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_ERROR;
-    SDL_ShowSimpleMessageBox(flags, title, text, nullptr);
-}
 } // namespace
 
 bool IsGameWindowOrChild(HWND window, const NBaseGame* game)
@@ -52,7 +44,7 @@ NWin32Platform::~NWin32Platform()
 
 bool NWin32Platform::Init()
 {
-    PlatformSetMessageBoxHook(&ShowBox);
+    PlatformSetMessageBoxHook(&Win32ShowSystemMessageBox);
     mStarted = Win32EnsureVideo();
     return mStarted;
 }
@@ -67,8 +59,7 @@ void NWin32Platform::Shutdown()
 
 NString NWin32Platform::GetLastErrorText() const
 {
-    const char* text = SDL_GetError();
-    return NString(text ? text : "");
+    return NString(Win32GetSystemErrorText());
 }
 
 bool NWin32Platform::GetDesktopSize(int& width, int& height)

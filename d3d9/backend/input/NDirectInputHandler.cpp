@@ -6,8 +6,6 @@
 #include "d3d9/layer/win32/Win32.h"
 #include "input/NControlMgr.h"
 
-#include <SDL.h>
-
 #include <cstring>
 #include <memory>
 
@@ -127,11 +125,7 @@ int32_t NDirectInputHandler::PadButtonOf(int32_t button) const
 
 uint8_t NDirectInputHandler::LayoutCharacter(int32_t code) const
 {
-    const int scancode = code >= 0 && code < 256 ? ScancodeFromDIK(BYTE(code)) : -1;
-    if (scancode < 0)
-        return 0;
-    const SDL_Keycode key = SDL_GetKeyFromScancode(SDL_Scancode(scancode));
-    return key > 0 && key < 128 ? uint8_t(key) : 0;
+    return code >= 0 && code < 256 ? uint8_t(LayoutCharacterOfDIK(BYTE(code))) : 0;
 }
 
 void NDirectInputHandler::GetTypingModifiers(bool& shift, bool& capsLock) const

@@ -1,7 +1,7 @@
 #pragma once
 // The input handler of the Marrowby program: keyboard, mouse and joysticks
 // through DirectInput 8, Xbox 360 family pads through XInput 1.3 (our layers
-// over SDL2 beside this file). Each frame it polls the devices into a
+// over SDL2 in d3d9/layer/dinput). Each frame it polls the devices into a
 // 580-byte snapshot block; bindings read the current, previous and rest
 // blocks (NDirectInputHandler_Bindings.cpp). Key codes are DirectInput key
 // codes; game-controller buttons are XInput button masks.

@@ -6,7 +6,6 @@
 #include "d3d9/backend/render/ND3D9TextureFile.h"
 #include "d3d9/layer/d3d/D3D9Layer.h"
 #include "d3d9/layer/win32/Win32.h"
-#include "d3d9/layer/win32/Win32Layer.h"
 #include "platform/Platform.h"
 #include "render/NGLResource.h"
 #include "render/NGLTechnique.h"
@@ -14,8 +13,6 @@
 #include "render/NRenderer.h"
 #include "render/NVertexBuffer.h"
 #include "render/VertexUsage.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -436,6 +433,8 @@ bool ND3D9Device::CreateContext(NWindow* window, bool& arbFramebuffer, bool& ext
     mLost = false;
     mWarnings.SetCount(0);
 
+    // The layer's own messages reach the log beside the device's.
+    D3D9SetMessageSink(&WriteLogLine);
     mInterface = Direct3DCreate9(D3D_SDK_VERSION);
     mCaps = D3DCAPS9{};
     mLastResult = mInterface ? mInterface->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &mCaps)
@@ -502,7 +501,7 @@ bool ND3D9Device::CreateContext(NWindow* window, bool& arbFramebuffer, bool& ext
         WriteLogLine("CreateDevice returned an unknown value");
     if (mLastResult != D3D_OK || !mDevice)
         return Fail(347);
-    mContext = SDL_GL_GetCurrentContext();
+    mDrawsWithOpenGL = D3D9DrawsWithOpenGL(mDevice);
 
     WriteLogLine("setDefaultState");
     SetUpDeviceState(width, height);
@@ -635,7 +634,7 @@ void ND3D9Device::DestroyContext()
         mCount = ReleaseInto(mInterface);
         LogCount("mInterface's mCount: %d");
     }
-    mContext = nullptr;
+    mDrawsWithOpenGL = false;
     mLost = false;
 }
 
@@ -1026,9 +1025,8 @@ void ND3D9Device::DrawPoints(uint32_t count)
 
 void ND3D9Device::MakeCurrent(NWindow* window)
 {
-    if (mContext && window)
-        SDL_GL_MakeCurrent(Win32GetSdlWindow(static_cast<HWND>(window->GetNativeHandle())),
-                           static_cast<SDL_GLContext>(mContext));
+    if (mDrawsWithOpenGL && window)
+        D3D9MakeCurrent(mDevice, static_cast<HWND>(window->GetNativeHandle()));
 }
 
 void ND3D9Device::Present(NWindow*)

@@ -194,7 +194,7 @@ private:
     IDirect3DSurface9* mDepthStencil = nullptr;
     IDirect3DQuery9* mSyncQuery = nullptr;
     HWND mWindow = nullptr;
-    void* mContext = nullptr; // the OpenGL context the device made; null for a recorder
+    bool mDrawsWithOpenGL = false; // false for a recorder that stands in for the drawing
     D3DCAPS9 mCaps{};
     D3DPRESENT_PARAMETERS mParameters{};
     DWORD mBehaviour = 0;

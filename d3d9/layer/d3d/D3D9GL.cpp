@@ -3,7 +3,6 @@
 
 #include "d3d9/layer/d3d/D3D9GL.h"
 
-#include "core/NLog.h"
 #include "d3d9/layer/d3d/D3DXProgram.h"
 #include "d3d9/layer/win32/Win32Layer.h"
 
@@ -98,7 +97,7 @@ std::unique_ptr<D3D9GL> D3D9GL::Create(HWND window)
     SDL_Window* native = Win32GetSdlWindow(window);
     if (!native)
     {
-        WriteLogLine("Direct3D: the device window has no drawing surface.");
+        D3D9Message("Direct3D: the device window has no drawing surface.");
         return nullptr;
     }
     SDL_GLContext context = SDL_GL_CreateContext(native);
@@ -106,7 +105,7 @@ std::unique_ptr<D3D9GL> D3D9GL::Create(HWND window)
     {
         char line[256];
         std::snprintf(line, sizeof(line), "Direct3D: no OpenGL context: %s", SDL_GetError());
-        WriteLogLine(line);
+        D3D9Message(line);
         return nullptr;
     }
     std::unique_ptr<D3D9GL> gl(new D3D9GL());
@@ -116,7 +115,7 @@ std::unique_ptr<D3D9GL> D3D9GL::Create(HWND window)
     glewExperimental = GL_TRUE;
     if (glewInit() != GLEW_OK || !GLEW_VERSION_3_0)
     {
-        WriteLogLine("Direct3D: OpenGL 3.0 is needed.");
+        D3D9Message("Direct3D: OpenGL 3.0 is needed.");
         return nullptr;
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -140,6 +139,11 @@ D3D9GL::~D3D9GL()
 void D3D9GL::MakeCurrent()
 {
     SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
+}
+
+void D3D9GL::MakeCurrent(HWND window)
+{
+    SDL_GL_MakeCurrent(Win32GetSdlWindow(window), static_cast<SDL_GLContext>(mContext));
 }
 
 void D3D9GL::Present(UINT interval)

@@ -32,6 +32,8 @@ public:
     D3D9GL& operator=(const D3D9GL&) = delete;
 
     void MakeCurrent();
+    // The context current on another window of the same pixel format.
+    void MakeCurrent(HWND window);
     // Shows the default framebuffer; interval as in the presentation
     // parameters.
     void Present(UINT interval);

@@ -13,6 +13,7 @@
 namespace
 {
 D3D9Recorder* gRecorder = nullptr;
+void (*gMessageSink)(const char* line) = nullptr;
 
 D3DCAPS9 CapableCaps()
 {
@@ -224,6 +225,28 @@ void D3D9SimulateDeviceLoss(IDirect3DDevice9* device, int lostChecks)
 int D3D9CountLiveResources(IDirect3DDevice9* device, D3DPOOL pool)
 {
     return static_cast<D3D9Device*>(device)->CountLive(pool);
+}
+
+void D3D9SetMessageSink(void (*sink)(const char* line))
+{
+    gMessageSink = sink;
+}
+
+void D3D9Message(const char* line)
+{
+    if (gMessageSink)
+        gMessageSink(line);
+}
+
+bool D3D9DrawsWithOpenGL(IDirect3DDevice9* device)
+{
+    return device && static_cast<D3D9Device*>(device)->GetGL();
+}
+
+void D3D9MakeCurrent(IDirect3DDevice9* device, HWND window)
+{
+    if (D3D9GL* gl = device ? static_cast<D3D9Device*>(device)->GetGL() : nullptr)
+        gl->MakeCurrent(window);
 }
 
 // ---- Call text ----

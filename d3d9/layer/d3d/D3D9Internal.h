@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// Hands a line to the message sink the program set (D3D9Layer.h).
+void D3D9Message(const char* line);
+
 class D3D9Device;
 class D3D9GL;
 class D3D9Recorder;

@@ -1,5 +1,6 @@
 #pragma once
-// What our Direct3D 9 layer offers beyond Direct3D itself, for tests: a
+// What our Direct3D 9 layer offers beyond Direct3D itself: where its own
+// messages go, the OpenGL context a device draws with, and, for tests, a
 // recorder that takes every device call as one line of text (and, unless it
 // asks for OpenGL, stands in for the drawing, so no display is needed), the
 // adapter a recorder describes (capabilities and display modes), and a device
@@ -52,3 +53,12 @@ void D3D9SimulateDeviceLoss(IDirect3DDevice9* device, int lostChecks);
 // refuses to run over).
 int D3D9CountLiveResources(IDirect3DDevice9* device, D3DPOOL pool);
 
+// Where the layer's messages go (a device window with no drawing surface, no
+// OpenGL context); null drops them.
+void D3D9SetMessageSink(void (*sink)(const char* line));
+
+// Whether the device draws through OpenGL (a recorder's devices may not).
+bool D3D9DrawsWithOpenGL(IDirect3DDevice9* device);
+// Makes the device's OpenGL context current on window; nothing for a device
+// that does not draw.
+void D3D9MakeCurrent(IDirect3DDevice9* device, HWND window);

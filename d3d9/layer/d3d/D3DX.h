@@ -1,6 +1,6 @@
 #pragma once
 // The D3DX effect as the Direct3D build's renderer uses it, and nothing more:
-// D3DXCreateEffect over a compiled effect file (platform/d3d9/fxo), the
+// D3DXCreateEffect over a compiled effect file (d3d9/layer/fxo), the
 // description of the effect, its parameters with their annotations, its
 // techniques and passes, the parameter setters, and the technique and pass
 // brackets of drawing. Values are those of the platform.

@@ -84,6 +84,15 @@ int ScancodeFromDIK(BYTE code)
     return -1;
 }
 
+char LayoutCharacterOfDIK(BYTE code)
+{
+    const int scancode = ScancodeFromDIK(code);
+    if (scancode < 0)
+        return 0;
+    const SDL_Keycode key = SDL_GetKeyFromScancode(SDL_Scancode(scancode));
+    return key > 0 && key < 128 ? char(key) : 0;
+}
+
 // ---- Formats and GUIDs ----
 
 const DIDATAFORMAT c_dfDIMouse2 = {sizeof(DIDATAFORMAT), 16, DIDF_RELAXIS, sizeof(DIMOUSESTATE2), 0, nullptr};

@@ -216,6 +216,9 @@ enum : BYTE
 // no code for; and back, -1 for codes no SDL key produces.
 BYTE DIKFromScancode(int scancode);
 int ScancodeFromDIK(BYTE code);
+// The ASCII character the key of a DirectInput key code types on the current
+// keyboard layout without modifiers; 0 when it types none.
+char LayoutCharacterOfDIK(BYTE code);
 
 struct DIDATAFORMAT
 {

@@ -1,10 +1,12 @@
 // The process: its instance, the last error, the computer name, the entry,
 // message boxes, the console's standard handles and the C runtime's streams.
 
-#include "app/NConsoleWords.h"
 #include "d3d9/layer/win32/Win32.h"
+#include "d3d9/layer/win32/Win32Layer.h"
 #include "platform/Platform.h"
+#include "platform/PlatformShell.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -111,6 +113,18 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)
     const PlatformBoxIcon icon = (type & 0xF0) == MB_ICONERROR ? PlatformBoxIcon::kError : PlatformBoxIcon::kWarning;
     PlatformShowMessageBox(caption ? caption : "Error", text ? text : "", icon);
     return IDOK;
+}
+
+void Win32ShowSystemMessageBox(PlatformBoxIcon icon, const char* title, const char* text)
+{
+    const Uint32 flags = icon == PlatformBoxIcon::kWarning ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_ERROR;
+    SDL_ShowSimpleMessageBox(flags, title, text, nullptr);
+}
+
+const char* Win32GetSystemErrorText()
+{
+    const char* text = SDL_GetError();
+    return text ? text : "";
 }
 
 // ---- Console ----

@@ -1,12 +1,15 @@
-// Our Direct3D 9 layer against its recording device: creation, the pools a
-// reset keeps, forced loss, texture level sizes and locks, declarations and
-// the draws the device refuses.
+// Our Direct3D 9 layer against its recording device: creation and the
+// message of a failed one, the pools a reset keeps, forced loss, texture
+// level sizes and locks, declarations and the draws the device refuses.
 
 #include "d3d9/layer/d3d/D3D9Internal.h"
 #include "d3d9/layer/d3d/D3D9Layer.h"
 #include "tests/d3d9/layer/d3d/D3D9TestDevice.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -71,6 +74,42 @@ TEST(D3D9Interface, OnlyTheSdkVersionOf32MakesAnInterface)
     EXPECT_EQ(direct3d->EnumAdapterModes(0, D3DFMT_X8R8G8B8, 1, &mode), D3D_OK);
     EXPECT_EQ(mode.Width, 1280u);
     EXPECT_EQ(direct3d->EnumAdapterModes(0, D3DFMT_X8R8G8B8, 3, &mode), D3DERR_NOTAVAILABLE);
+    direct3d->Release();
+    D3D9InstallRecorder(nullptr);
+}
+
+std::vector<std::string> gMessages; // what the message sink received
+
+void KeepMessage(const char* line)
+{
+    gMessages.push_back(line);
+}
+
+TEST(D3D9Interface, AWindowWithNoDrawingSurfaceIsToldToTheMessageSink)
+{
+    D3D9Recorder recorder;
+    recorder.mDrawWithOpenGL = true;
+    D3D9InstallRecorder(&recorder);
+    IDirect3D9* direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(direct3d, nullptr);
+    const HWND nowhere = reinterpret_cast<HWND>(uintptr_t(0x7E57));
+    IDirect3DDevice9* device = nullptr;
+    gMessages.clear();
+    D3D9SetMessageSink(&KeepMessage);
+    EXPECT_EQ(CreateTestDevice(direct3d, 64, 64, &device, nowhere), D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(gMessages, std::vector<std::string>{"Direct3D: the device window has no drawing surface."});
+    // Without a sink the message goes nowhere.
+    D3D9SetMessageSink(nullptr);
+    EXPECT_EQ(CreateTestDevice(direct3d, 64, 64, &device, nowhere), D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(gMessages.size(), 1u);
+    EXPECT_EQ(device, nullptr);
+
+    // A recorder standing in for the drawing makes devices with no context.
+    recorder.mDrawWithOpenGL = false;
+    ASSERT_EQ(CreateTestDevice(direct3d, 64, 64, &device), D3D_OK);
+    EXPECT_FALSE(D3D9DrawsWithOpenGL(device));
+    D3D9MakeCurrent(device, nowhere);
+    EXPECT_EQ(device->Release(), 0u);
     direct3d->Release();
     D3D9InstallRecorder(nullptr);
 }

@@ -1,13 +1,15 @@
 // Our DirectInput, XInput and raw-input layers over SDL2.
 
+#include "d3d9/layer/dinput/DInput8.h"
 #include "d3d9/layer/dinput/RawInput.h"
-#include "tests/d3d9/backend/input/DInputTestSupport.h"
+#include "d3d9/layer/dinput/XInput.h"
+#include "tests/d3d9/layer/dinput/DInputLayerSupport.h"
 
 #include <cstddef>
 
 namespace
 {
-class DInputLayerTest : public DirectInputFixture
+class DInputLayerTest : public DInputLayerFixture
 {
 protected:
     DInputLayerTest()

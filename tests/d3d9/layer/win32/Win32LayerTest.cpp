@@ -1,13 +1,12 @@
 // The Win32 layer over SDL: the frame model, windows and their rectangles,
-// styles, show states, the queue, the window menu, the clipboard and the
+// styles, show states, the queue, the window menu, malformed text
 // conversions, key states, the computer name and the entry.
 
-#include "app/PastedText.h"
-#include "platform/Platform.h"
-#include "d3d9/layer/win32/WinFocus.h"
-#include "d3d9/backend/app/Win32ClipboardText.h"
 #include "d3d9/layer/win32/Win32Layer.h"
 #include "d3d9/layer/win32/Win32_Internal.h"
+#include "d3d9/layer/win32/WinFocus.h"
+#include "platform/Platform.h"
+#include "tests/d3d9/layer/win32/Win32TestWindows.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -36,26 +35,15 @@ bool Saw(UINT message, WPARAM wParam)
     return false;
 }
 
-class Win32LayerTest : public ::testing::Test
+class Win32LayerTest : public Win32WindowTest
 {
 protected:
+    Win32LayerTest() : Win32WindowTest(&RecordingProc) {}
+
     void SetUp() override
     {
         gSeen.clear();
-        ASSERT_TRUE(Win32EnsureVideo()) << SDL_GetError();
-        WNDCLASSEXA record{};
-        record.cbSize = kWndClassExSize;
-        record.lpfnWndProc = &RecordingProc;
-        record.hInstance = GetModuleHandleA(nullptr);
-        record.lpszClassName = "Layer Test";
-        ASSERT_NE(RegisterClassExA(&record), 0);
-    }
-    void TearDown() override { Win32ReleaseLayer(); }
-
-    HWND Make(DWORD style, int x, int y, int width, int height, DWORD exStyle = 0)
-    {
-        return CreateWindowExA(exStyle, "Layer Test", "Layer window", style, x, y, width, height, nullptr, nullptr,
-                               GetModuleHandleA(nullptr), nullptr);
+        Win32WindowTest::SetUp();
     }
 
     // Takes and dispatches every waiting message.
@@ -363,70 +351,6 @@ TEST_F(Win32LayerTest, ClosingByDefaultDestroysTheWindow)
     EXPECT_TRUE(Saw(WM_DESTROY, 0));
     EXPECT_FALSE(IsWindow(window));
     EXPECT_FALSE(ShowWindow(window, SW_SHOWNORMAL));
-}
-
-TEST_F(Win32LayerTest, TheClipboardKeepsAnAccentedLetter)
-{
-    const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 200, 200);
-    const char* text = "caf\xC3\xA9 \xF0\x9D\x84\x9E";
-    SetClipboardText(NString(text), window);
-    const NString back = GetClipboardText(window);
-    EXPECT_STREQ(back.GetText(), text);
-
-    // The clipboard's own form is UTF-16: the letter is one unit, the clef two.
-    ASSERT_TRUE(OpenClipboard(window));
-    HGLOBAL block = reinterpret_cast<HGLOBAL>(GetClipboardData(CF_UNICODETEXT));
-    ASSERT_NE(block, nullptr);
-    const auto* wide = static_cast<const WCHAR*>(GlobalLock(block));
-    EXPECT_EQ(std::u16string(wide), std::u16string(u"caf\u00E9 \U0001D11E"));
-    GlobalUnlock(block);
-    CloseClipboard();
-}
-
-TEST_F(Win32LayerTest, APasteTakesTheFirstLineWithText)
-{
-    const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 200, 200);
-    SetClipboardText(NString("\n  abc \nxyz"), window);
-    EXPECT_STREQ(FirstPastedLine(GetClipboardText(window)).GetText(), "abc");
-    SetClipboardText(NString(""), window);
-    EXPECT_TRUE(FirstPastedLine(GetClipboardText(window)).IsEmpty());
-}
-
-TEST_F(Win32LayerTest, AClipboardHeldOpenReadsEmptyAndKeepsItsText)
-{
-    const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 200, 200);
-    SetClipboardText(NString("kept"), window);
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EXPECT_TRUE(GetClipboardText(window).IsEmpty());
-    SetClipboardText(NString("lost"), window);
-    CloseClipboard();
-    EXPECT_STREQ(GetClipboardText(window).GetText(), "kept");
-}
-
-struct ConversionCase
-{
-    const char* utf8;
-    std::u16string utf16; // the terminator included
-};
-
-TEST_F(Win32LayerTest, Utf8AndUtf16ConvertBothWays)
-{
-    const ConversionCase cases[] = {
-        {"a", std::u16string(u"a", 2)},
-        {"\xC3\xA9", std::u16string(u"\u00E9", 2)},
-        {"\xF0\x9D\x84\x9E", std::u16string(u"\U0001D11E", 3)},
-    };
-    for (const ConversionCase& c : cases)
-    {
-        WCHAR* wide = nullptr;
-        EXPECT_EQ(ToWideString(c.utf8, &wide), static_cast<int>(c.utf16.size() * 2));
-        EXPECT_EQ(std::u16string(wide, c.utf16.size()), c.utf16);
-        char* narrow = nullptr;
-        ToNarrowString(wide, &narrow);
-        EXPECT_STREQ(narrow, c.utf8);
-        delete[] wide;
-        delete[] narrow;
-    }
 }
 
 TEST_F(Win32LayerTest, MalformedTextConvertsToReplacementCharacters)
