@@ -88,27 +88,3 @@ bool ConsoleWordEquals(const char* a, const char* b)
             return true;
     }
 }
-
-std::string JoinCommandLineWords(int count, const char* const* words)
-{
-    std::string line;
-    for (int i = 0; i < count; ++i)
-    {
-        const char* word = words[i] ? words[i] : "";
-        bool quote = word[0] == '\0' || word[0] == '"' || word[0] == '\'';
-        for (const char* at = word; *at && !quote; ++at)
-            quote = IsConsoleSpace(*at);
-        if (i > 0)
-            line += ' ';
-        if (!quote)
-        {
-            line += word;
-            continue;
-        }
-        const char mark = strchr(word, '"') && !strchr(word, '\'') ? '\'' : '"';
-        line += mark;
-        line += word;
-        line += mark;
-    }
-    return line;
-}

@@ -12,7 +12,6 @@
 #include "core/NArray.h"
 
 #include <cstdint>
-#include <string>
 
 class NConsoleWords
 {
@@ -44,10 +43,3 @@ bool IsConsoleSpace(char c);
 
 // Equal texts, ignoring the case of A to Z only (names, switches, actions).
 bool ConsoleWordEquals(const char* a, const char* b);
-
-// Joins the program's arguments into one command line that SplitConsoleWords
-// gives back word for word: an argument that is empty, holds white space or
-// starts with a quote is quoted with a quote character it does not contain.
-// An argument that needs quoting and holds both quote characters cannot be
-// kept whole; it is quoted with double quotes and ends at its first one.
-std::string JoinCommandLineWords(int count, const char* const* words);

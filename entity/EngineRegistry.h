@@ -7,7 +7,7 @@
 // engine's class.
 //
 // The program registers the engine's rows once at start-up, before anything
-// is created (game/program/EngineParts.h); the entity layer itself knows only
+// is created (programs/common/EngineParts.h); the entity layer itself knows only
 // NEntity, so nothing here depends on the libraries whose classes the rows
 // create. Main thread only.
 

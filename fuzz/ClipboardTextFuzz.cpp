@@ -3,7 +3,7 @@
 // other form, the size query must match the conversion, and converting the
 // result back and forth again must change nothing.
 
-#include "platform/d3d9/win32/Win32.h"
+#include "d3d9/layer/win32/Win32.h"
 
 #include <cstddef>
 #include <cstdint>

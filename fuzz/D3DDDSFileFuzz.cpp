@@ -2,8 +2,8 @@
 // whose kind, size and level count are the header's, or are refused with
 // nothing made on the device.
 
-#include "platform/d3d9/d3d/D3D9Layer.h"
-#include "platform/d3d9/render/ND3D9TextureFile.h"
+#include "d3d9/backend/render/ND3D9TextureFile.h"
+#include "d3d9/layer/d3d/D3D9Layer.h"
 
 #include <cstddef>
 #include <cstdint>

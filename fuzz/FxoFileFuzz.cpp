@@ -1,7 +1,7 @@
 // Compiled effect files come from the packages: any bytes give an effect file
 // or a reason, and a file read writes back to the same bytes less padding.
 
-#include "platform/d3d9/fxo/FxoFile.h"
+#include "d3d9/layer/fxo/FxoFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -16,7 +16,7 @@
 #include "entity/EngineRegistry.h"
 #include "entity/NEntity.h"
 #include "entity/NSerialComponent.h"
-#include "game/program/EngineParts.h"
+#include "programs/common/EngineParts.h"
 #include "physics/NCollisionInterface.h"
 #include "physics/NCollisionMgr.h"
 #include "physics/NCollisionTriMesh.h"

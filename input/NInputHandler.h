@@ -13,7 +13,7 @@
 // program (SetDevices); without one every device reads as absent.
 //
 // The other program reads DirectInput and XInput instead: its handler is a
-// subclass (platform/d3d9/) that the program makes the one GetInstance
+// subclass (d3d9/backend/input/) that the program makes the one GetInstance
 // creates (SetFactory). It keeps its own device snapshots and answers the
 // virtual operations below from them; everything above the handler calls
 // only those, so both programs' controls, capture and engine keys work the

@@ -1,8 +1,8 @@
 #include "tools/FxoCompile.h"
 
 #include "core/NXml.h"
+#include "d3d9/layer/d3d/D3D9.h"
 #include "data/NIniParser.h"
-#include "platform/d3d9/d3d/D3D9.h"
 
 #include <algorithm>
 #include <cctype>

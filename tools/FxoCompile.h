@@ -3,7 +3,7 @@
 // technique list "B_GLSL.xml" and, per pass P of technique T,
 // "B_T_P_VS.glsl", "B_T_P_PS.glsl" and "B_T_P_State.ini", the files the
 // OpenGL build reads) become the Direct3D build's compiled effect file
-// "B.fxo" (platform/d3d9/fxo/FxoFile.h). Each pass carries its two programs
+// "B.fxo" (d3d9/layer/fxo/FxoFile.h). Each pass carries its two programs
 // and, from its state file, the usage of each [Attributes] input, its
 // [RenderStates] and each sampler section (one with a "Texture" key) as
 // Direct3D's render and sampler states.
@@ -15,7 +15,7 @@
 // ("MatInst", "Renderable", "RendInst"); and each sampler section as a
 // sampler parameter.
 
-#include "platform/d3d9/fxo/FxoFile.h"
+#include "d3d9/layer/fxo/FxoFile.h"
 
 #include <functional>
 #include <string>

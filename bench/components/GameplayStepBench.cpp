@@ -13,7 +13,7 @@
 #include "entity/EngineVerbs.h"
 #include "entity/EntitySpawn.h"
 #include "entity/NRenderObject.h"
-#include "game/program/EngineParts.h"
+#include "programs/common/EngineParts.h"
 #include "tests/support/DefinitionFiles.h"
 
 #include <benchmark/benchmark.h>

@@ -10,7 +10,7 @@
 #include "core/NTickMgr.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NEntity.h"
-#include "game/program/EngineParts.h"
+#include "programs/common/EngineParts.h"
 #include "physics/NCollisionComponent.h"
 #include "physics/NCollisionMgr.h"
 #include "physics/NPhysicsComponent.h"

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,4 +51,28 @@ bool PlatformOpenInShell(const char* target)
         return false;
     gOpenedChildren.push_back(child);
     return true;
+}
+
+std::string JoinCommandLineWords(int count, const char* const* words)
+{
+    std::string line;
+    for (int i = 0; i < count; ++i)
+    {
+        const char* word = words[i] ? words[i] : "";
+        bool quote = word[0] == '\0' || word[0] == '"' || word[0] == '\'';
+        for (const char* at = word; *at && !quote; ++at)
+            quote = *at == ' ' || (*at >= '\t' && *at <= '\r');
+        if (i > 0)
+            line += ' ';
+        if (!quote)
+        {
+            line += word;
+            continue;
+        }
+        const char mark = strchr(word, '"') && !strchr(word, '\'') ? '\'' : '"';
+        line += mark;
+        line += word;
+        line += mark;
+    }
+    return line;
 }

@@ -1,4 +1,5 @@
 #include "app/NConsoleWords.h"
+#include "platform/PlatformShell.h"
 
 #include <gtest/gtest.h>
 

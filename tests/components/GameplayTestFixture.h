@@ -20,7 +20,7 @@
 #include "entity/ScriptServices.h"
 #include "entity/NRenderObject.h"
 #include "entity/VerbServices.h"
-#include "game/program/EngineParts.h"
+#include "programs/common/EngineParts.h"
 #include "physics/CollisionContactHooks.h"
 #include "physics/NCollisionMgr.h"
 #include "physics/PhysicsAppServices.h"

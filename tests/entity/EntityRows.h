@@ -1,7 +1,7 @@
 #pragma once
 // The engine's component names whose classes live in the entity library, for
 // tests that link nothing above it (the programs register every name through
-// game/program/EngineParts.h).
+// programs/common/EngineParts.h).
 
 #include "entity/ComponentAccess.h"
 #include "entity/EngineRegistry.h"

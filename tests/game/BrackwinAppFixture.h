@@ -18,7 +18,7 @@
 #include "game/BrackwinApp.h"
 #include "game/GameCamera.h"
 #include "game/GameChains.h"
-#include "game/program/EngineParts.h"
+#include "programs/common/EngineParts.h"
 #include "input/NControlMgr.h"
 #include "physics/CollisionContactHooks.h"
 #include "physics/NCollisionMgr.h"

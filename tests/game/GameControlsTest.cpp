@@ -3,8 +3,8 @@
 
 #include "game/GameControls.h"
 
+#include "d3d9/backend/input/NDirectInputHandler.h"
 #include "input/NControlMgr.h"
-#include "platform/d3d9/dinput/NDirectInputHandler.h"
 #include "tests/game/BrackwinAppFixture.h"
 #include "tests/support/ServiceFakes.h"
 

@@ -18,7 +18,7 @@
 #include "entity/EntitySpawn.h"
 #include "entity/NEntity.h"
 #include "entity/NRenderableComponent.h"
-#include "game/program/EngineParts.h"
+#include "programs/common/EngineParts.h"
 #include "input/NInputSystem.h"
 #include "physics/CollisionContactHooks.h"
 #include "physics/NCollisionMgr.h"

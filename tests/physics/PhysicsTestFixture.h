@@ -16,7 +16,7 @@
 #include "entity/EngineVerbs.h"
 #include "entity/ScriptServices.h"
 #include "entity/VerbServices.h"
-#include "game/program/EngineParts.h"
+#include "programs/common/EngineParts.h"
 #include "physics/NCollisionComponent.h"
 #include "physics/NPhysicsComponent.h"
 #include "physics/NSpatialComponent.h"

@@ -2,7 +2,7 @@
 // effect becomes a compiled effect whose technique, pass texts and parameter
 // table (types, scopes as annotations, samplers) are the technique files'.
 
-#include "platform/d3d9/fxo/FxoFile.h"
+#include "d3d9/layer/fxo/FxoFile.h"
 #include "tools/FxoCompile.h"
 #include "tools/ToolFile.h"
 

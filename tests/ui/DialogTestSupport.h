@@ -15,7 +15,7 @@
 #include "entity/ScriptCondition.h"
 #include "entity/ScriptServices.h"
 #include "entity/VerbServices.h"
-#include "game/program/EngineParts.h"
+#include "programs/common/EngineParts.h"
 #include "tests/entity/EntityTestFixture.h"
 #include "tests/entity/NddXmlDefinition.h"
 #include "ui/DialogServices.h"

@@ -6,7 +6,7 @@
 #include "entity/ComponentAccess.h"
 #include "entity/EngineRegistry.h"
 #include "entity/NRenderableComponent.h"
-#include "game/program/EngineParts.h"
+#include "programs/common/EngineParts.h"
 #include "render/NDepthBackdropMaterial.h"
 #include "render/NRenderGroup.h"
 #include "render/RendererServices.h"

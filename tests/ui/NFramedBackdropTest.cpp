@@ -1,7 +1,7 @@
 // The dialog and pop-up backdrops' nine-slice parameters.
 
 #include "ui/NDialogBackdrop.h"
-#include "game/program/EngineParts.h"
+#include "programs/common/EngineParts.h"
 #include "ui/NPopupBackdrop.h"
 
 #include "core/NMatrix.h"

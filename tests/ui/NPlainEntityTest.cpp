@@ -7,7 +7,7 @@
 #include "components/NCameraComponent.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EngineRegistry.h"
-#include "game/program/EngineParts.h"
+#include "programs/common/EngineParts.h"
 #include "physics/NSpatialComponent.h"
 #include "render/NEffect.h"
 #include "render/NGLTechnique.h"

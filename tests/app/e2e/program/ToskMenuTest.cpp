@@ -13,7 +13,7 @@
 #include "game/DemoIdleMenu.h"
 #include "game/GameEndMenu.h"
 #include "game/WorldTree.h"
-#include "game/program/ToskProgram.h"
+#include "programs/tosk/ToskProgram.h"
 #include "ui/BindingsMenu.h"
 #include "ui/ConfirmationMenu.h"
 #include "ui/ControlGroupsMenu.h"

@@ -30,9 +30,9 @@
 #include "game/BrackwinApp.h"
 #include "platform/Platform.h"
 #ifdef VELK_PICTURE_TEST_D3D9
-#include "game/program/MarrowbyProgram.h"
+#include "programs/marrowby/MarrowbyProgram.h"
 #else
-#include "game/program/ToskProgram.h"
+#include "programs/tosk/ToskProgram.h"
 #endif
 #include "render/NFont.h"
 #include "tests/app/e2e/program/BackBuffer.h"

@@ -9,9 +9,9 @@
 #include "core/NLog.h"
 #include "game/BrackwinApp.h"
 #ifdef VELK_SOUND_TEST_D3D9
-#include "game/program/MarrowbyProgram.h"
+#include "programs/marrowby/MarrowbyProgram.h"
 #else
-#include "game/program/ToskProgram.h"
+#include "programs/tosk/ToskProgram.h"
 #endif
 #include "tests/support/ServiceFakes.h"
 

@@ -24,9 +24,9 @@
 #include "game/GameFlow.h"
 #include "game/WorldTree.h"
 #ifdef VELK_REPLAY_D3D9
-#include "game/program/MarrowbyProgram.h"
+#include "programs/marrowby/MarrowbyProgram.h"
 #else
-#include "game/program/ToskProgram.h"
+#include "programs/tosk/ToskProgram.h"
 #endif
 #include "physics/NSpatialComponent.h"
 #include "tests/game/e2e/program/RecordedGame.h"

@@ -60,9 +60,9 @@
 #include "ui/NMenuMgr.h"
 #include "ui/NMenuQuad.h"
 #ifdef VELK_SCENE_TEST_D3D9
-#include "game/program/MarrowbyProgram.h"
+#include "programs/marrowby/MarrowbyProgram.h"
 #else
-#include "game/program/ToskProgram.h"
+#include "programs/tosk/ToskProgram.h"
 #endif
 
 #include <cstdio>

@@ -12,8 +12,8 @@
 #include "core/NLog.h"
 #include "entity/ComponentAccess.h"
 #include "game/BrackwinApp.h"
-#include "game/program/ToskProgram.h"
 #include "physics/NSpatialComponent.h"
+#include "programs/tosk/ToskProgram.h"
 #include "tests/app/e2e/program/BackBuffer.h"
 
 #include <cmath>

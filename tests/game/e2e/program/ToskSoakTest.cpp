@@ -20,7 +20,7 @@
 #include "core/NTickMgr.h"
 #include "game/BrackwinApp.h"
 #include "game/GameFlow.h"
-#include "game/program/ToskProgram.h"
+#include "programs/tosk/ToskProgram.h"
 #include "tests/game/e2e/program/RecordedGame.h"
 #include "ui/NMenuMgr.h"
 #include "ui/TitleMenu.h"

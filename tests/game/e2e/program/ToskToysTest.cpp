@@ -9,7 +9,7 @@
 
 #include "core/NLog.h"
 #include "game/GameEndMenu.h"
-#include "game/program/ToskProgram.h"
+#include "programs/tosk/ToskProgram.h"
 #include "tests/game/e2e/program/ScriptedGame.h"
 #include "ui/NMenuMgr.h"
 #include "ui/TitleMenu.h"

@@ -19,9 +19,9 @@
 #include "ui/NMenuMgr.h"
 #include "ui/TitleMenu.h"
 #ifdef VELK_WHOLE_GAME_TEST_D3D9
-#include "game/program/MarrowbyProgram.h"
+#include "programs/marrowby/MarrowbyProgram.h"
 #else
-#include "game/program/ToskProgram.h"
+#include "programs/tosk/ToskProgram.h"
 #endif
 
 #include <cstdio>

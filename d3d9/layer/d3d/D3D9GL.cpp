@@ -1,0 +1,524 @@
+// The OpenGL side of our Direct3D 9 device (see D3D9GL.h for the conventions
+// it keeps).
+
+#include "d3d9/layer/d3d/D3D9GL.h"
+
+#include "d3d9/layer/d3d/D3DXProgram.h"
+#include "d3d9/layer/win32/Win32Layer.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+struct GLFormat
+{
+    GLint mInternal;
+    GLenum mLayout;
+    GLenum mType;
+    bool mCompressed;
+};
+
+GLFormat FormatOf(D3DFORMAT format)
+{
+    switch (format)
+    {
+    case D3DFMT_DXT1:
+        return {GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0, true};
+    case D3DFMT_DXT2:
+    case D3DFMT_DXT3:
+        return {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0, true};
+    case D3DFMT_DXT4:
+    case D3DFMT_DXT5:
+        return {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, true};
+    case D3DFMT_R16F:
+        return {GL_R16F, GL_RED, GL_HALF_FLOAT, false};
+    case D3DFMT_A16B16G16R16F:
+        return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, false};
+    case D3DFMT_A32B32G32R32F:
+        return {GL_RGBA32F, GL_RGBA, GL_FLOAT, false};
+    default:
+        // A8R8G8B8 and X8R8G8B8: blue, green, red, alpha bytes in memory.
+        return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false};
+    }
+}
+
+GLenum BlendOf(DWORD blend)
+{
+    static const GLenum kBlends[] = {GL_ZERO,      GL_ZERO,      GL_ONE,           GL_SRC_COLOR,
+                                     GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA,
+                                     GL_ONE_MINUS_DST_ALPHA, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR,
+                                     GL_SRC_ALPHA_SATURATE};
+    return blend < std::size(kBlends) ? kBlends[blend] : GL_ONE;
+}
+
+GLenum CompareOf(DWORD compare)
+{
+    // D3DCMP_NEVER (1) to D3DCMP_ALWAYS (8) run in OpenGL's order.
+    return compare >= 1 && compare <= 8 ? GLenum(GL_NEVER + compare - 1) : GL_ALWAYS;
+}
+
+GLint AddressOf(DWORD address)
+{
+    switch (address)
+    {
+    case D3DTADDRESS_MIRROR:
+        return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP:
+        return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER:
+        return GL_CLAMP_TO_BORDER;
+    case D3DTADDRESS_MIRRORONCE:
+        return GL_MIRROR_CLAMP_TO_EDGE;
+    default:
+        return GL_REPEAT;
+    }
+}
+
+GLenum PrimitiveOf(D3DPRIMITIVETYPE type)
+{
+    return type == D3DPT_POINTLIST ? GL_POINTS : type == D3DPT_LINELIST ? GL_LINES : GL_TRIANGLES;
+}
+
+void SetCap(GLenum cap, bool on)
+{
+    if (on)
+        glEnable(cap);
+    else
+        glDisable(cap);
+}
+} // namespace
+
+std::unique_ptr<D3D9GL> D3D9GL::Create(HWND window)
+{
+    SDL_Window* native = Win32GetSdlWindow(window);
+    if (!native)
+    {
+        D3D9Message("Direct3D: the device window has no drawing surface.");
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(native);
+    if (!context)
+    {
+        char line[256];
+        std::snprintf(line, sizeof(line), "Direct3D: no OpenGL context: %s", SDL_GetError());
+        D3D9Message(line);
+        return nullptr;
+    }
+    std::unique_ptr<D3D9GL> gl(new D3D9GL());
+    gl->mWindow = native;
+    gl->mContext = context;
+    gl->MakeCurrent();
+    glewExperimental = GL_TRUE;
+    if (glewInit() != GLEW_OK || !GLEW_VERSION_3_0)
+    {
+        D3D9Message("Direct3D: OpenGL 3.0 is needed.");
+        return nullptr;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    return gl;
+}
+
+D3D9GL::~D3D9GL()
+{
+    if (!mContext)
+        return;
+    // Mesa's software rasteriser belongs to the display, not the context: a
+    // frame still queued when the display closes can leave its threads
+    // waiting on each other for good.
+    MakeCurrent();
+    glFinish();
+    SDL_GL_MakeCurrent(nullptr, nullptr);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
+}
+
+void D3D9GL::MakeCurrent()
+{
+    SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
+}
+
+void D3D9GL::MakeCurrent(HWND window)
+{
+    SDL_GL_MakeCurrent(Win32GetSdlWindow(window), static_cast<SDL_GLContext>(mContext));
+}
+
+void D3D9GL::Present(UINT interval)
+{
+    if (interval != mInterval)
+    {
+        mInterval = interval;
+        SDL_GL_SetSwapInterval(interval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    }
+    SDL_GL_SwapWindow(mWindow);
+}
+
+int32_t D3D9GL::GetDrawableHeight() const
+{
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(mWindow, &width, &height);
+    return height;
+}
+
+// ---- Textures and surfaces ----
+
+uint32_t D3D9GL::CreateTexture(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t levels, bool cube)
+{
+    const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(target, texture);
+    glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, GLint(levels) - 1);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (format == D3DFMT_X8R8G8B8)
+        glTexParameteri(target, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    const GLFormat gl = FormatOf(format);
+    // Storage for every level, so that a render target is complete at once.
+    for (uint32_t face = 0; face < (cube ? 6u : 1u); ++face)
+    {
+        const GLenum image = cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
+        for (uint32_t level = 0; level < levels; ++level)
+        {
+            const GLsizei w = GLsizei(std::max(1u, width >> level));
+            const GLsizei h = GLsizei(std::max(1u, height >> level));
+            if (gl.mCompressed)
+            {
+                const GLsizei bytes = GLsizei(FormatRowBytes(format, w) * FormatRows(format, h));
+                std::vector<uint8_t> zero(size_t(bytes), 0);
+                glCompressedTexImage2D(image, GLint(level), GLenum(gl.mInternal), w, h, 0, bytes, zero.data());
+            }
+            else
+            {
+                glTexImage2D(image, GLint(level), gl.mInternal, w, h, 0, gl.mLayout, gl.mType, nullptr);
+            }
+        }
+    }
+    return texture;
+}
+
+void D3D9GL::UploadLevel(uint32_t texture, uint32_t level, const D3D9Image& image, int face)
+{
+    // The rows are copied one by one: the pitch may pad each.
+    const uint32_t rowBytes = FormatRowBytes(image.mFormat, image.mWidth);
+    const uint32_t rows = FormatRows(image.mFormat, image.mHeight);
+    std::vector<uint8_t> tight(size_t(rowBytes) * rows);
+    for (uint32_t row = 0; row < rows; ++row)
+        std::memcpy(tight.data() + size_t(row) * rowBytes, image.mBits.data() + size_t(row) * image.mPitch,
+                    rowBytes);
+    const GLFormat gl = FormatOf(image.mFormat);
+    glBindTexture(face < 0 ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP, texture);
+    const GLenum target = face < 0 ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face);
+    if (gl.mCompressed)
+        glCompressedTexSubImage2D(target, GLint(level), 0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight),
+                                  GLenum(gl.mInternal), GLsizei(tight.size()), tight.data());
+    else
+        glTexSubImage2D(target, GLint(level), 0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight), gl.mLayout,
+                        gl.mType, tight.data());
+}
+
+void D3D9GL::DeleteTexture(uint32_t texture)
+{
+    glDeleteTextures(1, &texture);
+}
+
+uint32_t D3D9GL::CreateDepthStencil(uint32_t width, uint32_t height)
+{
+    GLuint renderbuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(width), GLsizei(height));
+    return renderbuffer;
+}
+
+void D3D9GL::DeleteRenderbuffer(uint32_t renderbuffer)
+{
+    glDeleteRenderbuffers(1, &renderbuffer);
+}
+
+uint32_t D3D9GL::CreateFramebuffer(uint32_t texture)
+{
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    return framebuffer;
+}
+
+void D3D9GL::DeleteFramebuffer(uint32_t framebuffer)
+{
+    glDeleteFramebuffers(1, &framebuffer);
+}
+
+void D3D9GL::BindTarget(uint32_t framebuffer, uint32_t depthStencil)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    mIntoTarget = framebuffer != 0;
+    // The depth surface is a renderbuffer of our own; the back buffer draws
+    // with the window's own depth and stencil.
+    if (framebuffer != 0)
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+}
+
+void D3D9GL::ReadPixels(uint32_t framebuffer, D3D9Image& image)
+{
+    const GLFormat gl = FormatOf(image.mFormat);
+    if (gl.mCompressed)
+        return;
+    const uint32_t rowBytes = FormatRowBytes(image.mFormat, image.mWidth);
+    std::vector<uint8_t> pixels(size_t(rowBytes) * image.mHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glReadPixels(0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight), gl.mLayout, gl.mType, pixels.data());
+    // A target's first row is its top one; the back buffer's is its bottom.
+    for (uint32_t row = 0; row < image.mHeight; ++row)
+    {
+        const uint32_t from = framebuffer != 0 ? row : image.mHeight - 1 - row;
+        std::memcpy(image.mBits.data() + size_t(row) * image.mPitch, pixels.data() + size_t(from) * rowBytes,
+                    rowBytes);
+    }
+}
+
+// ---- Buffers ----
+
+uint32_t D3D9GL::CreateBuffer(bool indices, size_t bytes)
+{
+    const GLenum target = indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(target, buffer);
+    glBufferData(target, GLsizeiptr(bytes), nullptr, GL_DYNAMIC_DRAW);
+    return buffer;
+}
+
+void D3D9GL::UploadBuffer(uint32_t buffer, bool indices, size_t offset, size_t bytes, const void* data)
+{
+    const GLenum target = indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
+    glBindBuffer(target, buffer);
+    glBufferSubData(target, GLintptr(offset), GLsizeiptr(bytes), data);
+}
+
+void D3D9GL::DeleteBuffer(uint32_t buffer, bool)
+{
+    glDeleteBuffers(1, &buffer);
+}
+
+// ---- State and drawing ----
+
+void D3D9GL::SetViewport(const D3DVIEWPORT9& viewport, uint32_t targetHeight)
+{
+    // Direct3D counts rows from the top, as a target stores them; the back
+    // buffer's rows run from the bottom.
+    const int32_t first = mIntoTarget ? int32_t(viewport.Y) : int32_t(targetHeight - viewport.Y - viewport.Height);
+    mViewport[0] = int32_t(viewport.X);
+    mViewport[1] = first;
+    mViewport[2] = int32_t(viewport.Width);
+    mViewport[3] = int32_t(viewport.Height);
+    glViewport(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
+    glScissor(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
+    glDepthRange(viewport.MinZ, viewport.MaxZ);
+    // Direct3D's pixel centres lie on integer coordinates, half a pixel up
+    // and left of OpenGL's: the picture moves half a pixel right and down,
+    // less a sixty-fourth, so that an edge through a centre leaves the pixel
+    // to the shape on its left or above as Direct3D does, however OpenGL
+    // would break the tie (a whole-screen quad then fills the top row).
+    constexpr float kShift = 0.5f - 1.0f / 64.0f;
+    mPixelShift[0] = 2.0f * kShift / float(viewport.Width);
+    mPixelShift[1] = -2.0f * kShift / float(viewport.Height);
+    mPixelShift[2] = mIntoTarget ? -1.0f : 1.0f;
+}
+
+void D3D9GL::ApplyPixelShift()
+{
+    const int32_t location = D3DXProgram::ShiftInUse();
+    if (location >= 0)
+        glUniform4fv(location, 1, mPixelShift);
+}
+
+void D3D9GL::Clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
+{
+    GLbitfield mask = 0;
+    if (flags & D3DCLEAR_TARGET)
+    {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
+                     float(colour & 0xFF) / 255.0f, float(colour >> 24) / 255.0f);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & D3DCLEAR_ZBUFFER)
+    {
+        glDepthMask(GL_TRUE);
+        glClearDepth(z);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & D3DCLEAR_STENCIL)
+    {
+        glStencilMask(0xFF);
+        glClearStencil(GLint(stencil));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    // A clear covers the viewport only.
+    glEnable(GL_SCISSOR_TEST);
+    glClear(mask);
+}
+
+void D3D9GL::ApplyRenderStates(const DWORD* states)
+{
+    SetCap(GL_DEPTH_TEST, states[D3DRS_ZENABLE] != D3DZB_FALSE);
+    glDepthMask(states[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    glDepthFunc(CompareOf(states[D3DRS_ZFUNC]));
+    SetCap(GL_BLEND, states[D3DRS_ALPHABLENDENABLE] != FALSE);
+    glBlendFunc(BlendOf(states[D3DRS_SRCBLEND]), BlendOf(states[D3DRS_DESTBLEND]));
+    const DWORD write = states[D3DRS_COLORWRITEENABLE];
+    glColorMask((write & 1) != 0, (write & 2) != 0, (write & 4) != 0, (write & 8) != 0);
+    const DWORD fill = states[D3DRS_FILLMODE];
+    glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+    // The culled winding is the one seen on the screen; a target, drawn
+    // upside down, sees each the other way round.
+    const DWORD cull = states[D3DRS_CULLMODE];
+    SetCap(GL_CULL_FACE, cull != D3DCULL_NONE);
+    glFrontFace((cull == D3DCULL_CW) != mIntoTarget ? GL_CCW : GL_CW);
+    glCullFace(GL_BACK);
+    SetCap(GL_ALPHA_TEST, states[D3DRS_ALPHATESTENABLE] != FALSE);
+    glAlphaFunc(CompareOf(states[D3DRS_ALPHAFUNC]), float(states[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
+    float bias = 0.0f;
+    std::memcpy(&bias, &states[D3DRS_DEPTHBIAS], sizeof(bias));
+    SetCap(GL_POLYGON_OFFSET_FILL, bias != 0.0f);
+    glPolygonOffset(0.0f, bias * 16777215.0f);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+int32_t D3D9GL::AttributeLocation(BYTE usage, BYTE usageIndex)
+{
+    switch (usage)
+    {
+    case D3DDECLUSAGE_POSITION:
+        return usageIndex == 0 ? 0 : -1;
+    case D3DDECLUSAGE_BLENDWEIGHT:
+        return usageIndex == 0 ? 1 : -1;
+    case D3DDECLUSAGE_BLENDINDICES:
+        return usageIndex == 0 ? 2 : -1;
+    case D3DDECLUSAGE_NORMAL:
+        return usageIndex == 0 ? 3 : -1;
+    case D3DDECLUSAGE_COLOR:
+        return usageIndex < 2 ? 4 + usageIndex : -1;
+    case D3DDECLUSAGE_TANGENT:
+        return usageIndex == 0 ? 6 : -1;
+    case D3DDECLUSAGE_BINORMAL:
+        return usageIndex == 0 ? 7 : -1;
+    case D3DDECLUSAGE_TEXCOORD:
+        return usageIndex < 8 ? 8 + usageIndex : -1;
+    default:
+        return -1;
+    }
+}
+
+void D3D9GL::BindStreams(const D3D9VertexDeclaration& declaration, const D3D9Stream* streams, int baseVertex)
+{
+    uint32_t enabled = 0;
+    for (const D3DVERTEXELEMENT9& element : declaration.mElements)
+    {
+        const int32_t location = AttributeLocation(element.Usage, element.UsageIndex);
+        const D3D9Stream& stream = streams[element.Stream];
+        if (location < 0 || !stream.mBuffer)
+            continue;
+        glBindBuffer(GL_ARRAY_BUFFER, stream.mBuffer->mData.mGLBuffer);
+        const auto offset = reinterpret_cast<const void*>(
+            uintptr_t(stream.mOffset) + uintptr_t(element.Offset) + uintptr_t(int64_t(baseVertex) * stream.mStride));
+        const auto stride = GLsizei(stream.mStride);
+        const auto index = GLuint(location);
+        switch (element.Type)
+        {
+        case D3DDECLTYPE_FLOAT1:
+        case D3DDECLTYPE_FLOAT2:
+        case D3DDECLTYPE_FLOAT3:
+        case D3DDECLTYPE_FLOAT4:
+            glVertexAttribPointer(index, element.Type + 1, GL_FLOAT, GL_FALSE, stride, offset);
+            break;
+        case D3DDECLTYPE_D3DCOLOR:
+            // Blue, green, red, alpha bytes in memory, read as red to alpha.
+            glVertexAttribPointer(index, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset);
+            break;
+        case D3DDECLTYPE_UBYTE4:
+            glVertexAttribPointer(index, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, offset);
+            break;
+        case D3DDECLTYPE_UBYTE4N:
+            glVertexAttribPointer(index, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset);
+            break;
+        default:
+            continue;
+        }
+        glEnableVertexAttribArray(index);
+        enabled |= 1u << location;
+    }
+    for (uint32_t location = 0; location < 16; ++location)
+        if ((mEnabledAttributes & ~enabled) & (1u << location))
+            glDisableVertexAttribArray(location);
+    mEnabledAttributes = enabled;
+}
+
+void D3D9GL::BindTexture(uint32_t stage, uint32_t texture, bool cube)
+{
+    glActiveTexture(GL_TEXTURE0 + stage);
+    glBindTexture(cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, texture);
+}
+
+void D3D9GL::ApplySamplerStates(const DWORD* states, bool hasMips, bool cube)
+{
+    const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, AddressOf(states[D3DSAMP_ADDRESSU]));
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, AddressOf(states[D3DSAMP_ADDRESSV]));
+    const DWORD border = states[D3DSAMP_BORDERCOLOR];
+    const float rgba[4] = {float((border >> 16) & 0xFF) / 255.0f, float((border >> 8) & 0xFF) / 255.0f,
+                           float(border & 0xFF) / 255.0f, float(border >> 24) / 255.0f};
+    glTexParameterfv(target, GL_TEXTURE_BORDER_COLOR, rgba);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER,
+                    states[D3DSAMP_MAGFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
+    const bool nearest = states[D3DSAMP_MINFILTER] == D3DTEXF_POINT;
+    const DWORD mip = hasMips ? states[D3DSAMP_MIPFILTER] : D3DTEXF_NONE;
+    GLint minFilter = nearest ? GL_NEAREST : GL_LINEAR;
+    if (mip == D3DTEXF_POINT)
+        minFilter = nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST;
+    else if (mip != D3DTEXF_NONE)
+        minFilter = nearest ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
+}
+
+void D3D9GL::GenerateMipmaps(uint32_t texture)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+void D3D9GL::DrawArrays(D3DPRIMITIVETYPE type, uint32_t first, uint32_t count)
+{
+    ApplyPixelShift();
+    glDrawArrays(PrimitiveOf(type), GLint(first), GLsizei(count));
+}
+
+void D3D9GL::DrawIndexed(D3DPRIMITIVETYPE type, uint32_t indexBuffer, uint32_t firstIndex, uint32_t count)
+{
+    ApplyPixelShift();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glDrawElements(PrimitiveOf(type), GLsizei(count), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(uintptr_t(firstIndex) * 2));
+}
+
+void* D3D9GL::InsertFence()
+{
+    return glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+bool D3D9GL::IsFenceDone(void* fence, bool flush)
+{
+    const GLenum state = glClientWaitSync(static_cast<GLsync>(fence), flush ? GL_SYNC_FLUSH_COMMANDS_BIT : 0, 0);
+    return state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED || state == GL_WAIT_FAILED;
+}
+
+void D3D9GL::DeleteFence(void* fence)
+{
+    glDeleteSync(static_cast<GLsync>(fence));
+}

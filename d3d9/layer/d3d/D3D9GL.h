@@ -1,0 +1,105 @@
+#pragma once
+// The OpenGL side of a drawing device: a context on the SDL window behind the
+// device's window, and the OpenGL form of each thing the device holds.
+// The programs it draws with are written for OpenGL's clip space (depth -1 to
+// 1, kept as it is). Direct3D's conventions are kept at the calls:
+// - pixel centres lie on integer coordinates: each effect program's postlude
+//   moves its positions by half a pixel of the viewport;
+// - a render target holds its top row first, so that texture coordinate v = 0
+//   samples its top: the postlude turns what is drawn into one upside down;
+//   the back buffer is shown the right way up;
+// - the back buffer is the default framebuffer; a render target is a
+//   framebuffer object over its texture;
+// - viewports are given from the top, and surfaces read back top row first;
+// - a culled winding is the one seen on the screen;
+// - D3DCOLOR words (blue, green, red, alpha in memory) feed colours.
+// Main thread only, with the context current.
+
+#include "d3d9/layer/d3d/D3D9Internal.h"
+
+#include <cstdint>
+#include <memory>
+
+struct SDL_Window;
+
+class D3D9GL
+{
+public:
+    // A context on window; null when none can be made (the reason is logged).
+    static std::unique_ptr<D3D9GL> Create(HWND window);
+    ~D3D9GL();
+    D3D9GL(const D3D9GL&) = delete;
+    D3D9GL& operator=(const D3D9GL&) = delete;
+
+    void MakeCurrent();
+    // The context current on another window of the same pixel format.
+    void MakeCurrent(HWND window);
+    // Shows the default framebuffer; interval as in the presentation
+    // parameters.
+    void Present(UINT interval);
+    // The default framebuffer's height in pixels.
+    int32_t GetDrawableHeight() const;
+
+    // ---- Textures and surfaces ----
+    // A cube map has six square faces of width.
+    uint32_t CreateTexture(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t levels, bool cube = false);
+    // face: a cube map's face (D3DCUBEMAP_FACES), -1 for a 2-D texture.
+    void UploadLevel(uint32_t texture, uint32_t level, const D3D9Image& image, int face = -1);
+    void DeleteTexture(uint32_t texture);
+    uint32_t CreateDepthStencil(uint32_t width, uint32_t height);
+    void DeleteRenderbuffer(uint32_t renderbuffer);
+    uint32_t CreateFramebuffer(uint32_t texture);
+    void DeleteFramebuffer(uint32_t framebuffer);
+    // Draws into framebuffer (0: the back buffer) with the depth-stencil
+    // renderbuffer (0: the back buffer's own, or none for a target).
+    void BindTarget(uint32_t framebuffer, uint32_t depthStencil);
+    // Pixels of framebuffer's colour into image (its format and size), top
+    // row first.
+    void ReadPixels(uint32_t framebuffer, D3D9Image& image);
+
+    // ---- Buffers ----
+    uint32_t CreateBuffer(bool indices, size_t bytes);
+    void UploadBuffer(uint32_t buffer, bool indices, size_t offset, size_t bytes, const void* data);
+    void DeleteBuffer(uint32_t buffer, bool indices);
+
+    // ---- State and drawing ----
+    // viewport from the top of the bound target, whose height is given; the
+    // programs' pixel-centre shift follows its size.
+    void SetViewport(const D3DVIEWPORT9& viewport, uint32_t targetHeight);
+    void Clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil);
+    // Puts the render states (indexed by D3DRENDERSTATETYPE) into effect.
+    void ApplyRenderStates(const DWORD* states);
+    // Feeds each element of declaration from its stream's buffer, first
+    // vertex baseVertex, to the attribute location of its usage (the
+    // locations the effect programs bind their inputs to).
+    void BindStreams(const D3D9VertexDeclaration& declaration, const D3D9Stream* streams, int baseVertex);
+    void BindTexture(uint32_t stage, uint32_t texture, bool cube);
+    // A stage's sampler states (indexed by D3DSAMPLERSTATETYPE) on the
+    // texture just bound.
+    void ApplySamplerStates(const DWORD* states, bool hasMips, bool cube);
+    void GenerateMipmaps(uint32_t texture);
+    void DrawArrays(D3DPRIMITIVETYPE type, uint32_t first, uint32_t count);
+    // count 16-bit indices of indexBuffer from firstIndex.
+    void DrawIndexed(D3DPRIMITIVETYPE type, uint32_t indexBuffer, uint32_t firstIndex, uint32_t count);
+    // The attribute location a vertex element of usage and usage index feeds;
+    // the effects' programs bind their inputs to it. -1: none.
+    static int32_t AttributeLocation(BYTE usage, BYTE usageIndex);
+    // Event queries.
+    void* InsertFence();
+    bool IsFenceDone(void* fence, bool flush);
+    void DeleteFence(void* fence);
+
+private:
+    D3D9GL() = default;
+    // The viewport's pixel-centre shift into the program in use.
+    void ApplyPixelShift();
+
+    SDL_Window* mWindow = nullptr;
+    void* mContext = nullptr;  // SDL_GLContext
+    int32_t mViewport[4] = {}; // in OpenGL's window coordinates
+    // Added to clip x and y (times w), then the factor on y.
+    float mPixelShift[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    bool mIntoTarget = false; // a render target is bound, not the back buffer
+    uint32_t mEnabledAttributes = 0; // bits of the attribute locations fed
+    UINT mInterval = ~0u;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// What the Win32 layer offers beyond Win32 itself: its release, which the
+// program's window system object calls at shutdown and tests between cases,
+// the SDL window behind a window handle, on which the Direct3D device makes
+// its drawing context, the system's own message box and the text of the
+// system's last failure. Main thread only.
+
+#include "d3d9/layer/win32/Win32.h"
+#include "platform/Platform.h"
+
+struct SDL_Window;
+
+// The SDL window showing the client area of a top-level window (of its
+// top-level window for a child); null for a handle that names no window.
+SDL_Window* Win32GetSdlWindow(HWND window);
+
+// Destroys the windows left, frees the GDI objects and the clipboard's blocks,
+// empties the queue and the classes, and stops SDL's video subsystem when the
+// layer started it.
+void Win32ReleaseLayer();
+
+// Shows a message box of the system below the layer and waits for it to be
+// closed (the message box hook a program installs, platform/Platform.h).
+void Win32ShowSystemMessageBox(PlatformBoxIcon icon, const char* title, const char* text);
+
+// Why the system below the layer last failed (a window or the video
+// subsystem that could not be made); empty when it has not.
+const char* Win32GetSystemErrorText();

@@ -1,0 +1,932 @@
+// Window classes, windows and their rectangles, styles and show states,
+// activation and focus, the default window procedure, and the layer's start
+// and release.
+
+#include "d3d9/layer/win32/Win32Layer.h"
+#include "d3d9/layer/win32/Win32_Internal.h"
+#include "d3d9/layer/win32/WinFocus.h"
+#include "platform/Platform.h"
+#include "platform/sdl/PlatformSdlVideo.h"
+
+#include <SDL.h>
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+namespace
+{
+// The fixed frame model, in pixels.
+constexpr int kThickFrame = 8;
+constexpr int kThinFrame = 3;
+constexpr int kCaption = 23;
+constexpr int kToolCaption = 17;
+constexpr int kMenuBar = 20;
+
+Win32Class* FindClass(HINSTANCE instance, LPCSTR name)
+{
+    if (!name)
+        return nullptr;
+    for (Win32Class& entry : GetWin32State().classes)
+    {
+        if (entry.record.hInstance == instance && strcasecmp(entry.name.c_str(), name) == 0)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// The frame's thickness on each side, as AdjustWindowRectEx adds it.
+RECT FrameInsets(DWORD style, DWORD exStyle, bool menu)
+{
+    int frame = 0;
+    if (style & WS_THICKFRAME)
+        frame = kThickFrame;
+    else if (style & (WS_BORDER | WS_DLGFRAME))
+        frame = kThinFrame;
+    int caption = 0;
+    if ((style & WS_CAPTION) == WS_CAPTION)
+        caption = (exStyle & WS_EX_TOOLWINDOW) ? kToolCaption : kCaption;
+    return RECT{frame, frame + caption + (menu ? kMenuBar : 0), frame, frame};
+}
+
+RECT InsetsOf(const Win32Window& window)
+{
+    return FrameInsets(window.style, window.exStyle, window.menu != nullptr && !(window.style & WS_CHILD));
+}
+
+uint32_t SdlFlagsFor(DWORD style, DWORD exStyle)
+{
+    uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (style & WS_THICKFRAME)
+        flags |= SDL_WINDOW_RESIZABLE;
+    if ((style & WS_CAPTION) != WS_CAPTION)
+        flags |= SDL_WINDOW_BORDERLESS;
+    if (exStyle & WS_EX_TOOLWINDOW)
+        flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
+    if (exStyle & WS_EX_TOPMOST)
+        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    return flags;
+}
+
+// Places the SDL window on the record's client area.
+void ApplyGeometry(Win32Window& window)
+{
+    if (!window.sdl || window.showState != SW_SHOWNORMAL)
+        return;
+    POINT origin;
+    GetClientOrigin(window, origin);
+    int width = 0;
+    int height = 0;
+    GetClientSize(window, width, height);
+    SDL_SetWindowPosition(window.sdl, origin.x, origin.y);
+    SDL_SetWindowSize(window.sdl, std::max(width, 1), std::max(height, 1));
+}
+
+void ApplyStyle(Win32Window& window)
+{
+    if (!window.sdl)
+        return;
+    SDL_SetWindowBordered(window.sdl, (window.style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(window.sdl, (window.style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
+    ApplyGeometry(window);
+}
+
+// Moves the record to rect and tells the window what changed, as Windows does
+// from inside the moving call.
+void SetWindowRect(Win32Window& window, const RECT& rect)
+{
+    POINT oldOrigin;
+    GetClientOrigin(window, oldOrigin);
+    int oldWidth = 0;
+    int oldHeight = 0;
+    GetClientSize(window, oldWidth, oldHeight);
+    window.rect = rect;
+    if (window.showState == SW_SHOWNORMAL)
+        window.normalRect = rect;
+    ApplyGeometry(window);
+    POINT origin;
+    GetClientOrigin(window, origin);
+    int width = 0;
+    int height = 0;
+    GetClientSize(window, width, height);
+    const HWND handle = window.handle;
+    const WPARAM kind = window.showState == SW_SHOWMAXIMIZED ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    if (width != oldWidth || height != oldHeight)
+        SendMessageA(handle, WM_SIZE, kind, MAKELPARAM(width, height));
+    if (FindWin32Window(handle) && (origin.x != oldOrigin.x || origin.y != oldOrigin.y))
+        SendMessageA(handle, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+}
+
+} // namespace
+
+void Win32SetShowState(Win32Window& window, int state)
+{
+    if (window.showState == state)
+        return;
+    const HWND handle = window.handle;
+    const bool wasMaximized = window.showState == SW_SHOWMAXIMIZED;
+    window.showState = state;
+    int width = 0;
+    int height = 0;
+    GetClientSize(window, width, height);
+    WPARAM kind = SIZE_RESTORED;
+    if (state == SW_SHOWMINIMIZED)
+        kind = SIZE_MINIMIZED;
+    else if (state == SW_SHOWMAXIMIZED)
+        kind = SIZE_MAXIMIZED;
+    SendMessageA(handle, WM_SIZE, kind, MAKELPARAM(width, height));
+    // The other top-level windows hear of a window maximised or restored from it.
+    if (state != SW_SHOWMAXIMIZED && !wasMaximized)
+        return;
+    std::vector<HWND> others;
+    for (const auto& entry : GetWin32State().windows)
+    {
+        if (entry.first != handle && !entry.second->parent)
+            others.push_back(entry.first);
+    }
+    for (HWND other : others)
+        SendMessageA(other, WM_SIZE, state == SW_SHOWMAXIMIZED ? SIZE_MAXHIDE : SIZE_MAXSHOW, 0);
+}
+
+namespace
+{
+void EnterMenuMode(Win32Window& window)
+{
+    if (window.menuMode || !(window.style & WS_SYSMENU))
+        return;
+    window.menuMode = true;
+    SendMessageA(window.handle, WM_ENTERMENULOOP, FALSE, 0);
+}
+} // namespace
+
+Win32State& GetWin32State()
+{
+    static Win32State state;
+    return state;
+}
+
+bool Win32EnsureVideo()
+{
+    Win32State& state = GetWin32State();
+    if (state.videoStarted)
+        return true;
+    // Windows stay until the program closes them, and the splash window is
+    // drawn straight into X11 rather than through a renderer of its own.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetMainReady();
+    if (!PlatformStartSdlVideo(SDL_INIT_EVENTS, state.videoError))
+        return false;
+    state.videoError.clear();
+    // What SDL met on the way (a device library it could not load) is no
+    // reason of a later failure.
+    SDL_ClearError();
+    state.videoStarted = true;
+    SDL_ShowCursor(state.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return true;
+}
+
+void Win32ReleaseLayer()
+{
+    Win32State& state = GetWin32State();
+#ifdef __SANITIZE_ADDRESS__
+    // SDL unloads the GL driver with the last GL window, before the leak check
+    // below; what the driver still holds would then look lost.
+    PlatformKeepLoadedLibraries();
+#endif
+    std::vector<HWND> handles;
+    for (const auto& entry : state.windows)
+        handles.push_back(entry.first);
+    for (HWND handle : handles)
+        DestroyWindow(handle);
+    for (SDL_Window* retired : state.retiredWindows)
+        SDL_DestroyWindow(retired);
+    state.retiredWindows.clear();
+    Win32ReleaseClipboard();
+    state.gdi.clear();
+    state.queue.clear();
+    state.classes.clear();
+    state.quitPosted = false;
+    state.focus = state.active = state.foreground = nullptr;
+    state.appActive = false;
+    state.cursorCount = 0;
+    state.clipped = false;
+#ifdef __SANITIZE_ADDRESS__
+    // The layer's memory is all released by now. The check runs here, not at
+    // exit: what the system's GL and session-bus libraries, unloaded with the
+    // video subsystem, still point to would look lost afterwards.
+    if (state.videoStarted)
+        __lsan_do_leak_check();
+#endif
+    if (state.videoStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    state.videoStarted = false;
+}
+
+SDL_Window* Win32GetSdlWindow(HWND window)
+{
+    const Win32Window* record = FindWin32Window(Win32TopLevel(window));
+    return record ? record->sdl : nullptr;
+}
+
+Win32Window* FindWin32Window(HWND window)
+{
+    auto& windows = GetWin32State().windows;
+    const auto it = windows.find(window);
+    return it == windows.end() ? nullptr : it->second.get();
+}
+
+Win32Window* FindWin32WindowBySdlId(uint32_t id)
+{
+    for (const auto& entry : GetWin32State().windows)
+    {
+        if (entry.second->sdl && entry.second->sdlId == id)
+            return entry.second.get();
+    }
+    return nullptr;
+}
+
+HWND Win32TopLevel(HWND window)
+{
+    Win32Window* record = FindWin32Window(window);
+    while (record && record->parent && FindWin32Window(record->parent))
+        record = FindWin32Window(record->parent);
+    return record ? record->handle : nullptr;
+}
+
+void GetClientOrigin(const Win32Window& window, POINT& out)
+{
+    const RECT insets = InsetsOf(window);
+    out.x = window.rect.left + insets.left;
+    out.y = window.rect.top + insets.top;
+}
+
+void GetClientSize(const Win32Window& window, int& width, int& height)
+{
+    if (window.showState == SW_SHOWMINIMIZED)
+    {
+        width = height = 0;
+        return;
+    }
+    const RECT insets = InsetsOf(window);
+    width = std::max(0, window.rect.right - window.rect.left - insets.left - insets.right);
+    height = std::max(0, window.rect.bottom - window.rect.top - insets.top - insets.bottom);
+}
+
+// ---- Classes ----
+
+BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR className, WNDCLASSEXA* out)
+{
+    const Win32Class* entry = FindClass(instance, className);
+    if (!entry || !out)
+    {
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return FALSE;
+    }
+    *out = entry->record;
+    return TRUE;
+}
+
+ATOM RegisterClassExA(const WNDCLASSEXA* windowClass)
+{
+    if (!windowClass || windowClass->cbSize != kWndClassExSize || !windowClass->lpszClassName ||
+        !windowClass->lpfnWndProc)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (FindClass(windowClass->hInstance, windowClass->lpszClassName))
+    {
+        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+        return 0;
+    }
+    auto& classes = GetWin32State().classes;
+    Win32Class entry;
+    entry.record = *windowClass;
+    entry.name = windowClass->lpszClassName;
+    if (reinterpret_cast<uintptr_t>(windowClass->lpszMenuName) > 0xFFFF)
+        entry.menuName = windowClass->lpszMenuName;
+    classes.push_back(std::move(entry));
+    // The record points at the copies this layer keeps.
+    Win32Class& stored = classes.back();
+    stored.record.lpszClassName = stored.name.c_str();
+    if (!stored.menuName.empty())
+        stored.record.lpszMenuName = stored.menuName.c_str();
+    return static_cast<ATOM>(0xC000 + classes.size());
+}
+
+// ---- Windows ----
+
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
+                     HWND parent, HMENU menu, HINSTANCE instance, LPVOID)
+{
+    const Win32Class* entry = FindClass(instance, className);
+    if (!entry)
+    {
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return nullptr;
+    }
+    const bool child = (style & WS_CHILD) != 0;
+    if (child && !FindWin32Window(parent))
+    {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    if (!child && !Win32EnsureVideo())
+    {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    Win32State& state = GetWin32State();
+    auto record = std::make_unique<Win32Window>();
+    record->handle = reinterpret_cast<HWND>(state.nextHandle);
+    state.nextHandle += 4;
+    record->instance = instance;
+    record->className = entry->name;
+    record->title = title ? title : "";
+    record->style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
+    record->exStyle = exStyle;
+    record->procedure = entry->record.lpfnWndProc;
+    record->parent = parent;
+    record->menu = menu;
+    record->topmost = (exStyle & WS_EX_TOPMOST) != 0;
+    record->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    record->normalRect = record->rect;
+    if (!child)
+    {
+        int clientWidth = 0;
+        int clientHeight = 0;
+        GetClientSize(*record, clientWidth, clientHeight);
+        record->sdl = SDL_CreateWindow(record->title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                       std::max(clientWidth, 1), std::max(clientHeight, 1),
+                                       SdlFlagsFor(record->style, exStyle));
+        if (!record->sdl)
+        {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        record->sdlId = SDL_GetWindowID(record->sdl);
+        ApplyGeometry(*record);
+    }
+    const HWND handle = record->handle;
+    state.windows[handle] = std::move(record);
+    SendMessageA(handle, WM_CREATE, 0, 0);
+    if (style & WS_VISIBLE)
+        ShowWindow(handle, SW_SHOW);
+    return FindWin32Window(handle) ? handle : nullptr;
+}
+
+BOOL DestroyWindow(HWND window)
+{
+    Win32State& state = GetWin32State();
+    if (!FindWin32Window(window))
+    {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    // Children go first, as Windows destroys them with their parent.
+    std::vector<HWND> children;
+    for (const auto& entry : state.windows)
+    {
+        if (entry.second->parent == window)
+            children.push_back(entry.first);
+    }
+    for (HWND child : children)
+        DestroyWindow(child);
+    if (state.active == window)
+    {
+        SendMessageA(window, WM_ACTIVATE, WA_INACTIVE, 0);
+        state.active = nullptr;
+    }
+    if (state.focus == window)
+        state.focus = nullptr;
+    if (state.foreground == window)
+        state.foreground = nullptr;
+    SendMessageA(window, WM_DESTROY, 0, 0);
+    Win32Window* record = FindWin32Window(window);
+    if (!record)
+        return TRUE;
+    if (record->dc)
+        state.gdi.erase(reinterpret_cast<uintptr_t>(record->dc));
+    if (record->sdl)
+    {
+        // A drawing context made on the window may outlive it, as a device
+        // outlives its window in Windows: the SDL window only goes with the layer.
+        SDL_HideWindow(record->sdl);
+        state.retiredWindows.push_back(record->sdl);
+    }
+    state.windows.erase(window);
+    std::erase_if(state.queue, [window](const MSG& message) { return message.hwnd == window; });
+    return TRUE;
+}
+
+BOOL IsWindow(HWND window)
+{
+    return FindWin32Window(window) ? TRUE : FALSE;
+}
+
+HWND GetParent(HWND window)
+{
+    const Win32Window* record = FindWin32Window(window);
+    return record ? record->parent : nullptr;
+}
+
+HMENU GetMenu(HWND window)
+{
+    const Win32Window* record = FindWin32Window(window);
+    return record && !(record->style & WS_CHILD) ? record->menu : nullptr;
+}
+
+LONG GetWindowLongA(HWND window, int index)
+{
+    const Win32Window* record = FindWin32Window(window);
+    if (!record)
+    {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (index == GWL_EXSTYLE)
+        return static_cast<LONG>(record->exStyle | (record->topmost ? WS_EX_TOPMOST : 0));
+    if (index != GWL_STYLE)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    DWORD style = record->style;
+    if (record->visible)
+        style |= WS_VISIBLE;
+    if (record->showState == SW_SHOWMINIMIZED)
+        style |= WS_MINIMIZE;
+    if (record->showState == SW_SHOWMAXIMIZED)
+        style |= WS_MAXIMIZE;
+    return static_cast<LONG>(style);
+}
+
+LONG_PTR GetWindowLongPtrA(HWND window, int index)
+{
+    const Win32Window* record = FindWin32Window(window);
+    if (!record || index != GWLP_WNDPROC)
+    {
+        SetLastError(record ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return reinterpret_cast<LONG_PTR>(record->procedure);
+}
+
+LONG SetWindowLongA(HWND window, int index, LONG value)
+{
+    Win32Window* record = FindWin32Window(window);
+    if (!record || (index != GWL_STYLE && index != GWL_EXSTYLE))
+    {
+        SetLastError(record ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    const LONG previous = GetWindowLongA(window, index);
+    const DWORD bits = static_cast<DWORD>(value);
+    if (index == GWL_STYLE)
+    {
+        record->style = bits & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
+        ApplyStyle(*record);
+    }
+    else
+    {
+        record->exStyle = bits & ~WS_EX_TOPMOST;
+        record->topmost = (bits & WS_EX_TOPMOST) != 0;
+        if (record->sdl)
+            SDL_SetWindowAlwaysOnTop(record->sdl, record->topmost ? SDL_TRUE : SDL_FALSE);
+    }
+    return previous;
+}
+
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
+{
+    Win32Window* record = FindWin32Window(window);
+    if (!record)
+    {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (!(flags & SWP_NOZORDER) && (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST))
+    {
+        record->topmost = insertAfter == HWND_TOPMOST;
+        if (record->sdl)
+            SDL_SetWindowAlwaysOnTop(record->sdl, record->topmost ? SDL_TRUE : SDL_FALSE);
+    }
+    RECT rect = record->rect;
+    if (!(flags & SWP_NOMOVE))
+    {
+        const LONG w = rect.right - rect.left;
+        const LONG h = rect.bottom - rect.top;
+        rect = RECT{x, y, x + w, y + h};
+    }
+    if (!(flags & SWP_NOSIZE))
+    {
+        rect.right = rect.left + std::max(width, 0);
+        rect.bottom = rect.top + std::max(height, 0);
+    }
+    if ((flags & SWP_FRAMECHANGED) || rect.left != record->rect.left || rect.top != record->rect.top ||
+        rect.right != record->rect.right || rect.bottom != record->rect.bottom)
+        SetWindowRect(*record, rect);
+    if ((flags & SWP_SHOWWINDOW) && FindWin32Window(window))
+        ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOW : SW_SHOWNORMAL);
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL)
+{
+    Win32Window* record = FindWin32Window(window);
+    if (!record)
+    {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    SetWindowRect(*record, RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)});
+    return TRUE;
+}
+
+BOOL ShowWindow(HWND window, int command)
+{
+    Win32Window* record = FindWin32Window(window);
+    if (!record)
+    {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    const BOOL wasVisible = record->visible ? TRUE : FALSE;
+    Win32State& state = GetWin32State();
+    if (command == SW_HIDE)
+    {
+        if (!record->visible)
+            return wasVisible;
+        record->visible = false;
+        if (record->sdl)
+            SDL_HideWindow(record->sdl);
+        if (state.active == window)
+        {
+            SendMessageA(window, WM_ACTIVATE, WA_INACTIVE, 0);
+            state.active = nullptr;
+            state.focus = nullptr;
+        }
+        return wasVisible;
+    }
+    if (!record->visible)
+    {
+        record->visible = true;
+        if (record->sdl)
+            SDL_ShowWindow(record->sdl);
+    }
+    switch (command)
+    {
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+        if (record->sdl)
+            SDL_MinimizeWindow(record->sdl);
+        Win32SetShowState(*record, SW_SHOWMINIMIZED);
+        break;
+    case SW_SHOWMAXIMIZED:
+    {
+        if (record->showState == SW_SHOWMAXIMIZED)
+            break;
+        // The frame lies outside the monitor's work area, the caption inside it.
+        MONITORINFO info{};
+        info.cbSize = kMonitorInfoSize;
+        if (GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &info))
+        {
+            const RECT& work = info.rcWork;
+            const LONG frame = InsetsOf(*record).left;
+            record->rect = RECT{work.left - frame, work.top - frame, work.right + frame, work.bottom + frame};
+        }
+        if (record->sdl)
+            SDL_MaximizeWindow(record->sdl);
+        Win32SetShowState(*record, SW_SHOWMAXIMIZED);
+        break;
+    }
+    case SW_SHOWNORMAL:
+    case SW_RESTORE:
+    case SW_SHOWDEFAULT:
+        if (record->showState != SW_SHOWNORMAL)
+        {
+            if (record->sdl)
+                SDL_RestoreWindow(record->sdl);
+            record->rect = record->normalRect;
+            Win32SetShowState(*record, SW_SHOWNORMAL);
+            if (Win32Window* again = FindWin32Window(window))
+                ApplyGeometry(*again);
+        }
+        break;
+    default:
+        break;
+    }
+    // Showing a top-level window normally activates it.
+    if ((command == SW_SHOWNORMAL || command == SW_SHOW || command == SW_RESTORE || command == SW_SHOWDEFAULT ||
+         command == SW_SHOWMAXIMIZED) &&
+        FindWin32Window(window) && !GetParent(window))
+        Win32Activate(window, WA_ACTIVE);
+    return wasVisible;
+}
+
+BOOL UpdateWindow(HWND window)
+{
+    Win32Window* record = FindWin32Window(window);
+    if (!record)
+        return FALSE;
+    if (record->hasSurface)
+        Win32RefreshSurface(*record);
+    return TRUE;
+}
+
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* out)
+{
+    const Win32Window* record = FindWin32Window(window);
+    if (!record || !out || out->length != kWindowPlacementSize)
+    {
+        SetLastError(record ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    out->flags = 0;
+    out->showCmd = static_cast<UINT>(record->showState);
+    out->ptMinPosition = POINT{-1, -1};
+    out->ptMaxPosition = POINT{-1, -1};
+    out->rcNormalPosition = record->normalRect;
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND window, RECT* out)
+{
+    const Win32Window* record = FindWin32Window(window);
+    if (!record || !out)
+        return FALSE;
+    *out = record->rect;
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND window, RECT* out)
+{
+    const Win32Window* record = FindWin32Window(window);
+    if (!record || !out)
+        return FALSE;
+    int width = 0;
+    int height = 0;
+    GetClientSize(*record, width, height);
+    *out = RECT{0, 0, width, height};
+    return TRUE;
+}
+
+namespace
+{
+// Moves point by the client origin of window, forward (+1) or back (-1).
+BOOL OffsetByClientOrigin(HWND window, POINT* point, int direction)
+{
+    const Win32Window* record = FindWin32Window(window);
+    if (!record || !point)
+        return FALSE;
+    POINT origin;
+    GetClientOrigin(*record, origin);
+    point->x += direction * origin.x;
+    point->y += direction * origin.y;
+    return TRUE;
+}
+} // namespace
+
+BOOL ClientToScreen(HWND window, POINT* point)
+{
+    return OffsetByClientOrigin(window, point, 1);
+}
+
+BOOL ScreenToClient(HWND window, POINT* point)
+{
+    return OffsetByClientOrigin(window, point, -1);
+}
+
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu)
+{
+    return AdjustWindowRectEx(rect, style, menu, 0);
+}
+
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle)
+{
+    if (!rect)
+        return FALSE;
+    const RECT insets = FrameInsets(style, exStyle, menu != FALSE);
+    rect->left -= insets.left;
+    rect->top -= insets.top;
+    rect->right += insets.right;
+    rect->bottom += insets.bottom;
+    return TRUE;
+}
+
+HICON LoadIconA(HINSTANCE, LPCSTR)
+{
+    // The program carries no icon resources here.
+    SetLastError(1814); // ERROR_RESOURCE_NAME_NOT_FOUND
+    return nullptr;
+}
+
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
+{
+    // The system's arrow is the one cursor there is.
+    if (instance || name != IDC_ARROW)
+        return nullptr;
+    static char arrow;
+    return reinterpret_cast<HCURSOR>(&arrow);
+}
+
+// ---- Messages to a window ----
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const Win32Window* record = FindWin32Window(window);
+    if (!record || !record->procedure)
+        return 0;
+    return record->procedure(window, message, wParam, lParam);
+}
+
+LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return procedure ? procedure(window, message, wParam, lParam) : 0;
+}
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Win32Window* record = FindWin32Window(window);
+    if (!record)
+        return 0;
+    switch (message)
+    {
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(record->title.size());
+    case WM_GETTEXT:
+    {
+        char* buffer = reinterpret_cast<char*>(lParam);
+        if (!buffer || wParam == 0)
+            return 0;
+        const size_t count = std::min(record->title.size(), static_cast<size_t>(wParam) - 1);
+        memcpy(buffer, record->title.data(), count);
+        buffer[count] = '\0';
+        return static_cast<LRESULT>(count);
+    }
+    case WM_SETFONT:
+        record->font = reinterpret_cast<HGDIOBJ>(wParam);
+        return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (wParam == static_cast<WPARAM>(VK_MENU))
+        {
+            // A held Alt repeats; only its first press starts a menu gesture.
+            if (!(lParam & (LPARAM{1} << 30)))
+                record->altAlone = true;
+            return 0;
+        }
+        record->altAlone = false;
+        if (message == WM_SYSKEYDOWN && wParam == 0x73) // Alt+F4
+            SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        if ((wParam == static_cast<WPARAM>(VK_MENU) && record->altAlone) || wParam == static_cast<WPARAM>(VK_F10))
+        {
+            record->altAlone = false;
+            SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_KEYMENU)
+            EnterMenuMode(*record);
+        else if ((wParam & 0xFFF0) == SC_CLOSE)
+            SendMessageA(window, WM_CLOSE, 0, 0);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+// ---- Activation and focus ----
+
+void Win32Activate(HWND topLevel, WPARAM state)
+{
+    Win32State& s = GetWin32State();
+    if (s.active == topLevel)
+        return;
+    const HWND previous = s.active;
+    if (previous)
+        SendMessageA(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(topLevel));
+    s.active = topLevel;
+    if (!s.appActive)
+    {
+        s.appActive = true;
+        Win32SendToTopLevel(WM_ACTIVATEAPP, TRUE, 0);
+    }
+    if (Win32TopLevel(s.focus) != topLevel)
+        s.focus = topLevel;
+    // Our DirectInput acquires foreground devices only for this window.
+    SetFocusWindow(topLevel);
+    SendMessageA(topLevel, WM_ACTIVATE, state, reinterpret_cast<LPARAM>(previous));
+}
+
+void Win32DeactivateApp()
+{
+    Win32State& s = GetWin32State();
+    if (s.active)
+    {
+        const HWND previous = s.active;
+        s.active = nullptr;
+        SendMessageA(previous, WM_ACTIVATE, WA_INACTIVE, 0);
+    }
+    s.focus = nullptr;
+    s.foreground = nullptr;
+    SetFocusWindow(nullptr);
+    if (!s.appActive)
+        return;
+    s.appActive = false;
+    Win32SendToTopLevel(WM_ACTIVATEAPP, FALSE, 0);
+}
+
+void Win32SendToTopLevel(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    std::vector<HWND> tops;
+    for (const auto& entry : GetWin32State().windows)
+    {
+        if (!entry.second->parent)
+            tops.push_back(entry.first);
+    }
+    for (HWND top : tops)
+        SendMessageA(top, message, wParam, lParam);
+}
+
+HWND SetFocus(HWND window)
+{
+    Win32State& state = GetWin32State();
+    const HWND previous = state.focus;
+    if (!window)
+    {
+        state.focus = nullptr;
+        return previous;
+    }
+    if (!FindWin32Window(window))
+    {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    Win32Activate(Win32TopLevel(window), WA_ACTIVE);
+    state.focus = window;
+    return previous;
+}
+
+HWND GetFocus()
+{
+    return GetWin32State().focus;
+}
+
+HWND GetActiveWindow()
+{
+    return GetWin32State().active;
+}
+
+HWND GetForegroundWindow()
+{
+    return GetWin32State().foreground;
+}
+
+BOOL SetForegroundWindow(HWND window)
+{
+    Win32Window* record = FindWin32Window(Win32TopLevel(window));
+    if (!record)
+        return FALSE;
+    if (record->sdl)
+        SDL_RaiseWindow(record->sdl);
+    GetWin32State().foreground = record->handle;
+    Win32Activate(record->handle, WA_ACTIVE);
+    return TRUE;
+}
+
+// ---- Menu mode ----
+
+// A key or a click ends the keyboard's hold on the window menu; the key
+// itself went to the menu.
+bool Win32EndMenuMode()
+{
+    bool ended = false;
+    std::vector<HWND> handles;
+    for (const auto& entry : GetWin32State().windows)
+    {
+        if (entry.second->menuMode)
+            handles.push_back(entry.first);
+    }
+    for (HWND handle : handles)
+    {
+        if (Win32Window* record = FindWin32Window(handle))
+        {
+            record->menuMode = false;
+            SendMessageA(handle, WM_EXITMENULOOP, FALSE, 0);
+            ended = true;
+        }
+    }
+    return ended;
+}

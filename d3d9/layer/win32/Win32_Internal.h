@@ -1,0 +1,134 @@
+#pragma once
+// The Win32 layer's own state: window classes, window records, the message
+// queue, activation, the cursor and the GDI objects. Main thread only, like
+// the windows; the layer's files share it through Win32State.
+
+#include "d3d9/layer/win32/Win32.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+union SDL_Event;
+
+struct Win32Class
+{
+    WNDCLASSEXA record{};
+    std::string name;     // as registered; looked up without regard to case
+    std::string menuName;
+};
+
+struct Win32Window
+{
+    HWND handle = nullptr;
+    HINSTANCE instance = nullptr;
+    std::string className;
+    std::string title;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    WNDPROC procedure = nullptr;
+    HWND parent = nullptr;
+    HMENU menu = nullptr;
+    RECT rect{};          // window rectangle, screen coordinates
+    RECT normalRect{};    // the rectangle while neither minimised nor maximised
+    int showState = SW_SHOWNORMAL; // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED
+    bool visible = false;
+    bool topmost = false;
+    SDL_Window* sdl = nullptr;     // top-level windows only
+    uint32_t sdlId = 0;
+    bool hasSurface = false;       // drawn through SDL's window surface (GDI)
+    HDC dc = nullptr;
+    HGDIOBJ font = nullptr;
+    bool altAlone = false;         // Alt went down and no other key since
+    bool menuMode = false;         // the window menu is being operated by keyboard
+};
+
+// A GDI object or device context.
+struct Win32GdiObject
+{
+    enum Kind
+    {
+        kBitmap,
+        kFont,
+        kBrush,
+        kWindowDC,
+        kMemoryDC,
+    };
+    Kind kind = kBitmap;
+    // Bitmaps: 24 or 32 bits per pixel, stride bytes per row, rows bottom-up
+    // unless topDown.
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bitsPerPixel = 0;
+    int32_t stride = 0;
+    bool topDown = false;
+    std::vector<uint8_t> pixels;
+    LOGFONTA font{};
+    COLORREF colour = 0;
+    bool stock = false;         // never deleted
+    HWND window = nullptr;      // window DCs
+    HGDIOBJ selected = nullptr; // memory DCs: the bitmap selected into it
+};
+
+struct Win32State
+{
+    bool videoStarted = false;
+    std::string videoError; // why the video did not start, naming it
+    std::vector<Win32Class> classes;
+    std::map<HWND, std::unique_ptr<Win32Window>> windows;
+    uintptr_t nextHandle = 0x1000;
+    std::vector<SDL_Window*> retiredWindows; // of destroyed windows, kept for their drawing contexts
+    std::map<uintptr_t, std::unique_ptr<Win32GdiObject>> gdi; // HDC and HGDIOBJ values
+
+    std::deque<MSG> queue;
+    bool quitPosted = false;
+    int quitCode = 0;
+
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    HWND foreground = nullptr;
+    bool appActive = false;
+
+    int cursorCount = 0;
+    bool clipped = false;
+    RECT clip{};
+};
+
+Win32State& GetWin32State();
+// Starts SDL's video and event subsystems on first use, on a display server
+// unless SDL_VIDEODRIVER names another driver (platform/sdl); false, with the
+// reason in the state's videoError, when they cannot start.
+bool Win32EnsureVideo();
+Win32Window* FindWin32Window(HWND window);
+Win32Window* FindWin32WindowBySdlId(uint32_t id);
+Win32GdiObject* FindGdiObject(const void* handle);
+void* AddGdiObject(std::unique_ptr<Win32GdiObject> object);
+// The top-level window of window (itself when it has no parent).
+HWND Win32TopLevel(HWND window);
+void GetClientOrigin(const Win32Window& window, POINT& out);
+void GetClientSize(const Win32Window& window, int& width, int& height);
+
+// Activation, as the window system moves it: WM_ACTIVATEAPP when the program
+// becomes active, WM_ACTIVATE to the window losing and the one gaining it.
+void Win32Activate(HWND topLevel, WPARAM state);
+void Win32DeactivateApp();
+// Sends a message to every top-level window (a broadcast).
+void Win32SendToTopLevel(UINT message, WPARAM wParam, LPARAM lParam);
+// Changes the show state and tells the window (WM_SIZE), and the other
+// top-level windows when one is maximised or restored from it.
+void Win32SetShowState(Win32Window& window, int state);
+// Posts what one SDL event means to the queue; geometry is collected until
+// Win32FlushGeometry so that one batch of events becomes one sizing step.
+void Win32TranslateEvent(const SDL_Event& event);
+void Win32FlushGeometry();
+// Ends the keyboard's hold on a window menu; true when one was held.
+bool Win32EndMenuMode();
+// Redraws the window surfaces the window system exposed again.
+void Win32RefreshSurface(Win32Window& window);
+// The virtual key of an SDL scancode; 0 for keys without one.
+int Win32VirtualKeyOf(int scancode);
+// Frees the clipboard's blocks (the layer's release).
+void Win32ReleaseClipboard();

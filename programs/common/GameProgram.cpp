@@ -1,0 +1,42 @@
+#include "programs/common/GameProgram.h"
+
+#include "app/NConsoleSystem.h"
+#include "audio/AudioServices.h"
+#include "game/BrackwinApp.h"
+#include "game/BrackwinConsoleCommands.h"
+#include "input/NInputSystem.h"
+#include "online/NOnlineServices.h"
+#include "render/NRenderer.h"
+#include "render/RendererServices.h"
+#include "ui/EngineAssetServices.h"
+#include "ui/LocalizationServices.h"
+#include "ui/MenuServices.h"
+#include "ui/NMenuMgr.h"
+
+int RunBrackwinGame(BrackwinApp* game, NRenderBackend& device, void (*installBackEnd)(NRenderer&),
+                    NInputDevices* inputDevices, const char* commandLine)
+{
+    ConnectRenderer(*game, device);
+    if (installBackEnd)
+        installBackEnd(*NRenderer::GetInstance());
+    InstallAudioServices(game->GetServices());
+    int code = 0;
+    {
+        // Lives from before start-up (commands, history) until after shutdown
+        // has saved the history, and goes before the game object.
+        NConsoleSystem console(*game, &BrackwinConsoleCommands::Make);
+        ConnectRendererCommands(console.GetCommands().GetSubsystems());
+        InstallLocalization(game->GetServices(), &console.GetCommands().GetSubsystems());
+        InstallMenus(game->GetServices(), &console.GetCommands().GetSubsystems(), GetDrawnMenuEnvironment());
+        NInputSystem input(*game, inputDevices);
+        NInputSystem::InstallConsoleCommands(console.GetCommands().GetSubsystems());
+        NOnlineServices online(*game, &console.GetCommands());
+        NEngineAssetServices assets(*game, &console.GetConsole(), GetEngineAssetMaterials());
+        code = game->run(commandLine);
+    }
+    // Shut down with the application; only its memory is left.
+    NRenderer::DestroyInstance();
+    // Deletes the game object; nothing makes another one afterwards.
+    NCoreApp::DestroyInstance(true);
+    return code;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// What both programs run around the game: the renderer joined to the
+// application over the program's device and its own back-end pieces, every
+// subsystem's services, and the developer console, input system and online
+// services alive from before start-up until after shutdown.
+
+class BrackwinApp;
+class NInputDevices;
+class NRenderBackend;
+class NRenderer;
+
+// Takes ownership of game (its platform set), runs it with commandLine and
+// deletes it with the renderer; returns the exit code. installBackEnd, when
+// set, gives the renderer what only the program's device uses (the OpenGL
+// state appliers).
+int RunBrackwinGame(BrackwinApp* game, NRenderBackend& device, void (*installBackEnd)(NRenderer&),
+                    NInputDevices* inputDevices, const char* commandLine);

@@ -1,0 +1,23 @@
+#include "programs/tosk/ToskProgram.h"
+
+#include "app/tosk/NSDLPlatform.h"
+#include "game/BrackwinApp.h"
+#include "input/tosk/NSDLInputDevices.h"
+#include "platform/PlatformShell.h"
+#include "programs/common/EngineParts.h"
+#include "programs/common/GameProgram.h"
+#include "render/gl/GLRenderStates.h"
+#include "render/gl/NGLDevice.h"
+
+#include <string>
+
+int RunToskProgram(BrackwinApp* game, int argc, char** argv)
+{
+    RegisterEngineParts();
+    const std::string commandLine = JoinCommandLineWords(argc - 1, argv + 1);
+    NSDLPlatform platform;
+    NGLDevice device;
+    NSDLInputDevices inputDevices;
+    game->SetPlatform(&platform);
+    return RunBrackwinGame(game, device, &InstallGLStateAppliers, &inputDevices, commandLine.c_str());
+}

@@ -1,0 +1,206 @@
+// Our Direct3D 9 device drawing over OpenGL on a real window: clears of a
+// render target read back as D3DCOLOR bytes, viewports placed from the top,
+// a quad drawn with and against the depth test, and a frame's calls on a
+// device without a recorder, which build no text.
+
+#include "d3d9/layer/d3d/D3D9.h"
+#include "d3d9/layer/win32/Win32Layer.h"
+#include "d3d9/layer/win32/Win32_Internal.h"
+#include "tests/d3d9/layer/d3d/D3D9TestDevice.h"
+#include "tests/d3d9/layer/d3d/gl/D3D9WindowTestSupport.h"
+#include "tests/support/CountingAllocator.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr UINT kSize = 32;
+
+class D3D9DrawingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Win32EnsureVideo()) << SDL_GetError();
+        mWindow = CreateTestWindow("Drawing Test", 64);
+        ASSERT_NE(mWindow, nullptr);
+        mInterface = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(mInterface, nullptr);
+        ASSERT_EQ(CreateTestDevice(mInterface, 64, 64, &mDevice, mWindow), D3D_OK);
+        ASSERT_EQ(mDevice->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                         &mTarget, nullptr),
+                  D3D_OK);
+        ASSERT_EQ(mTarget->GetSurfaceLevel(0, &mSurface), D3D_OK);
+        ASSERT_EQ(mDevice->CreateDepthStencilSurface(kSize, kSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, TRUE,
+                                                     &mDepth, nullptr),
+                  D3D_OK);
+        ASSERT_EQ(mDevice->SetRenderTarget(0, mSurface), D3D_OK);
+        ASSERT_EQ(mDevice->SetDepthStencilSurface(mDepth), D3D_OK);
+    }
+
+    void TearDown() override
+    {
+        for (IUnknown* object : std::initializer_list<IUnknown*>{mDepth, mSurface, mTarget, mDevice, mInterface})
+            if (object)
+                object->Release();
+        Win32ReleaseLayer();
+    }
+
+    static D3DCOLOR At(const std::vector<uint8_t>& pixels, UINT x, UINT y)
+    {
+        const uint8_t* p = pixels.data() + (y * kSize + x) * 4;
+        return D3DCOLOR_ARGB(p[3], p[2], p[1], p[0]);
+    }
+
+    HWND mWindow = nullptr;
+    IDirect3D9* mInterface = nullptr;
+    IDirect3DDevice9* mDevice = nullptr;
+    IDirect3DTexture9* mTarget = nullptr;
+    IDirect3DSurface9* mSurface = nullptr;
+    IDirect3DSurface9* mDepth = nullptr;
+};
+
+TEST_F(D3D9DrawingTest, AClearedTargetReadsBackItsD3DCOLORBytes)
+{
+    const D3DCOLOR colour = D3DCOLOR_ARGB(0x80, 0x20, 0x40, 0xC0);
+    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
+    const std::vector<uint8_t> pixels = ReadTargetBytes(mDevice, mSurface, kSize);
+    EXPECT_EQ(pixels[0], 0xC0); // blue first in memory
+    EXPECT_EQ(pixels[1], 0x40);
+    EXPECT_EQ(pixels[2], 0x20);
+    EXPECT_EQ(pixels[3], 0x80);
+    EXPECT_EQ(At(pixels, kSize - 1, kSize - 1), colour);
+}
+
+TEST_F(D3D9DrawingTest, AViewportIsPlacedFromTheTopAndBoundsTheClear)
+{
+    const D3DCOLOR black = D3DCOLOR_ARGB(255, 0, 0, 0);
+    const D3DCOLOR red = D3DCOLOR_ARGB(255, 255, 0, 0);
+    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, black, 1.0f, 0), D3D_OK);
+    const D3DVIEWPORT9 viewport{8, 0, 8, 4, 0.0f, 1.0f};
+    ASSERT_EQ(mDevice->SetViewport(&viewport), D3D_OK);
+    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, red, 1.0f, 0), D3D_OK);
+    const std::vector<uint8_t> pixels = ReadTargetBytes(mDevice, mSurface, kSize);
+    EXPECT_EQ(At(pixels, 8, 0), red);
+    EXPECT_EQ(At(pixels, 15, 3), red);
+    EXPECT_EQ(At(pixels, 7, 0), black);
+    EXPECT_EQ(At(pixels, 16, 0), black);
+    EXPECT_EQ(At(pixels, 8, 4), black);
+    EXPECT_EQ(At(pixels, 8, kSize - 1), black);
+}
+
+TEST_F(D3D9DrawingTest, AQuadDrawsWhereTheDepthTestPassesOnly)
+{
+    // A quad over the middle half at clip depth 0, drawn without a program.
+    const float corners[6][3] = {{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f},
+                                 {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f},  {-0.5f, 0.5f, 0.0f}};
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(mDevice->CreateVertexBuffer(sizeof(corners), 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+    void* locked = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &locked, 0), D3D_OK);
+    std::memcpy(locked, corners, sizeof(corners));
+    buffer->Unlock();
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+                                          D3DDECL_END};
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    mDevice->SetVertexDeclaration(declaration);
+    mDevice->SetStreamSource(0, buffer, 0, sizeof(corners[0]));
+    mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    mDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    mDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+
+    const D3DCOLOR black = D3DCOLOR_ARGB(255, 0, 0, 0);
+    const D3DCOLOR white = D3DCOLOR_ARGB(255, 255, 255, 255);
+    struct Case
+    {
+        float clearDepth;
+        D3DCOLOR middle;
+    };
+    for (const Case& c : {Case{1.0f, white}, Case{0.0f, black}})
+    {
+        ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, black,
+                                 c.clearDepth, 0),
+                  D3D_OK);
+        ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+        ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+        ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+        const std::vector<uint8_t> pixels = ReadTargetBytes(mDevice, mSurface, kSize);
+        EXPECT_EQ(At(pixels, kSize / 2, kSize / 2), c.middle) << c.clearDepth;
+        EXPECT_EQ(At(pixels, 2, 2), black) << c.clearDepth;
+    }
+    declaration->Release();
+    mDevice->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
+}
+
+// Without a recorder nothing turns a call into a line of text: the calls of a
+// frame (targets, viewport, clears, states, textures, streams, a rewritten
+// buffer, a draw, the event query) allocate nothing once their objects exist.
+TEST_F(D3D9DrawingTest, AFramesCallsWithoutARecorderAllocateNothing)
+{
+    const float corners[3][3] = {{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}};
+    const uint16_t indices[3] = {0, 1, 2};
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(mDevice->CreateVertexBuffer(sizeof(corners), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
+                                          D3DPOOL_MANAGED, &buffer, nullptr),
+              D3D_OK);
+    IDirect3DIndexBuffer9* indexBuffer = nullptr;
+    ASSERT_EQ(mDevice->CreateIndexBuffer(sizeof(indices), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indexBuffer, nullptr),
+              D3D_OK);
+    void* locked = nullptr;
+    ASSERT_EQ(indexBuffer->Lock(0, 0, &locked, 0), D3D_OK);
+    std::memcpy(locked, indices, sizeof(indices));
+    indexBuffer->Unlock();
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+                                          D3DDECL_END};
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    IDirect3DTexture9* picture = nullptr;
+    ASSERT_EQ(mDevice->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &picture, nullptr), D3D_OK);
+    IDirect3DQuery9* query = nullptr;
+    ASSERT_EQ(mDevice->CreateQuery(D3DQUERYTYPE_EVENT, &query), D3D_OK);
+
+    const auto frame = [&] {
+        const D3DVIEWPORT9 viewport{0, 0, kSize, kSize, 0.0f, 1.0f};
+        mDevice->SetRenderTarget(0, mSurface);
+        mDevice->SetDepthStencilSurface(mDepth);
+        mDevice->SetViewport(&viewport);
+        mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
+        mDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        mDevice->SetTexture(0, picture);
+        mDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        void* vertices = nullptr;
+        buffer->Lock(0, 0, &vertices, D3DLOCK_DISCARD);
+        std::memcpy(vertices, corners, sizeof(corners));
+        buffer->Unlock();
+        mDevice->SetVertexDeclaration(declaration);
+        mDevice->SetStreamSource(0, buffer, 0, sizeof(corners[0]));
+        mDevice->SetIndices(indexBuffer);
+        mDevice->BeginScene();
+        mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1);
+        mDevice->EndScene();
+        mDevice->SetTexture(0, nullptr);
+        query->Issue(D3DISSUE_END);
+        BOOL done = FALSE;
+        query->GetData(&done, sizeof(done), D3DGETDATA_FLUSH);
+    };
+    frame();
+    AllocationCount count;
+    frame();
+    EXPECT_EQ(count.Stop(), 0u);
+
+    query->Release();
+    picture->Release();
+    declaration->Release();
+    mDevice->SetIndices(nullptr);
+    mDevice->SetStreamSource(0, nullptr, 0, 0);
+    indexBuffer->Release();
+    buffer->Release();
+}
+} // namespace

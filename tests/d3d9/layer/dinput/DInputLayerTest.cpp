@@ -1,0 +1,194 @@
+// Our DirectInput, XInput and raw-input layers over SDL2.
+
+#include "d3d9/layer/dinput/DInput8.h"
+#include "d3d9/layer/dinput/RawInput.h"
+#include "d3d9/layer/dinput/XInput.h"
+#include "tests/d3d9/layer/dinput/DInputLayerSupport.h"
+
+#include <cstddef>
+
+namespace
+{
+class DInputLayerTest : public DInputLayerFixture
+{
+protected:
+    DInputLayerTest()
+    {
+        void* made = nullptr;
+        EXPECT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, &made, nullptr), DI_OK);
+        mInput = static_cast<IDirectInput8A*>(made);
+    }
+    ~DInputLayerTest() override
+    {
+        if (mInput)
+            mInput->Release();
+    }
+
+    IDirectInput8A* mInput = nullptr;
+    VirtualJoysticks mJoysticks;
+};
+
+TEST_F(DInputLayerTest, KeysCarryTheirScanCodes)
+{
+    struct Case
+    {
+        SDL_Scancode scancode;
+        BYTE code;
+    };
+    for (const Case& c : {Case{SDL_SCANCODE_W, 0x11}, Case{SDL_SCANCODE_SPACE, 0x39}, Case{SDL_SCANCODE_ESCAPE, 0x01},
+                          Case{SDL_SCANCODE_BACKSPACE, 0x0E}, Case{SDL_SCANCODE_DELETE, 0xD3},
+                          Case{SDL_SCANCODE_UP, 0xC8}, Case{SDL_SCANCODE_LCTRL, 0x1D}, Case{SDL_SCANCODE_RCTRL, 0x9D},
+                          Case{SDL_SCANCODE_LALT, 0x38}, Case{SDL_SCANCODE_RALT, 0xB8}, Case{SDL_SCANCODE_C, 0x2E},
+                          Case{SDL_SCANCODE_V, 0x2F}, Case{SDL_SCANCODE_RGUI, 0xDC}, Case{SDL_SCANCODE_KP_ENTER, 0x9C}})
+    {
+        EXPECT_EQ(DIKFromScancode(c.scancode), c.code) << c.scancode;
+        EXPECT_EQ(ScancodeFromDIK(c.code), c.scancode);
+    }
+    EXPECT_EQ(DIKFromScancode(SDL_SCANCODE_LANG5), 0);
+}
+
+BOOL Collect(const DIDEVICEINSTANCEA* instance, void* list)
+{
+    static_cast<std::vector<DIDEVICEINSTANCEA>*>(list)->push_back(*instance);
+    return DIENUM_CONTINUE;
+}
+
+TEST_F(DInputLayerTest, JoysticksAreListedWithTheirProductIdsAndRead)
+{
+    mJoysticks.Attach(0x046D, 0xC216, false, 8, 20, 2);
+    std::vector<DIDEVICEINSTANCEA> listed;
+    ASSERT_EQ(mInput->EnumDevices(DI8DEVCLASS_GAMECTRL, &Collect, &listed, DIEDFL_ATTACHEDONLY), DI_OK);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].dwSize, 580u);
+    EXPECT_EQ(listed[0].guidProduct.Data1, 0xC216046Du);
+    EXPECT_STREQ(listed[0].tszProductName, "Virtual stick");
+
+    IDirectInputDevice8A* device = nullptr;
+    ASSERT_EQ(mInput->CreateDevice(listed[0].guidInstance, &device, nullptr), DI_OK);
+    EXPECT_EQ(device->SetDataFormat(&c_dfDIMouse2), DIERR_INVALIDPARAM);
+    ASSERT_EQ(device->SetDataFormat(&c_dfDIJoystick2), DI_OK);
+    ASSERT_EQ(device->SetCooperativeLevel(Window(0x300), DISCL_EXCLUSIVE | DISCL_FOREGROUND), DI_OK);
+    // Foreground devices acquire only with the window's focus.
+    EXPECT_EQ(device->Acquire(), DIERR_OTHERAPPHASPRIO);
+    SetFocusWindow(Window(0x300));
+    ASSERT_EQ(device->Acquire(), DI_OK);
+
+    SDL_JoystickSetVirtualAxis(mJoysticks.Get(0), 0, 32767);
+    SDL_JoystickSetVirtualAxis(mJoysticks.Get(0), 6, -32768);
+    SDL_JoystickSetVirtualHat(mJoysticks.Get(0), 1, SDL_HAT_LEFTUP);
+    SDL_JoystickSetVirtualButton(mJoysticks.Get(0), 19, 1);
+    ASSERT_EQ(device->Poll(), DI_OK);
+    DIJOYSTATE2 state;
+    ASSERT_EQ(device->GetDeviceState(sizeof(state), &state), DI_OK);
+    EXPECT_EQ(state.lX, 65535); // the range of a new device
+    EXPECT_EQ(state.lY, 32768);
+    EXPECT_EQ(state.rglSlider[0], 0);
+    EXPECT_EQ(state.rgdwPOV[0], 0xFFFFFFFFu);
+    EXPECT_EQ(state.rgdwPOV[1], 31500u);
+    EXPECT_EQ(state.rgdwPOV[2], 0xFFFFFFFFu);
+    EXPECT_EQ(state.rgbButtons[19], 0x80);
+
+    // The axis range by object id, as the handler sets it.
+    DIPROPRANGE range = {};
+    range.diph = {sizeof(DIPROPRANGE), sizeof(DIPROPHEADER), DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(0), DIPH_BYID};
+    range.lMin = -32768;
+    range.lMax = 32767;
+    EXPECT_EQ(device->SetProperty(DIPROP_RANGE, &range.diph), DIERR_ACQUIRED);
+    device->Unacquire();
+    ASSERT_EQ(device->SetProperty(DIPROP_RANGE, &range.diph), DI_OK);
+    range.diph.dwObj = DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(9);
+    EXPECT_EQ(device->SetProperty(DIPROP_RANGE, &range.diph), DIERR_OBJECTNOTFOUND);
+    ASSERT_EQ(device->Acquire(), DI_OK);
+    ASSERT_EQ(device->GetDeviceState(sizeof(state), &state), DI_OK);
+    EXPECT_EQ(state.lX, 32767);
+    EXPECT_EQ(state.lY, 32768);
+
+    // Losing the focus loses the input once, then the device is unacquired.
+    SetFocusWindow(nullptr);
+    EXPECT_EQ(device->Poll(), DIERR_INPUTLOST);
+    EXPECT_EQ(device->GetDeviceState(sizeof(state), &state), DIERR_NOTACQUIRED);
+    device->Release();
+}
+
+BOOL CountObjects(const DIDEVICEOBJECTINSTANCEA* object, void* counts)
+{
+    int* count = static_cast<int*>(counts);
+    if (object->dwType & DIDFT_AXIS)
+        ++count[0];
+    else if (object->dwType & DIDFT_POV)
+        ++count[1];
+    else if (object->dwType & DIDFT_BUTTON)
+        ++count[2];
+    return DIENUM_CONTINUE;
+}
+
+TEST_F(DInputLayerTest, ObjectsAndThePreferredJoystickAreListed)
+{
+    mJoysticks.Attach(0x046D, 0xC216, false, 3, 5, 1);
+    mJoysticks.Attach(0x054C, 0x05C4, false);
+    void* config = nullptr;
+    ASSERT_EQ(mInput->QueryInterface(IID_IDirectInputJoyConfig8, &config), DI_OK);
+    DIJOYCONFIG preferred = {};
+    preferred.dwSize = sizeof(preferred);
+    ASSERT_EQ(static_cast<IDirectInputJoyConfig8*>(config)->GetConfig(0, &preferred, DIJC_GUIDINSTANCE), DI_OK);
+    EXPECT_NE(static_cast<IDirectInputJoyConfig8*>(config)->GetConfig(2, &preferred, DIJC_GUIDINSTANCE), DI_OK);
+    static_cast<IDirectInputJoyConfig8*>(config)->Release();
+
+    IDirectInputDevice8A* device = nullptr;
+    ASSERT_EQ(mInput->CreateDevice(preferred.guidInstance, &device, nullptr), DI_OK);
+    int counts[3] = {};
+    ASSERT_EQ(device->EnumObjects(&CountObjects, counts, DIDFT_ALL), DI_OK);
+    EXPECT_EQ(counts[0], 3);
+    EXPECT_EQ(counts[1], 1);
+    EXPECT_EQ(counts[2], 5);
+    device->Release();
+}
+
+TEST_F(DInputLayerTest, TheRawInputListCarriesVendorAndProduct)
+{
+    mJoysticks.Attach(0x045E, 0x028E, false);
+    UINT count = 0;
+    ASSERT_EQ(GetRawInputDeviceList(nullptr, &count, sizeof(RAWINPUTDEVICELIST)), 0u);
+    ASSERT_EQ(count, 3u);
+    std::vector<RAWINPUTDEVICELIST> list(count);
+    UINT small = 1;
+    EXPECT_EQ(GetRawInputDeviceList(list.data(), &small, sizeof(RAWINPUTDEVICELIST)), UINT(-1));
+    ASSERT_EQ(GetRawInputDeviceList(list.data(), &count, sizeof(RAWINPUTDEVICELIST)), 3u);
+    EXPECT_EQ(list[2].dwType, RIM_TYPEHID);
+    RID_DEVICE_INFO info = {};
+    info.cbSize = sizeof(info);
+    UINT size = sizeof(info);
+    ASSERT_EQ(GetRawInputDeviceInfoA(list[2].hDevice, RIDI_DEVICEINFO, &info, &size), sizeof(info));
+    EXPECT_EQ(info.hid.dwVendorId, 0x045Eu);
+    EXPECT_EQ(info.hid.dwProductId, 0x028Eu);
+    EXPECT_EQ(GetRawInputDeviceInfoA(reinterpret_cast<HANDLE>(uintptr_t(0x7FFFFFFF)), RIDI_DEVICEINFO, &info, &size),
+              UINT(-1));
+}
+
+TEST_F(DInputLayerTest, XInputReadsXboxPadsOnly)
+{
+    mJoysticks.Attach(0x054C, 0x05C4, true);
+    XINPUT_STATE state = {};
+    for (DWORD user = 0; user < XUSER_MAX_COUNT; ++user)
+        EXPECT_EQ(XInputGetState(user, &state), ERROR_DEVICE_NOT_CONNECTED);
+
+    // The pad keeps the player number SDL gave it.
+    mJoysticks.Attach(0x045E, 0x028E, true);
+    const DWORD user = DWORD(SDL_JoystickGetPlayerIndex(mJoysticks.Get(1)));
+    ASSERT_LT(user, XUSER_MAX_COUNT);
+    SDL_JoystickSetVirtualAxis(mJoysticks.Get(1), SDL_CONTROLLER_AXIS_RIGHTY, -32768);
+    SDL_JoystickSetVirtualAxis(mJoysticks.Get(1), SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    SDL_JoystickSetVirtualButton(mJoysticks.Get(1), SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
+    ASSERT_EQ(XInputGetState(user, &state), ERROR_SUCCESS);
+    EXPECT_EQ(state.Gamepad.sThumbRY, 32767);
+    EXPECT_EQ(state.Gamepad.bLeftTrigger, 255);
+    EXPECT_EQ(state.Gamepad.wButtons, XINPUT_GAMEPAD_DPAD_LEFT);
+    const DWORD packet = state.dwPacketNumber;
+
+    XInputEnable(FALSE);
+    ASSERT_EQ(XInputGetState(user, &state), ERROR_SUCCESS);
+    EXPECT_EQ(state.Gamepad.wButtons, 0);
+    EXPECT_NE(state.dwPacketNumber, packet);
+    XInputEnable(TRUE);
+}
+} // namespace

@@ -1,0 +1,464 @@
+// The Win32 layer over SDL: the frame model, windows and their rectangles,
+// styles, show states, the queue, the window menu, malformed text
+// conversions, key states, the computer name and the entry.
+
+#include "d3d9/layer/win32/Win32Layer.h"
+#include "d3d9/layer/win32/Win32_Internal.h"
+#include "d3d9/layer/win32/WinFocus.h"
+#include "platform/Platform.h"
+#include "tests/d3d9/layer/win32/Win32TestWindows.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<MSG> gSeen; // what RecordingProc received
+
+LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    gSeen.push_back(MSG{window, message, wParam, lParam, 0, POINT{0, 0}});
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+bool Saw(UINT message, WPARAM wParam)
+{
+    for (const MSG& seen : gSeen)
+    {
+        if (seen.message == message && seen.wParam == wParam)
+            return true;
+    }
+    return false;
+}
+
+class Win32LayerTest : public Win32WindowTest
+{
+protected:
+    Win32LayerTest() : Win32WindowTest(&RecordingProc) {}
+
+    void SetUp() override
+    {
+        gSeen.clear();
+        Win32WindowTest::SetUp();
+    }
+
+    // Takes and dispatches every waiting message.
+    static void Pump()
+    {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) && message.message != WM_QUIT)
+            DispatchMessageA(&message);
+    }
+};
+
+struct FrameCase
+{
+    DWORD style;
+    DWORD exStyle;
+    BOOL menu;
+    RECT expected; // of the client rectangle (10, 20, 110, 70)
+};
+
+TEST_F(Win32LayerTest, AdjustWindowRectAddsTheFrameAroundTheClientArea)
+{
+    const FrameCase cases[] = {
+        {WS_OVERLAPPEDWINDOW, 0, FALSE, RECT{2, -11, 118, 78}},       // thick frame 8, caption 23
+        {WS_CAPTION | WS_SYSMENU, 0, FALSE, RECT{7, -6, 113, 73}},    // thin frame 3, caption 23
+        {WS_CAPTION, 0, TRUE, RECT{7, -26, 113, 73}},                 // and a menu bar of 20
+        {WS_CAPTION, WS_EX_TOOLWINDOW, FALSE, RECT{7, 0, 113, 73}},   // a tool window's caption of 17
+        {WS_POPUP, WS_EX_TOOLWINDOW, FALSE, RECT{10, 20, 110, 70}},   // no frame at all
+        {WS_POPUP | WS_SYSMENU, 0, FALSE, RECT{10, 20, 110, 70}},
+    };
+    for (const FrameCase& c : cases)
+    {
+        RECT rect{10, 20, 110, 70};
+        ASSERT_TRUE(AdjustWindowRectEx(&rect, c.style, c.menu, c.exStyle));
+        EXPECT_EQ(rect.left, c.expected.left) << std::hex << c.style;
+        EXPECT_EQ(rect.top, c.expected.top) << std::hex << c.style;
+        EXPECT_EQ(rect.right, c.expected.right) << std::hex << c.style;
+        EXPECT_EQ(rect.bottom, c.expected.bottom) << std::hex << c.style;
+    }
+}
+
+TEST_F(Win32LayerTest, TheSdlWindowShowsTheClientAreaOfTheWindowRectangle)
+{
+    const HWND window = Make(WS_OVERLAPPEDWINDOW, 100, 100, 416, 339);
+    ASSERT_NE(window, nullptr);
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(window, &client));
+    EXPECT_EQ(client.right, 400);
+    EXPECT_EQ(client.bottom, 300);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    EXPECT_EQ(origin.x, 108);
+    EXPECT_EQ(origin.y, 131);
+    SDL_Window* sdl = Win32GetSdlWindow(window);
+    ASSERT_EQ(sdl, FindWin32Window(window)->sdl);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(sdl, &width, &height);
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 300);
+    EXPECT_TRUE(Saw(WM_CREATE, 0));
+
+    // Moving tells the window its new size and place at once.
+    gSeen.clear();
+    ASSERT_TRUE(MoveWindow(window, 50, 60, 216, 139, TRUE));
+    EXPECT_TRUE(Saw(WM_SIZE, SIZE_RESTORED));
+    EXPECT_EQ(gSeen.front().lParam, MAKELPARAM(200, 100));
+    EXPECT_TRUE(Saw(WM_MOVE, 0));
+    SDL_GetWindowSize(sdl, &width, &height);
+    EXPECT_EQ(width, 200);
+    EXPECT_EQ(height, 100);
+}
+
+TEST_F(Win32LayerTest, AStyleChangeKeepsTheWindowRectangleAndChangesTheFrame)
+{
+    const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 416, 339);
+    SDL_Window* sdl = FindWin32Window(window)->sdl;
+    EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE);
+
+    SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_SYSMENU));
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), WS_POPUP | WS_SYSMENU);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 416);
+    EXPECT_EQ(client.bottom, 339);
+    EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_BORDERLESS);
+    EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE);
+
+    SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX));
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 400);
+    EXPECT_EQ(client.bottom, 300);
+    EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_BORDERLESS);
+    EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE);
+}
+
+TEST_F(Win32LayerTest, ShowStatesAreToldAndPlaced)
+{
+    const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 416, 339);
+    EXPECT_FALSE(ShowWindow(window, SW_SHOWNORMAL));
+    EXPECT_TRUE(Saw(WM_ACTIVATEAPP, TRUE));
+    EXPECT_TRUE(Saw(WM_ACTIVATE, WA_ACTIVE));
+    EXPECT_EQ(GetActiveWindow(), window);
+
+    gSeen.clear();
+    EXPECT_TRUE(ShowWindow(window, SW_SHOWMINIMIZED));
+    EXPECT_TRUE(Saw(WM_SIZE, SIZE_MINIMIZED));
+    WINDOWPLACEMENT placement{};
+    placement.length = kWindowPlacementSize;
+    ASSERT_TRUE(GetWindowPlacement(window, &placement));
+    EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWMINIMIZED));
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 0);
+
+    gSeen.clear();
+    ShowWindow(window, SW_SHOWNORMAL);
+    EXPECT_TRUE(Saw(WM_SIZE, SIZE_RESTORED));
+    GetWindowPlacement(window, &placement);
+    EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 400);
+
+    // A placement record of the wrong size is refused.
+    placement.length = 40;
+    EXPECT_FALSE(GetWindowPlacement(window, &placement));
+}
+
+TEST_F(Win32LayerTest, AltAloneOpensTheWindowMenuOfAPlainWindow)
+{
+    const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 200, 200);
+    SetFocus(window);
+    // Alt with another key is a shortcut, not the menu.
+    PostMessageA(window, WM_SYSKEYDOWN, VK_MENU, 1 << 29);
+    PostMessageA(window, WM_SYSKEYDOWN, 'X', 1 << 29);
+    PostMessageA(window, WM_SYSKEYUP, 'X', static_cast<LPARAM>(0xE0000001u));
+    PostMessageA(window, WM_SYSKEYUP, VK_MENU, static_cast<LPARAM>(0xC0000001u));
+    Pump();
+    EXPECT_FALSE(Saw(WM_SYSCOMMAND, SC_KEYMENU));
+    EXPECT_FALSE(FindWin32Window(window)->menuMode);
+
+    PostMessageA(window, WM_SYSKEYDOWN, VK_MENU, 1 << 29);
+    PostMessageA(window, WM_SYSKEYUP, VK_MENU, static_cast<LPARAM>(0xC0000001u));
+    Pump();
+    EXPECT_TRUE(Saw(WM_SYSCOMMAND, SC_KEYMENU));
+    EXPECT_TRUE(Saw(WM_ENTERMENULOOP, FALSE));
+    EXPECT_TRUE(FindWin32Window(window)->menuMode);
+    EXPECT_TRUE(Win32EndMenuMode());
+    EXPECT_TRUE(Saw(WM_EXITMENULOOP, FALSE));
+}
+
+// Puts an SDL window event on SDL's queue, as the window system would.
+void PushWindowEvent(HWND window, Uint8 kind, int data1 = 0, int data2 = 0)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = FindWin32Window(window)->sdlId;
+    event.window.event = kind;
+    event.window.data1 = data1;
+    event.window.data2 = data2;
+    SDL_PushEvent(&event);
+}
+
+TEST_F(Win32LayerTest, AResizeByTheUserIsOneSizingStep)
+{
+    const HWND window = Make(WS_OVERLAPPEDWINDOW, 100, 100, 416, 339);
+    ShowWindow(window, SW_SHOWNORMAL);
+    Pump();
+    gSeen.clear();
+    // The window system has the window at 500 x 400 and says so.
+    SDL_SetWindowSize(FindWin32Window(window)->sdl, 500, 400);
+    PushWindowEvent(window, SDL_WINDOWEVENT_RESIZED, 500, 400);
+    Pump();
+    std::vector<UINT> sizing;
+    for (const MSG& seen : gSeen)
+    {
+        if (seen.message == WM_ENTERSIZEMOVE || seen.message == WM_SIZE || seen.message == WM_EXITSIZEMOVE)
+            sizing.push_back(seen.message);
+    }
+    EXPECT_EQ(sizing, (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_SIZE, WM_EXITSIZEMOVE}));
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 500);
+    EXPECT_EQ(client.bottom, 400);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    EXPECT_EQ(frame.right - frame.left, 516);
+
+    // The echo of a size the layer set itself is no sizing step.
+    gSeen.clear();
+    PushWindowEvent(window, SDL_WINDOWEVENT_RESIZED, 500, 400);
+    Pump();
+    EXPECT_FALSE(Saw(WM_ENTERSIZEMOVE, 0));
+}
+
+TEST_F(Win32LayerTest, WindowSystemEventsBecomeMessages)
+{
+    const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 216, 239);
+    ShowWindow(window, SW_SHOWNORMAL);
+    Pump();
+
+    // Another program takes the input, then the user clicks back.
+    gSeen.clear();
+    PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_LOST);
+    Pump();
+    if (!SDL_GetKeyboardFocus())
+    {
+        EXPECT_TRUE(Saw(WM_ACTIVATE, WA_INACTIVE));
+        EXPECT_TRUE(Saw(WM_ACTIVATEAPP, FALSE));
+        EXPECT_EQ(GetForegroundWindow(), nullptr);
+        EXPECT_EQ(GetActiveWindow(), nullptr);
+        EXPECT_EQ(GetFocusWindow(), nullptr) << "DirectInput's foreground devices let go";
+    }
+    gSeen.clear();
+    PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED);
+    Pump();
+    EXPECT_EQ(GetForegroundWindow(), window);
+    EXPECT_EQ(GetActiveWindow(), window);
+    // DirectInput's foreground devices (the keyboard, the mouse) read this window's input.
+    EXPECT_EQ(GetFocusWindow(), window);
+
+    // Minimised and restored by the user.
+    gSeen.clear();
+    PushWindowEvent(window, SDL_WINDOWEVENT_MINIMIZED);
+    Pump();
+    EXPECT_TRUE(Saw(WM_SIZE, SIZE_MINIMIZED));
+    PushWindowEvent(window, SDL_WINDOWEVENT_RESTORED);
+    Pump();
+    EXPECT_TRUE(Saw(WM_SIZE, SIZE_RESTORED));
+
+    // A pad plugged in, the close button, the session ending.
+    gSeen.clear();
+    SDL_Event device{};
+    device.type = SDL_CONTROLLERDEVICEADDED;
+    SDL_PushEvent(&device);
+    PushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    MSG message{};
+    std::vector<UINT> taken;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        taken.push_back(message.message);
+    EXPECT_TRUE(Saw(WM_DEVICECHANGE, DBT_DEVNODES_CHANGED));
+    EXPECT_EQ(taken, (std::vector<UINT>{WM_CLOSE, WM_QUIT}));
+}
+
+TEST_F(Win32LayerTest, KeysGoToTheFocusWindowAsWindowsKeys)
+{
+    const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 200, 200);
+    SetFocus(window);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_LALT;
+    key.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&key);
+    key.type = SDL_KEYUP;
+    SDL_PushEvent(&key);
+    gSeen.clear();
+    Pump();
+    std::vector<std::pair<UINT, WPARAM>> keys;
+    for (const MSG& seen : gSeen)
+    {
+        if (seen.message >= WM_KEYDOWN && seen.message <= WM_SYSKEYUP)
+            keys.emplace_back(seen.message, seen.wParam);
+    }
+    const std::vector<std::pair<UINT, WPARAM>> expected = {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYUP, VK_MENU}};
+    EXPECT_EQ(keys, expected);
+    EXPECT_TRUE(Saw(WM_ENTERMENULOOP, FALSE)); // Alt alone opened the window menu
+
+    // The next key goes to the menu, which it closes.
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_A;
+    key.key.keysym.mod = KMOD_NONE;
+    SDL_PushEvent(&key);
+    gSeen.clear();
+    Pump();
+    EXPECT_TRUE(Saw(WM_EXITMENULOOP, FALSE));
+    EXPECT_FALSE(Saw(WM_KEYDOWN, 'A'));
+    key.type = SDL_KEYUP;
+    SDL_PushEvent(&key);
+    gSeen.clear();
+    Pump();
+    EXPECT_TRUE(Saw(WM_KEYUP, 'A'));
+}
+
+TEST_F(Win32LayerTest, QuitComesOnceTheQueueHoldsNothingElse)
+{
+    const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 200, 200);
+    PostQuitMessage(3);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    MSG message{};
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, WM_CLOSE);
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, WM_QUIT);
+    EXPECT_EQ(message.wParam, 3u);
+    EXPECT_EQ(message.hwnd, nullptr);
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(Win32LayerTest, ClosingByDefaultDestroysTheWindow)
+{
+    const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 200, 200);
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(Saw(WM_DESTROY, 0));
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(ShowWindow(window, SW_SHOWNORMAL));
+}
+
+TEST_F(Win32LayerTest, MalformedTextConvertsToReplacementCharacters)
+{
+    // A lone lead byte, an overlong slash and an encoded surrogate.
+    const char* broken = "\xC3" "x" "\xC0\xAF" "\xED\xA0\x80";
+    WCHAR out[16] = {};
+    const int count = MultiByteToWideChar(CP_UTF8, 0, broken, -1, out, 16);
+    const std::u16string expected = u"\uFFFDx\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD";
+    ASSERT_EQ(count, static_cast<int>(expected.size()) + 1);
+    EXPECT_EQ(std::u16string(out), expected);
+
+    const WCHAR lone[] = {u'a', 0xD800, u'b', 0};
+    char narrow[16] = {};
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, lone, -1, narrow, 16, nullptr, nullptr), 6);
+    EXPECT_STREQ(narrow, "a\xEF\xBF\xBD" "b");
+    // Too small a buffer converts nothing.
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, lone, -1, narrow, 3, nullptr, nullptr), 0);
+}
+
+TEST_F(Win32LayerTest, KeyStatesFollowShiftAndCapsLock)
+{
+    SDL_SetModState(KMOD_CAPS);
+    EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    SDL_SetModState(KMOD_LSHIFT);
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+    EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 0);
+    SDL_SetModState(KMOD_NONE);
+}
+
+TEST_F(Win32LayerTest, TheComputerNameIsTheHostNameCutToFifteen)
+{
+    std::string expected = PlatformComputerName().substr(0, MAX_COMPUTERNAME_LENGTH);
+    DWORD size = 1;
+    char small[1];
+    EXPECT_FALSE(GetComputerNameA(small, &size));
+    EXPECT_EQ(GetLastError(), ERROR_BUFFER_OVERFLOW);
+    EXPECT_EQ(size, expected.size() + 1);
+    char name[MAX_COMPUTERNAME_LENGTH + 1];
+    size = sizeof(name);
+    ASSERT_TRUE(GetComputerNameA(name, &size));
+    EXPECT_EQ(std::string(name), expected);
+    EXPECT_EQ(size, expected.size());
+}
+
+int gEntryShow = 0;
+std::string gEntryLine;
+
+int RecordEntry(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand)
+{
+    gEntryShow = showCommand;
+    gEntryLine = commandLine;
+    return instance && !previous ? 7 : -1;
+}
+
+TEST_F(Win32LayerTest, MainHandsItsWordsToTheWindowsEntry)
+{
+    char program[] = "Marrowby";
+    char first[] = "-TestLoc";
+    char second[] = "two words";
+    char* argv[] = {program, first, second, nullptr};
+    EXPECT_EQ(RunWinMain(3, argv, &RecordEntry), 7);
+    EXPECT_EQ(gEntryShow, SW_SHOWDEFAULT);
+    EXPECT_EQ(gEntryLine, "-TestLoc \"two words\"");
+    EXPECT_EQ(RunWinMain(1, argv, &RecordEntry), 7);
+    EXPECT_EQ(gEntryLine, "");
+}
+
+TEST_F(Win32LayerTest, ABitmapCopiedOntoAWindowShowsItsPixels)
+{
+    const HWND window = Make(WS_POPUP, 0, 0, 4, 2, WS_EX_TOOLWINDOW);
+    ShowWindow(window, SW_SHOWNORMAL);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 3;
+    info.bmiHeader.biHeight = 2;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    HDC memory = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bitmap, nullptr);
+    // Rows of 9 bytes padded to 12; the first row in memory is the bottom one.
+    auto* pixels = static_cast<uint8_t*>(bits);
+    pixels[0] = 255;       // bottom-left blue
+    pixels[12 + 2] = 255;  // top-left red
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    ASSERT_TRUE(BitBlt(GetDC(window), 0, 0, 3, 2, memory, 0, 0, SRCCOPY));
+    EXPECT_FALSE(DeleteObject(bitmap)); // still selected
+    SelectObject(memory, previous);
+    EXPECT_TRUE(DeleteObject(bitmap));
+    EXPECT_TRUE(DeleteDC(memory));
+
+    SDL_Surface* surface = SDL_GetWindowSurface(FindWin32Window(window)->sdl);
+    ASSERT_NE(surface, nullptr);
+    const auto pixelAt = [surface](int x, int y) {
+        Uint32 value = 0;
+        memcpy(&value, static_cast<uint8_t*>(surface->pixels) + y * surface->pitch + x * surface->format->BytesPerPixel,
+               surface->format->BytesPerPixel);
+        Uint8 r = 0;
+        Uint8 g = 0;
+        Uint8 b = 0;
+        SDL_GetRGB(value, surface->format, &r, &g, &b);
+        return std::vector<int>{r, g, b};
+    };
+    EXPECT_EQ(pixelAt(0, 0), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(pixelAt(0, 1), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(pixelAt(1, 1), (std::vector<int>{0, 0, 0}));
+}
+} // namespace
