@@ -11,6 +11,7 @@
 #include "d3d9/layer/win32/Win32Layer.h"
 #include "d3d9/layer/win32/Win32_Internal.h"
 #include "platform/Platform.h"
+#include "platform/sdl/PlatformSdlVideo.h"
 
 namespace
 {
