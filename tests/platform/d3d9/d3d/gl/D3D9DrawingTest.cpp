@@ -62,6 +62,30 @@ protected:
     IDirect3DSurface9* mDepth = nullptr;
 };
 
+// The layer lets SDL's video go when it is released and starts it again on
+// the next use; each start must be able to make and draw with a device.
+TEST(D3D9VideoRestart, ADeviceIsMadeAgainAfterTheVideoRestarts)
+{
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(Win32EnsureVideo()) << SDL_GetError();
+        const HWND window = CreateTestWindow("Restart Test", 16);
+        ASSERT_NE(window, nullptr);
+        IDirect3D9* direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(direct3d, nullptr);
+        IDirect3DDevice9* device = nullptr;
+        EXPECT_EQ(CreateTestDevice(direct3d, 16, 16, &device, window), D3D_OK);
+        if (device)
+        {
+            EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 255), 1.0f, 0), D3D_OK);
+            device->Release();
+        }
+        direct3d->Release();
+        Win32ReleaseLayer();
+    }
+}
+
 TEST_F(D3D9DrawingTest, AClearedTargetReadsBackItsD3DCOLORBytes)
 {
     const D3DCOLOR colour = D3DCOLOR_ARGB(0x80, 0x20, 0x40, 0xC0);
