@@ -209,7 +209,10 @@ bool NInputHandler::CaptureNewInput(NControlBinding& out) const
             const int32_t value = now.mJoystickAxes[axis];
             if (abs(value - rest) > 16384 && abs(before.mJoystickAxes[axis] - rest) <= 16384)
             {
-                result = MakeSignedAxis(NControlBinding::CodeOfJoystickAxis(static_cast<int32_t>(axis)), SignOf(value));
+                // The direction away from rest: a trigger resting at -32768
+                // pulls towards +1 while its raw value is still negative.
+                result = MakeSignedAxis(NControlBinding::CodeOfJoystickAxis(static_cast<int32_t>(axis)),
+                                        SignOf(value - rest));
                 axisFound = true;
             }
         }

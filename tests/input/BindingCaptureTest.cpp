@@ -86,6 +86,28 @@ TEST_F(BindingCaptureTest, JoystickAxesHatAndButtons)
     EXPECT_EQ(Capture(), "Joystick.JB2");
 }
 
+// A pad's trigger rests at the bottom of its axis: pulling it moves the value
+// up from -32768, while it is still negative, and the captured binding must
+// read the pull.
+TEST_F(BindingCaptureTest, AnAxisRestingAtItsMinimumIsCapturedTowardsItsPull)
+{
+    mDevices.AddJoystick(0x046d, 0xc216);
+    mDevices.mJoysticks[0].axes = {0, 0, -32768, 0, 0, 32767};
+    Handler()->InitInputDevices();
+    Handler()->SelectJoystick(0);
+    auto& pad = mDevices.mJoysticks[0];
+    Poll([] {}, [&pad] { pad.axes[2] = -10000; });
+    EXPECT_EQ(Capture(), "Joystick.JoyPosZ(+)");
+    NControlBinding binding;
+    ASSERT_TRUE(Handler()->CaptureNewInput(binding));
+    bool anyActive = false;
+    bool mouse = false;
+    EXPECT_GT(Handler()->EvaluateBinding(binding, false, anyActive, mouse), 0.5f);
+    // An axis resting at its top is captured pushed down.
+    Poll([&pad] { pad.axes[2] = -32768; }, [&pad] { pad.axes[5] = 10000; });
+    EXPECT_EQ(Capture(), "Joystick.JoyPosRotZ(-)");
+}
+
 TEST_F(BindingCaptureTest, BindingNames)
 {
     struct Row

@@ -276,7 +276,8 @@ bool NDirectInputHandler::CaptureNewInput(NControlBinding& out) const
             if (std::abs(value - restValue) > kCaptureAxis &&
                 std::abs(ReadField(before.mJoystick, field.offset) - restValue) <= kCaptureAxis)
             {
-                result = SignedAxis(code, SignOf(value));
+                // Away from rest: a trigger resting at its minimum pulls to +1.
+                result = SignedAxis(code, SignOf(value - restValue));
                 axisFound = true;
             }
         }

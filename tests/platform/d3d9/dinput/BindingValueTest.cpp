@@ -94,6 +94,31 @@ TEST_F(BindingValueTest, ADualShock4TriggerReadsFromItsRestingMinimum)
     EXPECT_FLOAT_EQ(Value(Axis(7, 1)), 1.0f);
 }
 
+// Pulled, such a trigger is still negative: the capture takes the direction
+// away from rest, so the new binding reads the pull.
+TEST_F(BindingValueTest, ATriggerRestingAtItsMinimumIsCapturedTowardsItsPull)
+{
+    mHandler.SelectPad(-1);
+    mHandler.GetRestBlock().mJoystick.lRx = -32768;
+    mHandler.GetRestBlock().mJoystick.lRy = 32767;
+    Before().mJoystick.lRx = -32768;
+    Before().mJoystick.lRy = 32767;
+    Now().mJoystick.lRx = -2048;
+    Now().mJoystick.lRy = 32767;
+    NControlBinding captured;
+    ASSERT_TRUE(Capture(captured));
+    EXPECT_EQ(captured.mCode, 7);
+    EXPECT_FLOAT_EQ(captured.GetDirection(), 1.0f);
+    EXPECT_FLOAT_EQ(Value(captured), 1.0f);
+
+    // One resting at its top is captured pushed down.
+    Now().mJoystick.lRx = -32768;
+    Now().mJoystick.lRy = 8000;
+    ASSERT_TRUE(Capture(captured));
+    EXPECT_EQ(captured.mCode, 8);
+    EXPECT_FLOAT_EQ(captured.GetDirection(), -1.0f);
+}
+
 TEST_F(BindingValueTest, TheMouseWheelReadsPerSecondAndMarksTheMouse)
 {
     mHandler.SetDelta(0.5f);
