@@ -7,6 +7,7 @@
 #include "input/NInputHandler.h"
 #include "platform/d3d9/WinFocus.h"
 #include "platform/d3d9/dinput/NDirectInputHandler.h"
+#include "tests/support/SdlEvents.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -31,6 +32,8 @@ public:
         for (int index : mIndices)
             SDL_JoystickDetachVirtual(index);
         SDL_JoystickUpdate();
+        // Events a test queued reach no later test.
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 
     // A joystick reporting vendor and product; a game controller when pad is
