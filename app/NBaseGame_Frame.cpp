@@ -310,7 +310,12 @@ void NBaseGame::Update()
     DrawOverlays(devMode, alt);
 
     if (s.consoleIsOpen && s.consoleIsOpen() && s.consoleDraw)
+    {
+        // The frame's typed text goes in before the console's keys act: a
+        // slow frame may hold a line's last characters and its Return both.
+        DispatchTextInput();
         s.consoleDraw();
+    }
 }
 
 const char* NBaseGame::OverlayLabel(char* buffer, size_t size, uint32_t bit, const char* key)
