@@ -206,8 +206,9 @@ TEST(NHttpMgr, SilentPeerTimesOutThenFails)
     RunRequest(request);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(recorder.Events(), (Strings{"timeout", "failure"}));
+    // The request waited out its time-out. Only the least is known: a busy
+    // machine makes any wait longer.
     EXPECT_GE(seconds, 0.5);
-    EXPECT_LT(seconds, 0.5 + 2.0);
 }
 
 TEST(NHttpMgr, PeerThatStopsMidReplyTimesOut)

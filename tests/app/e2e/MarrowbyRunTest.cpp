@@ -175,26 +175,37 @@ TEST(MarrowbyRun, ShowsTheSplashThenTheGameSwitchesTheWindowModeAndQuitsCleanly)
         XCloseDisplay(display);
         FAIL() << failure;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(splash) << "no splash window while starting";
-    EXPECT_FALSE(SplashShown(display, pid)) << "the splash stayed";
+    // The display server may take the program's last requests a little after
+    // its frames began.
+    bool splashGone = false;
+    const auto goneEnd = std::chrono::steady_clock::now() + kStepLimit;
+    while (!splashGone && std::chrono::steady_clock::now() < goneEnd)
+    {
+        splashGone = !SplashShown(display, pid);
+        if (!splashGone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(splashGone) << "the splash stayed";
 
     const Seen windowed = Look(display, window);
     EXPECT_EQ(windowed.mWidth, 640);
     EXPECT_EQ(windowed.mHeight, 360);
     EXPECT_TRUE(windowed.mDecorated);
 
-    // Alt+Enter: fullscreen, a borderless window over the whole screen.
-    ASSERT_TRUE(RunXdotool({"windowfocus", std::to_string(window)}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Alt+Enter: fullscreen, a borderless window over the whole screen. The
+    // program reads the keyboard from the frame after it took the focus, so
+    // the keys are tapped again until they are seen.
+    ASSERT_TRUE(Focus(window));
     bool switched = false;
-    for (int attempt = 0; attempt < 4 && !switched; ++attempt)
+    for (int attempt = 0; attempt < 6 && !switched; ++attempt)
     {
-        ASSERT_TRUE(RunXdotool({"keydown", "alt+Return", "sleep", "0.4", "keyup", "alt+Return"}));
+        ASSERT_TRUE(Tap("alt+Return"));
         switched = WaitForText(pid, log, "ToggleFullscreen() called", std::chrono::seconds(15));
     }
     Seen fullscreen;
-    for (int i = 0; i < 100 && switched; ++i)
+    const auto lookEnd = std::chrono::steady_clock::now() + kStepLimit;
+    while (switched && std::chrono::steady_clock::now() < lookEnd)
     {
         fullscreen = Look(display, window);
         if (fullscreen.mWidth == 1024 && !fullscreen.mDecorated)

@@ -15,7 +15,9 @@
 // buffers are saved a tenth of a second apart as "<prefix>_<n>.bmp" and the
 // trigger is removed (a test typing real keys picks its moments that way).
 // The first frame logs the console font's line height ("Picture test: console
-// line height <height>").
+// line height <height>"); the console's opening and closing and its input line
+// are logged as they change ("Picture test: console opened", "Picture test:
+// console input <text>"), so a test typing real keys can wait for them.
 // A line "@logosplash" plays the engine's logo splash at start, which the game
 // itself leaves out. "<frame> @newgame" starts a new game as the title menu
 // would, with the shared generator seeded alike in every run, so both builds
@@ -145,6 +147,8 @@ public:
             WriteLogLine(line);
         }
         NConsoleSystem* console = NConsoleSystem::GetInstalled();
+        if (console)
+            LogConsole(console->GetConsole());
         const std::string text = "@text ";
         const std::string dialog = "@dialog ";
         for (const Step& step : mSteps)
@@ -183,6 +187,16 @@ public:
     }
 
 private:
+    void LogConsole(const NConsole& console)
+    {
+        if (console.IsOpen() != mConsoleOpen)
+            WriteLogLine(console.IsOpen() ? "Picture test: console opened" : "Picture test: console closed");
+        mConsoleOpen = console.IsOpen();
+        if (mConsoleInput != console.GetInput())
+            WriteLogLine(("Picture test: console input " + std::string(console.GetInput())).c_str());
+        mConsoleInput = console.GetInput();
+    }
+
     // The captures a trigger file asks for, one at a time.
     void Watch()
     {
@@ -211,6 +225,8 @@ private:
 
     std::vector<Step> mSteps;
     int mFrame = 0;
+    bool mConsoleOpen = false;
+    std::string mConsoleInput;
     bool (*mOpenTitle)() = nullptr;
     std::string mTrigger;
     int mCapturesLeft = 0;
