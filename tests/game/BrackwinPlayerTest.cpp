@@ -1,6 +1,7 @@
 #include "game/BrackwinPlayer.h"
 
 #include "core/MathUtil.h"
+#include "core/NCoreApp.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,9 @@ TEST(BrackwinPlayerRules, SixInstructionsTakeFortyEightSecondsOfFixedSteps)
     player.Tick(1.0f, 2);
     EXPECT_EQ(player.mInstructionIndex, 6);
     EXPECT_EQ(player.mInstructionTimer, 0.0f);
+    // The late tick's drawing made the application object on first use; it
+    // goes with the test, before a later test's application takes its place.
+    NCoreApp::DestroyInstance(false);
 }
 
 TEST(BrackwinPlayerRules, BumpVolumeGrowsWithTheSpeedIntoTheWall)
