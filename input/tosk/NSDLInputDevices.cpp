@@ -4,8 +4,6 @@
 
 #include <SDL.h>
 
-#include <cstring>
-
 NSDLInputDevices::NSDLInputDevices()
 {
     SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI_PS3, "0");
