@@ -57,6 +57,16 @@ class NAppPlatform
 public:
     virtual ~NAppPlatform() = default;
 
+    // How the program names its engine in the version line, the console
+    // banner and the "version" command, and the build tag of its libraries'
+    // configuration lines (empty: the lines carry none). Each program has
+    // its own; these are the SDL program's.
+    virtual const char* GetEngineName() const { return kToskEngineName; }
+    virtual const char* GetLibraryBuildTag() const { return kToskLibraryBuildTag; }
+
+    static constexpr const char* kToskEngineName = "TOSK Game Engine";
+    static constexpr const char* kToskLibraryBuildTag = "_TOSK";
+
     // Starts the window system; false when it cannot run at all.
     virtual bool Init() = 0;
     virtual void Shutdown() = 0;

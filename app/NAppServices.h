@@ -167,6 +167,10 @@ struct NAppServices
     // and the objects handed to the renderer.
     void (*releaseRenderResources)() = nullptr;
     void (*clearTextureBindings)() = nullptr;
+    // The engine's camera, which follows the screen's aspect (field of view
+    // in degrees, width / height, near and far), and its deletion.
+    NCamera* (*createCamera)(float fieldOfView, float aspect, float nearZ, float farZ) = nullptr;
+    void (*destroyCamera)(NCamera* camera) = nullptr;
     void (*setCameraFov)(NCamera* camera, float degrees) = nullptr;
     // Rebuilds the camera's matrices when needed and copies the product out.
     void (*cameraViewProjection)(NCamera* camera, NMatrix& out) = nullptr;

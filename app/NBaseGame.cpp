@@ -152,13 +152,22 @@ NString NBaseGame::GetEngineVersionString() const
     return NString(text);
 }
 
+const char* NBaseGame::GetEngineName() const
+{
+    return mPlatform ? mPlatform->GetEngineName() : NAppPlatform::kToskEngineName;
+}
+
 NString NBaseGame::BuildLibraryConfigText() const
 {
-    return NString("VELK Math:  _TOSK _FINALRELEASE _PLAT_WIN\r\n"
-                   "VELK Util:  _TOSK _FINALRELEASE _PLAT_WIN\r\n"
-                   "VELK Renderer:  _TOSK _FINALRELEASE _PLAT_WIN\r\n"
-                   "VELK Audio:  _TOSK _FINALRELEASE _PLAT_WIN\r\n"
-                   "VELK Game:  _TOSK _FINALRELEASE _PLAT_WIN\r\n");
+    const char* tag = mPlatform ? mPlatform->GetLibraryBuildTag() : NAppPlatform::kToskLibraryBuildTag;
+    NString text;
+    for (const char* library : {"Math", "Util", "Renderer", "Audio", "Game"})
+    {
+        char line[96];
+        snprintf(line, sizeof(line), "VELK %s:  %s%s_FINALRELEASE _PLAT_WIN\r\n", library, tag, *tag ? " " : "");
+        text = text + NString(line);
+    }
+    return text;
 }
 
 NString NBaseGame::BuildUserFilePath(const char* fileName) const

@@ -17,6 +17,7 @@
 #include "app/NAppPlatform.h"
 #include "app/NAppServices.h"
 #include "app/NFrameClock.h"
+#include "app/NFramePacer.h"
 #include "app/NRenderSettingsSource.h"
 #include "app/NVideoLayout.h"
 #include "core/NArray.h"
@@ -115,6 +116,10 @@ public:
     // One pass of the frame loop after the events: timing, the fixed steps,
     // the updates, rendering and presentation, then typed text.
     void RunFrame();
+    // Between frames: sleeps until the next frame is due, one refresh of the
+    // window's display after the last (half of one with VSync, whose
+    // presentation waits for the display itself).
+    void WaitForNextFrame();
     virtual bool PumpEvents();
     virtual bool ShouldUpdate();
     virtual void UpdateTiming();
@@ -336,7 +341,9 @@ public:
     virtual const char* GetVersionFileName() const { return "Version.ini"; }
     virtual const char* GetTitle() const { return "VELK Base Game"; }
     virtual const char* GetVersionString() const { return "1.00.0000"; }
-    virtual const char* GetEngineName() const { return "TOSK Game Engine"; }
+    // The program's own name for the engine (its window system's; the SDL
+    // program's without one).
+    virtual const char* GetEngineName() const;
     virtual NString GetEngineVersionString() const;
     virtual int GetEngineChangeList() const;
     virtual int GetProjectChangeList() const { return 0; }
@@ -393,7 +400,12 @@ public:
     // ---- Engine assets ----
     // Makes the engine's glyph sets; a game loads its own assets after it.
     virtual void PreLoadEngineAssets();
-    // Deletes the fonts, glyph sets and console backdrop made at start-up.
+    // Makes the camera that follows the screen's aspect ("FOV", the chosen
+    // resolution's width / height, near 0.01, far 1000) and keeps it as the
+    // application's camera; null in a program without cameras. A camera kept
+    // before is not deleted: start-up calls this once.
+    virtual NCamera* CreateCamera();
+    // Deletes the fonts, glyph sets, console backdrop and camera made at start-up.
     void ReleaseEngineAssets();
     NEngineAssets& GetEngineAssets() { return mEngineAssets; }
     // The overlays' font; the HUD font unless a game draws them otherwise.
@@ -485,7 +497,8 @@ public:
     // of aspect in a window of the size given.
     static void ComputeFinalPassViewport(float aspect, float windowWidth, float windowHeight, float out[4]);
     // After the render passes, buses and controls: the engine's fonts and
-    // console backdrop, the brightness settings, then the depth backdrop.
+    // console backdrop, the camera, the brightness settings, then the depth
+    // backdrop.
     void LoadEngineAssets();
     // Objects that follow the screen size (NResSensListener joins and leaves
     // by itself); each is added once.
@@ -573,6 +586,7 @@ protected:
     NCamera* mCamera = nullptr;
     NEngineAssets mEngineAssets;
     NFrameClock mClock;
+    NFramePacer mPacer;
     NString mCommandLine;
     NString mStartFailure;            // why start-up cannot go on; empty while it can
     NTreeMap<NHashedString, float> mTimeScales;

@@ -1,7 +1,10 @@
 // The render objects the engine draws with itself: the glyph sets, fonts and
-// console backdrop the renderer's asset loading makes (NAppServices).
+// console backdrop the renderer's asset loading makes, and the camera
+// (NAppServices).
 
 #include "app/NBaseGame.h"
+
+#include "app/EngineSettings.h"
 
 void NBaseGame::PreLoadEngineAssets()
 {
@@ -10,8 +13,21 @@ void NBaseGame::PreLoadEngineAssets()
         mServices.preLoadEngineAssets();
 }
 
+NCamera* NBaseGame::CreateCamera()
+{
+    const float fieldOfView = EngineSettings::GetFloat(nullptr, "FOV");
+    const float aspect = mChosenWidth > 0 && mChosenHeight > 0
+                             ? static_cast<float>(mChosenWidth) / static_cast<float>(mChosenHeight)
+                             : 1.0f;
+    mCamera = mServices.createCamera ? mServices.createCamera(fieldOfView, aspect, 0.01f, 1000.0f) : nullptr;
+    return mCamera;
+}
+
 void NBaseGame::ReleaseEngineAssets()
 {
     if (mServices.releaseEngineAssets)
         mServices.releaseEngineAssets();
+    if (mCamera && mServices.destroyCamera)
+        mServices.destroyCamera(mCamera);
+    mCamera = nullptr;
 }

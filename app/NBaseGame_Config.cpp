@@ -6,6 +6,7 @@
 #include "app/NBaseGame.h"
 #include "app/NWindow.h"
 #include "core/FileUtil.h"
+#include "core/MathUtil.h"
 #include "core/NColor.h"
 #include "core/NTaskList.h"
 
@@ -17,6 +18,19 @@ namespace
 NHashedString Id(const char* text)
 {
     return NHashedString::FromText(text);
+}
+
+// A volume setting as the audio plays it: within 0..1 (more would clip every
+// loud sample), the default when the file or the console gave no number.
+// Written back, so the menus and the next Config.ini show what is heard.
+float VolumeSetting(const char* key)
+{
+    NConfigVar& var = EngineSettings::Var("Audio", key);
+    float& value = var.mValue.mFloat;
+    if (std::isnan(value))
+        value = var.mDefault.mFloat;
+    value = Clamp(value, 0.0f, 1.0f);
+    return value;
 }
 
 // The range and step a menu slider of a float setting moves in.
@@ -226,7 +240,7 @@ void NBaseGame::GetBackgroundColor(uint8_t rgba[4])
 
 float NBaseGame::GetMasterVolume()
 {
-    return EngineSettings::GetFloat("Audio", "Volume") * (EngineSettings::GetBool("Audio", "Mute") ? 0.0f : 1.0f);
+    return VolumeSetting("Volume") * (EngineSettings::GetBool("Audio", "Mute") ? 0.0f : 1.0f);
 }
 
 void NBaseGame::ApplyAudioSettings()
@@ -239,10 +253,10 @@ void NBaseGame::ApplyAudioSettings()
         services.setMasterVolume(GetMasterVolume());
     if (services.audioStarted && services.audioStarted() && services.setBusVolume)
     {
-        const float sound = EngineSettings::GetFloat("Audio", "SoundVolume");
+        const float sound = VolumeSetting("SoundVolume");
         services.setBusVolume(app->GetUIBusId(), sound);
         services.setBusVolume(app->GetSFXBusId(), sound);
-        services.setBusVolume(app->GetBGMBusId(), EngineSettings::GetFloat("Audio", "MusicVolume"));
+        services.setBusVolume(app->GetBGMBusId(), VolumeSetting("MusicVolume"));
     }
     if (services.setStreamWriteDelay)
         services.setStreamWriteDelay(EngineSettings::GetFloat("Audio", "StreamWriteDelay"));

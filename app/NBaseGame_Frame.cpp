@@ -54,7 +54,10 @@ int NBaseGame::run(const char* commandLine)
     }
     postinit();
     while (PumpEvents())
+    {
         RunFrame();
+        WaitForNextFrame();
+    }
     shutdown();
     return 0;
 }
@@ -80,7 +83,14 @@ void NBaseGame::RunFrame()
         PostRender();
     }
     DispatchTextInput();
-    PlatformYield();
+}
+
+void NBaseGame::WaitForNextFrame()
+{
+    const int hertz = mWindow ? mWindow->GetRefreshRate() : 0;
+    const uint64_t period =
+        NFramePacer::PeriodFor(hertz, EngineSettings::GetBool("Video", "VSync"), PlatformCounterFrequency());
+    NFramePacer::WaitUntil(mPacer.Schedule(PlatformCounter(), period));
 }
 
 bool NBaseGame::PumpEvents()

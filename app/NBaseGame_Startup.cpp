@@ -87,8 +87,12 @@ void NBaseGame::preinit()
         LogStep(piece.GetText());
 
     LogStep("Loading config vars from file...");
-    // "DoLogging" keeps its default (on) unless the file sets it: the player's
-    // choice either way stays across runs, and a first run logs its start-up.
+    // Logging costs a frame its time, so it stays off unless the player's file
+    // turns it on. Off is the default the file is written against from here
+    // on, so a player who turned it on finds "DoLogging: true" kept there.
+    NConfigVar& doLogging = EngineSettings::Var(nullptr, "DoLogging");
+    doLogging.mDefault = NConfigValue::Of(false);
+    EngineSettings::SetBool(nullptr, "DoLogging", false);
     const NString configPath = BuildUserFilePath(GetConfigFileName());
     if (configPath.GetByteLength() > 0)
         vars.ReadIni(configPath.GetText());
@@ -197,6 +201,7 @@ void NBaseGame::LoadEngineAssets()
     LogStep("NBaseGame::LoadEngineAssets");
     if (mServices.loadEngineAssets)
         mServices.loadEngineAssets();
+    CreateCamera();
     // Chooses the final pass's technique and the pre-HUD pass's target.
     ApplyBrightness();
     static const NHashedString depthBackdrop = NHashedString::FromText("Depth Backdrop");

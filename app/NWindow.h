@@ -18,6 +18,8 @@ public:
     virtual void GetPosition(int& x, int& y) const = 0;
     // The display the window stands on; negative when unknown.
     virtual int GetDisplayIndex() const = 0;
+    // How many times a second that display refreshes; 0 when unknown.
+    virtual int GetRefreshRate() const { return 0; }
     // Borderless window covering its display, or a plain window.
     virtual void SetFullscreenDesktop(bool fullscreen) = 0;
     // Confines the mouse to the window, or frees it.

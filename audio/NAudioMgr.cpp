@@ -86,7 +86,8 @@ NAudioMgr::~NAudioMgr()
 void NAudioMgr::SetMasterGain(float gain)
 {
     NMutexLock lock(mLock);
-    mMasterGain = gain;
+    // Beyond 1 every loud sample clips; a value that is no number is the default.
+    mMasterGain = std::isnan(gain) ? 1.0f : (gain > 0.0f ? (gain < 1.0f ? gain : 1.0f) : 0.0f);
 }
 
 void NAudioMgr::SetStreamLength(float seconds)
@@ -140,10 +141,10 @@ uint32_t NAudioMgr::LoadSound(const char* fileName, NHashedString soundName)
     }
     const uint32_t handle = CreateSource(fileName, GetTempSoundId());
     NMutexLock lock(mLock);
-    NSound* source = dynamic_cast<NSound*>(GetObject(handle));
+    NFileSource* source = dynamic_cast<NFileSource*>(GetObject(handle));
     if (!source || source->IsDying())
         return 0;
-    if (source->GetDataSize() > NStaticSound::kMaxBytes)
+    if (source->GetMixerDataSize() > NStaticSound::kMaxBytes)
     {
         LogAudio("Sound %s is too long to keep in memory; not loaded", fileName);
         delete source;

@@ -85,6 +85,7 @@ public:
     void initDevice();
     void Lock() { mLock.Lock(); }
     void Unlock() { mLock.Unlock(); }
+    // Kept within 0..1; a value that is no number gives 1.
     void SetMasterGain(float gain);
     float GetMasterGain() const { return mMasterGain; }
     // Kept within 0.05 s .. 2 s (a buffer must hold a few device reads).
@@ -105,7 +106,8 @@ public:
     // last four bytes); the existing sound's handle when the name has one. 0,
     // logged, for another kind of name or a file that cannot be read.
     uint32_t CreateSource(const char* fileName, NHashedString soundName);
-    // The whole decoded file in memory under the name; 0 when it cannot be read.
+    // The whole file in memory under the name, converted to the mixer's
+    // format; 0 when it cannot be read or is too long to keep.
     uint32_t LoadSound(const char* fileName, NHashedString soundName);
     uint32_t FindSound(NHashedString soundName);
     // Marks the object dying and queues its deletion.

@@ -49,9 +49,6 @@ struct NAudioFormat
     int32_t mActualSampleRate = 0;
 
     int32_t GetBlockAlign() const { return mChannels * mBitsPerSample / 8; }
-    // A format the voices can step through: whole frames of at least one byte
-    // at a positive rate.
-    bool IsPlayable() const { return GetBlockAlign() > 0 && mSampleRate > 0; }
 };
 
 // A byte region to fill or to read.

@@ -3,6 +3,7 @@
 #include "audio/NVoice.h"
 #include "core/NLog.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -38,13 +39,21 @@ bool NFileSource::Open(const char* fileName)
         LogSoundFailure(fileName, "its file cannot be read");
         return false;
     }
-    const char* failure = ReadHeader(mWindow);
+    const std::string failure = ReadHeader(mWindow);
     CloseFile();
-    if (!failure && !mFormat.IsPlayable())
-        failure = "it has no playable sample format";
-    if (failure)
-        LogSoundFailure(fileName, failure);
-    return failure == nullptr;
+    if (!failure.empty())
+    {
+        LogSoundFailure(fileName, failure.c_str());
+        return false;
+    }
+    mFormat = MixerFormat();
+    return true;
+}
+
+uint64_t NFileSource::GetMixerDataSize() const
+{
+    const int32_t blockAlign = mSourceFormat.GetBlockAlign();
+    return blockAlign > 0 ? MixerBytesFor(GetDataSize() / uint32_t(blockAlign), mSourceFormat.mSampleRate) : 0;
 }
 
 bool NFileSource::OpenFile()
@@ -62,13 +71,11 @@ NVoice* NWavSource::CreateVoice()
     return new NWavVoice(this);
 }
 
-const char* NWavSource::ReadHeader(NByteWindow& window)
+std::string NWavSource::ReadHeader(NByteWindow& window)
 {
-    const char* failure = ReadWavHeader(window, mHeader);
-    mFormat.mChannels = mHeader.mChannels;
-    mFormat.mBitsPerSample = mHeader.mBitsPerSample;
-    mFormat.mSampleRate = int32_t(mHeader.mSampleRate > 0x7FFFFFFF ? 0 : mHeader.mSampleRate);
-    return failure;
+    if (const char* failure = ReadWavHeader(window, mHeader))
+        return failure;
+    return CheckWavFormat(mHeader, mSourceFormat);
 }
 
 NVoice* NOggSource::CreateVoice()
@@ -76,21 +83,31 @@ NVoice* NOggSource::CreateVoice()
     return new NOggVoice(this);
 }
 
-const char* NOggSource::ReadHeader(NByteWindow& window)
+std::string NOggSource::ReadHeader(NByteWindow& window)
 {
     NOggDecoder decoder;
     if (!decoder.Open(&window))
         return "it is no Ogg Vorbis stream";
-    int64_t dataSize = 0;
-    if (!decoder.GetFormat(mFormat, dataSize))
+    int32_t channels = 0;
+    int32_t rate = 0;
+    int64_t frames = 0;
+    if (!decoder.GetFormat(channels, rate, frames))
         return "its stream gives no format";
+    std::string refusal = CheckChannelsAndRate(uint32_t(channels), uint32_t(rate));
+    if (!refusal.empty())
+        return refusal;
+    mSourceFormat.mEncoding = NSampleEncoding::kSigned16;
+    mSourceFormat.mChannels = channels;
+    mSourceFormat.mSampleRate = rate;
+    const int64_t dataSize = 2 * int64_t(channels) * frames;
     mDataSize = dataSize > 0xFFFFFFFF ? 0xFFFFFFFFu : uint32_t(dataSize);
-    return nullptr;
+    return std::string();
 }
 
-NStaticSound::NStaticSound(const NSound& source) : mSize(source.GetDataSize())
+NStaticSound::NStaticSound(const NFileSource& source)
+    : mSize(uint32_t(std::min<uint64_t>(source.GetMixerDataSize(), kMaxBytes)))
 {
-    mFormat = source.GetFormat();
+    mFormat = MixerFormat();
     mData.reset(new uint8_t[mSize ? mSize : 1]());
 }
 

@@ -4,7 +4,21 @@
 #include "audio/NSound.h"
 #include "core/MathUtil.h"
 
+#include <cmath>
 #include <cstring>
+
+namespace
+{
+float VoiceVolume(float volume)
+{
+    return std::isnan(volume) ? 1.0f : Clamp(volume, 0.0f, 1.0f);
+}
+
+float VoicePan(float pan)
+{
+    return std::isnan(pan) ? 0.0f : Clamp(pan, -1.0f, 1.0f);
+}
+} // namespace
 
 NVoice::NVoice(NSound* sound) : mSound(sound)
 {
@@ -22,6 +36,16 @@ void NVoice::SetStartDelay(float seconds)
 {
     const float frames = float(mSound->GetFormat().mSampleRate) * seconds;
     mStartDelay = frames > 0.0f ? (frames < 4.0e9f ? uint32_t(frames) : 4000000000u) : 0;
+}
+
+void NVoice::SetVolumeRamp(float target, float time)
+{
+    mVolume.SetTarget(VoiceVolume(target), time);
+}
+
+void NVoice::SetPanRamp(float target, float time)
+{
+    mPan.SetTarget(VoicePan(target), time);
 }
 
 void NVoice::FadeIn(float time)
@@ -127,8 +151,9 @@ void NStaticVoice::Fill(NAudioRegion region)
     Stop(0.0f);
 }
 
-NStreamVoice::NStreamVoice(NSound* sound, const NStreamLocation& location)
-    : NVoice(sound), mPath(location.mPath), mOffset(location.mOffset), mSize(location.mSize)
+NStreamVoice::NStreamVoice(NFileSource* sound)
+    : NVoice(sound), mPath(sound->GetLocation().mPath), mOffset(sound->GetLocation().mOffset),
+      mSize(sound->GetLocation().mSize), mSourceFormat(sound->GetSourceFormat())
 {
 }
 
@@ -137,34 +162,26 @@ void NStreamVoice::Open()
     mWindow.Open(mPath, mOffset, mSize);
 }
 
+void NStreamVoice::Fill(NAudioRegion region)
+{
+    if (mFeed.Fill(mLoop, region))
+        Stop(0.0f);
+}
+
 NWavVoice::NWavVoice(NWavSource* sound)
-    : NStreamVoice(sound, sound->GetLocation()), mHeaderLength(sound->GetHeader().mHeaderLength),
-      mDataSize(sound->GetHeader().mDataSize), mBlockAlign(sound->GetFormat().GetBlockAlign())
+    : NStreamVoice(sound),
+      mSamples(mWindow, sound->GetHeader().mHeaderLength, sound->GetHeader().mDataSize, mSourceFormat.GetBlockAlign())
 {
 }
 
 void NWavVoice::Open()
 {
     NStreamVoice::Open();
-    mWindow.Seek(mHeaderLength, NByteWindow::kFromStart);
+    mSamples.Rewind();
+    StartFeed(&mSamples);
 }
 
-void NWavVoice::Seek(float fraction)
-{
-    if (mBlockAlign <= 0)
-        return;
-    const uint32_t frames = mDataSize / uint32_t(mBlockAlign);
-    const int64_t frame = int64_t(double(Clamp01(fraction)) * double(frames));
-    mWindow.Seek(int64_t(mHeaderLength) + frame * mBlockAlign, NByteWindow::kFromStart);
-}
-
-void NWavVoice::Fill(NAudioRegion region)
-{
-    if (FillFromWindow(mWindow, mHeaderLength, mDataSize, mLoop, region))
-        Stop(0.0f);
-}
-
-NOggVoice::NOggVoice(NOggSource* sound) : NStreamVoice(sound, sound->GetLocation())
+NOggVoice::NOggVoice(NOggSource* sound) : NStreamVoice(sound)
 {
 }
 
@@ -178,16 +195,11 @@ void NOggVoice::Open()
     NStreamVoice::Open();
     if (mWindow.IsOpen())
         mDecoder.Open(&mWindow);
+    StartFeed(&mDecoder);
 }
 
 void NOggVoice::Close()
 {
     mDecoder.Close();
     mWindow.Close();
-}
-
-void NOggVoice::Fill(NAudioRegion region)
-{
-    if (mDecoder.Fill(mLoop, region))
-        Stop(0.0f);
 }

@@ -1,19 +1,25 @@
 #pragma once
 // Voices: one playing instance of a sound, with its own read position, loop
 // flag, volume and pan ramps and start delay. The mixer asks a voice to fill
-// byte regions with the sound's data, exactly as the file holds it.
+// byte regions with the sound's data in the mixer's format: a static voice
+// copies what its sound converted at load, a streamed voice converts as it
+// reads (NMixerFeed). Volumes are kept within 0..1 and pans within -1..1; a
+// value that is no number takes the default (volume 1, pan 0), so nothing but
+// numbers in range ever reaches the mix and the filters after it.
 //
 // Ownership: a voice belongs to its sound (which deletes it) and is deleted
 // earlier by command 7 once it stops. Threads: voices are made, filled, stopped
 // and deleted on the "Streaming Thread" under the manager lock.
 
 #include "audio/NAudioObject.h"
+#include "audio/NMixerFeed.h"
 #include "audio/SoundReaders.h"
 #include "core/NString.h"
 #include "data/NStreamMgr.h"
 
 #include <cstdint>
 
+class NFileSource;
 class NSound;
 class NStaticSound;
 class NWavSource;
@@ -36,8 +42,8 @@ public:
 
     // Start delay = trunc(the sound's rate × seconds) frames.
     void SetStartDelay(float seconds);
-    void SetVolumeRamp(float target, float time) { mVolume.SetTarget(target, time); }
-    void SetPanRamp(float target, float time) { mPan.SetTarget(target, time); }
+    void SetVolumeRamp(float target, float time);
+    void SetPanRamp(float target, float time);
     // The volume rises from silence (or where a running ramp stands) to its
     // target over time.
     void FadeIn(float time);
@@ -81,33 +87,39 @@ private:
     uint32_t mPosition = 0; // bytes
 };
 
-// A voice reading the sound's file through a handle of its own.
+// A voice reading the sound's file through a handle of its own and
+// converting its samples as they stream.
 class NStreamVoice : public NVoice
 {
 public:
-    NStreamVoice(NSound* sound, const NStreamLocation& location);
+    explicit NStreamVoice(NFileSource* sound);
     void Open() override;
     void Close() override { mWindow.Close(); }
+    void Seek(float fraction) override { mFeed.Seek(fraction); }
+    void Fill(NAudioRegion region) override;
 
 protected:
+    // Starts the feed on the voice's sample reader, once the file is open.
+    void StartFeed(NSampleSource* samples) { mFeed.Start(samples, mSourceFormat); }
+
     NFileWindow mWindow;
     NString mPath;
     int64_t mOffset;
     int64_t mSize;
+    NSourceFormat mSourceFormat;
+
+private:
+    NMixerFeed mFeed;
 };
 
 class NWavVoice : public NStreamVoice
 {
 public:
     explicit NWavVoice(NWavSource* sound);
-    void Seek(float fraction) override;
-    void Fill(NAudioRegion region) override;
     void Open() override;
 
 private:
-    uint32_t mHeaderLength;
-    uint32_t mDataSize;
-    int32_t mBlockAlign;
+    NWavSamples mSamples;
 };
 
 class NOggVoice : public NStreamVoice
@@ -115,8 +127,6 @@ class NOggVoice : public NStreamVoice
 public:
     explicit NOggVoice(NOggSource* sound);
     ~NOggVoice() override;
-    void Seek(float fraction) override { mDecoder.Seek(fraction); }
-    void Fill(NAudioRegion region) override;
     void Open() override;
     void Close() override;
 

@@ -5,10 +5,19 @@
 #include <vorbis/vorbisfile.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace
 {
+// A WAV format code, and the sample code of the extensible format.
+constexpr uint16_t kWavPcm = 0x0001;
+constexpr uint16_t kWavFloat = 0x0003;
+constexpr uint16_t kWavExtensible = 0xFFFE;
+// The bytes of an extensible format's sample GUID after its 2-byte code.
+constexpr uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                   0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
 bool ReadId(NByteWindow& window, char (&out)[4])
 {
     return window.Read(out, 4) == 4;
@@ -38,7 +47,93 @@ bool FindChunk(NByteWindow& window, char (&outId)[4], const char* id)
     }
     return true;
 }
+
+// The extensible format's fields after the first 16 bytes: extension size,
+// valid bits, channel mask and the sample GUID, whose code it keeps when the
+// GUID is one of the standard audio ones.
+void ReadExtension(NByteWindow& window, NWavHeader& out)
+{
+    uint16_t extension = 0;
+    uint16_t validBits = 0;
+    uint32_t channelMask = 0;
+    uint16_t code = 0;
+    uint8_t tail[14];
+    if (out.mFmtSize >= 40 && window.ReadU16(extension) && window.ReadU16(validBits) &&
+        window.ReadU32(channelMask) && window.ReadU16(code) && window.Read(tail, sizeof(tail)) == sizeof(tail) &&
+        extension >= 22 && memcmp(tail, kGuidTail, sizeof(tail)) == 0)
+        out.mSubFormatCode = code;
+}
+
+const char* EncodingName(uint16_t code)
+{
+    switch (code)
+    {
+    case 0x0002:
+        return "Microsoft ADPCM";
+    case 0x0006:
+        return "A-law";
+    case 0x0007:
+        return "mu-law";
+    case 0x0011:
+        return "IMA ADPCM";
+    case 0x0050:
+    case 0x0055:
+        return "MPEG audio";
+    default:
+        return "an encoding";
+    }
+}
+
+std::string Format(const char* format, uint32_t a, uint32_t b = 0, uint32_t c = 0)
+{
+    char text[160];
+    snprintf(text, sizeof(text), format, a, b, c);
+    return text;
+}
+
+int32_t BytesPerSample(NSampleEncoding encoding)
+{
+    switch (encoding)
+    {
+    case NSampleEncoding::kUnsigned8:
+        return 1;
+    case NSampleEncoding::kSigned16:
+        return 2;
+    case NSampleEncoding::kSigned24:
+        return 3;
+    case NSampleEncoding::kSigned32:
+    case NSampleEncoding::kFloat32:
+        return 4;
+    }
+    return 0;
+}
 } // namespace
+
+int32_t NSourceFormat::GetBlockAlign() const
+{
+    return mChannels * BytesPerSample(mEncoding);
+}
+
+bool NSourceFormat::IsMixerFormat() const
+{
+    return mEncoding == NSampleEncoding::kSigned16 && mChannels == 2 && mSampleRate == kMixerRate;
+}
+
+NAudioFormat MixerFormat()
+{
+    NAudioFormat format;
+    format.mChannels = 2;
+    format.mBitsPerSample = 16;
+    format.mSampleRate = kMixerRate;
+    return format;
+}
+
+uint64_t MixerBytesFor(uint64_t frames, int32_t rate)
+{
+    if (rate <= 0)
+        return 0;
+    return (frames * uint64_t(kMixerRate) + uint64_t(rate) - 1) / uint64_t(rate) * kMixerBlockAlign;
+}
 
 const char* ReadWavHeader(NByteWindow& window, NWavHeader& out)
 {
@@ -47,12 +142,15 @@ const char* ReadWavHeader(NByteWindow& window, NWavHeader& out)
         return "no RIFF header";
     if (!FindChunk(window, out.mFmtId, "fmt ") || !window.ReadU32(out.mFmtSize))
         return "no \"fmt \" chunk";
+    const int64_t fmtBody = window.Tell();
     // A shorter format chunk would make the reader take the next chunk's bytes.
     if (out.mFmtSize < 16 || !window.ReadU16(out.mFormatCode) || !window.ReadU16(out.mChannels) ||
         !window.ReadU32(out.mSampleRate) || !window.ReadU32(out.mByteRate) || !window.ReadU16(out.mBlockAlign) ||
         !window.ReadU16(out.mBitsPerSample))
         return "a short \"fmt \" chunk";
-    if (out.mFmtSize > 16 && !SkipChunk(window, out.mFmtSize - 16))
+    if (out.mFormatCode == kWavExtensible)
+        ReadExtension(window, out);
+    if (!window.Seek(fmtBody, NByteWindow::kFromStart) || !SkipChunk(window, out.mFmtSize))
         return "a short \"fmt \" chunk";
     if (!FindChunk(window, out.mDataId, "data") || !window.ReadU32(out.mDataSize))
         return "no \"data\" chunk";
@@ -65,38 +163,76 @@ const char* ReadWavHeader(NByteWindow& window, NWavHeader& out)
     return nullptr;
 }
 
-bool FillFromWindow(NByteWindow& window, int64_t dataStart, int64_t dataSize, bool loop, NAudioRegion region)
+std::string CheckWavFormat(const NWavHeader& header, NSourceFormat& out)
 {
-    uint8_t* out = region.mData;
-    uint32_t wanted = region.mSize;
-    bool ended = false;
-    bool rewoundEmpty = false; // back at the start with nothing read since
-    while (wanted > 0)
-    {
-        int64_t remaining = dataStart + dataSize - window.Tell();
-        if (remaining < 0)
-            remaining = 0;
-        const uint32_t ask = int64_t(wanted) < remaining ? wanted : uint32_t(remaining);
-        const size_t got = window.Read(out, ask);
-        out += got;
-        wanted -= uint32_t(got);
-        if (got > 0)
-            rewoundEmpty = false;
-        // A short read is a cut file: its data ends here.
-        if (got < ask || int64_t(got) == remaining)
-        {
-            window.Seek(dataStart, NByteWindow::kFromStart);
-            if (!loop || rewoundEmpty)
-            {
-                ended = true;
-                break;
-            }
-            rewoundEmpty = true;
-        }
-    }
-    if (ended && wanted > 0)
-        memset(out, 0, wanted);
-    return ended;
+    const uint16_t code = header.mFormatCode == kWavExtensible ? header.mSubFormatCode : header.mFormatCode;
+    const uint32_t bits = header.mBitsPerSample;
+    if (code == kWavPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32))
+        out.mEncoding = bits == 8    ? NSampleEncoding::kUnsigned8
+                        : bits == 16 ? NSampleEncoding::kSigned16
+                        : bits == 24 ? NSampleEncoding::kSigned24
+                                     : NSampleEncoding::kSigned32;
+    else if (code == kWavFloat && bits == 32)
+        out.mEncoding = NSampleEncoding::kFloat32;
+    else if (code == kWavPcm)
+        return Format("its samples are %u-bit PCM; only 8, 16, 24 and 32 bits play", bits);
+    else if (code == kWavFloat)
+        return Format("its samples are %u-bit float; only 32-bit float plays", bits);
+    else if (header.mFormatCode == kWavExtensible && code == 0)
+        return "its samples are in an extensible format of no known kind; only PCM and 32-bit float play";
+    else
+        return std::string("its samples are ") + EncodingName(code) + Format(" (format 0x%04x), which does not play; "
+                                                                             "only PCM and 32-bit float do", code);
+    std::string refusal = CheckChannelsAndRate(header.mChannels, header.mSampleRate);
+    if (!refusal.empty())
+        return refusal;
+    out.mChannels = header.mChannels;
+    out.mSampleRate = int32_t(header.mSampleRate);
+    if (header.mBlockAlign != uint32_t(out.GetBlockAlign()))
+        return Format("its block align of %u bytes does not fit %u channels of %u bits", header.mBlockAlign,
+                      header.mChannels, bits);
+    return std::string();
+}
+
+std::string CheckChannelsAndRate(uint32_t channels, uint32_t rate)
+{
+    if (channels < 1 || channels > 2)
+        return Format("it has %u channels; only mono and stereo play", channels);
+    if (rate < kMinSoundRate || rate > kMaxSoundRate)
+        return Format("its rate of %u Hz is outside %u to %u Hz", rate, kMinSoundRate, kMaxSoundRate);
+    return std::string();
+}
+
+NWavSamples::NWavSamples(NByteWindow& window, int64_t dataStart, int64_t dataSize, int32_t blockAlign)
+    : mWindow(window), mDataStart(dataStart), mDataSize(dataSize), mBlockAlign(blockAlign > 0 ? blockAlign : 1)
+{
+}
+
+uint32_t NWavSamples::Read(uint8_t* out, uint32_t bytes, Status& status)
+{
+    int64_t remaining = mDataStart + mDataSize - mWindow.Tell();
+    if (remaining < 0)
+        remaining = 0;
+    uint32_t ask = int64_t(bytes) < remaining ? bytes : uint32_t(remaining);
+    ask -= ask % uint32_t(mBlockAlign);
+    // A short read is a cut file: its data ends there.
+    const uint32_t got = ask > 0 ? uint32_t(mWindow.Read(out, ask)) / uint32_t(mBlockAlign) * uint32_t(mBlockAlign) : 0;
+    if (got < ask)
+        mDataSize = mWindow.Tell() - mDataStart;
+    status = got > 0 ? kMore : kEnd;
+    return got;
+}
+
+bool NWavSamples::Rewind()
+{
+    return mWindow.Seek(mDataStart, NByteWindow::kFromStart);
+}
+
+void NWavSamples::Seek(float fraction)
+{
+    const int64_t frames = mDataSize / mBlockAlign;
+    const int64_t frame = int64_t(double(Clamp01(fraction)) * double(frames));
+    mWindow.Seek(mDataStart + frame * mBlockAlign, NByteWindow::kFromStart);
 }
 
 struct NOggDecoder::State
@@ -150,6 +286,9 @@ bool NOggDecoder::Open(NByteWindow* window)
     Close();
     const ov_callbacks callbacks = {&OggRead, &OggSeek, &OggClose, &OggTell};
     mOpen = ov_open_callbacks(window, &mState->mFile, nullptr, 0, callbacks) == 0;
+    const vorbis_info* info = mOpen ? ov_info(&mState->mFile, -1) : nullptr;
+    mChannels = info ? info->channels : 0;
+    mRate = info ? int32_t(info->rate) : 0;
     return mOpen;
 }
 
@@ -160,18 +299,43 @@ void NOggDecoder::Close()
     mOpen = false;
 }
 
-bool NOggDecoder::GetFormat(NAudioFormat& format, int64_t& dataSize)
+bool NOggDecoder::GetFormat(int32_t& channels, int32_t& rate, int64_t& frames)
 {
-    const vorbis_info* info = mOpen ? ov_info(&mState->mFile, -1) : nullptr;
-    if (!info)
+    if (!mOpen || mChannels == 0)
         return false;
-    format.mChannels = info->channels;
-    format.mBitsPerSample = 16;
-    format.mSampleRate = int32_t(info->rate);
+    channels = mChannels;
+    rate = mRate;
     const ogg_int64_t total = ov_pcm_total(&mState->mFile, -1);
-    if (total != OV_EINVAL && total >= 0)
-        dataSize = 2 * int64_t(info->channels) * total;
+    frames = total != OV_EINVAL && total > 0 ? total : 0;
     return true;
+}
+
+uint32_t NOggDecoder::Read(uint8_t* out, uint32_t bytes, Status& status)
+{
+    status = kEnd;
+    if (!mOpen)
+        return 0;
+    int bitstream = 0;
+    const long got =
+        ov_read(&mState->mFile, reinterpret_cast<char*>(out), bytes < INT_MAX ? int(bytes) : INT_MAX, 0, 2, 1, &bitstream);
+    if (got == 0)
+        return 0;
+    if (got == 1 || got < 0)
+    {
+        status = kError;
+        return 0;
+    }
+    // Frames of another shape would be read as frames of the first.
+    const vorbis_info* info = ov_info(&mState->mFile, bitstream);
+    if (!info || info->channels != mChannels || int32_t(info->rate) != mRate)
+        return 0;
+    status = kMore;
+    return uint32_t(got);
+}
+
+bool NOggDecoder::Rewind()
+{
+    return mOpen && ov_raw_seek(&mState->mFile, 0) == 0;
 }
 
 void NOggDecoder::Seek(float fraction)
@@ -182,38 +346,4 @@ void NOggDecoder::Seek(float fraction)
     if (total < 0)
         return;
     ov_pcm_seek(&mState->mFile, ogg_int64_t(double(Clamp01(fraction)) * double(total)));
-}
-
-bool NOggDecoder::Fill(bool loop, NAudioRegion region)
-{
-    if (!mOpen)
-        return true;
-    char* out = reinterpret_cast<char*>(region.mData);
-    uint32_t wanted = region.mSize;
-    bool ended = false;
-    bool rewoundEmpty = false;
-    while (wanted > 0)
-    {
-        int bitstream = 0;
-        const long got = ov_read(&mState->mFile, out, wanted < INT_MAX ? int(wanted) : INT_MAX, 0, 2, 1, &bitstream);
-        if (got == 0)
-        {
-            // A stream that gives nothing after a rewind would loop for ever.
-            if (ov_raw_seek(&mState->mFile, 0) != 0 || !loop || rewoundEmpty)
-            {
-                ended = true;
-                break;
-            }
-            rewoundEmpty = true;
-            continue;
-        }
-        if (got == 1 || got < 0)
-            break;
-        rewoundEmpty = false;
-        out += got;
-        wanted -= uint32_t(got);
-    }
-    if (ended && wanted > 0)
-        memset(out, 0, wanted);
-    return ended;
 }

@@ -35,13 +35,17 @@ function(velk_tests folder)
     velk_warnings(${target})
     # Whole-program runs are timed by the clock (frames, audio devices): run
     # them alone so that the other tests do not starve them.
+    # A test that hangs fails by name within its bound instead of holding the
+    # serial runs behind it until the whole suite is cut off.
     set(serial FALSE)
+    set(timeout 300)
     if(ARG_LABEL STREQUAL "e2e")
         set(serial TRUE)
+        set(timeout 1200)
     endif()
     gtest_discover_tests(${target}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES LABELS ${ARG_LABEL} RUN_SERIAL ${serial}
+        PROPERTIES LABELS ${ARG_LABEL} RUN_SERIAL ${serial} TIMEOUT ${timeout}
         DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -8,18 +8,31 @@
 #include "physics/NCollisionHit.h"
 #include "physics/NCollisionMgr.h"
 #include "physics/NSpatialComponent.h"
+#include "physics/PhysicsAppServices.h"
 
 #include <limits>
 
 namespace
 {
+constexpr uint8_t kFixedStepGroup = 2;
 constexpr float kTraceDepth = 100.0f;
 constexpr float kNominalHeight = 1.125f;
 constexpr uint32_t kStopAtFirstContact = 1;
 
-// One shared list while no other shadow sweep uses it.
-NArray<NCollisionHit> gShadowHits;
+// One shared list while no other shadow sweep uses it. Emptying it keeps its
+// storage, so sweeps allocate nothing once it has grown.
+NArray<NCollisionHit>& SharedHits()
+{
+    static NArray<NCollisionHit> hits;
+    hits.SetFixed(true);
+    return hits;
+}
 } // namespace
+
+NShadowComponent::NShadowComponent() : NTickable(kFixedStepGroup)
+{
+    mTickPriority = kTickPriority;
+}
 
 NHashedString NShadowComponent::GetComponentName() const
 {
@@ -31,6 +44,12 @@ void NShadowComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
 {
 }
 
+void NShadowComponent::LateTick(float /*dt*/, uint8_t mask)
+{
+    if ((mask & kFixedStepGroup) && mFrozen == 0)
+        QueryGround();
+}
+
 void NShadowComponent::SetFrozen(bool frozen)
 {
     if (mFrozen == 0 && frozen)
@@ -38,48 +57,93 @@ void NShadowComponent::SetFrozen(bool frozen)
     mFrozen = frozen ? 1 : 0;
 }
 
+void NShadowComponent::QueryGround()
+{
+    NSpatialComponent* spatial = GetComponent<NSpatialComponent>(GetOwner());
+    if (spatial == nullptr)
+    {
+        mSwept = false;
+        return;
+    }
+    // Computed as the late update will compute the drawn position.
+    Sweep(Vec3Lerp(spatial->GetPrevious().mPosition, spatial->GetCurrent().mPosition,
+                   PhysicsInterpolationFraction()));
+}
+
 NMatrix NShadowComponent::ComputeShadowMatrix()
 {
+    const NSpatialComponent* spatial = GetComponent<NSpatialComponent>(GetOwner());
+    if (spatial == nullptr || !Sweep(spatial->GetRender().mPosition))
+        return NMatrix();
+    return Place();
+}
+
+bool NShadowComponent::Sweep(const Vec3& start)
+{
     NEntity* entity = GetOwner();
-    const NSpatialComponent* spatial = GetComponent<NSpatialComponent>(entity);
     const NCollisionComponent* collision = GetComponent<NCollisionComponent>(entity);
     NCollisionInterface* primitive = nullptr;
     if (collision != nullptr)
         primitive = mPrimitiveName == gEmptyNameId || mPrimitiveName == gNullNameId ? collision->GetActivePrimitive()
                                                                                     : collision->GetPrimitive(mPrimitiveName);
-    if (primitive == nullptr || spatial == nullptr)
-        return NMatrix();
-
-    const NSpatialState& render = spatial->GetRender();
-    const Vec3 start = render.mPosition;
-    NArray<NCollisionHit> local;
-    NArray<NCollisionHit>& hits = gShadowHits.GetCount() == 0 ? gShadowHits : local;
-    NCollisionMgr* manager = NCollisionMgr::GetInstance();
-    const bool free = SweepPrimitive(primitive, start, start - Vec3(0.0f, 0.0f, kTraceDepth),
-                                     manager->GetPrimitiveList(), hits, kStopAtFirstContact, 0xFFFFFFFFu);
-    Vec3 ground;
-    NMatrix rotation;
-    if (!free && hits.GetCount() > 0)
+    if (primitive == nullptr || GetComponent<NSpatialComponent>(entity) == nullptr)
     {
-        ground = hits[0].mPosition;
-        const Vec3 normal = hits[0].mNormal;
+        mSwept = false;
+        return false;
+    }
+
+    NArray<NCollisionHit>& shared = SharedHits();
+    NArray<NCollisionHit> local;
+    NArray<NCollisionHit>& hits = shared.GetCount() == 0 ? shared : local;
+    const bool free = SweepPrimitive(primitive, start, start - Vec3(0.0f, 0.0f, kTraceDepth),
+                                     NCollisionMgr::GetInstance()->GetPrimitiveList(), hits, kStopAtFirstContact,
+                                     0xFFFFFFFFu);
+    mGrounded = !free && hits.GetCount() > 0;
+    mRotation = NMatrix();
+    if (mGrounded)
+    {
+        mContact = hits[0].mPosition;
+        mNormal = hits[0].mNormal;
         Vec3 u;
-        Vec3Normalize(Vec3Cross(normal, Vec3(1.0f, 0.0f, 0.0f)), u);
+        Vec3Normalize(Vec3Cross(mNormal, Vec3(1.0f, 0.0f, 0.0f)), u);
         Vec3 w;
-        Vec3Normalize(Vec3Cross(u, normal), w);
-        rotation = NMatrix::FromAxes(w, u, normal);
-        const float d = Vec3Length(ground - start);
+        Vec3Normalize(Vec3Cross(u, mNormal), w);
+        mRotation = NMatrix::FromAxes(w, u, mNormal);
+    }
+    hits.RemoveAll();
+    mSweptFrom = start;
+    mSwept = true;
+    return true;
+}
+
+NMatrix NShadowComponent::Place()
+{
+    const NSpatialComponent* spatial = GetComponent<NSpatialComponent>(GetOwner());
+    if (!mSwept || spatial == nullptr)
+        return NMatrix();
+    const NSpatialState& render = spatial->GetRender();
+    Vec3 ground;
+    if (mGrounded)
+    {
+        // Drawn elsewhere than swept from (a frame between steps): the
+        // contact slides along the ground's plane under the drawn position.
+        ground = mContact;
+        if (!(render.mPosition == mSweptFrom))
+        {
+            const Vec3 moved = render.mPosition - mSweptFrom;
+            ground = mContact + moved - mNormal * Vec3Dot(mNormal, moved);
+        }
+        const float d = Vec3Length(ground - render.mPosition);
         mScale = mSize + ((d - kNominalHeight) / kNominalHeight) * (1.1f * mSize - mSize);
         mOpacity = mSize > 0.0f ? (mSize / mScale) * (mSize / mScale) : std::numeric_limits<float>::infinity();
     }
     else
     {
-        ground = start - Vec3(0.0f, 0.0f, 10000.0f);
+        ground = render.mPosition - Vec3(0.0f, 0.0f, 10000.0f);
         mScale = 0.0f;
     }
-    hits.RemoveAll();
-    ground.z -= manager->GetSkinMargin();
-    return NMatrix::Scaling(render.mScale * mScale) * rotation * NMatrix::Translation(ground);
+    ground.z -= NCollisionMgr::GetInstance()->GetSkinMargin();
+    return NMatrix::Scaling(render.mScale * mScale) * mRotation * NMatrix::Translation(ground);
 }
 
 bool NShadowComponent::AnswerShaderParam(NHashedString parameter, NShaderParamAnswer& out)
@@ -88,12 +152,21 @@ bool NShadowComponent::AnswerShaderParam(NHashedString parameter, NShaderParamAn
     static const NHashedString opacityId = NHashedString::FromText("Opacity");
     if (parameter == wvpId)
     {
-        const NMatrix world = mFrozen != 0 ? mCachedMatrix : ComputeShadowMatrix();
+        // Drawn before its first step, it sweeps once now.
+        NMatrix world;
+        if (mFrozen != 0)
+            world = mCachedMatrix;
+        else if (mSwept)
+            world = Place();
+        else
+            world = ComputeShadowMatrix();
         out.SetMatrix(world * GameplayViewProjection());
         return true;
     }
     if (parameter == opacityId)
     {
+        if (mFrozen == 0 && mSwept)
+            Place();
         out.SetFloat(mOpacity);
         return true;
     }

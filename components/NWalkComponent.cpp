@@ -15,6 +15,10 @@
 
 namespace
 {
+constexpr char kWalkFootstep[] = "footstep_concrete_walk_%02d.wav";
+constexpr char kWhoosh[] = "whoosh_swish_med_%02d.wav";
+constexpr char kLanding[] = "footstep_concrete_land_v2_%02d.wav";
+
 NHashedString SfxBus()
 {
     const NVerbServices& verbs = GetVerbServices();
@@ -36,7 +40,28 @@ NHashedString VariantName(const char* format, int32_t variant)
 
 NHashedString WalkFootstep()
 {
-    return VariantName("footstep_concrete_walk_%02d.wav", PickVariant(22));
+    return VariantName(kWalkFootstep, PickVariant(22));
+}
+
+// Every variant under the name it is played by; a sound already registered
+// is found, not loaded again.
+void LoadWalkSounds()
+{
+    static const struct
+    {
+        const char* mFormat;
+        int32_t mCount;
+    } kSounds[] = {{kWalkFootstep, 22}, {kWhoosh, 5}, {kLanding, 6}};
+    NAudioMgr* audio = NAudioMgr::GetInstance();
+    for (const auto& sound : kSounds)
+    {
+        for (int32_t variant = 1; variant <= sound.mCount; ++variant)
+        {
+            char file[64];
+            snprintf(file, sizeof(file), sound.mFormat, variant);
+            audio->LoadSound(file, NHashedString::FromText(file));
+        }
+    }
 }
 } // namespace
 
@@ -55,6 +80,7 @@ void NWalkComponent::PostLoad(NHandle /*spawner*/, bool /*restored*/)
     NPhysicsComponent* physics = Cast<NPhysicsComponent>(GetOwner());
     if (physics == nullptr)
         return;
+    LoadWalkSounds();
     physics->mGroundMoveCallbacks.Add(&OnGroundMove);
     physics->mJumpCallbacks.Add(&OnJump);
     physics->mLandCallbacks.Add(&OnLand);
@@ -96,7 +122,7 @@ void NWalkComponent::OnJump(NEntity* entity, int32_t /*jump*/)
     if (!GetComponent<NWalkComponent>(entity))
         return;
     NAudioMgr* audio = NAudioMgr::GetInstance();
-    const NHashedString whoosh = VariantName("whoosh_swish_med_%02d.wav", PickVariant(5));
+    const NHashedString whoosh = VariantName(kWhoosh, PickVariant(5));
     if (const uint32_t voice = audio->CreateVoiceByName(whoosh, SfxBus()))
     {
         audio->SetVoiceVolume(voice, 0.75f, 0.0f);
@@ -131,7 +157,7 @@ void NWalkComponent::OnLand(NEntity* entity, const NCollisionHit& /*hit*/, bool 
     walk->mStrideCountdown = walk->mStrideLength;
     if (intensity > walk->mFootstepVolume)
         walk->mFootstepVolume = intensity;
-    const NHashedString land = VariantName("footstep_concrete_land_v2_%02d.wav", PickVariant(6));
+    const NHashedString land = VariantName(kLanding, PickVariant(6));
     NAudioMgr::GetInstance()->PlaySoundEx(land, SfxBus(), false, 0.0f, intensity, 0.0f, 0.0f);
 }
 

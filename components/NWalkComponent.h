@@ -7,7 +7,9 @@
 // The sounds are played by the hashed ids of their file names on the SFX bus
 // ("footstep_concrete_walk_01.wav" .. "_22", "whoosh_swish_med_01.wav" ..
 // "_05", "footstep_concrete_land_v2_01.wav" .. "_06"), variants picked with
-// the engine's 15-bit rand. Main thread only.
+// the engine's 15-bit rand. The engine's package holds them; the first walk
+// component that follows a physics component loads them into memory under
+// those names, for every walker after it too. Main thread only.
 
 #include "core/NVector.h"
 #include "entity/NSerialComponent.h"

@@ -58,16 +58,16 @@ NScreenMarker PlaceScreenMarker(const Vec3& point, NCamera& camera, float margin
     {
         const Vec3 screen = camera.ProjectToScreen(point);
         if (std::fabs(screen.x) < marginX && std::fabs(screen.y) < marginY)
-            return NScreenMarker{screen.x, screen.y, 0.0f, 1};
+            return NScreenMarker{screen.x, screen.y, 0.0f, kMarkerOnScreen};
         const float psi = std::atan2(-screen.x, screen.y);
         const float alpha = psi >= 0.0f ? alpha1 : alpha2;
-        return OnEdge(psi + t * (alpha - psi), marginX, marginY, 2);
+        return OnEdge(psi + t * (alpha - psi), marginX, marginY, kMarkerOffScreenInFront);
     }
     const float g = Vec3Dot(n, s);
     while (alpha2 < alpha1)
         alpha2 += kMarkerTwoPi;
     const float w = Clamp((1.0f - g) / 2.0f, 0.0f, 1.0f);
-    NScreenMarker marker = OnEdge(alpha1 + w * (alpha2 - alpha1), marginX, marginY, 3);
+    NScreenMarker marker = OnEdge(alpha1 + w * (alpha2 - alpha1), marginX, marginY, kMarkerBehindCamera);
     while (marker.angle < -kMarkerPi)
         marker.angle += kMarkerTwoPi;
     while (marker.angle > kMarkerPi)

@@ -12,12 +12,19 @@
 
 class NCamera;
 
+enum : int32_t
+{
+    kMarkerOnScreen = 1,
+    kMarkerOffScreenInFront = 2,
+    kMarkerBehindCamera = 3,
+};
+
 struct NScreenMarker
 {
     float x = 0.0f;
     float y = 0.0f;
     float angle = 0.0f; // radians
-    int32_t state = 0;  // 1 on screen, 2 off screen in front, 3 behind
+    int32_t state = 0;  // one of the kMarker states
 };
 
 // marginX and marginY are the rectangle's half-width and half-height (both

@@ -45,23 +45,46 @@ NLog::NLog()
     GetLogsFolder(folder, true);
 }
 
+NLog::~NLog()
+{
+    if (mFile)
+        fclose(mFile);
+}
+
+void NLog::OpenFile()
+{
+    if (mPath[0] == '\0')
+    {
+        char folder[kMaxPathBytes];
+        if (!GetLogsFolder(folder, true) || snprintf(mPath, sizeof(mPath), "%sLog.txt", folder) >= int(sizeof(mPath)))
+        {
+            mPath[0] = '\0'; // no room for the name: no file
+            return;
+        }
+    }
+    mFile = PlatformFileOpen(mPath, mStarted ? "ab" : "wb");
+    mStarted = true;
+}
+
 bool NLog::Write(const char* text)
 {
     NMutexLock lock(mMutex);
-    char folder[kMaxPathBytes];
-    char path[kMaxPathBytes];
-    if (!GetLogsFolder(folder, true) || snprintf(path, sizeof(path), "%sLog.txt", folder) >= int(sizeof(path)))
-        return true; // no room for the name: the line is dropped
-    FILE* file = PlatformFileOpen(path, mStarted ? "ab" : "wb");
-    mStarted = true;
-    if (!file)
-        return true;
+    if (!mFile)
+        OpenFile();
+    if (!mFile)
+        return true; // dropped
     char prefix[20];
-    fwrite(prefix, 1, size_t(FormatTimePrefix(prefix)), file);
+    fwrite(prefix, 1, size_t(FormatTimePrefix(prefix)), mFile);
     if (text)
-        fwrite(text, 1, size_t(RichTextLength(text)), file);
-    fwrite(kLineEnd, 1, 2, file);
-    fclose(file);
+        fwrite(text, 1, size_t(RichTextLength(text)), mFile);
+    fwrite(kLineEnd, 1, 2, mFile);
+    // The line reaches the file now: a crash after it loses nothing. A file
+    // that refuses it (a full disk) is closed, and the next line tries anew.
+    if (fflush(mFile) != 0 || ferror(mFile))
+    {
+        fclose(mFile);
+        mFile = nullptr;
+    }
     return true;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // The engine's log: "Log.txt" in the user's Logs folder, one line per Write,
 // each stamped with gTimer's elapsed time ("%010.4f: ") and ended with CR LF.
-// The first Write of a run truncates the previous run's file; the file is
-// opened and closed for every line, so it is complete up to the last line even
-// when the program stops abnormally. Print sends the same form of line to
-// standard output (which is also the debugger's output here).
+// The first Write of a run truncates the previous run's file. The file then
+// stays open and every line is flushed to it whole, so the file is complete up
+// to the last line even when the program stops abnormally, and a line costs
+// one write instead of finding, opening and closing the file. Print sends the
+// same form of line to standard output (which is also the debugger's output
+// here).
 //
 // Callers test NCoreApp::ShouldLog first; Write and Print log unconditionally.
 // Texts are written verbatim (never used as a format), rich-text records whole.
@@ -13,27 +15,40 @@
 // thread and deleted by the engine teardown (DestroyInstance). Any thread may
 // log; each line is written whole under the log's lock.
 
+#include "core/FileUtil.h"
 #include "platform/PlatformMutex.h"
+
+#include <cstdio>
 
 class NLog
 {
 public:
     static NLog* GetInstance();
-    // Teardown: deletes the log; a later use creates a fresh one, whose first
-    // line starts the file anew.
+    // Teardown: deletes the log (closing the file); a later use creates a
+    // fresh one, whose first line starts the file anew.
     static void DestroyInstance();
 
-    // Appends one line to "Log.txt"; a line that cannot be written is dropped.
-    // Always true.
+    // Appends one line to "Log.txt"; a line that cannot be written is dropped,
+    // and the next line tries the file again (appending). Always true.
     bool Write(const char* text);
     // Sends one line to standard output. Always true.
     bool Print(const char* text);
 
+    ~NLog();
+    NLog(const NLog&) = delete;
+    NLog& operator=(const NLog&) = delete;
+
 private:
     NLog();
 
-    bool mStarted = false; // the first Write of this log has tried the file
-    NMutex mMutex;         // serialises whole lines
+    // Opens the file when it is not open yet: truncating at the first try,
+    // appending after. The path (and its folders) is made once.
+    void OpenFile();
+
+    bool mStarted = false;          // the first Write of this log has tried the file
+    NMutex mMutex;                  // serialises whole lines
+    char mPath[kMaxPathBytes] = {}; // "Log.txt" in the logs folder; empty until made
+    FILE* mFile = nullptr;          // open from the first line that could open it
 };
 
 // When the application logs: one line to "Log.txt" and to the outputs. How the

@@ -2,7 +2,6 @@
 // size, must parse without reading past what arrived, and a decoded body must
 // fit in the bytes received and be followed by a zero byte.
 
-#include "core/NHashedString.h"
 #include "online/NHttpMgr.h"
 
 #include <cstddef>
@@ -37,10 +36,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (transfer.headersDone && (transfer.request.headerLength < 4 || size_t(transfer.request.headerLength) > length))
         std::abort();
-    // Header names and values become permanent names: the registry is started
-    // anew now and then, so a long run does not grow it without end.
-    static int runs = 0;
-    if (++runs % 4096 == 0)
-        NHashedStringTable::DestroyInstance();
     return 0;
 }

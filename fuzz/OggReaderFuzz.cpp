@@ -1,7 +1,9 @@
 // Ogg Vorbis files come from packages and loose files: any bytes must open or
-// be refused, and decoding them (to the end, looping, after a seek) must end
-// without reading outside the bytes given.
+// be refused, and a stream whose format is accepted must decode (to the end,
+// looping, after a seek) in the mixer's format without reading outside the
+// bytes given.
 
+#include "audio/NMixerFeed.h"
 #include "audio/SoundReaders.h"
 
 #include <cstddef>
@@ -15,18 +17,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     NOggDecoder decoder;
     if (!decoder.Open(&window))
         return 0;
-    NAudioFormat format;
-    int64_t dataSize = 0;
-    decoder.GetFormat(format, dataSize);
+    NSourceFormat format;
+    int64_t frames = 0;
+    if (!decoder.GetFormat(format.mChannels, format.mSampleRate, frames) ||
+        !CheckChannelsAndRate(uint32_t(format.mChannels), uint32_t(format.mSampleRate)).empty())
+        return 0;
+    NMixerFeed feed;
+    feed.Start(&decoder, format);
     static uint8_t region[4096];
     for (bool loop : {false, true})
     {
         for (int fill = 0; fill < 16; ++fill)
         {
-            if (decoder.Fill(loop, NAudioRegion{region, sizeof(region)}))
+            if (feed.Fill(loop, NAudioRegion{region, sizeof(region)}))
                 break;
         }
-        decoder.Seek(0.5f);
+        feed.Seek(0.5f);
     }
     return 0;
 }

@@ -159,7 +159,6 @@ void BrackwinApp::init()
     NBaseGame::init();
     if (HasStartFailed())
         return;
-    mCamera = CreateGameCamera(GetChosenWidth(), GetChosenHeight());
     GetGameCameraAccess() = NGameCameraAccess{&ReadCamera, &PlaceCamera};
     RegisterSoundCues();
     ApplyBrightness();
@@ -191,8 +190,6 @@ void BrackwinApp::shutdown()
     mShakeNoise = nullptr;
     NBaseGame::shutdown();
     GetGameCameraAccess() = NGameCameraAccess();
-    delete mCamera;
-    mCamera = nullptr;
 }
 
 void BrackwinApp::PreLoadEngineAssets()

@@ -267,8 +267,8 @@ void BrackwinPlayer::LateTick(float /*dt*/, uint8_t mask)
         return;
     NBaseGame* app = NBaseGame::GetInstance();
     NFont* font = app != nullptr ? app->GetGameFont() : nullptr;
-    const int32_t height = app != nullptr ? app->GetWindowHeight() : 0;
-    const float aspect = height > 0 ? float(app->GetWindowWidth()) / float(height) : 16.0f / 9.0f;
+    const int32_t height = app != nullptr ? app->GetChosenHeight() : 0;
+    const float aspect = height > 0 ? float(app->GetChosenWidth()) / float(height) : 16.0f / 9.0f;
     UpdateHud(font, kHudHeight * aspect);
 }
 
@@ -292,8 +292,12 @@ void BrackwinPlayer::UpdateHud(NFont* font, float virtualWidth)
     if (mInstructionIndex < kInstructionCount && mInstructionTimer > 1.0f)
     {
         const float alpha = InstructionAlpha(mInstructionTimer);
-        NTextItem item;
-        item.mText = mInstructions[mInstructionIndex];
+        NTextItem& item = mInstructionItem;
+        if (mInstructionShown != mInstructionIndex)
+        {
+            item.mText = mInstructions[mInstructionIndex];
+            mInstructionShown = mInstructionIndex;
+        }
         item.mX = kHudMargin;
         item.mY = InstructionTop(alpha);
         item.mWrapWidth = virtualWidth - 2.0f * kHudMargin;
@@ -303,8 +307,12 @@ void BrackwinPlayer::UpdateHud(NFont* font, float virtualWidth)
         item.mShadowColor = kHudShadowColour;
         font->DrawTextItem(item);
     }
-    NTextItem strikes;
-    strikes.mText = StrikesLine(mStrikes, mStrikesLabel, mStrikeEmpty, mStrikeFilled);
+    NTextItem& strikes = mStrikesItem;
+    if (mStrikesShown != mStrikes)
+    {
+        strikes.mText = StrikesLine(mStrikes, mStrikesLabel, mStrikeEmpty, mStrikeFilled);
+        mStrikesShown = mStrikes;
+    }
     strikes.mX = kHudMargin;
     strikes.mY = kHudHeight - kHudMargin - 4.0f * font->GetLineHeight();
     strikes.mShadowX = strikes.mShadowY = kHudShadowOffset;

@@ -15,6 +15,7 @@
 #include "core/NString.h"
 #include "core/NVector.h"
 #include "entity/NActorEntity.h"
+#include "render/NFont.h"
 
 class NFont;
 class NMesh;
@@ -84,6 +85,12 @@ private:
     NString mStrikesLabel;
     NString mStrikeEmpty;
     NString mStrikeFilled;
+    // The HUD's two texts as queued, kept from frame to frame: a text is
+    // copied or built only when what it shows changes.
+    NTextItem mInstructionItem;
+    NTextItem mStrikesItem;
+    int32_t mInstructionShown = -1; // the instruction mInstructionItem holds
+    int32_t mStrikesShown = -1;     // the strikes mStrikesItem shows
 };
 
 // Enters the player's class in the game's entity table.

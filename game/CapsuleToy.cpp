@@ -4,6 +4,7 @@
 #include "components/NCamera.h"
 #include "components/NCameraComponent.h"
 #include "components/NHealthComponent.h"
+#include "components/ScreenMarker.h"
 #include "components/NShadowComponent.h"
 #include "core/MathUtil.h"
 #include "core/NLog.h"
@@ -120,47 +121,6 @@ NEntity* CreateExplosion()
 }
 } // namespace
 
-ScreenEdgeState ProjectToScreenClamped(const Vec3& point, NCamera& camera, float marginX, float marginY, Vec2& out)
-{
-    camera.UpdateMatrices();
-    const NMatrix& vp = camera.GetViewProjection();
-    const float* m = vp.m;
-    const float x = point.x * m[0] + point.y * m[4] + point.z * m[8] + m[12];
-    const float y = point.x * m[1] + point.y * m[5] + point.z * m[9] + m[13];
-    const float w = point.x * m[3] + point.y * m[7] + point.z * m[11] + m[15];
-    Vec2 direction;
-    ScreenEdgeState state;
-    if (w > 0.0f)
-    {
-        out = Vec2(x / w, y / w);
-        if (AbsF(out.x) <= marginX && AbsF(out.y) <= marginY)
-            return kOnScreen;
-        direction = out;
-        state = kOffScreen;
-    }
-    else
-    {
-        // Behind the camera the division flips the point: its direction from
-        // the eye, across the view (screen x is -left), shows where it is.
-        const Vec3 d = point - camera.mPosition;
-        direction = Vec2(-Vec3Dot(d, camera.mLeft), Vec3Dot(d, camera.mUp));
-        state = kBehindCamera;
-    }
-    const float ax = AbsF(direction.x);
-    const float ay = AbsF(direction.y);
-    if (!(ax > 0.0f) && !(ay > 0.0f))
-    {
-        // Straight behind: the bottom edge.
-        out = Vec2(0.0f, -marginY);
-        return state;
-    }
-    const float sx = ax > 0.0f ? marginX / ax : INFINITY;
-    const float sy = ay > 0.0f ? marginY / ay : INFINITY;
-    const float s = sx < sy ? sx : sy;
-    out = Vec2(direction.x * s, direction.y * s);
-    return state;
-}
-
 void CapsuleToy::SetRandomSource(RandomSource source)
 {
     gRandomSource = source != nullptr ? source : &PlatformRand;
@@ -226,6 +186,13 @@ int32_t CapsuleToy::FlashIndex(float t, float rate)
 float CapsuleToy::WarningScale(float t, float rate)
 {
     return Pulse(t, rate) * 0.25f + 1.0f;
+}
+
+bool CapsuleToy::PlaceWarning(const Vec3& position, NCamera& camera, Vec2& out)
+{
+    const NScreenMarker marker = PlaceScreenMarker(position, camera, kWarningMargin, kWarningMargin);
+    out = Vec2(marker.x, marker.y);
+    return marker.state != kMarkerOnScreen;
 }
 
 Vec4 CapsuleToy::BombPulseColour(float t, float rate)
@@ -431,11 +398,10 @@ void CapsuleToy::DrawWarning()
     NCamera* camera = game != nullptr ? game->GetCamera() : nullptr;
     NFont* font = game != nullptr ? game->GetGameFont() : nullptr;
     NSpatialComponent* spatial = GetComponent<NSpatialComponent>(this);
-    if (camera == nullptr || font == nullptr || spatial == nullptr || game->GetWindowHeight() <= 0)
+    if (camera == nullptr || font == nullptr || spatial == nullptr || game->GetChosenHeight() <= 0)
         return;
     Vec2 at;
-    if (ProjectToScreenClamped(spatial->GetCurrent().mPosition, *camera, kWarningMargin, kWarningMargin, at) ==
-        kOnScreen)
+    if (!PlaceWarning(spatial->GetCurrent().mPosition, *camera, at))
         return;
 
     static NString texts[3];
@@ -466,7 +432,7 @@ void CapsuleToy::DrawWarning()
     float height = 0.0f;
     font->MeasureTextItem(item, width, height);
     const float virtualWidth =
-        kVirtualHeight * static_cast<float>(game->GetWindowWidth()) / static_cast<float>(game->GetWindowHeight());
+        kVirtualHeight * static_cast<float>(game->GetChosenWidth()) / static_cast<float>(game->GetChosenHeight());
     item.mX = (at.x + 1.0f) * 0.5f * virtualWidth - width * 0.5f;
     item.mY = -(at.y - 1.0f) * 0.5f * kVirtualHeight - height * 0.5f;
     font->DrawTextItem(item);

@@ -46,18 +46,6 @@ struct ToyKindDrawInput
     float mHealth = 0.0f;
 };
 
-// Where ProjectToScreenClamped found the point.
-enum ScreenEdgeState : int32_t
-{
-    kOnScreen = 1,     // in front, within the margins: the point as projected
-    kOffScreen = 2,    // in front, outside: on the margins' border
-    kBehindCamera = 3, // behind: on the border, in the point's direction
-};
-
-// The point in -1..1 screen coordinates of camera (y up), clamped to the
-// region within the margins when it lies outside it or behind the camera.
-ScreenEdgeState ProjectToScreenClamped(const Vec3& point, NCamera& camera, float marginX, float marginY, Vec2& out);
-
 class CapsuleToy : public NRTTIClass<NActorEntity, "CapsuleToy">
 {
 public:
@@ -100,6 +88,10 @@ public:
     // Which of the three pictures or warning texts shows at game time t.
     static int32_t FlashIndex(float t, float rate);
     static float WarningScale(float t, float rate);
+    // Where a bomb at position shows its warning, in -1..1 screen coordinates
+    // of camera (y up): on the edge of the region within 0.9 of the screen's
+    // half-extents, in the bomb's direction. False while the bomb is in view.
+    static bool PlaceWarning(const Vec3& position, NCamera& camera, Vec2& out);
     static Vec4 BombPulseColour(float t, float rate);
     // Volume of a toy hitting another at previous-step normal speed a (negative: approaching).
     static float ImpactVolume(float a);

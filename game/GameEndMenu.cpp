@@ -35,10 +35,12 @@ GameEndMenu::GameEndMenu(bool victory) : mState(victory)
     mFadeOutTime = 0.25f;
     mCancelLocked = true;
     const float scale = GetMenuTextScale(1.0f);
-    mResultLabel = AddItem(new NMenuLabel(ParseMarkupText(GameText(mState.GetResultKey())), 512.0f, 400.0f, 0,
-                                          NMenuMgr::GetMenuFont(), scale, gNullNameId));
+    // The one choice comes first: a menu opens on its first item, so Accept
+    // leaves at once and the choice shows selected.
     AddItem(new NMenuItem(GameText("Return"), 512.0f, 512.0f, 0, NMenuMgr::GetMenuFont(), scale,
                           NHashedString::FromText(kReturnItemId)));
+    mResultLabel = AddItem(new NMenuLabel(ParseMarkupText(GameText(mState.GetResultKey())), 512.0f, 400.0f, 0,
+                                          NMenuMgr::GetMenuFont(), scale, gNullNameId));
     AddUnderlay(80.0f, 64.0f);
 }
 

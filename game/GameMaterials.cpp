@@ -184,8 +184,8 @@ GameShaderState ReadGameShaderState()
         if (NSpatialComponent* spatial = GetComponent<NSpatialComponent>(player))
             spatial->GetPosition(state.mBallPosition);
     }
-    state.mWidth = static_cast<float>(game->GetWindowWidth());
-    state.mHeight = static_cast<float>(game->GetWindowHeight());
+    state.mWidth = static_cast<float>(game->GetChosenWidth());
+    state.mHeight = static_cast<float>(game->GetChosenHeight());
     state.mAspect = state.mHeight > 0.0f ? state.mWidth / state.mHeight : 1.0f;
     state.mGameTime = game->GetClock().mGameTime;
     return state;

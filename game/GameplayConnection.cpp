@@ -1,6 +1,5 @@
 #include "game/GameplayConnection.h"
 
-#include "app/EngineSettings.h"
 #include "app/NBaseGame.h"
 #include "components/GameplayAppServices.h"
 #include "components/GameplayScriptServices.h"
@@ -124,12 +123,6 @@ void ConnectGameplay(NBaseGame& app)
     services.spriteMaterial = &SpriteMaterial;
     services.scaledOutputSize = &ScaledOutputSize;
     services.direct3DConventions = &Direct3DConventions;
-}
-
-NCamera* CreateGameCamera(int32_t width, int32_t height)
-{
-    const float aspect = width > 0 && height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-    return new NCamera(EngineSettings::GetFloat(nullptr, "FOV"), aspect, 0.01f, 1000.0f);
 }
 
 void TeardownGameplay()

@@ -4,13 +4,8 @@
 // script and verb services, the renderer's sprite maker, and the camera
 // operations the application asks of the gameplay library.
 
-#include <cstdint>
-
 class NBaseGame;
-class NCamera;
 
 void ConnectGameplay(NBaseGame& app);
-// The game's camera: the "FOV" setting, the window's aspect, near 0.01, far 1000.
-NCamera* CreateGameCamera(int32_t width, int32_t height);
 // Engine teardown of the gameplay singletons (the palette).
 void TeardownGameplay();

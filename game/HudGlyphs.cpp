@@ -40,7 +40,7 @@ bool SetHudScreenParams(NEffectParam* parameter, NHashedString, NShaderParamSour
     if (name != invHalfScreenWidth && name != invHalfScreenHeight)
         return false;
     const NBaseGame* game = NBaseGame::GetInstance();
-    const NHudScreenParams params = ComputeHudScreenParams(game->GetWindowWidth(), game->GetWindowHeight());
+    const NHudScreenParams params = ComputeHudScreenParams(game->GetChosenWidth(), game->GetChosenHeight());
     parameter->SetFloat(name == invHalfScreenWidth ? params.mInvHalfScreenWidth : params.mInvHalfScreenHeight);
     return true;
 }

@@ -3,7 +3,8 @@
 // high in the upper half, two full-width bars an eighth high below), and the
 // screen parameters of the game's HUD materials, which place the HUD in a
 // virtual screen 1080 units high so that it keeps its size relative to the
-// window height at every resolution. Main thread only.
+// height of the chosen resolution, which the HUD is drawn at, whatever the
+// window or display it is shown in. Main thread only.
 
 #include "core/NHashedString.h"
 #include "render/NGlyphSet.h"

@@ -14,11 +14,11 @@
 #include "game/GameCallbackComponents.h"
 #include "game/GameFlow.h"
 #include "physics/CollisionQueries.h"
-#include "physics/HitListLease.h"
 #include "physics/NCollisionComponent.h"
 #include "physics/NCollisionInstance.h"
 #include "physics/NCollisionInterface.h"
 #include "physics/NCollisionMgr.h"
+#include "physics/NListLease.h"
 #include "physics/NSpatialComponent.h"
 
 namespace

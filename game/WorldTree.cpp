@@ -88,13 +88,14 @@ NMatrix QuadFacingForward()
     return NMatrix::FromAxes(Vec3(0.0f, 0.0f, 1.0f), Vec3(0.0f, 1.0f, 0.0f), Vec3(-1.0f, 0.0f, 0.0f));
 }
 
-// The boss bar's texts, read on the first draw of the run.
+// The boss bar's texts, read on the first draw of the run, and the items that
+// queue them, kept so that a frame only moves and stretches them.
 struct BossBarTexts
 {
     bool mRead = false;
-    NString mTitle;
-    NString mOutline;
-    NString mFiller;
+    NTextItem mTitle;
+    NTextItem mOutline;
+    NTextItem mFiller;
 };
 
 BossBarTexts& GetBossBarTexts()
@@ -103,13 +104,10 @@ BossBarTexts& GetBossBarTexts()
     return texts;
 }
 
-NTextItem BossBarItem(const NString& text, float x, float y, float scaleX)
+NTextItem BossBarItem(const NString& text)
 {
     NTextItem item;
     item.mText = text;
-    item.mX = x;
-    item.mY = y;
-    item.mScaleX = scaleX;
     item.mTopColor = kFontWhite;
     item.mBottomColor = kFontWhite;
     item.mShadowX = 3.0f;
@@ -416,22 +414,28 @@ void WorldTree::DrawBossBar()
     {
         NLocMgr* loc = NLocMgr::GetInstance();
         const NHashedString file = Key("BrackwinGame");
-        texts.mTitle = ParseMarkupText(loc->GetString(file, gNullNameId, Key("WorldTree")));
-        texts.mOutline = ParseMarkupText(loc->GetString(file, gNullNameId, Key("BossBarOutline")));
-        texts.mFiller = ParseMarkupText(loc->GetString(file, gNullNameId, Key("BossBarFiller")));
+        texts.mTitle = BossBarItem(ParseMarkupText(loc->GetString(file, gNullNameId, Key("WorldTree"))));
+        texts.mOutline = BossBarItem(ParseMarkupText(loc->GetString(file, gNullNameId, Key("BossBarOutline"))));
+        texts.mFiller = BossBarItem(ParseMarkupText(loc->GetString(file, gNullNameId, Key("BossBarFiller"))));
         texts.mRead = true;
     }
     const NFontMetrics& metrics = font->GetMetrics();
     const float a = static_cast<float>(metrics.mHeight);
     const float lineHeight = a + static_cast<float>(metrics.mExternalLeading);
-    const float width = static_cast<float>(game->GetWindowWidth());
-    const float height = static_cast<float>(game->GetWindowHeight());
+    const float width = static_cast<float>(game->GetChosenWidth());
+    const float height = static_cast<float>(game->GetChosenHeight());
     if (a <= 0.0f || height <= 0.0f)
         return;
     const float scaleX = (width / (height / 1080.0f) - 64.0f) / a;
-    font->DrawTextItem(BossBarItem(texts.mTitle, 32.0f, 1048.0f - 2.25f * lineHeight, 1.0f));
-    font->DrawTextItem(BossBarItem(texts.mOutline, 32.0f, 1048.0f - lineHeight, scaleX));
-    font->DrawTextItem(BossBarItem(texts.mFiller, 32.0f, 1048.0f - lineHeight, scaleX * GetBossBarFraction()));
+    const auto draw = [font](NTextItem& item, float y, float stretch) {
+        item.mX = 32.0f;
+        item.mY = y;
+        item.mScaleX = stretch;
+        font->DrawTextItem(item);
+    };
+    draw(texts.mTitle, 1048.0f - 2.25f * lineHeight, 1.0f);
+    draw(texts.mOutline, 1048.0f - lineHeight, scaleX);
+    draw(texts.mFiller, 1048.0f - lineHeight, scaleX * GetBossBarFraction());
 }
 
 const char* WorldTree::GetBatteryTextureName() const

@@ -24,7 +24,7 @@ int32_t gRunningCount = 0; // under the client mutex
 enum class Outcome
 {
     kClosed,   // the peer closed the connection after the reply
-    kTimedOut, // silence outlasted the time-out (onTimeout has run)
+    kTimedOut, // the request's time-out passed (onTimeout has run)
     kFailed,   // nothing usable: not connected, refused, a receive error, a bad reply
 };
 
@@ -81,9 +81,33 @@ std::string FormatNumber(int32_t value, const char* suffix)
     return text;
 }
 
-int TimeoutMs(float seconds)
+// The request's clock, started as its worker begins: every wait gets what is
+// left of the one time-out.
+class Deadline
 {
-    return seconds > 0.0f ? int(std::ceil(double(seconds) * 1000.0)) : -1;
+public:
+    explicit Deadline(float seconds) : mSeconds(seconds) { mClock.Reset(); }
+    // Milliseconds left: -1 without a time-out, 0 once it has passed.
+    int LeftMs()
+    {
+        if (mSeconds <= 0.0f)
+            return -1;
+        mClock.Update();
+        const double left = double(mSeconds) - mClock.GetElapsed();
+        return left > 0.0 ? int(std::ceil(left * 1000.0)) : 0;
+    }
+
+private:
+    float mSeconds;
+    NTimer mClock;
+};
+
+void TimedOut(const NHttpTransfer& transfer, const char* what)
+{
+    LogFailure(transfer, what);
+    const NHttpRequest& request = transfer.request;
+    if (request.onTimeout)
+        request.onTimeout(request.timeoutUser);
 }
 
 void Append(std::vector<char>& received, const char* bytes, size_t count)
@@ -152,7 +176,7 @@ bool AcceptsDownloadReply(NHttpTransfer& transfer)
 {
     const NHttpRequest& request = transfer.request;
     const int32_t code = request.statusCode;
-    if (transfer.badHeaders || code < 200 || code > 299 || transfer.contentLength < 0)
+    if (!transfer.headerFault.empty() || code < 200 || code > 299 || transfer.contentLength < 0)
         return false;
     if (request.rangeStart > 0 || code == 206)
         return code == 206 && ContentRangeStart(transfer) == request.rangeStart;
@@ -181,7 +205,9 @@ bool StartDownloadBody(Receiver& receiver)
     NHttpTransfer& transfer = receiver.transfer;
     if (!AcceptsDownloadReply(transfer))
     {
-        LogFailure(transfer, FormatTempString("download refused (status %d)", transfer.request.statusCode));
+        LogFailure(transfer, transfer.headerFault.empty()
+                                 ? FormatTempString("download refused (status %d)", transfer.request.statusCode)
+                                 : FormatTempString("download refused: %s", transfer.headerFault.c_str()));
         return false;
     }
     receiver.part = PlatformFileOpen(receiver.partPath.c_str(), "ab");
@@ -230,28 +256,17 @@ bool TakePiece(Receiver& receiver, const char* bytes, size_t count)
     return true;
 }
 
-Outcome Receive(Receiver& receiver, PlatformSocket socket)
+Outcome Receive(Receiver& receiver, PlatformSocket socket, Deadline& deadline)
 {
-    NHttpRequest& request = receiver.transfer.request;
     char piece[NHttpMgr::kReceiveBytes];
-    NTimer timer;
-    timer.Reset();
     for (;;)
     {
         PlatformYield();
-        int waitMs = -1;
-        if (request.timeout > 0.0f)
+        const int waitMs = deadline.LeftMs();
+        if (waitMs == 0)
         {
-            timer.Update();
-            const double left = double(request.timeout) - timer.GetElapsed();
-            if (left <= 0.0)
-            {
-                LogFailure(receiver.transfer, "timed out");
-                if (request.onTimeout)
-                    request.onTimeout(request.timeoutUser);
-                return Outcome::kTimedOut;
-            }
-            waitMs = int(std::ceil(left * 1000.0));
+            TimedOut(receiver.transfer, "timed out");
+            return Outcome::kTimedOut;
         }
         const int ready = PlatformSocketWaitReadable(socket, waitMs);
         if (ready == 0)
@@ -268,13 +283,12 @@ Outcome Receive(Receiver& receiver, PlatformSocket socket)
             return Outcome::kClosed;
         if (!TakePiece(receiver, piece, size_t(count)))
             return Outcome::kFailed;
-        timer.Reset();
     }
 }
 
 // Connects and sends the request: kClosed with the socket in outSocket when
 // the request went out, else how it failed (no socket then).
-Outcome Connect(NHttpTransfer& transfer, PlatformSocket& outSocket)
+Outcome Connect(NHttpTransfer& transfer, PlatformSocket& outSocket, Deadline& deadline)
 {
     NHttpRequest& request = transfer.request;
     std::string name;
@@ -295,8 +309,7 @@ Outcome Connect(NHttpTransfer& transfer, PlatformSocket& outSocket)
         LogFailure(transfer, "credentials are never sent over plain HTTP");
         return Outcome::kFailed;
     }
-    const int timeoutMs = TimeoutMs(request.timeout);
-    switch (PlatformTcpConnect(name.c_str(), port, timeoutMs, outSocket))
+    switch (PlatformTcpConnect(name.c_str(), port, deadline.LeftMs(), outSocket))
     {
     case PlatformConnectResult::kConnected:
         break;
@@ -307,13 +320,11 @@ Outcome Connect(NHttpTransfer& transfer, PlatformSocket& outSocket)
         LogFailure(transfer, "connection refused");
         return Outcome::kFailed;
     case PlatformConnectResult::kTimedOut:
-        LogFailure(transfer, "connect timed out");
-        if (request.onTimeout)
-            request.onTimeout(request.timeoutUser);
+        TimedOut(transfer, "connect timed out");
         return Outcome::kTimedOut;
     }
     const std::string text = NHttpMgr::BuildRequestText(request);
-    if (!PlatformSocketSendAll(outSocket, text.data(), text.size(), timeoutMs))
+    if (!PlatformSocketSendAll(outSocket, text.data(), text.size(), deadline.LeftMs()))
     {
         LogFailure(transfer, "send failed");
         PlatformSocketClose(outSocket);
@@ -333,9 +344,10 @@ void DeliverReply(NHttpTransfer& transfer, int64_t total)
 {
     NHttpRequest& request = transfer.request;
     const bool statusOk = !transfer.headersDone || (request.statusCode >= 200 && request.statusCode <= 299);
-    if (transfer.badHeaders || !statusOk)
+    if (!transfer.headerFault.empty() || !statusOk)
     {
-        LogFailure(transfer, FormatTempString("status %d", request.statusCode));
+        LogFailure(transfer, transfer.headerFault.empty() ? FormatTempString("status %d", request.statusCode)
+                                                          : transfer.headerFault.c_str());
         Fail(request);
         return;
     }
@@ -443,12 +455,13 @@ void RunTransfer(NHttpTransfer& transfer)
         }
     }
 
+    Deadline deadline(request.timeout);
     PlatformSocket socket = kPlatformNoSocket;
-    Outcome outcome = Connect(transfer, socket);
+    Outcome outcome = Connect(transfer, socket, deadline);
     if (socket != kPlatformNoSocket)
     {
         transfer.received.assign(1, '\0');
-        outcome = Receive(receiver, socket);
+        outcome = Receive(receiver, socket, deadline);
         PlatformSocketClose(socket);
     }
     if (receiver.part)
@@ -626,11 +639,9 @@ int NHttpMgr::RequestThread(void* data)
     RunTransfer(*transfer);
     Log(FormatTempString("Released mutex (%s)", path.c_str()));
     mutex->Unlock();
-    {
-        // The header map's names are freed under the client mutex, as they were stored.
-        NMutexLock lock(HttpClientMutex());
-        transfer.reset();
-        --gRunningCount;
-    }
+    // Freed before it stops counting, so a shutdown that waited for it finds nothing left.
+    transfer.reset();
+    NMutexLock lock(HttpClientMutex());
+    --gRunningCount;
     return 0;
 }

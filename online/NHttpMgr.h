@@ -6,16 +6,18 @@
 // report through the record's callbacks, or stream the body into a ".part"
 // file that replaces the final file only once the download is verified.
 //
-// Every wait is bounded by the request's time-out (connect, send, receive), so
-// a silent peer ends in onTimeout and onFailure, never in a hung thread. A
-// reply whose status is not 2xx, that breaks off early or that cannot be
-// decoded is a failure; only a body that arrived whole reaches onReply.
-// Credentials are never sent: this client speaks plain HTTP only.
+// The time-out bounds the whole request from the moment its worker starts
+// (connect, send and every receive share it), so a silent peer, or one that
+// trickles a byte now and then, ends in onTimeout and onFailure, never in a
+// hung thread or a late success. A reply whose status is not 2xx, that breaks
+// off early or that cannot be decoded is a failure, logged with what was
+// wrong; only a body that arrived whole reaches onReply. Credentials are never
+// sent: this client speaks plain HTTP only.
 //
 // Shared state: one client mutex (made on first use, never destroyed) guards
 // the count of running request threads, which the engine's shutdown waits
-// on, and every request's header map. Each request also has its own mutex,
-// held for its worker from start to end.
+// on. Each request also has its own mutex, held for its worker from start to
+// end. A reply's headers belong to the worker's copy alone.
 
 #include "online/NHttpRequest.h"
 
@@ -41,7 +43,7 @@ struct NHttpTransfer
     std::vector<char> body;       // the decoded body, a zero byte after it
     int64_t contentLength = -1;   // "Content-Length", -1 while unknown
     bool headersDone = false;     // the header block has been seen
-    bool badHeaders = false;      // a header the client cannot accept (logged)
+    std::string headerFault;      // why the header block cannot be accepted; empty when it can
 };
 
 class NHttpMgr
@@ -62,20 +64,23 @@ public:
     // body and one more CR LF that "Content-Length" does not count.
     static std::string BuildRequestText(const NHttpRequest& request);
     // Line callback of the header parse (context: the NHttpTransfer): stores
-    // value under name, both as case-insensitive names.
+    // value under name in the transfer's headers.
     static void StoreHeader(const char* section, const char* name, const char* value, void* context);
     // Looks for the end of the header block in the reply received so far. When
     // found: zeroes the blank line, sets the header lengths and the status
-    // code, and reads the headers and "Content-Length". True once the block
-    // has been seen.
+    // code, and reads the headers and "Content-Length"; a block the client
+    // cannot accept (no status line, a NUL byte, a Content-Length that is no
+    // byte count) leaves its reason in headerFault. True once the block has
+    // been seen.
     static bool FindHeaderBlock(NHttpTransfer& transfer);
     // Decodes the body of a reply that has ended into transfer.body, bounded
-    // by the bytes received. False when it cannot be decoded whole (a chunk or
-    // a length beyond the data, a malformed chunk); true with no body when the
-    // reply gives no length.
+    // by the bytes received. False, logged, when it cannot be decoded whole (a
+    // chunk or a length beyond the data, a malformed chunk); true with no body
+    // when the reply gives no length. Chunk sizes may carry leading zeros; more
+    // than 8 significant hex digits are refused.
     static bool ParseResponseHeaders(NHttpTransfer& transfer);
     // The value of a header, or null when the reply did not send it.
-    static const char* FindHeader(NHttpTransfer& transfer, const char* name);
+    static const char* FindHeader(const NHttpTransfer& transfer, const char* name);
 
     // Requests whose thread has not ended yet, read under the client mutex.
     static int32_t GetRunningCount();

@@ -3,7 +3,6 @@
 // them; the numbers a server sends are range-checked before they are used.
 
 #include "online/NHttpMgr.h"
-#include "online/NHttpMgr_Internal.h"
 
 #include "core/AsciiCase.h"
 #include "core/NLog.h"
@@ -11,6 +10,7 @@
 #include "data/NIniParser.h"
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -66,25 +66,30 @@ int64_t FindLineEnd(const char* data, size_t size, size_t at)
     return -1;
 }
 
-// Every chunk of a chunked body, in order, into out (sizes in hex, chunk
-// extensions skipped, the trailer section read to its blank line). False when
-// the body breaks off or is malformed.
-bool DecodeChunks(const char* data, size_t size, std::vector<char>& out)
+// Every chunk of a chunked body, in order, into out (sizes in hex, leading
+// zeros allowed, chunk extensions skipped, the trailer section read to its
+// blank line). Null when the body was whole, else what is wrong with it.
+const char* DecodeChunks(const char* data, size_t size, std::vector<char>& out)
 {
     size_t at = 0;
     for (;;)
     {
         int64_t chunk = 0;
         int digits = 0;
-        while (at < size && HexDigitValue(data[at]) >= 0)
+        int significant = 0;
+        for (; at < size && HexDigitValue(data[at]) >= 0; ++at, ++digits)
         {
-            if (++digits > 8)
-                return false;
-            chunk = chunk * 16 + HexDigitValue(data[at++]);
+            if (chunk > 0 || HexDigitValue(data[at]) > 0)
+                ++significant;
+            if (significant > 8)
+                return "a chunk size of more than 8 significant hex digits";
+            chunk = chunk * 16 + HexDigitValue(data[at]);
         }
         const int64_t lineEnd = FindLineEnd(data, size, at);
-        if (digits == 0 || lineEnd < 0)
-            return false;
+        if (digits == 0)
+            return at < size ? "a chunk without its size" : "the body breaks off before its last chunk";
+        if (lineEnd < 0)
+            return "the body breaks off in a chunk's size line";
         at = size_t(lineEnd) + 2;
         if (chunk == 0)
         {
@@ -93,20 +98,40 @@ bool DecodeChunks(const char* data, size_t size, std::vector<char>& out)
             {
                 const int64_t end = FindLineEnd(data, size, at);
                 if (end < 0)
-                    return false;
+                    return "the body breaks off in its trailer";
                 if (size_t(end) == at)
-                    return true;
+                    return nullptr;
                 at = size_t(end) + 2;
             }
         }
-        if (uint64_t(chunk) > size - at || out.size() + size_t(chunk) > size_t(NHttpMgr::kMaxReplyBytes))
-            return false;
+        if (uint64_t(chunk) > size - at)
+            return "a chunk runs past the bytes received";
+        if (out.size() + size_t(chunk) > size_t(NHttpMgr::kMaxReplyBytes))
+            return "the chunks add up to more than a reply may hold";
         out.insert(out.end(), data + at, data + at + chunk);
         at += size_t(chunk);
         if (size - at < 2 || data[at] != '\r' || data[at + 1] != '\n')
-            return false;
+            return "a chunk is not followed by its line end";
         at += 2;
     }
+}
+
+std::string LowerCase(const char* text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        c = FoldAsciiLower(c);
+    return lower;
+}
+
+// A header value as a log line may show it: at most 40 bytes, control bytes
+// and bytes beyond ASCII as '?'.
+std::string Shown(const char* text)
+{
+    std::string shown;
+    for (; *text && shown.size() < 40; ++text)
+        shown += *text >= 0x20 && *text < 0x7F ? *text : '?';
+    return *text ? shown + "..." : shown;
 }
 
 void LogReplyFault(const NHttpTransfer& transfer, const char* fault)
@@ -115,21 +140,25 @@ void LogReplyFault(const NHttpTransfer& transfer, const char* fault)
 }
 } // namespace
 
-void NHttpMgr::StoreHeader(const char*, const char* name, const char* value, void* context)
+void NHttpHeaders::Set(const char* name, const char* value)
 {
-    NHttpTransfer& transfer = *static_cast<NHttpTransfer*>(context);
-    NMutexLock lock(HttpClientMutex());
-    transfer.request.headers.Set(NHashedString::FromText(name), NHashedString::FromText(value));
+    mLines[LowerCase(name)] = value;
 }
 
-const char* NHttpMgr::FindHeader(NHttpTransfer& transfer, const char* name)
+const char* NHttpHeaders::Find(const char* name) const
 {
-    NMutexLock lock(HttpClientMutex());
-    const auto* node = transfer.request.headers.FindNode(NHashedString::FromText(name));
-    if (!node)
-        return nullptr;
-    const char* text = node->GetValue().GetText();
-    return text ? text : "";
+    const auto line = mLines.find(LowerCase(name));
+    return line != mLines.end() ? line->second.c_str() : nullptr;
+}
+
+void NHttpMgr::StoreHeader(const char*, const char* name, const char* value, void* context)
+{
+    static_cast<NHttpTransfer*>(context)->request.headers.Set(name, value);
+}
+
+const char* NHttpMgr::FindHeader(const NHttpTransfer& transfer, const char* name)
+{
+    return transfer.request.headers.Find(name);
 }
 
 bool NHttpMgr::FindHeaderBlock(NHttpTransfer& transfer)
@@ -156,14 +185,17 @@ bool NHttpMgr::FindHeaderBlock(NHttpTransfer& transfer)
     NHttpRequest& request = transfer.request;
     const int64_t statusEnd = FindLineEnd(data, end + 2, 0);
     request.statusCode = ReadStatusCode(data, size_t(statusEnd));
+    // The line parser stops at a zero byte: the headers after it would be lost.
+    const bool holdsZero = memchr(data, '\0', end) != nullptr;
     memset(received.data() + end, 0, 4);
     transfer.headersDone = true;
     request.bodyOffset = request.headerLength = int32_t(end + 4);
     if (request.statusCode == 0)
-    {
-        transfer.badHeaders = true;
-        LogReplyFault(transfer, "no status line");
-    }
+        transfer.headerFault = "the reply has no status line";
+    else if (holdsZero)
+        transfer.headerFault = "a reply header holds a NUL byte";
+    if (!transfer.headerFault.empty())
+        return true;
     NIniParser parser;
     parser.Parse(data, uint32_t(end), &NHttpMgr::StoreHeader, &transfer);
 
@@ -173,8 +205,7 @@ bool NHttpMgr::FindHeaderBlock(NHttpTransfer& transfer)
         if (transfer.contentLength < 0 || transfer.contentLength > int64_t(INT32_MAX) - request.rangeStart)
         {
             transfer.contentLength = -1;
-            transfer.badHeaders = true;
-            LogReplyFault(transfer, "unusable Content-Length");
+            transfer.headerFault = "its Content-Length \"" + Shown(length) + "\" is no byte count below 2 GB";
         }
     }
     return true;
@@ -199,10 +230,10 @@ bool NHttpMgr::ParseResponseHeaders(NHttpTransfer& transfer)
     if (chunked)
     {
         // A chunked body's own framing wins over any "Content-Length".
-        if (!DecodeChunks(data, size, transfer.body))
+        if (const char* fault = DecodeChunks(data, size, transfer.body))
         {
             transfer.body.clear();
-            LogReplyFault(transfer, "chunked body broken off or malformed");
+            LogReplyFault(transfer, FormatTempString("chunked body refused: %s", fault));
             return false;
         }
     }

@@ -8,14 +8,14 @@
 // the request mutex in both). The callbacks run on the request's "HTTP
 // Thread"; a callback that touches main-thread state hands it over itself.
 
-#include "core/NHashedString.h"
 #include "core/NString.h"
-#include "core/NTreeMap.h"
 
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 // The request's own lock: StartRequest takes it for the worker before the
 // thread starts, and the worker releases it after its last callback, so
@@ -35,6 +35,23 @@ private:
     bool mHeld = false;
 };
 using NHttpRequestHandle = std::shared_ptr<NHttpRequestMutex>;
+
+// The header lines of a reply, name -> value. They live with the reply and go
+// with it: nothing a server sends enters a table of the process. Names compare
+// without regard to ASCII case; a later line replaces an earlier one of the
+// same name.
+class NHttpHeaders
+{
+public:
+    void Set(const char* name, const char* value);
+    // The value, or null when the reply did not send the header.
+    const char* Find(const char* name) const;
+    size_t GetCount() const { return mLines.size(); }
+    void Clear() { mLines.clear(); }
+
+private:
+    std::map<std::string, std::string> mLines; // lower-case name -> value
+};
 
 enum NHttpMethod : uint32_t
 {
@@ -86,12 +103,12 @@ struct NHttpRequest
     int32_t receivedTotal = 0;             // output: rangeStart + every byte received
     int32_t headerLength = -1;             // output: bodyOffset again; -1 without a header block
     int32_t expectedTotal = -1;            // output: rangeStart + "Content-Length", rangeStart - 1 without
-    NTreeMap<NHashedString, NHashedString> headers; // output: name -> value; empty on submission
+    NHttpHeaders headers;                  // output: the reply's header lines; empty on submission
     const char* sendBody = nullptr;        // POST body
     int32_t sendBodyLength = 0;            // copied only when > 0
     void* replyUser = nullptr;
     void* timeoutUser = nullptr;
-    float timeout = 0.0f;                  // seconds of silence allowed; <= 0: none
+    float timeout = 0.0f;                  // seconds the whole request may take from its start; <= 0: none
     void* progressUser = nullptr;
     int32_t progressStep = 0;              // bytes between progress reports; <= 0: none
     void* failureUser = nullptr;

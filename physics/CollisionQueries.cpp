@@ -12,6 +12,7 @@
 #include "physics/NCollisionInterface.h"
 #include "physics/NCollisionMgr.h"
 #include "physics/NCollisionSphere.h"
+#include "physics/NListLease.h"
 #include "physics/ShapeTests.h"
 
 #include <algorithm>
@@ -19,57 +20,128 @@
 
 namespace
 {
-// The feature list of the pair test, kept from query to query so its storage
-// is allocated only while it grows. A query started from a callback while the
-// list is in use works on a list of its own.
-NArray<NCollisionFeature> sSharedFeatures;
-bool sSharedFeaturesInUse = false;
-
-class FeatureListLease
+// The candidates a query looks at: the primitives of the list given, or, when
+// that is the collision manager's list, those of them the broad phase finds
+// near the query's box, in the same order. A callback that deletes primitives
+// during the walk leaves the deleted ones out.
+class CandidateWalk
 {
 public:
-    FeatureListLease() : mShared(!sSharedFeaturesInUse)
+    CandidateWalk(const NArray<NCollisionInterface*>& candidates, const NCollisionBounds& box)
+        : mAll(candidates)
     {
-        if (mShared)
+        NCollisionMgr* manager = NCollisionMgr::GetExistingInstance();
+        if (manager != nullptr && &candidates == &manager->GetPrimitiveList())
         {
-            sSharedFeaturesInUse = true;
-            sSharedFeatures.SetFixed(true); // emptying keeps the storage
+            mBroadPhase = &manager->GetBroadPhase();
+            mGathered = mBroadPhase->Gather(box, mNear.Get());
+            mRemovals = mBroadPhase->GetRemovalCount();
         }
     }
-    ~FeatureListLease()
-    {
-        if (mShared)
-        {
-            sSharedFeatures.RemoveAll();
-            sSharedFeaturesInUse = false;
-        }
-    }
-    FeatureListLease(const FeatureListLease&) = delete;
-    FeatureListLease& operator=(const FeatureListLease&) = delete;
 
-    NArray<NCollisionFeature>& Get() { return mShared ? sSharedFeatures : mOwn; }
+    // The next candidate, or null at the end.
+    NCollisionInterface* Next()
+    {
+        if (!mGathered)
+            // Re-read the count: a callback may delete a primitive during the walk.
+            return mIndex < mAll.GetCount() ? mAll[mIndex++] : nullptr;
+        const NArray<NBroadPhaseCandidate>& near = mNear.Get();
+        while (mIndex < near.GetCount())
+        {
+            const NBroadPhaseCandidate& candidate = near[mIndex++];
+            if (mBroadPhase->GetRemovalCount() == mRemovals ||
+                DynamicCast<NCollisionInterface>(candidate.mHandle.Get()) == candidate.mPrimitive)
+                return candidate.mPrimitive;
+        }
+        return nullptr;
+    }
 
 private:
-    bool mShared;
-    NArray<NCollisionFeature> mOwn;
+    const NArray<NCollisionInterface*>& mAll;
+    NCollisionBroadPhase* mBroadPhase = nullptr;
+    NListLease<NBroadPhaseCandidate> mNear;
+    bool mGathered = false;
+    uint64_t mRemovals = 0;
+    uint32_t mIndex = 0;
 };
 
-// The riding rules: a candidate riding on the mover, or the base a mover
-// rides on and is attached to, never stops the mover.
-bool IsRidingPair(NEntity* moverEntity, NEntity* candidateEntity)
+// What the filter asks of the mover, once for all its candidates: its spatial
+// component and entity, and the base it rides on.
+struct MoverContext
 {
-    const NCollisionContactHooks& hooks = gCollisionContactHooks;
-    if (moverEntity == nullptr || candidateEntity == nullptr || hooks.mGetBase == nullptr)
-        return false;
-    NEntity* moverBase = nullptr;
-    NEntity* candidateBase = nullptr;
-    if (!hooks.mGetBase(moverEntity, moverBase) || !hooks.mGetBase(candidateEntity, candidateBase))
-        return false;
-    if (candidateBase == moverEntity)
+    explicit MoverContext(NCollisionInterface* primitive) : mover(primitive)
+    {
+        if (mover == nullptr || mover->HasNoTransformSource())
+            return;
+        hasSource = true;
+        spatial = mover->GetTransformSource()->GetOwner();
+        entity = Cast<NEntity>(spatial);
+        const NCollisionContactHooks& hooks = gCollisionContactHooks;
+        rides = entity != nullptr && hooks.mGetBase != nullptr && hooks.mGetBase(entity, base);
+    }
+
+    // The riding rules: a candidate riding on the mover, or the base a mover
+    // rides on and is attached to, never stops the mover.
+    bool IsRidingPair(NEntity* candidateEntity) const
+    {
+        const NCollisionContactHooks& hooks = gCollisionContactHooks;
+        NEntity* candidateBase = nullptr;
+        if (!rides || candidateEntity == nullptr || !hooks.mGetBase(candidateEntity, candidateBase))
+            return false;
+        if (candidateBase == entity)
+            return true;
+        NEntity* target = nullptr;
+        return base == candidateEntity && hooks.mGetAttachmentTarget != nullptr &&
+               hooks.mGetAttachmentTarget(entity, target) && target == candidateEntity;
+    }
+
+    NCollisionInterface* mover;
+    bool hasSource = false;
+    NRTTIBase* spatial = nullptr;
+    NEntity* entity = nullptr;
+    bool rides = false; // the mover's entity has a basing component
+    NEntity* base = nullptr;
+};
+
+// SkipCandidate with the mover's part asked already.
+bool SkipCandidateOf(const MoverContext& mover, const NArray<NCollisionHit>& hits, NCollisionInterface* candidate,
+                     const NCollisionBounds& moverBounds, uint32_t flags, uint32_t mask)
+{
+    if (candidate == nullptr || candidate == mover.mover || candidate->HasNoTransformSource() ||
+        !candidate->PassesFilter(flags, mask))
         return true;
-    NEntity* target = nullptr;
-    return moverBase == candidateEntity && hooks.mGetAttachmentTarget != nullptr &&
-           hooks.mGetAttachmentTarget(moverEntity, target) && target == candidateEntity;
+
+    if (mover.hasSource)
+    {
+        NRTTIBase* candidateSpatial = candidate->GetTransformSource()->GetOwner();
+        NEntity* candidateEntity = Cast<NEntity>(candidateSpatial);
+        if ((flags & kQueryBlockersOnly) && candidateEntity != nullptr &&
+            GetComponent<NCollisionComponent>(candidateEntity) != nullptr &&
+            !candidate->IsBlockerFor(mover.mover, nullptr))
+            return true;
+        if (mover.spatial != nullptr && mover.spatial == candidateSpatial)
+            return true;
+        if (mover.entity != nullptr && mover.entity == candidateEntity)
+            return true;
+        if (mover.IsRidingPair(candidateEntity))
+            return true;
+    }
+
+    // A touch-only primitive is reported once per sweep.
+    const NHandle handle = candidate->GetHandle();
+    for (const NCollisionHit& record : hits)
+    {
+        if (record.mPrimitive == handle && !candidate->IsBlockerFor(mover.mover, &record) &&
+            !candidate->AllowsRepeatHit(record))
+            return true;
+    }
+
+    // Broad phase over X and Y only; touching boxes overlap.
+    Vec3 position;
+    candidate->GetWorldPosition(position);
+    NCollisionBounds bounds;
+    candidate->GetSweptBounds(bounds, position, position, kBoundsSkin);
+    return !bounds.OverlapsXY(moverBounds);
 }
 
 Vec3 ResponseNormal(const NCollisionHit& hit, uint32_t flags)
@@ -208,11 +280,11 @@ bool SweepPrimitive(NCollisionInterface* mover, const Vec3& from, const Vec3& to
         NCollisionHit nearest;
         NCollisionBounds sweptBounds;
         mover->GetSweptBounds(sweptBounds, start, end, kBoundsSkin);
-        // Re-read the count: a callback may delete a primitive during the walk.
-        for (uint32_t i = 0; i < candidates.GetCount(); ++i)
+        CandidateWalk walk(candidates, sweptBounds);
+        const MoverContext context(mover);
+        while (NCollisionInterface* candidate = walk.Next())
         {
-            NCollisionInterface* candidate = candidates[i];
-            if (!SkipCandidate(hits, candidate, mover, sweptBounds, flags, mask))
+            if (!SkipCandidateOf(context, hits, candidate, sweptBounds, flags, mask))
                 SweepAgainstCandidate(mover, hits, candidate, sweptBounds, nearest, start, end);
         }
         if (!(nearest.mFraction <= 1.0f))
@@ -231,51 +303,15 @@ bool SweepPrimitive(NCollisionInterface* mover, const Vec3& from, const Vec3& to
 bool SkipCandidate(const NArray<NCollisionHit>& hits, NCollisionInterface* candidate, NCollisionInterface* mover,
                    const NCollisionBounds& moverBounds, uint32_t flags, uint32_t mask)
 {
-    if (candidate == nullptr || candidate == mover || candidate->HasNoTransformSource() ||
-        !candidate->PassesFilter(flags, mask))
-        return true;
-
-    if (mover != nullptr && !mover->HasNoTransformSource())
-    {
-        NRTTIBase* moverSpatial = mover->GetTransformSource()->GetOwner();
-        NRTTIBase* candidateSpatial = candidate->GetTransformSource()->GetOwner();
-        NEntity* moverEntity = Cast<NEntity>(moverSpatial);
-        NEntity* candidateEntity = Cast<NEntity>(candidateSpatial);
-        if ((flags & kQueryBlockersOnly) && candidateEntity != nullptr &&
-            GetComponent<NCollisionComponent>(candidateEntity) != nullptr && !candidate->IsBlockerFor(mover, nullptr))
-            return true;
-        if (moverSpatial != nullptr && moverSpatial == candidateSpatial)
-            return true;
-        if (moverEntity != nullptr && moverEntity == candidateEntity)
-            return true;
-        if (IsRidingPair(moverEntity, candidateEntity))
-            return true;
-    }
-
-    // A touch-only primitive is reported once per sweep.
-    const NHandle handle = candidate->GetHandle();
-    for (const NCollisionHit& record : hits)
-    {
-        if (record.mPrimitive == handle && !candidate->IsBlockerFor(mover, &record) &&
-            !candidate->AllowsRepeatHit(record))
-            return true;
-    }
-
-    // Broad phase over X and Y only; touching boxes overlap.
-    Vec3 position;
-    candidate->GetWorldPosition(position);
-    NCollisionBounds bounds;
-    candidate->GetSweptBounds(bounds, position, position, kBoundsSkin);
-    return !bounds.OverlapsXY(moverBounds);
+    return SkipCandidateOf(MoverContext(mover), hits, candidate, moverBounds, flags, mask);
 }
 
 void SweepAgainstCandidate(NCollisionInterface* mover, NArray<NCollisionHit>& hits, NCollisionInterface* candidate,
                            const NCollisionBounds& sweptBounds, NCollisionHit& nearest, const Vec3& start,
                            const Vec3& end)
 {
-    FeatureListLease lease;
+    NListLease<NCollisionFeature> lease;
     NArray<NCollisionFeature>& features = lease.Get();
-    features.RemoveAll();
     if (!candidate->BuildSweepFeatures(hits, features, mover, mover, sweptBounds))
         return;
     NTransformSource* moverSource = mover->GetTransformSource();
@@ -369,10 +405,11 @@ bool OverlapPrimitive(const Vec3& position, NArray<NCollisionHit>& hits, NCollis
     const Vec3 centre = position + offset;
     NCollisionBounds bounds;
     primitive->GetSweptBounds(bounds, centre, centre, kBoundsSkin);
-    for (uint32_t i = 0; i < candidates.GetCount(); ++i)
+    CandidateWalk walk(candidates, bounds);
+    const MoverContext context(primitive);
+    while (NCollisionInterface* candidate = walk.Next())
     {
-        NCollisionInterface* candidate = candidates[i];
-        if (!SkipCandidate(hits, candidate, primitive, bounds, flags, mask))
+        if (!SkipCandidateOf(context, hits, candidate, bounds, flags, mask))
             CollectOverlaps(candidate, hits, primitive, centre);
     }
     return hits.GetCount() != 0;

@@ -18,7 +18,11 @@ public:
     void GetLocalBounds(NCollisionBounds& out) const override;
 
     const Vec3& GetHalfExtents() const { return mHalfExtents; }
-    void SetHalfExtents(const Vec3& halfExtents) { mHalfExtents = halfExtents; }
+    void SetHalfExtents(const Vec3& halfExtents)
+    {
+        mHalfExtents = halfExtents;
+        BoundsChanged();
+    }
 
 private:
     Vec3 mHalfExtents; // half sizes along X, Y, Z

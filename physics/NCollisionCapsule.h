@@ -17,9 +17,17 @@ public:
     void GetLocalBounds(NCollisionBounds& out) const override;
 
     float GetRadius() const { return mRadius; }
-    void SetRadius(float radius) { mRadius = radius; }
+    void SetRadius(float radius)
+    {
+        mRadius = radius;
+        BoundsChanged();
+    }
     float GetHalfHeight() const { return mHalfHeight; }
-    void SetHalfHeight(float halfHeight) { mHalfHeight = halfHeight; }
+    void SetHalfHeight(float halfHeight)
+    {
+        mHalfHeight = halfHeight;
+        BoundsChanged();
+    }
 
 private:
     float mRadius = 0.0f;

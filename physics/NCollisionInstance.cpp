@@ -65,7 +65,8 @@ void NCollisionInstance::SetDefaultResponse(int32_t code)
 void NCollisionInstance::GetFacedOffset(Vec3& out) const
 {
     GetOffset(out);
-    if (mTransformSource == nullptr || gCollisionContactHooks.mGetMirrorScale == nullptr)
+    // A zero offset mirrors to itself: the facing need not be asked.
+    if (mTransformSource == nullptr || gCollisionContactHooks.mGetMirrorScale == nullptr || out == Vec3())
         return;
     NEntity* entity = Cast<NEntity>(mTransformSource->GetOwner());
     Vec3 mirror;

@@ -25,7 +25,11 @@ public:
     bool QueryBlocker(NCollisionInterface* a, NCollisionInterface* b) override;
     bool QueryBlocksHit(NCollisionInterface* a, NCollisionInterface* b, const NCollisionHit* hit) override;
     bool QueryCanTouch(NCollisionInterface* a, NCollisionInterface* b) override;
-    void SetTransformSource(NTransformSource* source) override { mTransformSource = source; }
+    void SetTransformSource(NTransformSource* source) override
+    {
+        mTransformSource = source;
+        BoundsChanged();
+    }
     NTransformSource* GetTransformSource() const override { return mTransformSource; }
     void SetDefaultResponse(int32_t code) override;
     int32_t GetDefaultResponse() const override { return mDefaultResponse; }
@@ -38,7 +42,11 @@ public:
     void SetExclusive(bool exclusive) override { mExclusive = exclusive; }
     bool IsExclusive() const override { return mExclusive; }
     void GetOffset(Vec3& out) const override { out = mOffset; }
-    void SetOffset(const Vec3& offset) override { mOffset = offset; }
+    void SetOffset(const Vec3& offset) override
+    {
+        mOffset = offset;
+        BoundsChanged();
+    }
     void GetFacedOffset(Vec3& out) const override;
     void GetWorldPosition(Vec3& out) const override;
     bool AllowsRepeatHit(const NCollisionHit& /*hit*/) const override { return false; }

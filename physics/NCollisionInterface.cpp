@@ -16,6 +16,12 @@ NCollisionInterface::~NCollisionInterface()
         mgr->RemovePrimitive(this);
 }
 
+void NCollisionInterface::BoundsChanged() const
+{
+    if (NCollisionMgr* mgr = NCollisionMgr::GetExistingInstance())
+        mgr->GetBroadPhase().MarkChanged(this);
+}
+
 void NCollisionInterface::GetBounds(NCollisionBounds& out, uint32_t flags) const
 {
     GetLocalBounds(out);

@@ -109,4 +109,13 @@ public:
     // The source's position plus the faced offset.
     virtual void GetWorldPosition(Vec3& out) const = 0;
     virtual bool AllowsRepeatHit(const NCollisionHit& hit) const = 0;
+
+protected:
+    // Tells the collision manager's broad phase that the shape's box may have
+    // changed: its offset, size or transform source. Every setter of those calls it.
+    void BoundsChanged() const;
+
+private:
+    friend class NCollisionBroadPhase;
+    uint32_t mBroadPhaseSlot = UINT32_MAX; // the manager's broad phase keeps it
 };

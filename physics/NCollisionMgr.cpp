@@ -28,7 +28,10 @@ void NCollisionMgr::DestroyInstance()
 
 void NCollisionMgr::AddPrimitive(NCollisionInterface* primitive)
 {
+    const uint32_t count = mPrimitiveList.GetCount();
     mPrimitiveList.AddUnique(primitive);
+    if (mPrimitiveList.GetCount() != count)
+        mBroadPhase.Add(primitive);
 }
 
 void NCollisionMgr::RemovePrimitive(NCollisionInterface* primitive)
@@ -38,7 +41,15 @@ void NCollisionMgr::RemovePrimitive(NCollisionInterface* primitive)
         if (mPrimitiveList[i] == primitive)
         {
             mPrimitiveList.RemoveAt(i);
+            mBroadPhase.Remove(primitive);
             return;
         }
     }
+}
+
+void NCollisionMgr::SetSkinMargin(float margin)
+{
+    if (margin != mSkinMargin)
+        mBroadPhase.MarkAllChanged();
+    mSkinMargin = margin;
 }

@@ -4,7 +4,8 @@
 // and what it touches. Primitives add and remove themselves. Also home of the
 // engine-wide up vector and slide blends that the sweep's slide response and
 // the spatial move share (globals gUpVector, gSlideBlendHorizontal,
-// gSlideBlendVertical; the game sets them at start).
+// gSlideBlendVertical; the game sets them at start). Its broad phase tells a
+// query which primitives are near enough to look at.
 //
 // One instance, made on first use by GetInstance and deleted by the engine
 // teardown (DestroyInstance) after the game's objects are gone. Main thread
@@ -12,6 +13,7 @@
 
 #include "core/NArray.h"
 #include "core/NVector.h"
+#include "physics/NCollisionBroadPhase.h"
 
 class NCollisionInterface;
 
@@ -40,11 +42,15 @@ public:
 
     const NArray<NCollisionInterface*>& GetPrimitiveList() const { return mPrimitiveList; }
     float GetSkinMargin() const { return mSkinMargin; }
-    void SetSkinMargin(float margin) { mSkinMargin = margin; }
+    void SetSkinMargin(float margin);
+
+    // Which of the listed primitives a query needs to look at.
+    NCollisionBroadPhase& GetBroadPhase() { return mBroadPhase; }
 
 private:
     NCollisionMgr() = default;
 
     NArray<NCollisionInterface*> mPrimitiveList; // not owned; in order of construction
     float mSkinMargin = kDefaultSkinMargin;      // world units
+    NCollisionBroadPhase mBroadPhase;            // a proxy for every listed primitive
 };

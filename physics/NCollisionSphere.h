@@ -17,7 +17,11 @@ public:
     void GetLocalBounds(NCollisionBounds& out) const override;
 
     float GetRadius() const { return mRadius; }
-    void SetRadius(float radius) { mRadius = radius; }
+    void SetRadius(float radius)
+    {
+        mRadius = radius;
+        BoundsChanged();
+    }
 
 private:
     float mRadius = 0.0f;

@@ -9,6 +9,7 @@
 #include "physics/NCollisionMgr.h"
 #include "physics/NCollisionPoint.h"
 #include "physics/NCollisionSphere.h"
+#include "physics/NListLease.h"
 #include "render/NM3DObject.h"
 #include "render/VertexUsage.h"
 
@@ -155,12 +156,13 @@ bool NCollisionTriMesh::BuildSweepFeatures(NArray<NCollisionHit>& /*hits*/, NArr
     NTreeMap<uint32_t, NSharedFacing> edges;    // key: smaller index << 16 | larger index
     NTreeMap<uint32_t, NSharedFacing> vertices; // key: vertex index
 
-    const uint32_t indexCount = mIndices.GetCount();
-    for (uint32_t i = 0; i + 2 < indexCount; i += 3)
+    // In index order, as equal-fraction contacts keep the first feature found.
+    NListLease<uint32_t> nearby;
+    mTriangleTree.FindOverlapping(sweptBounds, nearby.Get());
+    for (const uint32_t triangle : nearby.Get())
     {
+        const uint32_t i = triangle * 3;
         const uint16_t index[3] = {mIndices[i], mIndices[i + 1], mIndices[i + 2]};
-        if (!mTriangleBounds[i / 3].Overlaps(sweptBounds))
-            continue;
         const Vec3 v[3] = {mWorldVertices[index[0]], mWorldVertices[index[1]], mWorldVertices[index[2]]};
         Vec3 normal;
         Vec3Normalize(Vec3Cross(v[1] - v[0], v[2] - v[0]), normal);
@@ -223,19 +225,29 @@ bool NCollisionTriMesh::BuildSweepFeatures(NArray<NCollisionHit>& /*hits*/, NArr
 void NCollisionTriMesh::GetLocalBounds(NCollisionBounds& out) const
 {
     const Vec3 scale = GetSourceScale();
+    Quat rotation;
+    if (NTransformSource* source = GetTransformSource())
+        source->GetRotation(rotation, 0);
+    // The same inputs, bit for bit, give the same box.
+    LocalBoundsMemo& memo = mLocalBoundsMemo;
+    if (memo.mValid && std::memcmp(&memo.mScale, &scale, sizeof(scale)) == 0 &&
+        std::memcmp(&memo.mRotation, &rotation, sizeof(rotation)) == 0 &&
+        std::memcmp(&memo.mMeshBounds, &mLocalBounds, sizeof(mLocalBounds)) == 0)
+    {
+        out = memo.mResult;
+        return;
+    }
     const Vec3 lo(mLocalBounds.mMin.x * scale.x, mLocalBounds.mMin.y * scale.y, mLocalBounds.mMin.z * scale.z);
     const Vec3 hi(mLocalBounds.mMax.x * scale.x, mLocalBounds.mMax.y * scale.y, mLocalBounds.mMax.z * scale.z);
     out.mMin = lo;
     out.mMax = hi;
-    Quat rotation;
-    if (NTransformSource* source = GetTransformSource())
-        source->GetRotation(rotation, 0);
     const NMatrix matrix = rotation.ToMatrix();
     for (int corner = 0; corner < 8; ++corner)
     {
         out.Include(matrix.TransformPoint(
             Vec3((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z)));
     }
+    memo = LocalBoundsMemo{scale, rotation, mLocalBounds, out, true};
 }
 
 bool NCollisionTriMesh::BuildFromMesh(int32_t count, NM3DObject* objects)
@@ -244,6 +256,7 @@ bool NCollisionTriMesh::BuildFromMesh(int32_t count, NM3DObject* objects)
     mWorldVertices.Clear();
     mIndices.Clear();
     mTriangleBounds.Clear();
+    mTriangleTree.Clear();
     bool allTaken = true;
     for (int32_t o = 0; o < count && objects != nullptr; ++o)
     {
@@ -315,6 +328,7 @@ void NCollisionTriMesh::TransformVertices()
         const Vec3 v[3] = {mWorldVertices[index[0]], mWorldVertices[index[1]], mWorldVertices[index[2]]};
         mTriangleBounds[t] = BoundsOfTriangle(v);
     }
+    mTriangleTree.Build(mTriangleBounds);
 }
 
 void NCollisionTriMesh::ComputeLocalBounds()
@@ -323,4 +337,5 @@ void NCollisionTriMesh::ComputeLocalBounds()
     for (const Vec3& v : mLocalVertices)
         box.Include(v);
     mLocalBounds = NCollisionBounds::Spanning(box.mMin, box.mMax);
+    BoundsChanged();
 }

@@ -4,11 +4,12 @@
 // placed by the owner's transform (TransformVertices, again whenever the
 // owner moves). Triangles are one-sided, wound counter-clockwise seen from
 // their front. Spheres, points and capsules collide with it; a sweep only
-// looks at the triangles inside the mover's swept bounds. It reports no
-// overlaps.
+// looks at the triangles inside the mover's swept bounds, which a tree over
+// the placed triangles finds. It reports no overlaps.
 
 #include "core/NArray.h"
 #include "physics/NCollisionInstance.h"
+#include "physics/NTriangleTree.h"
 
 #include <cstdint>
 
@@ -61,4 +62,17 @@ private:
     NArray<uint16_t> mIndices;     // three per triangle, each below the vertex count
     NCollisionBounds mLocalBounds; // of mLocalVertices
     NArray<NCollisionBounds> mTriangleBounds; // of each placed triangle, made with mWorldVertices
+    NTriangleTree mTriangleTree;              // over mTriangleBounds
+
+    // GetLocalBounds of the last scale and rotation it was asked with: the
+    // world's mesh stands still while every query asks for its box.
+    struct LocalBoundsMemo
+    {
+        Vec3 mScale;
+        Quat mRotation;
+        NCollisionBounds mMeshBounds;
+        NCollisionBounds mResult;
+        bool mValid = false;
+    };
+    mutable LocalBoundsMemo mLocalBoundsMemo;
 };

@@ -162,7 +162,7 @@ public:
     float THIS_JUMP_HEIGHT = 0.0f;
     float THIS_JUMP_UP = 0.0f;
     float THIS_JUMP_HEIGHT_SHORT = 0.0f;
-    float THIS_JUMP_START_HEIGHT = 0.0f; // the position's second component at take-off
+    float THIS_JUMP_START_HEIGHT = 0.0f; // the position's height on the world's up axis at take-off
     float THIS_JUMP_START_TIME = -1.0f;  // fixed-step time at take-off; -1: no jump under way
     float LATERAL_SPEED = 0.0f;
     bool bReleasedJump = false;

@@ -135,7 +135,7 @@ void NPhysicsComponent::PrepareJump(int32_t index)
             std::isfinite(bonus.GetValue().floatValue))
             THIS_JUMP_HEIGHT += bonus.GetValue().floatValue;
         const float standing = SafeSqrt(2.0f * THIS_JUMP_HEIGHT * CANON_GRAV_DOWN);
-        THIS_JUMP_START_HEIGHT = spatial->GetCurrent().mPosition.y;
+        THIS_JUMP_START_HEIGHT = UpComponent(spatial->GetCurrent().mPosition);
         THIS_JUMP_START_TIME = PhysicsFixedTime();
         float running = LATERAL_SPEED != 0.0f ? 1.0f : 0.0f;
         if (MOVEMENT_SPEED != 0.0f)
@@ -156,7 +156,8 @@ void NPhysicsComponent::UpdateJumpHold(bool held)
         if (spatial != nullptr && !bReleasedJump)
         {
             bReleasedJump = true;
-            const float gained = THIS_JUMP_START_HEIGHT - spatial->GetCurrent().mPosition.y - THIS_JUMP_HEIGHT_SHORT;
+            const float gained =
+                UpComponent(spatial->GetCurrent().mPosition) - THIS_JUMP_START_HEIGHT - THIS_JUMP_HEIGHT_SHORT;
             const float span = THIS_JUMP_HEIGHT - THIS_JUMP_HEIGHT_SHORT;
             if (span == 0.0f)
                 GravityAlpha = gained > 0.0f ? 1.0f : 0.0f;

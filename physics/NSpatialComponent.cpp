@@ -8,10 +8,10 @@
 #include "entity/NodeReading.h"
 #include "physics/CollisionContactHooks.h"
 #include "physics/CollisionQueries.h"
-#include "physics/HitListLease.h"
 #include "physics/NCollisionComponent.h"
 #include "physics/NCollisionInterface.h"
 #include "physics/NCollisionMgr.h"
+#include "physics/NListLease.h"
 #include "physics/NPhysicsComponent.h"
 #include "physics/PhysicsAppServices.h"
 #include "physics/UnitConversion.h"
@@ -161,6 +161,8 @@ void NSpatialComponent::LateTick(float /*dt*/, uint8_t mask)
 
 void NSpatialComponent::SnapToCurrent()
 {
+    // After a teleport: whatever the caller wrote counts from here.
+    AnnounceChange();
     mPrevious = mCurrent;
     mPrevRender = mCurrent;
     mRender = mCurrent;
@@ -198,6 +200,7 @@ void NSpatialComponent::UpdateMotion(float dt)
     mPrevious = mCurrent;
     mCurrent.mPosition += displacement;
     mCurrent.mVelocity += velocityChange;
+    AnnounceChange();
 
     NEntity* entity = GetEntity();
     if (Vec3LengthSq(displacement) > 0.0f && entity != nullptr)
@@ -237,7 +240,7 @@ void NSpatialComponent::UpdateMotion(float dt)
                         hooks.mNotifyCarried(rider);
                 }
                 if (handle.Get() == rider)
-                    riderSpatial->mCurrent.mRotation = riderSpatial->mCurrent.mRotation * turn;
+                    riderSpatial->GetCurrent().mRotation = riderSpatial->mCurrent.mRotation * turn;
             }
         }
     }
@@ -274,7 +277,7 @@ void NSpatialComponent::Move(const Vec3& start, const Vec3& end, float dt)
                                           0, collision->GetSweepMask());
         if (clear)
         {
-            mCurrent.mPosition = end;
+            GetCurrent().mPosition = end;
             hits.RemoveAll();
         }
         else
@@ -301,7 +304,7 @@ void NSpatialComponent::Move(const Vec3& start, const Vec3& end, float dt)
                 if (otherPhysics == nullptr || otherPhysics->AllowsBasingContact(otherEntity, entity))
                     hooks.mTryBase(entity, record, otherEntity);
             }
-            mCurrent.mPosition = hits[hits.GetCount() - 1].mPosition;
+            GetCurrent().mPosition = hits[hits.GetCount() - 1].mPosition;
 
             active = DynamicCast<NCollisionInterface>(activeHandle.Get());
             for (uint32_t i = 0; active != nullptr && i + 1 < hits.GetCount(); ++i)
@@ -435,7 +438,7 @@ void NSpatialComponent::ResolveCrease(const NArray<NCollisionHit>& hits, const V
         NHitListLease lease;
         const bool clear = SweepPrimitive(active, start, target, NCollisionMgr::GetInstance()->GetPrimitiveList(),
                                           lease.Get(), 0, collision->GetSweepMask());
-        mCurrent.mPosition = clear ? target : lease.Get()[lease.Get().GetCount() - 1].mPosition;
+        GetCurrent().mPosition = clear ? target : lease.Get()[lease.Get().GetCount() - 1].mPosition;
         return;
     }
 }

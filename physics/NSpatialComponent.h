@@ -12,7 +12,11 @@
 // record pushes; then the pushes are applied and the riders carried. A base or
 // pusher's displacement of this entity stays inside the interpolated motion.
 //
-// It is the transform source of its entity's collision primitives. Short name
+// It is the transform source of its entity's collision primitives and
+// announces every change of its current state to the collision manager: its
+// own moves do, and so does every call of the writable GetCurrent and of
+// SnapToCurrent, so a caller that changes the current state writes through
+// that reference before the next collision query. Short name
 // "Spatial": saves position, velocity, acceleration and scale. Ticks in groups
 // 2 and 4 at priority 0; only the late update does work (render state). Main
 // thread only.
@@ -57,6 +61,7 @@ public:
     void GetRotation(Quat& out, int32_t /*flag*/) const override { out = mCurrent.mRotation; }
     void GetScale(Vec3& out) const override { out = mCurrent.mScale; }
     NRTTIBase* GetOwner() const override { return const_cast<NSpatialComponent*>(this); }
+    bool AnnouncesChanges() const override { return true; }
     // Both forward to the entity's physics component.
     void AdjustHit(NCollisionHit& hit) override;
     void GetSlideBlend(float& horizontal, float& vertical, const NCollisionHit& hit, int32_t flag) override;
@@ -95,7 +100,12 @@ public:
     // The entity (NComponent's owner; GetOwner answers for the transform source).
     NEntity* GetEntity() const { return NComponent::GetOwner(); }
     NSpatialState& GetPrevious() { return mPrevious; }
-    NSpatialState& GetCurrent() { return mCurrent; }
+    // The current state, to change: announced as changed.
+    NSpatialState& GetCurrent()
+    {
+        AnnounceChange();
+        return mCurrent;
+    }
     const NSpatialState& GetCurrent() const { return mCurrent; }
     NSpatialState& GetPrevRender() { return mPrevRender; }
     NSpatialState& GetRender() { return mRender; }

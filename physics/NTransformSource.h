@@ -3,6 +3,11 @@
 // takes part in a sweep of its own primitive. The spatial component is the
 // usual implementation; a primitive without a source stands at the origin
 // with unit scale and no rotation, and no query considers it.
+//
+// A source that announces every change of its position, rotation or scale
+// (AnnouncesChanges, AnnounceChange) lets the collision manager keep its
+// primitives in the broad phase, so a query only looks at those nearby; the
+// primitives of any other source are looked at by every query.
 
 #include "core/NQuat.h"
 #include "core/NVector.h"
@@ -15,7 +20,8 @@ struct NCollisionHit;
 class NTransformSource
 {
 public:
-    virtual ~NTransformSource() = default;
+    // A source the collision manager has heard of is forgotten there.
+    virtual ~NTransformSource();
 
     virtual void GetPosition(Vec3& out) const = 0;
     // The collision code always passes flag 0.
@@ -33,4 +39,17 @@ public:
                                int32_t /*flag*/)
     {
     }
+    // True for a source that calls AnnounceChange whenever its position,
+    // rotation or scale may have changed, before the next collision query.
+    virtual bool AnnouncesChanges() const { return false; }
+
+protected:
+    // Tells the collision manager that this transform may have changed. Cheap
+    // when repeated: one announcement counts until the next query.
+    void AnnounceChange() const;
+
+private:
+    friend class NCollisionBroadPhase;
+    mutable uint64_t mAnnouncedEpoch = 0;           // the broad phase's epoch of the last announcement that counted
+    mutable uint32_t mBroadPhaseList = UINT32_MAX;  // the broad phase's list of its primitives
 };

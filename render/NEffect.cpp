@@ -53,7 +53,7 @@ void NEffectParam::SetInt(int32_t value)
 void NEffectParam::SetIntArray(const int32_t* values, int32_t count)
 {
     if (NRenderBackend* backend = Backend(); backend && mUniform)
-        backend->SetUniformInts(mUniform->mLocation, values, count);
+        backend->SetUniformInts(*mUniform, values, count);
 }
 
 void NEffectParam::SetFloat(float value)
@@ -64,7 +64,7 @@ void NEffectParam::SetFloat(float value)
 void NEffectParam::SetFloatArray(const float* values, int32_t count)
 {
     if (NRenderBackend* backend = Backend(); backend && mUniform)
-        backend->SetUniformFloats(mUniform->mLocation, values, count);
+        backend->SetUniformFloats(*mUniform, values, count);
 }
 
 void NEffectParam::SetVector(float x, float y, float z, float w)
@@ -77,7 +77,7 @@ void NEffectParam::SetVector(float x, float y, float z, float w)
 void NEffectParam::SetVectorArray(const float* values, int32_t count)
 {
     if (NRenderBackend* backend = Backend(); backend && mUniform)
-        backend->SetUniformVectors(mUniform->mLocation, values, count);
+        backend->SetUniformVectors(*mUniform, values, count);
 }
 
 void NEffectParam::SetMatrix(const NMatrix& matrix)
@@ -89,7 +89,7 @@ void NEffectParam::SetMatrix(const NMatrix& matrix)
 void NEffectParam::SetMatrixArray(const float* values, int32_t count)
 {
     if (NRenderBackend* backend = Backend(); backend && mUniform)
-        backend->SetUniformMatrices(mUniform->mLocation, values, count);
+        backend->SetUniformMatrices(*mUniform, values, count);
 }
 
 void NEffectParam::SetTexture(NHashedString textureId)
@@ -119,7 +119,7 @@ void NRenderer::BindTextureParam(NEffectParam* parameter, NHashedString textureI
         if (!sampler || !sampler->mSampler)
             continue;
         if (mBackend)
-            mBackend->BindTextureUnit(sampler->mLocation, sampler->mSampler->mUnit, texture->mDeviceTexture);
+            mBackend->BindTextureUnit(*sampler, texture->mDeviceTexture);
         NRenderTarget* target = texture->GetRenderTarget();
         if (target && target->mMips && target->mMipsDirty)
         {

@@ -637,7 +637,7 @@ void NFont::Draw(NRenderer& renderer, NRenderableInst*)
         bool styleChanged = false;
         while (vertices < kBatchVertices && !styleChanged && !layout.mDone)
             styleChanged = LayOutStep(layout, streams, vertices);
-        UnmapQuadBatch(renderer, *this);
+        UnmapQuadBatch(renderer, *this, vertices);
         DrawQuadBatch(renderer, *this, vertices);
         if (styleChanged)
             RebindTexture(renderer);

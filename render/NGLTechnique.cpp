@@ -22,6 +22,19 @@ void NGLPass::CatalogueUniforms(NRenderBackend& backend)
     }
 }
 
+void NGLPass::ResolveAttributes(NRenderBackend& backend)
+{
+    for (int32_t& location : mAttributeLocations)
+        location = -1;
+    for (const auto* node = mAttributes.GetFirst(); node != nullptr; node = node->Successor())
+    {
+        const char* name = node->GetValue().GetText();
+        if (node->GetKey() < kVertexUsageNone && name != nullptr)
+            mAttributeLocations[node->GetKey()] = backend.GetAttributeLocation(mProgram, name);
+    }
+    mAttributesResolved = true;
+}
+
 NGLTechnique::~NGLTechnique()
 {
     for (NGLPass* pass : mPasses)

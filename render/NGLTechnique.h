@@ -12,6 +12,7 @@
 #include "core/NTreeMap.h"
 #include "data/NIniFile.h"
 #include "render/NGLResource.h"
+#include "render/VertexUsage.h"
 
 #include <cstdint>
 
@@ -49,6 +50,16 @@ public:
     uint32_t mIndex = 0;            // its index among the program's active uniforms
     int32_t mArraySize = 0;
     uint32_t mGLType = 0;           // the type the program reported
+
+    // The value the program holds as the device last uploaded it, so that the
+    // device leaves out an upload of the same value: the device's own record
+    // (its generation, a kind of upload and up to 16 words), not part of the
+    // uniform's meaning.
+    static constexpr uint32_t kRememberedWords = 16;
+    mutable uint32_t mUploadGeneration = 0; // 0: nothing remembered
+    mutable uint32_t mUploadKind = 0;
+    mutable uint32_t mUploadWords = 0;
+    mutable uint32_t mUploaded[kRememberedWords] = {};
 };
 
 // A texture parameter: the sampler uniforms it feeds (which the pass's
@@ -73,6 +84,17 @@ public:
     // Catalogues the linked program's active uniforms under their names,
     // hashed with regard to case.
     void CatalogueUniforms(NRenderBackend& backend);
+    // Looks up the program's location of the attribute each vertex usage of
+    // the attribute map feeds, once for the map as it is now; changing the
+    // map asks for it again (ForgetAttributes).
+    void ResolveAttributes(NRenderBackend& backend);
+    void ForgetAttributes() { mAttributesResolved = false; }
+    bool AreAttributesResolved() const { return mAttributesResolved; }
+    // The location a usage feeds, -1 for none (or before ResolveAttributes).
+    int32_t GetAttributeLocation(uint32_t usage) const
+    {
+        return mAttributesResolved && usage < kVertexUsageNone ? mAttributeLocations[usage] : -1;
+    }
 
     uint32_t mProgram = 0;
     uint32_t mVertexShader = 0;
@@ -84,6 +106,10 @@ public:
     NTreeMap<NHashedString, NHashedString> mRenderStates;
     NTreeMap<NHashedString, NTreeMap<NHashedString, NHashedString>> mSamplerSections;
     NEffect* mEffect = nullptr;
+
+private:
+    bool mAttributesResolved = false;
+    int32_t mAttributeLocations[kVertexUsageNone] = {}; // by vertex usage
 };
 
 class NGLTechnique : public NGLResource

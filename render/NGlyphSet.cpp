@@ -113,7 +113,7 @@ void NGlyphSet::Draw(NRenderer& renderer, NRenderableInst*)
             const float uv1[4] = {inU, inV, 1.0f - inU, 1.0f - inV};
             streams.WriteQuad(vertices / 4, x0, y0, x0 + w, y0 - ht, uv, uv1, g.mTopColor, g.mBottomColor);
         }
-        UnmapQuadBatch(renderer, *this);
+        UnmapQuadBatch(renderer, *this, vertices);
         DrawQuadBatch(renderer, *this, vertices);
     }
     if (renderer.EmptiesDrawQueues())

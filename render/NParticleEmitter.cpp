@@ -112,10 +112,12 @@ void NParticleEmitter::Draw(NRenderer& renderer, NRenderableInst*)
     {
         void* mapped[kStreamCount] = {};
         bool complete = true;
+        // Each batch writes every vertex it draws from the first and reads
+        // none: the old contents may go (and the device need not wait for
+        // the previous batch's draw).
         for (uint32_t stream : kRewritten)
         {
-            mapped[stream] = buffer.mStreams[stream] ? backend->MapBuffer(buffer.mStreams[stream], buffer.mDynamic)
-                                                     : nullptr;
+            mapped[stream] = buffer.mStreams[stream] ? backend->MapBuffer(buffer.mStreams[stream], true) : nullptr;
             complete = complete && mapped[stream] != nullptr;
         }
         uint32_t batch = 0;
@@ -140,7 +142,8 @@ void NParticleEmitter::Draw(NRenderer& renderer, NRenderableInst*)
         for (uint32_t stream : kRewritten)
         {
             if (mapped[stream])
-                backend->UnmapBuffer(buffer.mStreams[stream]);
+                backend->UnmapBuffer(buffer.mStreams[stream], size_t(batch) * 4 * buffer.mComponentSizes[stream] *
+                                                                  buffer.mComponentCounts[stream]);
         }
         // A stream that could not be mapped ends the drawing: nothing is left to write into.
         if (batch == 0)

@@ -86,7 +86,7 @@ bool MapQuadBatch(NRenderer& renderer, NMesh& mesh, NQuadBatchStreams& out)
         if (!mapped[i])
         {
             for (uint32_t j = 0; j < i; ++j)
-                backend->UnmapBuffer(buffer->mStreams[j]);
+                backend->UnmapBuffer(buffer->mStreams[j], 0);
             return false;
         }
     }
@@ -97,11 +97,13 @@ bool MapQuadBatch(NRenderer& renderer, NMesh& mesh, NQuadBatchStreams& out)
     return true;
 }
 
-void UnmapQuadBatch(NRenderer& renderer, NMesh& mesh)
+void UnmapQuadBatch(NRenderer& renderer, NMesh& mesh, uint32_t vertexCount)
 {
     NRenderBackend* backend = renderer.GetBackend();
-    for (uint32_t i = 0; i < kStreamCount && backend && mesh.mVertexBuffer; ++i)
-        backend->UnmapBuffer(mesh.mVertexBuffer->mStreams[i]);
+    const NVertexBuffer* buffer = mesh.mVertexBuffer;
+    for (uint32_t i = 0; i < kStreamCount && backend && buffer; ++i)
+        backend->UnmapBuffer(buffer->mStreams[i],
+                             size_t(vertexCount) * buffer->mComponentSizes[i] * buffer->mComponentCounts[i]);
 }
 
 void DrawQuadBatch(NRenderer& renderer, NMesh& mesh, uint32_t vertexCount)

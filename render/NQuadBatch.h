@@ -34,6 +34,7 @@ void ReleaseQuadBatch(NMesh& mesh);
 // Maps the four streams for writing; false (with nothing left mapped) when
 // the mesh has no batch or a stream cannot be mapped.
 bool MapQuadBatch(NRenderer& renderer, NMesh& mesh, NQuadBatchStreams& out);
-void UnmapQuadBatch(NRenderer& renderer, NMesh& mesh);
+// vertexCount: the vertices written from the first, four per quad.
+void UnmapQuadBatch(NRenderer& renderer, NMesh& mesh, uint32_t vertexCount);
 // Draws the first vertexCount / 4 quads as triangles; nothing for none.
 void DrawQuadBatch(NRenderer& renderer, NMesh& mesh, uint32_t vertexCount);

@@ -16,6 +16,7 @@
 
 class NEffect;
 class NGLBuffer;
+class NGLDevice;
 class NGLPass;
 class NGLResource;
 class NGLTexture;
@@ -62,6 +63,10 @@ class NRenderBackend
 {
 public:
     virtual ~NRenderBackend() = default;
+
+    // The device as the OpenGL device, or null for any other: what applies a
+    // technique pass's OpenGL render and sampler states (render/gl/) needs it.
+    virtual NGLDevice* AsGLDevice() { return nullptr; }
 
     // ---- Context ----
     // Makes a context on window current and loads the entry points; false
@@ -113,9 +118,12 @@ public:
     // usage number of the vertex element it holds (VertexUsage.h), the none
     // usage for indices.
     virtual NGLBuffer* CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic, uint32_t usage) = 0;
-    // The buffer's bytes until UnmapBuffer; writeOnly for dynamic buffers.
+    // The buffer's bytes until UnmapBuffer. writeOnly: the caller reads
+    // nothing and writes all it draws, so what the buffer held may go.
     virtual void* MapBuffer(NGLBuffer* buffer, bool writeOnly) = 0;
-    virtual void UnmapBuffer(NGLBuffer* buffer) = 0;
+    // writtenBytes: how many bytes from the start the caller wrote (of a
+    // write-only mapping; the rest is not drawn).
+    virtual void UnmapBuffer(NGLBuffer* buffer, size_t writtenBytes) = 0;
     virtual void DeleteBuffer(NGLBuffer* buffer) = 0; // and its record
 
     // ---- Textures ----
@@ -139,9 +147,9 @@ public:
     // Level 0 as red, green, blue, alpha bytes (width x height x 4).
     virtual void ReadTexture(const NGLTexture* texture, uint8_t* out) = 0;
     virtual void DeleteTexture(NGLTexture* texture) = 0; // and its record
-    // Texture unit unit holds texture, and the sampler uniform at location
-    // reads it; a device whose effects bind their own textures needs neither.
-    virtual void BindTextureUnit(int32_t /*location*/, int32_t /*unit*/, const NGLTexture* /*texture*/) {}
+    // The sampler's texture unit holds texture, and the sampler uniform reads
+    // that unit; a device whose effects bind their own textures needs neither.
+    virtual void BindTextureUnit(const NGLUniform& /*sampler*/, const NGLTexture* /*texture*/) {}
     // Mip levels of the texture bound on the active unit, made from level 0.
     virtual void GenerateMipmaps() {}
 
@@ -178,12 +186,14 @@ public:
     virtual void DeleteProgram(uint32_t /*program*/, uint32_t /*vertexShader*/, uint32_t /*fragmentShader*/) {}
     virtual void ListActiveUniforms(uint32_t /*program*/, NArray<NActiveUniform>& /*out*/) {}
     virtual int32_t GetUniformLocation(uint32_t /*program*/, const char* /*name*/) { return -1; }
-    virtual void SetUniformInts(int32_t /*location*/, const int32_t* /*values*/, int32_t /*count*/) {}
-    virtual void SetUniformFloats(int32_t /*location*/, const float* /*values*/, int32_t /*count*/) {}
+    virtual int32_t GetAttributeLocation(uint32_t /*program*/, const char* /*name*/) { return -1; }
+    // Uploads to the uniform of the program in use; count array elements.
+    virtual void SetUniformInts(const NGLUniform& /*uniform*/, const int32_t* /*values*/, int32_t /*count*/) {}
+    virtual void SetUniformFloats(const NGLUniform& /*uniform*/, const float* /*values*/, int32_t /*count*/) {}
     // Two, three or four of xyzw as the uniform's type asks.
     virtual void SetUniformVector(const NGLUniform& /*uniform*/, const float /*xyzw*/[4]) {}
-    virtual void SetUniformVectors(int32_t /*location*/, const float* /*values*/, int32_t /*count*/) {}
+    virtual void SetUniformVectors(const NGLUniform& /*uniform*/, const float* /*values*/, int32_t /*count*/) {}
     // A row-major 4 x 4 matrix, cut to the uniform's 2 x 2 or 3 x 3 type.
     virtual void SetUniformMatrix(const NGLUniform& /*uniform*/, const float /*values*/[16]) {}
-    virtual void SetUniformMatrices(int32_t /*location*/, const float* /*values*/, int32_t /*count*/) {}
+    virtual void SetUniformMatrices(const NGLUniform& /*uniform*/, const float* /*values*/, int32_t /*count*/) {}
 };

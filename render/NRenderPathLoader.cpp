@@ -18,6 +18,8 @@
 #include "render/TextureFormat.h"
 
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 NArray<RenderPathParserFn> RenderPathParserList;
 
@@ -135,6 +137,34 @@ T* FindPass(const NDefNode& node)
     return pass;
 }
 
+// Whether target is pass itself or lies somewhere below it: hanging pass into
+// target would make a pass its own descendant, and drawing it would never end.
+bool Holds(NRenderPass_Subpasses* pass, const NRenderPassInterface* target)
+{
+    std::vector<NRenderPass_Subpasses*> open{pass};
+    std::unordered_set<const NRenderPass_Subpasses*> seen{pass};
+    while (!open.empty())
+    {
+        NRenderPass_Subpasses* at = open.back();
+        open.pop_back();
+        if (at == target)
+            return true;
+        for (NRenderPassInterface* child : at->mChildren)
+        {
+            auto* below = DynamicCast<NRenderPass_Subpasses>(child);
+            if (below && seen.insert(below).second)
+                open.push_back(below);
+        }
+    }
+    return false;
+}
+
+void ReportCycle(const NRenderPass_Subpasses& pass, const NRenderPass_Subpasses& into)
+{
+    Report(FormatTempString("pass \"%s\" cannot go into \"%s\", which is itself or lies inside it; left out",
+                            pass.mNameId.GetText(), into.mNameId.GetText()));
+}
+
 void InsertChild(NRenderPass_Subpasses& parent, NRenderPassInterface* child, int32_t index)
 {
     NArray<NRenderPassInterface*>& children = parent.mChildren;
@@ -164,6 +194,11 @@ NRenderPathAsset* ParsePass(const NDefNode& node, const NArray<NRenderPathAsset*
     {
         Report(FormatTempString("pass \"%s\" anchors to \"%s\", which is no pass; left out",
                                 Attribute(node, "Name").GetText(), Attribute(node, "Anchor").GetText()));
+        return pass;
+    }
+    if (Holds(pass, anchor))
+    {
+        ReportCycle(*pass, *anchor);
         return pass;
     }
     const NString& location = Attribute(node, "Location");
@@ -488,6 +523,11 @@ void NRenderPathLoader::LinkElements(NRenderPathAsset* child, NRenderPathAsset* 
     {
         if (auto* childPass = DynamicCast<NRenderPass_Subpasses>(child))
         {
+            if (Holds(childPass, pass))
+            {
+                ReportCycle(*childPass, *pass);
+                return;
+            }
             pass->mChildren.AddUnique(childPass);
             childPass->mParent = pass;
         }

@@ -28,7 +28,9 @@
 //                link past them.
 // Numbers may end in "%" (a hundredth). Elements that cannot be made (a name
 // taken by another pass class, an anchor naming no pass, a class no material
-// creator knows, sizes no device makes) are logged and left out.
+// creator knows, sizes no device makes) are logged and left out, and so is a
+// pass put into itself or into a pass below it (as a child or by "Anchor"):
+// no pass ever holds itself, so a frame walks the passes to their end.
 //
 // The renderer owns every element made here until its teardown. The parser
 // list and the keyword table are global for the run. Main thread only.

@@ -373,7 +373,13 @@ void NRenderer::ApplyTechniquePass(const NVertexBuffer& buffer)
         return;
     mBoundVertexBuffer = &buffer;
     if (mBackend && mCurrentPass)
+    {
+        // Once per program: a pass's attribute locations are looked up the
+        // first time it feeds streams.
+        if (!mCurrentPass->AreAttributesResolved())
+            mCurrentPass->ResolveAttributes(*mBackend);
         mBackend->BindVertexStreams(buffer, *mCurrentPass);
+    }
     mVertexCount = buffer.mVertexCount;
 }
 

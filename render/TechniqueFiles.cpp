@@ -188,6 +188,7 @@ void ReadPassStates(NGLPass& pass, const char* text, size_t length)
 
     pass.mStates.Parse(text, static_cast<uint32_t>(std::min<size_t>(length, UINT32_MAX)));
     pass.mAttributes.Clear();
+    pass.ForgetAttributes();
     pass.mRenderStates.Clear();
     pass.mSamplerSections.Clear();
     NRenderStateValues& registry = GetRenderStateValueRegistry();

@@ -10,12 +10,24 @@ struct KindInfo
 {
     const char* mName;
     int mNumbers;
+    bool mMips; // seen from afar across the table, so filtered between levels
 };
 
 constexpr KindInfo kKinds[] = {
-    {"grain", 4}, {"wood", 3}, {"overlay", 0}, {"sky", 0},   {"puff", 3},
-    {"blob", 0},  {"ball", 3}, {"badge", 3},   {"bars", 4}, {"streak", 3},
+    {"grain", 4, false}, {"wood", 3, false}, {"overlay", 0, true}, {"sky", 0, false},
+    {"puff", 3, false},  {"blob", 0, false}, {"ball", 3, false},   {"badge", 3, false},
+    {"bars", 4, false},  {"streak", 3, false}, {"toy", 4, false},
 };
+
+const KindInfo* FindKind(const std::string& kind)
+{
+    for (const KindInfo& info : kKinds)
+    {
+        if (kind == info.mName)
+            return &info;
+    }
+    return nullptr;
+}
 
 void Put(NSynthImage& image, int x, int y, float r, float g, float b, float a)
 {
@@ -83,24 +95,57 @@ void Fill(NSynthImage& image, Shade shade)
     }
 }
 
-// The table seen from above: its head string, spots and the cushions' shade.
+// The share of a texel's 8 x 8 sample points for which inside(x, y) holds,
+// with x and y in texels from the picture's top-left.
+template <class Inside>
+float Coverage(int x, int y, Inside inside)
+{
+    int hits = 0;
+    for (int j = 0; j < 8; ++j)
+        for (int i = 0; i < 8; ++i)
+            hits += inside(float(x) + (float(i) + 0.5f) / 8.0f, float(y) + (float(j) + 0.5f) / 8.0f) ? 1 : 0;
+    return float(hits) / 64.0f;
+}
+
+// The table's markings seen from above, premultiplied so that filtering and
+// the mip levels blend them cleanly: the colour is what a mark adds, alpha
+// how much cloth shows, shaded towards the cushions. The picture spans
+// kOverlayLength x kOverlayLength / 2 inches centred on the table, u falling
+// as x grows and v as y grows. The head string, a faint chalk line, and its
+// spot lie a quarter of the bed from the end the ball starts at, the foot
+// spot as far from the other end, a third spot in the middle; the string
+// stops at the cushions.
 void Overlay(NSynthImage& image)
 {
     const float w = float(image.mWidth);
     const float h = float(image.mHeight);
+    const float spots[3] = {-25.0f, 0.0f, 25.0f};
+    auto inches = [&](float px, float py, float& x, float& y) {
+        x = (0.5f - px / w) * kOverlayLength;
+        y = (0.5f - py / h) * kOverlayLength * 0.5f;
+    };
+    auto spot = [&](float px, float py) {
+        float x, y;
+        inches(px, py, x, y);
+        for (const float at : spots)
+        {
+            if (std::hypot(x - at, y) < 0.5f)
+                return true;
+        }
+        return false;
+    };
+    auto string = [&](float px, float py) {
+        float x, y;
+        inches(px, py, x, y);
+        return std::fabs(x + 25.0f) < 0.1f && std::fabs(y) < 25.0f;
+    };
     Fill(image, [&](int x, int y, float u, float v, float* out) {
-        out[0] = out[1] = out[2] = 0.0f;
         const float edge = std::min(std::min(u, 1.0f - u) * 2.0f, std::min(v, 1.0f - v));
-        out[3] = 255.0f * std::clamp(0.8f + edge * 2.0f, 0.0f, 1.0f);
-        const float px = float(x) + 0.5f;
-        const float py = float(y) + 0.5f;
-        const float spotRadius = h * 0.012f;
-        const float spots[3][2] = {{w * 0.25f, h * 0.5f}, {w * 0.5f, h * 0.5f}, {w * 0.75f, h * 0.5f}};
-        bool mark = std::fabs(px - w * 0.25f) < h * 0.004f + 0.5f;
-        for (const auto& spot : spots)
-            mark = mark || std::hypot(px - spot[0], py - spot[1]) < spotRadius;
-        if (mark)
-            out[0] = out[1] = out[2] = 235.0f, out[3] = 60.0f;
+        const float lit = std::clamp(0.8f + edge * 2.0f, 0.0f, 1.0f);
+        const float shade = lit * lit;
+        const float mark = std::max(0.9f * Coverage(x, y, spot), 0.5f * Coverage(x, y, string));
+        out[0] = out[1] = out[2] = 240.0f * mark * shade;
+        out[3] = 255.0f * (1.0f - mark) * shade;
     });
 }
 
@@ -126,16 +171,86 @@ void Sky(NSynthImage& image)
         out[3] = 255.0f;
     });
 }
+// Whether (u, v) lies within radius of (cu, cv).
+bool Within(float u, float v, float cu, float cv, float radius)
+{
+    return std::hypot(u - cu, v - cv) < radius;
+}
+
+// A capsule toy's picture on a disc of its colour (n[1..3]) with a dark rim:
+// shape 0 cherries (two fruits on green stalks), 1 a strawberry (seeds and a
+// green crown), 2 a bomb (its fuse and spark), 3 a one-up (a white cross).
+void Toy(NSynthImage& image, const std::vector<float>& n)
+{
+    const int shape = int(n[0]);
+    const float colour[3] = {n[1], n[2], n[3]};
+    Fill(image, [&](int x, int y, float u, float v, float* out) {
+        const float r = Radius(image, x, y);
+        if (r > 0.8f)
+            return;
+        out[3] = 255.0f;
+        const float light = std::clamp(1.0f - std::hypot(u - 0.38f, v - 0.35f) * 5.0f, 0.0f, 1.0f);
+        for (int i = 0; i < 3; ++i)
+            out[i] = r > 0.72f ? colour[i] * 0.3f : Mix(colour[i], 255.0f, light * 0.5f);
+        if (r > 0.72f)
+            return;
+        auto paint = [out](float red, float green, float blue) {
+            out[0] = red;
+            out[1] = green;
+            out[2] = blue;
+        };
+        if (shape == 0)
+        {
+            // Stalks from the top, the fruits' dark edges below them.
+            const bool stalk = std::fabs(u - 0.5f - (0.25f - v) * 0.6f) < 0.02f && v > 0.12f && v < 0.3f;
+            const bool stalk2 = std::fabs(u - 0.5f + (0.25f - v) * 0.6f) < 0.02f && v > 0.12f && v < 0.3f;
+            if (stalk || stalk2 || Within(u, v, 0.58f, 0.16f, 0.05f))
+                paint(40.0f, 140.0f, 40.0f);
+            else if (!Within(u, v, 0.36f, 0.5f, 0.2f) && !Within(u, v, 0.64f, 0.5f, 0.2f) && v > 0.3f)
+                paint(colour[0] * 0.45f, colour[1] * 0.45f, colour[2] * 0.45f);
+        }
+        else if (shape == 1)
+        {
+            // Yellow seeds in rows, a green crown over the top.
+            const float su = std::fmod(u * 8.0f + (int(v * 8.0f) % 2) * 0.5f, 1.0f);
+            const float sv = std::fmod(v * 8.0f, 1.0f);
+            if (v < 0.28f)
+                paint(50.0f, 160.0f, 50.0f);
+            else if (std::hypot(su - 0.5f, sv - 0.5f) < 0.16f)
+                paint(240.0f, 215.0f, 90.0f);
+        }
+        else if (shape == 2)
+        {
+            // The fuse up to the top right, its spark at the end: the segment
+            // from (0.58, 0.34) to (0.66, 0.22).
+            const float t = std::clamp(((u - 0.58f) * 0.08f - (v - 0.34f) * 0.12f) / 0.0208f, 0.0f, 1.0f);
+            const bool fuse = std::hypot(u - 0.58f - 0.08f * t, v - 0.34f + 0.12f * t) < 0.025f;
+            if (Within(u, v, 0.67f, 0.2f, 0.06f))
+                paint(255.0f, 210.0f, 60.0f);
+            else if (fuse)
+                paint(150.0f, 110.0f, 60.0f);
+        }
+        else if (shape == 3)
+        {
+            const bool across = std::fabs(v - 0.5f) < 0.08f && std::fabs(u - 0.5f) < 0.3f;
+            const bool down = std::fabs(u - 0.5f) < 0.08f && std::fabs(v - 0.5f) < 0.3f;
+            if (across || down)
+                paint(250.0f, 250.0f, 250.0f);
+        }
+    });
+}
 } // namespace
 
 int GameTextureNumbers(const std::string& kind)
 {
-    for (const KindInfo& info : kKinds)
-    {
-        if (kind == info.mName)
-            return info.mNumbers;
-    }
-    return -1;
+    const KindInfo* info = FindKind(kind);
+    return info ? info->mNumbers : -1;
+}
+
+bool GameTextureHasMips(const std::string& kind)
+{
+    const KindInfo* info = FindKind(kind);
+    return info && info->mMips;
 }
 
 void SynthesizeGameTexture(const NTextureRecipe& recipe, NSynthImage& image)
@@ -230,6 +345,8 @@ void SynthesizeGameTexture(const NTextureRecipe& recipe, NSynthImage& image)
             }
         });
     }
+    else if (kind == "toy")
+        Toy(image, n);
     else if (kind == "streak")
     {
         Fill(image, [&](int, int, float u, float v, float* out) {

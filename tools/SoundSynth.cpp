@@ -237,15 +237,16 @@ std::vector<uint8_t> EncodeWav(const NSynthSamples& samples)
     return out;
 }
 
-bool EncodeOgg(const NSynthSamples& samples, std::vector<uint8_t>& out, std::string& error)
+bool EncodeOgg(const NSynthSamples& samples, std::vector<uint8_t>& out, std::string& error, int channels, int rate)
 {
     out.clear();
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 2, kSynthRate, 0.5f) != 0)
+    if (channels < 1 || vorbis_encode_init_vbr(&info, channels, rate, 0.5f) != 0)
     {
         vorbis_info_clear(&info);
-        error = "the Vorbis encoder refused 44100 Hz stereo";
+        error = "the Vorbis encoder refused " + std::to_string(rate) + " Hz with " + std::to_string(channels) +
+                " channels";
         return false;
     }
     vorbis_comment comment;
@@ -286,7 +287,8 @@ bool EncodeOgg(const NSynthSamples& samples, std::vector<uint8_t>& out, std::str
             }
         }
     };
-    const size_t frames = samples.size() / 2;
+    const size_t width = size_t(channels);
+    const size_t frames = samples.size() / width;
     constexpr size_t kStep = 1024;
     for (size_t start = 0; start < frames; start += kStep)
     {
@@ -294,8 +296,8 @@ bool EncodeOgg(const NSynthSamples& samples, std::vector<uint8_t>& out, std::str
         float** buffer = vorbis_analysis_buffer(&dsp, int(count));
         for (size_t i = 0; i < count; ++i)
         {
-            buffer[0][i] = float(samples[2 * (start + i)]) / 32768.0f;
-            buffer[1][i] = float(samples[2 * (start + i) + 1]) / 32768.0f;
+            for (size_t c = 0; c < width; ++c)
+                buffer[c][i] = float(samples[width * (start + i) + c]) / 32768.0f;
         }
         vorbis_analysis_wrote(&dsp, int(count));
         drain();

@@ -64,4 +64,6 @@ bool SynthesizeSound(const NSoundRecipe& recipe, NSynthSamples& out, std::string
 // A RIFF WAV file of 16-bit stereo PCM at 44100 Hz.
 std::vector<uint8_t> EncodeWav(const NSynthSamples& samples);
 // An Ogg Vorbis file (quality 0.5); the same bytes for the same samples.
-bool EncodeOgg(const NSynthSamples& samples, std::vector<uint8_t>& out, std::string& error);
+// Samples interleave channels channels at rate (the tests make other shapes).
+bool EncodeOgg(const NSynthSamples& samples, std::vector<uint8_t>& out, std::string& error, int channels = 2,
+               int rate = kSynthRate);

@@ -209,6 +209,12 @@ bool ParseTextureRecipes(const std::string& text, std::vector<NTextureRecipe>& o
             error = where + "sizes are 1 to " + std::to_string(kMaxSide) + " pixels";
             return false;
         }
+        const auto powerOfTwo = [](int side) { return (side & (side - 1)) == 0; };
+        if (GameTextureHasMips(recipe.mKind) && (!powerOfTwo(recipe.mWidth) || !powerOfTwo(recipe.mHeight)))
+        {
+            error = where + recipe.mKind + " sides are powers of two";
+            return false;
+        }
         float value = 0.0f;
         while (words >> value)
             recipe.mNumbers.push_back(value);

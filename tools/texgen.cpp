@@ -1,11 +1,26 @@
 // texgen: draws the textures of a recipe file into a folder as DDS files (or
-// 24-bit bitmaps, for names ending in ".bmp") and touches a stamp file.
+// 24-bit bitmaps, for names ending in ".bmp") and touches a stamp file. The
+// kinds seen from afar get every mip level.
 // Usage: texgen <recipes> <output folder> <stamp>
 
+#include "tools/DDSWriter.h"
+#include "tools/GameTextureSynth.h"
 #include "tools/TextureSynth.h"
 #include "tools/ToolFile.h"
 
 #include <cstdio>
+
+namespace
+{
+std::vector<uint8_t> Encode(const NTextureRecipe& recipe, const NSynthImage& image)
+{
+    if (recipe.mName.ends_with(".bmp"))
+        return EncodeBMP(image);
+    if (GameTextureHasMips(recipe.mKind))
+        return WriteDDS(uint32_t(image.mWidth), uint32_t(image.mHeight), image.mPixels);
+    return EncodeDDS(image);
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -30,8 +45,7 @@ int main(int argc, char** argv)
         if (!bitmap && !recipe.mName.ends_with(".dds"))
             error = recipe.mName + ": the name does not end in .dds or .bmp";
         else if (SynthesizeTexture(recipe, image, error) &&
-                 WriteToolFile(std::filesystem::path(argv[2]) / recipe.mName,
-                               bitmap ? EncodeBMP(image) : EncodeDDS(image), error))
+                 WriteToolFile(std::filesystem::path(argv[2]) / recipe.mName, Encode(recipe, image), error))
             continue;
         std::fprintf(stderr, "texgen: error: %s\n", error.c_str());
         return 1;

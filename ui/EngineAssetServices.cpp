@@ -2,6 +2,7 @@
 
 #include "app/NBaseGame.h"
 #include "app/NConsole.h"
+#include "components/NResSensCamera.h"
 #include "core/NColor.h"
 #include "render/NFont.h"
 #include "render/NDefaultHUDMaterial.h"
@@ -144,6 +145,16 @@ void ReleaseEngineAssets()
     }
 }
 
+NCamera* CreateCamera(float fieldOfView, float aspect, float nearZ, float farZ)
+{
+    return new NResSensCamera(fieldOfView, aspect, nearZ, farZ);
+}
+
+void DestroyCamera(NCamera* camera)
+{
+    delete camera;
+}
+
 void DrawOverlayText(int line, const char* text, const uint8_t rgba[4])
 {
     NFont* font = NBaseGame::GetInstance()->GetDefaultFont();
@@ -219,6 +230,8 @@ void SetEntries(NAppServices& services, bool installed)
     services.preLoadEngineAssets = installed ? &PreLoadEngineAssets : nullptr;
     services.loadEngineAssets = installed ? &LoadEngineAssets : nullptr;
     services.releaseEngineAssets = installed ? &ReleaseEngineAssets : nullptr;
+    services.createCamera = installed ? &CreateCamera : nullptr;
+    services.destroyCamera = installed ? &DestroyCamera : nullptr;
     services.drawOverlayText = installed ? &DrawOverlayText : nullptr;
     services.setGlyphSetAlias = installed ? &SetGlyphSetAlias : nullptr;
     NGlyphAliasMap::SetFamilyResolver(installed ? &ResolveFamilyByInput : nullptr);

@@ -6,7 +6,8 @@
 //   in the HUD, menu or console glyph group and registered in the glyph-set
 //   registry under its family and usage; then the HUD, menu and console
 //   fonts (the engine's default font, drawing images with the glyph sets of
-//   their usage) and the console backdrop, hidden; shutdown deletes them;
+//   their usage) and the console backdrop, hidden; then the camera, which
+//   follows the screen's aspect; shutdown deletes them;
 // - the developer console draws with the console font over the backdrop
 //   (its NConsoleView);
 // - the frame's overlays draw in the default font;

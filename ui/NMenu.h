@@ -30,6 +30,9 @@ public:
     static constexpr int32_t kLeft = 2;
     static constexpr int32_t kRight = 3;
     static constexpr int32_t kNext = 4;
+    // The menu space, which every screen shape shows whole.
+    static constexpr float kMenuSpaceWidth = 1024.0f;
+    static constexpr float kMenuSpaceHeight = 768.0f;
 
     NMenu();
     virtual ~NMenu();

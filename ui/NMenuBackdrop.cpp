@@ -22,6 +22,6 @@ NMenuBackdrop::NMenuBackdrop()
     if (void* mapped = backend->MapBuffer(colours, true))
     {
         memcpy(mapped, kMenuColors, sizeof(kMenuColors));
-        backend->UnmapBuffer(colours);
+        backend->UnmapBuffer(colours, sizeof(kMenuColors));
     }
 }

@@ -192,6 +192,16 @@ void NMenuUnderlay::UpdateLayout()
     PlaceBox(mCenterX, mCenterY, mWidth, mHeight, mAlignment, mLeft, mTop);
 }
 
+void NMenuUnderlay::GetShownBox(float out[4]) const
+{
+    const float left = std::fmax(mLeft, 0.0f);
+    const float top = std::fmax(mTop, 0.0f);
+    out[0] = left;
+    out[1] = top;
+    out[2] = std::fmax(std::fmin(mLeft + mWidth, NMenu::kMenuSpaceWidth) - left, 0.0f);
+    out[3] = std::fmax(std::fmin(mTop + mHeight, NMenu::kMenuSpaceHeight) - top, 0.0f);
+}
+
 void NMenuUnderlay::Show(bool shown)
 {
     if (mInstance)
@@ -211,9 +221,11 @@ bool NMenuUnderlay::SetShaderParam(NEffectParam* parameter, NHashedString techni
     static const NHashedString cornerScale = Id("CornerScale");
     static const NHashedString underlayTexture = Id("MENU_UNDERLAY_TEXTURE");
     const NHashedString name = parameter->mNameId;
+    float box[4];
+    GetShownBox(box);
     if (name == wvpMat)
     {
-        parameter->SetMatrix(RectangleMatrix(mLeft, mTop, mWidth, mHeight));
+        parameter->SetMatrix(RectangleMatrix(box[0], box[1], box[2], box[3]));
         return true;
     }
     if (name == elemTex)
@@ -224,12 +236,12 @@ bool NMenuUnderlay::SetShaderParam(NEffectParam* parameter, NHashedString techni
     // A panel of no height sends 0 rather than infinity.
     if (name == aspectRatio)
     {
-        parameter->SetFloat(mHeight > 0.0f ? mWidth / mHeight : 0.0f);
+        parameter->SetFloat(box[3] > 0.0f ? box[2] / box[3] : 0.0f);
         return true;
     }
     if (name == cornerScale)
     {
-        parameter->SetFloat(mHeight > 0.0f ? 32.0f / mHeight : 0.0f);
+        parameter->SetFloat(box[3] > 0.0f ? 32.0f / box[3] : 0.0f);
         return true;
     }
     return NShaderParamSource::SetShaderParam(parameter, techniqueId, origin);

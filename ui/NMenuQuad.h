@@ -60,6 +60,10 @@ public:
 
     // The corner from the anchor, size and alignment, floored.
     void UpdateLayout();
+    // The panel as it is drawn: its box cut to the menu space, so margins
+    // around items near the screen's edges never take it off the screen
+    // (left, top, width, height).
+    void GetShownBox(float out[4]) const;
     void Show(bool shown);
 
     NRTTIBase* GetOwner() override;

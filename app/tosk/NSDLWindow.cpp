@@ -48,6 +48,12 @@ int NSDLWindow::GetDisplayIndex() const
     return SDL_GetWindowDisplayIndex(mWindow);
 }
 
+int NSDLWindow::GetRefreshRate() const
+{
+    SDL_DisplayMode mode;
+    return SDL_GetWindowDisplayMode(mWindow, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
 void NSDLWindow::SetFullscreenDesktop(bool fullscreen)
 {
     SDL_SetWindowFullscreen(mWindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

@@ -22,6 +22,7 @@ public:
     void SetPosition(int x, int y) override;
     void GetPosition(int& x, int& y) const override;
     int GetDisplayIndex() const override;
+    int GetRefreshRate() const override;
     void SetFullscreenDesktop(bool fullscreen) override;
     void SetGrab(bool grab) override;
     void* GetNativeHandle() const override { return mWindow; }

@@ -1,21 +1,9 @@
 #version 120
-// The charge picture, lit, with a glow where it is bright.
+// The charge picture as it is painted: it always faces the viewer.
 uniform sampler2D batterySampler;
-uniform vec4 camPos;
 varying vec2 uv;
-varying vec4 tint;
-varying vec3 worldNormal;
-varying vec3 worldPosition;
-
-// The sun stands high over one corner of the table.
-const vec3 sunDirection = vec3(0.37, 0.28, 0.886);
 
 void main()
 {
-    vec3 n = normalize(worldNormal);
-    vec3 toCamera = normalize(camPos.xyz - worldPosition);
-    float diffuse = max(dot(n, sunDirection), 0.0);
-    vec4 picture = texture2D(batterySampler, uv);
-    float facing = abs(dot(n, toCamera));
-    gl_FragColor = vec4(picture.rgb * (0.55 + 0.35 * diffuse + 0.2 * facing), picture.a);
+    gl_FragColor = texture2D(batterySampler, uv);
 }

@@ -1,5 +1,6 @@
 #version 120
-// One triangle over the whole screen at the far depth, in clip space.
+// One triangle over the whole screen at the far depth, in clip space: the
+// depth test leaves it only where nothing nearer was drawn.
 attribute vec3 position;
 
 void main()

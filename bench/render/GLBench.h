@@ -53,10 +53,12 @@ struct GLBenchContext
 };
 
 // The OpenGL device with the frame's calls left out: what the renderer costs
-// by itself (walking the tree, sorting, choosing runs, binding scopes).
+// by itself (walking the tree, sorting, choosing runs, binding scopes). It
+// has no context of its own, so it is no OpenGL device to the state appliers.
 class SilentDevice : public NGLDevice
 {
 public:
+    NGLDevice* AsGLDevice() override { return nullptr; }
     void BindFramebuffer(const NGLResource*) override {}
     void SetViewport(int32_t, int32_t, int32_t, int32_t) override {}
     void SetDepthRange(float, float) override {}
@@ -65,7 +67,14 @@ public:
     void BindVertexStreams(const NVertexBuffer&, const NGLPass&) override {}
     void BindIndexBuffer(const NGLBuffer*) override {}
     void DrawIndexed(bool, uint32_t) override {}
+    void BindTextureUnit(const NGLUniform&, const NGLTexture*) override {}
+    void GenerateMipmaps() override {}
+    void SetUniformInts(const NGLUniform&, const int32_t*, int32_t) override {}
+    void SetUniformFloats(const NGLUniform&, const float*, int32_t) override {}
     void SetUniformVector(const NGLUniform&, const float[4]) override {}
+    void SetUniformVectors(const NGLUniform&, const float*, int32_t) override {}
+    void SetUniformMatrix(const NGLUniform&, const float[16]) override {}
+    void SetUniformMatrices(const NGLUniform&, const float*, int32_t) override {}
 };
 
 // Runs the registered benchmarks between build and destroy (destroy also

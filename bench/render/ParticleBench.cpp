@@ -154,7 +154,7 @@ public:
         bytes.resize(32768 * 12);
         return bytes.data();
     }
-    void UnmapBuffer(NGLBuffer*) override {}
+    void UnmapBuffer(NGLBuffer*, size_t) override {}
 
     std::map<const NGLBuffer*, std::vector<uint8_t>> mBytes;
 };

@@ -1,10 +1,12 @@
 #include "render/gl/GLRenderStates.h"
 
 #include "render/NGLTechnique.h"
+#include "render/NRenderBackend.h"
 #include "render/NRenderTarget.h"
 #include "render/NRenderer.h"
 #include "render/NTexture.h"
 #include "render/PassStateKeywords.h"
+#include "render/gl/NGLDevice.h"
 
 #include <GL/glew.h>
 
@@ -18,12 +20,11 @@ NHashedString Id(const char* text)
     return NHashedString::FromText(text);
 }
 
-void SetCap(GLenum capability, bool on)
+// The OpenGL device the renderer draws through, or null.
+NGLDevice* DeviceOf(NRenderer& renderer)
 {
-    if (on)
-        glEnable(capability);
-    else
-        glDisable(capability);
+    NRenderBackend* backend = renderer.GetBackend();
+    return backend ? backend->AsGLDevice() : nullptr;
 }
 
 // "0xAARRGGBB" as red, green, blue, alpha in 0..1; false when it is not one.
@@ -152,7 +153,8 @@ void ApplyGLRenderStates(NRenderer& renderer)
     static const NHashedString kDepthBias = Id("DepthBias");
 
     const NGLPass* pass = renderer.GetCurrentTechniquePass();
-    if (!pass)
+    NGLDevice* device = DeviceOf(renderer);
+    if (!pass || !device)
         return;
     bool haveSource = false;
     bool haveDestination = false;
@@ -166,25 +168,25 @@ void ApplyGLRenderStates(NRenderer& renderer)
         const NHashedString key = node->GetKey();
         const NHashedString value = node->GetValue();
         if (key == kAlphaBlendEnable)
-            SetCap(GL_BLEND, ParseStateBool(value));
+            device->SetCapability(GL_BLEND, ParseStateBool(value));
         else if (key == kSrcBlend)
             source = ParseBlendFactor(value), haveSource = true;
         else if (key == kDestBlend)
             destination = ParseBlendFactor(value), haveDestination = true;
         else if (key == kAlphaTestEnable)
-            SetCap(GL_ALPHA_TEST, ParseStateBool(value));
+            device->SetCapability(GL_ALPHA_TEST, ParseStateBool(value));
         else if (key == kAlphaFunc)
             alphaFunc = ParseCompareFunc(value), haveAlphaFunc = true;
         else if (key == kAlphaRef)
             alphaRef = std::clamp(static_cast<float>(atoi(StateValueText(value))) / 255.0f, 0.0f, 1.0f);
         else if (key == kZEnable)
-            SetCap(GL_DEPTH_TEST, ParseStateBool(value));
+            device->SetCapability(GL_DEPTH_TEST, ParseStateBool(value));
         else if (key == kZWriteEnable)
-            glDepthMask(ParseStateBool(value) ? GL_TRUE : GL_FALSE);
+            device->SetDepthMask(ParseStateBool(value));
         else if (key == kZFunc)
-            glDepthFunc(ParseCompareFunc(value));
+            device->SetDepthFunc(ParseCompareFunc(value));
         else if (key == kFillMode)
-            glPolygonMode(GL_FRONT_AND_BACK, ParseFillMode(value));
+            device->SetPolygonMode(ParseFillMode(value));
         else if (key == kCullMode)
         {
             // A value that is no cull mode changes nothing.
@@ -192,23 +194,23 @@ void ApplyGLRenderStates(NRenderer& renderer)
             uint32_t frontFace = GL_CCW;
             if (ParseCullMode(value, enable, frontFace))
             {
-                SetCap(GL_CULL_FACE, enable);
-                glFrontFace(frontFace);
+                device->SetCapability(GL_CULL_FACE, enable);
+                device->SetFrontFace(frontFace);
             }
         }
         else if (key == kDepthBias)
         {
             const float units = static_cast<float>(atof(StateValueText(value))) * 16777216.0f;
-            glPolygonOffset(0.0f, units);
-            SetCap(GL_POLYGON_OFFSET_FILL, units != 0.0f);
-            SetCap(GL_POLYGON_OFFSET_LINE, units != 0.0f);
-            SetCap(GL_POLYGON_OFFSET_POINT, units != 0.0f);
+            device->SetPolygonOffset(0.0f, units);
+            device->SetCapability(GL_POLYGON_OFFSET_FILL, units != 0.0f);
+            device->SetCapability(GL_POLYGON_OFFSET_LINE, units != 0.0f);
+            device->SetCapability(GL_POLYGON_OFFSET_POINT, units != 0.0f);
         }
     }
     if (haveSource && haveDestination)
-        glBlendFunc(source, destination);
+        device->SetBlendFunc(source, destination);
     if (haveAlphaFunc)
-        glAlphaFunc(alphaFunc, alphaRef);
+        device->SetAlphaFunc(alphaFunc, alphaRef);
 }
 
 void ApplyGLSamplerState(NRenderer& renderer, NHashedString section, NHashedString textureId)
@@ -221,7 +223,8 @@ void ApplyGLSamplerState(NRenderer& renderer, NHashedString section, NHashedStri
     static const NHashedString kBorderColor = Id("BorderColor");
 
     NGLPass* pass = renderer.GetCurrentTechniquePass();
-    if (!pass)
+    NGLDevice* device = DeviceOf(renderer);
+    if (!pass || !device)
         return;
     const auto& keys = pass->mSamplerSections.FindOrInsert(section);
     bool haveMin = false;
@@ -233,14 +236,14 @@ void ApplyGLSamplerState(NRenderer& renderer, NHashedString section, NHashedStri
         const NHashedString key = node->GetKey();
         const NHashedString value = node->GetValue();
         if (key == kAddressU)
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(ParseAddressMode(value)));
+            device->SetTextureParameter(GL_TEXTURE_WRAP_S, static_cast<GLint>(ParseAddressMode(value)));
         else if (key == kAddressV)
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(ParseAddressMode(value)));
+            device->SetTextureParameter(GL_TEXTURE_WRAP_T, static_cast<GLint>(ParseAddressMode(value)));
         else if (key == kMagFilter)
         {
             // "None" is a mip filter only; a magnification filter of none is no filter to set.
             if (const GLenum filter = ParseFilterMode(value))
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
+                device->SetTextureParameter(GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
         }
         else if (key == kMinFilter)
             minFilter = ParseFilterMode(value), haveMin = true;
@@ -250,12 +253,12 @@ void ApplyGLSamplerState(NRenderer& renderer, NHashedString section, NHashedStri
         {
             float rgba[4];
             if (ParseBorderColour(StateValueText(value), rgba))
-                glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, rgba);
+                device->SetTextureBorderColour(rgba);
         }
     }
     if (haveMin && haveMip)
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                        static_cast<GLint>(CombineFilters(minFilter, mipFilter, HasMipLevels(textureId))));
+        device->SetTextureParameter(GL_TEXTURE_MIN_FILTER,
+                                    static_cast<GLint>(CombineFilters(minFilter, mipFilter, HasMipLevels(textureId))));
 }
 
 void InstallGLStateAppliers(NRenderer& renderer)

@@ -4,7 +4,9 @@
 // a sampler section's states when a texture is bound to its sampler. Values
 // are translated from their name ids each time; unknown keys are ignored and
 // unknown values take the tables' defaults. States a pass does not name keep
-// what the previous pass left. Main thread only, with the context current.
+// what the previous pass left. They reach OpenGL through the renderer's
+// OpenGL device (NGLDevice), which sends only what changes; on any other
+// device they apply nothing. Main thread only, with the context current.
 
 #include "core/NHashedString.h"
 

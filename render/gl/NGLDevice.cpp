@@ -5,38 +5,139 @@
 #include "render/NGLResource.h"
 #include "render/NGLTechnique.h"
 #include "render/NVertexBuffer.h"
+#include "render/gl/NGLEntryPoints.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
-constexpr int32_t kMaxAttributes = 16;
-
 SDL_Window* NativeWindow(NWindow* window)
 {
     return window ? static_cast<SDL_Window*>(window->GetNativeHandle()) : nullptr;
 }
 
 // Compiles one shader; on failure the log goes to out unless it holds one.
-GLuint CompileShader(GLenum kind, const char* text, size_t length, bool& compiled, char* log, size_t logSize)
+GLuint CompileShader(const NGLEntryPoints& gl, GLenum kind, const char* text, size_t length, bool& compiled,
+                     char* log, size_t logSize)
 {
-    const GLuint shader = glCreateShader(kind);
+    const GLuint shader = gl.CreateShader(kind);
     const GLchar* source = text ? text : "";
     const GLint sourceLength = static_cast<GLint>(text ? length : 0);
-    glShaderSource(shader, 1, &source, &sourceLength);
-    glCompileShader(shader);
+    gl.ShaderSource(shader, 1, &source, &sourceLength);
+    gl.CompileShader(shader);
     GLint status = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &status);
     compiled = status == 1;
     if (!compiled && log[0] == '\0')
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(logSize), nullptr, log);
+        gl.GetShaderInfoLog(shader, static_cast<GLsizei>(logSize), nullptr, log);
     return shader;
 }
+
+// The capabilities the device remembers, by their place in its table; -1
+// for any other.
+int CapabilityIndex(uint32_t capability)
+{
+    static const GLenum kCapabilities[] = {GL_BLEND,        GL_ALPHA_TEST,          GL_DEPTH_TEST,
+                                           GL_CULL_FACE,    GL_SCISSOR_TEST,        GL_POLYGON_OFFSET_FILL,
+                                           GL_POLYGON_OFFSET_LINE, GL_POLYGON_OFFSET_POINT};
+    for (int i = 0; i < int(std::size(kCapabilities)); ++i)
+    {
+        if (kCapabilities[i] == capability)
+            return i;
+    }
+    return -1;
+}
+
+// The sampler parameters a texture record remembers, by their place; -1 for
+// any other.
+int TextureParameterIndex(uint32_t parameter)
+{
+    static const GLenum kParameters[] = {GL_TEXTURE_WRAP_S,     GL_TEXTURE_WRAP_T,    GL_TEXTURE_MAG_FILTER,
+                                         GL_TEXTURE_MIN_FILTER, GL_TEXTURE_BASE_LEVEL, GL_TEXTURE_MAX_LEVEL};
+    for (int i = 0; i < int(std::size(kParameters)); ++i)
+    {
+        if (kParameters[i] == parameter)
+            return i;
+    }
+    return -1;
+}
+
+// A buffer the device made, with its size for mappings.
+class NGLDeviceBuffer : public NGLBuffer
+{
+public:
+    NGLDeviceBuffer(uint32_t name, bool dynamic, size_t bytes) : NGLBuffer(name, dynamic), mBytes(bytes) {}
+
+    size_t mBytes;
+};
+
+// A texture the device made, with its parameters as the device last set
+// them (under the device's generation then).
+class NGLDeviceTexture : public NGLTexture
+{
+public:
+    using NGLTexture::NGLTexture;
+
+    // True when the parameter's value changes; remembers it.
+    bool ChangeParameter(uint32_t generation, int index, int32_t value) const
+    {
+        Renew(generation);
+        const uint32_t bit = 1u << index;
+        if ((mKnown & bit) && mValues[index] == value)
+            return false;
+        mValues[index] = value;
+        mKnown |= bit;
+        return true;
+    }
+    bool ChangeBorder(uint32_t generation, const float rgba[4]) const
+    {
+        Renew(generation);
+        if (mBorderKnown && std::memcmp(mBorder, rgba, sizeof(mBorder)) == 0)
+            return false;
+        std::memcpy(mBorder, rgba, sizeof(mBorder));
+        mBorderKnown = true;
+        return true;
+    }
+
+private:
+    void Renew(uint32_t generation) const
+    {
+        if (mGeneration == generation)
+            return;
+        mGeneration = generation;
+        mKnown = 0;
+        mBorderKnown = false;
+    }
+
+    // What the device set: the texture's state, not the record's meaning.
+    mutable uint32_t mGeneration = 0;
+    mutable uint32_t mKnown = 0; // a bit per parameter index
+    mutable int32_t mValues[6] = {};
+    mutable float mBorder[4] = {};
+    mutable bool mBorderKnown = false;
+};
+
+enum UniformKind : uint32_t
+{
+    kUniformInts = 1,
+    kUniformFloats,
+    kUniformVector2,
+    kUniformVector3,
+    kUniformVector4,
+    kUniformMatrix2,
+    kUniformMatrix3,
+    kUniformMatrix4,
+};
 } // namespace
+
+NGLDevice::NGLDevice() : mGL(std::make_unique<NGLEntryPoints>())
+{
+}
 
 NGLDevice::~NGLDevice()
 {
@@ -55,6 +156,8 @@ bool NGLDevice::CreateContext(NWindow* window, bool& arbFramebuffer, bool& extFr
     SDL_GL_MakeCurrent(native, static_cast<SDL_GLContext>(mContext));
     glewExperimental = GL_TRUE;
     glewInit();
+    mGL->Load();
+    ForgetState();
     arbFramebuffer = GLEW_ARB_framebuffer_object != 0;
     extFramebuffer = GLEW_EXT_framebuffer_object != 0;
     return true;
@@ -64,9 +167,15 @@ void NGLDevice::DestroyContext()
 {
     if (!mContext)
         return;
+    // Mesa's software rasteriser belongs to the display, not the context: a
+    // frame still queued when the display closes can leave its threads
+    // waiting on each other for good.
+    if (SDL_GL_GetCurrentContext() == mContext)
+        glFinish();
     SDL_GL_MakeCurrent(nullptr, nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
     mContext = nullptr;
+    ForgetState();
 }
 
 void NGLDevice::MakeCurrent(NWindow* window)
@@ -86,36 +195,172 @@ void NGLDevice::SetSwapInterval(int interval)
     SDL_GL_SetSwapInterval(interval);
 }
 
+void NGLDevice::ForgetState()
+{
+    mState = State();
+    ++mGeneration;
+}
+
 void NGLDevice::SetDefaultState(int32_t width, int32_t height)
 {
-    glFrontFace(GL_CCW);
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_SCISSOR_TEST);
+    ForgetState();
+    SetFrontFace(GL_CCW);
+    if (mState.mCullFace.Change(GL_BACK))
+        mGL->CullFace(GL_BACK);
+    SetCapability(GL_CULL_FACE, true);
+    SetDepthMask(true);
+    SetCapability(GL_DEPTH_TEST, true);
+    SetCapability(GL_SCISSOR_TEST, true);
     // Rows of any width are read and written tightly packed, as the image
     // readers keep them.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glViewport(0, 0, width, height);
-    glScissor(0, 0, width, height);
+    if (mState.mUnpackAlignment.Change(1))
+        mGL->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (mState.mPackAlignment.Change(1))
+        mGL->PixelStorei(GL_PACK_ALIGNMENT, 1);
+    SetViewport(0, 0, width, height);
+}
+
+void NGLDevice::SetCapability(uint32_t capability, bool on)
+{
+    const int index = CapabilityIndex(capability);
+    if (index >= 0 && !mState.mCapabilities[size_t(index)].Change(on))
+        return;
+    if (on)
+        mGL->Enable(capability);
+    else
+        mGL->Disable(capability);
+}
+
+void NGLDevice::SetDepthMask(bool write)
+{
+    if (mState.mDepthMask.Change(write))
+        mGL->DepthMask(write ? GL_TRUE : GL_FALSE);
+}
+
+void NGLDevice::SetColorMask(bool red, bool green, bool blue, bool alpha)
+{
+    if (mState.mColorMask.Change({red, green, blue, alpha}))
+        mGL->ColorMask(red ? GL_TRUE : GL_FALSE, green ? GL_TRUE : GL_FALSE, blue ? GL_TRUE : GL_FALSE,
+                       alpha ? GL_TRUE : GL_FALSE);
+}
+
+void NGLDevice::SetDepthFunc(uint32_t function)
+{
+    if (mState.mDepthFunc.Change(function))
+        mGL->DepthFunc(function);
+}
+
+void NGLDevice::SetBlendFunc(uint32_t source, uint32_t destination)
+{
+    if (mState.mBlendFunc.Change({source, destination}))
+        mGL->BlendFunc(source, destination);
+}
+
+void NGLDevice::SetAlphaFunc(uint32_t function, float reference)
+{
+    if (mState.mAlphaFunc.Change({float(function), reference}))
+        mGL->AlphaFunc(function, reference);
+}
+
+void NGLDevice::SetPolygonMode(uint32_t mode)
+{
+    if (mState.mPolygonMode.Change(mode))
+        mGL->PolygonMode(GL_FRONT_AND_BACK, mode);
+}
+
+void NGLDevice::SetFrontFace(uint32_t mode)
+{
+    if (mState.mFrontFace.Change(mode))
+        mGL->FrontFace(mode);
+}
+
+void NGLDevice::SetPolygonOffset(float factor, float units)
+{
+    if (mState.mPolygonOffset.Change({factor, units}))
+        mGL->PolygonOffset(factor, units);
+}
+
+const NGLTexture* NGLDevice::ActiveUnitRecord() const
+{
+    const uint32_t unit = mState.mActiveUnit.mKnown ? mState.mActiveUnit.mValue : kUnits;
+    return unit < kUnits ? mState.mUnitRecords[unit] : nullptr;
+}
+
+void NGLDevice::SetTextureParameter(uint32_t parameter, int32_t value)
+{
+    const auto* texture = static_cast<const NGLDeviceTexture*>(ActiveUnitRecord());
+    const int index = TextureParameterIndex(parameter);
+    if (texture && index >= 0 && !texture->ChangeParameter(mGeneration, index, value))
+        return;
+    mGL->TexParameteri(GL_TEXTURE_2D, parameter, value);
+}
+
+void NGLDevice::SetTextureBorderColour(const float rgba[4])
+{
+    const auto* texture = static_cast<const NGLDeviceTexture*>(ActiveUnitRecord());
+    if (texture && !texture->ChangeBorder(mGeneration, rgba))
+        return;
+    mGL->TexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, rgba);
+}
+
+void NGLDevice::SetBuffer(uint32_t target, uint32_t buffer)
+{
+    Cached<uint32_t>& bound = target == GL_ELEMENT_ARRAY_BUFFER ? mState.mElementBuffer : mState.mArrayBuffer;
+    if (bound.Change(buffer))
+        mGL->BindBuffer(target, buffer);
+}
+
+void NGLDevice::SetActiveUnit(uint32_t unit)
+{
+    if (mState.mActiveUnit.Change(unit))
+        mGL->ActiveTexture(GL_TEXTURE0 + unit);
+}
+
+void NGLDevice::SetUnitTexture(const NGLTexture* texture)
+{
+    if (!mState.mActiveUnit.mKnown)
+        SetActiveUnit(0);
+    const uint32_t unit = mState.mActiveUnit.mValue;
+    const uint32_t name = texture ? texture->mName : 0;
+    if (unit >= kUnits)
+    {
+        mGL->BindTexture(GL_TEXTURE_2D, name);
+        return;
+    }
+    mState.mUnitRecords[unit] = texture;
+    if (mState.mUnitTextures[unit].Change(name))
+        mGL->BindTexture(GL_TEXTURE_2D, name);
+}
+
+void NGLDevice::SetAttributeEnabled(int32_t location, bool enabled)
+{
+    if (!mState.mAttributeEnabled[size_t(location)].Change(enabled))
+        return;
+    if (enabled)
+        mGL->EnableVertexAttribArray(GLuint(location));
+    else
+        mGL->DisableVertexAttribArray(GLuint(location));
 }
 
 void NGLDevice::BindFramebuffer(const NGLResource* framebuffer)
 {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer ? framebuffer->mName : 0);
+    const uint32_t name = framebuffer ? framebuffer->mName : 0;
+    if (mState.mDrawFramebuffer.Change(name))
+        mGL->BindFramebuffer(GL_DRAW_FRAMEBUFFER, name);
 }
 
 void NGLDevice::SetViewport(int32_t left, int32_t bottom, int32_t width, int32_t height)
 {
-    glViewport(left, bottom, width, height);
-    glScissor(left, bottom, width, height);
+    if (mState.mViewport.Change({left, bottom, width, height}))
+        mGL->Viewport(left, bottom, width, height);
+    if (mState.mScissor.Change({left, bottom, width, height}))
+        mGL->Scissor(left, bottom, width, height);
 }
 
 void NGLDevice::SetDepthRange(float nearZ, float farZ)
 {
-    glDepthRange(nearZ, farZ);
+    if (mState.mDepthRange.Change({nearZ, farZ}))
+        mGL->DepthRange(nearZ, farZ);
 }
 
 void NGLDevice::Clear(bool clearColor, bool clearDepth, const uint8_t rgba[4], float depth)
@@ -126,117 +371,121 @@ void NGLDevice::Clear(bool clearColor, bool clearDepth, const uint8_t rgba[4], f
     if (clearDepth)
         mask |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     const float scale = 0.003921568859368563f;
-    GLboolean colorMask[4];
-    GLboolean depthMask = GL_TRUE;
-    GLint stencilMask = 0;
-    glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-    glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(rgba[0] * scale, rgba[1] * scale, rgba[2] * scale, rgba[3] * scale);
-    glClearDepth(depth);
-    glClearStencil(0);
-    glClear(mask);
-    glDepthMask(depthMask);
-    glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
-    glStencilMask(static_cast<GLuint>(stencilMask));
+    // The masks the device set are known; a fresh context writes everything.
+    const bool depthMask = mState.mDepthMask.mKnown ? mState.mDepthMask.mValue : true;
+    const std::array<bool, 4> colorMask =
+        mState.mColorMask.mKnown ? mState.mColorMask.mValue : std::array<bool, 4>{true, true, true, true};
+    SetDepthMask(true);
+    SetColorMask(true, true, true, true);
+    const std::array<float, 4> colour = {rgba[0] * scale, rgba[1] * scale, rgba[2] * scale, rgba[3] * scale};
+    if (mState.mClearColor.Change(colour))
+        mGL->ClearColor(colour[0], colour[1], colour[2], colour[3]);
+    if (mState.mClearDepth.Change(depth))
+        mGL->ClearDepth(depth);
+    if (mState.mClearStencil.Change(0))
+        mGL->ClearStencil(0);
+    mGL->Clear(mask);
+    SetDepthMask(depthMask);
+    SetColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
 }
 
 void NGLDevice::UseProgram(uint32_t program)
 {
-    glUseProgram(program);
+    if (mState.mProgram.Change(program))
+        mGL->UseProgram(program);
 }
 
 void NGLDevice::BindVertexStreams(const NVertexBuffer& buffer, const NGLPass& pass)
 {
-    bool enabled[kMaxAttributes] = {};
+    bool fed[kAttributes] = {};
     for (uint32_t i = 0; i < buffer.mStreamCount && i < NVertexBuffer::kMaxStreams; ++i)
     {
-        const auto* attribute = pass.mAttributes.FindNode(buffer.mUsages[i]);
-        if (!attribute || !buffer.mStreams[i])
+        const NGLBuffer* stream = buffer.mStreams[i];
+        const uint32_t usage = buffer.mUsages[i];
+        const int32_t location = pass.GetAttributeLocation(usage);
+        if (!stream || location < 0 || location >= kAttributes)
             continue;
-        glBindBuffer(GL_ARRAY_BUFFER, buffer.mStreams[i]->mName);
-        const char* name = attribute->GetValue().GetText();
-        const GLint location = name ? glGetAttribLocation(pass.mProgram, name) : -1;
-        if (location >= 0 && location < kMaxAttributes)
+        const uint32_t components = buffer.mLayout && i < buffer.mLayout->mElements.GetCount()
+                                        ? buffer.mLayout->mElements[i].mComponentCount
+                                        : buffer.mComponentCounts[i];
+        const AttributePointer pointer{stream->mName, int32_t(components),
+                                       IsByteVertexUsage(usage) ? GLenum(GL_UNSIGNED_BYTE) : GLenum(GL_FLOAT),
+                                       usage == kVertexUsageColor};
+        fed[location] = true;
+        SetAttributeEnabled(location, true);
+        if (mState.mAttributePointers[size_t(location)].Change(pointer))
         {
-            const uint32_t usage = buffer.mUsages[i];
-            const uint32_t components = buffer.mLayout && i < buffer.mLayout->mElements.GetCount()
-                                            ? buffer.mLayout->mElements[i].mComponentCount
-                                            : buffer.mComponentCounts[i];
-            enabled[location] = true;
-            glEnableVertexAttribArray(static_cast<GLuint>(location));
-            glVertexAttribPointer(static_cast<GLuint>(location), static_cast<GLint>(components),
-                                  IsByteVertexUsage(usage) ? GL_UNSIGNED_BYTE : GL_FLOAT,
-                                  usage == kVertexUsageColor ? GL_TRUE : GL_FALSE, 0, nullptr);
+            SetBuffer(GL_ARRAY_BUFFER, stream->mName);
+            mGL->VertexAttribPointer(GLuint(location), pointer.mComponents, pointer.mType,
+                                     pointer.mNormalized ? GL_TRUE : GL_FALSE, 0, nullptr);
         }
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
-    for (int32_t location = 0; location < kMaxAttributes; ++location)
+    for (int32_t location = 0; location < kAttributes; ++location)
     {
-        if (!enabled[location])
-            glDisableVertexAttribArray(static_cast<GLuint>(location));
+        if (!fed[location])
+            SetAttributeEnabled(location, false);
     }
 }
 
 void NGLDevice::BindIndexBuffer(const NGLBuffer* buffer)
 {
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer ? buffer->mName : 0);
+    SetBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer ? buffer->mName : 0);
 }
 
 void NGLDevice::DrawIndexed(bool lines, uint32_t count)
 {
-    glDrawElements(lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, nullptr);
+    mGL->DrawElements(lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, nullptr);
 }
 
 void NGLDevice::DrawPoints(uint32_t count)
 {
-    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
+    mGL->DrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
 }
 
 NGLBuffer* NGLDevice::CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic, uint32_t)
 {
     const GLenum target = indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
     GLuint name = 0;
-    glGenBuffers(1, &name);
-    glBindBuffer(target, name);
-    glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-    glBindBuffer(target, 0);
-    auto* buffer = new NGLBuffer(name, dynamic);
-    if (data && bytes > 0)
-    {
-        glBindBuffer(target, name);
-        void* mapped = glMapBuffer(target, GL_READ_WRITE);
-        glBindBuffer(target, 0);
-        if (mapped)
-            memcpy(mapped, data, bytes);
-        glBindBuffer(target, name);
-        glUnmapBuffer(target);
-        glBindBuffer(target, 0);
-    }
-    return buffer;
+    mGL->GenBuffers(1, &name);
+    SetBuffer(target, name);
+    mGL->BufferData(target, static_cast<GLsizeiptr>(bytes), bytes > 0 ? data : nullptr,
+                    dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    return new NGLDeviceBuffer(name, dynamic, bytes);
 }
 
 void* NGLDevice::MapBuffer(NGLBuffer* buffer, bool writeOnly)
 {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer->mName);
-    void* mapped = glMapBuffer(GL_ARRAY_BUFFER, writeOnly ? GL_WRITE_ONLY : GL_READ_WRITE);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return mapped;
+    const size_t bytes = static_cast<NGLDeviceBuffer*>(buffer)->mBytes;
+    if (bytes == 0)
+        return nullptr;
+    SetBuffer(GL_ARRAY_BUFFER, buffer->mName);
+    if (writeOnly)
+        return mGL->MapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
+                                   GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+    return mGL->MapBuffer(GL_ARRAY_BUFFER, GL_READ_WRITE);
 }
 
-void NGLDevice::UnmapBuffer(NGLBuffer* buffer)
+void NGLDevice::UnmapBuffer(NGLBuffer* buffer, size_t)
 {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer->mName);
-    glUnmapBuffer(GL_ARRAY_BUFFER);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    SetBuffer(GL_ARRAY_BUFFER, buffer->mName);
+    mGL->UnmapBuffer(GL_ARRAY_BUFFER);
 }
 
 void NGLDevice::DeleteBuffer(NGLBuffer* buffer)
 {
     const GLuint name = buffer->mName;
-    glDeleteBuffers(1, &name);
+    mGL->DeleteBuffers(1, &name);
+    // A deleted buffer is unbound from everything that held it.
+    for (Cached<uint32_t>* bound : {&mState.mArrayBuffer, &mState.mElementBuffer})
+    {
+        if (bound->mKnown && bound->mValue == name)
+            bound->mValue = 0;
+    }
+    for (Cached<AttributePointer>& pointer : mState.mAttributePointers)
+    {
+        if (pointer.mKnown && pointer.mValue.mBuffer == name)
+            pointer.mKnown = false;
+    }
     delete buffer;
 }
 
@@ -270,85 +519,98 @@ int32_t NGLDevice::GetInternalFormat(int32_t code, bool highPerfMode) const
 NGLTexture* NGLDevice::CreateTexture(int32_t levels, int32_t width, int32_t height, int32_t internalFormat,
                                      const NArray<NTextureLevel>& data, uint32_t unitBytes, bool compressed)
 {
-    glActiveTexture(GL_TEXTURE0);
+    SetActiveUnit(0);
     GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
+    mGL->GenTextures(1, &name);
+    auto* texture = new NGLDeviceTexture(name, width, height, internalFormat, GL_UNSIGNED_BYTE);
+    SetUnitTexture(texture);
     if (levels == 1)
     {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        SetTextureParameter(GL_TEXTURE_BASE_LEVEL, 0);
+        SetTextureParameter(GL_TEXTURE_MAX_LEVEL, 0);
     }
     for (uint32_t level = 0; level < data.GetCount(); ++level)
     {
         const NTextureLevel& entry = data[level];
         if (compressed)
-            glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLenum>(internalFormat),
-                                   entry.mWidth, entry.mHeight, 0, static_cast<GLsizei>(entry.mByteSize),
-                                   entry.mData);
+            mGL->CompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLenum>(internalFormat),
+                                      entry.mWidth, entry.mHeight, 0, static_cast<GLsizei>(entry.mByteSize),
+                                      entry.mData);
         else
-            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), internalFormat, entry.mWidth, entry.mHeight, 0,
-                         unitBytes == 3 ? GL_BGR : GL_BGRA, GL_UNSIGNED_BYTE, entry.mData);
+            mGL->TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), internalFormat, entry.mWidth, entry.mHeight, 0,
+                            unitBytes == 3 ? GL_BGR : GL_BGRA, GL_UNSIGNED_BYTE, entry.mData);
     }
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return new NGLTexture(name, width, height, internalFormat, GL_UNSIGNED_BYTE);
+    SetUnitTexture(nullptr);
+    return texture;
 }
 
 void NGLDevice::UploadTextureData(NGLTexture* texture)
 {
-    glBindTexture(GL_TEXTURE_2D, texture->mName);
-    glTexImage2D(GL_TEXTURE_2D, 0, texture->mInternalFormat, texture->mWidth, texture->mHeight, 0, GL_RGBA,
-                 texture->mPixelType, texture->mPendingPixels.get());
-    glBindTexture(GL_TEXTURE_2D, 0);
+    SetUnitTexture(texture);
+    mGL->TexImage2D(GL_TEXTURE_2D, 0, texture->mInternalFormat, texture->mWidth, texture->mHeight, 0, GL_RGBA,
+                    texture->mPixelType, texture->mPendingPixels.get());
+    SetUnitTexture(nullptr);
     texture->mPendingPixels.reset();
 }
 
 void NGLDevice::ReadTexture(const NGLTexture* texture, uint8_t* out)
 {
-    glBindTexture(GL_TEXTURE_2D, texture->mName);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    SetUnitTexture(texture);
+    mGL->GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    SetUnitTexture(nullptr);
 }
 
 void NGLDevice::DeleteTexture(NGLTexture* texture)
 {
     const GLuint name = texture->mName;
-    glDeleteTextures(1, &name);
+    mGL->DeleteTextures(1, &name);
+    // A deleted texture leaves every unit that held it.
+    for (uint32_t unit = 0; unit < kUnits; ++unit)
+    {
+        if (mState.mUnitTextures[unit].mKnown && mState.mUnitTextures[unit].mValue == name)
+            mState.mUnitTextures[unit].mValue = 0;
+        if (mState.mUnitRecords[unit] == texture)
+            mState.mUnitRecords[unit] = nullptr;
+    }
     delete texture;
 }
 
-void NGLDevice::BindTextureUnit(int32_t location, int32_t unit, const NGLTexture* texture)
+void NGLDevice::BindTextureUnit(const NGLUniform& sampler, const NGLTexture* texture)
 {
-    glUniform1i(location, unit);
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    glBindTexture(GL_TEXTURE_2D, texture->mName);
+    const int32_t unit = sampler.mSampler ? sampler.mSampler->mUnit : 0;
+    SetUniformInts(sampler, &unit, 1);
+    SetActiveUnit(uint32_t(unit));
+    SetUnitTexture(texture);
 }
 
 void NGLDevice::GenerateMipmaps()
 {
-    glHint(GL_GENERATE_MIPMAP_HINT, GL_NICEST);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    if (mState.mMipmapHint.Change(GL_NICEST))
+        mGL->Hint(GL_GENERATE_MIPMAP_HINT, GL_NICEST);
+    mGL->GenerateMipmap(GL_TEXTURE_2D);
 }
 
 void NGLDevice::CreateRenderTargetObjects(int32_t width, int32_t height, NGLTexture* colour,
                                           NGLResource*& framebuffer, NGLResource*& depthBuffer)
 {
     GLuint framebufferName = 0;
-    glGenFramebuffers(1, &framebufferName);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebufferName);
+    mGL->GenFramebuffers(1, &framebufferName);
     framebuffer = new NGLResource(framebufferName);
+    BindFramebuffer(framebuffer);
 
     GLuint renderbufferName = 0;
-    glGenRenderbuffers(1, &renderbufferName);
+    mGL->GenRenderbuffers(1, &renderbufferName);
     depthBuffer = new NGLResource(renderbufferName);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbufferName);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbufferName);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (mState.mRenderbuffer.Change(renderbufferName))
+        mGL->BindRenderbuffer(GL_RENDERBUFFER, renderbufferName);
+    mGL->RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    mGL->FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbufferName);
+    if (mState.mRenderbuffer.Change(0))
+        mGL->BindRenderbuffer(GL_RENDERBUFFER, 0);
 
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour ? colour->mName : 0, 0);
-    glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    mGL->FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour ? colour->mName : 0, 0);
+    mGL->CheckFramebufferStatus(GL_FRAMEBUFFER);
+    BindFramebuffer(nullptr);
 }
 
 void NGLDevice::DeleteRenderTargetObjects(NGLResource* framebuffer, NGLResource* depthBuffer)
@@ -356,13 +618,17 @@ void NGLDevice::DeleteRenderTargetObjects(NGLResource* framebuffer, NGLResource*
     if (depthBuffer)
     {
         const GLuint name = depthBuffer->mName;
-        glDeleteRenderbuffers(1, &name);
+        mGL->DeleteRenderbuffers(1, &name);
+        if (mState.mRenderbuffer.mKnown && mState.mRenderbuffer.mValue == name)
+            mState.mRenderbuffer.mValue = 0;
         delete depthBuffer;
     }
     if (framebuffer)
     {
         const GLuint name = framebuffer->mName;
-        glDeleteFramebuffers(1, &name);
+        mGL->DeleteFramebuffers(1, &name);
+        if (mState.mDrawFramebuffer.mKnown && mState.mDrawFramebuffer.mValue == name)
+            mState.mDrawFramebuffer.mValue = 0;
         delete framebuffer;
     }
 }
@@ -371,42 +637,42 @@ void NGLDevice::BuildProgram(const char* vertexText, size_t vertexLength, const 
                              size_t fragmentLength, NProgramBuild& out)
 {
     out = NProgramBuild();
-    out.mVertexShader =
-        CompileShader(GL_VERTEX_SHADER, vertexText, vertexLength, out.mVertexCompiled, out.mLog, sizeof(out.mLog));
-    out.mFragmentShader = CompileShader(GL_FRAGMENT_SHADER, fragmentText, fragmentLength, out.mFragmentCompiled,
-                                        out.mLog, sizeof(out.mLog));
-    out.mProgram = glCreateProgram();
-    glAttachShader(out.mProgram, out.mVertexShader);
-    glAttachShader(out.mProgram, out.mFragmentShader);
-    glLinkProgram(out.mProgram);
+    out.mVertexShader = CompileShader(*mGL, GL_VERTEX_SHADER, vertexText, vertexLength, out.mVertexCompiled, out.mLog,
+                                      sizeof(out.mLog));
+    out.mFragmentShader = CompileShader(*mGL, GL_FRAGMENT_SHADER, fragmentText, fragmentLength,
+                                        out.mFragmentCompiled, out.mLog, sizeof(out.mLog));
+    out.mProgram = mGL->CreateProgram();
+    mGL->AttachShader(out.mProgram, out.mVertexShader);
+    mGL->AttachShader(out.mProgram, out.mFragmentShader);
+    mGL->LinkProgram(out.mProgram);
     GLint status = 0;
-    glGetProgramiv(out.mProgram, GL_LINK_STATUS, &status);
+    mGL->GetProgramiv(out.mProgram, GL_LINK_STATUS, &status);
     out.mLinked = status == 1;
     if (!out.mLinked && out.mLog[0] == '\0')
-        glGetProgramInfoLog(out.mProgram, sizeof(out.mLog), nullptr, out.mLog);
+        mGL->GetProgramInfoLog(out.mProgram, sizeof(out.mLog), nullptr, out.mLog);
 }
 
 void NGLDevice::DeleteProgram(uint32_t program, uint32_t vertexShader, uint32_t fragmentShader)
 {
-    glDetachShader(program, vertexShader);
-    glDetachShader(program, fragmentShader);
-    glDeleteProgram(program);
-    glDeleteShader(vertexShader);
-    glDeleteShader(fragmentShader);
+    mGL->DetachShader(program, vertexShader);
+    mGL->DetachShader(program, fragmentShader);
+    mGL->DeleteProgram(program);
+    mGL->DeleteShader(vertexShader);
+    mGL->DeleteShader(fragmentShader);
 }
 
 void NGLDevice::ListActiveUniforms(uint32_t program, NArray<NActiveUniform>& out)
 {
     GLint count = 0;
-    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    mGL->GetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
     for (GLint j = 0; j < count; ++j)
     {
         NActiveUniform uniform;
         GLint size = 0;
         GLenum type = 0;
-        glGetActiveUniform(program, static_cast<GLuint>(j), sizeof(uniform.mName), nullptr, &size, &type,
-                           uniform.mName);
-        uniform.mLocation = glGetUniformLocation(program, uniform.mName);
+        mGL->GetActiveUniform(program, static_cast<GLuint>(j), sizeof(uniform.mName), nullptr, &size, &type,
+                              uniform.mName);
+        uniform.mLocation = mGL->GetUniformLocation(program, uniform.mName);
         uniform.mIndex = static_cast<uint32_t>(j);
         uniform.mArraySize = size;
         uniform.mGLType = type;
@@ -416,17 +682,42 @@ void NGLDevice::ListActiveUniforms(uint32_t program, NArray<NActiveUniform>& out
 
 int32_t NGLDevice::GetUniformLocation(uint32_t program, const char* name)
 {
-    return glGetUniformLocation(program, name);
+    return mGL->GetUniformLocation(program, name);
 }
 
-void NGLDevice::SetUniformInts(int32_t location, const int32_t* values, int32_t count)
+int32_t NGLDevice::GetAttributeLocation(uint32_t program, const char* name)
 {
-    glUniform1iv(location, count, values);
+    return mGL->GetAttribLocation(program, name);
 }
 
-void NGLDevice::SetUniformFloats(int32_t location, const float* values, int32_t count)
+bool NGLDevice::ChangesUniform(const NGLUniform& uniform, uint32_t kind, const void* values, uint32_t words)
 {
-    glUniform1fv(location, count, values);
+    const size_t bytes = size_t(words) * 4;
+    if (words > NGLUniform::kRememberedWords)
+    {
+        uniform.mUploadGeneration = 0;
+        return true;
+    }
+    if (uniform.mUploadGeneration == mGeneration && uniform.mUploadKind == kind && uniform.mUploadWords == words &&
+        std::memcmp(uniform.mUploaded, values, bytes) == 0)
+        return false;
+    uniform.mUploadGeneration = mGeneration;
+    uniform.mUploadKind = kind;
+    uniform.mUploadWords = words;
+    std::memcpy(uniform.mUploaded, values, bytes);
+    return true;
+}
+
+void NGLDevice::SetUniformInts(const NGLUniform& uniform, const int32_t* values, int32_t count)
+{
+    if (count > 0 && ChangesUniform(uniform, kUniformInts, values, uint32_t(count)))
+        mGL->Uniform1iv(uniform.mLocation, count, values);
+}
+
+void NGLDevice::SetUniformFloats(const NGLUniform& uniform, const float* values, int32_t count)
+{
+    if (count > 0 && ChangesUniform(uniform, kUniformFloats, values, uint32_t(count)))
+        mGL->Uniform1fv(uniform.mLocation, count, values);
 }
 
 void NGLDevice::SetUniformVector(const NGLUniform& uniform, const float xyzw[4])
@@ -434,20 +725,24 @@ void NGLDevice::SetUniformVector(const NGLUniform& uniform, const float xyzw[4])
     switch (uniform.mGLType)
     {
     case GL_FLOAT_VEC2:
-        glUniform2f(uniform.mLocation, xyzw[0], xyzw[1]);
+        if (ChangesUniform(uniform, kUniformVector2, xyzw, 2))
+            mGL->Uniform2f(uniform.mLocation, xyzw[0], xyzw[1]);
         break;
     case GL_FLOAT_VEC3:
-        glUniform3f(uniform.mLocation, xyzw[0], xyzw[1], xyzw[2]);
+        if (ChangesUniform(uniform, kUniformVector3, xyzw, 3))
+            mGL->Uniform3f(uniform.mLocation, xyzw[0], xyzw[1], xyzw[2]);
         break;
     default:
-        glUniform4f(uniform.mLocation, xyzw[0], xyzw[1], xyzw[2], xyzw[3]);
+        if (ChangesUniform(uniform, kUniformVector4, xyzw, 4))
+            mGL->Uniform4f(uniform.mLocation, xyzw[0], xyzw[1], xyzw[2], xyzw[3]);
         break;
     }
 }
 
-void NGLDevice::SetUniformVectors(int32_t location, const float* values, int32_t count)
+void NGLDevice::SetUniformVectors(const NGLUniform& uniform, const float* values, int32_t count)
 {
-    glUniform4fv(location, count, values);
+    if (count > 0 && ChangesUniform(uniform, kUniformVector4, values, uint32_t(count) * 4))
+        mGL->Uniform4fv(uniform.mLocation, count, values);
 }
 
 void NGLDevice::SetUniformMatrix(const NGLUniform& uniform, const float values[16])
@@ -457,23 +752,27 @@ void NGLDevice::SetUniformMatrix(const NGLUniform& uniform, const float values[1
     case GL_FLOAT_MAT2:
     {
         const float m[4] = {values[0], values[1], values[4], values[5]};
-        glUniformMatrix2fv(uniform.mLocation, 1, GL_FALSE, m);
+        if (ChangesUniform(uniform, kUniformMatrix2, m, 4))
+            mGL->UniformMatrix2fv(uniform.mLocation, 1, GL_FALSE, m);
         break;
     }
     case GL_FLOAT_MAT3:
     {
         const float m[9] = {values[0], values[1], values[2], values[4], values[5], values[6],
                             values[8], values[9], values[10]};
-        glUniformMatrix3fv(uniform.mLocation, 1, GL_FALSE, m);
+        if (ChangesUniform(uniform, kUniformMatrix3, m, 9))
+            mGL->UniformMatrix3fv(uniform.mLocation, 1, GL_FALSE, m);
         break;
     }
     default:
-        glUniformMatrix4fv(uniform.mLocation, 1, GL_FALSE, values);
+        if (ChangesUniform(uniform, kUniformMatrix4, values, 16))
+            mGL->UniformMatrix4fv(uniform.mLocation, 1, GL_FALSE, values);
         break;
     }
 }
 
-void NGLDevice::SetUniformMatrices(int32_t location, const float* values, int32_t count)
+void NGLDevice::SetUniformMatrices(const NGLUniform& uniform, const float* values, int32_t count)
 {
-    glUniformMatrix4fv(location, count, GL_FALSE, values);
+    if (count > 0 && ChangesUniform(uniform, kUniformMatrix4, values, uint32_t(count) * 16))
+        mGL->UniformMatrix4fv(uniform.mLocation, count, GL_FALSE, values);
 }

@@ -43,17 +43,21 @@ protected:
     }
 };
 
-TEST_F(NBaseGameRun, AFirstRunLogsItsWholeStartUpAndSoDoLaterOnes)
+// Logging is off unless the player's file asks for it: a first run logs its
+// start-up as far as reading the settings, and so does every later run whose
+// file does not turn it on.
+TEST_F(NBaseGameRun, LoggingStopsOnceTheSettingsAreReadUnlessTheFileTurnsItOn)
 {
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE(run);
         Start();
-        EXPECT_TRUE(mGame->IsLoggingEnabled());
+        EXPECT_FALSE(mGame->IsLoggingEnabled());
         const std::string log = LogText();
-        for (const char* line : {"Loading config vars from file...", "Initializing localization... (CRITICAL)",
-                                 "Get and parse screen modes...", "Initializing localization... (NON-CRITICAL)"})
+        for (const char* line : {"NBaseGame::preinit", "#### Load version info.", "Loading config vars from file..."})
             EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+        EXPECT_TRUE(log.ends_with("Loading config vars from file...\r\n")) << "nothing after the settings\n" << log;
+        mGame->SaveConfig();
         EXPECT_EQ(TempFolder::ReadFile(ConfigPath()).find("DoLogging"), std::string::npos);
     }
 }
@@ -67,6 +71,7 @@ TEST_F(NBaseGameRun, ThePlayersLoggingChoiceStaysAcrossRuns)
         Start();
         EXPECT_EQ(mGame->IsLoggingEnabled(), logging);
         mGame->SaveConfig();
+        EXPECT_EQ(TempFolder::ReadFile(ConfigPath()).find("DoLogging: true") != std::string::npos, logging);
         Start();
         EXPECT_EQ(mGame->IsLoggingEnabled(), logging);
         EXPECT_EQ(LogText().find("Get and parse screen modes...") != std::string::npos, logging);

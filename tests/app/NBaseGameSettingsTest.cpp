@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -203,18 +204,24 @@ TEST_F(NBaseGameSettings, ChangeReactionsReachTheirSubsystemsOnlyWhenTheyExist)
 
 std::vector<std::string> gAudioCalls;
 
+// Writes down the volumes the settings hand to the audio.
+void RecordVolumes(NAppServices& services)
+{
+    gAudioCalls.clear();
+    services.setMasterVolume = [](float v) { gAudioCalls.push_back("master " + std::to_string(v)); };
+    services.setBusVolume = [](NHashedString bus, float v) {
+        gAudioCalls.push_back(std::string(bus.GetText()) + " " + std::to_string(v));
+    };
+}
+
 TEST_F(NBaseGameSettings, AudioSettingsSetBusVolumesOnlyOnceAudioStarted)
 {
     TestGame* game = MakeGame();
     static bool started = false;
     started = false;
-    gAudioCalls.clear();
     NAppServices& services = game->GetServices();
     services.audioStarted = [] { return started; };
-    services.setMasterVolume = [](float v) { gAudioCalls.push_back("master " + std::to_string(v)); };
-    services.setBusVolume = [](NHashedString bus, float v) {
-        gAudioCalls.push_back(std::string(bus.GetText()) + " " + std::to_string(v));
-    };
+    RecordVolumes(services);
     services.setStreamWriteDelay = [](float v) { gAudioCalls.push_back("delay " + std::to_string(v)); };
     game->RegisterSettings();
     gAudioCalls.clear();
@@ -227,6 +234,41 @@ TEST_F(NBaseGameSettings, AudioSettingsSetBusVolumesOnlyOnceAudioStarted)
     EXPECT_EQ(gAudioCalls, (std::vector<std::string>{"master 0.700000", "__VELK_AudioBus_UI 0.700000",
                                                      "__VELK_AudioBus_SFX 0.700000", "__VELK_AudioBus_BGM 0.300000",
                                                      "delay 0.050000"}));
+}
+
+TEST_F(NBaseGameSettings, VolumesReachTheAudioWithinZeroToOneAndNoNumberIsTheDefault)
+{
+    TestGame* game = MakeGame();
+    NAppServices& services = game->GetServices();
+    services.audioStarted = [] { return true; };
+    RecordVolumes(services);
+    game->RegisterSettings();
+    const struct
+    {
+        const char* key;
+        const char* text;
+        const char* call; // what the audio is given
+        float kept;       // what the setting holds afterwards
+    } cases[] = {
+        {"Volume", "nan", "master 0.700000", 0.7f},
+        {"Volume", "40", "master 1.000000", 1.0f},
+        {"Volume", "-2", "master 0.000000", 0.0f},
+        {"Volume", "inf", "master 1.000000", 1.0f},
+        {"Volume", "0.25", "master 0.250000", 0.25f},
+        {"MusicVolume", "-nan", "__VELK_AudioBus_BGM 0.300000", 0.3f},
+        {"MusicVolume", "7", "__VELK_AudioBus_BGM 1.000000", 1.0f},
+        {"SoundVolume", "nan", "__VELK_AudioBus_SFX 0.700000", 0.7f},
+        {"SoundVolume", "-0.5", "__VELK_AudioBus_SFX 0.000000", 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        gAudioCalls.clear();
+        Set("Audio", c.key, c.text);
+        EXPECT_NE(std::find(gAudioCalls.begin(), gAudioCalls.end(), c.call), gAudioCalls.end())
+            << c.key << ": " << c.text;
+        EXPECT_FLOAT_EQ(EngineSettings::GetFloat("Audio", c.key), c.kept) << c.key << ": " << c.text;
+        Set("Audio", c.key, "default");
+    }
 }
 
 std::vector<std::string> gLocCalls;

@@ -5,6 +5,7 @@
 // runs.
 
 #include "audio/NAudioMgr.h"
+#include "audio/NSound.h"
 #include "components/NAudioComponent.h"
 #include "components/NCamera.h"
 #include "components/NCameraComponent.h"
@@ -16,10 +17,15 @@
 #include "physics/NCollisionHit.h"
 #include "physics/NPhysicsComponent.h"
 #include "physics/NSpatialComponent.h"
+#include "data/NStreamMgr.h"
 #include "platform/Platform.h"
 #include "tests/physics/PhysicsTestFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -242,5 +248,41 @@ TEST_F(WalkOnTheFloorTest, TheBallsStridesJumpAndLandingSound)
     ASSERT_TRUE(Physics(ball)->bGrounded);
     EXPECT_GT(audio->GetQueuedCount(), 9u) << "the landing";
     EXPECT_EQ(walk->GetStrideCountdown(), walk->GetStrideLength()) << "a landing with effects restarts the stride";
+}
+TEST_F(WalkOnTheFloorTest, TheEnginesWalkSoundsAreThereUnderTheNamesTheyArePlayedBy)
+{
+    NStreamMgr::GetInstance()->AddPackageSource(VELK_PACKAGE_DIR "/Engine.npk");
+    MakeFlatFloor();
+    SpawnNamed("Stepper", Walker("", "", "<Walk/>", R"(Z="0.6")"));
+    NAudioMgr* audio = NAudioMgr::GetInstance();
+    const struct
+    {
+        const char* format;
+        int count;
+    } sets[] = {{"footstep_concrete_walk_%02d.wav", 22}, {"whoosh_swish_med_%02d.wav", 5},
+                {"footstep_concrete_land_v2_%02d.wav", 6}};
+    int registered = 0;
+    for (const auto& set : sets)
+    {
+        for (int variant = 1; variant <= set.count; ++variant)
+        {
+            char name[64];
+            snprintf(name, sizeof(name), set.format, variant);
+            const uint32_t handle = audio->FindSound(NHashedString::FromText(name));
+            ASSERT_NE(handle, 0u) << name;
+            auto* sound = dynamic_cast<NStaticSound*>(audio->GetObject(handle));
+            ASSERT_NE(sound, nullptr) << name << " is kept in memory";
+            const NAudioRegion data = sound->GetBuffer();
+            int loudest = 0;
+            for (uint32_t i = 0; i + 1 < data.mSize; i += 2)
+                loudest = std::max(loudest, std::abs(int(int16_t(uint16_t(data.mData[i] | data.mData[i + 1] << 8)))));
+            EXPECT_GT(loudest, 1000) << name << " is heard";
+            ++registered;
+        }
+    }
+    EXPECT_EQ(registered, 33);
+    // A second walker finds them registered.
+    SpawnNamed("Follower", Walker("", "", "<Walk/>", R"(Z="0.6" X="3")"));
+    EXPECT_EQ(audio->GetSoundCount(), 33u);
 }
 } // namespace

@@ -17,6 +17,8 @@
 #include "physics/NPhysicsComponent.h"
 #include "physics/NSpatialComponent.h"
 #include "tests/components/GameplayTestFixture.h"
+#include "tests/physics/CollisionTestSupport.h"
+#include "tests/support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,59 @@ TEST_F(BodyDrivenTest, TheShadowGrowsAndFadesWithTheHeight)
     Spatial(ball)->GetRender().mPosition = Vec3(0.0f, 0.0f, 500.0f);
     shadow->ComputeShadowMatrix();
     EXPECT_EQ(shadow->mScale, 0.0f) << "no ground within 100 units";
+}
+
+// The ground is found in the fixed steps: a draw in between sweeps nothing and
+// allocates nothing, and lays what the step found under the drawn ball.
+TEST_F(BodyDrivenTest, TheShadowFindsTheGroundOncePerFixedStep)
+{
+    TestTransformSource floorSource;
+    auto floor = MakeWorldMesh(floorSource, {Vec3(-10, -10, 0), Vec3(10, -10, 0), Vec3(10, 10, 0), Vec3(-10, 10, 0)},
+                               {0, 1, 2, 0, 2, 3});
+    NEntity* ball = SpawnXml("Ball.ndd", R"(<Ball><Spatial/><Shadow/></Ball>)");
+    ASSERT_NE(ball, nullptr);
+    CreateComponent<NCollisionComponent>(ball)->AddPrimitive(Id("Trace"), MakeSphere(0.5f).release());
+    NShadowComponent* shadow = GetComponent<NShadowComponent>(ball);
+    shadow->mPrimitiveName = Id("Trace");
+    Spatial(ball)->GetCurrent().mPosition = Vec3(3.0f, 4.0f, 0.515f + 2.25f);
+    Spatial(ball)->SnapToCurrent();
+    Step(1.0f / 60.0f);
+
+    const auto world = [&] {
+        NShaderParamAnswer answer;
+        EXPECT_TRUE(shadow->AnswerShaderParam(Id("wvpMat"), answer));
+        return answer.mMatrix;
+    };
+    EXPECT_NEAR(world().m[14], 0.5f, 1e-4f) << "the contact less the skin";
+    EXPECT_NEAR(shadow->mScale, 1.1f, 1e-4f);
+
+    // The floor gone, the draws still show what the step found; so does one
+    // drawn higher up between steps, laid on the same ground, and bigger.
+    floor.reset();
+    const NHashedString wvp = Id("wvpMat");
+    const NHashedString opacityId = Id("Opacity");
+    NShaderParamAnswer placed;
+    NShaderParamAnswer opacity;
+    AllocationCount drawCount;
+    shadow->AnswerShaderParam(wvp, placed);
+    shadow->AnswerShaderParam(opacityId, opacity);
+    EXPECT_EQ(drawCount.Stop(), 0u);
+    EXPECT_NEAR(placed.mMatrix.m[14], 0.5f, 1e-4f);
+    EXPECT_NEAR(opacity.mFloat, 0.826f, 1e-3f);
+    Spatial(ball)->GetRender().mPosition = Vec3(4.0f, 4.0f, 0.515f + 3.375f);
+    const NMatrix higher = world();
+    EXPECT_NEAR(higher.m[12], 4.0f, 1e-4f);
+    EXPECT_NEAR(higher.m[14], 0.5f, 1e-4f);
+    EXPECT_NEAR(shadow->mScale, 1.2f, 1e-4f);
+
+    // The next step finds nothing below.
+    Step(1.0f / 60.0f);
+    world();
+    EXPECT_EQ(shadow->mScale, 0.0f);
+    // A step's sweep allocates nothing either.
+    AllocationCount stepCount;
+    shadow->QueryGround();
+    EXPECT_EQ(stepCount.Stop(), 0u);
 }
 
 // With "MRU" 2 and three spawn points, three spawns use three points before

@@ -63,6 +63,18 @@ TEST_F(NLogTest, FirstLineOfARunReplacesTheOldFileAndLaterLinesAppend)
     EXPECT_EQ(LogText(), "03725.2500: again\r\n");
 }
 
+// A line costs one write: the file opened by the run's first line takes every
+// later one (even once renamed), each readable as soon as it is written.
+TEST_F(NLogTest, TheRunsFileStaysOpenAndEveryLineIsOnDiskAtOnce)
+{
+    NLog::GetInstance()->Write("first");
+    const std::filesystem::path moved = mTemp / "My Games/VELK Core/Logs/Moved.txt";
+    std::filesystem::rename(LogPath(), moved);
+    NLog::GetInstance()->Write("second");
+    EXPECT_EQ(TempFolder::ReadFile(moved), "00012.5000: first\r\n00012.5000: second\r\n");
+    EXPECT_FALSE(std::filesystem::exists(LogPath()));
+}
+
 TEST_F(NLogTest, FirstUseCreatesTheLogsFolder)
 {
     ASSERT_FALSE(std::filesystem::exists(mTemp / "My Games"));

@@ -5,39 +5,25 @@
 // log and the box hook afterwards.
 
 #include "platform/Platform.h"
-#include "core/NCoreApp.h"
-#include "core/NLog.h"
 #include "data/PackageFile.h"
+#include "tests/support/LoggingApp.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 class DataFileFixture : public testing::Test
 {
 protected:
-    class LoggingApp : public NCoreApp
-    {
-    public:
-        LoggingApp()
-        {
-            SetInstance(this);
-            SetLoggingFlag(true);
-        }
-        const char* GetProductName() const override { return "Data Test"; }
-        bool IsBareCore() const override { return false; }
-    };
-
     void SetUp() override
     {
         mFolder.BecomeDataHome();
-        NLog::DestroyInstance();
-        NCoreApp::DestroyInstance(false);
-        new LoggingApp(); // owned by NCoreApp
+        mApp.emplace("Data Test");
         Boxes().clear();
         BoxIcons().clear();
         PlatformSetMessageBoxHook(&CaptureBox);
@@ -46,8 +32,7 @@ protected:
     void TearDown() override
     {
         PlatformSetMessageBoxHook(nullptr);
-        NLog::DestroyInstance();
-        NCoreApp::DestroyInstance(false);
+        mApp.reset();
     }
 
     static std::vector<PlatformBoxIcon>& BoxIcons()
@@ -63,17 +48,7 @@ protected:
     }
 
     // Everything logged to "Log.txt" so far.
-    std::string LogText() const
-    {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(mFolder.Path()))
-        {
-            if (entry.path().filename() == "Log.txt")
-            {
-                return TempFolder::ReadFile(entry.path().string());
-            }
-        }
-        return "";
-    }
+    std::string LogText() const { return ScopedLoggingApp::LogText(mFolder); }
 
     static NPackageInput File(const std::string& name, const std::string& data)
     {
@@ -95,6 +70,8 @@ protected:
     TempFolder mFolder;
 
 private:
+    std::optional<ScopedLoggingApp> mApp;
+
     static void CaptureBox(PlatformBoxIcon icon, const char* title, const char* text)
     {
         Boxes().push_back(std::string(title) + "|" + text);

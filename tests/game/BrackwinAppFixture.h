@@ -41,10 +41,16 @@ class TestBrackwinApp : public BrackwinApp
 public:
     void SetPlayer(NEntity* player) { mPlayer = player; }
     void SetWorld(NEntity* world) { mWorld = world; }
-    void SetWindowSize(int32_t width, int32_t height)
+    // A window of the chosen resolution.
+    void SetWindowSize(int32_t width, int32_t height) { SetScreenSizes(width, height, width, height); }
+    // The chosen resolution, drawn into targets of its size, and the window
+    // the final picture is fitted into (a display in fullscreen).
+    void SetScreenSizes(int32_t chosenWidth, int32_t chosenHeight, int32_t windowWidth, int32_t windowHeight)
     {
-        mWindowWidth = width;
-        mWindowHeight = height;
+        mChosenWidth = chosenWidth;
+        mChosenHeight = chosenHeight;
+        mWindowWidth = windowWidth;
+        mWindowHeight = windowHeight;
     }
 
     // Keys as loading the version file registers them, ignoring case: parsing

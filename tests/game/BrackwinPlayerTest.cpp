@@ -106,8 +106,7 @@ TEST(BrackwinPlayerRules, SixInstructionsTakeFortyEightSecondsOfFixedSteps)
     player.Tick(1.0f, 2);
     EXPECT_EQ(player.mInstructionIndex, 6);
     EXPECT_EQ(player.mInstructionTimer, 0.0f);
-    // The late tick's drawing made the application object on first use; it
-    // goes with the test, before a later test's application takes its place.
+    // Asking for the application in the late tick may have made one.
     NCoreApp::DestroyInstance(false);
 }
 

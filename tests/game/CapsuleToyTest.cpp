@@ -180,33 +180,31 @@ TEST(CapsuleToyRules, TheTouchedToyTakesTheVelocityAlongTheContactNormal)
     }
 }
 
-TEST(CapsuleToyRules, AnOffScreenBombIsPlacedOnTheBorderInItsDirection)
+TEST(CapsuleToyRules, TheBombWarningStaysOnTheBorderOnTheBombsSideAsItPassesBehindTheCamera)
 {
-    NCamera camera(60.0f, 1.0f, 0.1f, 1000.0f);
-    // At the origin looking along +x, left +y, up +z.
-    Vec2 at;
-    EXPECT_EQ(ProjectToScreenClamped(Vec3(10, 0, 0), camera, 0.9f, 0.9f, at), kOnScreen);
-    EXPECT_NEAR(at.x, 0.0f, 1e-5f);
-    EXPECT_NEAR(at.y, 0.0f, 1e-5f);
-
-    // Far to the left: the left border, at its own height.
-    EXPECT_EQ(ProjectToScreenClamped(Vec3(10, 100, 0), camera, 0.9f, 0.9f, at), kOffScreen);
-    EXPECT_NEAR(at.x, -0.9f, 1e-5f);
-    EXPECT_NEAR(at.y, 0.0f, 1e-5f);
-    // High up and to the right: clamped along its direction.
-    EXPECT_EQ(ProjectToScreenClamped(Vec3(1, -1, 4), camera, 0.9f, 0.9f, at), kOffScreen);
-    EXPECT_NEAR(at.y, 0.9f, 1e-5f);
-    EXPECT_GT(at.x, 0.0f);
-    EXPECT_LT(at.x, 0.9f);
-
-    // Behind and to the right: the right border, not the mirrored left.
-    EXPECT_EQ(ProjectToScreenClamped(Vec3(-10, -5, 0), camera, 0.9f, 0.9f, at), kBehindCamera);
-    EXPECT_NEAR(at.x, 0.9f, 1e-5f);
-    EXPECT_NEAR(at.y, 0.0f, 1e-5f);
-    // Straight behind: the bottom edge.
-    EXPECT_EQ(ProjectToScreenClamped(Vec3(-10, 0, 0), camera, 0.9f, 0.9f, at), kBehindCamera);
-    EXPECT_NEAR(at.x, 0.0f, 1e-5f);
-    EXPECT_NEAR(at.y, -0.9f, 1e-5f);
+    // At the origin looking along +x, left +y, up +z, the game's 60 degrees at 16:9.
+    NCamera camera(60.0f, 16.0f / 9.0f, 0.01f, 1000.0f);
+    const struct
+    {
+        Vec3 mBomb;
+        bool mShown;
+        Vec2 mAt;
+    } kCases[] = {
+        {{10, 0, 0}, false, {0, 0}},              // in view: no warning
+        {{0.01f, 1, 0}, true, {-0.9f, 0}},        // level, just ahead on the left
+        {{-0.001f, 1, 0}, true, {-0.9f, 0}},      // just behind: the same spot, no jump
+        {{-1, 1, 0}, true, {-0.9f, -0.446f}},     // behind on the left, sinking towards the bottom
+        {{-1, -1, 0}, true, {0.9f, -0.446f}},     // its mirror on the right
+        {{-1, 0.2f, 0}, true, {-0.286f, -0.9f}},  // nearly straight behind: the bottom edge
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << c.mBomb.x << "," << c.mBomb.y << "," << c.mBomb.z);
+        Vec2 at;
+        ASSERT_EQ(CapsuleToy::PlaceWarning(c.mBomb, camera, at), c.mShown);
+        EXPECT_NEAR(at.x, c.mAt.x, 1e-3f);
+        EXPECT_NEAR(at.y, c.mAt.y, 1e-3f);
+    }
 }
 
 TEST(ExplosionRules, TheColourRampRunsWhiteYellowOrangeRedBlack)

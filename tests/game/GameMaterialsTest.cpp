@@ -1,7 +1,8 @@
 // The game materials' values that need no device: the particles' view scale,
-// the beam's column and the class ids.
+// the beam's column, the class ids and the screen size they are drawn at.
 
 #include "game/GameMaterials.h"
+#include "tests/game/BrackwinAppFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -57,5 +58,18 @@ TEST(GameMaterials, EachClassIsItsOwnMaterial)
     // The shadow alone finds its technique before its texture.
     EXPECT_TRUE(kShadowMaterialInfo.mTechniqueBeforeTextures);
     EXPECT_FALSE(kTableMaterialInfo.mTechniqueBeforeTextures);
+}
+class GameMaterialsScreen : public BrackwinAppTest
+{
+};
+
+TEST_F(GameMaterialsScreen, TheScreenIsTheChosenResolutionNotTheDisplayItIsShownOn)
+{
+    // 960 x 720 in fullscreen on a 1280 x 720 display.
+    mApp->SetScreenSizes(960, 720, 1280, 720);
+    const GameShaderState state = ReadGameShaderState();
+    EXPECT_EQ(state.mWidth, 960.0f);
+    EXPECT_EQ(state.mHeight, 720.0f);
+    EXPECT_FLOAT_EQ(state.mAspect, 4.0f / 3.0f);
 }
 } // namespace

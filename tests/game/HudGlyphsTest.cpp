@@ -26,27 +26,30 @@ class HudGlyphsTest : public BrackwinAppTest
 {
 };
 
-TEST_F(HudGlyphsTest, ScreenParamsKeepTheHudRelativeToTheWindowHeight)
+TEST_F(HudGlyphsTest, ScreenParamsKeepTheHudRelativeToTheChosenResolutionsHeight)
 {
+    // The HUD is drawn at the chosen resolution, whatever the window it is
+    // shown in: 960 x 720 on a 1280 x 720 display is pillarboxed.
     const struct
     {
         int32_t width;
         int32_t height;
+        int32_t windowWidth;
         float s;
-    } cases[] = {{1920, 1080, 2.0f}, {1280, 720, 1.3333334f}};
+    } cases[] = {{1920, 1080, 1920, 2.0f}, {1280, 720, 1280, 1.3333334f}, {960, 720, 1280, 1.3333334f}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         EXPECT_FLOAT_EQ(static_cast<float>(c.height) / 1080.0f * 2.0f, c.s);
-        mApp->SetWindowSize(c.width, c.height);
+        mApp->SetScreenSizes(c.width, c.height, c.windowWidth, c.height);
         RecordedParam width("invHalfScreenWidth");
         RecordedParam height("invHalfScreenHeight");
         RecordedParam x("xOffset");
         RecordedParam y("yOffset");
         for (RecordedParam* param : {&width, &height, &x, &y})
             EXPECT_TRUE(SetHudScreenParams(param, gNullNameId, nullptr, false, false));
-        // The same fraction of the screen at both sizes.
-        EXPECT_FLOAT_EQ(width.mValue, 2.0f / 1920.0f);
+        // The same height at every size, and square units.
+        EXPECT_FLOAT_EQ(width.mValue, 2.0f / (1080.0f * static_cast<float>(c.width) / static_cast<float>(c.height)));
         EXPECT_FLOAT_EQ(height.mValue, 2.0f / 1080.0f);
         EXPECT_FLOAT_EQ(width.mValue, c.s / static_cast<float>(c.width));
         EXPECT_EQ(x.mValue, 0.0f);

@@ -200,13 +200,14 @@ TEST_F(IdleComponentTest, TheFlowOpensTheGameEndMenuWhichOnlyReturnLeaves)
         const std::string result(menu->GetResultLabel()->mText.GetText(), menu->GetResultLabel()->mText.GetByteLength());
         EXPECT_NE(result.find(victory ? "You win" : "game over"), std::string::npos) << result;
         ASSERT_EQ(menu->GetItemCount(), 2);
-        EXPECT_EQ(menu->GetItem(1)->mId, Id(kReturnItemId));
-        EXPECT_EQ(menu->GetItem(1)->mAnchorY, 512.0f);
+        // It opens on its one choice, so Accept alone leaves.
+        ASSERT_NE(menu->GetSelectedItem(), nullptr);
+        EXPECT_EQ(menu->GetSelectedItem()->mId, Id(kReturnItemId));
+        EXPECT_EQ(menu->GetSelectedItem()->mAnchorY, 512.0f);
 
         Menus()->SendToTop(kMenuCancel);
         Frame(1.0f);
         EXPECT_EQ(Menus()->GetTopMenu(), menu) << "Cancel does nothing here";
-        menu->SelectItem(1);
         Menus()->SendToTop(kMenuAccept);
         Frame(1.0f);
         Frame(1.0f);

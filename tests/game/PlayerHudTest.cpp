@@ -13,6 +13,7 @@
 #include "tests/game/BrackwinAppFixture.h"
 #include "tests/render/FakeRenderBackend.h"
 #include "tests/render/NullWindow.h"
+#include "tests/support/CountingAllocator.h"
 #include "ui/NLocMgr.h"
 
 #include <gtest/gtest.h>
@@ -170,4 +171,21 @@ TEST_F(PlayerHudTest, WithoutAFontTheTimelineRunsAndNothingIsDrawn)
     player.UpdateHud(nullptr, kVirtualWidth);
     EXPECT_EQ(player.mInstructionIndex, 1);
     EXPECT_EQ(mFont->GetQueue().GetCount(), 0u);
+}
+
+// The HUD's texts are copied or built only when what they show changes: a
+// frame like the last allocates nothing, a new strike builds its line anew.
+TEST_F(PlayerHudTest, AFrameLikeTheLastAllocatesNothing)
+{
+    BrackwinPlayer player;
+    Frame(player, 2.0f);
+    ASSERT_EQ(mFont->GetQueue().GetCount(), 4u) << "the instruction and the strikes line";
+    AllocationCount count;
+    Frame(player, 0.5f);
+    EXPECT_EQ(count.Stop(), 0u);
+
+    player.mStrikes = 1;
+    Frame(player, 0.5f);
+    EXPECT_EQ(Queued(3), Table("Strikes") + " " + Table("StrikeFilled") + Table("StrikeEmpty") +
+                             Table("StrikeEmpty"));
 }

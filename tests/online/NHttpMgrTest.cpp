@@ -2,7 +2,9 @@
 
 #include "core/FileUtil.h"
 #include "online/WebEncoding.h"
+#include "core/NHashedString.h"
 #include "tests/online/HttpTestSupport.h"
+#include "tests/support/LoggingApp.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +197,91 @@ TEST(NHttpMgr, RepliesAreDecodedWholeOrFail)
     EXPECT_TRUE(WaitForNoRequests());
 }
 
+// Replies a server may send that the client must name in its log: a fault in
+// the header block, in the body's length or in its chunks.
+class NHttpReplyFaults : public testing::Test
+{
+protected:
+    NHttpReplyFaults() { mHome.BecomeDataHome(); }
+
+    std::string Log() const { return ScopedLoggingApp::LogText(mHome); }
+
+    TempFolder mHome;
+    ScopedLoggingApp mApp;
+};
+
+TEST_F(NHttpReplyFaults, EachFaultGetsALineOfItsOwnAndLeadingZerosAreNoFault)
+{
+    const std::string nul = std::string("X-Note: a") + '\0' + "b\r\nContent-Length: 4\r\n";
+    const struct
+    {
+        const char* what;
+        std::string reply;
+        Strings events;
+        const char* body; // null: none
+        const char* line; // in the log; null: no failure line at all
+    } cases[] = {
+        {"a NUL byte in a header", Reply(nul, "body"), {"failure"}, nullptr,
+         "failed: a reply header holds a NUL byte"},
+        {"a Content-Length that is no number", Reply("Content-Length: abc\r\n", "body"), {"failure"}, nullptr,
+         "failed: its Content-Length \"abc\" is no byte count"},
+        {"a Content-Length with more after the digits", Reply("Content-Length: 4x\r\n", "body"), {"failure"},
+         nullptr, "failed: its Content-Length \"4x\" is no byte count"},
+        {"chunk sizes with leading zeros",
+         Reply("Transfer-Encoding: chunked\r\n", "000000000005\r\nhello\r\n00000000000\r\n\r\n"),
+         {"reply", "progress"}, "hello", nullptr},
+        {"a chunk size of nine significant digits",
+         Reply("Transfer-Encoding: chunked\r\n", "100000000\r\nhello\r\n0\r\n\r\n"), {"failure"}, nullptr,
+         "chunked body refused: a chunk size of more than 8 significant hex digits"},
+        {"a chunk beyond the data", Reply("Transfer-Encoding: chunked\r\n", "ff\r\nshort"), {"failure"}, nullptr,
+         "chunked body refused: a chunk runs past the bytes received"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LoopbackServer server({{{c.reply}}});
+        const std::string host = server.Host();
+        HttpRecorder recorder;
+        NHttpRequest request = RecordedRequest(recorder, host);
+        RunRequest(request);
+        EXPECT_EQ(recorder.Events(), c.events);
+        EXPECT_EQ(recorder.hasBody, c.body != nullptr);
+        if (c.body)
+        {
+            EXPECT_EQ(recorder.body, c.body);
+        }
+        const std::string log = Log();
+        if (c.line)
+        {
+            EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        }
+        EXPECT_EQ(log.find("failed: status 200"), std::string::npos) << log;
+    }
+    EXPECT_TRUE(WaitForNoRequests());
+}
+
+TEST(NHttpMgr, ReplyHeadersStayWithTheReplyAndLeaveNoNames)
+{
+    // Unique names and values, as a hostile server would send them.
+    std::string head;
+    for (int i = 0; i < 300; ++i)
+        head += "X-Unique-" + std::to_string(i) + "-q7: value-" + std::to_string(i * 7919) + "-z3\r\n";
+    const std::string framing = "Content-Type: text/plain\r\nContent-Length: 2\r\n";
+    LoopbackServer server({{{Reply(framing, "ok")}}, {{Reply(head + framing, "ok")}}});
+    const std::string host = server.Host();
+    // A first request makes whatever names a request itself needs.
+    HttpRecorder first;
+    NHttpRequest plain = RecordedRequest(first, host);
+    RunRequest(plain);
+    const int before = NHashedStringTable::GetInstance()->GetStats().total;
+    HttpRecorder recorder;
+    NHttpRequest request = RecordedRequest(recorder, host);
+    RunRequest(request);
+    EXPECT_EQ(recorder.Events(), (Strings{"reply", "progress"}));
+    EXPECT_EQ(recorder.body, "ok");
+    EXPECT_EQ(NHashedStringTable::GetInstance()->GetStats().total, before);
+}
+
 TEST(NHttpMgr, SilentPeerTimesOutThenFails)
 {
     LoopbackServer server({{{}, 8000}});
@@ -211,15 +298,33 @@ TEST(NHttpMgr, SilentPeerTimesOutThenFails)
     EXPECT_GE(seconds, 0.5);
 }
 
-TEST(NHttpMgr, PeerThatStopsMidReplyTimesOut)
+TEST(NHttpMgr, TheTimeOutBoundsTheWholeRequestNotOnlyTheSilence)
 {
-    LoopbackServer server({{{"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"}, 8000}});
-    const std::string host = server.Host();
-    HttpRecorder recorder;
-    NHttpRequest request = RecordedRequest(recorder, host);
-    request.timeout = 0.3f;
-    RunRequest(request);
-    EXPECT_EQ(recorder.Events(), (Strings{"timeout", "failure"}));
+    // A byte every 20 ms: never long silent, but the reply takes over 2 s.
+    std::vector<std::string> trickle;
+    for (char c : Reply("Content-Length: 80\r\n", std::string(80, 'x')))
+        trickle.emplace_back(1, c);
+    const struct
+    {
+        const char* what;
+        ScriptedReply reply;
+        float timeout;
+    } cases[] = {
+        {"a peer that stops mid reply", {{"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"}, 8000}, 0.3f},
+        {"a peer that sends a byte now and then", {trickle}, 0.4f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LoopbackServer server({c.reply});
+        const std::string host = server.Host();
+        HttpRecorder recorder;
+        NHttpRequest request = RecordedRequest(recorder, host);
+        request.timeout = c.timeout;
+        RunRequest(request);
+        EXPECT_EQ(recorder.Events(), (Strings{"timeout", "failure"}));
+        EXPECT_FALSE(recorder.hasBody);
+    }
 }
 
 TEST(NHttpMgr, UnreachableHostsFailWithoutOtherCallbacks)

@@ -227,18 +227,23 @@ TEST_F(NPhysicsControlTest, ReleasingTheJumpEarlyBlendsTowardsShortJumpGravity)
     NSpatialComponent* spatial = Spatial(entity);
     physics->PrepareJump(0);
     ASSERT_FLOAT_EQ(physics->THIS_JUMP_HEIGHT_SHORT, 1.0f);
-    // The height gained is measured on the position's second axis.
+    // The height gained since take-off on the world's up axis (z) sets the
+    // blend; moving sideways meanwhile changes nothing.
     const struct
     {
         float gained;
+        float sideways;
         float alpha;
-    } cases[] = {{0.5f, 0.0f}, {1.5f, 0.5f}, {3.0f, 1.0f}};
+    } cases[] = {{0.5f, 0.0f, 0.0f}, {1.5f, 0.0f, 0.5f}, {3.0f, 0.0f, 1.0f},
+                 {0.5f, -9.0f, 0.0f}, {1.5f, 4.0f, 0.5f}, {-2.0f, -9.0f, 0.0f}};
     for (const auto& c : cases)
     {
+        spatial->GetCurrent().mPosition = Vec3(2.0f, 3.0f, 7.0f);
         physics->PrepareJump(0);
-        spatial->GetCurrent().mPosition.y = physics->THIS_JUMP_START_HEIGHT - c.gained;
+        EXPECT_FLOAT_EQ(physics->THIS_JUMP_START_HEIGHT, 7.0f);
+        spatial->GetCurrent().mPosition = Vec3(2.0f, 3.0f + c.sideways, 7.0f + c.gained);
         physics->UpdateJumpHold(false);
-        EXPECT_FLOAT_EQ(physics->GravityAlpha, c.alpha) << c.gained;
+        EXPECT_FLOAT_EQ(physics->GravityAlpha, c.alpha) << c.gained << " up, " << c.sideways << " sideways";
         EXPECT_TRUE(physics->bReleasedJump);
     }
     // Holding past the canonical jump time ends the hold without changing the blend.

@@ -5,6 +5,7 @@
 #include "components/NBasingComponent.h"
 #include "components/NPusherComponent.h"
 #include "entity/EZNode.h"
+#include "physics/CollisionQueries.h"
 #include "tests/physics/PhysicsTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,30 @@ protected:
         spatial->Move(start, start + v * dt, dt);
     }
 };
+
+// Whoever changes a body's current state through GetCurrent, even without
+// SnapToCurrent, has the next sweep meet the body where it now stands.
+TEST_F(NSpatialComponentTest, ABodyPlacedThroughItsCurrentStateIsMetWhereItNowStands)
+{
+    NEntity* mover = SpawnNamed("Mover", Ball(""));
+    NEntity* blocker = SpawnNamed("Blocker", R"(<Blocker>
+  <Spatial><Position><Vector X="100" Z="30"/></Position></Spatial>
+  <Collision Blocker="True">
+    <Primitive Name="Body" Type="Sphere" Default="true"><Shape Radius="0.5"/></Primitive>
+  </Collision>
+</Blocker>)");
+    NCollisionInterface* ball = GetComponent<NCollisionComponent>(mover)->GetActivePrimitive();
+    ASSERT_NE(ball, nullptr);
+    NArray<NCollisionHit> hits;
+    EXPECT_TRUE(SweepPrimitive(ball, Vec3(0, 0, 30), Vec3(6, 0, 30), NCollisionMgr::GetInstance()->GetPrimitiveList(),
+                               hits, 0, 0xFFFFFFFFu));
+
+    Spatial(blocker)->GetCurrent().mPosition = Vec3(3, 0, 30);
+    EXPECT_FALSE(SweepPrimitive(ball, Vec3(0, 0, 30), Vec3(6, 0, 30), NCollisionMgr::GetInstance()->GetPrimitiveList(),
+                                hits, 0, 0xFFFFFFFFu));
+    ASSERT_EQ(hits.GetCount(), 2u);
+    ExpectNear3(hits[0].mPosition, Vec3(1.985f, 0, 30));
+}
 
 TEST_F(NSpatialComponentTest, LoadingScalesByUnitsAndRestoresSavedStateExactly)
 {

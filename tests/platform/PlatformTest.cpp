@@ -51,6 +51,18 @@ TEST(PlatformCounter, IsMonotonicInNanoseconds)
     }
 }
 
+TEST(PlatformSleepUntil, WakesNoSoonerThanTheReadingAskedFor)
+{
+    const uint64_t frequency = PlatformCounterFrequency();
+    for (const uint64_t ahead : {uint64_t(0), frequency / 1000, frequency / 200})
+    {
+        const uint64_t until = PlatformCounter() + ahead;
+        PlatformSleepUntil(until);
+        EXPECT_GE(PlatformCounter(), until) << ahead;
+    }
+    PlatformSleepUntil(0); // long past: returns at once
+}
+
 TEST(NMutex, IsReentrantForItsOwnerAndExcludesOthers)
 {
     NMutex mutex;

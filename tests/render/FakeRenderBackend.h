@@ -81,7 +81,7 @@ public:
         mMappedWriteOnly = mMappedWriteOnly || writeOnly;
         return mBufferBytes[buffer->mName].data();
     }
-    void UnmapBuffer(NGLBuffer*) override { ++mUnmapCount; }
+    void UnmapBuffer(NGLBuffer*, size_t) override { ++mUnmapCount; }
     void DeleteBuffer(NGLBuffer* buffer) override
     {
         Log("delete buffer %u", buffer->mName);
@@ -122,9 +122,10 @@ public:
         mPixels.erase(texture->mName);
         delete texture;
     }
-    void BindTextureUnit(int32_t location, int32_t unit, const NGLTexture* texture) override
+    void BindTextureUnit(const NGLUniform& sampler, const NGLTexture* texture) override
     {
-        Log("sampler %d unit %d texture %u", location, unit, texture->mName);
+        Log("sampler %d unit %d texture %u", sampler.mLocation, sampler.mSampler ? sampler.mSampler->mUnit : 0,
+            texture->mName);
     }
     void GenerateMipmaps() override { Log("mipmaps"); }
 
@@ -191,13 +192,15 @@ public:
         }
         return -1;
     }
-    void SetUniformInts(int32_t location, const int32_t* values, int32_t count) override
+    void SetUniformInts(const NGLUniform& uniform, const int32_t* values, int32_t count) override
     {
+        const int32_t location = uniform.mLocation;
         mUniformValues[location].assign(values, values + count);
         Log("uniform %d int %d x%d", location, values[0], count);
     }
-    void SetUniformFloats(int32_t location, const float* values, int32_t count) override
+    void SetUniformFloats(const NGLUniform& uniform, const float* values, int32_t count) override
     {
+        const int32_t location = uniform.mLocation;
         mUniformValues[location].assign(values, values + count);
         Log("uniform %d float %g x%d", location, values[0], count);
     }
@@ -206,18 +209,18 @@ public:
         mUniformValues[uniform.mLocation].assign(xyzw, xyzw + 4);
         Log("uniform %d vector %g %g %g %g", uniform.mLocation, xyzw[0], xyzw[1], xyzw[2], xyzw[3]);
     }
-    void SetUniformVectors(int32_t location, const float*, int32_t count) override
+    void SetUniformVectors(const NGLUniform& uniform, const float*, int32_t count) override
     {
-        Log("uniform %d vectors x%d", location, count);
+        Log("uniform %d vectors x%d", uniform.mLocation, count);
     }
     void SetUniformMatrix(const NGLUniform& uniform, const float values[16]) override
     {
         mUniformValues[uniform.mLocation].assign(values, values + 16);
         Log("uniform %d matrix %g", uniform.mLocation, values[0]);
     }
-    void SetUniformMatrices(int32_t location, const float*, int32_t count) override
+    void SetUniformMatrices(const NGLUniform& uniform, const float*, int32_t count) override
     {
-        Log("uniform %d matrices x%d", location, count);
+        Log("uniform %d matrices x%d", uniform.mLocation, count);
     }
 
     // The calls so far, and forgets them.

@@ -108,10 +108,11 @@ TEST_F(NParticleEmitterTest, EveryVertexOfASlotCarriesItsParticle)
               (std::vector<float>{4, 5, 6, 4, 5, 6, 4, 5, 6, 4, 5, 6}));
     EXPECT_EQ(StreamValues<uint8_t>(mBackend, emitter, 2, 16, 16),
               (std::vector<uint8_t>{10, 20, 30, 40, 10, 20, 30, 40, 10, 20, 30, 40, 10, 20, 30, 40}));
-    // The fixed corners are never mapped: four streams per batch, read-write.
+    // The fixed corners are never mapped: four streams per batch, each
+    // written whole from its first vertex, so mapped write-only.
     EXPECT_EQ(mBackend.mMapCount, 4u);
     EXPECT_EQ(mBackend.mUnmapCount, 4u);
-    EXPECT_FALSE(mBackend.mMappedWriteOnly);
+    EXPECT_TRUE(mBackend.mMappedWriteOnly);
 }
 
 TEST_F(NParticleEmitterTest, ALongListDrawsInBatchesOf8192)

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 NHashedString Id(const char* text)
@@ -50,6 +53,33 @@ protected:
     {
         return static_cast<NRenderPass_Subpasses*>(pass->mChildren[index])->mNameId.GetText();
     }
+
+    // The names of a pass's children, in order.
+    std::vector<std::string> ChildNames(const char* name)
+    {
+        std::vector<std::string> names;
+        auto* pass = Pass<NRenderPass_Subpasses>(name);
+        for (uint32_t i = 0; pass && i < pass->mChildren.GetCount(); ++i)
+            names.push_back(NameAt(pass, i));
+        return names;
+    }
+
+    // Whether some pass below the root is its own descendant: walks at most
+    // depth levels, so a cycle shows as a walk that does not end in time.
+    bool ReachesItself(const NRenderPassInterface* pass, int depth)
+    {
+        const auto* holder = DynamicCast<NRenderPass_Subpasses>(pass);
+        if (!holder)
+            return false;
+        if (depth == 0)
+            return true;
+        for (const NRenderPassInterface* child : holder->mChildren)
+        {
+            if (ReachesItself(child, depth - 1))
+                return true;
+        }
+        return false;
+    }
 };
 
 TEST_F(NRenderPathLoaderTest, AnchorsAndLocationsPlacePassesIntoAnEarlierPass)
@@ -73,6 +103,54 @@ TEST_F(NRenderPathLoaderTest, AnchorsAndLocationsPlacePassesIntoAnEarlierPass)
     auto* anchored = Pass<NRenderPass_Subpasses>("AtTwo");
     EXPECT_TRUE(anchored->mAnchored);
     EXPECT_EQ(anchored->mParent, main);
+}
+
+TEST_F(NRenderPathLoaderTest, APassPutIntoItselfOrBelowItselfIsLeftOut)
+{
+    using Files = std::vector<std::vector<NDefNode>>;
+    const struct
+    {
+        const char* what;
+        Files files;
+        const char* into;       // the pass that would have held its own ancestor
+        std::vector<std::string> children; // what it holds instead
+        const char* line;       // the log line naming the two
+    } cases[] = {
+        {"its own child", {{Node("pass", {{"Name", "Self"}}, {Node("pass", {{"Name", "Self"}})})}}, "Self", {},
+         "\"Self\" cannot go into \"Self\""},
+        {"the child of its child, in a later file",
+         {{Node("pass", {{"Name", "Up"}}, {Node("pass", {{"Name", "Down"}})})},
+          {Node("pass", {{"Name", "Down"}}, {Node("pass", {{"Name", "Up"}})})}},
+         "Down", {}, "\"Up\" cannot go into \"Down\""},
+        {"the child of its grandchild",
+         {{Node("pass", {{"Name", "Top"}}, {Node("pass", {{"Name", "Mid"}}, {Node("pass", {{"Name", "Low"}})})})},
+          {Node("pass", {{"Name", "Low"}}, {Node("pass", {{"Name", "Leaf"}}), Node("pass", {{"Name", "Top"}})})}},
+         "Low", {"Leaf"}, "\"Top\" cannot go into \"Low\""},
+        {"anchored inside its own child",
+         {{Node("pass", {{"Name", "Outer"}}, {Node("pass", {{"Name", "Inner"}})})},
+          {Node("pass", {{"Name", "Outer"}, {"Anchor", "Inner"}, {"Location", "end"}})}},
+         "Inner", {}, "\"Outer\" cannot go into \"Inner\""},
+        {"anchored to itself", {{Node("pass", {{"Name", "Knot"}, {"Anchor", "Knot"}})}}, "Knot", {},
+         "\"Knot\" cannot go into \"Knot\""},
+    };
+    for (const auto& c : cases)
+    {
+        testing::internal::CaptureStdout();
+        for (const std::vector<NDefNode>& file : c.files)
+        {
+            NDefNode root = Node("RenderPath");
+            for (const NDefNode& block : file)
+                root.AddChild(block);
+            mRenderer->LoadRenderPathNode(root);
+        }
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ChildNames(c.into), c.children) << c.what;
+        EXPECT_NE(log.find(c.line), std::string::npos) << c.what << ": " << log;
+    }
+    EXPECT_FALSE(ReachesItself(mRenderer->GetRootPass(), 64));
+    EXPECT_FALSE(RootChildren().Contains(Pass<NRenderPass_Subpasses>("Knot"))) << "an anchored pass stays out";
+    EXPECT_TRUE(RootChildren().Contains(Pass<NRenderPass_Subpasses>("Outer"))) << "where it was before";
+    mRenderer->RenderFrame(); // ends
 }
 
 TEST_F(NRenderPathLoaderTest, ASecondFileAddsChildrenToAnExistingPassOnce)

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -172,6 +173,27 @@ uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at)
            uint32_t(bytes[at + 3]) << 24;
 }
 } // namespace
+
+// The table's markings are seen across the table at a slant: their file keeps
+// every level from 512 x 256 down to 1 x 1, so the head string fades with
+// distance instead of breaking into dashes.
+TEST_F(DataBuildTest, TheTableOverlayIsBuiltWithEveryMipLevel)
+{
+    NStreamMgr::GetInstance()->AddPackageSource(BuiltPackage("Brackwin").c_str());
+    int32_t size = 0;
+    std::unique_ptr<char[]> bytes;
+    ASSERT_TRUE(NStreamMgr::GetInstance()->ReadFile("tableoverlay.dds", false, size, bytes));
+    const std::vector<uint8_t> file(bytes.get(), bytes.get() + size);
+    ASSERT_GE(file.size(), 128u);
+    EXPECT_EQ(Le32(file, 12), 256u);
+    EXPECT_EQ(Le32(file, 16), 512u);
+    EXPECT_NE(Le32(file, 8) & 0x20000, 0u) << "the mip count is given";
+    EXPECT_EQ(Le32(file, 28), 10u);
+    size_t pixels = 0;
+    for (size_t w = 512, h = 256; w >= 1; w /= 2, h = std::max<size_t>(h / 2, 1))
+        pixels += w * h;
+    EXPECT_EQ(file.size(), 128u + 4 * pixels);
+}
 
 // The splash window takes 24-bit rows padded to four bytes, bottom row first.
 TEST(TextureBitmap, RowsArePaddedAndStoredBottomFirst)

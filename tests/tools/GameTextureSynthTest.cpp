@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,85 @@ TEST(GameTextureSynth, TheBatteryLightsAsManyBarsAsItsCount)
     EXPECT_EQ(litRows(Draw("b.dds bars 32 64 0 90 220 90")), 0);
     EXPECT_GT(one, 0);
     EXPECT_NEAR(litRows(Draw("b.dds bars 32 64 4 90 220 90")), 4 * one, 2);
+}
+
+TEST(GameTextureSynth, TheToyPicturesTellTheFourKindsApart)
+{
+    const NSynthImage toys[4] = {Draw("c.dds toy 64 64 0 200 20 40"), Draw("s.dds toy 64 64 1 235 50 70"),
+                                 Draw("b.dds toy 64 64 2 35 35 45"), Draw("o.dds toy 64 64 3 40 190 70")};
+    // The cherries are red round the middle.
+    int red = 0;
+    for (int y = 24; y < 40; ++y)
+        for (int x = 24; x < 40; ++x)
+            red += Pixel(toys[0], x, y)[0] > Pixel(toys[0], x, y)[1] + 60 ? 1 : 0;
+    EXPECT_GT(red, 16 * 16 * 6 / 10);
+    // Each picture differs from every other in a good part of its disc.
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b)
+        {
+            int different = 0;
+            for (int y = 8; y < 56; ++y)
+                for (int x = 8; x < 56; ++x)
+                {
+                    int most = 0;
+                    for (int c = 0; c < 3; ++c)
+                        most = std::max(most, std::abs(Pixel(toys[a], x, y)[c] - Pixel(toys[b], x, y)[c]));
+                    different += most > 60 ? 1 : 0;
+                }
+            EXPECT_GT(different, 48 * 48 / 10) << "kinds " << a << " and " << b;
+        }
+}
+
+// The overlay's texel under a point of the table, in inches from its centre.
+const uint8_t* OverlayAt(const NSynthImage& overlay, float x, float y)
+{
+    const float u = 0.5f - x / kOverlayLength;
+    const float v = 0.5f - y / (kOverlayLength * 0.5f);
+    return Pixel(overlay, int(u * float(overlay.mWidth)), int(v * float(overlay.mHeight)));
+}
+
+TEST(GameTextureSynth, TheOverlayMarksTheHeadStringAtTheBallsEndAndThreeSpots)
+{
+    const NSynthImage overlay = Draw("tableoverlay.dds overlay 512 256");
+    // Premultiplied chalk: grey colours that never add up past opaque.
+    for (size_t i = 0; i < overlay.mPixels.size(); i += 4)
+    {
+        const uint8_t* p = &overlay.mPixels[i];
+        ASSERT_EQ(p[0], p[1]);
+        ASSERT_EQ(p[0], p[2]);
+        ASSERT_LE(p[0] + p[3], 256) << "texel " << i / 4;
+    }
+    // Clear cloth away from the marks and the cushions.
+    EXPECT_EQ(OverlayAt(overlay, 10.0f, 10.0f)[0], 0);
+    EXPECT_EQ(OverlayAt(overlay, 10.0f, 10.0f)[3], 255);
+    // The head, centre and foot spots, a quarter of the 100-inch bed apart.
+    for (const float x : {-25.0f, 0.0f, 25.0f})
+    {
+        EXPECT_GT(OverlayAt(overlay, x, 0.0f)[0], 200) << x;
+        EXPECT_LT(OverlayAt(overlay, x, 0.0f)[3], 40) << x;
+        EXPECT_EQ(OverlayAt(overlay, x + 1.0f, 0.0f)[0], 0) << "an inch across: " << x;
+        EXPECT_EQ(OverlayAt(overlay, x - 1.0f, 0.0f)[0], 0) << "an inch across: " << x;
+    }
+    // The string crosses the bed at the ball's end (x = -25) only, and stops
+    // at the cushions' noses (|y| = 25).
+    for (const float y : {-20.0f, -5.0f, 5.0f, 20.0f})
+    {
+        EXPECT_GT(OverlayAt(overlay, -25.0f, y)[0], 20) << y;
+        EXPECT_EQ(OverlayAt(overlay, 25.0f, y)[0], 0) << y;
+    }
+    EXPECT_EQ(OverlayAt(overlay, -25.0f, 25.8f)[0], 0);
+    EXPECT_EQ(OverlayAt(overlay, -25.0f, -25.8f)[0], 0);
+}
+
+TEST(GameTextureSynth, OnlyTheOverlayKeepsItsMipLevelsAndItsSidesArePowersOfTwo)
+{
+    EXPECT_TRUE(GameTextureHasMips("overlay"));
+    EXPECT_FALSE(GameTextureHasMips("grain"));
+    std::vector<NTextureRecipe> recipes;
+    std::string error;
+    EXPECT_FALSE(ParseTextureRecipes("o.dds overlay 500 250", recipes, error));
+    EXPECT_NE(error.find("overlay sides are powers of two"), std::string::npos) << error;
+    EXPECT_TRUE(ParseTextureRecipes("o.dds overlay 512 256\ng.dds grain 500 250 1 2 3 4", recipes, error)) << error;
 }
 
 TEST(GameTextureSynth, AGameKindWithTooFewNumbersIsRefused)

@@ -2,9 +2,12 @@
 // the ten glyph sets in their groups and the registry, the three fonts with
 // their glyph usages, the hidden console backdrop, the materials given the
 // drawing object's parameters, the console drawing through its font and
-// backdrop, and all of it deleted again at shutdown.
+// backdrop, the camera that follows the chosen resolution's aspect, and all
+// of it deleted again at shutdown.
 
+#include "app/EngineSettings.h"
 #include "app/NConsole.h"
+#include "components/NResSensCamera.h"
 #include "core/NInlineTextRecord.h"
 #include "data/NStreamMgr.h"
 #include "render/NFont.h"
@@ -187,6 +190,34 @@ TEST_F(EngineAssetServicesTest, OpenConsoleShowsTheBackdropAndQueuesItsTextInThe
     EXPECT_EQ(assets.mHUDFont->GetQueue().GetCount(), 0u);
     mConsole.Toggle();
     EXPECT_FALSE(assets.mConsoleBackdrop->IsVisible());
+}
+
+TEST_F(EngineAssetServicesTest, TheCameraFollowsTheChosenResolutionsAspectUntilItIsReleased)
+{
+    NCamera* camera = mGame->CreateCamera();
+    ASSERT_NE(dynamic_cast<NResSensCamera*>(camera), nullptr);
+    EXPECT_EQ(mGame->GetCamera(), camera);
+    // The engine's "FOV" of 75 degrees, the 1280 x 720 resolution, 0.01 to 1000.
+    EXPECT_FLOAT_EQ(EngineSettings::GetFloat(nullptr, "FOV"), 75.0f);
+    EXPECT_FLOAT_EQ(camera->mFieldOfView, 75.0f * 3.14159265f / 180.0f);
+    EXPECT_FLOAT_EQ(camera->mAspect, 1280.0f / 720.0f);
+    EXPECT_FLOAT_EQ(camera->mNear, 0.01f);
+    EXPECT_FLOAT_EQ(camera->mFar, 1000.0f);
+
+    // A new resolution gives a new aspect, and the next request a projection
+    // that keeps the vertical field of view.
+    camera->UpdateMatrices();
+    const float yScale = camera->GetProjection().m[5];
+    mGame->Choose(1024, 768);
+    EXPECT_FLOAT_EQ(camera->mAspect, 1024.0f / 768.0f);
+    camera->UpdateMatrices();
+    EXPECT_FLOAT_EQ(camera->GetProjection().m[5], yScale);
+    EXPECT_FLOAT_EQ(camera->GetProjection().m[0], yScale * 768.0f / 1024.0f);
+
+    mGame->ReleaseEngineAssets();
+    EXPECT_EQ(mGame->GetCamera(), nullptr);
+    // The deleted camera no longer listens.
+    mGame->Choose(800, 600);
 }
 
 TEST_F(EngineAssetServicesTest, ShutdownDeletesEveryObjectAndMaterialAndEmptiesTheGroups)

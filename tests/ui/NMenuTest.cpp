@@ -239,4 +239,30 @@ TEST_F(MenuScreenTest, TheUnderlayFramesEveryItemWithItsMargins)
     menu.ClearUnderlays();
     EXPECT_EQ(menu.GetUnderlays().GetCount(), 0u);
 }
+
+TEST_F(MenuScreenTest, TheUnderlayIsDrawnWithinTheMenuSpaceWhenItemsReachItsEdges)
+{
+    // A screen laid out from corner to corner, as the control groups screen is:
+    // items from (48, 48) to (1000, 720), whose margins reach past the edges.
+    NMenu menu;
+    menu.AddItem(new NMenuItem(NString("0"), 48.0f, 48.0f, 1, &mFont, 1.0f, gNullNameId));
+    menu.AddItem(new NMenuItem(NString("0"), 1000.0f, 720.0f, 8, &mFont, 1.0f, gNullNameId));
+    const NMenuUnderlay* underlay = menu.AddUnderlay(80.0f, 64.0f);
+    EXPECT_EQ(underlay->mTop, -16.0f);
+    float box[4];
+    underlay->GetShownBox(box);
+    EXPECT_EQ(box[0], 0.0f);
+    EXPECT_EQ(box[1], 0.0f);
+    EXPECT_EQ(box[0] + box[2], NMenu::kMenuSpaceWidth);
+    EXPECT_EQ(box[1] + box[3], NMenu::kMenuSpaceHeight);
+    // A panel inside the menu space is drawn as laid out.
+    NMenu inside;
+    inside.AddItem(new NMenuItem(NString("01234"), 512.0f, 400.0f, 0, &mFont, 1.0f, gNullNameId));
+    const NMenuUnderlay* centred = inside.AddUnderlay(80.0f, 64.0f);
+    centred->GetShownBox(box);
+    EXPECT_EQ(box[0], centred->mLeft);
+    EXPECT_EQ(box[1], centred->mTop);
+    EXPECT_EQ(box[2], centred->mWidth);
+    EXPECT_EQ(box[3], centred->mHeight);
+}
 } // namespace

@@ -1,11 +1,11 @@
 // The Marrowby_TOSK program's whole frame (events, a fixed step, the updates,
 // rendering and presentation) in a busy moment of a game: ten capsule toys in
 // play, a bomb going off every third of a second, the world tree grown to 40
-// pairs; with the log on (the default, which writes every controller's
-// per-step lines) and off. Against it, the engine's empty frame in the same
-// program: no game, no menu open. One fixed step of 1/60 s per frame; each frame ends with
-// glFinish, so the CPU times compare the work the program's thread does
-// around the device. The program runs in its own user folder with a 640 x 480
+// pairs; with the log on (as a player may turn it on; it writes every
+// controller's per-step lines) and off. Against it, the engine's empty frame
+// in the same program: no game, no menu open. One fixed step of 1/60 s per
+// frame; each frame ends with glFinish, so the CPU times compare the work the
+// program's thread does around the device. The program runs in its own user folder with a 640 x 480
 // window and the log off but for the logging run; the log's lines go to
 // standard output as in the program (--benchmark_out keeps the table apart).
 // Needs an X display (xvfb-run); without one it reports nothing.
@@ -18,47 +18,25 @@
 #include "game/Explosion.h"
 #include "game/GameFlow.h"
 #include "game/WorldTree.h"
+#include "bench/game/program/ProgramBench.h"
 #include "game/program/ToskProgram.h"
-#include "tests/support/TempFolder.h"
 #include "ui/NMenuMgr.h"
-#include "ui/TitleMenu.h"
 
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace
 {
 constexpr int32_t kTreePairs = 40;
 constexpr int32_t kFramesBetweenBombs = 20;
 constexpr int64_t kFramesPerRun = 600; // ten seconds of game time: the tree stays below 64 pairs
+// Frames run before each timed run, so that no run pays for what the first
+// game of the program loads.
+constexpr int kWarmUpFrames = 60;
 
-class BusyGameApp;
-BusyGameApp* gApp = nullptr;
-
-class BusyGameApp : public BrackwinApp
+class BusyGameApp : public ProgramBench<BusyGameApp>
 {
 public:
-    // Once the title menu is up, the benchmarks run in place of the frame loop.
-    bool PumpEvents() override
-    {
-        if (mBenchmarksRun)
-            return false;
-        NMenuMgr* menus = NMenuMgr::GetExisting();
-        if (menus == nullptr || dynamic_cast<const TitleMenu*>(menus->GetTopMenu()) == nullptr)
-            return BrackwinApp::PumpEvents();
-        mBenchmarksRun = true;
-        gApp = this;
-        benchmark::RunSpecifiedBenchmarks();
-        gApp = nullptr;
-        Quit();
-        return false;
-    }
-
     // One pass of the program's loop, finished on the device.
     void Frame()
     {
@@ -143,64 +121,48 @@ private:
         }
     }
 
-    bool mBenchmarksRun = false;
     bool mBusy = false;
     int64_t mFrames = 0;
 };
 
 void BM_EmptyEngineFrame(benchmark::State& state)
 {
-    gApp->EnterEmptyMoment();
+    BusyGameApp* app = BusyGameApp::Running();
+    app->EnterEmptyMoment();
     for (auto _ : state)
-        gApp->Frame();
+        app->Frame();
 }
 BENCHMARK(BM_EmptyEngineFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_BusyGameFrame(benchmark::State& state)
 {
+    BusyGameApp* app = BusyGameApp::Running();
     EngineSettings::SetBool(nullptr, "DoLogging", state.range(0) != 0);
-    gApp->EnterBusyMoment();
+    app->EnterBusyMoment();
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        app->Frame();
     int64_t toys = 0;
     int64_t explosions = 0;
     for (auto _ : state)
     {
-        gApp->Frame();
-        toys += gApp->GetCapsules().GetCount();
-        explosions += gApp->CountExplosions();
+        app->Frame();
+        toys += app->GetCapsules().GetCount();
+        explosions += app->CountExplosions();
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["toys"] = static_cast<double>(toys) / frames;
     state.counters["explosions"] = static_cast<double>(explosions) / frames;
-    state.counters["pairs"] = gApp->CountTreePairs();
-    gApp->EnterEmptyMoment();
+    state.counters["pairs"] = app->CountTreePairs();
+    app->EnterEmptyMoment();
     EngineSettings::SetBool(nullptr, "DoLogging", false);
 }
 BENCHMARK(BM_BusyGameFrame)->ArgName("logging")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(kFramesPerRun);
-
-void WriteConfig(const TempFolder& home)
-{
-    const std::filesystem::path folder = std::filesystem::path(home.Path()) / "My Games" / "Quendle" / "Config";
-    std::filesystem::create_directories(folder);
-    std::ofstream config(folder / "Config.ini", std::ios::binary);
-    config << "DoLogging: false\r\nFixedEngineFPS: 60\r\nFixedGameFPS: 60\r\n"
-           << "[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\nHeightWindowed: 480\r\nVSync: false\r\n";
-}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (!getenv("DISPLAY"))
-    {
-        std::fprintf(stderr, "BusyGameBench needs an X display (run it under xvfb-run)\n");
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    // Its own settings and saves: the player's are never touched.
-    TempFolder home;
-    home.BecomeDataHome();
-    WriteConfig(home);
-    setenv("VELK_UNATTENDED", "1", 0);
-    const int code = RunToskProgram(new BusyGameApp(), 1, argv);
-    benchmark::Shutdown();
-    return code;
+    return RunProgramBenchmarks(new BusyGameApp(), argc, argv, "BusyGameBench",
+                                "DoLogging: false\r\nFixedEngineFPS: 60\r\nFixedGameFPS: 60\r\n[Video]\r\n"
+                                "Fullscreen: false\r\nWidthWindowed: 640\r\nHeightWindowed: 480\r\nVSync: false\r\n",
+                                &RunToskProgram);
 }

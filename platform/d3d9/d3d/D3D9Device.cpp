@@ -39,8 +39,10 @@ D3D9Device::D3D9Device(const D3DCAPS9& caps, const D3DPRESENT_PARAMETERS& parame
                        D3D9Recorder* recorder)
     : mCaps(caps), mParameters(parameters), mGL(std::move(gl)), mRecorder(recorder)
 {
-    Record("CreateDevice(" + RecordNumber(parameters.BackBufferWidth) + ", " +
-           RecordNumber(parameters.BackBufferHeight) + ", " + RecordNumber(parameters.PresentationInterval) + ")");
+    Record([&] {
+        return "CreateDevice(" + RecordNumber(parameters.BackBufferWidth) + ", " +
+               RecordNumber(parameters.BackBufferHeight) + ", " + RecordNumber(parameters.PresentationInterval) + ")";
+    });
     ResetState();
 }
 
@@ -100,10 +102,9 @@ void D3D9Device::ReleaseBindings()
 
 // ---- The layer's own ----
 
-void D3D9Device::Record(const std::string& line) const
+void D3D9Device::AppendRecord(std::string line) const
 {
-    if (mRecorder)
-        mRecorder->mCalls.push_back(line);
+    mRecorder->mCalls.push_back(std::move(line));
 }
 
 std::string D3D9Device::NextName(const char* kind)
@@ -151,7 +152,7 @@ void D3D9Device::ForgetTexture(const IDirect3DBaseTexture9* texture)
 
 HRESULT D3D9Device::TestCooperativeLevel()
 {
-    Record("TestCooperativeLevel()");
+    Record([&] { return "TestCooperativeLevel()"; });
     if (!mLost)
         return D3D_OK;
     if (mLostChecks > 0)
@@ -166,8 +167,10 @@ HRESULT D3D9Device::Reset(D3DPRESENT_PARAMETERS* parameters)
 {
     if (!parameters)
         return D3DERR_INVALIDCALL;
-    Record("Reset(" + RecordNumber(parameters->BackBufferWidth) + ", " + RecordNumber(parameters->BackBufferHeight) +
-           ", " + RecordNumber(parameters->PresentationInterval) + ")");
+    Record([&] {
+        return "Reset(" + RecordNumber(parameters->BackBufferWidth) + ", " +
+               RecordNumber(parameters->BackBufferHeight) + ", " + RecordNumber(parameters->PresentationInterval) + ")";
+    });
     if (mLost && mLostChecks > 0)
         return D3DERR_DEVICELOST;
     if (parameters->BackBufferWidth == 0 || parameters->BackBufferHeight == 0)
@@ -194,7 +197,7 @@ HRESULT D3D9Device::Reset(D3DPRESENT_PARAMETERS* parameters)
 
 HRESULT D3D9Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
 {
-    Record("Present()");
+    Record([&] { return "Present()"; });
     if (mLost)
         return D3DERR_DEVICELOST;
     if (mInScene)
@@ -217,8 +220,10 @@ HRESULT D3D9Device::GetDeviceCaps(D3DCAPS9* out)
 HRESULT D3D9Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DTexture9** out, HANDLE*)
 {
-    Record("CreateTexture(" + RecordNumber(width) + ", " + RecordNumber(height) + ", " + RecordNumber(levels) + ", " +
-           RecordNumber(usage) + ", " + RecordNumber(format) + ", " + RecordNumber(pool) + ")");
+    Record([&] {
+        return "CreateTexture(" + RecordNumber(width) + ", " + RecordNumber(height) + ", " + RecordNumber(levels) +
+               ", " + RecordNumber(usage) + ", " + RecordNumber(format) + ", " + RecordNumber(pool) + ")";
+    });
     if (!out || width == 0 || height == 0 || width > mCaps.MaxTextureWidth || height > mCaps.MaxTextureHeight)
         return D3DERR_INVALIDCALL;
     *out = nullptr;
@@ -233,7 +238,7 @@ HRESULT D3D9Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD us
     else if (levels == 0 || levels > chain)
         levels = chain;
     auto* texture = new D3D9Texture(this, width, height, levels, usage, format, pool);
-    Record("= " + texture->mName);
+    Record([&] { return "= " + texture->mName; });
     *out = texture;
     return D3D_OK;
 }
@@ -241,8 +246,10 @@ HRESULT D3D9Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD us
 HRESULT D3D9Device::CreateCubeTexture(UINT size, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                       IDirect3DCubeTexture9** out, HANDLE*)
 {
-    Record("CreateCubeTexture(" + RecordNumber(size) + ", " + RecordNumber(levels) + ", " + RecordNumber(usage) +
-           ", " + RecordNumber(format) + ", " + RecordNumber(pool) + ")");
+    Record([&] {
+        return "CreateCubeTexture(" + RecordNumber(size) + ", " + RecordNumber(levels) + ", " + RecordNumber(usage) +
+               ", " + RecordNumber(format) + ", " + RecordNumber(pool) + ")";
+    });
     if (!out || size == 0 || size > mCaps.MaxTextureWidth || size > mCaps.MaxTextureHeight ||
         (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_AUTOGENMIPMAP)) || pool == D3DPOOL_DEFAULT)
         return D3DERR_INVALIDCALL;
@@ -252,7 +259,7 @@ HRESULT D3D9Device::CreateCubeTexture(UINT size, UINT levels, DWORD usage, D3DFO
     if (levels == 0 || levels > chain)
         levels = chain;
     auto* texture = new D3D9CubeTexture(this, size, levels, usage, format, pool);
-    Record("= " + texture->mName);
+    Record([&] { return "= " + texture->mName; });
     *out = texture;
     return D3D_OK;
 }
@@ -260,12 +267,14 @@ HRESULT D3D9Device::CreateCubeTexture(UINT size, UINT levels, DWORD usage, D3DFO
 HRESULT D3D9Device::CreateVertexBuffer(UINT bytes, DWORD usage, DWORD, D3DPOOL pool, IDirect3DVertexBuffer9** out,
                                        HANDLE*)
 {
-    Record("CreateVertexBuffer(" + RecordNumber(bytes) + ", " + RecordNumber(usage) + ", " + RecordNumber(pool) +
-           ")");
+    Record([&] {
+        return "CreateVertexBuffer(" + RecordNumber(bytes) + ", " + RecordNumber(usage) + ", " + RecordNumber(pool) +
+               ")";
+    });
     if (!out || bytes == 0)
         return D3DERR_INVALIDCALL;
     auto* buffer = new D3D9VertexBuffer(this, bytes, usage, pool);
-    Record("= " + buffer->mName);
+    Record([&] { return "= " + buffer->mName; });
     *out = buffer;
     return D3D_OK;
 }
@@ -273,13 +282,15 @@ HRESULT D3D9Device::CreateVertexBuffer(UINT bytes, DWORD usage, DWORD, D3DPOOL p
 HRESULT D3D9Device::CreateIndexBuffer(UINT bytes, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                       IDirect3DIndexBuffer9** out, HANDLE*)
 {
-    Record("CreateIndexBuffer(" + RecordNumber(bytes) + ", " + RecordNumber(usage) + ", " + RecordNumber(format) +
-           ", " + RecordNumber(pool) + ")");
+    Record([&] {
+        return "CreateIndexBuffer(" + RecordNumber(bytes) + ", " + RecordNumber(usage) + ", " + RecordNumber(format) +
+               ", " + RecordNumber(pool) + ")";
+    });
     // Only 16-bit indices are drawn by this layer.
     if (!out || bytes == 0 || format != D3DFMT_INDEX16)
         return D3DERR_INVALIDCALL;
     auto* buffer = new D3D9IndexBuffer(this, bytes, usage, format, pool);
-    Record("= " + buffer->mName);
+    Record([&] { return "= " + buffer->mName; });
     *out = buffer;
     return D3D_OK;
 }
@@ -288,14 +299,16 @@ HRESULT D3D9Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT
                                               D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL discard,
                                               IDirect3DSurface9** out, HANDLE*)
 {
-    Record("CreateDepthStencilSurface(" + RecordNumber(width) + ", " + RecordNumber(height) + ", " +
-           RecordNumber(format) + ", " + RecordNumber(multiSample) + ", " + RecordNumber(quality) + ", " +
-           RecordNumber(discard) + ")");
+    Record([&] {
+        return "CreateDepthStencilSurface(" + RecordNumber(width) + ", " + RecordNumber(height) + ", " +
+               RecordNumber(format) + ", " + RecordNumber(multiSample) + ", " + RecordNumber(quality) + ", " +
+               RecordNumber(discard) + ")";
+    });
     if (!out || width == 0 || height == 0 || format != D3DFMT_D24S8 || multiSample != D3DMULTISAMPLE_NONE)
         return D3DERR_INVALIDCALL;
     auto* surface = new D3D9Surface(this, D3D9Surface::Kind::kDepthStencil, format, width, height, D3DPOOL_DEFAULT,
                                     D3DUSAGE_DEPTHSTENCIL);
-    Record("= " + surface->Name());
+    Record([&] { return "= " + surface->Name(); });
     *out = surface;
     return D3D_OK;
 }
@@ -303,12 +316,14 @@ HRESULT D3D9Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT
 HRESULT D3D9Device::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                                 IDirect3DSurface9** out, HANDLE*)
 {
-    Record("CreateOffscreenPlainSurface(" + RecordNumber(width) + ", " + RecordNumber(height) + ", " +
-           RecordNumber(format) + ", " + RecordNumber(pool) + ")");
+    Record([&] {
+        return "CreateOffscreenPlainSurface(" + RecordNumber(width) + ", " + RecordNumber(height) + ", " +
+               RecordNumber(format) + ", " + RecordNumber(pool) + ")";
+    });
     if (!out || width == 0 || height == 0 || pool != D3DPOOL_SYSTEMMEM)
         return D3DERR_INVALIDCALL;
     auto* surface = new D3D9Surface(this, D3D9Surface::Kind::kOffscreen, format, width, height, pool, 0);
-    Record("= " + surface->Name());
+    Record([&] { return "= " + surface->Name(); });
     *out = surface;
     return D3D_OK;
 }
@@ -317,32 +332,35 @@ HRESULT D3D9Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, I
 {
     if (!out || !elements)
         return D3DERR_INVALIDCALL;
-    std::string line = "CreateVertexDeclaration(";
     size_t count = 0;
     for (const D3DVERTEXELEMENT9* element = elements; element->Stream != 0xFF; ++element, ++count)
     {
         if (element->Stream >= 16 || count >= 64)
             return D3DERR_INVALIDCALL;
-        line += (count ? " " : "") + RecordNumber(element->Stream) + ":" + RecordNumber(element->Type) + ":" +
-                RecordNumber(element->Usage) + ":" + RecordNumber(element->UsageIndex);
     }
-    Record(line + ")");
+    Record([&] {
+        std::string line = "CreateVertexDeclaration(";
+        for (size_t i = 0; i < count; ++i)
+            line += (i ? " " : "") + RecordNumber(elements[i].Stream) + ":" + RecordNumber(elements[i].Type) + ":" +
+                    RecordNumber(elements[i].Usage) + ":" + RecordNumber(elements[i].UsageIndex);
+        return line + ")";
+    });
     auto* declaration = new D3D9VertexDeclaration(this, elements);
-    Record("= " + declaration->mName);
+    Record([&] { return "= " + declaration->mName; });
     *out = declaration;
     return D3D_OK;
 }
 
 HRESULT D3D9Device::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** out)
 {
-    Record("CreateQuery(" + RecordNumber(type) + ")");
+    Record([&] { return "CreateQuery(" + RecordNumber(type) + ")"; });
     // A null out asks whether the type is supported.
     if (type != D3DQUERYTYPE_EVENT)
         return D3DERR_NOTAVAILABLE;
     if (!out)
         return D3D_OK;
     auto* query = new D3D9Query(this);
-    Record("= " + query->mName);
+    Record([&] { return "= " + query->mName; });
     *out = query;
     return D3D_OK;
 }
@@ -352,7 +370,7 @@ HRESULT D3D9Device::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** out)
 HRESULT D3D9Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
 {
     auto* target = static_cast<D3D9Surface*>(surface);
-    Record("SetRenderTarget(" + RecordNumber(index) + ", " + RecordName(target) + ")");
+    Record([&] { return "SetRenderTarget(" + RecordNumber(index) + ", " + RecordName(target) + ")"; });
     if (index != 0 || !target)
         return D3DERR_INVALIDCALL;
     const bool drawable = target->mKind == D3D9Surface::Kind::kBackBuffer ||
@@ -370,7 +388,7 @@ HRESULT D3D9Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
 
 HRESULT D3D9Device::GetRenderTarget(DWORD index, IDirect3DSurface9** out)
 {
-    Record("GetRenderTarget(" + RecordNumber(index) + ")");
+    Record([&] { return "GetRenderTarget(" + RecordNumber(index) + ")"; });
     if (!out || index != 0)
         return D3DERR_INVALIDCALL;
     *out = mTarget;
@@ -383,7 +401,7 @@ HRESULT D3D9Device::GetRenderTarget(DWORD index, IDirect3DSurface9** out)
 HRESULT D3D9Device::SetDepthStencilSurface(IDirect3DSurface9* surface)
 {
     auto* depth = static_cast<D3D9Surface*>(surface);
-    Record("SetDepthStencilSurface(" + RecordName(depth) + ")");
+    Record([&] { return "SetDepthStencilSurface(" + RecordName(depth) + ")"; });
     if (depth && depth->mKind != D3D9Surface::Kind::kDepthStencil)
         return D3DERR_INVALIDCALL;
     Hold(mDepthStencil, depth);
@@ -393,7 +411,7 @@ HRESULT D3D9Device::SetDepthStencilSurface(IDirect3DSurface9* surface)
 
 HRESULT D3D9Device::GetDepthStencilSurface(IDirect3DSurface9** out)
 {
-    Record("GetDepthStencilSurface()");
+    Record([&] { return "GetDepthStencilSurface()"; });
     if (!out)
         return D3DERR_INVALIDCALL;
     *out = mDepthStencil;
@@ -407,7 +425,7 @@ HRESULT D3D9Device::GetRenderTargetData(IDirect3DSurface9* target, IDirect3DSurf
 {
     auto* source = static_cast<D3D9Surface*>(target);
     auto* copy = static_cast<D3D9Surface*>(destination);
-    Record("GetRenderTargetData(" + RecordName(source) + ", " + RecordName(copy) + ")");
+    Record([&] { return "GetRenderTargetData(" + RecordName(source) + ", " + RecordName(copy) + ")"; });
     if (!source || !copy || copy->mKind != D3D9Surface::Kind::kOffscreen)
         return D3DERR_INVALIDCALL;
     const D3D9Image& from = source->Image();
@@ -457,7 +475,7 @@ void D3D9Device::ApplyTargets()
 
 HRESULT D3D9Device::BeginScene()
 {
-    Record("BeginScene()");
+    Record([&] { return "BeginScene()"; });
     if (mInScene)
         return D3DERR_INVALIDCALL;
     mInScene = true;
@@ -466,7 +484,7 @@ HRESULT D3D9Device::BeginScene()
 
 HRESULT D3D9Device::EndScene()
 {
-    Record("EndScene()");
+    Record([&] { return "EndScene()"; });
     if (!mInScene)
         return D3DERR_INVALIDCALL;
     mInScene = false;
@@ -476,8 +494,10 @@ HRESULT D3D9Device::EndScene()
 HRESULT D3D9Device::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z,
                           DWORD stencil)
 {
-    Record("Clear(" + RecordNumber(rectCount) + ", " + RecordNumber(flags) + ", " + RecordNumber(colour) + ", " +
-           RecordFloat(z) + ", " + RecordNumber(stencil) + ")");
+    Record([&] {
+        return "Clear(" + RecordNumber(rectCount) + ", " + RecordNumber(flags) + ", " + RecordNumber(colour) + ", " +
+               RecordFloat(z) + ", " + RecordNumber(stencil) + ")";
+    });
     // Rectangles are not cleared by this layer; the renderer clears viewports.
     if (rectCount != 0 || rects || flags == 0)
         return D3DERR_INVALIDCALL;
@@ -495,9 +515,11 @@ HRESULT D3D9Device::SetViewport(const D3DVIEWPORT9* viewport)
 {
     if (!viewport)
         return D3DERR_INVALIDCALL;
-    Record("SetViewport(" + RecordNumber(viewport->X) + ", " + RecordNumber(viewport->Y) + ", " +
-           RecordNumber(viewport->Width) + ", " + RecordNumber(viewport->Height) + ", " +
-           RecordFloat(viewport->MinZ) + ", " + RecordFloat(viewport->MaxZ) + ")");
+    Record([&] {
+        return "SetViewport(" + RecordNumber(viewport->X) + ", " + RecordNumber(viewport->Y) + ", " +
+               RecordNumber(viewport->Width) + ", " + RecordNumber(viewport->Height) + ", " +
+               RecordFloat(viewport->MinZ) + ", " + RecordFloat(viewport->MaxZ) + ")";
+    });
     const D3D9Image* image = mTarget ? &mTarget->Image() : nullptr;
     if (!image || viewport->Width == 0 || viewport->Height == 0 ||
         uint64_t(viewport->X) + viewport->Width > image->mWidth ||
@@ -519,7 +541,7 @@ HRESULT D3D9Device::GetViewport(D3DVIEWPORT9* out)
 
 HRESULT D3D9Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
-    Record("SetRenderState(" + RecordNumber(state) + ", " + RecordNumber(value) + ")");
+    Record([&] { return "SetRenderState(" + RecordNumber(state) + ", " + RecordNumber(value) + ")"; });
     if (state >= std::size(mRenderStates))
         return D3DERR_INVALIDCALL;
     mRenderStates[state] = value;
@@ -536,7 +558,7 @@ HRESULT D3D9Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* out)
 
 HRESULT D3D9Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 {
-    Record("SetTexture(" + RecordNumber(stage) + ", " + TextureName(texture) + ")");
+    Record([&] { return "SetTexture(" + RecordNumber(stage) + ", " + TextureName(texture) + ")"; });
     if (stage >= std::size(mTextures))
         return D3DERR_INVALIDCALL;
     Hold(mTextures[stage], texture);
@@ -545,7 +567,9 @@ HRESULT D3D9Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 
 HRESULT D3D9Device::SetSamplerState(DWORD stage, D3DSAMPLERSTATETYPE state, DWORD value)
 {
-    Record("SetSamplerState(" + RecordNumber(stage) + ", " + RecordNumber(state) + ", " + RecordNumber(value) + ")");
+    Record([&] {
+        return "SetSamplerState(" + RecordNumber(stage) + ", " + RecordNumber(state) + ", " + RecordNumber(value) + ")";
+    });
     if (stage >= std::size(mSamplerStates) || state >= std::size(mSamplerStates[0]))
         return D3DERR_INVALIDCALL;
     mSamplerStates[stage][state] = value;
@@ -557,7 +581,7 @@ HRESULT D3D9Device::SetSamplerState(DWORD stage, D3DSAMPLERSTATETYPE state, DWOR
 HRESULT D3D9Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
 {
     auto* bound = static_cast<D3D9VertexDeclaration*>(declaration);
-    Record("SetVertexDeclaration(" + (bound ? bound->mName : std::string("null")) + ")");
+    Record([&] { return "SetVertexDeclaration(" + (bound ? bound->mName : std::string("null")) + ")"; });
     Hold(mDeclaration, bound);
     return D3D_OK;
 }
@@ -565,8 +589,10 @@ HRESULT D3D9Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaratio
 HRESULT D3D9Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
 {
     auto* bound = static_cast<D3D9VertexBuffer*>(buffer);
-    Record("SetStreamSource(" + RecordNumber(stream) + ", " + (bound ? bound->mName : std::string("null")) + ", " +
-           RecordNumber(offset) + ", " + RecordNumber(stride) + ")");
+    Record([&] {
+        return "SetStreamSource(" + RecordNumber(stream) + ", " + (bound ? bound->mName : std::string("null")) + ", " +
+               RecordNumber(offset) + ", " + RecordNumber(stride) + ")";
+    });
     if (stream >= std::size(mStreams) || (bound && offset > bound->mData.mBytes.size()))
         return D3DERR_INVALIDCALL;
     Hold(mStreams[stream].mBuffer, bound);
@@ -578,7 +604,7 @@ HRESULT D3D9Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer,
 HRESULT D3D9Device::SetIndices(IDirect3DIndexBuffer9* buffer)
 {
     auto* bound = static_cast<D3D9IndexBuffer*>(buffer);
-    Record("SetIndices(" + (bound ? bound->mName : std::string("null")) + ")");
+    Record([&] { return "SetIndices(" + (bound ? bound->mName : std::string("null")) + ")"; });
     Hold(mIndices, bound);
     return D3D_OK;
 }
@@ -616,8 +642,10 @@ bool D3D9Device::DrawAllowed(D3DPRIMITIVETYPE type) const
 
 HRESULT D3D9Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
 {
-    Record("DrawPrimitive(" + RecordNumber(type) + ", " + RecordNumber(startVertex) + ", " +
-           RecordNumber(primitiveCount) + ")");
+    Record([&] {
+        return "DrawPrimitive(" + RecordNumber(type) + ", " + RecordNumber(startVertex) + ", " +
+               RecordNumber(primitiveCount) + ")";
+    });
     if (!DrawAllowed(type) || primitiveCount == 0)
         return D3DERR_INVALIDCALL;
     if (PrepareDraw(0))
@@ -628,9 +656,11 @@ HRESULT D3D9Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT 
 HRESULT D3D9Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, UINT minIndex, UINT vertexCount,
                                          UINT startIndex, UINT primitiveCount)
 {
-    Record("DrawIndexedPrimitive(" + RecordNumber(type) + ", " + RecordNumber(baseVertex) + ", " +
-           RecordNumber(minIndex) + ", " + RecordNumber(vertexCount) + ", " + RecordNumber(startIndex) + ", " +
-           RecordNumber(primitiveCount) + ")");
+    Record([&] {
+        return "DrawIndexedPrimitive(" + RecordNumber(type) + ", " + RecordNumber(baseVertex) + ", " +
+               RecordNumber(minIndex) + ", " + RecordNumber(vertexCount) + ", " + RecordNumber(startIndex) + ", " +
+               RecordNumber(primitiveCount) + ")";
+    });
     if (!DrawAllowed(type) || !mIndices || primitiveCount == 0)
         return D3DERR_INVALIDCALL;
     // The indices read must lie in the bound buffer.

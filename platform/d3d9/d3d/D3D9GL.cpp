@@ -131,6 +131,11 @@ D3D9GL::~D3D9GL()
 {
     if (!mContext)
         return;
+    // Mesa's software rasteriser belongs to the display, not the context: a
+    // frame still queued when the display closes can leave its threads
+    // waiting on each other for good.
+    MakeCurrent();
+    glFinish();
     SDL_GL_MakeCurrent(nullptr, nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
 }
@@ -315,9 +320,13 @@ void D3D9GL::SetViewport(const D3DVIEWPORT9& viewport, uint32_t targetHeight)
     glScissor(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
     glDepthRange(viewport.MinZ, viewport.MaxZ);
     // Direct3D's pixel centres lie on integer coordinates, half a pixel up
-    // and left of OpenGL's: the picture moves half a pixel right and down.
-    mPixelShift[0] = 1.0f / float(viewport.Width);
-    mPixelShift[1] = -1.0f / float(viewport.Height);
+    // and left of OpenGL's: the picture moves half a pixel right and down,
+    // less a sixty-fourth, so that an edge through a centre leaves the pixel
+    // to the shape on its left or above as Direct3D does, however OpenGL
+    // would break the tie (a whole-screen quad then fills the top row).
+    constexpr float kShift = 0.5f - 1.0f / 64.0f;
+    mPixelShift[0] = 2.0f * kShift / float(viewport.Width);
+    mPixelShift[1] = -2.0f * kShift / float(viewport.Height);
     mPixelShift[2] = mIntoTarget ? -1.0f : 1.0f;
 }
 

@@ -304,8 +304,14 @@ public:
                                  UINT startIndex, UINT primitiveCount) override;
 
     // ---- The layer's own ----
-    // Appends one call line when recording.
-    void Record(const std::string& line) const;
+    // Appends one call line when recording: text makes the line, and runs
+    // only then, so a device without a recorder builds no text at all.
+    template <class Text>
+    void Record(Text&& text) const
+    {
+        if (mRecorder)
+            AppendRecord(text());
+    }
     bool IsRecording() const { return mRecorder != nullptr; }
     // The next name of a kind: "texture#1", "texture#2"...
     std::string NextName(const char* kind);
@@ -320,6 +326,7 @@ public:
     void ForgetTexture(const IDirect3DBaseTexture9* texture);
 
 private:
+    void AppendRecord(std::string line) const;
     void ResetState();
     // Makes the bound colour and depth surfaces current on the OpenGL side.
     void ApplyTargets();

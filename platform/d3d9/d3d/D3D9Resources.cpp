@@ -215,7 +215,7 @@ HRESULT D3D9Surface::LockRect(D3DLOCKED_RECT* out, const RECT* rect, DWORD flags
 {
     if (mKind == Kind::kTextureLevel)
         return mTexture->LockRect(mLevel, out, rect, flags);
-    mOwner->Record(Name() + ".LockRect(" + LockFlags(flags) + ")");
+    mOwner->Record([&] { return Name() + ".LockRect(" + LockFlags(flags) + ")"; });
     // Only memory surfaces are locked here.
     if (mKind != Kind::kOffscreen || mLocked)
         return D3DERR_INVALIDCALL;
@@ -228,7 +228,7 @@ HRESULT D3D9Surface::UnlockRect()
 {
     if (mKind == Kind::kTextureLevel)
         return mTexture->UnlockRect(mLevel);
-    mOwner->Record(Name() + ".UnlockRect()");
+    mOwner->Record([&] { return Name() + ".UnlockRect()"; });
     if (!mLocked)
         return D3DERR_INVALIDCALL;
     mLocked = false;
@@ -272,7 +272,7 @@ D3D9Texture::D3D9Texture(D3D9Device* device, uint32_t width, uint32_t height, ui
 
 void D3D9Texture::GenerateMipSubLevels()
 {
-    mDevice->Record(mName + ".GenerateMipSubLevels()");
+    mDevice->Record([&] { return mName + ".GenerateMipSubLevels()"; });
     if (!(mUsage & D3DUSAGE_AUTOGENMIPMAP))
         return;
     if (D3D9GL* gl = mDevice->GetGL())
@@ -305,7 +305,7 @@ HRESULT D3D9Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* out)
 
 HRESULT D3D9Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** out)
 {
-    mDevice->Record(mName + ".GetSurfaceLevel(" + RecordNumber(level) + ")");
+    mDevice->Record([&] { return mName + ".GetSurfaceLevel(" + RecordNumber(level) + ")"; });
     if (!out || level >= mSurfaces.size())
         return D3DERR_INVALIDCALL;
     AddRef();
@@ -315,7 +315,7 @@ HRESULT D3D9Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** out)
 
 HRESULT D3D9Texture::LockRect(UINT level, D3DLOCKED_RECT* out, const RECT* rect, DWORD flags)
 {
-    mDevice->Record(mName + ".LockRect(" + RecordNumber(level) + ", " + LockFlags(flags) + ")");
+    mDevice->Record([&] { return mName + ".LockRect(" + RecordNumber(level) + ", " + LockFlags(flags) + ")"; });
     // Render targets live on the device only.
     if (level >= mSurfaces.size() || (mUsage & D3DUSAGE_RENDERTARGET) || mSurfaces[level]->mLocked)
         return D3DERR_INVALIDCALL;
@@ -326,7 +326,7 @@ HRESULT D3D9Texture::LockRect(UINT level, D3DLOCKED_RECT* out, const RECT* rect,
 
 HRESULT D3D9Texture::UnlockRect(UINT level)
 {
-    mDevice->Record(mName + ".UnlockRect(" + RecordNumber(level) + ")");
+    mDevice->Record([&] { return mName + ".UnlockRect(" + RecordNumber(level) + ")"; });
     if (level >= mSurfaces.size() || !mSurfaces[level]->mLocked)
         return D3DERR_INVALIDCALL;
     mSurfaces[level]->mLocked = false;
@@ -375,7 +375,7 @@ HRESULT D3D9CubeTexture::GetDevice(IDirect3DDevice9** device)
 
 void D3D9CubeTexture::GenerateMipSubLevels()
 {
-    mDevice->Record(mName + ".GenerateMipSubLevels()");
+    mDevice->Record([&] { return mName + ".GenerateMipSubLevels()"; });
 }
 
 HRESULT D3D9CubeTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* out)
@@ -396,8 +396,9 @@ HRESULT D3D9CubeTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* out)
 HRESULT D3D9CubeTexture::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* out, const RECT* rect,
                                   DWORD flags)
 {
-    mDevice->Record(mName + ".LockRect(" + RecordNumber(face) + ", " + RecordNumber(level) + ", " + LockFlags(flags) +
-                    ")");
+    mDevice->Record([&] {
+        return mName + ".LockRect(" + RecordNumber(face) + ", " + RecordNumber(level) + ", " + LockFlags(flags) + ")";
+    });
     const size_t index = size_t(face) * mLevelCount + level;
     if (face > D3DCUBEMAP_FACE_NEGATIVE_Z || level >= mLevelCount || mLocked[index])
         return D3DERR_INVALIDCALL;
@@ -408,7 +409,7 @@ HRESULT D3D9CubeTexture::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_R
 
 HRESULT D3D9CubeTexture::UnlockRect(D3DCUBEMAP_FACES face, UINT level)
 {
-    mDevice->Record(mName + ".UnlockRect(" + RecordNumber(face) + ", " + RecordNumber(level) + ")");
+    mDevice->Record([&] { return mName + ".UnlockRect(" + RecordNumber(face) + ", " + RecordNumber(level) + ")"; });
     const size_t index = size_t(face) * mLevelCount + level;
     if (face > D3DCUBEMAP_FACE_NEGATIVE_Z || level >= mLevelCount || !mLocked[index])
         return D3DERR_INVALIDCALL;
@@ -435,8 +436,9 @@ D3D9BufferData::~D3D9BufferData()
 
 HRESULT D3D9BufferData::Lock(const std::string& name, UINT offset, UINT bytes, void** out, DWORD flags)
 {
-    mDevice->Record(name + ".Lock(" + RecordNumber(offset) + ", " + RecordNumber(bytes) + ", " + LockFlags(flags) +
-                    ")");
+    mDevice->Record([&] {
+        return name + ".Lock(" + RecordNumber(offset) + ", " + RecordNumber(bytes) + ", " + LockFlags(flags) + ")";
+    });
     // A lock of bytes at offset (0 bytes: to the end).
     if (mLocked || !out || offset > mBytes.size() || (bytes != 0 && bytes > mBytes.size() - offset))
         return D3DERR_INVALIDCALL;
@@ -447,7 +449,7 @@ HRESULT D3D9BufferData::Lock(const std::string& name, UINT offset, UINT bytes, v
 
 HRESULT D3D9BufferData::Unlock(const std::string& name)
 {
-    mDevice->Record(name + ".Unlock()");
+    mDevice->Record([&] { return name + ".Unlock()"; });
     if (!mLocked)
         return D3DERR_INVALIDCALL;
     mLocked = false;
@@ -513,7 +515,7 @@ D3D9Query::~D3D9Query()
 
 HRESULT D3D9Query::Issue(DWORD flags)
 {
-    mDevice->Record(mName + ".Issue(" + RecordNumber(flags) + ")");
+    mDevice->Record([&] { return mName + ".Issue(" + RecordNumber(flags) + ")"; });
     if (!(flags & D3DISSUE_END))
         return D3DERR_INVALIDCALL;
     if (D3D9GL* gl = mDevice->GetGL())
@@ -527,7 +529,7 @@ HRESULT D3D9Query::Issue(DWORD flags)
 
 HRESULT D3D9Query::GetData(void* out, DWORD size, DWORD flags)
 {
-    mDevice->Record(mName + ".GetData(" + RecordNumber(size) + ", " + RecordNumber(flags) + ")");
+    mDevice->Record([&] { return mName + ".GetData(" + RecordNumber(size) + ", " + RecordNumber(flags) + ")"; });
     if (mDevice->IsLost())
         return D3DERR_DEVICELOST;
     bool done = true;

@@ -57,6 +57,7 @@ struct Record
     std::vector<Record*> mChildren;    // members of a parameter, passes of a technique
     std::vector<Record*> mAnnotations; // of a parameter
     std::vector<uint32_t> mValue;      // what was set, as 32-bit words
+    std::string mUniformName;          // a parameter's in the programs: "name", or "struct.member"
     IDirect3DBaseTexture9* mTexture = nullptr;
     bool mDirty = false;                  // set since the last upload
     std::unique_ptr<D3DXProgram> mProgram; // of a pass, when the device draws
@@ -406,8 +407,7 @@ private:
     template <class Text>
     void Note(Text&& text) const
     {
-        if (mDevice->IsRecording())
-            mDevice->Record(mName + "." + text());
+        mDevice->Record([&] { return mName + "." + text(); });
     }
 
     static std::string NameOf(const Record* record)
@@ -420,7 +420,7 @@ private:
     void Upload(const Record& pass, bool all)
     {
         for (Record* parameter : mParameters)
-            UploadParameter(pass, *parameter, parameter->mParameter->mName, all);
+            UploadParameter(pass, *parameter, all);
         const std::vector<NFxoSampler>& samplers = pass.mPass->mSamplers;
         for (size_t unit = 0; unit < samplers.size(); ++unit)
         {
@@ -440,24 +440,25 @@ private:
             record->mDirty = false;
     }
 
-    // A struct's members are the program's "name.member" uniforms.
-    void UploadParameter(const Record& pass, const Record& parameter, const std::string& name, bool all)
+    void UploadParameter(const Record& pass, const Record& parameter, bool all)
     {
         for (const Record* member : parameter.mChildren)
-            UploadParameter(pass, *member, name + "." + member->mParameter->mName, all);
+            UploadParameter(pass, *member, all);
         const size_t words = parameter.mValue.size();
         if (!pass.mProgram || words == 0 || (!all && !parameter.mDirty))
             return;
         const size_t elements = std::max<size_t>(1, std::min<uint32_t>(parameter.mParameter->mElements, 4096));
         const uint32_t type = parameter.mParameter->mType;
-        pass.mProgram->Upload(name, parameter.mValue.data(), words / elements, elements,
+        pass.mProgram->Upload(parameter.mUniformName, parameter.mValue.data(), words / elements, elements,
                               type == kFxoTypeInt || type == kFxoTypeBool);
     }
 
-    Record* AddParameter(const NFxoParameter& parameter)
+    // prefix: the enclosing struct's uniform name and a dot, for a member.
+    Record* AddParameter(const NFxoParameter& parameter, const std::string& prefix = std::string())
     {
         Record* record = Add(Record::kParameter);
         record->mParameter = &parameter;
+        record->mUniformName = prefix + parameter.mName;
         for (const NFxoAnnotation& annotation : parameter.mAnnotations)
         {
             Record* annotationRecord = Add(Record::kAnnotation);
@@ -465,7 +466,7 @@ private:
             record->mAnnotations.push_back(annotationRecord);
         }
         for (const NFxoParameter& member : parameter.mMembers)
-            record->mChildren.push_back(AddParameter(member));
+            record->mChildren.push_back(AddParameter(member, record->mUniformName + "."));
         record->mValue.assign(Words(*record), 0);
         return record;
     }

@@ -204,7 +204,9 @@ void D3DXProgram::Upload(const std::string& name, const uint32_t* words, size_t 
     }
     // A row of an element is 4 words apart in a matrix, else the element's.
     const size_t rowWords = matrix ? 4 : elementWords;
-    std::vector<uint32_t> packed;
+    // The scratch keeps its storage from upload to upload.
+    std::vector<uint32_t>& packed = mPacked;
+    packed.clear();
     packed.reserve(size_t(count) * size_t(rows * columns));
     for (GLsizei element = 0; element < count; ++element)
     {

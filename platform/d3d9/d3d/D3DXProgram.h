@@ -46,4 +46,5 @@ private:
     uint32_t mProgram = 0;
     int32_t mShiftLocation = -1;
     std::vector<Uniform> mUniforms;
+    mutable std::vector<uint32_t> mPacked; // an upload's words, cut to the uniform's shape
 };

@@ -112,9 +112,11 @@ void SwapRedAndBlue(uint8_t* colours, size_t bytes)
 
 // A buffer of the renderer on our Direct3D device: one of the two Direct3D
 // buffers. A colour stream holds D3DCOLOR words while the engine reads and
-// writes red, green, blue, alpha bytes: a lock hands the engine its own
-// order, the unlock turns it back. So whatever a lock is used for (filling,
-// reading, changing some vertices), the Direct3D buffer stays D3DCOLOR.
+// writes red, green, blue, alpha bytes. A lock the engine reads from hands it
+// its own order and the unlock turns the whole buffer back; a write-only lock
+// hands over the words as they are and the unlock turns only the bytes the
+// engine wrote. So whatever a lock is used for (filling, reading, changing
+// some vertices), the Direct3D buffer stays D3DCOLOR.
 class ND3D9Buffer : public NGLBuffer
 {
 public:
@@ -125,7 +127,7 @@ public:
     }
     ~ND3D9Buffer() override { Release(); }
 
-    HRESULT Lock(void** out, DWORD flags)
+    HRESULT Lock(void** out, DWORD flags, bool writeOnly)
     {
         const HRESULT result = mVertices  ? mVertices->Lock(0, 0, out, flags)
                                : mIndices ? mIndices->Lock(0, 0, out, flags)
@@ -133,14 +135,17 @@ public:
         if (result == D3D_OK && mColours)
         {
             mLocked = static_cast<uint8_t*>(*out);
-            SwapRedAndBlue(mLocked, mBytes);
+            mLockedForReading = !writeOnly;
+            if (mLockedForReading)
+                SwapRedAndBlue(mLocked, mBytes);
         }
         return result;
     }
-    HRESULT Unlock()
+    // writtenBytes: what a write-only lock's holder wrote from the start.
+    HRESULT Unlock(size_t writtenBytes)
     {
         if (mLocked)
-            SwapRedAndBlue(mLocked, mBytes);
+            SwapRedAndBlue(mLocked, mLockedForReading ? mBytes : std::min(writtenBytes, mBytes));
         mLocked = nullptr;
         return mVertices ? mVertices->Unlock() : mIndices ? mIndices->Unlock() : E_FAIL;
     }
@@ -159,8 +164,9 @@ public:
     IDirect3DVertexBuffer9* mVertices = nullptr;
     IDirect3DIndexBuffer9* mIndices = nullptr;
     size_t mBytes = 0;
-    bool mColours = false;       // a vertex stream of usage colour
-    uint8_t* mLocked = nullptr;  // a colour stream's bytes while locked
+    bool mColours = false;          // a vertex stream of usage colour
+    uint8_t* mLocked = nullptr;     // a colour stream's bytes while locked
+    bool mLockedForReading = false; // its bytes were turned to the engine's order
 };
 
 // A texture of the renderer: its Direct3D texture (none until a texture made
@@ -648,24 +654,24 @@ NGLBuffer* ND3D9Device::CreateBuffer(bool indices, size_t bytes, const void* dat
     const bool colours = !indices && vertexUsage == kVertexUsageColor;
     auto* buffer = new ND3D9Buffer(vertices, indexBuffer, dynamic, bytes, colours);
     void* locked = nullptr;
-    if (data && buffer->Lock(&locked, 0) == D3D_OK)
+    if (data && buffer->Lock(&locked, 0, true) == D3D_OK)
     {
         std::memcpy(locked, data, bytes);
-        buffer->Unlock();
+        buffer->Unlock(bytes);
     }
     return buffer;
 }
 
-void* ND3D9Device::MapBuffer(NGLBuffer* buffer, bool)
+void* ND3D9Device::MapBuffer(NGLBuffer* buffer, bool writeOnly)
 {
     void* locked = nullptr;
-    mLastResult = static_cast<ND3D9Buffer*>(buffer)->Lock(&locked, buffer->mDynamic ? D3DLOCK_DISCARD : 0);
+    mLastResult = static_cast<ND3D9Buffer*>(buffer)->Lock(&locked, buffer->mDynamic ? D3DLOCK_DISCARD : 0, writeOnly);
     return mLastResult == D3D_OK ? locked : nullptr;
 }
 
-void ND3D9Device::UnmapBuffer(NGLBuffer* buffer)
+void ND3D9Device::UnmapBuffer(NGLBuffer* buffer, size_t writtenBytes)
 {
-    mLastResult = static_cast<ND3D9Buffer*>(buffer)->Unlock();
+    mLastResult = static_cast<ND3D9Buffer*>(buffer)->Unlock(writtenBytes);
 }
 
 void ND3D9Device::DeleteBuffer(NGLBuffer* buffer)

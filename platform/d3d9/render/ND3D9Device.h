@@ -95,9 +95,11 @@ public:
     // fills and maps it as red, green, blue, alpha bytes.
     NGLBuffer* CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic,
                             uint32_t vertexUsage) override;
-    // The whole buffer, locked with D3DLOCK_DISCARD when it is dynamic.
+    // The whole buffer, locked with D3DLOCK_DISCARD when it is dynamic. A
+    // colour stream is turned to the engine's byte order for a mapping that
+    // reads, and back over the bytes written for a write-only one.
     void* MapBuffer(NGLBuffer* buffer, bool writeOnly) override;
-    void UnmapBuffer(NGLBuffer* buffer) override;
+    void UnmapBuffer(NGLBuffer* buffer, size_t writtenBytes) override;
     void DeleteBuffer(NGLBuffer* buffer) override;
     // The Direct3D vertex buffer of a buffer record this device made; null
     // for indices.

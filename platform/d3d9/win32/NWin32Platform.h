@@ -2,7 +2,8 @@
 // The Win32 window system of the Direct3D build: the game window's class and
 // window procedure, the message pump, window modes, sizing and centring,
 // focus, the cursor clip and the cursor's place while hidden, the displays,
-// the clipboard, the splash window and the system console. NBaseGame reaches
+// the clipboard, the splash window, the system console and the program's
+// own engine name. NBaseGame reaches
 // it as its platform and hands the game window's handling to it as its window
 // shell; the window procedure calls back into the game.
 //
@@ -51,6 +52,8 @@ public:
     NString GetClipboardText() override;
     void SetClipboardText(const NString& text) override;
     NWindowShell* GetWindowShell() override { return this; }
+    const char* GetEngineName() const override { return "VELK Game Engine"; }
+    const char* GetLibraryBuildTag() const override { return ""; }
     NWindow* ShowSplashScreen(const char* fileName) override;
     void ToggleSystemConsole() override;
     void StopSystemConsole() override;

@@ -34,6 +34,10 @@ void PrintTo(EndBy how, std::ostream* out)
     *out << (how == EndBy::CloseWindow ? "window closed" : "SIGTERM");
 }
 
+// Ends the program as asked and waits for it; fails (killing it) when it
+// does not end.
+void EndThenWait(pid_t pid, EndBy how, int& status);
+
 // Waits for frames in the log at log, ends the program as asked and waits
 // for it; fails (killing it) when any step does not happen.
 void RunUntilFramesThenEnd(pid_t pid, const std::filesystem::path& log, EndBy how, int& status)
@@ -56,7 +60,11 @@ void RunUntilFramesThenEnd(pid_t pid, const std::filesystem::path& log, EndBy ho
     if (!running)
         kill(pid, SIGKILL);
     ASSERT_TRUE(running) << "no frames within the limit:\n" << ReadWhole(log);
+    EndThenWait(pid, how, status);
+}
 
+void EndThenWait(pid_t pid, EndBy how, int& status)
+{
     bool ended = false;
     if (how == EndBy::CloseWindow)
     {
@@ -136,9 +144,34 @@ TEST_P(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanly)
         EXPECT_EQ(config.find(key), std::string::npos) << key << "\n" << config;
 }
 
+// Whether the window covers the whole screen of the display; waits for it to
+// do so, at most limit.
+bool WaitUntilCoversScreen(Window window, std::chrono::seconds limit)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XWindowAttributes screen = {};
+    XGetWindowAttributes(display, DefaultRootWindow(display), &screen);
+    bool covers = false;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!covers && std::chrono::steady_clock::now() < end)
+    {
+        XWindowAttributes own = {};
+        covers = XGetWindowAttributes(display, window, &own) && own.width == screen.width &&
+                 own.height == screen.height;
+        if (!covers)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    XCloseDisplay(display);
+    return covers;
+}
+
 // A new machine: no settings at all, so the game starts full screen on the
-// display with every default, logs its whole start-up and ends cleanly.
-TEST(MarrowbyToskDefaults, AFirstRunStartsFullScreenLogsItsWholeStartUpAndEndsCleanly)
+// display with every default, logs its start-up only as far as reading the
+// settings (logging is off unless the player's file turns it on) and ends
+// cleanly.
+TEST(MarrowbyToskDefaults, AFirstRunStartsFullScreenLogsUntilTheSettingsAreReadAndEndsCleanly)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
@@ -147,32 +180,28 @@ TEST(MarrowbyToskDefaults, AFirstRunStartsFullScreenLogsItsWholeStartUpAndEndsCl
     const pid_t pid = Spawn(MARROWBY_TOSK_PATH, home.Path());
     ASSERT_GT(pid, 0);
     const std::filesystem::path log = product / "Logs" / "Log.txt";
+    // Nothing is logged once it runs: the window shows that it does.
+    const Window window = WaitForWindowOf(pid, "Quendle", std::chrono::seconds(90));
+    if (window == 0)
+        Kill(pid);
+    ASSERT_NE(window, 0u) << "no window titled Quendle:\n" << ReadWhole(log);
+    EXPECT_TRUE(WaitUntilCoversScreen(window, std::chrono::seconds(60)));
     int status = 0;
-    RunUntilFramesThenEnd(pid, log, EndBy::CloseWindow, status);
+    EndThenWait(pid, EndBy::CloseWindow, status);
     if (HasFatalFailure())
         return;
 
     const std::string text = ReadWhole(log);
     size_t at = 0;
-    // Every phase, in order, also after the settings were read.
-    for (const char* line :
-         {"NBaseGame::preinit", "NBaseGame::registerConfigVars", "#### Load version info.",
-          "Loading config vars from file...", "Initializing localization... (CRITICAL)",
-          "Registering console command callbacks...", "Running command line arguments (first pass)...",
-          "Get and parse screen modes...", "Initializing localization... (NON-CRITICAL)", "NBaseGame::init",
-          "Set current screen res...", "Setting up windows...", "NBaseGame::setupWindow",
-          "SDLDEBUG: Setting window size AND we're fullscreen windowed.", "NBaseGame::initSubSystems",
-          " -- Init renderer", "Presenting a blank scene", " -- Init audio", "Initialize console...",
-          "Load console memory...", "NBaseGame::CreateRenderPasses", "NBaseGame::LoadControlBindings",
-          "NBaseGame::postinit", "SetAllVideoOptions() called", "SDLDEBUG: Nope, fullscreen windowed!",
-          "#### Initialization took", "Running command line arguments (second pass)...",
-          "#### Startup throttling threshold reached.", ": Exiting\r\n"})
+    for (const char* line : {"NBaseGame::preinit", "NBaseGame::registerConfigVars", "#### Load version info.",
+                             "Loading config vars from file...\r\n"})
     {
         const size_t found = text.find(line, at);
         EXPECT_NE(found, std::string::npos) << line << " (in order)\n" << text;
         if (found != std::string::npos)
             at = found;
     }
+    EXPECT_TRUE(text.ends_with("Loading config vars from file...\r\n")) << text;
     // Defaults are not written: the settings file holds nothing of them.
     const std::string config = ReadWhole(product / "Config" / "Config.ini");
     for (const char* key : {"DoLogging", "Fullscreen", "Width", "Height", "Volume"})

@@ -2,7 +2,7 @@
 // real X keyboard (xdotool) on a display of the test's own: Return on the
 // title menu starts a new game, the forward key rolls the ball, a toy is
 // pocketed, a bomb strikes and the player plays on, the third strike opens the
-// game-end menu, Down and Return go back to the title, and Exit then Yes ends the
+// game-end menu, Return goes back to the title, and Exit then Yes ends the
 // program with exit code 0, leaving "Config.ini", "ControlBindings.bnd" and
 // "ConsoleMemory.txt" as the run wrote them. Keys alone cannot pocket a toy or
 // meet a bomb on time, so the program's test build places the toys and the
@@ -98,10 +98,9 @@ TEST_P(BrackwinWholeGame, TitleNewGameRollPocketStrikesGameEndTitleExitYes)
         EXPECT_EQ(text.find("CapsuleToy: no toy set up"), std::string::npos) << text;
     }
 
-    // It opens on its result label; its one item, below, leads back to the
-    // title, which opens on New Game: Options, Exit. The question opens on No.
+    // It opens on its one item, selected, which leads back to the title,
+    // which opens on New Game: Options, Exit. The question opens on No.
     ASSERT_TRUE(Focus(window));
-    ASSERT_TRUE(run.Selects("Down", "GameEndMenu")) << ReadWhole(log);
     ASSERT_TRUE(run.Opens("Return", "TitleMenu")) << "Return on the game-end menu did not go back to the title:\n"
                                                   << ReadWhole(log);
     ASSERT_TRUE(run.Selects("Down", "TitleMenu")) << ReadWhole(log);

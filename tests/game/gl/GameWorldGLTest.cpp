@@ -17,6 +17,7 @@
 #include "render/gl/GLRenderStates.h"
 #include "tests/game/TableDrop.h"
 #include "tests/render/gl/PixelTestSupport.h"
+#include "tests/support/GLCallCounter.h"
 
 #include <cmath>
 #include <memory>
@@ -235,6 +236,25 @@ TEST_F(WorldFrame, ShowsTheTableUnderTheSkyAndClouds)
     for (size_t i = 0; i < pixels.size(); i += 4)
         changed += pixels[i] != clear[i] || pixels[i + 1] != clear[i + 1] || pixels[i + 2] != clear[i + 2];
     EXPECT_GT(changed, 20);
+}
+
+// A frame of the world after the first sends no OpenGL call that changes
+// nothing and reads nothing back, and its draws cost few calls each (the
+// table's textures and sampler states, the sky's and clouds' blending and
+// depth states, the cloud batch's mapping included).
+TEST_F(WorldFrame, AFrameSendsOnlyWhatChangesAndReadsNothingBack)
+{
+    Frame();
+    GLCallCounter counter(mDevice);
+    // The counter learns the state a frame leaves, then counts the next.
+    mRenderer->RenderFrame();
+    counter.ResetCounts();
+    mRenderer->RenderFrame();
+    ASSERT_GT(counter.GetDraws(), 3u);
+    EXPECT_EQ(counter.GetRedundantStates(), 0u) << counter.Describe();
+    EXPECT_EQ(counter.GetRedundantUniforms(), 0u) << counter.Describe();
+    EXPECT_EQ(counter.GetGets(), 0u) << counter.Describe();
+    EXPECT_LE(counter.GetCalls(), 40u * counter.GetDraws()) << counter.Describe();
 }
 
 TEST_F(SpawnedWorld, HoldsTheTableSkyAndCloudsWithTheirMaterials)

@@ -204,6 +204,16 @@ protected:
         return body;
     }
 
+    // The body moved to position by a fixed step, whose shadow query finds
+    // the ground below it.
+    static void PlaceBody(NEntity* body, const Vec3& position)
+    {
+        NSpatialComponent* spatial = GetComponent<NSpatialComponent>(body);
+        spatial->GetCurrent().mPosition = position;
+        spatial->SnapToCurrent();
+        GetComponent<NShadowComponent>(body)->QueryGround();
+    }
+
     // The shadow drawn with the body at position, seen along the row of the
     // ground point below it: its darkness there, and its width at half that
     // darkness (the blob's shape scaled, whatever its opacity).
@@ -214,7 +224,7 @@ protected:
     };
     Seen DrawShadow(NEntity* body, const Vec3& position, const Vec3& ground)
     {
-        GetComponent<NSpatialComponent>(body)->GetRender().mPosition = position;
+        PlaceBody(body, position);
         const std::vector<uint8_t> pixels = Frame();
         const auto [x, y] = PixelOf(ground);
         Seen seen;
@@ -267,7 +277,7 @@ TEST_F(ShadowItemGL, TheShadowLiesUnderTheBodyAndGrowsAndFadesWithTheHeight)
     EXPECT_NEAR(high.mDarkness, 25, 4);
 
     // Nothing below within 100 units: no shadow at all.
-    GetComponent<NSpatialComponent>(body)->GetRender().mPosition = Vec3(0.0f, 0.0f, 200.0f);
+    PlaceBody(body, Vec3(0.0f, 0.0f, 200.0f));
     const std::vector<uint8_t> none = Frame();
     for (int x = 0; x < kSize; ++x)
         EXPECT_EQ(At(none, kSize, x, kSize / 2), kGrey) << x;

@@ -3,6 +3,9 @@
 // change and presentation.
 
 #include "tests/render/gl/GLTestSupport.h"
+#include "tests/support/GLCallCounter.h"
+
+#include <functional>
 
 #include <string>
 
@@ -95,9 +98,10 @@ TEST_F(NGLDeviceTest, ClearFillsTheWholeBackBufferAndRestoresTheWriteMasks)
     const uint8_t colours[][4] = {{255, 0, 0, 255}, {12, 200, 77, 255}, {128, 64, 250, 0}};
     for (const uint8_t* colour : colours)
     {
-        // Masks a caller left behind: the clear writes through them and puts them back.
-        glColorMask(GL_FALSE, GL_TRUE, GL_FALSE, GL_TRUE);
-        glDepthMask(GL_FALSE);
+        // Masks a pass left behind: the clear writes through them and puts them
+        // back. The stencil mask is none of the device's: the clear leaves it.
+        mDevice.SetColorMask(false, true, false, true);
+        mDevice.SetDepthMask(false);
         glStencilMask(0x0Fu);
         mRenderer->Clear(true, true, colour, 0.25f);
 
@@ -112,8 +116,8 @@ TEST_F(NGLDeviceTest, ClearFillsTheWholeBackBufferAndRestoresTheWriteMasks)
     }
 
     // Depth alone leaves the colour as it was.
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
+    mDevice.SetColorMask(true, true, true, true);
+    mDevice.SetDepthMask(true);
     const uint8_t other[4] = {0, 0, 255, 255};
     mRenderer->Clear(false, true, other, 1.0f);
     ExpectFilled(kWidth, kHeight, colours[2]);
@@ -163,6 +167,60 @@ TEST_F(NGLDeviceTest, ResetToANewSizeRestoresTheDefaultStateOnAWorkingContext)
         mRenderer->Clear(true, true, colour, 1.0f);
         ExpectFilled(width, height, colour);
     }
+}
+
+// What the device sends for a call, after what came before it in the table:
+// a value it holds already is not sent again, a change is, and so is
+// everything once the state was changed behind its back and forgotten.
+TEST_F(NGLDeviceTest, AStateIsSentOnlyWhenItChanges)
+{
+    NGLBuffer* stream = mDevice.CreateBuffer(false, 48, nullptr, true, 0);
+    const uint8_t grey[4] = {50, 50, 50, 255};
+    GLCallCounter counter(mDevice);
+    struct Step
+    {
+        const char* what;
+        std::function<void()> call;
+        uint64_t calls;
+        uint64_t redundant = 0; // sent though OpenGL held the value
+    };
+    const Step steps[] = {
+        {"blending on", [&] { mDevice.SetCapability(GL_BLEND, true); }, 1},
+        {"blending on again", [&] { mDevice.SetCapability(GL_BLEND, true); }, 0},
+        {"a blend function", [&] { mDevice.SetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); }, 1},
+        {"the same blend function", [&] { mDevice.SetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); }, 0},
+        {"the default viewport again", [&] { mDevice.SetViewport(0, 0, kWidth, kHeight); }, 0},
+        {"a smaller viewport and scissor box", [&] { mDevice.SetViewport(0, 0, 8, 8); }, 2},
+        {"depth writes as they are", [&] { mDevice.SetDepthMask(true); }, 0},
+        // The colour mask (never set before), the colour, depth and stencil
+        // values, then the clear itself; nothing is read back.
+        {"a clear", [&] { mDevice.Clear(true, true, grey, 1.0f); }, 5},
+        {"the same clear", [&] { mDevice.Clear(true, true, grey, 1.0f); }, 1},
+        // The buffer is still bound from its making: no binding, and none
+        // taken back afterwards.
+        {"a write-only mapping and its unmapping", [&] {
+             mDevice.MapBuffer(stream, true);
+             mDevice.UnmapBuffer(stream, 48);
+         }, 2},
+        // Told it may not know, the device sends what OpenGL may hold already.
+        {"blending on after the state was forgotten", [&] {
+             mDevice.ForgetState();
+             mDevice.SetCapability(GL_BLEND, true);
+         }, 1, 1},
+    };
+    for (const Step& step : steps)
+    {
+        counter.ResetCounts();
+        step.call();
+        EXPECT_EQ(counter.GetCalls(), step.calls) << step.what << ": " << counter.Describe();
+        EXPECT_EQ(counter.GetRedundantStates(), step.redundant) << step.what;
+        EXPECT_EQ(counter.GetGets(), 0u) << step.what;
+    }
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(GetInts(GL_BLEND_SRC)[0], GL_SRC_ALPHA);
+    EXPECT_EQ(GetInts(GL_SCISSOR_BOX), (std::array<int, 4>{0, 0, 8, 8}));
+    mDevice.DeleteBuffer(stream);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(NGLDeviceTest, PresentSwapsWithoutErrorAndTheContextStartsAgain)

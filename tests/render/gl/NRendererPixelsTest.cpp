@@ -170,13 +170,14 @@ TEST_F(NRendererPixels, AStreamRewrittenThroughItsMappingDrawsTheNewVertices)
     EXPECT_EQ(At(pixels, 32, 4, 16)[0], 255);
     EXPECT_EQ(At(pixels, 32, 28, 16)[0], 0);
 
-    // Moved to the right half in place, as fonts rewrite their batches.
+    // Moved to the right half in place, written anew as fonts rewrite their
+    // batches.
     NGLBuffer* stream = quad->mVertexBuffer->mStreams[0];
     auto* mapped = static_cast<float*>(mDevice.MapBuffer(stream, quad->mVertexBuffer->mDynamic));
     ASSERT_NE(mapped, nullptr);
-    for (int i = 0; i < 4; ++i)
-        mapped[3 * i] += 1.0f;
-    mDevice.UnmapBuffer(stream);
+    const float right[12] = {1, 1, 0, 1, -1, 0, 0, 1, 0, 0, -1, 0};
+    std::memcpy(mapped, right, sizeof(right));
+    mDevice.UnmapBuffer(stream, sizeof(right));
     mRenderer->RenderFrame();
     pixels = ReadTarget(*target);
     EXPECT_EQ(At(pixels, 32, 4, 16)[0], 0);
@@ -210,6 +211,7 @@ TEST_F(NRendererPixels, ResetRendererMakesTargetsAgainAtTheNewSize)
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
     glBindTexture(GL_TEXTURE_2D, 0);
+    mDevice.ForgetState(); // the binding changed behind the device
     EXPECT_EQ(width, 200);
     EXPECT_EQ(height, 149);
 
@@ -310,6 +312,7 @@ TEST_F(NRendererPixels, TexturesFromFilesReadBackAsTheyWereStored)
     glBindTexture(GL_TEXTURE_2D, fromDDS->mDeviceTexture->mName);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &levels);
     glBindTexture(GL_TEXTURE_2D, 0);
+    mDevice.ForgetState(); // the binding changed behind the device
     EXPECT_EQ(levels, 1) << "the second level is 1 pixel wide";
 }
 
@@ -349,6 +352,7 @@ TEST_F(NRendererPixels, RenderStateBlocksReachOpenGL)
     };
 
     glBlendFunc(GL_ZERO, GL_ONE);
+    mDevice.ForgetState(); // set behind the device
     drawWith("[RenderStates]\nSrcBlend: SrcAlpha\n");
     EXPECT_EQ(GetInts(GL_BLEND_SRC)[0], GL_ZERO) << "one factor alone changes nothing";
     drawWith("[RenderStates]\nSrcBlend: SrcAlpha\nDestBlend: InvSrcAlpha\nAlphaBlendEnable: True\n");

@@ -104,6 +104,7 @@ protected:
         glBindTexture(GL_TEXTURE_2D, texture->mDeviceTexture->mName);
         glGetTexParameterfv(GL_TEXTURE_2D, name, values.data());
         glBindTexture(GL_TEXTURE_2D, 0);
+        mDevice.ForgetState(); // the binding changed behind the device
         return values;
     }
 

@@ -1,9 +1,10 @@
-// A stream the engine rewrites every frame on the Direct3D device: one map
-// and unmap of the 32768 vertices of a full particle batch, for a colour
-// stream (whose bytes the device turns into D3DCOLOR words and back) and for
-// a stream of another usage of the same size. The difference is the cost of
-// the colour conversion. Runs on the layer's recording device, which keeps
-// the buffers in memory; items are vertices.
+// A stream the engine rewrites every frame on the Direct3D device: one
+// write-only map of the 32768 vertices of a full particle batch, written over
+// the argument's vertices from the first, and the unmap, for a colour stream
+// (whose written bytes the device turns into D3DCOLOR words) and for a stream
+// of another usage of the same size. The difference is the cost of the colour
+// conversion. Runs on the layer's recording device, which keeps the buffers
+// in memory; items are vertices written.
 
 #include "platform/d3d9/d3d/D3D9Layer.h"
 #include "platform/d3d9/render/ND3D9Device.h"
@@ -40,16 +41,17 @@ void MapAndUnmap(benchmark::State& state, uint32_t usage)
         return;
     }
     NGLBuffer* stream = device.CreateBuffer(false, kVertices * 4, nullptr, false, usage);
+    const size_t written = size_t(state.range(0)) * 4;
     for (auto _ : state)
     {
-        auto* colours = static_cast<uint8_t*>(device.MapBuffer(stream, false));
-        colours[0] = uint8_t(colours[0] + 1);
-        device.UnmapBuffer(stream);
+        auto* colours = static_cast<uint8_t*>(device.MapBuffer(stream, true));
+        std::memset(colours, 0x5A, written);
+        device.UnmapBuffer(stream, written);
         benchmark::DoNotOptimize(colours);
         // The recorder keeps a line per call.
         recorder.Clear();
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kVertices));
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
     device.DeleteBuffer(stream);
     device.DestroyContext();
     D3D9InstallRecorder(nullptr);
@@ -59,13 +61,13 @@ void ColourStream(benchmark::State& state)
 {
     MapAndUnmap(state, kVertexUsageColor);
 }
-BENCHMARK(ColourStream);
+BENCHMARK(ColourStream)->Arg(kVertices)->Arg(kVertices / 8);
 
 void OtherStream(benchmark::State& state)
 {
     MapAndUnmap(state, kVertexUsageTexCoord0);
 }
-BENCHMARK(OtherStream);
+BENCHMARK(OtherStream)->Arg(kVertices)->Arg(kVertices / 8);
 } // namespace
 
 BENCHMARK_MAIN();

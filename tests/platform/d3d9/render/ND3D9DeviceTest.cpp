@@ -391,7 +391,7 @@ TEST_F(ND3D9RendererTest, BuffersAreManagedDirect3DBuffersFilledThroughLocksThat
     auto* mapped = static_cast<float*>(mDevice.MapBuffer(moving, true));
     ASSERT_NE(mapped, nullptr);
     mapped[0] = 4.0f;
-    mDevice.UnmapBuffer(moving);
+    mDevice.UnmapBuffer(moving, sizeof(float));
     EXPECT_EQ(ending(".Lock(0, 0, 8192)"), 1u);
 
     // A size change resets the device while the renderer keeps its buffers.
@@ -520,7 +520,7 @@ protected:
                 continue;
             const auto* values = static_cast<const float*>(mDevice.MapBuffer(buffer.mStreams[i], false));
             std::vector<float> out(values, values + count);
-            mDevice.UnmapBuffer(buffer.mStreams[i]);
+            mDevice.UnmapBuffer(buffer.mStreams[i], 0);
             return out;
         }
         return {};
@@ -777,16 +777,41 @@ TEST_F(ND3D9DrawTest, AColourStreamHoldsD3DCOLORWordsWhileTheEngineMapsItsOwnByt
     auto* mapped = static_cast<uint8_t*>(mDevice.MapBuffer(mesh.mStreams[1], false));
     ASSERT_NE(mapped, nullptr);
     EXPECT_EQ(std::memcmp(mapped, colours, sizeof(colours)), 0);
-    mDevice.UnmapBuffer(mesh.mStreams[1]);
+    mDevice.UnmapBuffer(mesh.mStreams[1], 0);
     EXPECT_EQ(Held<D3DCOLOR>(mesh.mStreams[1], 3), words);
 
-    // One vertex changed in place: only its word changes.
-    mapped = static_cast<uint8_t*>(mDevice.MapBuffer(mesh.mStreams[1], true));
+    // One vertex changed in place (a mapping that keeps the others): only
+    // its word changes.
+    mapped = static_cast<uint8_t*>(mDevice.MapBuffer(mesh.mStreams[1], false));
     ASSERT_NE(mapped, nullptr);
     const uint8_t green[4] = {0, 255, 0, 255};
     std::memcpy(mapped + 4, green, 4);
-    mDevice.UnmapBuffer(mesh.mStreams[1]);
+    mDevice.UnmapBuffer(mesh.mStreams[1], 0);
     EXPECT_EQ(Held<D3DCOLOR>(mesh.mStreams[1], 3), (std::vector<D3DCOLOR>{0x80FF0000u, 0xFF00FF00u, 0x04010203u}));
+    mRenderer->ReleaseVertexBuffer(mesh);
+}
+
+// A write-only mapping is handed over as the buffer holds it, and only the
+// bytes written from the first are turned into D3DCOLOR words: the vertices
+// beyond them keep their words, and no pass runs over the whole buffer.
+TEST_F(ND3D9DrawTest, AWriteOnlyMappingTurnsOnlyTheColoursWritten)
+{
+    const NColor32 colours[4] = {NColor32(255, 0, 0, 128), NColor32(0, 64, 255, 255), NColor32(1, 2, 3, 4),
+                                 NColor32(9, 8, 7, 6)};
+    const std::vector<D3DCOLOR> words = {0x80FF0000u, 0xFF0040FFu, 0x04010203u, 0x06090807u};
+    NVertexBuffer mesh;
+    const NVertexElement element{colours, 1, 4, kVertexUsageColor};
+    mRenderer->CreateVertexBuffer(mesh, &element, 1, 4);
+    ASSERT_EQ(Held<D3DCOLOR>(mesh.mStreams[0], 4), words);
+
+    auto* mapped = static_cast<uint8_t*>(mDevice.MapBuffer(mesh.mStreams[0], true));
+    ASSERT_NE(mapped, nullptr);
+    EXPECT_EQ(std::memcmp(mapped, words.data(), sizeof(colours)), 0) << "handed over unturned";
+    const NColor32 written[2] = {NColor32(0, 255, 0, 255), NColor32(16, 32, 48, 64)};
+    std::memcpy(mapped, written, sizeof(written));
+    mDevice.UnmapBuffer(mesh.mStreams[0], sizeof(written));
+    EXPECT_EQ(Held<D3DCOLOR>(mesh.mStreams[0], 4),
+              (std::vector<D3DCOLOR>{0xFF00FF00u, 0x40102030u, 0x04010203u, 0x06090807u}));
     mRenderer->ReleaseVertexBuffer(mesh);
 }
 
@@ -803,7 +828,7 @@ TEST_F(ND3D9DrawTest, BatchesRewrittenEveryFrameHoldD3DCOLORWordsFrameAfterFrame
             ASSERT_TRUE(MapQuadBatch(*mRenderer, text, streams));
             // Red on top, half-transparent blue below (red in the lowest byte).
             streams.WriteQuad(0, 0.0f, 0.0f, 8.0f, 8.0f, uv, uv, 0xFF0000FFu, 0x80FF0000u);
-            UnmapQuadBatch(*mRenderer, text);
+            UnmapQuadBatch(*mRenderer, text, 4);
             DrawQuadBatch(*mRenderer, text, 4);
             EXPECT_EQ(Held<D3DCOLOR>(text.mVertexBuffer->mStreams[3], 4),
                       (std::vector<D3DCOLOR>{0xFFFF0000u, 0xFFFF0000u, 0x800000FFu, 0x800000FFu}))
@@ -812,7 +837,7 @@ TEST_F(ND3D9DrawTest, BatchesRewrittenEveryFrameHoldD3DCOLORWordsFrameAfterFrame
         ReleaseQuadBatch(text);
     }
 
-    // Particles rewrite a static buffer through a mapping for reading and writing.
+    // Particles rewrite a static buffer through a write-only mapping.
     NParticleEmitter sparks;
     sparks.mParticleCapacity = 2;
     sparks.CreateDeviceResources();

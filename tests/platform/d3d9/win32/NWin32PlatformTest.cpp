@@ -1,6 +1,7 @@
 // The Win32 shell driving the engine: the game window, its window procedure
 // (the size messages, activation, closing, the window menu, device changes),
-// window modes, focus, the cursor clip and the system console.
+// window modes, focus, the cursor clip and the system console; and the
+// program's own engine name.
 
 #include "app/EngineSettings.h"
 #include "platform/d3d9/win32/NConsoleBridge.h"
@@ -253,6 +254,16 @@ TEST_F(NWin32PlatformTest, AMinimisedWindowSkipsTheGameWork)
     EXPECT_FALSE(mWin32->ShouldUpdate());
     ShowWindow(mWin32->Handle(), SW_SHOWNORMAL);
     EXPECT_TRUE(mWin32->ShouldUpdate());
+}
+
+TEST_F(NWin32PlatformTest, TheProgramNamesItsOwnEngineAndItsLibrariesCarryNoBuildTag)
+{
+    EXPECT_STREQ(mWin32->GetEngineName(), "VELK Game Engine");
+    EXPECT_STREQ(mWin32->BuildLibraryConfigText().GetText(), "VELK Math:  _FINALRELEASE _PLAT_WIN\r\n"
+                                                             "VELK Util:  _FINALRELEASE _PLAT_WIN\r\n"
+                                                             "VELK Renderer:  _FINALRELEASE _PLAT_WIN\r\n"
+                                                             "VELK Audio:  _FINALRELEASE _PLAT_WIN\r\n"
+                                                             "VELK Game:  _FINALRELEASE _PLAT_WIN\r\n");
 }
 
 TEST_F(NWin32PlatformTest, AChangedDeviceListRedetectsTheInput)

@@ -127,6 +127,16 @@ bool ReadTestImage(const char*, NSplashImage& out)
     return true;
 }
 
+// The mode the display runs in now, as the frame loop asks for its refresh rate.
+TEST_F(NWin32WindowTest, TheCurrentDisplayModeIsTheScreens)
+{
+    DEVMODEA mode = {};
+    mode.dmSize = kDevModeSize;
+    ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode));
+    EXPECT_EQ(static_cast<int>(mode.dmPelsWidth), GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(static_cast<int>(mode.dmPelsHeight), GetSystemMetrics(SM_CYSCREEN));
+}
+
 TEST_F(NWin32WindowTest, TheSplashShowsThePictureCentredOnTheScreen)
 {
     EXPECT_EQ(ShowSplashScreen("splash.bmp", &ReadTestImage), nullptr); // no source holds it

@@ -1,12 +1,14 @@
 // Our Direct3D 9 device drawing over OpenGL on a real window: clears of a
 // render target read back as D3DCOLOR bytes, viewports placed from the top,
-// and a quad drawn with and against the depth test.
+// a quad drawn with and against the depth test, and a frame's calls on a
+// device without a recorder, which build no text.
 
 #include "platform/d3d9/d3d/D3D9.h"
 #include "platform/d3d9/win32/Win32Layer.h"
 #include "platform/d3d9/win32/Win32_Internal.h"
 #include "tests/platform/d3d9/d3d/D3D9TestDevice.h"
 #include "tests/platform/d3d9/d3d/gl/D3D9WindowTestSupport.h"
+#include "tests/support/CountingAllocator.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -157,6 +159,72 @@ TEST_F(D3D9DrawingTest, AQuadDrawsWhereTheDepthTestPassesOnly)
     }
     declaration->Release();
     mDevice->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
+}
+
+// Without a recorder nothing turns a call into a line of text: the calls of a
+// frame (targets, viewport, clears, states, textures, streams, a rewritten
+// buffer, a draw, the event query) allocate nothing once their objects exist.
+TEST_F(D3D9DrawingTest, AFramesCallsWithoutARecorderAllocateNothing)
+{
+    const float corners[3][3] = {{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}};
+    const uint16_t indices[3] = {0, 1, 2};
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(mDevice->CreateVertexBuffer(sizeof(corners), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
+                                          D3DPOOL_MANAGED, &buffer, nullptr),
+              D3D_OK);
+    IDirect3DIndexBuffer9* indexBuffer = nullptr;
+    ASSERT_EQ(mDevice->CreateIndexBuffer(sizeof(indices), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indexBuffer, nullptr),
+              D3D_OK);
+    void* locked = nullptr;
+    ASSERT_EQ(indexBuffer->Lock(0, 0, &locked, 0), D3D_OK);
+    std::memcpy(locked, indices, sizeof(indices));
+    indexBuffer->Unlock();
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+                                          D3DDECL_END};
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    IDirect3DTexture9* picture = nullptr;
+    ASSERT_EQ(mDevice->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &picture, nullptr), D3D_OK);
+    IDirect3DQuery9* query = nullptr;
+    ASSERT_EQ(mDevice->CreateQuery(D3DQUERYTYPE_EVENT, &query), D3D_OK);
+
+    const auto frame = [&] {
+        const D3DVIEWPORT9 viewport{0, 0, kSize, kSize, 0.0f, 1.0f};
+        mDevice->SetRenderTarget(0, mSurface);
+        mDevice->SetDepthStencilSurface(mDepth);
+        mDevice->SetViewport(&viewport);
+        mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
+        mDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        mDevice->SetTexture(0, picture);
+        mDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        void* vertices = nullptr;
+        buffer->Lock(0, 0, &vertices, D3DLOCK_DISCARD);
+        std::memcpy(vertices, corners, sizeof(corners));
+        buffer->Unlock();
+        mDevice->SetVertexDeclaration(declaration);
+        mDevice->SetStreamSource(0, buffer, 0, sizeof(corners[0]));
+        mDevice->SetIndices(indexBuffer);
+        mDevice->BeginScene();
+        mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1);
+        mDevice->EndScene();
+        mDevice->SetTexture(0, nullptr);
+        query->Issue(D3DISSUE_END);
+        BOOL done = FALSE;
+        query->GetData(&done, sizeof(done), D3DGETDATA_FLUSH);
+    };
+    frame();
+    AllocationCount count;
+    frame();
+    EXPECT_EQ(count.Stop(), 0u);
+
+    query->Release();
+    picture->Release();
+    declaration->Release();
+    mDevice->SetIndices(nullptr);
+    mDevice->SetStreamSource(0, nullptr, 0, 0);
+    indexBuffer->Release();
     buffer->Release();
 }
 } // namespace

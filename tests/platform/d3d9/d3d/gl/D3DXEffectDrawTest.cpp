@@ -408,26 +408,16 @@ TEST_F(D3DXEffectDrawTest, BeginWithoutDoNotSaveStateRestoresThePassStatesAtEnd)
 }
 } // namespace
 
-// A square from 0.25 to 8.25 pixels across and down covers the pixels whose
-// centres it holds: 1 to 8 with Direct3D's centres on integer coordinates
-// (0 to 7 with OpenGL's), into a render target and into the back buffer.
+// A square from low to high pixels across and down covers the pixels whose
+// centres it holds, with Direct3D's centres on integer coordinates (OpenGL's
+// lie half a pixel further): low <= centre < high, since Direct3D gives a
+// pixel whose centre an edge passes through to the shape on its left or
+// above it. So a square over the whole viewport covers the top row and the
+// left column too; into a render target and into the back buffer.
 TEST_F(D3DXEffectDrawTest, PixelCentresLieOnIntegerCoordinates)
 {
     ID3DXEffect* effect = TintEffect(D3DXVECTOR4{1.0f, 1.0f, 1.0f, 1.0f});
     ASSERT_NE(effect, nullptr);
-
-    const auto clipX = [](float pixels) { return pixels / float(kSize) * 2.0f - 1.0f; };
-    const auto clipY = [](float pixels) { return 1.0f - pixels / float(kSize) * 2.0f; };
-    const float low = 0.25f;
-    const float high = 8.25f;
-    const float vertices[6][5] = {{clipX(low), clipY(low), 0, 0, 0},   {clipX(high), clipY(low), 0, 0, 0},
-                                  {clipX(high), clipY(high), 0, 0, 0}, {clipX(low), clipY(low), 0, 0, 0},
-                                  {clipX(high), clipY(high), 0, 0, 0}, {clipX(low), clipY(high), 0, 0, 0}};
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    IDirect3DVertexDeclaration9* declaration = nullptr;
-    MakeTriangles(vertices, buffer, declaration);
-    ASSERT_NE(declaration, nullptr);
-
     IDirect3DTexture9* target = nullptr;
     ASSERT_EQ(mDevice->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
                                      &target, nullptr),
@@ -437,38 +427,56 @@ TEST_F(D3DXEffectDrawTest, PixelCentresLieOnIntegerCoordinates)
     IDirect3DSurface9* backBuffer = nullptr;
     ASSERT_EQ(mDevice->GetRenderTarget(0, &backBuffer), D3D_OK);
 
-    for (IDirect3DSurface9* drawn : {surface, backBuffer})
+    const auto clipX = [](float pixels) { return pixels / float(kSize) * 2.0f - 1.0f; };
+    const auto clipY = [](float pixels) { return 1.0f - pixels / float(kSize) * 2.0f; };
+    const struct
     {
-        ASSERT_EQ(mDevice->SetRenderTarget(0, drawn), D3D_OK);
-        ASSERT_EQ(mDevice->SetVertexDeclaration(declaration), D3D_OK);
-        ASSERT_EQ(mDevice->SetStreamSource(0, buffer, 0, sizeof(vertices[0])), D3D_OK);
-        DrawScene(effect, 2);
-        const std::vector<uint32_t> pixels = ReadBack(drawn);
-        std::string rows;
-        for (UINT y = 0; y < 10; ++y)
+        float mLow;
+        float mHigh;
+    } kSquares[] = {{0.25f, 8.25f}, {1.0f, 9.0f}, {0.0f, float(kSize)}};
+    for (const auto& square : kSquares)
+    {
+        const float low = square.mLow;
+        const float high = square.mHigh;
+        const float vertices[6][5] = {{clipX(low), clipY(low), 0, 0, 0},   {clipX(high), clipY(low), 0, 0, 0},
+                                      {clipX(high), clipY(high), 0, 0, 0}, {clipX(low), clipY(low), 0, 0, 0},
+                                      {clipX(high), clipY(high), 0, 0, 0}, {clipX(low), clipY(high), 0, 0, 0}};
+        IDirect3DVertexBuffer9* buffer = nullptr;
+        IDirect3DVertexDeclaration9* declaration = nullptr;
+        MakeTriangles(vertices, buffer, declaration);
+        ASSERT_NE(declaration, nullptr);
+        for (IDirect3DSurface9* drawn : {surface, backBuffer})
         {
-            for (UINT x = 0; x < 10; ++x)
-                rows += (pixels[y * kSize + x] & 0xFFFFFF) != 0 ? '#' : '.';
-            rows += '\n';
+            ASSERT_EQ(mDevice->SetRenderTarget(0, drawn), D3D_OK);
+            ASSERT_EQ(mDevice->SetVertexDeclaration(declaration), D3D_OK);
+            ASSERT_EQ(mDevice->SetStreamSource(0, buffer, 0, sizeof(vertices[0])), D3D_OK);
+            DrawScene(effect, 2);
+            const std::vector<uint32_t> pixels = ReadBack(drawn);
+            // The first ten rows and columns and the last ones.
+            const UINT shown[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, kSize - 1};
+            std::string rows;
+            std::string expected;
+            for (const UINT y : shown)
+            {
+                for (const UINT x : shown)
+                {
+                    const bool inside = low <= float(x) && float(x) < high && low <= float(y) && float(y) < high;
+                    rows += (pixels[y * kSize + x] & 0xFFFFFF) != 0 ? '#' : '.';
+                    expected += inside ? '#' : '.';
+                }
+                rows += '\n';
+                expected += '\n';
+            }
+            EXPECT_EQ(rows, expected) << (drawn == surface ? "render target, " : "back buffer, ") << low << " to "
+                                      << high;
         }
-        const std::string square = "..........\n"
-                                   ".########.\n"
-                                   ".########.\n"
-                                   ".########.\n"
-                                   ".########.\n"
-                                   ".########.\n"
-                                   ".########.\n"
-                                   ".########.\n"
-                                   ".########.\n"
-                                   "..........\n";
-        EXPECT_EQ(rows, square) << (drawn == surface ? "render target" : "back buffer");
+        mDevice->SetStreamSource(0, nullptr, 0, 0);
+        mDevice->SetVertexDeclaration(nullptr);
+        declaration->Release();
+        buffer->Release();
     }
 
     backBuffer->Release();
-    mDevice->SetStreamSource(0, nullptr, 0, 0);
-    mDevice->SetVertexDeclaration(nullptr);
-    declaration->Release();
-    buffer->Release();
     surface->Release();
     target->Release();
     EXPECT_EQ(effect->Release(), 0u);

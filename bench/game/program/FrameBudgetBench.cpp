@@ -1,0 +1,164 @@
+// What the real game's frames ask of the machine besides time: the heap
+// allocations the program's own code makes on the main thread (operator new:
+// the drivers and SDL below use malloc), and, in the Marrowby_TOSK program,
+// the OpenGL calls its device makes, counted through its entry points: all
+// of them, per draw, read-backs (glGet*) and the ones that set a state,
+// binding, program, attribute array, sampler or uniform to the value it had.
+// Two moments: the title (the title menu over the title scene) and play (a
+// new game from a fixed seed, some seconds in). Each is warmed up first, then
+// measured frame by frame; a frame is the program's own (events, fixed step,
+// updates, rendering, presentation) at a fixed engine rate of 60 frames a
+// second. Built twice: FrameBudgetBench runs the Marrowby_TOSK program,
+// FrameBudgetBench_D3D9 the Marrowby program (allocations only). The program
+// runs in its own user folder with a 640 x 480 window and the log off.
+// Needs an X display (xvfb-run); without one it reports nothing.
+
+#include "bench/game/program/ProgramBench.h"
+#include "platform/Platform.h"
+#include "render/NRenderer.h"
+#include "tests/support/CountingAllocator.h"
+#include "ui/NMenuMgr.h"
+#ifdef VELK_FRAME_BUDGET_D3D9
+#include "game/program/MarrowbyProgram.h"
+#else
+#include "game/program/ToskProgram.h"
+#include "render/gl/NGLDevice.h"
+#include "tests/support/GLCallCounter.h"
+#endif
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kGameSeed = 20261213;
+constexpr int kWarmUpFrames = 120;
+constexpr int64_t kTitleFrames = 300;
+constexpr int64_t kGameFrames = 600;
+
+class FrameBudgetApp : public ProgramBench<FrameBudgetApp>
+{
+public:
+    // One pass of the program's loop.
+    void Frame()
+    {
+        BrackwinApp::PumpEvents();
+        RunFrame();
+    }
+
+    void WarmUp()
+    {
+        for (int i = 0; i < kWarmUpFrames; ++i)
+            Frame();
+    }
+
+    // A new game from the fixed seed, warmed up.
+    void EnterPlay()
+    {
+        if (!mPlaying)
+        {
+            if (NMenuMgr* menus = NMenuMgr::GetExisting())
+                menus->CloseAll(NMenuMgr::kForward);
+            PlatformSrand(kGameSeed);
+            StartNewGame();
+            mPlaying = true;
+        }
+        WarmUp();
+    }
+
+private:
+    bool mPlaying = false;
+};
+
+// Allocations per frame: mean and largest, and the median frame's.
+void MeasureAllocations(benchmark::State& state)
+{
+    std::vector<uint64_t> frames;
+    frames.reserve(size_t(state.max_iterations));
+    for (auto _ : state)
+    {
+        AllocationCount count;
+        FrameBudgetApp::Running()->Frame();
+        frames.push_back(count.Stop());
+    }
+    uint64_t total = 0;
+    for (uint64_t frame : frames)
+        total += frame;
+    std::sort(frames.begin(), frames.end());
+    state.counters["allocs_mean"] = double(total) / double(frames.size());
+    state.counters["allocs_median"] = double(frames[frames.size() / 2]);
+    state.counters["allocs_max"] = double(frames.back());
+}
+
+void BM_TitleFrameAllocations(benchmark::State& state)
+{
+    FrameBudgetApp::Running()->WarmUp();
+    MeasureAllocations(state);
+}
+BENCHMARK(BM_TitleFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(kTitleFrames);
+
+void BM_PlayFrameAllocations(benchmark::State& state)
+{
+    FrameBudgetApp::Running()->EnterPlay();
+    MeasureAllocations(state);
+}
+BENCHMARK(BM_PlayFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(kGameFrames);
+
+#ifndef VELK_FRAME_BUDGET_D3D9
+// OpenGL calls per frame, per draw, read-backs and redundant ones.
+void MeasureGLCalls(benchmark::State& state, const char* moment)
+{
+    NGLDevice* device = NRenderer::GetInstance()->GetBackend()->AsGLDevice();
+    if (!device)
+    {
+        state.SkipWithError("the renderer draws without the OpenGL device");
+        return;
+    }
+    GLCallCounter counter(*device);
+    // One frame lets the counter learn the state it starts from.
+    FrameBudgetApp::Running()->Frame();
+    counter.ResetCounts();
+    for (auto _ : state)
+        FrameBudgetApp::Running()->Frame();
+    const double frames = double(state.iterations());
+    state.counters["calls"] = double(counter.GetCalls()) / frames;
+    state.counters["draws"] = double(counter.GetDraws()) / frames;
+    state.counters["calls_per_draw"] =
+        counter.GetDraws() > 0 ? double(counter.GetCalls()) / double(counter.GetDraws()) : 0.0;
+    state.counters["gets"] = double(counter.GetGets()) / frames;
+    state.counters["redundant"] = double(counter.GetRedundantStates()) / frames;
+    state.counters["redundant_uniforms"] = double(counter.GetRedundantUniforms()) / frames;
+    if (getenv("VELK_GL_CALLS_DESCRIBE"))
+        fprintf(stderr, "%s: %s\n", moment, counter.Describe().c_str());
+}
+
+void BM_TitleFrameGLCalls(benchmark::State& state)
+{
+    FrameBudgetApp::Running()->WarmUp();
+    MeasureGLCalls(state, "title");
+}
+BENCHMARK(BM_TitleFrameGLCalls)->Unit(benchmark::kMicrosecond)->Iterations(kTitleFrames);
+
+void BM_PlayFrameGLCalls(benchmark::State& state)
+{
+    FrameBudgetApp::Running()->EnterPlay();
+    MeasureGLCalls(state, "play");
+}
+BENCHMARK(BM_PlayFrameGLCalls)->Unit(benchmark::kMicrosecond)->Iterations(kGameFrames);
+#endif
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunProgramBenchmarks(new FrameBudgetApp(), argc, argv, "FrameBudgetBench",
+                                "DoLogging: false\r\nFixedEngineFPS: 60\r\n[Video]\r\nFullscreen: false\r\n"
+                                "WidthWindowed: 640\r\nHeightWindowed: 480\r\nVSync: false\r\n",
+#ifdef VELK_FRAME_BUDGET_D3D9
+                                &RunMarrowbyProgram);
+#else
+                                &RunToskProgram);
+#endif
+}

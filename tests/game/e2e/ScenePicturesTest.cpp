@@ -1,0 +1,449 @@
+// What both programs draw of a running game, with the game's own packages and
+// render path, compared with what the pictures and the camera say should be
+// there: the sky shows its gradient where the background colour would be; a
+// cherry toy is red inside and the four toy kinds look different; the tree's
+// battery at full health shows four green bars; the ball stays round after
+// the resolution changes; and the HUD's strikes line has the width the
+// chosen resolution gives it, however the window that shows it is shaped;
+// the cloth shows a round chalk spot on the head string in front of the
+// ball; and every menu lies on the screen with its texts apart.
+// A test build of each program (tests/game/e2e/program/ScenePictureTest.cpp)
+// places the camera and saves the back buffer.
+
+#include "tests/app/e2e/E2ESupport.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace e2e;
+
+struct Program
+{
+    const char* mName;
+    const char* mPath;
+};
+
+void PrintTo(const Program& program, std::ostream* out)
+{
+    *out << program.mName;
+}
+
+const Program kPrograms[] = {
+    {"Marrowby_TOSK", MARROWBY_TOSK_SCENE_TEST_PATH},
+    {"Marrowby", MARROWBY_SCENE_TEST_PATH},
+};
+
+struct Point
+{
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+class ScenePictures : public ::testing::TestWithParam<Program>
+{
+protected:
+    void SetUp() override
+    {
+        if (!getenv("DISPLAY"))
+            GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        mProduct = std::filesystem::path(mHome.Path()) / "My Games" / "Quendle";
+    }
+
+    std::string Saved(const std::string& name) const { return (std::filesystem::path(mHome.Path()) / name).string(); }
+    // The step that saves the next frame as name in the test's folder.
+    std::string Shoot(const std::string& name) const { return "shot " + Saved(name); }
+    std::string Log() const { return ReadWhole(mProduct / "Logs" / "Log.txt"); }
+
+    // Runs the program over the steps with the [Video] lines given; fails
+    // unless it ends cleanly.
+    void Run(const std::string& video, const std::vector<std::string>& steps)
+    {
+        std::filesystem::create_directories(mProduct / "Config");
+        std::ofstream(mProduct / "Config" / "Config.ini", std::ios::binary)
+            << "DoLogging: true\r\nFixedEngineFPS: 30\r\n[Video]\r\nVSync: false\r\nDelayPresentation: true\r\n"
+            << video;
+        std::ofstream script(Saved("script.txt"), std::ios::binary);
+        for (const std::string& step : steps)
+            script << step << "\n";
+        script << "quit\n";
+        script.close();
+        const pid_t pid =
+            Spawn(GetParam().mPath, ChildEnvironment(mHome.Path(), {"VELK_TEST_SCRIPT=" + Saved("script.txt")}));
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        if (WaitForExit(pid, std::chrono::seconds(240), status) != 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "the program did not end:\n" << Log();
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << Log();
+        EXPECT_EQ(WEXITSTATUS(status), 0) << Log();
+    }
+
+    Picture Shot(const std::string& name) const
+    {
+        Picture picture;
+        EXPECT_TRUE(ReadPicture(Saved(name), picture)) << name << "\n" << Log();
+        return picture;
+    }
+
+    // Where the program said the nth subject of that name lay on the screen.
+    Point Place(const char* subject, int nth = 0) const
+    {
+        const std::string log = Log();
+        const std::string tag = std::string("Scene test: ") + subject + " at ";
+        size_t at = log.find(tag);
+        for (int i = 0; i < nth && at != std::string::npos; ++i)
+            at = log.find(tag, at + 1);
+        Point point;
+        EXPECT_NE(at, std::string::npos) << tag << "\n" << log;
+        if (at != std::string::npos)
+            sscanf(log.c_str() + at + tag.size(), "%f %f", &point.x, &point.y);
+        return point;
+    }
+
+    TempFolder mHome;
+    std::filesystem::path mProduct;
+};
+
+// The share of pixels of the rectangle that pass.
+template <class Test>
+double Share(const Picture& picture, int left, int top, int right, int bottom, Test test)
+{
+    int passed = 0;
+    int all = 0;
+    for (int y = std::max(top, 0); y <= std::min(bottom, picture.mHeight - 1); ++y)
+        for (int x = std::max(left, 0); x <= std::min(right, picture.mWidth - 1); ++x)
+        {
+            ++all;
+            passed += test(picture.At(x, y)) ? 1 : 0;
+        }
+    return all > 0 ? double(passed) / double(all) : 0.0;
+}
+
+bool Red(const std::array<int, 3>& p)
+{
+    return p[0] > p[1] + 60 && p[0] > p[2] + 40;
+}
+
+bool Green(const std::array<int, 3>& p)
+{
+    return p[1] > p[0] + 50 && p[1] > p[2] + 30;
+}
+
+// The mean over a square around the centre of the largest channel difference
+// between two pictures.
+double MeanDifference(const Picture& a, const Picture& b, Point centre, int half)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int y = int(centre.y) - half; y <= int(centre.y) + half; ++y)
+        for (int x = int(centre.x) - half; x <= int(centre.x) + half; ++x)
+        {
+            const auto p = a.At(x, y);
+            const auto q = b.At(x, y);
+            sum += std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])});
+            ++count;
+        }
+    return sum / count;
+}
+
+TEST_P(ScenePictures, TheSkyTheToysAndTheBatteryShowTheirPictures)
+{
+    // Magenta: nothing in the game has that colour.
+    Run("Fullscreen: false\r\nWidthWindowed: 1280\r\nHeightWindowed: 720\r\nBackgroundColor: 1,0,1,1\r\n",
+        {"newgame", "frames 30", "sky", "frames 3", Shoot("sky.bmp"), "toy 0", "frames 3", Shoot("toy0.bmp"), "toy 1",
+         "frames 3", Shoot("toy1.bmp"), "toy 2", "frames 3", Shoot("toy2.bmp"), "toy 3", "frames 3", Shoot("toy3.bmp"),
+         "battery 8", "frames 3", Shoot("battery.bmp")});
+    if (HasFatalFailure())
+        return;
+
+    // Looking level into the sky: the upper half is sky, blue at the top,
+    // paler towards the horizon, and the background colour hardly shows.
+    const Picture sky = Shot("sky.bmp");
+    ASSERT_EQ(sky.mWidth, 1280);
+    const auto magenta = [](const std::array<int, 3>& p) { return p[0] > 200 && p[1] < 60 && p[2] > 200; };
+    EXPECT_LT(Share(sky, 0, 0, 1279, 359, magenta), 0.05) << "the sky covers the background";
+    const auto blue = [](const std::array<int, 3>& p) { return p[2] > p[0] + 40; };
+    EXPECT_GT(Share(sky, 0, 0, 1279, 40, blue), 0.5) << "the zenith's blue";
+
+    // A cherry is red inside; each kind's picture differs from every other's.
+    Picture toys[4];
+    Point centre[4];
+    for (int kind = 0; kind < 4; ++kind)
+    {
+        toys[kind] = Shot("toy" + std::to_string(kind) + ".bmp");
+        centre[kind] = Place("toy", kind);
+        EXPECT_NEAR(centre[kind].x, 640.0f, 1.0f);
+        EXPECT_NEAR(centre[kind].y, 360.0f, 1.0f);
+    }
+    const int inside = 20;
+    EXPECT_GT(Share(toys[0], 640 - inside, 360 - inside, 640 + inside, 360 + inside, Red), 0.6)
+        << "the cherry's picture";
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b)
+            EXPECT_GT(MeanDifference(toys[a], toys[b], centre[a], 40), 20.0) << "kinds " << a << " and " << b;
+
+    // Health 8: the battery's four bars are lit green, one above the other.
+    const Picture battery = Shot("battery.bmp");
+    const Point at = Place("battery");
+    int runs = 0;
+    bool inRun = false;
+    for (int y = int(at.y) - 150; y <= int(at.y) + 150; ++y)
+    {
+        const bool lit = y >= 0 && y < battery.mHeight && Green(battery.At(int(at.x), y));
+        runs += lit && !inRun ? 1 : 0;
+        inRun = lit;
+    }
+    EXPECT_EQ(runs, 4) << "lit bars down the battery's middle";
+}
+
+// How far the ball's colours reach from its centre along a row or a column:
+// white and orange, where the cloth around it is green.
+int Reach(const Picture& picture, Point centre, int dx, int dy)
+{
+    int steps = 0;
+    int x = int(centre.x);
+    int y = int(centre.y);
+    while (x >= 0 && y >= 0 && x < picture.mWidth && y < picture.mHeight && picture.At(x, y)[0] + 5 >= picture.At(x, y)[1])
+    {
+        ++steps;
+        x += dx;
+        y += dy;
+    }
+    return steps;
+}
+
+double HeightOverWidth(const Picture& picture, Point centre)
+{
+    const int width = Reach(picture, centre, 1, 0) + Reach(picture, centre, -1, 0);
+    const int height = Reach(picture, centre, 0, 1) + Reach(picture, centre, 0, -1);
+    EXPECT_GT(width, 40) << "the ball is large on the screen";
+    EXPECT_LT(width, picture.mWidth / 2) << "and surrounded by cloth";
+    return double(height) / double(width);
+}
+
+TEST_P(ScenePictures, TheBallStaysRoundAfterTheResolutionChanges)
+{
+    Run("Fullscreen: false\r\nWidthWindowed: 1280\r\nHeightWindowed: 720\r\n",
+        {"newgame", "frames 60", "ball", "frames 3", Shoot("wide.bmp"), "setres 1024 768", "frames 10", "ball",
+         "frames 3", Shoot("square.bmp")});
+    if (HasFatalFailure())
+        return;
+    const Picture wide = Shot("wide.bmp");
+    const Picture square = Shot("square.bmp");
+    ASSERT_EQ(wide.mWidth, 1280);
+    ASSERT_EQ(square.mWidth, 1024);
+    ASSERT_EQ(square.mHeight, 768);
+    EXPECT_NEAR(HeightOverWidth(wide, Place("ball", 0)), 1.0, 0.03) << "at 1280 x 720";
+    EXPECT_NEAR(HeightOverWidth(square, Place("ball", 1)), 1.0, 0.03) << "after the change to 1024 x 768";
+}
+
+// The strikes line's extent in back-buffer pixels: the columns with white in
+// the rows of its box (logged in pixels of the chosen resolution), the
+// picture starting at offsetX.
+int StrikesWidth(const Picture& picture, const std::string& log, int offsetX)
+{
+    const std::string tag = "Scene test: strikes line ";
+    const size_t at = log.find(tag);
+    float box[4] = {};
+    EXPECT_NE(at, std::string::npos) << log;
+    if (at == std::string::npos || sscanf(log.c_str() + at + tag.size(), "%f %f %f %f", &box[0], &box[1], &box[2],
+                                          &box[3]) != 4)
+        return 0;
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < picture.mWidth; ++x)
+        for (int y = int(box[1]); y <= int(box[1] + box[3]) && y < picture.mHeight; ++y)
+        {
+            const auto p = picture.At(x, y);
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200)
+            {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+    EXPECT_NEAR(first, offsetX + box[0], 4.0f) << "the line starts at the HUD's margin";
+    // The measured box ends with the last glyph's advance, a little past its ink.
+    EXPECT_GT(last - first + 1, 0.9f * box[2]) << "its width is its measured width at the chosen resolution";
+    EXPECT_LE(last - first + 1, box[2] + 2.0f);
+    return last - first + 1;
+}
+
+TEST_P(ScenePictures, TheHudsStrikesLineKeepsItsWidthWhateverTheWindowsShape)
+{
+    const std::vector<std::string> steps = {"newgame", "frames 30", "hud", "frames 3", Shoot("hud.bmp")};
+    Run("Fullscreen: false\r\nWidthWindowed: 960\r\nHeightWindowed: 720\r\n", steps);
+    if (HasFatalFailure())
+        return;
+    const Picture windowed = Shot("hud.bmp");
+    ASSERT_EQ(windowed.mWidth, 960);
+    const int windowedWidth = StrikesWidth(windowed, Log(), 0);
+
+    // The same resolution in fullscreen on a wider display: pillarboxed,
+    // 160 pixels of bars on each side.
+    const PrivateDisplay display("1280x720x24");
+    ASSERT_TRUE(display.IsOpen());
+    Run("Fullscreen: true\r\nWidthFullscreen: 960\r\nHeightFullscreen: 720\r\n", steps);
+    if (HasFatalFailure())
+        return;
+    const Picture fullscreen = Shot("hud.bmp");
+    ASSERT_EQ(fullscreen.mWidth, 1280);
+    EXPECT_NEAR(StrikesWidth(fullscreen, Log(), 160), windowedWidth, 2);
+}
+
+// How far, in pixels, the light of a chalk mark reaches from the centre
+// along the unit direction (dx, dy); the cloth around it is dark green.
+double ChalkReach(const Picture& picture, Point centre, double dx, double dy)
+{
+    double reach = 0.0;
+    for (;; reach += 0.5)
+    {
+        const int x = int(std::lround(centre.x + dx * reach));
+        const int y = int(std::lround(centre.y + dy * reach));
+        if (x < 0 || y < 0 || x >= picture.mWidth || y >= picture.mHeight || picture.At(x, y)[0] < 130)
+            return reach;
+    }
+}
+
+TEST_P(ScenePictures, TheHeadSpotIsARoundChalkSpotOnTheHeadStringInFrontOfTheBall)
+{
+    // Straight down at the head spot: a quarter of the 100-inch bed in from
+    // the end the ball starts at (x = -31.25), on the head string, which runs
+    // across the table.
+    Run("Fullscreen: false\r\nWidthWindowed: 1280\r\nHeightWindowed: 720\r\n",
+        {"newgame", "frames 60", "look -25 0.001 8 -25 0 0", "frames 3", "place -25 0 0", "place -24 0 0",
+         "place -25 3 0", "place -25 -3 0", Shoot("spot.bmp")});
+    if (HasFatalFailure())
+        return;
+    const Picture cloth = Shot("spot.bmp");
+    const Point spot = Place("point", 0);
+    const Point inch = Place("point", 1);
+    const double pixelsAnInch = std::hypot(inch.x - spot.x, inch.y - spot.y);
+    ASSERT_GT(pixelsAnInch, 30.0);
+
+    // Chalk white at the spot's centre: light, hardly tinted.
+    const auto centre = cloth.At(int(spot.x), int(spot.y));
+    EXPECT_GT(std::min({centre[0], centre[1], centre[2]}), 190) << centre[0] << " " << centre[1] << " " << centre[2];
+    EXPECT_LT(std::max({centre[0], centre[1], centre[2]}) - std::min({centre[0], centre[1], centre[2]}), 40);
+
+    // Round and an inch across: the same reach every way but along the string.
+    const Point along = Place("point", 2);
+    const double angle = std::atan2(along.y - spot.y, along.x - spot.x);
+    double least = 1e9;
+    double most = 0.0;
+    for (int degrees = 30; degrees < 360; degrees += 30)
+    {
+        if (degrees == 180)
+            continue;
+        const double a = angle + degrees * M_PI / 180.0;
+        const double reach = ChalkReach(cloth, spot, std::cos(a), std::sin(a));
+        EXPECT_NEAR(reach, 0.5 * pixelsAnInch, 0.15 * pixelsAnInch) << degrees << " degrees from the string";
+        least = std::min(least, reach);
+        most = std::max(most, reach);
+    }
+    EXPECT_LT(most, least * 1.15) << "round, not cornered";
+
+    // The string: a fainter chalk line, lighter than the cloth an inch to
+    // either side of it, three inches each way from the spot.
+    for (const Point& on : {along, Place("point", 3)})
+    {
+        const double side[2] = {-std::sin(angle) * pixelsAnInch, std::cos(angle) * pixelsAnInch};
+        const int line = cloth.At(int(on.x), int(on.y))[0];
+        for (const int sign : {-1, 1})
+        {
+            const int beside = cloth.At(int(on.x + sign * side[0]), int(on.y + sign * side[1]))[0];
+            EXPECT_GT(line, beside + 30) << "at " << on.x << " " << on.y;
+        }
+    }
+}
+
+struct Box
+{
+    float mLeft = 0.0f;
+    float mTop = 0.0f;
+    float mWidth = 0.0f;
+    float mHeight = 0.0f;
+};
+
+// The boxes the program logged for a menu's items or panels ("item", "panel").
+std::vector<Box> LoggedBoxes(const std::string& log, const std::string& menu, const char* kind)
+{
+    std::vector<Box> boxes;
+    const std::string tag = "Scene test: layout " + menu + " " + kind + " ";
+    for (size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1))
+    {
+        Box box;
+        if (sscanf(log.c_str() + at + tag.size(), "%f %f %f %f", &box.mLeft, &box.mTop, &box.mWidth, &box.mHeight) ==
+            4)
+            boxes.push_back(box);
+    }
+    return boxes;
+}
+
+// Rows a row height apart touch: corners are floored to whole units, so
+// boxes may share up to a unit without their texts meeting.
+bool Overlap(const Box& a, const Box& b)
+{
+    const float across = std::min(a.mLeft + a.mWidth, b.mLeft + b.mWidth) - std::max(a.mLeft, b.mLeft);
+    const float down = std::min(a.mTop + a.mHeight, b.mTop + b.mHeight) - std::max(a.mTop, b.mTop);
+    return across > 1.0f && down > 1.0f;
+}
+
+TEST_P(ScenePictures, EveryMenuFitsTheScreenWithItsTextsApart)
+{
+    // The menu space is 1024 x 768 units, all of it shown at 800 x 600 and
+    // its height at 1280 x 720.
+    const std::vector<std::string> menus = {"title", "pause", "options", "video", "audio", "controls", "groups",
+                                            "bindings", "mouse", "joysticks", "game", "accessibility", "about",
+                                            "language", "brightness"};
+    std::vector<std::string> steps;
+    for (const std::string& menu : menus)
+        for (const std::string& step : {"menu " + menu, std::string("frames 40"), "layout " + menu,
+                                        std::string("closemenus"), std::string("frames 20")})
+            steps.push_back(step);
+    Run("Fullscreen: false\r\nWidthWindowed: 800\r\nHeightWindowed: 600\r\n", steps);
+    if (HasFatalFailure())
+        return;
+    const std::string log = Log();
+    for (const std::string& menu : menus)
+    {
+        SCOPED_TRACE(menu);
+        const std::vector<Box> items = LoggedBoxes(log, menu, "item");
+        ASSERT_FALSE(items.empty()) << log;
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            const Box& item = items[i];
+            EXPECT_GE(item.mLeft, 0.0f) << "item " << i;
+            EXPECT_GE(item.mTop, 0.0f) << "item " << i;
+            EXPECT_LE(item.mLeft + item.mWidth, 1024.0f) << "item " << i;
+            EXPECT_LE(item.mTop + item.mHeight, 768.0f) << "item " << i;
+            for (size_t j = i + 1; j < items.size(); ++j)
+                EXPECT_FALSE(Overlap(item, items[j])) << "items " << i << " and " << j;
+        }
+        for (const Box& panel : LoggedBoxes(log, menu, "panel"))
+        {
+            EXPECT_GE(panel.mLeft, 0.0f);
+            EXPECT_GE(panel.mTop, 0.0f);
+            EXPECT_LE(panel.mLeft + panel.mWidth, 1024.0f);
+            EXPECT_LE(panel.mTop + panel.mHeight, 768.0f);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, ScenePictures, ::testing::ValuesIn(kPrograms),
+                         [](const ::testing::TestParamInfo<Program>& info) { return std::string(info.param.mName); });
+} // namespace

@@ -1,0 +1,402 @@
+// A test build of the program that shows chosen parts of a running game to
+// the game's camera and saves the back buffer, so a test can compare what is
+// drawn with what should be there. Built with VELK_SCENE_TEST_D3D9 it runs the
+// Marrowby program's body instead of Marrowby_TOSK's.
+//
+// The script (the file named by VELK_TEST_SCRIPT) is a list of steps, one a
+// line, run in order, each once the one before it is done:
+//   "newgame"          a new game as the title menu starts it, the shared
+//                      generator seeded alike in every run;
+//   "frames <n>"       n frames pass;
+//   "toy <kind>"       the oldest capsule toy in play (waiting for the first
+//                      drop) becomes one of kind (0 cherry, 1 strawberry,
+//                      2 bomb, 3 one-up) and hangs still in the air before
+//                      the camera;
+//   "battery <health>" the tree's health; the camera looks at its battery;
+//   "ball"             the camera looks down at the resting ball;
+//   "sky"              the camera looks level over the table into the sky;
+//   "hud"              the camera looks down at the cloth;
+//   "look <eye> <target>" the camera looks from the eye at the target (three
+//                      numbers each);
+//   "place <x> <y> <z>" logs where that point lies on the screen, the
+//                      subject "point";
+//   "menu <name>"      opens the application's menu of that name (title,
+//                      pause, options, video, audio, controls, game,
+//                      accessibility, about, language, brightness, groups,
+//                      mouse, joysticks, bindings: the first control's);
+//   "closemenus"       closes every open menu;
+//   "layout <name>"    logs the top menu's layout in menu space: one line
+//                      "Scene test: layout <name> item <left> <top> <width>
+//                      <height>" an item, "... panel ..." an underlay as drawn;
+//   "gameover"         the game is lost, as at the third strike;
+//   "shot <file>"      the back buffer of the next frame as a BMP file, then
+//                      "Scene test: saved <file>" in the log;
+//   anything else      a console line.
+// Each view logs where its subject lies on the screen, in pixels of the back
+// buffer from its top-left: "Scene test: <subject> at <x> <y>". The hud view
+// logs the strikes line's box in pixels of the chosen resolution:
+// "Scene test: strikes line <left> <top> <width> <height>".
+
+#include "app/NConsoleSystem.h"
+#include "components/NCamera.h"
+#include "components/NHealthComponent.h"
+#include "core/NLog.h"
+#include "core/RichText.h"
+#include "input/NControlMgr.h"
+#include "entity/ComponentAccess.h"
+#include "game/BrackwinApp.h"
+#include "game/BrackwinPlayer.h"
+#include "game/CapsuleToy.h"
+#include "game/GameFlow.h"
+#include "game/WorldTree.h"
+#include "physics/NSpatialComponent.h"
+#include "platform/Platform.h"
+#include "render/NFont.h"
+#include "tests/app/e2e/program/BackBuffer.h"
+#include "ui/NLocMgr.h"
+#include "ui/NMenu.h"
+#include "ui/NMenuItem.h"
+#include "ui/NMenuMgr.h"
+#include "ui/NMenuQuad.h"
+#ifdef VELK_SCENE_TEST_D3D9
+#include "game/program/MarrowbyProgram.h"
+#else
+#include "game/program/ToskProgram.h"
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+constexpr uint32_t kNewGameSeed = 20261213;
+
+// Where the toy hangs: high over a corner of the table, clear of the tree.
+const Vec3 kToyPlace(20.0f, 20.0f, 25.0f);
+
+std::deque<std::string> ReadSteps(const char* path)
+{
+    std::deque<std::string> steps;
+    std::ifstream in(path ? path : "");
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            steps.push_back(line);
+    }
+    return steps;
+}
+
+void Log(const std::string& text)
+{
+    WriteLogLine(("Scene test: " + text).c_str());
+}
+
+class SceneTestApp : public BrackwinApp
+{
+public:
+    SceneTestApp() : mSteps(ReadSteps(getenv("VELK_TEST_SCRIPT"))) {}
+
+    // The pictures show the game alone: no title menu.
+    void postinit() override
+    {
+        mServices.menuOpenTitle = nullptr;
+        BrackwinApp::postinit();
+    }
+
+    void Update() override
+    {
+        BrackwinApp::Update();
+        if (mFramesLeft > 0)
+        {
+            --mFramesLeft;
+            return;
+        }
+        while (!mSteps.empty() && mFramesLeft == 0 && mShot.empty() && RunStep(mSteps.front()))
+            mSteps.pop_front();
+    }
+
+    void FixedUpdate() override
+    {
+        BrackwinApp::FixedUpdate();
+        // The toy on show stays where it was hung.
+        auto* toy = DynamicCast<NEntity>(mToy.Get());
+        if (NSpatialComponent* spatial = toy ? GetComponent<NSpatialComponent>(toy) : nullptr)
+        {
+            spatial->GetCurrent().mPosition = kToyPlace;
+            spatial->GetCurrent().mVelocity = Vec3();
+            spatial->SnapToCurrent();
+        }
+    }
+
+    // The view chosen overrides the follow camera for the frame drawn.
+    void PreRender() override
+    {
+        BrackwinApp::PreRender();
+        NCamera* camera = GetCamera();
+        if (!mViewing || !camera)
+            return;
+        camera->mPosition = mEye;
+        Vec3Normalize(mTarget - mEye, camera->mForward);
+        camera->MarkDirty();
+    }
+
+    void PostRender() override
+    {
+        BrackwinApp::PostRender();
+        if (mShot.empty())
+            return;
+        if (SaveBackBuffer(mShot, GetWindowWidth(), GetWindowHeight()))
+            Log("saved " + mShot);
+        mShot.clear();
+    }
+
+private:
+    // Runs one step; false while it waits for something.
+    bool RunStep(const std::string& step)
+    {
+        std::istringstream words(step);
+        std::string verb;
+        words >> verb;
+        if (verb == "newgame")
+        {
+            PlatformSrand(kNewGameSeed);
+            StartNewGame();
+        }
+        else if (verb == "frames")
+            words >> mFramesLeft;
+        else if (verb == "toy")
+        {
+            int kind = 0;
+            words >> kind;
+            return ShowToy(kind);
+        }
+        else if (verb == "battery")
+        {
+            float health = 0.0f;
+            words >> health;
+            return ShowBattery(health);
+        }
+        else if (verb == "ball")
+            return ShowBall();
+        else if (verb == "sky")
+            Look(Vec3(-40.0f, 0.0f, 6.0f), Vec3(0.0f, 0.0f, 30.0f));
+        else if (verb == "hud")
+            ShowHud();
+        else if (verb == "look")
+        {
+            Vec3 eye;
+            Vec3 target;
+            words >> eye.x >> eye.y >> eye.z >> target.x >> target.y >> target.z;
+            Look(eye, target);
+        }
+        else if (verb == "place")
+        {
+            Vec3 point;
+            words >> point.x >> point.y >> point.z;
+            LogPlace("point", point);
+        }
+        else if (verb == "menu")
+        {
+            std::string name;
+            words >> name;
+            OpenNamedMenu(name);
+        }
+        else if (verb == "layout")
+        {
+            std::string name;
+            words >> name;
+            LogLayout(name);
+        }
+        else if (verb == "closemenus")
+            NMenuMgr::GetInstance()->CloseAll(NMenuMgr::kForward);
+        else if (verb == "gameover")
+            EnterEndState(kGameOver);
+        else if (verb == "shot")
+            words >> mShot;
+        else if (NConsoleSystem* console = NConsoleSystem::GetInstalled())
+            console->GetCommands().ExecuteConsoleLine(step.c_str());
+        return true;
+    }
+
+    void OpenNamedMenu(const std::string& name)
+    {
+        const struct
+        {
+            const char* mName;
+            NMenu* (NBaseGame::*mMake)();
+        } kMenus[] = {
+            {"pause", &NBaseGame::CreatePauseMenu},       {"options", &NBaseGame::CreateOptionsMenu},
+            {"video", &NBaseGame::CreateVideoMenu},       {"audio", &NBaseGame::CreateAudioMenu},
+            {"controls", &NBaseGame::CreateControlsMenu}, {"game", &NBaseGame::CreateGameOptionsMenu},
+            {"accessibility", &NBaseGame::CreateAccessibilityMenu},
+            {"about", &NBaseGame::CreateAboutMenu},       {"language", &NBaseGame::CreateLanguageMenu},
+            {"brightness", &NBaseGame::CreateBrightnessMenu},
+            {"groups", &NBaseGame::CreateControlGroupsMenu},
+            {"mouse", &NBaseGame::CreateMouseMenu},       {"joysticks", &NBaseGame::CreateJoysticksMenu},
+        };
+        NMenu* menu = nullptr;
+        if (name == "title")
+            menu = CreateTitleMenu(false);
+        else if (name == "bindings")
+        {
+            const NControlGroup* group = NControlMgr::GetInstance()->GetGroups()[0];
+            menu = CreateBindingsMenu(group->mId, group->mControls[0]->mId);
+        }
+        for (const auto& entry : kMenus)
+        {
+            if (name == entry.mName)
+                menu = (this->*entry.mMake)();
+        }
+        if (menu)
+            NMenuMgr::GetInstance()->OpenMenu(menu);
+        else
+            Log("no menu " + name);
+    }
+
+    void LogLayout(const std::string& name)
+    {
+        const NMenuMgr* menus = NMenuMgr::GetExisting();
+        const NMenu* top = menus ? menus->GetTopMenu() : nullptr;
+        if (!top)
+            return Log("layout " + name + " no menu");
+        char line[160];
+        for (int32_t i = 0; i < top->GetItemCount(); ++i)
+        {
+            const NMenuItem* item = top->GetItem(i);
+            snprintf(line, sizeof(line), "layout %s item %.1f %.1f %.1f %.1f", name.c_str(), item->mLeft, item->mTop,
+                     item->mWidth, item->mHeight);
+            Log(line);
+        }
+        for (const NMenuUnderlay* underlay : top->GetUnderlays())
+        {
+            float box[4];
+            underlay->GetShownBox(box);
+            snprintf(line, sizeof(line), "layout %s panel %.1f %.1f %.1f %.1f", name.c_str(), box[0], box[1], box[2],
+                     box[3]);
+            Log(line);
+        }
+    }
+
+    void Look(const Vec3& eye, const Vec3& target)
+    {
+        mViewing = true;
+        mEye = eye;
+        mTarget = target;
+    }
+
+    // The subject's place on the screen, with the camera already placed.
+    void LogPlace(const char* subject, const Vec3& point)
+    {
+        PreRender();
+        const NMatrix vp = GetViewProjectionMatrix();
+        const float* m = vp.m;
+        const float x = point.x * m[0] + point.y * m[4] + point.z * m[8] + m[12];
+        const float y = point.x * m[1] + point.y * m[5] + point.z * m[9] + m[13];
+        const float w = point.x * m[3] + point.y * m[7] + point.z * m[11] + m[15];
+        char line[128];
+        snprintf(line, sizeof(line), "%s at %.1f %.1f", subject, (x / w + 1.0f) * 0.5f * float(GetWindowWidth()),
+                 (1.0f - y / w) * 0.5f * float(GetWindowHeight()));
+        Log(line);
+    }
+
+    bool ShowToy(int kind)
+    {
+        CapsuleToy* toy = nullptr;
+        for (NEntity* entity : GetCapsules())
+        {
+            if (!toy)
+                toy = DynamicCast<CapsuleToy>(entity);
+        }
+        if (!toy)
+            return false;
+        toy->mKind = kind;
+        toy->mAge = 0.0f;
+        mToy = toy->GetHandle();
+        FixedUpdate();
+        Look(kToyPlace - Vec3(6.0f, 0.0f, 0.0f), kToyPlace);
+        LogPlace("toy", kToyPlace);
+        return true;
+    }
+
+    bool ShowBattery(float health)
+    {
+        for (NEntity* object : GetObjects())
+        {
+            auto* tree = DynamicCast<WorldTree>(object);
+            NHealthComponent* life = tree ? GetComponent<NHealthComponent>(tree) : nullptr;
+            NSpatialComponent* spatial = tree ? GetComponent<NSpatialComponent>(tree) : nullptr;
+            if (!life || !spatial)
+                continue;
+            life->Health = health;
+            const Vec3 battery = spatial->GetRender().mPosition;
+            Look(battery + Vec3(-4.0f, -1.0f, 0.5f), battery);
+            LogPlace("battery", battery);
+            return true;
+        }
+        return false;
+    }
+
+    bool ShowBall()
+    {
+        NSpatialComponent* spatial = mPlayer ? GetComponent<NSpatialComponent>(mPlayer) : nullptr;
+        if (!spatial)
+            return false;
+        const Vec3 ball = spatial->GetRender().mPosition;
+        Look(ball + Vec3(-1.5f, 0.0f, 7.0f), ball);
+        LogPlace("ball", ball);
+        return true;
+    }
+
+    // Down at the cloth, so the HUD's white text stands out; the strikes
+    // line's box as the player's HUD lays it out (1080 units high).
+    void ShowHud()
+    {
+        Look(Vec3(-15.0f, 8.0f, 10.0f), Vec3(-14.99f, 8.0f, 0.0f));
+        NFont* font = GetGameFont();
+        auto* player = DynamicCast<BrackwinPlayer>(mPlayer);
+        if (!font || !player || GetChosenHeight() <= 0)
+            return;
+        const NLocMgr* loc = NLocMgr::GetInstance();
+        auto text = [loc](const char* key) {
+            return ParseMarkupText(loc->GetString(NHashedString::FromText("BrackwinGame"), gNullNameId,
+                                                  NHashedString::FromText(key)));
+        };
+        NTextItem item;
+        item.mText = BrackwinPlayer::StrikesLine(player->mStrikes, text("Strikes"), text("StrikeEmpty"),
+                                                 text("StrikeFilled"));
+        float width = 0.0f;
+        float height = 0.0f;
+        font->MeasureTextItem(item, width, height);
+        const float pixels = float(GetChosenHeight()) / BrackwinPlayer::kHudHeight;
+        const float top = BrackwinPlayer::kHudHeight - 32.0f - 4.0f * font->GetLineHeight();
+        char line[128];
+        snprintf(line, sizeof(line), "strikes line %.1f %.1f %.1f %.1f", 32.0f * pixels, top * pixels, width * pixels,
+                 height * pixels);
+        Log(line);
+    }
+
+    std::deque<std::string> mSteps;
+    int mFramesLeft = 0;
+    std::string mShot;
+    bool mViewing = false;
+    Vec3 mEye;
+    Vec3 mTarget;
+    NHandle mToy;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+#ifdef VELK_SCENE_TEST_D3D9
+    return RunMarrowbyProgram(new SceneTestApp(), argc, argv);
+#else
+    return RunToskProgram(new SceneTestApp(), argc, argv);
+#endif
+}

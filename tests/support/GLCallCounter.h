@@ -1,0 +1,521 @@
+#pragma once
+// Stands between the OpenGL device and OpenGL: it puts a function of its own
+// in every entry of the device's table (NGLEntryPoints), which counts the
+// call and passes it on. Besides counting calls by function, draws and
+// read-backs (glGet*), it keeps its own model of what the calls set (states,
+// bindings, the program, attribute arrays, texture and sampler parameters,
+// uniform values) and counts a call that sets one of them to the value it
+// already has as redundant. The model knows only what it saw: the first call
+// that sets a value is never redundant. One counter at a time, main thread
+// only; it allocates only when it meets a value it has not seen before.
+
+#include "render/gl/NGLDevice.h"
+#include "render/gl/NGLEntryPoints.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+enum class GLFunction : uint16_t
+{
+#define VELK_GL_FUNCTION_ENUM(entry, function) entry,
+    VELK_GL_ENTRY_POINTS(VELK_GL_FUNCTION_ENUM)
+#undef VELK_GL_FUNCTION_ENUM
+        kCount
+};
+
+inline const char* GLFunctionName(GLFunction function)
+{
+    static const char* const kNames[] = {
+#define VELK_GL_FUNCTION_NAME(entry, function) "gl" #entry,
+        VELK_GL_ENTRY_POINTS(VELK_GL_FUNCTION_NAME)
+#undef VELK_GL_FUNCTION_NAME
+    };
+    return kNames[static_cast<size_t>(function)];
+}
+
+class GLCallCounter
+{
+public:
+    // One call's arguments as numbers: integers and enums as themselves,
+    // floating-point values by their bits, pointers by their address.
+    struct Argument
+    {
+        int64_t mInteger = 0;
+        double mReal = 0.0;
+        const void* mPointer = nullptr;
+    };
+
+    explicit GLCallCounter(NGLDevice& device) : mDevice(device), mReal(device.GetEntryPoints())
+    {
+        sActive = this;
+        Install(device.GetEntryPoints());
+    }
+    ~GLCallCounter()
+    {
+        mDevice.GetEntryPoints() = mReal;
+        sActive = nullptr;
+    }
+    GLCallCounter(const GLCallCounter&) = delete;
+    GLCallCounter& operator=(const GLCallCounter&) = delete;
+
+    // Zeroes the counts; the model of the state stays.
+    void ResetCounts()
+    {
+        mCalls = mDraws = mGets = mRedundant = mRedundantUniforms = 0;
+        mByFunction.fill(0);
+        mRedundantByFunction.fill(0);
+    }
+
+    uint64_t GetCalls() const { return mCalls; }
+    uint64_t GetDraws() const { return mDraws; }
+    // glGet* calls: read-backs and look-ups of names.
+    uint64_t GetGets() const { return mGets; }
+    // Calls that set a state, binding, program, attribute array, texture or
+    // sampler parameter to the value it had.
+    uint64_t GetRedundantStates() const { return mRedundant; }
+    // Uniform uploads of the value the uniform held.
+    uint64_t GetRedundantUniforms() const { return mRedundantUniforms; }
+    uint64_t GetCalls(GLFunction function) const { return mByFunction[static_cast<size_t>(function)]; }
+    uint64_t GetRedundant(GLFunction function) const { return mRedundantByFunction[static_cast<size_t>(function)]; }
+
+    // "glBindBuffer 12 (3 redundant), ..." for every function called, most first.
+    std::string Describe() const
+    {
+        std::vector<std::pair<uint64_t, size_t>> order;
+        for (size_t i = 0; i < mByFunction.size(); ++i)
+        {
+            if (mByFunction[i] > 0)
+                order.emplace_back(mByFunction[i], i);
+        }
+        std::sort(order.rbegin(), order.rend());
+        std::string text;
+        for (const auto& [count, index] : order)
+        {
+            text += (text.empty() ? "" : ", ") + std::string(GLFunctionName(GLFunction(index))) + " " +
+                    std::to_string(count);
+            if (mRedundantByFunction[index] > 0)
+                text += " (" + std::to_string(mRedundantByFunction[index]) + " redundant)";
+        }
+        return text;
+    }
+
+    template <class... Args>
+    void Observe(GLFunction function, const Args&... args)
+    {
+        const Argument list[] = {ToArgument(args)..., Argument{}};
+        Note(function, list);
+    }
+
+    static GLCallCounter* sActive;
+    NGLDevice& mDevice;
+    NGLEntryPoints mReal; // the device's own entries, which the counter calls
+
+private:
+    enum class Family : uint16_t
+    {
+        kCapability,
+        kDepthMask,
+        kColorMask,
+        kStencilMask,
+        kDepthFunc,
+        kBlendFunc,
+        kAlphaFunc,
+        kPolygonMode,
+        kFrontFace,
+        kCullFace,
+        kPolygonOffset,
+        kViewport,
+        kScissor,
+        kDepthRange,
+        kClearColor,
+        kClearDepth,
+        kClearStencil,
+        kPixelStore,
+        kHint,
+        kDrawFramebuffer,
+        kReadFramebuffer,
+        kRenderbuffer,
+        kBuffer,
+        kProgram,
+        kActiveTexture,
+        kTextureBinding,
+        kAttributeEnabled,
+        kAttributePointer,
+        kTextureParameter,
+        kUniform,
+    };
+    using Key = std::tuple<Family, int64_t, int64_t, int64_t>;
+    struct Value
+    {
+        std::array<int64_t, 20> mWords{}; // a uniform: its kind, then up to 16 words
+        bool operator==(const Value& other) const { return mWords == other.mWords; }
+    };
+
+    template <class T>
+    static Argument ToArgument(const T& value)
+    {
+        Argument argument;
+        if constexpr (std::is_pointer_v<T>)
+            argument.mPointer = reinterpret_cast<const void*>(value);
+        else if constexpr (std::is_floating_point_v<T>)
+            argument.mReal = static_cast<double>(value);
+        else
+            argument.mInteger = static_cast<int64_t>(value);
+        return argument;
+    }
+
+    static int64_t Bits(double value)
+    {
+        int64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof(bits));
+        return bits;
+    }
+
+    // True when key held value already; it holds value afterwards.
+    bool Set(const Key& key, const Value& value)
+    {
+        auto found = mModel.find(key);
+        if (found != mModel.end() && found->second == value)
+            return true;
+        if (found != mModel.end())
+            found->second = value;
+        else
+            mModel.emplace(key, value);
+        return false;
+    }
+
+    static Value Words(std::initializer_list<int64_t> words)
+    {
+        Value value;
+        std::copy(words.begin(), words.end(), value.mWords.begin());
+        return value;
+    }
+
+    int64_t Current(Family family, int64_t a = 0) const
+    {
+        const auto found = mModel.find(Key{family, a, 0, 0});
+        return found != mModel.end() ? found->second.mWords[0] : 0;
+    }
+
+    // Bindings to a deleted object go back to none, as OpenGL does.
+    void Unbind(Family family, int64_t name)
+    {
+        for (auto& [key, value] : mModel)
+        {
+            if (std::get<0>(key) == family && value.mWords[0] == name)
+                value.mWords[0] = 0;
+        }
+    }
+
+    void Forget(Family family, int64_t first)
+    {
+        for (auto it = mModel.begin(); it != mModel.end();)
+        {
+            if (std::get<0>(it->first) == family && std::get<1>(it->first) == first)
+                it = mModel.erase(it);
+            else
+                ++it;
+        }
+    }
+
+    // A uniform upload: count values of words each from pointer (floats or ints).
+    bool SetUniform(int64_t location, int64_t kind, int64_t count, int64_t words, const void* pointer)
+    {
+        const int64_t total = count * words;
+        if (total > 16 || count < 1)
+        {
+            Forget(Family::kUniform, Current(Family::kProgram));
+            return false;
+        }
+        Value value;
+        value.mWords[0] = kind;
+        for (int64_t i = 0; i < total; ++i)
+        {
+            uint32_t word = 0;
+            std::memcpy(&word, static_cast<const uint8_t*>(pointer) + i * 4, 4);
+            value.mWords[size_t(i + 1)] = word;
+        }
+        return Set(Key{Family::kUniform, Current(Family::kProgram), location, 0}, value);
+    }
+
+    bool SetUniformScalars(int64_t location, int64_t kind, std::initializer_list<float> values)
+    {
+        return SetUniform(location, kind, 1, int64_t(values.size()), values.begin());
+    }
+
+    void Note(GLFunction function, const Argument* a)
+    {
+        ++mCalls;
+        ++mByFunction[static_cast<size_t>(function)];
+        bool redundant = false;
+        bool uniform = false;
+        const auto i = [&](int n) { return a[n].mInteger; };
+        const auto r = [&](int n) { return Bits(a[n].mReal); };
+        switch (function)
+        {
+        case GLFunction::DrawArrays:
+        case GLFunction::DrawElements:
+            ++mDraws;
+            break;
+        case GLFunction::GetActiveUniform:
+        case GLFunction::GetAttribLocation:
+        case GLFunction::GetBooleanv:
+        case GLFunction::GetIntegerv:
+        case GLFunction::GetProgramInfoLog:
+        case GLFunction::GetProgramiv:
+        case GLFunction::GetShaderInfoLog:
+        case GLFunction::GetShaderiv:
+        case GLFunction::GetTexImage:
+        case GLFunction::GetUniformLocation:
+            ++mGets;
+            break;
+        case GLFunction::Enable:
+        case GLFunction::Disable:
+            redundant = Set(Key{Family::kCapability, i(0), 0, 0}, Words({function == GLFunction::Enable}));
+            break;
+        case GLFunction::DepthMask:
+            redundant = Set(Key{Family::kDepthMask, 0, 0, 0}, Words({i(0)}));
+            break;
+        case GLFunction::ColorMask:
+            redundant = Set(Key{Family::kColorMask, 0, 0, 0}, Words({i(0), i(1), i(2), i(3)}));
+            break;
+        case GLFunction::StencilMask:
+            redundant = Set(Key{Family::kStencilMask, 0, 0, 0}, Words({i(0)}));
+            break;
+        case GLFunction::DepthFunc:
+            redundant = Set(Key{Family::kDepthFunc, 0, 0, 0}, Words({i(0)}));
+            break;
+        case GLFunction::BlendFunc:
+            redundant = Set(Key{Family::kBlendFunc, 0, 0, 0}, Words({i(0), i(1)}));
+            break;
+        case GLFunction::AlphaFunc:
+            redundant = Set(Key{Family::kAlphaFunc, 0, 0, 0}, Words({i(0), r(1)}));
+            break;
+        case GLFunction::PolygonMode:
+            redundant = Set(Key{Family::kPolygonMode, i(0), 0, 0}, Words({i(1)}));
+            break;
+        case GLFunction::FrontFace:
+            redundant = Set(Key{Family::kFrontFace, 0, 0, 0}, Words({i(0)}));
+            break;
+        case GLFunction::CullFace:
+            redundant = Set(Key{Family::kCullFace, 0, 0, 0}, Words({i(0)}));
+            break;
+        case GLFunction::PolygonOffset:
+            redundant = Set(Key{Family::kPolygonOffset, 0, 0, 0}, Words({r(0), r(1)}));
+            break;
+        case GLFunction::Viewport:
+            redundant = Set(Key{Family::kViewport, 0, 0, 0}, Words({i(0), i(1), i(2), i(3)}));
+            break;
+        case GLFunction::Scissor:
+            redundant = Set(Key{Family::kScissor, 0, 0, 0}, Words({i(0), i(1), i(2), i(3)}));
+            break;
+        case GLFunction::DepthRange:
+            redundant = Set(Key{Family::kDepthRange, 0, 0, 0}, Words({r(0), r(1)}));
+            break;
+        case GLFunction::ClearColor:
+            redundant = Set(Key{Family::kClearColor, 0, 0, 0}, Words({r(0), r(1), r(2), r(3)}));
+            break;
+        case GLFunction::ClearDepth:
+            redundant = Set(Key{Family::kClearDepth, 0, 0, 0}, Words({r(0)}));
+            break;
+        case GLFunction::ClearStencil:
+            redundant = Set(Key{Family::kClearStencil, 0, 0, 0}, Words({i(0)}));
+            break;
+        case GLFunction::PixelStorei:
+            redundant = Set(Key{Family::kPixelStore, i(0), 0, 0}, Words({i(1)}));
+            break;
+        case GLFunction::Hint:
+            redundant = Set(Key{Family::kHint, i(0), 0, 0}, Words({i(1)}));
+            break;
+        case GLFunction::BindFramebuffer:
+        {
+            const bool draw = i(0) != GL_READ_FRAMEBUFFER;
+            const bool read = i(0) != GL_DRAW_FRAMEBUFFER;
+            bool same = true;
+            if (draw)
+                same = Set(Key{Family::kDrawFramebuffer, 0, 0, 0}, Words({i(1)})) && same;
+            if (read)
+                same = Set(Key{Family::kReadFramebuffer, 0, 0, 0}, Words({i(1)})) && same;
+            redundant = same;
+            break;
+        }
+        case GLFunction::BindRenderbuffer:
+            redundant = Set(Key{Family::kRenderbuffer, 0, 0, 0}, Words({i(1)}));
+            break;
+        case GLFunction::BindBuffer:
+            redundant = Set(Key{Family::kBuffer, i(0), 0, 0}, Words({i(1)}));
+            break;
+        case GLFunction::UseProgram:
+            redundant = Set(Key{Family::kProgram, 0, 0, 0}, Words({i(0)}));
+            break;
+        case GLFunction::ActiveTexture:
+            redundant = Set(Key{Family::kActiveTexture, 0, 0, 0}, Words({i(0)}));
+            break;
+        case GLFunction::BindTexture:
+            redundant = Set(Key{Family::kTextureBinding, Current(Family::kActiveTexture), i(0), 0}, Words({i(1)}));
+            break;
+        case GLFunction::EnableVertexAttribArray:
+        case GLFunction::DisableVertexAttribArray:
+            redundant = Set(Key{Family::kAttributeEnabled, i(0), 0, 0},
+                            Words({function == GLFunction::EnableVertexAttribArray}));
+            break;
+        case GLFunction::VertexAttribPointer:
+            redundant = Set(Key{Family::kAttributePointer, i(0), 0, 0},
+                            Words({Current(Family::kBuffer, GL_ARRAY_BUFFER), i(1), i(2), i(3), i(4),
+                                   int64_t(reinterpret_cast<uintptr_t>(a[5].mPointer))}));
+            break;
+        case GLFunction::TexParameteri:
+            redundant = Set(Key{Family::kTextureParameter, BoundTexture(i(0)), i(1), 0}, Words({i(2)}));
+            break;
+        case GLFunction::TexParameterfv:
+        {
+            const auto* values = static_cast<const GLfloat*>(a[2].mPointer);
+            const int count = i(1) == GL_TEXTURE_BORDER_COLOR ? 4 : 1;
+            Value value;
+            for (int n = 0; n < count; ++n)
+                value.mWords[size_t(n)] = Bits(values[n]);
+            redundant = Set(Key{Family::kTextureParameter, BoundTexture(i(0)), i(1), 0}, value);
+            break;
+        }
+        case GLFunction::Uniform1i:
+        {
+            const GLint value = GLint(i(1));
+            redundant = SetUniform(i(0), 1, 1, 1, &value);
+            uniform = true;
+            break;
+        }
+        case GLFunction::Uniform1iv:
+            redundant = SetUniform(i(0), 1, i(1), 1, a[2].mPointer);
+            uniform = true;
+            break;
+        case GLFunction::Uniform1fv:
+            redundant = SetUniform(i(0), 2, i(1), 1, a[2].mPointer);
+            uniform = true;
+            break;
+        case GLFunction::Uniform2f:
+            redundant = SetUniformScalars(i(0), 2, {float(a[1].mReal), float(a[2].mReal)});
+            uniform = true;
+            break;
+        case GLFunction::Uniform3f:
+            redundant = SetUniformScalars(i(0), 2, {float(a[1].mReal), float(a[2].mReal), float(a[3].mReal)});
+            uniform = true;
+            break;
+        case GLFunction::Uniform4f:
+            redundant = SetUniformScalars(
+                i(0), 2, {float(a[1].mReal), float(a[2].mReal), float(a[3].mReal), float(a[4].mReal)});
+            uniform = true;
+            break;
+        case GLFunction::Uniform4fv:
+            redundant = SetUniform(i(0), 2, i(1), 4, a[2].mPointer);
+            uniform = true;
+            break;
+        case GLFunction::UniformMatrix2fv:
+            redundant = SetUniform(i(0), 2, i(1), 4, a[3].mPointer);
+            uniform = true;
+            break;
+        case GLFunction::UniformMatrix3fv:
+            redundant = SetUniform(i(0), 2, i(1), 9, a[3].mPointer);
+            uniform = true;
+            break;
+        case GLFunction::UniformMatrix4fv:
+            redundant = SetUniform(i(0), 2, i(1), 16, a[3].mPointer);
+            uniform = true;
+            break;
+        case GLFunction::DeleteTextures:
+        case GLFunction::DeleteBuffers:
+        case GLFunction::DeleteFramebuffers:
+        case GLFunction::DeleteRenderbuffers:
+        {
+            const auto* names = static_cast<const GLuint*>(a[1].mPointer);
+            for (int64_t n = 0; n < i(0); ++n)
+                Deleted(function, names[n]);
+            break;
+        }
+        case GLFunction::DeleteProgram:
+            Forget(Family::kUniform, i(0));
+            break;
+        default:
+            break;
+        }
+        if (redundant)
+        {
+            ++mRedundantByFunction[static_cast<size_t>(function)];
+            ++(uniform ? mRedundantUniforms : mRedundant);
+        }
+    }
+
+    int64_t BoundTexture(int64_t target) const
+    {
+        const auto found = mModel.find(Key{Family::kTextureBinding, Current(Family::kActiveTexture), target, 0});
+        return found != mModel.end() ? found->second.mWords[0] : 0;
+    }
+
+    void Deleted(GLFunction function, GLuint name)
+    {
+        switch (function)
+        {
+        case GLFunction::DeleteTextures:
+            Unbind(Family::kTextureBinding, name);
+            Forget(Family::kTextureParameter, name);
+            break;
+        case GLFunction::DeleteBuffers:
+            Unbind(Family::kBuffer, name);
+            for (auto it = mModel.begin(); it != mModel.end();)
+            {
+                if (std::get<0>(it->first) == Family::kAttributePointer && it->second.mWords[0] == name)
+                    it = mModel.erase(it);
+                else
+                    ++it;
+            }
+            break;
+        case GLFunction::DeleteFramebuffers:
+            Unbind(Family::kDrawFramebuffer, name);
+            Unbind(Family::kReadFramebuffer, name);
+            break;
+        default:
+            Unbind(Family::kRenderbuffer, name);
+            break;
+        }
+    }
+
+    template <auto Entry, GLFunction Id, class Pointer>
+    struct Hook;
+    template <auto Entry, GLFunction Id, class R, class... A>
+    struct Hook<Entry, Id, R (*)(A...)>
+    {
+        static R Call(A... args)
+        {
+            GLCallCounter& counter = *sActive;
+            counter.Observe(Id, args...);
+            return (counter.mReal.*Entry)(args...);
+        }
+    };
+
+    static void Install(NGLEntryPoints& table)
+    {
+#define VELK_GL_COUNTED_ENTRY(entry, function)                                                                        \
+    table.entry = Hook<&NGLEntryPoints::entry, GLFunction::entry, decltype(table.entry)>::Call;
+        VELK_GL_ENTRY_POINTS(VELK_GL_COUNTED_ENTRY)
+#undef VELK_GL_COUNTED_ENTRY
+    }
+
+    std::map<Key, Value> mModel;
+    uint64_t mCalls = 0;
+    uint64_t mDraws = 0;
+    uint64_t mGets = 0;
+    uint64_t mRedundant = 0;
+    uint64_t mRedundantUniforms = 0;
+    std::array<uint64_t, size_t(GLFunction::kCount)> mByFunction{};
+    std::array<uint64_t, size_t(GLFunction::kCount)> mRedundantByFunction{};
+};
+
+inline GLCallCounter* GLCallCounter::sActive = nullptr;
