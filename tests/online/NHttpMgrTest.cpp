@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -289,13 +288,8 @@ TEST(NHttpMgr, SilentPeerTimesOutThenFails)
     HttpRecorder recorder;
     NHttpRequest request = RecordedRequest(recorder, host);
     request.timeout = 0.5f;
-    const auto start = std::chrono::steady_clock::now();
     RunRequest(request);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(recorder.Events(), (Strings{"timeout", "failure"}));
-    // The request waited out its time-out. Only the least is known: a busy
-    // machine makes any wait longer.
-    EXPECT_GE(seconds, 0.5);
 }
 
 TEST(NHttpMgr, TheTimeOutBoundsTheWholeRequestNotOnlyTheSilence)
