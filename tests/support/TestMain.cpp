@@ -16,11 +16,11 @@
 #include <system_error>
 
 #if defined(__SANITIZE_ADDRESS__)
-// The leak check of this program itself reads these before main runs; the
-// programs it starts read the same file through LSAN_OPTIONS.
-extern "C" const char* __lsan_default_suppressions()
+// The leak check of this program itself reads its options before main runs;
+// the programs it starts read the same file through LSAN_OPTIONS.
+extern "C" const char* __lsan_default_options()
 {
-    return "leak:libdbus-1.so\n";
+    return "suppressions=" VELK_LSAN_SUPPRESSIONS;
 }
 #endif
 
