@@ -173,7 +173,7 @@ void ConsoleCmdPaths(NConsoleCommands& commands, const NConsoleWords&)
     char path[kMaxPathBytes] = {};
     if (app)
         GetUserDataPath(path, false, app->GetProductName(), nullptr);
-    commands.Printf("Game data path: %s", path);
+    commands.Printf("Game data path: %s", ShownPath(path).c_str());
 }
 
 void ConsoleCmdDebugName(NConsoleCommands& commands, const NConsoleWords& words)

@@ -52,7 +52,7 @@ int DumpStringTable(NConsoleCommands& commands)
         PlatformMakeDirectory(english);
         if (!WriteUserFile(path, bytes.get(), static_cast<size_t>(size)))
             continue;
-        commands.Printf("String table \"%s\" dumped to %s", name.Left(-4).GetText(), path);
+        commands.Printf("String table \"%s\" dumped to %s", name.Left(-4).GetText(), ShownPath(path).c_str());
         ++dumped;
     }
     return dumped;

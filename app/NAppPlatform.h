@@ -73,6 +73,8 @@ public:
     // The window system's words for its last failure (a start, a window, a
     // drawing context); empty when it has none.
     virtual NString GetLastErrorText() const { return NString(); }
+    // The window system's driver that the program runs on, once started.
+    virtual NString GetVideoDriverName() const { return NString(); }
 
     virtual bool GetDesktopSize(int& width, int& height) = 0;      // display 0
     virtual bool GetDisplayBounds(int display, NRect& out) = 0;

@@ -106,6 +106,7 @@ struct NAppServices
     bool (*inputKindIsKeyboardMouse)() = nullptr;
     void (*createControls)() = nullptr;
     void (*bindDefaultControls)() = nullptr;
+    const char* (*controlBindingsFileName)() = nullptr; // this program's, in the Config folder
     void (*loadControlBindings)(const char* path) = nullptr;
     void (*writeControlBindings)(const char* path) = nullptr;
     NHashedString (*selectedControllerName)() = nullptr; // null name: none

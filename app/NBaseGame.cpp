@@ -170,6 +170,11 @@ NString NBaseGame::BuildLibraryConfigText() const
     return text;
 }
 
+const char* NBaseGame::GetControlBindingsFileName() const
+{
+    return mServices.controlBindingsFileName ? mServices.controlBindingsFileName() : "ControlBindings.bnd";
+}
+
 NString NBaseGame::BuildUserFilePath(const char* fileName) const
 {
     char folder[kMaxPathBytes];

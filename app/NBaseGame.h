@@ -335,7 +335,9 @@ public:
     // ---- File names, title and version ----
     virtual const char* GetConfigFileName() const { return "Config.ini"; }
     virtual const char* GetConsoleMemoryFileName() const { return "ConsoleMemory.txt"; }
-    virtual const char* GetControlBindingsFileName() const { return "ControlBindings.bnd"; }
+    // Each program keeps its own bindings file (the input layer names it), so
+    // running one never costs the other its bindings.
+    virtual const char* GetControlBindingsFileName() const;
     virtual const char* GetSplashImageName() const { return "splash.bmp"; }
     virtual const char* GetLanguageListFileName() const { return "Language List.ini"; }
     virtual const char* GetVersionFileName() const { return "Version.ini"; }
@@ -548,8 +550,13 @@ protected:
     void DestroyEngineSubsystems(bool workersStopped);
     bool CreateEngineSubsystems();
     // Keeps the first reason start-up cannot go on (with the window system's
-    // own words, when it has any); run stops after the current phase.
-    void FailStart(const char* what);
+    // own words, when it has any and they are asked for); run stops after the
+    // current phase.
+    void FailStart(const char* what, bool withPlatformDetail = true);
+    // Names the program's packages that are missing, and fails the start
+    // when one is damaged: without its files the game would run with gaps
+    // and a blank window.
+    void CheckPackages();
     bool HasStartFailed() const { return !mStartFailure.IsEmpty(); }
     // Shows the reason and releases what start-up made, without saving.
     void AbandonStart();
@@ -574,6 +581,8 @@ protected:
     void LogStep(const char* text, bool print = true) const;
     // A line of the running frame, written (and printed) when logging is on.
     void LogLine(const char* text, bool print = false) const;
+    // Deletes the temporary files of writes an earlier run did not finish.
+    void RemoveStaleTemporaryFiles() const;
     // The "General" label of key, cut to the buffer, looked up on first use.
     const char* OverlayLabel(char* buffer, size_t size, uint32_t bit, const char* key);
     // The developer overlays of the frame (frame rate, mute, recorder, base, stopwatch).

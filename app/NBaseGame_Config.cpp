@@ -10,6 +10,7 @@
 #include "core/NColor.h"
 #include "core/NTaskList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -42,6 +43,23 @@ void SetSliderRange(NConfigVarMgr& vars, NHashedString section, const char* key,
     var.mMaximum = NConfigValue::Of(maximum);
     var.mStep = NConfigValue::Of(step);
     var.mHasRange = true;
+}
+
+// Frame rates beyond these freeze the game (a step too short for a frame's
+// time to be run through) or make one step swallow seconds of play.
+constexpr float kMinFrameRate = 1.0f;
+constexpr float kMaxFrameRate = 1000.0f;
+
+// A frame-rate setting as the clock uses it: 0 (off) when not positive, the
+// default when not a number, else within kMinFrameRate to kMaxFrameRate.
+float UsableFrameRate(const char* key, float fallback)
+{
+    float rate = EngineSettings::GetFloat(nullptr, key);
+    if (std::isnan(rate))
+        rate = fallback;
+    if (!(rate > 0.0f))
+        return 0.0f;
+    return std::clamp(rate, kMinFrameRate, kMaxFrameRate);
 }
 
 // Colour modes 0 (none) to 4, as the accessibility menu names them; a step
@@ -145,10 +163,10 @@ void NBaseGame::OnFpsSettingsChanged()
         return;
     NFrameClock& clock = app->mClock;
     clock.mFixedEngineDelta = clock.mFixedGameStep = clock.mMaxGameDelta = clock.mRecordStep = 0.0f;
-    const float engineFps = EngineSettings::GetFloat(nullptr, "FixedEngineFPS");
-    const float gameFps = EngineSettings::GetFloat(nullptr, "FixedGameFPS");
-    const float minFps = EngineSettings::GetFloat(nullptr, "MinGameFPS");
-    const float recFps = EngineSettings::GetFloat(nullptr, "RecGameFPS");
+    const float engineFps = UsableFrameRate("FixedEngineFPS", app->GetDefaultFixedEngineFPS());
+    const float gameFps = UsableFrameRate("FixedGameFPS", app->GetDefaultFixedGameFPS());
+    const float minFps = UsableFrameRate("MinGameFPS", app->GetDefaultMinGameFPS());
+    const float recFps = UsableFrameRate("RecGameFPS", app->GetDefaultRecGameFPS());
     if (engineFps > 0.0f)
         clock.mFixedEngineDelta = 1.0f / engineFps;
     if (gameFps > 0.0f)

@@ -2,6 +2,7 @@
 // per-step updates, rendering and presentation, and typed text.
 
 #include "app/EngineSettings.h"
+#include "app/KeyCodes.h"
 #include "app/NBaseGame.h"
 #include "app/NRenderDevice.h"
 #include "app/NTextInputListener.h"
@@ -19,23 +20,6 @@
 
 namespace
 {
-// SDL scancodes of the keys the engine tests itself.
-constexpr int kKeyF = 9;
-constexpr int kKeyL = 15;
-constexpr int kKeyM = 16;
-constexpr int kKeyP = 19;
-constexpr int kKeyR = 21;
-constexpr int kKeyT = 23;
-constexpr int kKeyReturn = 40;
-constexpr int kKeyF4 = 61;
-constexpr int kKeyKeypadEnter = 88;
-constexpr int kKeyLeftCtrl = 224;
-constexpr int kKeyLeftAlt = 226;
-constexpr int kKeyLeftGui = 227;
-constexpr int kKeyRightCtrl = 228;
-constexpr int kKeyRightAlt = 230;
-constexpr int kKeyRightGui = 231;
-
 constexpr uint8_t kWhite[4] = {255, 255, 255, 255};
 constexpr uint8_t kStopwatchColor[4] = {0, 128, 255, 255};
 } // namespace

@@ -43,11 +43,11 @@ bool NBaseGame::CreateEngineSubsystems()
     return started;
 }
 
-void NBaseGame::FailStart(const char* what)
+void NBaseGame::FailStart(const char* what, bool withPlatformDetail)
 {
     if (HasStartFailed())
         return;
-    const NString detail = mPlatform ? mPlatform->GetLastErrorText() : NString();
+    const NString detail = mPlatform && withPlatformDetail ? mPlatform->GetLastErrorText() : NString();
     mStartFailure = detail.IsEmpty() ? NString(what) : NString(what) + ": " + detail;
     mStartFailure += ".";
 }

@@ -6,10 +6,13 @@
 #include "app/NBaseGame.h"
 #include "app/NRenderDevice.h"
 #include "app/NWindow.h"
+#include "core/FileUtil.h"
 #include "core/NLexer.h"
 #include "core/NLog.h"
 #include "core/NTaskList.h"
 #include "core/NThreadTagger.h"
+#include "core/TextFormat.h"
+#include "core/UserFile.h"
 #include "data/NSaveMgr.h"
 #include "data/NStreamMgr.h"
 #include "entity/CreatorChains.h"
@@ -20,6 +23,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 namespace
 {
@@ -50,13 +54,19 @@ void NBaseGame::preinit()
         return;
     }
     LogStep("NBaseGame::preinit");
+    if (mPlatform)
+        LogStep(FormatTempString("Video driver: %s", mPlatform->GetVideoDriverName().GetText()));
     mStartupTimer.Reset();
     OnPreInit();
+    RemoveStaleTemporaryFiles();
 
     if (mPlatform && mPlatform->GetDesktopSize(mDesktopWidth, mDesktopHeight))
         mDisplayBounds = NRect{0, 0, mDesktopWidth, mDesktopHeight};
 
     addStreamSources();
+    CheckPackages();
+    if (HasStartFailed())
+        return;
 
     LogStep("#### Show splash screen!!! (This needs to happen as soon as possible!)");
     if (mPlatform)
@@ -131,6 +141,36 @@ void NBaseGame::preinit()
     if (mServices.locSetDefaultPath)
         mServices.locSetDefaultPath(false);
     ApplyLanguage(false);
+}
+
+void NBaseGame::RemoveStaleTemporaryFiles() const
+{
+    // A write cut short (a crash, a kill) leaves its temporary file beside
+    // the file it was to replace: in the user's folders, or in the program's
+    // for the device-translation export.
+    int removed = PlatformRemoveStaleReplacements(".", 0);
+    char userFolder[kMaxPathBytes];
+    if (GetUserDataPath(userFolder, false, GetProductName(), nullptr))
+        removed += PlatformRemoveStaleReplacements(userFolder, 4);
+    if (removed > 0)
+        LogStep(FormatTempString("Removed %d temporary files that an earlier run left unfinished", removed), true);
+}
+
+void NBaseGame::CheckPackages()
+{
+    // A package may be missing where its files lie loose beside the program.
+    NStreamMgr* streams = NStreamMgr::GetInstance();
+    for (const std::string& missing : streams->GetMissingPackages())
+        ReportFileProblem(("The package " + ShownPath(missing.c_str()) +
+                           " was not found: the files it holds are missing unless they lie beside the program")
+                              .c_str());
+    std::string path;
+    std::string error;
+    if (streams->FindDamagedPackage(path, error))
+        FailStart(("The package " + ShownPath(path.c_str()) + " is damaged: " + error +
+                   ". The program cannot run without it: install the game again")
+                      .c_str(),
+                  false);
 }
 
 void NBaseGame::addStreamSources()

@@ -1,5 +1,6 @@
 #include "app/NConsole.h"
 
+#include "app/KeyCodes.h"
 #include "app/NBaseGame.h"
 #include "app/NConsoleCommands.h"
 #include "app/NConsoleWords.h"

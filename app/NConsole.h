@@ -83,26 +83,6 @@ public:
     static constexpr int kInputBytes = 96;  // input line and history slots
     static constexpr int kScratchBytes = 6427;
 
-    // SDL scancodes of the keys the console handles.
-    enum Key : int
-    {
-        kKeyC = 6,
-        kKeyV = 25,
-        kKeyReturn = 40,
-        kKeyBackspace = 42,
-        kKeyTab = 43,
-        kKeyHome = 74,
-        kKeyDelete = 76,
-        kKeyEnd = 77,
-        kKeyRight = 79,
-        kKeyLeft = 80,
-        kKeyDown = 81,
-        kKeyUp = 82,
-        kKeyKeypadEnter = 88,
-        kKeyLeftCtrl = 224,
-        kKeyRightCtrl = 228,
-    };
-
     NConsole();
     ~NConsole() override;
     NConsole(const NConsole&) = delete;

@@ -3,8 +3,10 @@
 namespace
 {
 // A step below the accumulator's float resolution, or an infinite game delta
-// (from the settings or the time scales), would never use the accumulator up.
-constexpr int32_t kMaxStepsPerFrame = 10000;
+// (from the settings or the time scales), would never use the accumulator up,
+// and a frame's steps are what keeps it from its events: one second of play
+// at the highest fixed rate the settings allow (1000 per second) at most.
+constexpr int32_t kMaxStepsPerFrame = 1000;
 } // namespace
 
 void NFrameClock::BeginFrame(float absoluteTime, float trueDelta)

@@ -22,7 +22,7 @@ public:
     void HoldGame();
     // The game delta (capped by the maximum game delta, then scaled) and the
     // fixed steps it gives; step 0 with fixed set runs one zero-length step.
-    // At most 10000 steps a frame: the time beyond them is dropped.
+    // At most 1000 steps a frame: the time beyond them is dropped.
     void RunGameTime(float timeScale, bool fixed, float step);
     // fixed time + interpolation × step when steps are fixed, else fixed time.
     void ComputeRenderTime(bool fixed, float step);

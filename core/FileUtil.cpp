@@ -96,6 +96,14 @@ void ListDirectoryLevel(const NString& base, const char* mask, NArray<NString>& 
 }
 }
 
+std::string ShownPath(const char* path)
+{
+    const std::string resolved = PlatformResolvePath(path);
+    if (resolved.empty() || resolved[0] == '/')
+        return resolved;
+    return PlatformGetCurrentDirectory() + "/" + resolved;
+}
+
 bool FileExists(const char* path)
 {
     return path && path[0] && PlatformCanReadFile(path);

@@ -21,9 +21,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Paths built into fixed buffers hold at most 259 characters and a zero.
 inline constexpr int kMaxPathBytes = 260;
+
+// The path as the system names the file it opens for path, from the root
+// (a relative path from the current folder): what every message that names a
+// file shows, so the player can find it.
+std::string ShownPath(const char* path);
 
 // True when path names a regular file that may be opened for reading.
 bool FileExists(const char* path);

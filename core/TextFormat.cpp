@@ -217,6 +217,26 @@ int HexDigitValue(char c)
     return -1;
 }
 
+bool ParseHexDigits(const char* text, size_t count, uint32_t& out)
+{
+    if (count == 0 || count > 8)
+    {
+        return false;
+    }
+    uint32_t value = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const int digit = HexDigitValue(text[i]);
+        if (digit < 0)
+        {
+            return false;
+        }
+        value = value << 4 | uint32_t(digit);
+    }
+    out = value;
+    return true;
+}
+
 void SetConsoleNameBuffer(const char* name)
 {
     std::snprintf(gConsoleNameBuffer, sizeof(gConsoleNameBuffer), "%s", name != nullptr ? name : "");

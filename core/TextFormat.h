@@ -8,11 +8,12 @@
 // Threads: FormatTempString may be called from any thread (see
 // core/NTempStringPool.h for how long its text lives). IsFormatOf,
 // ToRomanNumeral, ParseBoolText, HashStringElf, ConcatBuffers and
-// HexDigitValue keep no state.
+// HexDigitValue and ParseHexDigits keep no state.
 // gConsoleNameBuffer and FindNoCaseInConsoleBuffer belong to the main thread.
 
 #include "core/NString.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Formats as printf does into an exactly sized buffer owned by the temporary
@@ -48,6 +49,10 @@ char* ConcatBuffers(const char* first, int firstLength, const char* second, int 
 
 // 0..15 for a hexadecimal digit of either case, -1 otherwise.
 int HexDigitValue(char c);
+
+// The value of exactly count hexadecimal digits (1 to 8) of text. False, with
+// out unchanged, when count is out of range or a character is no digit.
+bool ParseHexDigits(const char* text, size_t count, uint32_t& out);
 
 // The console's completion copies each candidate command name into this
 // buffer (with SetConsoleNameBuffer) before testing it.

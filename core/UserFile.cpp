@@ -1,12 +1,13 @@
 #include "core/UserFile.h"
 
+#include "core/FileUtil.h"
 #include "core/NCoreApp.h"
 #include "core/NLog.h"
 #include "platform/Platform.h"
 #include "platform/PlatformMutex.h"
 
 #include <cerrno>
-#include <set>
+#include <map>
 #include <string>
 
 namespace
@@ -15,9 +16,11 @@ namespace
 constexpr int kMaxBackupNames = 99;
 
 NMutex gUnreadLock;
-std::set<std::string>& UnreadFiles() // resolved paths
+// By resolved path: true when the file was not used at all, false when it was
+// not read whole.
+std::map<std::string, bool>& UnreadFiles()
 {
-    static std::set<std::string> files;
+    static std::map<std::string, bool> files;
     return files;
 }
 
@@ -26,13 +29,13 @@ std::string Key(const char* path)
     return PlatformResolvePath(path);
 }
 
-void Remember(const char* path, const std::string& reason)
+void Remember(const char* path, const std::string& reason, bool unused)
 {
     {
         NMutexLock lock(gUnreadLock);
-        UnreadFiles().insert(Key(path));
+        UnreadFiles()[Key(path)] = unused;
     }
-    ReportFileProblem((std::string(path) + " was not read whole (" + reason +
+    ReportFileProblem((ShownPath(path) + (unused ? " is not used (" : " was not read whole (") + reason +
                        "); it is left as it is and kept under another name before the file is written again")
                           .c_str());
 }
@@ -77,13 +80,13 @@ NUserFileRead ReadUserFile(const char* path, size_t maxBytes, std::vector<uint8_
     case PlatformReadStatus::kMissing:
         return NUserFileRead::kMissing;
     case PlatformReadStatus::kNotRegular:
-        Remember(path, "it is not a regular file");
+        Remember(path, "it is not a regular file", false);
         break;
     case PlatformReadStatus::kTooLarge:
-        Remember(path, "it is larger than " + std::to_string(maxBytes) + " bytes");
+        Remember(path, "it is larger than " + std::to_string(maxBytes) + " bytes", false);
         break;
     case PlatformReadStatus::kFailed:
-        Remember(path, PlatformErrorText(error));
+        Remember(path, PlatformErrorText(error), false);
         break;
     }
     out.clear();
@@ -93,7 +96,13 @@ NUserFileRead ReadUserFile(const char* path, size_t maxBytes, std::vector<uint8_
 void KeepUnreadUserFile(const char* path, const char* reason)
 {
     if (path && path[0])
-        Remember(path, reason ? reason : "it could not be used whole");
+        Remember(path, reason ? reason : "it could not be used whole", false);
+}
+
+void KeepUnusedUserFile(const char* path, const char* reason)
+{
+    if (path && path[0])
+        Remember(path, reason ? reason : "it is not this program's", true);
 }
 
 bool IsUnreadUserFile(const char* path)
@@ -114,26 +123,28 @@ bool WriteUserFile(const char* path, const void* bytes, size_t size)
         const auto unread = UnreadFiles().find(Key(path));
         if (unread != UnreadFiles().end())
         {
+            const char* what = unread->second ? "was not used" : "was not read whole";
             int error = 0;
             const std::string backup = MoveAside(path, error);
             if (backup.empty() && error != ENOENT)
             {
-                ReportFileProblem((std::string(path) + " not written: it was not read whole and cannot be kept under "
-                                                       "another name (" +
-                                   PlatformErrorText(error) + "); it is left as it is")
+                ReportFileProblem((ShownPath(path) + " not written: it " + what +
+                                   " and cannot be kept under another name (" + PlatformErrorText(error) +
+                                   "); it is left as it is")
                                       .c_str());
                 return false;
             }
             if (!backup.empty())
                 ReportFileProblem(
-                    (std::string(path) + " was not read whole: it is kept as " + backup + "; writing a new one").c_str());
+                    (ShownPath(path) + " " + what + ": it is kept as " + ShownPath(backup.c_str()) + "; writing a new one")
+                        .c_str());
             UnreadFiles().erase(unread);
         }
     }
     if (PlatformReplaceFile(path, bytes, size))
         return true;
     ReportFileProblem(
-        (std::string(path) + " not written (" + PlatformErrorText(PlatformLastError()) + "); the previous file is kept")
+        (ShownPath(path) + " not written (" + PlatformErrorText(PlatformLastError()) + "); the previous file is kept")
             .c_str());
     return false;
 }

@@ -5,6 +5,7 @@
 #include "core/NLog.h"
 
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace
@@ -30,6 +31,7 @@ bool NPackageSource::Open(const char* path)
     {
         return false;
     }
+    mError.clear();
     mFile = PlatformFileOpen(mPath.c_str(), "rb");
     if (mFile == nullptr)
     {
@@ -58,49 +60,33 @@ bool NPackageSource::Close()
 bool NPackageSource::ReadHeader()
 {
     if (std::fseek(mFile, 0, SEEK_END) != 0)
-    {
-        LogError("cannot be measured");
-        return false;
-    }
+        return Refuse("cannot be measured: " + PlatformErrorText(PlatformLastError()));
     long end = std::ftell(mFile);
     if (end < 0)
-    {
-        LogError("cannot be measured");
-        return false;
-    }
+        return Refuse("cannot be measured: " + PlatformErrorText(PlatformLastError()));
     const uint64_t fileSize = static_cast<uint64_t>(end);
 
     uint8_t start[kPackageLongHeaderSize] = {};
     size_t wanted = fileSize < sizeof(start) ? static_cast<size_t>(fileSize) : sizeof(start);
     if (std::fseek(mFile, 0, SEEK_SET) != 0 || std::fread(start, 1, wanted, mFile) != wanted)
-    {
-        LogError("cannot read its header");
-        return false;
-    }
+        return Refuse("cannot read its header: " + PlatformErrorText(PlatformLastError()));
     NPackageHeader header;
     std::string error;
     if (!ParsePackageHeader(std::span<const uint8_t>(start, wanted), fileSize, header, error))
-    {
-        LogError(error.c_str());
-        return false;
-    }
+        return Refuse(error);
 
     // The header check keeps the table inside the file, so this is bounded by its size.
     const uint32_t count = header.GetEntryCount();
     std::vector<uint8_t> table(static_cast<size_t>(count) * kPackageEntrySize);
     if (count > 0 && (std::fseek(mFile, static_cast<long>(header.mTableOffset), SEEK_SET) != 0 ||
                       std::fread(table.data(), 1, table.size(), mFile) != table.size()))
-    {
-        LogError("cannot read its table");
-        return false;
-    }
+        return Refuse("cannot read its table: " + PlatformErrorText(PlatformLastError()));
     mEntries.Clear();
     mEntries.SetCount(count);
     if (!ParsePackageTable(table, fileSize, header, std::span<NPackageEntry>(mEntries.GetItems(), count), error))
     {
         mEntries.Clear();
-        LogError(error.c_str());
-        return false;
+        return Refuse(error);
     }
     mHeader = header;
     return true;
@@ -183,6 +169,12 @@ bool NPackageSource::LocateEntry(const char* name, int32_t& offset, int32_t& siz
     size = static_cast<int32_t>(entry.mSize);
     path = mPath.c_str();
     return true;
+}
+
+bool NPackageSource::Refuse(std::string what)
+{
+    mError = std::move(what);
+    return false;
 }
 
 void NPackageSource::LogError(const char* what) const

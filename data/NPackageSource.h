@@ -4,8 +4,9 @@
 // once and keeps the file open; the table never changes afterwards.
 //
 // A package whose header, table or entries do not fit the file is refused at
-// Open with one logged line and stays closed, so every lookup in it fails.
-// Missing entries are not reported here: the stream manager decides that.
+// Open and stays closed, so every lookup in it fails; GetError says why, for
+// the program to report (start-up names the package and ends). Missing
+// entries are not reported here: the stream manager decides that.
 //
 // Ownership: owned by its stream source; handles from OpenEntry and buffers
 // from ReadEntry belong to the caller. Main thread only.
@@ -28,7 +29,7 @@ public:
 
     // Keeps a copy of path (also when the call fails), then opens the file and
     // reads its table. False when already open, when the file cannot be opened
-    // (silently) or when the package is damaged (logged).
+    // (silently) or when the package is damaged (GetError tells how).
     bool Open(const char* path);
     // Closes the package's file, once; false when the system reported an
     // error while closing it (the package is closed all the same).
@@ -48,6 +49,8 @@ public:
     bool LocateEntry(const char* name, int32_t& offset, int32_t& size, const char*& path) const;
 
     bool IsOpen() const { return mOpen; }
+    // Why the last Open refused the file: empty when it opened or was missing.
+    const std::string& GetError() const { return mError; }
     const std::string& GetPath() const { return mPath; }
     const NPackageHeader& GetHeader() const { return mHeader; }
     uint32_t GetEntryCount() const { return mEntries.GetCount(); }
@@ -56,10 +59,13 @@ public:
 private:
     bool ReadHeader();
     void LogError(const char* what) const;
+    // Refuses the file at Open: false, with what kept as the error.
+    bool Refuse(std::string what);
 
     bool mOpen = false;
     FILE* mFile = nullptr; // "rb", kept open until Close
     std::string mPath;
+    std::string mError; // why Open refused the file
     NPackageHeader mHeader;
     NArray<NPackageEntry> mEntries; // table order
 };

@@ -1,5 +1,6 @@
 #include "data/NSaveMgr.h"
 
+#include "core/FileUtil.h"
 #include "core/TextFormat.h"
 #include "core/NLog.h"
 #include "core/UserFile.h"
@@ -26,7 +27,7 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& out)
 void LogDamage(const char* sourceName, const NSaveFileReader& reader)
 {
     WriteLogLine(FormatTempString("Save file %s is damaged at offset %zu: %s; kept what was read before it",
-                                 sourceName != nullptr ? sourceName : "(bytes)", reader.GetOffset(),
+                                 sourceName != nullptr ? ShownPath(sourceName).c_str() : "(bytes)", reader.GetOffset(),
                                  reader.GetError() != nullptr ? reader.GetError() : "unreadable"));
 }
 

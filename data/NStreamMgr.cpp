@@ -38,7 +38,7 @@ bool MeasureOpenFile(FILE* file, int32_t& size)
 
 void LogUnreadable(const std::string& path)
 {
-    WriteLogLine(FormatTempString("Stream: cannot read loose file %s", path.c_str()));
+    WriteLogLine(FormatTempString("Stream: cannot read loose file %s", ShownPath(path.c_str()).c_str()));
 }
 
 } // namespace
@@ -71,14 +71,33 @@ void NStreamMgr::AddDirectorySource(const char* prefix)
 
 void NStreamMgr::AddPackageSource(const char* path)
 {
-    if (path == nullptr || path[0] == '\0' || !FileExists(path))
+    if (path == nullptr || path[0] == '\0')
     {
+        return;
+    }
+    if (!FileExists(path))
+    {
+        mMissingPackages.push_back(path);
         return;
     }
     auto source = new NStreamSource();
     source->mPackage = std::make_unique<NPackageSource>();
     source->mPackage->Open(path);
     mSources.Add(source);
+}
+
+bool NStreamMgr::FindDamagedPackage(std::string& path, std::string& error) const
+{
+    for (const NStreamSource* source : mSources)
+    {
+        if (source->mPackage && !source->mPackage->IsOpen() && !source->mPackage->GetError().empty())
+        {
+            path = source->mPackage->GetPath();
+            error = source->mPackage->GetError();
+            return true;
+        }
+    }
+    return false;
 }
 
 void NStreamMgr::CloseSources()
@@ -92,6 +111,7 @@ void NStreamMgr::CloseSources()
         delete source;
     }
     mSources.RemoveAll();
+    mMissingPackages.clear();
 }
 
 int32_t NStreamMgr::FindSource(const char* name, bool report)

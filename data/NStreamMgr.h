@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Status of OpenFile when no source holds the name.
 inline constexpr int kStreamNotFound = 2;
@@ -62,8 +63,13 @@ public:
     // Adds a folder source; a '\' is appended to a non-empty prefix lacking one.
     void AddDirectorySource(const char* prefix);
     // Adds a package source when path names an existing file, also when the
-    // package then fails to open (such a source never holds a name).
+    // package then fails to open (such a source never holds a name). A path
+    // that names no file adds nothing and is kept in GetMissingPackages.
     void AddPackageSource(const char* path);
+    const std::vector<std::string>& GetMissingPackages() const { return mMissingPackages; }
+    // The first package added that exists but was refused as damaged: its
+    // path and what is wrong with it. False when there is none.
+    bool FindDamagedPackage(std::string& path, std::string& error) const;
     void CloseSources();
 
     // Index of the first source holding name, or -1 (after showing the error
@@ -98,6 +104,7 @@ private:
     int32_t MeasureLooseFile();
 
     NArray<NStreamSource*> mSources; // owned, in the order added
+    std::vector<std::string> mMissingPackages; // asked for, but no file has the name
     std::string mJoinedPath; // prefix + name of the last folder source tested
 };
 

@@ -1,5 +1,6 @@
 #include "game/GameControls.h"
 
+#include "app/KeyCodes.h"
 #include "input/NControlMgr.h"
 #include "input/NInputHandler.h"
 
@@ -7,19 +8,7 @@
 
 namespace
 {
-// SDL scancodes and game-controller buttons, bound by the build's own codes.
-enum : int32_t
-{
-    kKeyA = 4,
-    kKeyD = 7,
-    kKeyS = 22,
-    kKeyW = 26,
-    kKeySpace = 44,
-    kKeyRight = 79,
-    kKeyLeft = 80,
-    kKeyDown = 81,
-    kKeyUp = 82,
-};
+// Game-controller buttons, bound by the build's own codes.
 enum : int32_t
 {
     kPadA = 0,

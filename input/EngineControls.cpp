@@ -1,5 +1,6 @@
 #include "input/EngineControls.h"
 
+#include "app/KeyCodes.h"
 #include "core/TextFormat.h"
 #include "data/NDefNode.h"
 #include "input/NControlMgr.h"
@@ -10,32 +11,7 @@
 
 namespace
 {
-// SDL scancodes and game-controller buttons of the default table.
-enum : int32_t
-{
-    kKeyA = 4,
-    kKeyD = 7,
-    kKeyE = 8,
-    kKeyQ = 20,
-    kKeyS = 22,
-    kKeyW = 26,
-    kKeyReturn = 40,
-    kKeyEscape = 41,
-    kKeyTab = 43,
-    kKeyGrave = 53,
-    kKeyPageUp = 75,
-    kKeyPageDown = 78,
-    kKeyRight = 79,
-    kKeyLeft = 80,
-    kKeyDown = 81,
-    kKeyUp = 82,
-    kKeyKeypadEnter = 88,
-    kKeyKeypad2 = 90,
-    kKeyKeypad4 = 92,
-    kKeyKeypad6 = 94,
-    kKeyKeypad8 = 96,
-    kKeyLang5 = 148,
-};
+// Game-controller buttons of the default table.
 enum : int32_t
 {
     kPadA = 0,

@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 struct NControlCurve
@@ -182,11 +183,14 @@ public:
     std::vector<uint8_t> BuildBindingsFile() const;
     bool WriteBindings(const char* path) const;
     // Defaults, then the file over them; a missing file is written with the
-    // defaults. A damaged file is left unread (a copy is kept beside it).
+    // defaults. A file that is damaged, not a regular file or not this
+    // program's (another build's tag, an older version) is reported and kept
+    // under another name before the next write (core/UserFile.h).
     void ReadBindings(const char* path);
     // The file's bindings over the current ones. 1 applied, 0 ignored (not
-    // this program's file), -1 damaged (nothing applied).
-    int32_t ReadBindingsBytes(std::span<const uint8_t> bytes);
+    // this program's file; why, when given, says what it is), -1 damaged
+    // (nothing applied).
+    int32_t ReadBindingsBytes(std::span<const uint8_t> bytes, std::string* why = nullptr);
 
 private:
     NControlMgr();

@@ -1,6 +1,8 @@
 // "ControlBindings.bnd": the player's bindings and the per-device
 // translations, little-endian, with a magic, a format version and the
-// program's build tag.
+// program's build tag. Each program keeps its own file in the shared Config
+// folder ("ControlBindings.bnd" for tag "tosk", "ControlBindings_VELK.bnd"
+// for "velk"), and a file one does not use is kept, never written over.
 //
 //   "xbnd", u32 version (5), the build tag ("tosk" or "velk")
 //   from version 4: u32 devices; per device (ascending key): u32 key,
@@ -17,11 +19,9 @@
 #include "input/NControlMgr.h"
 #include "input/NDeviceTranslations.h"
 #include "input/NInputHandler.h"
-#include "platform/Platform.h"
 
 #include <cstring>
 #include <iterator>
-#include <memory>
 #include <string>
 
 namespace
@@ -31,7 +31,7 @@ constexpr char kMagic[4] = {'x', 'b', 'n', 'd'};
 constexpr char kIgnoredMagic[4] = {'.', 'b', 'n', 'd'};
 // Far above any file the program writes (the defaults take about 2 KB); it
 // keeps the work of reading a damaged or hostile file small.
-constexpr long kMaxFileBytes = 64 * 1024;
+constexpr size_t kMaxFileBytes = 64 * 1024;
 
 void AppendBinding(std::vector<uint8_t>& out, const NControlBinding& binding)
 {
@@ -120,25 +120,37 @@ struct StoredBindings
     NArray<StoredControl> controls;
 };
 
-// 1 read, 0 not this program's file, -1 damaged.
-int32_t ParseBindings(std::span<const uint8_t> bytes, StoredBindings& out)
+// 1 read, 0 not this program's file (why says what it is), -1 damaged.
+int32_t ParseBindings(std::span<const uint8_t> bytes, StoredBindings& out, std::string& why)
 {
     ByteReader reader{bytes};
     const uint8_t* magic = nullptr;
     if (!reader.Run(4, magic))
         return -1;
     if (memcmp(magic, kIgnoredMagic, 4) == 0)
+    {
+        why = "it begins with \".bnd\", a kind of file this program does not read";
         return 0;
+    }
     uint32_t version = 0;
     const uint8_t* tag = nullptr;
     if (!reader.Word(version))
         return -1;
     if (version < 3)
+    {
+        why = "its format version " + std::to_string(version) + " is older than 3";
         return 0;
+    }
     if (!reader.Run(4, tag))
         return -1;
     if (memcmp(tag, NInputHandler::GetInstance()->GetBuildTag(), 4) != 0)
+    {
+        std::string shown;
+        for (int i = 0; i < 4; ++i)
+            shown += tag[i] >= 0x20 && tag[i] < 0x7F ? char(tag[i]) : '?';
+        why = "it holds the bindings of another program (build tag \"" + shown + "\")";
         return 0;
+    }
 
     if (version >= 4)
     {
@@ -219,17 +231,6 @@ T* FindByName(const NArray<T*>& list, const std::string& text)
     }
     return nullptr;
 }
-
-// Keeps a bindings file we could not use: it is moved aside, so the file
-// written at shutdown does not take its place unseen.
-void SetAside(const char* path, const char* why)
-{
-    const std::string aside = std::string(path) + ".bad";
-    const bool moved = ReplaceFileWith(aside.c_str(), path);
-    ReportInputProblem(FormatTempString("Control bindings %s %s; %s", path, why,
-                                        moved ? FormatTempString("moved to %s", aside.c_str())
-                                              : "it could not be moved aside"));
-}
 } // namespace
 
 std::vector<uint8_t> NControlMgr::BuildBindingsFile() const
@@ -275,7 +276,7 @@ bool NControlMgr::WriteBindings(const char* path) const
     const std::vector<uint8_t> bytes = BuildBindingsFile();
     if (WriteUserFile(path, reinterpret_cast<const char*>(bytes.data()), bytes.size()))
         return true;
-    ReportInputProblem(FormatTempString("Control bindings could not be written to %s", path));
+    ReportInputProblem(FormatTempString("Control bindings could not be written to %s", ShownPath(path).c_str()));
     return false;
 }
 
@@ -286,34 +287,32 @@ void NControlMgr::ReadBindings(const char* path)
         GetHooks().setUpDefaultBindings();
     ApplyDeviceTranslations();
 
-    FILE* file = PlatformFileOpen(path, "rb");
-    if (!file)
+    // A file this program does not use is never written over: the user-file
+    // layer keeps it under another name before the next write, and says so.
+    std::vector<uint8_t> bytes;
+    switch (ReadUserFile(path, kMaxFileBytes, bytes))
     {
-        if (!PlatformFileExists(path))
-            WriteBindings(path);
-        else
-            SetAside(path, "cannot be opened");
+    case NUserFileRead::kMissing:
+        WriteBindings(path);
         return;
-    }
-    char* bytes = nullptr;
-    const int size = ReadRestOfFile(file, &bytes, kMaxFileBytes);
-    fclose(file);
-    std::unique_ptr<char[]> owned(bytes);
-    if (size < 0)
-    {
-        SetAside(path, "cannot be read whole or is too large");
+    case NUserFileRead::kNotReadWhole:
         return;
+    case NUserFileRead::kRead:
+        break;
     }
-    const int32_t result =
-        ReadBindingsBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(owned.get()), static_cast<size_t>(size)));
+    std::string why;
+    const int32_t result = ReadBindingsBytes(bytes, &why);
     if (result < 0)
-        SetAside(path, "is damaged (it ends early or its counts do not fit); the defaults are used");
+        KeepUnreadUserFile(path, "it is damaged: it ends early or its counts do not fit; the default bindings are used");
+    else if (result == 0)
+        KeepUnusedUserFile(path, (why + "; the default bindings are used").c_str());
 }
 
-int32_t NControlMgr::ReadBindingsBytes(std::span<const uint8_t> bytes)
+int32_t NControlMgr::ReadBindingsBytes(std::span<const uint8_t> bytes, std::string* why)
 {
     StoredBindings stored;
-    const int32_t result = ParseBindings(bytes, stored);
+    std::string ignored;
+    const int32_t result = ParseBindings(bytes, stored, why ? *why : ignored);
     if (result <= 0)
         return result;
 

@@ -4,6 +4,7 @@
 #include "core/NSingletonSlot.h"
 #include "core/TextFormat.h"
 #include "data/NDefNode.h"
+#include "core/FileUtil.h"
 #include "core/UserFile.h"
 #include "input/InputReport.h"
 #include "input/NInputHandler.h"
@@ -191,6 +192,6 @@ bool NDeviceTranslations::Save() const
     const char* fileName = FormatTempString("%s.xml", NInputHandler::GetInstance()->GetTranslationsName());
     if (WriteUserFile(fileName, text.GetText(), static_cast<size_t>(text.GetByteLength())))
         return true;
-    ReportInputProblem(FormatTempString("Device translations could not be written to %s", fileName));
+    ReportInputProblem(FormatTempString("Device translations could not be written to %s", ShownPath(fileName).c_str()));
     return false;
 }

@@ -81,9 +81,10 @@ public:
     virtual ~NInputHandler();
 
     // ---- The build ----
-    // The bindings file's build tag (4 bytes) and the device translations'
-    // file name without extension.
+    // The bindings file's build tag (4 bytes) and name, and the device
+    // translations' file name without extension.
     virtual const char* GetBuildTag() const { return "tosk"; }
+    virtual const char* GetBindingsFileName() const { return "ControlBindings.bnd"; }
     virtual const char* GetTranslationsName() const { return "DeviceTranslations_TOSK"; }
     // This build's key code of an SDL scancode, and game-controller button of
     // an SDL game-controller button.

@@ -3,12 +3,12 @@
 
 #include "core/InputRange.h"
 #include "core/StaticInit.h"
+#include "input/BindingCapture.h"
 #include "input/NDeviceTranslations.h"
 #include "input/NInputHandler.h"
 
-#include <cmath>
+#include <array>
 #include <cstdio>
-#include <cstdlib>
 
 namespace
 {
@@ -39,20 +39,62 @@ Vec2 HatDirection(uint8_t hat)
     }
 }
 
-int32_t SignOf(int32_t n)
-{
-    return (n > 0) - (n < 0);
-}
-
 template <typename T>
 T ValueAt(const NArray<T>& values, uint32_t index)
 {
     return index < values.GetCount() ? values[index] : T();
 }
 
-NControlBinding MakeSignedAxis(int32_t code, int32_t sign)
+// This build captures horizontal mouse motion only, numbers pad buttons by
+// index and reads the joystick's axes 0-23.
+const NCaptureRules& CaptureRules()
 {
-    return NControlBinding::MakeAxis(code, static_cast<float>(sign));
+    static const auto axes = [] {
+        std::array<NCaptureAxis, 24> table{};
+        for (uint32_t axis = 0; axis < table.size(); ++axis)
+            table[axis] = NCaptureAxis{NControlBinding::CodeOfJoystickAxis(static_cast<int32_t>(axis)), false};
+        return table;
+    }();
+    static const NCaptureRules rules{1, NInputSnapshot::kControllerButtons, false, axes.data(),
+                                     static_cast<uint32_t>(axes.size())};
+    return rules;
+}
+
+NCaptureFrame CaptureFrameOf(const NInputSnapshot& snapshot, bool padActive)
+{
+    NCaptureFrame frame;
+    frame.mMouse[0] = snapshot.mMouseX;
+    frame.mMouse[1] = snapshot.mMouseY;
+    for (uint32_t button = 0; button < NCaptureFrame::kMouseButtons; ++button)
+        frame.mMouseButtons[button] = NInputHandler::IsMouseButtonDown(snapshot, static_cast<int32_t>(button)) ? 1 : 0;
+    frame.mKeys = snapshot.mKeys;
+
+    frame.mPadActive = padActive;
+    frame.mPadHasAxes = snapshot.mControllerAxes.GetCount() >= NInputSnapshot::kControllerAxes;
+    for (uint32_t stick = 0; stick < 4; ++stick)
+        frame.mSticks[stick] = ValueAt(snapshot.mControllerAxes, stick);
+    frame.mTriggers[0] = ValueAt(snapshot.mControllerAxes, 4u);
+    frame.mTriggers[1] = ValueAt(snapshot.mControllerAxes, 5u);
+    for (uint32_t button = 0; button < snapshot.mControllerButtons.GetCount() && button < 32; ++button)
+    {
+        if (snapshot.mControllerButtons[button] != 0)
+            frame.mPadButtonsDown |= 1u << button;
+    }
+
+    const uint32_t axes = snapshot.mJoystickAxes.GetCount();
+    frame.mJoystickAxisCount = axes < NCaptureFrame::kMaxJoystickAxes ? axes : NCaptureFrame::kMaxJoystickAxes;
+    for (uint32_t axis = 0; axis < frame.mJoystickAxisCount; ++axis)
+        frame.mJoystickAxes[axis] = snapshot.mJoystickAxes[axis];
+    frame.mHasHat = snapshot.mJoystickHats.GetCount() > 0;
+    if (frame.mHasHat)
+    {
+        const Vec2 hat = HatDirection(snapshot.mJoystickHats[0]);
+        frame.mHatX = hat.x;
+        frame.mHatY = hat.y;
+    }
+    frame.mJoystickButtons = snapshot.mJoystickButtons.begin();
+    frame.mJoystickButtonCount = snapshot.mJoystickButtons.GetCount();
+    return frame;
 }
 } // namespace
 
@@ -135,119 +177,9 @@ float NInputHandler::EvaluateBinding(const NControlBinding& binding, bool previo
 
 bool NInputHandler::CaptureNewInput(NControlBinding& out) const
 {
-    const NInputSnapshot& now = mCurrent;
-    const NInputSnapshot& before = mPrevious;
-    bool found = false;
-    NControlBinding result;
-
-    if (abs(now.mMouseX) > 10)
-    {
-        result = MakeSignedAxis(NControlBinding::kMouseX, SignOf(now.mMouseX));
-        found = true;
-    }
-    for (int32_t button = 0; !found && button < 8; ++button)
-    {
-        if (IsMouseButtonDown(now, button) && !IsMouseButtonDown(before, button))
-        {
-            result = NControlBinding::MakeButton(NControlBinding::kMouseButton, button);
-            found = true;
-        }
-    }
-    for (int32_t key = 0; !found && key < NInputSnapshot::kKeyCount; ++key)
-    {
-        if (now.mKeys[key] != 0 && before.mKeys[key] == 0)
-        {
-            result = NControlBinding::MakeButton(NControlBinding::kKey, key);
-            found = true;
-        }
-    }
-
-    if (ControllerActive())
-    {
-        // A stick or trigger pushed in the same frame wins over a key.
-        if (now.mControllerAxes.GetCount() >= 6)
-        {
-            bool axisFound = false;
-            for (uint32_t trigger = 4; trigger < 6 && !axisFound; ++trigger)
-            {
-                if (now.mControllerAxes[trigger] > 64 && ValueAt(before.mControllerAxes, trigger) <= 64)
-                {
-                    result = NControlBinding::MakeAxis(trigger == 4 ? NControlBinding::kLeftTrigger
-                                                                    : NControlBinding::kRightTrigger,
-                                                       1.0f);
-                    axisFound = true;
-                }
-            }
-            for (uint32_t stick = 0; stick < 4 && !axisFound; ++stick)
-            {
-                const int32_t value = now.mControllerAxes[stick];
-                if (abs(value) > 16384 && abs(static_cast<int32_t>(ValueAt(before.mControllerAxes, stick))) <= 16384)
-                {
-                    result = MakeSignedAxis(NControlBinding::kLeftStickX + static_cast<int32_t>(stick), SignOf(value));
-                    axisFound = true;
-                }
-            }
-            found = found || axisFound;
-        }
-        for (uint32_t button = 0; !found && button < now.mControllerButtons.GetCount() && button < 15; ++button)
-        {
-            if (now.mControllerButtons[button] != 0 && ValueAt(before.mControllerButtons, button) == 0)
-            {
-                result = NControlBinding::MakeButton(NControlBinding::kControllerButton, static_cast<int32_t>(button));
-                found = true;
-            }
-        }
-    }
-    else
-    {
-        bool axisFound = false;
-        for (uint32_t axis = 0; axis < 24 && !axisFound; ++axis)
-        {
-            if (axis >= now.mJoystickAxes.GetCount() || axis >= before.mJoystickAxes.GetCount())
-                break;
-            const int32_t rest = ValueAt(mBaseline.mJoystickAxes, axis);
-            const int32_t value = now.mJoystickAxes[axis];
-            if (abs(value - rest) > 16384 && abs(before.mJoystickAxes[axis] - rest) <= 16384)
-            {
-                // The direction away from rest: a trigger resting at -32768
-                // pulls towards +1 while its raw value is still negative.
-                result = MakeSignedAxis(NControlBinding::CodeOfJoystickAxis(static_cast<int32_t>(axis)),
-                                        SignOf(value - rest));
-                axisFound = true;
-            }
-        }
-        found = found || axisFound;
-        if (!found && now.mJoystickHats.GetCount() > 0 && before.mJoystickHats.GetCount() > 0 &&
-            now.mJoystickHats[0] != 0)
-        {
-            const Vec2 hatNow = HatDirection(now.mJoystickHats[0]);
-            const Vec2 hatBefore = HatDirection(before.mJoystickHats[0]);
-            if (fabsf(hatNow.x) > 0.01f && fabsf(hatBefore.x) <= 0.01f)
-            {
-                result = MakeSignedAxis(NControlBinding::kHatX, hatNow.x > 0.0f ? 1 : -1);
-                found = true;
-            }
-            else if (fabsf(hatNow.y) > 0.01f && fabsf(hatBefore.y) <= 0.01f)
-            {
-                result = MakeSignedAxis(NControlBinding::kHatY, hatNow.y > 0.0f ? 1 : -1);
-                found = true;
-            }
-        }
-        const uint32_t buttons = now.mJoystickButtons.GetCount() < before.mJoystickButtons.GetCount()
-                                     ? now.mJoystickButtons.GetCount()
-                                     : before.mJoystickButtons.GetCount();
-        for (uint32_t button = 0; !found && button < buttons; ++button)
-        {
-            if (now.mJoystickButtons[button] != 0 && before.mJoystickButtons[button] == 0)
-            {
-                result = NControlBinding::MakeButton(NControlBinding::kJoystickButton, static_cast<int32_t>(button));
-                found = true;
-            }
-        }
-    }
-    if (found)
-        out = result;
-    return found;
+    const bool pad = ControllerActive();
+    return ::CaptureNewInput(CaptureFrameOf(mCurrent, pad), CaptureFrameOf(mPrevious, pad),
+                             CaptureFrameOf(mBaseline, pad), CaptureRules(), out);
 }
 
 void NInputHandler::GetBindingName(const NControlBinding& binding, NHashedString& section, NHashedString& key)

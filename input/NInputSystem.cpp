@@ -127,6 +127,11 @@ bool InputKindIsKeyboardMouse()
     return NControlMgr::GetInstance()->GetActiveInputKind() == NControlBinding::kKeyboardMouse;
 }
 
+const char* ControlBindingsFileName()
+{
+    return Handler()->GetBindingsFileName();
+}
+
 void WriteControlBindings(const char* path)
 {
     NControlMgr::GetInstance()->WriteBindings(path);
@@ -240,6 +245,7 @@ void SetInputEntries(NAppServices& s, bool on)
     s.inputKindIsKeyboardMouse = on ? &InputKindIsKeyboardMouse : nullptr;
     s.createControls = on ? &CreateEngineControls : nullptr;
     s.bindDefaultControls = on ? &BindEngineDefaults : nullptr;
+    s.controlBindingsFileName = on ? &ControlBindingsFileName : nullptr;
     s.loadControlBindings = on ? &LoadEngineControlBindings : nullptr;
     s.writeControlBindings = on ? &WriteControlBindings : nullptr;
     s.selectedControllerName = on ? &SelectedControllerName : nullptr;

@@ -92,6 +92,9 @@ void NTransformSource::AnnounceChange() const
 NCollisionBroadPhase::NCollisionBroadPhase() : mBuckets(kBucketCount)
 {
     ++sEpoch;
+    // Emptied by every query: keeping their storage keeps a step from allocating.
+    mChangedSources.SetFixed(true);
+    mDirty.SetFixed(true);
 }
 
 bool NCollisionBroadPhase::CellsOf(const NCollisionBounds& box, CellRange& out)

@@ -118,6 +118,12 @@ bool PlatformCommitReplaceFile(PlatformFileReplacement* replacement);
 void PlatformAbandonReplaceFile(PlatformFileReplacement* replacement);
 // The three steps above for bytes held in memory.
 bool PlatformReplaceFile(const char* name, const void* bytes, size_t size);
+// Deletes the temporary files that replacements of processes no longer
+// running left in folder (a crash or kill mid-write), and in its sub-folders
+// down to depth levels. Only regular files named as PlatformBeginReplaceFile
+// names them are touched; those of a running process are left alone. Returns
+// how many were deleted.
+int PlatformRemoveStaleReplacements(const char* folder, int depth);
 
 enum class PlatformReadStatus
 {
@@ -158,6 +164,12 @@ void PlatformDebugOutputBytes(const char* bytes, size_t count); // bytes may hol
 std::string PlatformErrorText(int code);    // the system's text for an error code
 int PlatformLastError();                    // errno of the last failed call on this thread
 std::string PlatformComputerName();
+
+// Keeps every shared library loaded now in memory until the process ends, also
+// after whoever loaded it lets it go. For the sanitizer builds' leak check:
+// what a system library still holds (the GL driver that SDL unloads with the
+// last GL window) would look lost once the library is gone.
+void PlatformKeepLoadedLibraries();
 
 // True when the environment variable CI or VELK_UNATTENDED is set to a
 // non-empty value: no dialog may then wait for a person.

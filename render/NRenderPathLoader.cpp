@@ -17,6 +17,7 @@
 #include "render/ProceduralMesh.h"
 #include "render/TextureFormat.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -78,17 +79,7 @@ NString SizeText(const NDefNode& node, const char* key)
 // One hexadecimal pair; characters that are no hex digit count as 0.
 uint8_t HexPair(const char* text)
 {
-    uint8_t value = 0;
-    for (int i = 0; i < 2; ++i)
-    {
-        const char c = text[i];
-        const int digit = c >= '0' && c <= '9'   ? c - '0'
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                 : 0;
-        value = static_cast<uint8_t>(value * 16 + digit);
-    }
-    return value;
+    return static_cast<uint8_t>(16 * std::max(HexDigitValue(text[0]), 0) + std::max(HexDigitValue(text[1]), 0));
 }
 
 // "#rrggbbaa" (missing parts: black, alpha 255), or the four floats of the

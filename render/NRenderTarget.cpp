@@ -1,6 +1,7 @@
 #include "render/NRenderTarget.h"
 
 #include "app/NBaseGame.h"
+#include "core/FileUtil.h"
 #include "core/NLog.h"
 #include "core/TextFormat.h"
 #include "render/NBmpImage.h"
@@ -125,7 +126,7 @@ void NRenderer::CaptureTarget(NRenderTarget& target)
     char name[64];
     snprintf(name, sizeof(name), "RENDER_TARGET_OUTPUT_%04d.bmp", mCaptureCounter);
     if (!NBmpImage::Save(name, image))
-        WriteLogLine(FormatTempString("Render target capture %s could not be written", name));
+        WriteLogLine(FormatTempString("Render target capture %s could not be written", ShownPath(name).c_str()));
     ++mCaptureCounter;
     NBmpImage::Free(image);
 }

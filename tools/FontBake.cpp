@@ -1,5 +1,6 @@
 #include "tools/FontBake.h"
 
+#include "core/TextFormat.h"
 #include "data/LittleEndian.h"
 #include "tools/FontRaster.h"
 #include "tools/ImageCanvas.h"
@@ -17,20 +18,7 @@ constexpr uint32_t kMaxCode = 0xFFFF; // the map stores 16-bit codes
 
 bool ParseCode(const std::string& text, uint32_t& out)
 {
-    if (text.empty() || text.size() > 4)
-        return false;
-    out = 0;
-    for (char c : text)
-    {
-        const int digit = c >= '0' && c <= '9'   ? c - '0'
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                                 : -1;
-        if (digit < 0)
-            return false;
-        out = out * 16 + uint32_t(digit);
-    }
-    return true;
+    return text.size() <= 4 && ParseHexDigits(text.data(), text.size(), out);
 }
 
 bool ParseRange(const std::string& word, std::pair<uint32_t, uint32_t>& out)

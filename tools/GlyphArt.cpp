@@ -1,5 +1,6 @@
 #include "tools/GlyphArt.h"
 
+#include "core/TextFormat.h"
 #include "tools/FontRaster.h"
 #include "tools/ImageCanvas.h"
 
@@ -31,19 +32,8 @@ int NumberCount(const std::string& kind)
 
 bool ParseColour(const std::string& text, uint32_t& out)
 {
-    if (text.size() != 6 && text.size() != 8)
+    if ((text.size() != 6 && text.size() != 8) || !ParseHexDigits(text.data(), text.size(), out))
         return false;
-    out = 0;
-    for (char c : text)
-    {
-        const int digit = c >= '0' && c <= '9'   ? c - '0'
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                                 : -1;
-        if (digit < 0)
-            return false;
-        out = out * 16 + uint32_t(digit);
-    }
     if (text.size() == 6)
         out = out << 8 | 0xFF;
     return true;

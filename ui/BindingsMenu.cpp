@@ -1,5 +1,6 @@
 #include "ui/BindingsMenu.h"
 
+#include "app/KeyCodes.h"
 #include "app/NBaseGame.h"
 #include "input/NControlBinding.h"
 #include "input/NControlMgr.h"
@@ -13,9 +14,6 @@
 namespace
 {
 const char* const kSection = "BindingsMenu";
-// SDL scancodes; the handler turns them into the build's key codes.
-constexpr int32_t kScancodeEscape = 41;
-constexpr int32_t kScancodeBackspace = 42;
 
 void SetCapturing(bool capturing)
 {
@@ -85,13 +83,13 @@ void BindingsMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer
         return;
     const NInputHandler* input = NInputHandler::GetInstance();
     NMenuMgr* manager = NMenuMgr::GetInstance();
-    if (input->IsKeyPressed(input->KeyCodeOf(kScancodeEscape)))
+    if (input->IsKeyPressed(input->KeyCodeOf(kKeyEscape)))
     {
         mDone = true;
         manager->CloseMenu();
         return;
     }
-    if (input->IsKeyPressed(input->KeyCodeOf(kScancodeBackspace)))
+    if (input->IsKeyPressed(input->KeyCodeOf(kKeyBackspace)))
     {
         mDone = true;
         NControlMgr::GetInstance()->ClearBindings(mGroupId, mControlId);

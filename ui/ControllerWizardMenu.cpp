@@ -1,5 +1,6 @@
 #include "ui/ControllerWizardMenu.h"
 
+#include "app/KeyCodes.h"
 #include "app/NBaseGame.h"
 #include "core/RichText.h"
 #include "input/NControlMgr.h"
@@ -13,9 +14,6 @@
 namespace
 {
 const char* const kSection = "JoysticksMenu";
-// SDL scancodes; the handler turns them into the build's key codes.
-constexpr int32_t kScancodeEscape = 41;
-constexpr int32_t kScancodeBackspace = 42;
 
 // One row of the step table: a button index >= 0, or an axis code with a direction.
 struct Input
@@ -210,13 +208,13 @@ void ControllerWizardMenu::HandleInput(int32_t message, const NMenuPointerEvent*
     if (busy)
         return;
     const NInputHandler* input = NInputHandler::GetInstance();
-    if (input->IsKeyPressed(input->KeyCodeOf(kScancodeEscape)))
+    if (input->IsKeyPressed(input->KeyCodeOf(kKeyEscape)))
     {
         busy = true;
         NMenuMgr::GetInstance()->CloseMenu();
         return;
     }
-    if (input->IsKeyPressed(input->KeyCodeOf(kScancodeBackspace)))
+    if (input->IsKeyPressed(input->KeyCodeOf(kKeyBackspace)))
     {
         if (InSteps())
             Advance(steps[static_cast<uint32_t>(stepIndex)].defaultBinding);

@@ -44,7 +44,8 @@ NString LanguageExportMenu::Export()
     char folder[kMaxPathBytes];
     if (!NLocMgr::GetLocalizationFolder(folder, true))
         return NString();
-    return NString(folder) + "English\\";
+    // Shown to the player: the folder as the system names it.
+    return NString(ShownPath((NString(folder) + "English\\").GetText()).c_str());
 }
 
 void LanguageExportMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)

@@ -1,5 +1,6 @@
 #include "ui/NCinematic.h"
 
+#include "app/KeyCodes.h"
 #include "app/NBaseGame.h"
 #include "input/NControlMgr.h"
 #include "input/NInputHandler.h"
@@ -12,8 +13,6 @@
 namespace
 {
 constexpr float kPressThreshold = 0.5f;
-constexpr int32_t kLeftAlt = 226;
-constexpr int32_t kRightAlt = 230;
 constexpr uint8_t kFixedStepPhase = 2;
 
 NHashedString sPressedControl = gNullNameId;
@@ -111,7 +110,7 @@ bool NIntroSplashCinematic::Update(float, float dt)
         const NHashedString group = (mPhaseMask & kFixedStepPhase) ? controls.gameTime : controls.menus;
         bool pressed = AnyPressed(group, nullptr);
         const NInputHandler* input = NInputHandler::GetInstance();
-        if (input->IsKeyDown(input->KeyCodeOf(kLeftAlt)) || input->IsKeyDown(input->KeyCodeOf(kRightAlt)))
+        if (input->IsKeyDown(input->KeyCodeOf(kKeyLeftAlt)) || input->IsKeyDown(input->KeyCodeOf(kKeyRightAlt)))
             pressed = false;
         if (pressed)
         {

@@ -3,6 +3,7 @@
 
 #include "ui/NLocMgr.h"
 
+#include "core/FileUtil.h"
 #include "core/NLog.h"
 #include "core/NStringMap.h"
 #include "core/TextFormat.h"
@@ -108,7 +109,7 @@ bool NLocMgr::ExportCsv() const
     const std::string csv = BuildExportCsv();
     if (WriteUserFile(path.GetText(), csv.data(), csv.size()))
         return true;
-    WriteLogLine(FormatTempString("The translation table %s cannot be written", path.GetText()));
+    WriteLogLine(FormatTempString("The translation table %s cannot be written", ShownPath(path.GetText()).c_str()));
     return false;
 }
 
@@ -133,8 +134,8 @@ NString NLocMgr::ImportCsv()
         fclose(file);
     const std::unique_ptr<char[]> owned(bytes);
     if (size < 0)
-        return NString(FormatTempString("%s cannot be read or is larger than %d bytes", tablePath.GetText(),
-                                        kMaxCsvBytes));
+        return NString(FormatTempString("%s cannot be read or is larger than %d bytes",
+                                        ShownPath(tablePath.GetText()).c_str(), kMaxCsvBytes));
 
     NLocTextUses uses;
     CollectDefaultTexts(uses);
@@ -170,7 +171,7 @@ NString NLocMgr::ImportCsv()
             ++written;
         else
         {
-            WriteLogLine(FormatTempString("The string file %s cannot be written", path.GetText()));
+            WriteLogLine(FormatTempString("The string file %s cannot be written", ShownPath(path.GetText()).c_str()));
             ++leftAlone;
         }
     }
@@ -178,7 +179,8 @@ NString NLocMgr::ImportCsv()
 
     NString message(FormatTempString("Imported %d texts from %s into %d string files; %d rows matched no English "
                                      "text, %d held line breaks",
-                                     counts.texts, tablePath.GetText(), written, counts.unmatched, counts.refused));
+                                     counts.texts, ShownPath(tablePath.GetText()).c_str(), written, counts.unmatched,
+                                     counts.refused));
     if (leftAlone > 0)
         message += FormatTempString("; %d string files could not be read or written and were left as they were",
                                     leftAlone);

@@ -1,5 +1,6 @@
 #include "ui/NMenuMgr.h"
 
+#include "app/KeyCodes.h"
 #include "app/NBaseGame.h"
 #include "core/NCoreApp.h"
 #include "core/NLog.h"
@@ -18,12 +19,6 @@ NMenuEnvironment sEnvironment;
 
 constexpr float kMovedSquared = 0.000001f;
 constexpr float kPressThreshold = 0.5f;
-
-// SDL scancodes of the modifier keys that cancel Accept and NavNext.
-constexpr int32_t kLeftShift = 225;
-constexpr int32_t kRightShift = 229;
-constexpr int32_t kLeftAlt = 226;
-constexpr int32_t kRightAlt = 230;
 
 struct MenuControls
 {
@@ -430,9 +425,9 @@ void NMenuMgr::ProcessInput()
         bool accept = registry->IsPressed(controls.group, controls.accept, kPressThreshold);
         const bool cancel = registry->IsPressed(controls.group, controls.cancel, kPressThreshold);
         // Alt+Enter toggles fullscreen, Shift+Tab is not "next".
-        if (input->IsKeyDown(input->KeyCodeOf(kLeftAlt)) || input->IsKeyDown(input->KeyCodeOf(kRightAlt)))
+        if (input->IsKeyDown(input->KeyCodeOf(kKeyLeftAlt)) || input->IsKeyDown(input->KeyCodeOf(kKeyRightAlt)))
             accept = false;
-        if (input->IsKeyDown(input->KeyCodeOf(kLeftShift)) || input->IsKeyDown(input->KeyCodeOf(kRightShift)))
+        if (input->IsKeyDown(input->KeyCodeOf(kKeyLeftShift)) || input->IsKeyDown(input->KeyCodeOf(kKeyRightShift)))
             next = false;
 
         SendToTop(kMenuInputBegin);

@@ -1,5 +1,6 @@
 #include "ui/NTextEntryBuffer.h"
 
+#include "app/KeyCodes.h"
 #include "app/NAppPlatform.h"
 #include "app/NBaseGame.h"
 #include "core/NArray.h"
@@ -10,18 +11,6 @@
 
 namespace
 {
-// SDL scancodes; the input handler turns them into the build's key codes.
-constexpr int32_t kKeyC = 6;
-constexpr int32_t kKeyV = 25;
-constexpr int32_t kKeyBackspace = 42;
-constexpr int32_t kKeyHome = 74;
-constexpr int32_t kKeyDelete = 76;
-constexpr int32_t kKeyEnd = 77;
-constexpr int32_t kKeyRight = 79;
-constexpr int32_t kKeyLeft = 80;
-constexpr int32_t kKeyLeftCtrl = 224;
-constexpr int32_t kKeyRightCtrl = 228;
-
 NString ReadClipboard()
 {
     NBaseGame* game = NBaseGame::GetInstance();

@@ -2,11 +2,13 @@
 
 #include "app/tosk/NSDLWindow.h"
 #include "platform/Platform.h"
+#include "platform/sdl/PlatformSdlVideo.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
@@ -64,21 +66,41 @@ bool NSDLPlatform::Init()
     PlatformSetMessageBoxHook(&ShowSDLMessageBox);
 
     SDL_SetMainReady();
-    const Uint32 all = SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC |
-                       SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
-    mStarted = SDL_Init(all) == 0;
+    mError.clear();
+    // One part at a time, so a failure names its part. Video comes first: a
+    // game without a window ends here, before anything else is started.
+    mStarted = PlatformStartSdlVideo(SDL_INIT_EVENTS, mError);
+    const struct
+    {
+        Uint32 flag;
+        const char* name;
+    } required[] = {{SDL_INIT_TIMER, "timer"}, {SDL_INIT_JOYSTICK, "joystick"},
+                    {SDL_INIT_GAMECONTROLLER, "game controller"}};
+    for (const auto& part : required)
+    {
+        if (mStarted && SDL_InitSubSystem(part.flag) != 0)
+        {
+            mError = std::string(part.name) + ": " + SDL_GetError();
+            mStarted = false;
+        }
+    }
     if (!mStarted)
     {
-        // A machine without a sound device must still show the game.
-        const char* reason = SDL_GetError();
-        PlatformDebugOutput("SDL_Init failed, starting without audio: ");
-        PlatformDebugOutput(reason ? reason : "");
-        PlatformDebugOutput("\n");
-        mStarted = SDL_Init(all & ~static_cast<Uint32>(SDL_INIT_AUDIO | SDL_INIT_HAPTIC)) == 0;
+        SDL_Quit();
+        return false;
     }
-    if (mStarted)
-        SDL_DisableScreenSaver();
-    return mStarted;
+    // A machine without a sound device or rumble must still show the game.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        PlatformDebugOutput((std::string("Audio could not start, the game runs without sound: ") + SDL_GetError() + "\n")
+                                .c_str());
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0)
+        PlatformDebugOutput(
+            (std::string("Controller rumble could not start: ") + SDL_GetError() + "\n").c_str());
+    SDL_DisableScreenSaver();
+    // What SDL met on the way (a device library it could not load) is no
+    // reason of a later failure.
+    SDL_ClearError();
+    return true;
 }
 
 void NSDLPlatform::Shutdown()
@@ -98,8 +120,15 @@ void NSDLPlatform::Shutdown()
 
 NString NSDLPlatform::GetLastErrorText() const
 {
+    if (!mError.empty())
+        return NString(mError.c_str());
     const char* text = SDL_GetError();
     return NString(text ? text : "");
+}
+
+NString NSDLPlatform::GetVideoDriverName() const
+{
+    return NString(PlatformSdlVideoDriver().c_str());
 }
 
 bool NSDLPlatform::GetDesktopSize(int& width, int& height)

@@ -6,12 +6,15 @@
 
 #include "app/NAppPlatform.h"
 
+#include <string>
+
 class NSDLPlatform : public NAppPlatform
 {
 public:
     bool Init() override;
     void Shutdown() override;
     NString GetLastErrorText() const override;
+    NString GetVideoDriverName() const override;
     bool GetDesktopSize(int& width, int& height) override;
     bool GetDisplayBounds(int display, NRect& out) override;
     void GetDisplayModes(NArray<NDisplayMode>& out) override;
@@ -25,4 +28,5 @@ public:
 
 private:
     bool mStarted = false;
+    std::string mError; // the start's failure, naming the part that failed
 };

@@ -1,9 +1,16 @@
 #include "app/tosk/NSDLWindow.h"
 
+#include "platform/Platform.h"
+
 #include <SDL.h>
 
 NSDLWindow::~NSDLWindow()
 {
+#ifdef __SANITIZE_ADDRESS__
+    // SDL unloads the GL driver with the last GL window, before the platform's
+    // leak check runs; what the driver still holds would then look lost.
+    PlatformKeepLoadedLibraries();
+#endif
     if (mWindow)
         SDL_DestroyWindow(mWindow);
 }

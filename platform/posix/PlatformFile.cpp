@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -430,6 +431,50 @@ namespace
 {
 std::atomic<uint32_t> gReplacementCounter = 0;
 
+constexpr char kReplacementEnd[] = ".tmp";
+
+// The temporary name of a replacement of base made by process pid.
+std::string ReplacementName(const std::string& base, int pid, uint32_t counter, unsigned long long stamp)
+{
+    char unique[64];
+    snprintf(unique, sizeof(unique), ".%d.%u.%llx%s", pid, counter, stamp, kReplacementEnd);
+    return "." + base + unique;
+}
+
+bool AllOf(const std::string& text, const char* digits)
+{
+    return !text.empty() && text.find_first_not_of(digits) == std::string::npos;
+}
+
+// The process that made name when it is a replacement's temporary name
+// (".<base>.<pid>.<counter>.<hex>.tmp"), else 0.
+int ReplacementOwner(const std::string& name)
+{
+    const size_t endLength = sizeof(kReplacementEnd) - 1;
+    if (name.size() <= endLength || name[0] != '.' || name.compare(name.size() - endLength, endLength, kReplacementEnd))
+        return 0;
+    std::string rest = name.substr(0, name.size() - endLength);
+    std::string fields[3]; // hex stamp, counter, pid
+    for (std::string& field : fields)
+    {
+        const size_t dot = rest.find_last_of('.');
+        if (dot == std::string::npos || dot == 0)
+            return 0;
+        field = rest.substr(dot + 1);
+        rest.resize(dot);
+    }
+    // What is left is "." and the target's name.
+    if (rest.size() < 2 || !AllOf(fields[0], "0123456789abcdef") || !AllOf(fields[1], "0123456789") ||
+        !AllOf(fields[2], "0123456789") || fields[2].size() > 9)
+        return 0;
+    return atoi(fields[2].c_str());
+}
+
+bool ProcessRuns(int pid)
+{
+    return kill(pid, 0) == 0 || errno != ESRCH;
+}
+
 // Removes the temporary file and frees the record, keeping errno.
 void DropReplacement(PlatformFileReplacement* replacement)
 {
@@ -477,10 +522,8 @@ PlatformFileReplacement* PlatformBeginReplaceFile(const char* name)
     // existing name, so a file or link left there is never written through.
     for (int attempt = 0; attempt < 100 && replacement->fd < 0; ++attempt)
     {
-        char unique[64];
-        snprintf(unique, sizeof(unique), ".%d.%u.%llx.tmp", static_cast<int>(getpid()), gReplacementCounter++,
-                 static_cast<unsigned long long>(PlatformCounter() & 0xFFFFFF));
-        replacement->temporary = folder + "." + base + unique;
+        replacement->temporary = folder + ReplacementName(base, static_cast<int>(getpid()), gReplacementCounter++,
+                                                          static_cast<unsigned long long>(PlatformCounter() & 0xFFFFFF));
         replacement->fd = open(replacement->temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (replacement->fd < 0 && errno != EEXIST)
             break;
@@ -568,6 +611,35 @@ bool PlatformReplaceFile(const char* name, const void* bytes, size_t size)
         return false;
     }
     return PlatformCommitReplaceFile(replacement);
+}
+
+int PlatformRemoveStaleReplacements(const char* folder, int depth)
+{
+    std::vector<PlatformDirEntry> entries;
+    if (!folder || !PlatformListDirectory(folder, entries))
+        return 0;
+    std::string path = PlatformResolvePath(folder);
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    int removed = 0;
+    for (const PlatformDirEntry& entry : entries)
+    {
+        const std::string full = path + entry.name;
+        struct stat info;
+        if (lstat(full.c_str(), &info) != 0)
+            continue;
+        if (S_ISDIR(info.st_mode))
+        {
+            if (depth > 0)
+                removed += PlatformRemoveStaleReplacements(full.c_str(), depth - 1);
+            continue;
+        }
+        const int owner = ReplacementOwner(entry.name);
+        if (S_ISREG(info.st_mode) && owner > 0 && owner != getpid() && !ProcessRuns(owner) &&
+            unlink(full.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 bool PlatformListDirectory(const char* folder, std::vector<PlatformDirEntry>& out)

@@ -1,11 +1,14 @@
 #include "platform/Platform.h"
 
+#include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -68,4 +71,20 @@ void PlatformShowMessageBox(const char* title, const char* text, PlatformBoxIcon
     const PlatformMessageBoxHook hook = gMessageBoxHook;
     if (hook && !PlatformIsUnattended())
         hook(icon, title, text);
+}
+
+void PlatformKeepLoadedLibraries()
+{
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* list) {
+            if (info->dlpi_name && info->dlpi_name[0])
+                static_cast<std::vector<std::string>*>(list)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    // A reference that is never given back, on a library marked never to be
+    // unloaded: it stays whatever its other users do.
+    for (const std::string& name : names)
+        dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }

@@ -4,6 +4,7 @@
 // command table registered.
 
 #include "app/ConsoleCommands.h"
+#include "app/KeyCodes.h"
 #include "app/NConsole.h"
 #include "app/NConsoleCommands.h"
 #include "core/NMatrix.h"
@@ -141,7 +142,7 @@ protected:
     void Enter(const char* line)
     {
         Type(line);
-        Press(NConsole::kKeyReturn);
+        Press(kKeyReturn);
     }
 
     // What the console shows, oldest first, empty lines left out.

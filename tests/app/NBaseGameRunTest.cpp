@@ -11,9 +11,11 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -40,6 +42,24 @@ protected:
     {
         std::filesystem::create_directories(std::filesystem::path(ConfigPath()).parent_path());
         std::ofstream(ConfigPath(), std::ios::binary) << text;
+    }
+
+    // A whole run of the game made makes, with a fresh application, settings
+    // store and streams; answers its exit code, and what it said on stderr in said.
+    int RunWhole(const std::function<TestGame*()>& make, std::string& said)
+    {
+        NCoreApp::DestroyInstance(false);
+        NConfigVarMgr::DestroyInstance();
+        NStreamMgr::DestroyInstance();
+        mGame = make();
+        int code = 0;
+        testing::internal::CaptureStderr();
+        {
+            NameRegistryKeeper names; // the run's teardown frees the registry
+            code = mGame->run("");
+        }
+        said = testing::internal::GetCapturedStderr();
+        return code;
     }
 };
 
@@ -76,6 +96,33 @@ TEST_F(NBaseGameRun, ThePlayersLoggingChoiceStaysAcrossRuns)
         EXPECT_EQ(mGame->IsLoggingEnabled(), logging);
         EXPECT_EQ(LogText().find("Get and parse screen modes...") != std::string::npos, logging);
     }
+}
+
+TEST_F(NBaseGameRun, AStartRemovesTheTemporaryFilesOfWritesThatEndedRunsLeftUnfinished)
+{
+    const std::filesystem::path product = mHome / "My Games/VELK Base Game";
+    // No process has a number this high: the writes it names were cut short.
+    const std::vector<std::string> stale = {"Config/.Config.ini.99999999.3.1a2b.tmp",
+                                            "Config/.ControlBindings.bnd.99999998.0.ff.tmp",
+                                            "Saves/slot1/save/.packages.nsd.99999997.12.0.tmp"};
+    // Another program's, a running process's (the first one's), and no temporary file.
+    const std::vector<std::string> kept = {"Config/Config.ini.tmp", "Config/.ConsoleMemory.txt.1.4.9c.tmp",
+                                           "Config/.Config.ini.99999999.3.tmp", "Config/Config.ini.99999999.3.1a.tmp"};
+    for (const std::vector<std::string>* list : {&stale, &kept})
+    {
+        for (const std::string& name : *list)
+        {
+            std::filesystem::create_directories((product / name).parent_path());
+            std::ofstream(product / name) << "half a file";
+        }
+    }
+    Start();
+    for (const std::string& name : stale)
+        EXPECT_FALSE(std::filesystem::exists(product / name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(product / name)) << name;
+    EXPECT_NE(LogText().find("Removed 3 temporary files that an earlier run left unfinished"), std::string::npos)
+        << LogText();
 }
 
 // A window system that fails at the step given, in its own words.
@@ -136,22 +183,48 @@ TEST_F(NBaseGameRun, WhenTheWindowCannotStartTheRunSaysWhyAndEndsSavingNothing)
     {
         SCOPED_TRACE(c.reason);
         WriteConfig(players);
-        NCoreApp::DestroyInstance(false);
-        NConfigVarMgr::DestroyInstance();
-        NStreamMgr::DestroyInstance();
-        mGame = new FailingGame(c.step);
-        int code = 0;
-        testing::internal::CaptureStderr();
-        {
-            NameRegistryKeeper names; // the run's teardown frees the registry
-            code = mGame->run("");
-        }
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(code, 1);
+        std::string said;
+        EXPECT_EQ(RunWhole([&] { return new FailingGame(c.step); }, said), 1);
         EXPECT_NE(said.find(std::string("Error: ") + c.reason), std::string::npos) << said;
         EXPECT_EQ(TempFolder::ReadFile(ConfigPath()), players);
         EXPECT_EQ(mGame->GetWindow(), nullptr);
     }
+}
+
+// A game whose packages are the ones given.
+class PackagedGame : public TestGame
+{
+public:
+    void addStreamSources() override
+    {
+        for (const std::string& package : mPackages)
+            NStreamMgr::GetInstance()->AddPackageSource(package.c_str());
+    }
+
+    std::vector<std::string> mPackages;
+};
+
+TEST_F(NBaseGameRun, AMissingPackageIsNamedAndADamagedOneEndsTheRunSavingNothing)
+{
+    const std::string players = "; tuned by hand\r\n[Audio]\r\nVolume: 0.5\r\n";
+    WriteConfig(players);
+    TempFolder program;
+    // A header whose table lies far beyond the 16 bytes of the file.
+    program.WriteFile("Game.npk", std::string(".npk\x02\x00\x00\x00\x10\x00\x00\x00\x00\xff\xff\xff", 16));
+    std::string said;
+    const auto make = [&] {
+        auto* game = new PackagedGame();
+        game->mPackages = {program / "Extra.npk", program / "Game.npk"};
+        return game;
+    };
+    EXPECT_EQ(RunWhole(make, said), 1);
+    EXPECT_NE(said.find("The package " + program / "Extra.npk" + " was not found: "), std::string::npos) << said;
+    const std::string damaged = "The package " + program / "Game.npk" +
+                                " is damaged: table at offset 16 of 4294967040 bytes lies past the end of the file (16 "
+                                "bytes). The program cannot run without it: install the game again.";
+    EXPECT_NE(said.find("Error: " + damaged), std::string::npos) << said;
+    EXPECT_NE(LogText().find(damaged), std::string::npos) << LogText();
+    EXPECT_EQ(TempFolder::ReadFile(ConfigPath()), players);
 }
 
 // The printing thread may find the console system at any moment of its

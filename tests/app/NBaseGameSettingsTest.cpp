@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -353,5 +354,22 @@ TEST_F(NBaseGameSettings, SaveConfigWritesOnlyChangedValues)
     EXPECT_NE(written.find("VSync: false"), std::string::npos);
     EXPECT_EQ(written.find("MinGameFPS"), std::string::npos);
     EXPECT_EQ(written.find("Fullscreen"), std::string::npos);
+}
+TEST_F(NBaseGameSettings, AConfigFileNotReadWholeIsNamedAsTheSystemNamesIt)
+{
+    TestGame* game = MakeGame();
+    game->RegisterSettings();
+    const NString path = game->BuildUserFilePath("Config.ini");
+    const std::string onDisk = PlatformResolvePath(path.GetText());
+    std::ofstream(onDisk, std::ios::binary) << std::string("Volume: 0.5\r\n\0", 14);
+
+    testing::internal::CaptureStderr();
+    NConfigVarMgr::GetInstance().ReadIni(path.GetText());
+    game->SaveConfig();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(onDisk + " was not read whole ("), std::string::npos) << said;
+    EXPECT_NE(said.find(onDisk + " was not read whole: it is kept as " + onDisk + ".unread"), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find('\\'), std::string::npos) << said;
 }
 } // namespace

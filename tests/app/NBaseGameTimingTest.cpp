@@ -57,6 +57,52 @@ TEST_F(NBaseGameTiming, FpsSettingsGiveTheStepLengths)
     EXPECT_FLOAT_EQ(clock.mMaxGameDelta, 0.0f);
 }
 
+TEST_F(NBaseGameTiming, FrameRateSettingsAreKeptWithinOneToAThousand)
+{
+    const struct
+    {
+        const char* key;
+        const char* text;
+        float NFrameClock::*member;
+        float expected;
+    } cases[] = {
+        {"FixedGameFPS", "1000000", &NFrameClock::mFixedGameStep, 1.0f / 1000.0f},
+        {"FixedGameFPS", "inf", &NFrameClock::mFixedGameStep, 1.0f / 1000.0f},
+        {"FixedGameFPS", "0.001", &NFrameClock::mFixedGameStep, 1.0f},
+        {"FixedGameFPS", "nan", &NFrameClock::mFixedGameStep, 0.0f}, // the default, 0: off
+        {"FixedEngineFPS", "1e30", &NFrameClock::mFixedEngineDelta, 1.0f / 1000.0f},
+        {"FixedEngineFPS", "1e-45", &NFrameClock::mFixedEngineDelta, 1.0f},
+        {"MinGameFPS", "1e9", &NFrameClock::mMaxGameDelta, 1.0f / 1000.0f},
+        {"MinGameFPS", "0.0001", &NFrameClock::mMaxGameDelta, 1.0f},
+        {"MinGameFPS", "nan", &NFrameClock::mMaxGameDelta, 0.1f}, // the default, 10
+        {"RecGameFPS", "99999", &NFrameClock::mRecordStep, 1.0f / 1000.0f},
+        {"RecGameFPS", "-nan", &NFrameClock::mRecordStep, 1.0f / 60.0f},
+    };
+    const NFrameClock& clock = mGame->GetClock();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.key) + ": " + c.text);
+        Set(c.key, c.text);
+        EXPECT_FLOAT_EQ(clock.*c.member, c.expected);
+        Set(c.key, "default");
+    }
+}
+
+TEST_F(NBaseGameTiming, AFrameRunsABoundedNumberOfFixedSteps)
+{
+    // A million steps a second asked for: the 0.1 s a frame may bring (MinGameFPS
+    // 10) run at the highest rate kept, 1000 a second.
+    Set("FixedGameFPS", "1000000");
+    mGame->EndThrottling();
+    mGame->RunFrame(0.5);
+    EXPECT_NEAR(mGame->GetClock().mStepCount, 100, 1);
+
+    // Without the cap on a frame's game time, a long stall runs a second of steps.
+    Set("MinGameFPS", "0");
+    mGame->RunFrame(30.0);
+    EXPECT_EQ(mGame->GetClock().mStepCount, 1000);
+}
+
 TEST_F(NBaseGameTiming, ThrottlingHoldsTheEngineDeltaUntilTheRateSettles)
 {
     // Slow first frames: no engine time.

@@ -1,6 +1,7 @@
 #include "app/NConsoleSystem.h"
 
 #include "app/EngineSettings.h"
+#include "app/KeyCodes.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -64,14 +65,14 @@ TEST_F(NConsoleSystemTest, KeysComeFromTheInputEntriesAndRepeatCountsDown)
     system.GetCommands().RegisterConsoleCommands();
     game->GetServices().consoleToggle();
 
-    gHeld = {NConsole::kKeyUp};
-    gPressed = {NConsole::kKeyUp};
-    EXPECT_TRUE(system.GetConsole().KeyRepeat(NConsole::kKeyUp));
+    gHeld = {kKeyUp};
+    gPressed = {kKeyUp};
+    EXPECT_TRUE(system.GetConsole().KeyRepeat(kKeyUp));
     gPressed.clear();
-    EXPECT_FALSE(system.GetConsole().KeyRepeat(NConsole::kKeyUp));
+    EXPECT_FALSE(system.GetConsole().KeyRepeat(kKeyUp));
     system.GetKeys().CountDown(0.3f);
     EXPECT_FLOAT_EQ(system.GetKeys().GetRepeatState().mTimer, 0.0f);
-    EXPECT_TRUE(system.GetConsole().KeyRepeat(NConsole::kKeyUp));
+    EXPECT_TRUE(system.GetConsole().KeyRepeat(kKeyUp));
     gHeld.clear();
 }
 

@@ -171,7 +171,7 @@ TEST_F(NConsoleTest, ABlankLineIsEchoedAndRememberedAndDoesNothing)
 {
     mConsole.ClearOutput();
     Type("   ");
-    Press(NConsole::kKeyReturn);
+    Press(kKeyReturn);
     EXPECT_EQ(Lines(), (std::vector<std::string>{">    "}));
     EXPECT_STREQ(mConsole.GetHistory(23), "   ");
     EXPECT_STREQ(mConsole.GetInput(), "");
@@ -239,7 +239,7 @@ TEST_F(NConsoleTest, UpAndDownWalkTheLoadedHistory)
     std::vector<std::string> recalled;
     for (int i = 0; i < 4; ++i)
     {
-        Press(NConsole::kKeyUp);
+        Press(kKeyUp);
         recalled.emplace_back(mConsole.GetInput());
     }
     EXPECT_EQ(recalled, (std::vector<std::string>{"videostats", "version", "listconfig", "videostats"}));
@@ -248,7 +248,7 @@ TEST_F(NConsoleTest, UpAndDownWalkTheLoadedHistory)
     NConsole fresh;
     fresh.SetKeys(&mKeys);
     fresh.LoadMemory((mHome / "Memory.txt").c_str());
-    mKeys.Snapshot({NConsole::kKeyDown});
+    mKeys.Snapshot({kKeyDown});
     fresh.Update();
     EXPECT_STREQ(fresh.GetInput(), "listconfig");
     EXPECT_EQ(fresh.GetHistoryIndex(), 0);
@@ -256,7 +256,7 @@ TEST_F(NConsoleTest, UpAndDownWalkTheLoadedHistory)
 
 TEST_F(NConsoleTest, UpWithAnEmptyHistoryLeavesTheInputEmpty)
 {
-    Press(NConsole::kKeyUp);
+    Press(kKeyUp);
     EXPECT_STREQ(mConsole.GetInput(), "");
     EXPECT_EQ(mConsole.GetHistoryIndex(), 0);
 }
@@ -264,14 +264,14 @@ TEST_F(NConsoleTest, UpWithAnEmptyHistoryLeavesTheInputEmpty)
 TEST_F(NConsoleTest, EditingKeysMoveTheCursorAndRemoveBytes)
 {
     Type("abcd");
-    Press(NConsole::kKeyLeft);
-    Press(NConsole::kKeyBackspace);
+    Press(kKeyLeft);
+    Press(kKeyBackspace);
     EXPECT_STREQ(mConsole.GetInput(), "abd");
-    Press(NConsole::kKeyHome);
-    Press(NConsole::kKeyDelete);
+    Press(kKeyHome);
+    Press(kKeyDelete);
     EXPECT_STREQ(mConsole.GetInput(), "bd");
     EXPECT_EQ(mConsole.GetCursor(), 0);
-    Press(NConsole::kKeyEnd);
+    Press(kKeyEnd);
     Type("!");
     EXPECT_STREQ(mConsole.GetInput(), "bd!");
 }
@@ -287,7 +287,7 @@ TEST_F(NConsoleTest, CompletionListsNameStartsFirstAndTabCycles)
     std::vector<std::string> inputs;
     for (int i = 0; i < 6; ++i)
     {
-        Press(NConsole::kKeyTab);
+        Press(kKeyTab);
         inputs.emplace_back(mConsole.GetInput());
     }
     EXPECT_EQ(inputs, (std::vector<std::string>{"reset", "resetall", "resetmost", "resetrenderer", "setres", "reset"}));
@@ -301,14 +301,14 @@ TEST_F(NConsoleTest, TabInTheFrameOfTypingCompletesTheNewText)
     event.kind = NAppEvent::kTextInput;
     snprintf(event.text, sizeof(event.text), "e");
     mConsole.OnTextInput(event);
-    Frame({NConsole::kKeyTab}); // typed and Tab in one frame
+    Frame({kKeyTab}); // typed and Tab in one frame
     EXPECT_STREQ(mConsole.GetInput(), "clear");
 }
 
 TEST_F(NConsoleTest, TabKeepsTheTypedLetterCase)
 {
     Type("RES");
-    Press(NConsole::kKeyTab);
+    Press(kKeyTab);
     EXPECT_STREQ(mConsole.GetInput(), "RESet");
 }
 
@@ -342,7 +342,7 @@ TEST_F(NConsoleTest, CopyPutsTrimmedOutputLinesOnTheClipboard)
     mConsole.Print("  one  ");
     mConsole.Print("two");
     Type("not copied");
-    Press(NConsole::kKeyC, {NConsole::kKeyLeftCtrl});
+    Press(kKeyC, {kKeyLeftCtrl});
     EXPECT_STREQ(mPlatform.mClipboard.GetText(), "one\r\ntwo\r\n");
 }
 
@@ -350,12 +350,12 @@ TEST_F(NConsoleTest, PasteInsertsTheFirstNonBlankLineUpToTheLimit)
 {
     mPlatform.mClipboard = NString(("\n   \n  " + std::string(120, 'p') + "\nsecond").c_str());
     Type("x");
-    Press(NConsole::kKeyV, {NConsole::kKeyRightCtrl});
+    Press(kKeyV, {kKeyRightCtrl});
     EXPECT_EQ(std::string(mConsole.GetInput()), "x" + std::string(95, 'p'));
 
     mPlatform.mClipboard = NString(" \n\t\n");
-    Press(NConsole::kKeyBackspace);
-    Press(NConsole::kKeyV, {NConsole::kKeyLeftCtrl});
+    Press(kKeyBackspace);
+    Press(kKeyV, {kKeyLeftCtrl});
     EXPECT_EQ(mConsole.GetLength(), 95);
 }
 
@@ -370,16 +370,16 @@ TEST_F(NConsoleTest, CursorBlinksFromTheLastEdit)
 
 TEST_F(NConsoleTest, HeldKeysRepeatAfterTheDelayThenAtTheRate)
 {
-    mKeys.Snapshot({NConsole::kKeyLeft});
-    EXPECT_TRUE(mConsole.KeyRepeat(NConsole::kKeyLeft));
+    mKeys.Snapshot({kKeyLeft});
+    EXPECT_TRUE(mConsole.KeyRepeat(kKeyLeft));
     EXPECT_FLOAT_EQ(mKeys.mRepeat.mTimer, 0.25f);
-    mKeys.Snapshot({NConsole::kKeyLeft});
+    mKeys.Snapshot({kKeyLeft});
     mKeys.mRepeat.mTimer = 0.1f;
-    EXPECT_FALSE(mConsole.KeyRepeat(NConsole::kKeyLeft));
+    EXPECT_FALSE(mConsole.KeyRepeat(kKeyLeft));
     mKeys.mRepeat.mTimer = 0.0f;
-    EXPECT_TRUE(mConsole.KeyRepeat(NConsole::kKeyLeft));
+    EXPECT_TRUE(mConsole.KeyRepeat(kKeyLeft));
     EXPECT_FLOAT_EQ(mKeys.mRepeat.mTimer, 0.05f);
-    EXPECT_FALSE(mConsole.KeyRepeat(NConsole::kKeyRight));
+    EXPECT_FALSE(mConsole.KeyRepeat(kKeyRight));
 }
 
 TEST_F(NConsoleTest, DrawLaysOutOutputPromptCursorAndCandidates)
@@ -388,7 +388,7 @@ TEST_F(NConsoleTest, DrawLaysOutOutputPromptCursorAndCandidates)
     mConsole.Print("first");
     mConsole.Print("second");
     Type("res");
-    Press(NConsole::kKeyLeft);
+    Press(kKeyLeft);
     mView.mDrawn.clear();
     mKeys.Snapshot({});
     mConsole.Draw();
@@ -422,7 +422,7 @@ TEST_F(NConsoleTest, WithoutAFontKeysStillWorkAndNothingIsDrawn)
 {
     mView.mHasFont = false;
     Type("ab");
-    mKeys.Snapshot({NConsole::kKeyBackspace});
+    mKeys.Snapshot({kKeyBackspace});
     mConsole.Draw();
     EXPECT_STREQ(mConsole.GetInput(), "a");
     EXPECT_TRUE(mView.mDrawn.empty());

@@ -87,7 +87,7 @@ TEST(NFrameClock, StepsEndWhenTheAccumulatorCannotBeUsedUp)
         NFrameClock clock;
         clock.BeginFrame(1.0f, c.engineDelta);
         clock.RunGameTime(1.0f, true, c.step);
-        EXPECT_EQ(clock.mStepCount, 10000);
+        EXPECT_EQ(clock.mStepCount, 1000);
         EXPECT_FLOAT_EQ(clock.mAccumulator, 0.0f);
         EXPECT_FLOAT_EQ(clock.mInterpolation, 0.0f);
     }

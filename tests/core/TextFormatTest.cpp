@@ -139,6 +139,36 @@ TEST(TextFormat, HexDigitValue)
     }
 }
 
+TEST(TextFormat, ParseHexDigits)
+{
+    const struct
+    {
+        const char* text;
+        size_t count;
+        bool parsed;
+        uint32_t value;
+    } cases[] = {
+        {"7E", 2, true, 0x7E},
+        {"a0Ff", 4, true, 0xA0FF},
+        {"FFFFFFFF", 8, true, 0xFFFFFFFF},
+        {"0000000f", 8, true, 0xF},
+        {"12ab", 2, true, 0x12},       // only count characters are read
+        {"2x", 2, false, 0},
+        {"g0", 2, false, 0},
+        {"-1", 2, false, 0},
+        {" 1", 2, false, 0},
+        {"1\0", 2, false, 0},        // a zero byte inside the count is no digit
+        {"", 0, false, 0},
+        {"123456789", 9, false, 0},    // more than 32 bits
+    };
+    for (const auto& c : cases)
+    {
+        uint32_t out = 0xDEADBEEF;
+        EXPECT_EQ(c.parsed, ParseHexDigits(c.text, c.count, out)) << c.text;
+        EXPECT_EQ(c.parsed ? c.value : 0xDEADBEEF, out) << c.text;
+    }
+}
+
 TEST(TextFormat, FindNoCaseInConsoleBuffer)
 {
     const std::string saved(gConsoleNameBuffer);

@@ -206,18 +206,21 @@ TEST_F(NPackageSourceTest, MissingFileStaysClosedSilently)
     EXPECT_EQ(LogText(), "");
 }
 
-TEST_F(NPackageSourceTest, DamagedPackagesStayClosedWithALoggedError)
+TEST_F(NPackageSourceTest, DamagedPackagesStayClosedAndSayWhy)
 {
     const std::string data = "0123456789";
     const struct
     {
         const char* what;
         std::string bytes;
+        const char* error;
     } cases[] = {
-        {"truncated header", LongHeader(2, 0, 16, 256).substr(0, 10)},
-        {"truncated table", LongHeader(2, 0, 16, 256) + Entry("a.txt", 0, 4).substr(0, 200)},
-        {"huge table size", LongHeader(2, 0, 16, 0xFFFFFF00u) + Entry("a.txt", 0, 4)},
-        {"entry past end", LongHeader(2, 0, 26, 256) + data + Entry("a.txt", 20, 0xFFFFFFFFu)},
+        {"truncated header", LongHeader(2, 0, 16, 256).substr(0, 10), "file of 10 bytes ends inside the 16-byte header"},
+        {"truncated table", LongHeader(2, 0, 16, 256) + Entry("a.txt", 0, 4).substr(0, 200),
+         "table at offset 16 of 256 bytes lies past the end of the file (216 bytes)"},
+        {"huge table size", LongHeader(2, 0, 16, 0xFFFFFF00u) + Entry("a.txt", 0, 4), "table at offset 16 of"},
+        {"entry past end", LongHeader(2, 0, 26, 256) + data + Entry("a.txt", 20, 0xFFFFFFFFu),
+         "entry 0 at offset 26 points past the end of the file"},
     };
     for (const auto& c : cases)
     {
@@ -226,18 +229,18 @@ TEST_F(NPackageSourceTest, DamagedPackagesStayClosedWithALoggedError)
         EXPECT_FALSE(package.Open((mFolder / "Bad.npk").c_str())) << c.what;
         EXPECT_FALSE(package.IsOpen()) << c.what;
         EXPECT_EQ(package.GetEntryCount(), 0u) << c.what;
+        EXPECT_NE(package.GetError().find(c.error), std::string::npos) << c.what << ": " << package.GetError();
         int32_t size = 0;
         std::unique_ptr<char[]> buffer;
         EXPECT_FALSE(package.ReadEntry("a.txt", size, buffer)) << c.what;
+
+        // A sound package opened afterwards has nothing to say.
+        const std::string good = WriteStandard();
+        EXPECT_TRUE(package.Open(good.c_str())) << c.what;
+        EXPECT_EQ(package.GetError(), "") << c.what;
     }
-    const std::string log = LogText();
-    size_t lines = 0;
-    for (size_t at = log.find("Package "); at != std::string::npos; at = log.find("Package ", at + 1))
-    {
-        ++lines;
-    }
-    EXPECT_EQ(lines, std::size(cases)) << log;
-    EXPECT_NE(log.find("Bad.npk: "), std::string::npos) << log;
+    // The program reports it, once, where it can name what it cannot run without.
+    EXPECT_EQ(LogText(), "");
 }
 
 namespace

@@ -395,7 +395,8 @@ TEST_F(NSaveMgrTest, DamagedFilesStopTheReadAndKeepWhatCameBefore)
         NEntitySaveState out;
         reader.ReadEntityStateBytes(bytes, 2, Name("Level2"), out, nullptr, "cut");
     }
-    EXPECT_NE(LogText().find("Save file cut is damaged at offset"), std::string::npos);
+    EXPECT_NE(LogText().find("Save file " + PlatformGetCurrentDirectory() + "/cut is damaged at offset"),
+              std::string::npos);
 }
 
 TEST_F(NSaveMgrTest, SlotsAreListedByTheirTextsAndGetFolders)
@@ -496,7 +497,7 @@ TEST_F(NSaveMgrTest, FailedSaveKeepsTheLastGoodFileAndSaysWhy)
     EXPECT_EQ(TempFolder::ReadFile(path), good);
     EXPECT_EQ(TempFolder::ReadFile(PackagePath("slot3", "Run", true)), good);
     for (const std::string& where : {said, LogText()})
-        EXPECT_NE(where.find("\\run\\packages.nsd not written (File too large); the previous file is kept"),
+        EXPECT_NE(where.find(path + " not written (File too large); the previous file is kept"),
                   std::string::npos)
             << where;
     // Nothing but the save and its copy is left in the folders.

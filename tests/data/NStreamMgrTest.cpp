@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -134,18 +135,27 @@ TEST_F(NStreamMgrTest, PackageNamesKeepTheirSeparator)
 
 TEST_F(NStreamMgrTest, PackagesThatAreMissingOrDamaged)
 {
+    std::string path;
+    std::string error;
     mStreams.AddPackageSource((mFolder / "Missing.npk").c_str());
     mStreams.AddPackageSource("");
     mStreams.AddPackageSource(nullptr);
     EXPECT_EQ(mStreams.GetSourceCount(), 0u);
+    EXPECT_EQ(mStreams.GetMissingPackages(), std::vector<std::string>{mFolder / "Missing.npk"});
+    EXPECT_FALSE(mStreams.FindDamagedPackage(path, error));
 
-    // A table size far beyond the 16 bytes present.
+    // A sound package, then one whose table size is far beyond the 16 bytes present.
+    mStreams.AddPackageSource(WritePackage("Engine.npk", {File("a.txt", "alpha")}).c_str());
     mFolder.WriteFile("Damaged.npk", std::string(".npk\x02\x00\x00\x00\x10\x00\x00\x00\x00\xff\xff\xff", 16));
     mStreams.AddPackageSource((mFolder / "Damaged.npk").c_str());
-    ASSERT_EQ(mStreams.GetSourceCount(), 1u);
-    EXPECT_FALSE(mStreams.GetSource(0).mPackage->IsOpen());
-    EXPECT_EQ(mStreams.FindSource("a.txt", false), -1);
-    EXPECT_NE(LogText().find("Damaged.npk"), std::string::npos);
+    ASSERT_EQ(mStreams.GetSourceCount(), 2u);
+    EXPECT_FALSE(mStreams.GetSource(1).mPackage->IsOpen());
+    EXPECT_EQ(mStreams.FindSource("b.txt", false), -1);
+    ASSERT_TRUE(mStreams.FindDamagedPackage(path, error));
+    EXPECT_EQ(path, mFolder / "Damaged.npk");
+    EXPECT_NE(error.find("table at offset 16 of 4294967040 bytes lies past the end of the file (16 bytes)"),
+              std::string::npos)
+        << error;
 }
 
 TEST_F(NStreamMgrTest, MissingNamesShowTheBoxOnlyWhenReporting)

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -281,16 +283,83 @@ TEST_F(BindingsFileTest, ADamagedFileChangesNothingAndIsKeptAside)
     Word(huge, 0xFFFFFFFF);
     EXPECT_EQ(Controls()->ReadBindingsBytes(huge), -1);
 
-    // On disk: read as the defaults, and the damaged file moved aside.
-    const Bytes damaged(file.begin(), file.end() - 3);
-    {
-        std::ofstream out(mPath, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(damaged.data()), static_cast<long>(damaged.size()));
-    }
+}
+
+// What the program does not use stays as it was until the next write, which
+// keeps it under a name of its own first: never over an earlier one.
+TEST_F(BindingsFileTest, AFileThisProgramDoesNotUseIsNeverWrittenOver)
+{
     Controls()->ReadBindings(mPath.c_str());
-    EXPECT_EQ(Snapshot(), defaults);
-    EXPECT_EQ(ReadFile(mPath + ".bad"), damaged);
-    EXPECT_FALSE(std::filesystem::exists(mPath));
+    const auto defaults = Snapshot();
+    const Bytes ours = Controls()->BuildBindingsFile();
+    std::mt19937 random(47);
+    Bytes noise(64 * 1024);
+    for (uint8_t& byte : noise)
+        byte = static_cast<uint8_t>(random());
+    Bytes velk = Header("xbnd", 5, "velk");
+    Word(velk, 0);
+    OpenConsoleGroup(velk, {62});
+    Bytes dotBnd = Header(".bnd", 5, "tosk");
+    Word(dotBnd, 0);
+    const struct
+    {
+        const char* what;
+        Bytes file;         // empty: a FIFO
+        const char* said;   // on stderr, after the file's name
+        const char* reason;
+    } cases[] = {
+        {"the other program's", velk, " is not used (", "another program (build tag \"velk\")"},
+        {"magic .bnd", dotBnd, " is not used (", "begins with \".bnd\""},
+        {"version 2", Header("xbnd", 2, "tosk"), " is not used (", "version 2 is older than 3"},
+        {"cut short", Bytes(ours.begin(), ours.end() - 3), " was not read whole (", "it is damaged"},
+        {"64 KB of noise", noise, " ", "; the default bindings are used"},
+        {"a FIFO", Bytes(), " was not read whole (", "not a regular file"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(mFolder.Path());
+        std::filesystem::create_directories(mFolder.Path());
+        const auto place = [&](const Bytes& file) {
+            if (file.empty())
+                ASSERT_EQ(mkfifo(mPath.c_str(), 0600), 0);
+            else
+                std::ofstream(mPath, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                             static_cast<std::streamsize>(file.size()));
+        };
+        const auto kept = [&](const std::string& path, const Bytes& file) {
+            if (file.empty())
+                return std::filesystem::is_fifo(path);
+            return ReadFile(path) == file;
+        };
+        place(c.file);
+        testing::internal::CaptureStderr();
+        Controls()->ReadBindings(mPath.c_str());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(mPath + c.said), std::string::npos) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_EQ(Snapshot(), defaults);
+        EXPECT_TRUE(kept(mPath, c.file)) << "read: left as it is";
+
+        // The shutdown's write keeps it aside, then writes this program's file.
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(Controls()->WriteBindings(mPath.c_str()));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("it is kept as " + mPath + ".unread;"),
+                  std::string::npos);
+        EXPECT_TRUE(kept(mPath + ".unread", c.file));
+        EXPECT_EQ(ReadFile(mPath), ours);
+
+        // A second such file takes the next name; the first stays.
+        const Bytes second(ours.begin(), ours.begin() + 20);
+        place(second);
+        testing::internal::CaptureStderr();
+        Controls()->ReadBindings(mPath.c_str());
+        EXPECT_TRUE(Controls()->WriteBindings(mPath.c_str()));
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(kept(mPath + ".unread", c.file));
+        EXPECT_EQ(ReadFile(mPath + ".unread.2"), second);
+        EXPECT_EQ(ReadFile(mPath), ours);
+    }
 }
 
 TEST_F(BindingsFileTest, StoredDevicesReplaceTheShippedRowsOfTheirKey)

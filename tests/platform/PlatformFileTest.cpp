@@ -219,6 +219,39 @@ TEST(PlatformReplaceFile, ReplacesWholeKeepsPermissionsAndLeavesNothingBehind)
     EXPECT_EQ(Names(temp.Path()), std::vector<std::string>{"Config.ini"});
 }
 
+TEST(PlatformReplaceFile, StaleTemporaryFilesOfEndedProcessesAreRemovedAndNothingElse)
+{
+    TempFolder temp;
+    // A write of this process left under way, as a kill would leave it.
+    PlatformFileReplacement* running = PlatformBeginReplaceFile((temp / "Config.ini").c_str());
+    ASSERT_NE(running, nullptr);
+    const std::vector<std::string> ownNames = Names(temp.Path());
+    ASSERT_EQ(ownNames.size(), 1u);
+    // No process has a number this high.
+    temp.WriteFile(".Config.ini.99999999.0.3f.tmp", "cut short");
+    std::filesystem::create_directories(temp / "Saves/slot1");
+    temp.WriteFile("Saves/slot1/.packages.nsd.99999999.7.abc.tmp", "cut short");
+    std::filesystem::create_directories(temp / "a/b/c");
+    temp.WriteFile("a/b/c/.deep.ini.99999999.0.0.tmp", "below the depth looked at");
+    ASSERT_EQ(mkfifo((temp / ".fifo.99999999.0.0.tmp").c_str(), 0600), 0);
+    std::filesystem::create_symlink(temp / "Config.ini", temp / ".link.99999999.0.0.tmp");
+    for (const char* other : {".Config.ini.tmp", "Config.ini.99999999.0.3f.tmp", ".Config.ini.99999999.0.xyz.tmp",
+                              ".Config.ini.-5.0.3f.tmp", ".1.0.3f.tmp"})
+        temp.WriteFile(other, "not ours to remove");
+
+    EXPECT_EQ(PlatformRemoveStaleReplacements(temp.Path().c_str(), 2), 2);
+    EXPECT_FALSE(std::filesystem::exists(temp / ".Config.ini.99999999.0.3f.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(temp / "Saves/slot1/.packages.nsd.99999999.7.abc.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(temp / "a/b/c/.deep.ini.99999999.0.0.tmp"));
+    EXPECT_TRUE(std::filesystem::is_fifo(temp / ".fifo.99999999.0.0.tmp"));
+    EXPECT_TRUE(std::filesystem::is_symlink(temp / ".link.99999999.0.0.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(temp / ownNames[0])) << "the write under way keeps its file";
+    for (const char* other : {".Config.ini.tmp", "Config.ini.99999999.0.3f.tmp", ".Config.ini.99999999.0.xyz.tmp",
+                              ".Config.ini.-5.0.3f.tmp", ".1.0.3f.tmp"})
+        EXPECT_TRUE(std::filesystem::exists(temp / other)) << other;
+    PlatformAbandonReplaceFile(running);
+}
+
 TEST(PlatformReplaceFile, MoveNoReplaceKeepsAnExistingName)
 {
     TempFolder temp;

@@ -179,6 +179,7 @@ TEST_F(NRenderPathLoaderTest, ClearColoursFromHexAndFromConfiguration)
         background.mValue.mVec4[i] = colour[i];
     Load({Node("clear", {{"Name", "Red"}, {"Color", "#ff0000"}}),
           Node("clear", {{"Name", "Half"}, {"Color", "#ff000080"}, {"Depth", "50%"}}),
+          Node("clear", {{"Name", "Odd"}, {"Color", "#Ag1Z9f"}}), // a non-digit counts as 0
           Node("clear", {{"Name", "Config"}, {"Color", "Video.BackgroundColor"}}),
           Node("clear", {{"Name", "Fresh"}, {"Color", "Video.NoSuchColour"}}),
           Node("clear", {{"Name", "None"}})});
@@ -188,6 +189,7 @@ TEST_F(NRenderPathLoaderTest, ClearColoursFromHexAndFromConfiguration)
         uint8_t mColor[4];
     } cases[] = {{"Red", {255, 0, 0, 255}},
                  {"Half", {255, 0, 0, 128}},
+                 {"Odd", {160, 16, 159, 255}},
                  {"Config", {255, 128, 0, 255}},
                  {"Fresh", {0, 0, 0, 0}}};
     for (const Case& c : cases)

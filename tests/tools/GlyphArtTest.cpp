@@ -26,6 +26,7 @@ TEST(GlyphArtTest, RecipeLinesAreCheckedWithTheirLineNumbers)
         {"atlas a.dds 16 16\ncell a 0 0 1 1\nblob 1 2 3", "line 3: unknown shape \"blob\""},
         {"atlas a.dds 16 16\ncell a 0 0 1 1\ndisc 0.5 0.5 ffffff", "line 3: disc takes 3 numbers"},
         {"atlas a.dds 16 16\ncell a 0 0 1 1\ndisc 0.5 0.5 0.4 fffff", "line 3: expected a colour RRGGBB or RRGGBBAA"},
+        {"atlas a.dds 16 16\ncell a 0 0 1 1\ndisc 0.5 0.5 0.4 ffgfff", "line 3: expected a colour RRGGBB or RRGGBBAA"},
         {"atlas a.dds 16 16\ncell a 0 0 1 1\ndisc 0.5 nan 0.4 ffffff", "line 3: disc takes 3 numbers"},
     };
     for (const auto& c : bad)

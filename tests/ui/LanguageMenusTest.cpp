@@ -113,8 +113,10 @@ TEST_F(LanguageMenuTest, ExportWritesTheEnglishTableAndSaysWhere)
     ASSERT_NE(message, nullptr);
     char folder[kMaxPathBytes];
     ASSERT_TRUE(NLocMgr::GetLocalizationFolder(folder, false));
-    EXPECT_EQ(message->messageLabel->mText, NString("Written to\n") + folder + "English\\");
+    // The folder as the system names it, where the player finds the table.
     const std::filesystem::path english = PlatformResolvePath((std::string(folder) + "English").c_str());
+    EXPECT_EQ(message->messageLabel->mText, NString("Written to\n") + english.c_str() + "/");
+    EXPECT_EQ(std::string(message->messageLabel->mText.GetText()).find('\\'), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_regular_file(english / "table.csv"));
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(english))

@@ -1,5 +1,6 @@
 #include "ui/LocTableCsv.h"
 
+#include "platform/Platform.h"
 #include "tests/ui/LocTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +119,7 @@ TEST_F(LocTableTest, ImportWritesTheTranslationsIntoTheLanguagesFilesAndKeepsWha
                                    "6,Quit,Aufh\xC3\xB6ren\r\n");
     Loc().SetLocalizedPath("Deutsch", false);
     EXPECT_EQ(std::string(Loc().ImportCsv().GetText()),
-              "Imported 3 texts from " + EngineLocFolder() + "Deutsch\\table.csv" +
+              "Imported 3 texts from " + PlatformResolvePath((EngineLocFolder() + "Deutsch\\table.csv").c_str()) +
                   " into 1 string files; 1 rows matched no English text, 1 held line breaks");
 
     // Reloaded at once.
@@ -148,7 +149,8 @@ TEST_F(LocTableTest, ImportNeedsALanguageFolderAndABoundedTable)
     WriteUser("Deutsch/table.csv", "1,Back,Zur\xC3\xBC" "ck\r\n" + std::string(kMaxCsvBytes, ' '));
     Loc().SetLocalizedPath("Deutsch", false);
     EXPECT_EQ(std::string(Loc().ImportCsv().GetText()),
-              EngineLocFolder() + "Deutsch\\table.csv" + " cannot be read or is larger than 4194304 bytes");
+              PlatformResolvePath((EngineLocFolder() + "Deutsch\\table.csv").c_str()) +
+                  " cannot be read or is larger than 4194304 bytes");
     EXPECT_EQ(TempFolder::ReadFile(UserPath("Deutsch/Menus.txt")), "[A]\nOne = Zurueck\n");
 }
 

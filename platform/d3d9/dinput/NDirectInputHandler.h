@@ -69,6 +69,7 @@ public:
 
     // ---- The build ----
     const char* GetBuildTag() const override { return "velk"; }
+    const char* GetBindingsFileName() const override { return "ControlBindings_VELK.bnd"; }
     const char* GetTranslationsName() const override { return "DeviceTranslations_VELK"; }
     int32_t KeyCodeOf(int32_t scancode) const override { return DIKFromScancode(scancode); }
     int32_t PadButtonOf(int32_t button) const override;

@@ -4,22 +4,19 @@
 
 #include "core/InputRange.h"
 #include "core/StaticInit.h"
+#include "input/BindingCapture.h"
 #include "platform/d3d9/dinput/NDirectInputHandler.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace
 {
 constexpr float kSliderScale = 1.0f / 65536.0f;
 constexpr float kPi = 3.1415927f;
-constexpr int32_t kCaptureMouse = 10;
-constexpr int32_t kCaptureAxis = 16384;
-constexpr int32_t kCaptureTrigger = 64;
-constexpr float kCaptureHat = 0.01f;
 
 enum AxisKind
 {
@@ -69,11 +66,6 @@ int32_t ReadField(const DIJOYSTATE2& state, size_t offset)
     return value;
 }
 
-int32_t SignOf(int32_t n)
-{
-    return (n > 0) - (n < 0);
-}
-
 // The first hat's direction: x east, y south; (0, 0) when centred.
 void HatDirection(DWORD pov, float& x, float& y)
 {
@@ -104,9 +96,45 @@ int32_t PadStick(const XINPUT_GAMEPAD& pad, int32_t stick)
     }
 }
 
-NControlBinding SignedAxis(int32_t code, int32_t sign)
+// The joystick state's axes and sliders as capture reads them, in code order.
+constexpr auto kCaptureAxes = [] {
+    std::array<NCaptureAxis, 28> axes{};
+    for (size_t field = 0; field < axes.size(); ++field)
+        axes[field] = NCaptureAxis{kFirstJoystickCode + int32_t(field), kJoystickFields[field].kind == kSlider};
+    return axes;
+}();
+
+// This build captures the mouse's x, y and wheel, codes pad buttons by their
+// XInput mask bit and reads the sliders too.
+constexpr NCaptureRules kCaptureRules{3, 16, true, kCaptureAxes.data(), uint32_t(kCaptureAxes.size())};
+
+NCaptureFrame CaptureFrameOf(const NDInputSnapshot& block, bool padActive)
 {
-    return NControlBinding::MakeAxis(code, float(sign));
+    NCaptureFrame frame;
+    frame.mMouse[0] = block.mMouse.lX;
+    frame.mMouse[1] = block.mMouse.lY;
+    frame.mMouse[2] = block.mMouse.lZ;
+    for (uint32_t button = 0; button < NCaptureFrame::kMouseButtons; ++button)
+        frame.mMouseButtons[button] = block.mMouse.rgbButtons[button];
+    frame.mKeys = block.mKeys;
+
+    const XINPUT_GAMEPAD& pad = block.mPad.Gamepad;
+    frame.mPadActive = padActive;
+    frame.mPadHasAxes = true;
+    frame.mTriggers[0] = pad.bLeftTrigger;
+    frame.mTriggers[1] = pad.bRightTrigger;
+    for (int32_t stick = 0; stick < 4; ++stick)
+        frame.mSticks[stick] = PadStick(pad, stick);
+    frame.mPadButtonsDown = pad.wButtons;
+
+    frame.mJoystickAxisCount = uint32_t(kCaptureAxes.size());
+    for (uint32_t field = 0; field < frame.mJoystickAxisCount; ++field)
+        frame.mJoystickAxes[field] = ReadField(block.mJoystick, kJoystickFields[field].offset);
+    frame.mHasHat = true;
+    HatDirection(block.mJoystick.rgdwPOV[0], frame.mHatX, frame.mHatY);
+    frame.mJoystickButtons = block.mJoystick.rgbButtons;
+    frame.mJoystickButtonCount = sizeof(block.mJoystick.rgbButtons);
+    return frame;
 }
 } // namespace
 
@@ -197,135 +225,9 @@ float NDirectInputHandler::EvaluateBinding(const NControlBinding& binding, bool 
 
 bool NDirectInputHandler::CaptureNewInput(NControlBinding& out) const
 {
-    const NDInputSnapshot& now = mCurrentBlock;
-    const NDInputSnapshot& before = mPreviousBlock;
-    const NDInputSnapshot& rest = mRestBlock;
-    bool found = false;
-    NControlBinding result;
-
-    const LONG motion[3] = {now.mMouse.lX, now.mMouse.lY, now.mMouse.lZ};
-    for (int32_t axis = 0; !found && axis < 3; ++axis)
-    {
-        if (std::abs(motion[axis]) > kCaptureMouse)
-        {
-            result = SignedAxis(NControlBinding::kMouseX + axis, SignOf(motion[axis]));
-            found = true;
-        }
-    }
-    for (int32_t button = 0; !found && button < 8; ++button)
-    {
-        if (now.mMouse.rgbButtons[button] != 0 && before.mMouse.rgbButtons[button] == 0)
-        {
-            result = NControlBinding::MakeButton(NControlBinding::kMouseButton, button);
-            found = true;
-        }
-    }
-    for (int32_t key = 0; !found && key < 256; ++key)
-    {
-        if (now.mKeys[key] != 0 && before.mKeys[key] == 0)
-        {
-            result = NControlBinding::MakeButton(NControlBinding::kKey, key);
-            found = true;
-        }
-    }
-
-    // Axes pushed in the same frame win over the keyboard and mouse.
-    bool axisFound = false;
-    if (ControllerActive())
-    {
-        const XINPUT_GAMEPAD& padNow = now.mPad.Gamepad;
-        const XINPUT_GAMEPAD& padBefore = before.mPad.Gamepad;
-        if (padNow.bLeftTrigger > kCaptureTrigger && padBefore.bLeftTrigger <= kCaptureTrigger)
-        {
-            result = SignedAxis(NControlBinding::kLeftTrigger, 1);
-            axisFound = true;
-        }
-        else if (padNow.bRightTrigger > kCaptureTrigger && padBefore.bRightTrigger <= kCaptureTrigger)
-        {
-            result = SignedAxis(NControlBinding::kRightTrigger, 1);
-            axisFound = true;
-        }
-        for (int32_t stick = 0; !axisFound && stick < 4; ++stick)
-        {
-            const int32_t value = PadStick(padNow, stick);
-            if (std::abs(value) > kCaptureAxis && std::abs(PadStick(padBefore, stick)) <= kCaptureAxis)
-            {
-                result = SignedAxis(NControlBinding::kLeftStickX + stick, SignOf(value));
-                axisFound = true;
-            }
-        }
-        found = found || axisFound;
-        for (uint32_t mask = 0x0001; !found && mask <= 0x8000; mask <<= 1)
-        {
-            if ((padNow.wButtons & mask) && !(padBefore.wButtons & mask))
-            {
-                result = NControlBinding::MakeButton(NControlBinding::kControllerButton, int32_t(mask));
-                found = true;
-            }
-        }
-    }
-    else
-    {
-        for (int32_t code = kFirstJoystickCode; !axisFound && code <= kLastJoystickCode; ++code)
-        {
-            const JoystickField field = FieldOfCode(code);
-            if (field.kind != kAxis)
-                continue;
-            const int32_t restValue = ReadField(rest.mJoystick, field.offset);
-            const int32_t value = ReadField(now.mJoystick, field.offset);
-            if (std::abs(value - restValue) > kCaptureAxis &&
-                std::abs(ReadField(before.mJoystick, field.offset) - restValue) <= kCaptureAxis)
-            {
-                // Away from rest: a trigger resting at its minimum pulls to +1.
-                result = SignedAxis(code, SignOf(value - restValue));
-                axisFound = true;
-            }
-        }
-        // Sliders count on their positive side only.
-        for (int32_t code = kFirstJoystickCode; !axisFound && code <= kLastJoystickCode; ++code)
-        {
-            const JoystickField field = FieldOfCode(code);
-            if (field.kind != kSlider)
-                continue;
-            if (ReadField(now.mJoystick, field.offset) > kCaptureAxis &&
-                std::abs(ReadField(before.mJoystick, field.offset)) <= kCaptureAxis)
-            {
-                result = SignedAxis(code, 1);
-                axisFound = true;
-            }
-        }
-        found = found || axisFound;
-        if (!found)
-        {
-            float x = 0.0f;
-            float y = 0.0f;
-            float xBefore = 0.0f;
-            float yBefore = 0.0f;
-            HatDirection(now.mJoystick.rgdwPOV[0], x, y);
-            HatDirection(before.mJoystick.rgdwPOV[0], xBefore, yBefore);
-            if (std::fabs(x) > kCaptureHat && std::fabs(xBefore) <= kCaptureHat)
-            {
-                result = SignedAxis(NControlBinding::kHatX, x > 0.0f ? 1 : -1);
-                found = true;
-            }
-            else if (std::fabs(y) > kCaptureHat && std::fabs(yBefore) <= kCaptureHat)
-            {
-                result = SignedAxis(NControlBinding::kHatY, y > 0.0f ? 1 : -1);
-                found = true;
-            }
-        }
-        for (int32_t button = 0; !found && button < 128; ++button)
-        {
-            if (now.mJoystick.rgbButtons[button] != 0 && before.mJoystick.rgbButtons[button] == 0)
-            {
-                result = NControlBinding::MakeButton(NControlBinding::kJoystickButton, button);
-                found = true;
-            }
-        }
-    }
-    if (found)
-        out = result;
-    return found;
+    const bool pad = ControllerActive();
+    return ::CaptureNewInput(CaptureFrameOf(mCurrentBlock, pad), CaptureFrameOf(mPreviousBlock, pad),
+                             CaptureFrameOf(mRestBlock, pad), kCaptureRules, out);
 }
 
 void NDirectInputHandler::NameBinding(const NControlBinding& binding, NHashedString& section, NHashedString& key) const

@@ -22,15 +22,23 @@ struct Layout
     uint32_t mFaces = 1;
 };
 
-// A level's size in the file's units: pixels, or 4 x 4 blocks.
+// A level's size in the file's units: pixels, or the 4 x 4 blocks that
+// cover them (a level of 5 pixels takes 2 blocks, of 2 pixels 1). The pixels
+// halve from level to level; halving the blocks instead would lose the
+// partial ones.
 void LevelUnits(const Layout& layout, uint32_t level, uint32_t& wide, uint32_t& high)
 {
-    wide = layout.mBlocks ? std::max(1u, layout.mWidth / 4) : layout.mWidth;
-    high = layout.mBlocks ? std::max(1u, layout.mHeight / 4) : layout.mHeight;
+    wide = layout.mWidth;
+    high = layout.mHeight;
     for (uint32_t i = 0; i < level; ++i)
     {
         wide = std::max(1u, wide / 2);
         high = std::max(1u, high / 2);
+    }
+    if (layout.mBlocks)
+    {
+        wide = (wide + 3) / 4;
+        high = (high + 3) / 4;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/d3d9/win32/Win32ClipboardText.h"
 #include "platform/d3d9/win32/Win32Layer.h"
 #include "platform/d3d9/win32/Win32_Internal.h"
+#include "platform/sdl/PlatformSdlVideo.h"
 
 #include <SDL.h>
 
@@ -54,6 +55,10 @@ bool NWin32Platform::Init()
 {
     PlatformSetMessageBoxHook(&ShowBox);
     mStarted = Win32EnsureVideo();
+    // What SDL met on the way (a device library it could not load) is no
+    // reason of a later failure.
+    if (mStarted)
+        SDL_ClearError();
     return mStarted;
 }
 
@@ -67,8 +72,16 @@ void NWin32Platform::Shutdown()
 
 NString NWin32Platform::GetLastErrorText() const
 {
+    const std::string& videoError = GetWin32State().videoError;
+    if (!videoError.empty())
+        return NString(videoError.c_str());
     const char* text = SDL_GetError();
     return NString(text ? text : "");
+}
+
+NString NWin32Platform::GetVideoDriverName() const
+{
+    return NString(PlatformSdlVideoDriver().c_str());
 }
 
 bool NWin32Platform::GetDesktopSize(int& width, int& height)

@@ -37,6 +37,7 @@ public:
     bool Init() override;
     void Shutdown() override;
     NString GetLastErrorText() const override;
+    NString GetVideoDriverName() const override;
     bool GetDesktopSize(int& width, int& height) override;
     bool GetDisplayBounds(int display, NRect& out) override;
     void GetDisplayModes(NArray<NDisplayMode>& out) override;

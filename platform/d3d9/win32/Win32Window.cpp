@@ -2,9 +2,11 @@
 // activation and focus, the default window procedure, and the layer's start
 // and release.
 
+#include "platform/Platform.h"
 #include "platform/d3d9/WinFocus.h"
 #include "platform/d3d9/win32/Win32Layer.h"
 #include "platform/d3d9/win32/Win32_Internal.h"
+#include "platform/sdl/PlatformSdlVideo.h"
 
 #include <SDL.h>
 
@@ -177,8 +179,9 @@ bool Win32EnsureVideo()
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetMainReady();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    if (!PlatformStartSdlVideo(SDL_INIT_EVENTS, state.videoError))
         return false;
+    state.videoError.clear();
     state.videoStarted = true;
     SDL_ShowCursor(state.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
     return true;
@@ -187,6 +190,11 @@ bool Win32EnsureVideo()
 void Win32ReleaseLayer()
 {
     Win32State& state = GetWin32State();
+#ifdef __SANITIZE_ADDRESS__
+    // SDL unloads the GL driver with the last GL window, before the leak check
+    // below; what the driver still holds would then look lost.
+    PlatformKeepLoadedLibraries();
+#endif
     std::vector<HWND> handles;
     for (const auto& entry : state.windows)
         handles.push_back(entry.first);

@@ -76,6 +76,7 @@ struct Win32GdiObject
 struct Win32State
 {
     bool videoStarted = false;
+    std::string videoError; // why the video did not start, naming it
     std::vector<Win32Class> classes;
     std::map<HWND, std::unique_ptr<Win32Window>> windows;
     uintptr_t nextHandle = 0x1000;
@@ -97,8 +98,9 @@ struct Win32State
 };
 
 Win32State& GetWin32State();
-// Starts SDL's video and event subsystems on first use; false when they
-// cannot start (no display).
+// Starts SDL's video and event subsystems on first use, on a display server
+// unless SDL_VIDEODRIVER names another driver (platform/sdl); false, with the
+// reason in the state's videoError, when they cannot start.
 bool Win32EnsureVideo();
 Win32Window* FindWin32Window(HWND window);
 Win32Window* FindWin32WindowBySdlId(uint32_t id);

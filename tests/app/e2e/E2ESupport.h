@@ -100,6 +100,38 @@ inline int WaitForExit(pid_t pid, std::chrono::seconds limit, int& status)
     return -1;
 }
 
+// Waits for the child to end, at most limit; when it runs on, kills it and
+// answers false.
+inline bool EndsWithin(pid_t pid, std::chrono::seconds limit, int& status)
+{
+    if (WaitForExit(pid, limit, status) == 0)
+        return true;
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return false;
+}
+
+// A folder of its own for program (folder/"run"), with a link to each file
+// beside the program that wanted answers true for; answers the program's path there.
+template <class Wanted>
+std::filesystem::path MakeRunFolder(const std::filesystem::path& folder, const std::filesystem::path& program,
+                                    Wanted wanted)
+{
+    const std::filesystem::path run = folder / "run";
+    std::filesystem::create_directories(run);
+    const std::filesystem::path copy = run / program.filename();
+    std::error_code linked;
+    std::filesystem::create_hard_link(program, copy, linked);
+    if (linked)
+        std::filesystem::copy_file(program, copy);
+    for (const auto& entry : std::filesystem::directory_iterator(program.parent_path()))
+    {
+        if (entry.is_regular_file() && entry.path() != program && wanted(entry.path()))
+            std::filesystem::create_symlink(std::filesystem::absolute(entry.path()), run / entry.path().filename());
+    }
+    return copy;
+}
+
 // A 24-bit BMP file as the engine writes it: rows bottom-up, padded to 4 bytes.
 struct Picture
 {

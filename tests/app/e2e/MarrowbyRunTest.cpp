@@ -119,22 +119,11 @@ bool SplashShown(Display* display, pid_t pid)
 
 // The program in a folder of its own with its packages and the picture;
 // answers the program's path there.
-std::filesystem::path MakeRunFolder(const std::filesystem::path& home)
+std::filesystem::path MakeMarrowbyFolder(const std::filesystem::path& home)
 {
-    const std::filesystem::path run = home / "run";
-    std::filesystem::create_directories(run);
-    const std::filesystem::path program(MARROWBY_PATH);
-    const std::filesystem::path copy = run / program.filename();
-    std::error_code linked;
-    std::filesystem::create_hard_link(program, copy, linked);
-    if (linked)
-        std::filesystem::copy_file(program, copy);
-    for (const auto& entry : std::filesystem::directory_iterator(program.parent_path()))
-    {
-        if (entry.path().extension() == ".npk")
-            std::filesystem::create_symlink(std::filesystem::absolute(entry.path()), run / entry.path().filename());
-    }
-    WriteSplashPicture(run / "splash.bmp");
+    const std::filesystem::path copy =
+        MakeRunFolder(home, MARROWBY_PATH, [](const std::filesystem::path& file) { return file.extension() == ".npk"; });
+    WriteSplashPicture(copy.parent_path() / "splash.bmp");
     return copy;
 }
 
@@ -153,7 +142,7 @@ TEST(MarrowbyRun, ShowsTheSplashThenTheGameSwitchesTheWindowModeAndQuitsCleanly)
     XInternAtom(display, "_MOTIF_WM_HINTS", False);
     XSync(display, False);
     const std::string played = (std::filesystem::path(home.Path()) / "played.raw").string();
-    const pid_t pid = Spawn(MakeRunFolder(home.Path()),
+    const pid_t pid = Spawn(MakeMarrowbyFolder(home.Path()),
                             ChildEnvironment(home.Path(), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + played}));
     ASSERT_GT(pid, 0);
     const std::filesystem::path log = product / "Logs" / "Log.txt";

@@ -26,7 +26,8 @@ struct KeysRun
 {
     const char* mName;
     const char* mPath;
-    const char* mBuildTag; // what "ControlBindings.bnd" names the program's input by
+    const char* mBuildTag;     // what the bindings file names the program's input by
+    const char* mBindingsFile; // each program's own, in the Config folder
     EndBy mEnd;
 };
 
@@ -59,7 +60,7 @@ TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
     const std::filesystem::path& log = run.GetLog();
 
     // The first run wrote the default bindings.
-    const std::string bindings = ReadWhole(config / "ControlBindings.bnd");
+    const std::string bindings = ReadWhole(config / GetParam().mBindingsFile);
     ASSERT_GE(bindings.size(), 12u);
     EXPECT_EQ(bindings.substr(0, 12), std::string("xbnd\x05\0\0\0", 8) + GetParam().mBuildTag);
 
@@ -96,16 +97,19 @@ TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
     // Alt+Enter went to fullscreen, the default, which is not written.
     EXPECT_EQ(settings.find("Fullscreen"), std::string::npos) << settings;
     EXPECT_NE(ReadWhole(config / "ConsoleMemory.txt").find(": set Video VSync false\r\n"), std::string::npos);
-    EXPECT_EQ(ReadWhole(config / "ControlBindings.bnd"), bindings);
+    EXPECT_EQ(ReadWhole(config / GetParam().mBindingsFile), bindings);
     EXPECT_NE(ReadWhole(log).find(": Exiting\r\n"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(EndRequests, MarrowbyToskKeys,
-                         ::testing::Values(KeysRun{"Marrowby_TOSK", MARROWBY_TOSK_MENU_TEST_PATH, "tosk", EndBy::AltF4},
+                         ::testing::Values(KeysRun{"Marrowby_TOSK", MARROWBY_TOSK_MENU_TEST_PATH, "tosk",
+                                                   "ControlBindings.bnd", EndBy::AltF4},
                                            KeysRun{"Marrowby_TOSK", MARROWBY_TOSK_MENU_TEST_PATH, "tosk",
-                                                   EndBy::CloseWindow},
-                                           KeysRun{"Marrowby", MARROWBY_MENU_TEST_PATH, "velk", EndBy::AltF4},
-                                           KeysRun{"Marrowby", MARROWBY_MENU_TEST_PATH, "velk", EndBy::CloseWindow}),
+                                                   "ControlBindings.bnd", EndBy::CloseWindow},
+                                           KeysRun{"Marrowby", MARROWBY_MENU_TEST_PATH, "velk",
+                                                   "ControlBindings_VELK.bnd", EndBy::AltF4},
+                                           KeysRun{"Marrowby", MARROWBY_MENU_TEST_PATH, "velk",
+                                                   "ControlBindings_VELK.bnd", EndBy::CloseWindow}),
                          [](const ::testing::TestParamInfo<KeysRun>& info) {
                              return std::string(info.param.mName) +
                                     (info.param.mEnd == EndBy::AltF4 ? "_AltF4" : "_WindowClosed");

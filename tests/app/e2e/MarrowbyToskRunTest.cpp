@@ -18,6 +18,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -209,9 +210,27 @@ TEST(MarrowbyToskDefaults, AFirstRunStartsFullScreenLogsUntilTheSettingsAreReadA
     EXPECT_TRUE(std::filesystem::exists(product / "Config" / "ConsoleMemory.txt"));
 }
 
-// Where no window can open, the program says why and ends at once with a
-// failure, writing nothing over the player's files.
-TEST(MarrowbyToskNoWindow, WithoutAWindowSystemItSaysWhyAndEnds)
+// Where no window can open, or none would be seen, the program says why,
+// naming the part that failed, and ends at once with exit code 1, writing
+// nothing over the player's files.
+struct NoWindowCase
+{
+    const char* mName;
+    const char* mProgram;
+    std::vector<std::string> mEnvironment;
+    const char* mReason; // after "Error: The window system could not start: "
+};
+
+void PrintTo(const NoWindowCase& run, std::ostream* out)
+{
+    *out << run.mName;
+}
+
+class MarrowbyToskNoWindow : public ::testing::TestWithParam<NoWindowCase>
+{
+};
+
+TEST_P(MarrowbyToskNoWindow, ItSaysWhyAndEnds)
 {
     TempFolder home;
     const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
@@ -219,22 +238,58 @@ TEST(MarrowbyToskNoWindow, WithoutAWindowSystemItSaysWhyAndEnds)
     const std::string players = "; tuned by hand\r\n[Audio]\r\nVolume: 0.25\r\n";
     std::ofstream(product / "Config" / "Config.ini", std::ios::binary) << players;
     const std::string errors = home / "stderr.txt";
-    const pid_t pid = Spawn(MARROWBY_TOSK_PATH, ChildEnvironment(home.Path(), {"SDL_VIDEODRIVER=bogus"}), errors);
+    const pid_t pid = Spawn(GetParam().mProgram, ChildEnvironment(home.Path(), GetParam().mEnvironment), errors);
     ASSERT_GT(pid, 0);
     int status = 0;
-    if (WaitForExit(pid, std::chrono::seconds(30), status) != 0)
-    {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+    if (!EndsWithin(pid, std::chrono::seconds(30), status))
         FAIL() << "the program ran on without a window:\n" << ReadWhole(errors);
-    }
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
     const std::string said = ReadWhole(errors);
-    EXPECT_NE(said.find("Error: The window system could not start: "), std::string::npos) << said;
-    EXPECT_NE(said.find("bogus"), std::string::npos) << said; // SDL's own words name the driver
+    EXPECT_NE(said.find(std::string("Error: The window system could not start: ") + GetParam().mReason),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("udio"), std::string::npos) << "the sound has nothing to do with it:\n" << said;
     EXPECT_EQ(ReadWhole(product / "Config" / "Config.ini"), players);
     EXPECT_FALSE(std::filesystem::exists(product / "Config" / "ConsoleMemory.txt"));
+}
+
+const std::vector<std::string> kNoDisplayServer = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+constexpr const char* kNoDisplayReason =
+    "video: no display server answered (X11 through DISPLAY, Wayland through WAYLAND_DISPLAY), and on SDL's";
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, MarrowbyToskNoWindow,
+    ::testing::Values(NoWindowCase{"Marrowby_TOSK_BogusDriver", MARROWBY_TOSK_PATH, {"SDL_VIDEODRIVER=bogus"},
+                                   "video: bogus not available (SDL_VIDEODRIVER asks for \"bogus\")"},
+                      NoWindowCase{"Marrowby_TOSK_NoDisplayServer", MARROWBY_TOSK_PATH, kNoDisplayServer,
+                                   kNoDisplayReason},
+                      NoWindowCase{"Marrowby_BogusDriver", MARROWBY_PATH, {"SDL_VIDEODRIVER=bogus"},
+                                   "video: bogus not available (SDL_VIDEODRIVER asks for \"bogus\")"},
+                      NoWindowCase{"Marrowby_NoDisplayServer", MARROWBY_PATH, kNoDisplayServer, kNoDisplayReason}),
+    [](const ::testing::TestParamInfo<NoWindowCase>& info) { return std::string(info.param.mName); });
+
+// A driver asked for by name is used, display server or not, and the log
+// says which one the program runs on. On this driver SDL unloads the system's
+// GL driver with the window: in the sanitizer build the run still ends with
+// exit code 0 and no leak report.
+TEST(MarrowbyToskVideoDriver, ADriverAskedForByNameIsUsedAndNamedInTheLog)
+{
+    TempFolder home;
+    const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
+    WriteTestConfig(product);
+    const std::filesystem::path log = product / "Logs" / "Log.txt";
+    const std::string errors = home / "stderr.txt";
+    const pid_t pid = Spawn(MARROWBY_TOSK_PATH,
+                            ChildEnvironment(home.Path(), {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=offscreen"}),
+                            errors);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    RunUntilFramesThenEnd(pid, log, EndBy::Sigterm, status);
+    EXPECT_EQ(ReadWhole(errors).find("LeakSanitizer"), std::string::npos) << ReadWhole(errors);
+    if (HasFatalFailure())
+        return;
+    EXPECT_NE(ReadWhole(log).find("Video driver: offscreen\r\n"), std::string::npos) << ReadWhole(log);
 }
 
 INSTANTIATE_TEST_SUITE_P(EndRequests, MarrowbyToskRun, ::testing::Values(EndBy::CloseWindow, EndBy::Sigterm),

@@ -29,7 +29,8 @@ struct WholeGameProgram
 {
     const char* mName;
     const char* mPath;
-    const char* mBuildTag; // what "ControlBindings.bnd" names the program's input by
+    const char* mBuildTag;     // what the bindings file names the program's input by
+    const char* mBindingsFile; // each program's own, in the Config folder
 };
 
 void PrintTo(const WholeGameProgram& program, std::ostream* out)
@@ -119,7 +120,7 @@ TEST_P(BrackwinWholeGame, TitleNewGameRollPocketStrikesGameEndTitleExitYes)
     for (const char* line : {"Language: Deutsch", "[Video]", "Fullscreen: false", "WidthWindowed: 640",
                              "HeightWindowed: 360", "VSync: false"})
         EXPECT_NE(settings.find(line), std::string::npos) << line << "\n" << settings;
-    const std::string bindings = ReadWhole(config / "ControlBindings.bnd");
+    const std::string bindings = ReadWhole(config / GetParam().mBindingsFile);
     ASSERT_GE(bindings.size(), 12u);
     EXPECT_EQ(bindings.substr(0, 4), "xbnd");
     uint32_t version = 0;
@@ -132,7 +133,9 @@ TEST_P(BrackwinWholeGame, TitleNewGameRollPocketStrikesGameEndTitleExitYes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, BrackwinWholeGame,
-                         ::testing::Values(WholeGameProgram{"Marrowby_TOSK", MARROWBY_TOSK_WHOLE_GAME_TEST_PATH, "tosk"},
-                                           WholeGameProgram{"Marrowby", MARROWBY_WHOLE_GAME_TEST_PATH, "velk"}),
+                         ::testing::Values(WholeGameProgram{"Marrowby_TOSK", MARROWBY_TOSK_WHOLE_GAME_TEST_PATH, "tosk",
+                                                            "ControlBindings.bnd"},
+                                           WholeGameProgram{"Marrowby", MARROWBY_WHOLE_GAME_TEST_PATH, "velk",
+                                                            "ControlBindings_VELK.bnd"}),
                          [](const ::testing::TestParamInfo<WholeGameProgram>& info) { return info.param.mName; });
 } // namespace

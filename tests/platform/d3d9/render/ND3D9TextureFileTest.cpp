@@ -1,14 +1,17 @@
 // The Direct3D build's DDS reader against the recording device: the level
-// sizes it reads, where each level's bytes land, the formats of RGB files,
-// the six faces of a cube map, and damaged files refused before anything is
-// made.
+// sizes it reads, where each level's bytes land (compressed levels whose
+// sides are no multiple of 4 included, against the OpenGL build's reader and
+// the pixels they decode to), the formats of RGB files, the six faces of a
+// cube map, and damaged files refused before anything is made.
 
 #include "platform/d3d9/d3d/D3D9Layer.h"
 #include "tests/platform/d3d9/d3d/D3D9TestDevice.h"
 #include "platform/d3d9/render/ND3D9TextureFile.h"
+#include "render/DDSFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -71,6 +74,23 @@ protected:
         return ReadDDSTexture(mDevice, file.data(), file.size(), "test.dds", mRead, result);
     }
 
+    // rows rows of rowBytes bytes of a level of the flat texture read, each
+    // taken at the lock's pitch.
+    std::vector<uint8_t> LevelRows(UINT level, size_t rowBytes, size_t rows)
+    {
+        D3DLOCKED_RECT locked{};
+        std::vector<uint8_t> bytes(rowBytes * rows);
+        auto* texture = static_cast<IDirect3DTexture9*>(mRead.mTexture);
+        EXPECT_EQ(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        if (!locked.pBits)
+            return bytes;
+        for (size_t row = 0; row < rows; ++row)
+            std::memcpy(bytes.data() + row * rowBytes, static_cast<const uint8_t*>(locked.pBits) + row * locked.Pitch,
+                        rowBytes);
+        texture->UnlockRect(level);
+        return bytes;
+    }
+
     // The first bytes of a level of the texture read (face: a cube's face).
     std::vector<uint8_t> LevelBytes(UINT level, size_t count, int face = -1)
     {
@@ -124,6 +144,135 @@ TEST_F(ND3D9TextureFileTest, ADxt1FileOf256With9LevelsReads64By64BlocksThenOneBl
     EXPECT_FALSE(Read(file));
     EXPECT_EQ(mRead.mTexture, nullptr);
     EXPECT_EQ(mRecorder.Count("CreateTexture("), 0u);
+}
+
+// Compressed pictures whose sides are no multiple of 4: each block of each
+// level has colours and an alpha of its own, and its texels alternate between
+// its two colours (and two alphas) like a chessboard.
+struct BlockPicture
+{
+    static uint16_t Colour(uint32_t level, uint32_t bx, uint32_t by)
+    {
+        return uint16_t(1 + ((level * 7919 + bx * 131 + by * 17) % 65000)); // above 0: four-colour blocks
+    }
+    static uint8_t Alpha(uint32_t level, uint32_t bx, uint32_t by) { return uint8_t(level * 40 + bx * 7 + by * 3); }
+
+    // The block's bytes: DXT5 puts its alpha block (two alphas, 16 three-bit
+    // indices) before the colour block (colour 0, colour 1 = black, 16
+    // two-bit indices).
+    static void AppendBlock(std::vector<uint8_t>& file, bool dxt5, uint32_t level, uint32_t bx, uint32_t by)
+    {
+        if (dxt5)
+        {
+            file.push_back(Alpha(level, bx, by));
+            file.push_back(uint8_t(255 - Alpha(level, bx, by)));
+            uint64_t indices = 0;
+            for (int texel = 0; texel < 16; ++texel)
+                indices |= uint64_t((texel % 4 + texel / 4) % 2) << (3 * texel);
+            for (int i = 0; i < 6; ++i)
+                file.push_back(uint8_t(indices >> (8 * i)));
+        }
+        const uint16_t colour = Colour(level, bx, by);
+        file.push_back(uint8_t(colour));
+        file.push_back(uint8_t(colour >> 8));
+        file.push_back(0);
+        file.push_back(0);
+        uint32_t indices = 0;
+        for (int texel = 0; texel < 16; ++texel)
+            indices |= uint32_t((texel % 4 + texel / 4) % 2) << (2 * texel);
+        for (int i = 0; i < 4; ++i)
+            file.push_back(uint8_t(indices >> (8 * i)));
+    }
+
+    // Colour (as 565) and alpha of texel (x, y) of a level's decoded blocks.
+    static void Decode(const std::vector<uint8_t>& level, bool dxt5, uint32_t blocksWide, uint32_t x, uint32_t y,
+                       uint16_t& colour, uint8_t& alpha)
+    {
+        const size_t unit = dxt5 ? 16 : 8;
+        const uint8_t* block = level.data() + (size_t(y / 4) * blocksWide + x / 4) * unit;
+        const int texel = int(y % 4 * 4 + x % 4);
+        alpha = 255;
+        if (dxt5)
+        {
+            uint64_t indices = 0;
+            for (int i = 0; i < 6; ++i)
+                indices |= uint64_t(block[2 + i]) << (8 * i);
+            const uint32_t index = uint32_t(indices >> (3 * texel)) & 7;
+            alpha = index == 0 ? block[0] : index == 1 ? block[1] : 0; // only 0 and 1 are written
+            block += 8;
+        }
+        const uint16_t colour0 = uint16_t(block[0] | block[1] << 8);
+        const uint16_t colour1 = uint16_t(block[2] | block[3] << 8);
+        const uint32_t indices = uint32_t(block[4] | block[5] << 8 | block[6] << 16 | uint32_t(block[7]) << 24);
+        const uint32_t index = (indices >> (2 * texel)) & 3;
+        colour = index == 0 ? colour0 : index == 1 ? colour1 : 0xFFFF; // only 0 and 1 are written
+    }
+};
+
+TEST_F(ND3D9TextureFileTest, CompressedLevelsWhoseSidesAreNoMultipleOf4ReadAsTheOpenGLBuildReadsThem)
+{
+    constexpr uint32_t kDXT5 = MAKEFOURCC('D', 'X', 'T', '5');
+    const struct
+    {
+        uint32_t width;
+        uint32_t height;
+        uint32_t levels;
+        uint32_t fourCC;
+    } cases[] = {
+        {20, 20, 5, kDXT1}, // 5, 3, 2, 1, 1 blocks a side
+        {12, 12, 4, kDXT1}, // 3, 2, 1, 1
+        {37, 23, 6, kDXT5}, // 10 x 6, 5 x 3, 3 x 2, 1 x 1, 1 x 1, 1 x 1
+        {37, 23, 1, kDXT5},
+    };
+    for (const auto& c : cases)
+    {
+        const bool dxt5 = c.fourCC == kDXT5;
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (dxt5 ? " DXT5" : " DXT1") + ", " +
+                     std::to_string(c.levels) + " levels");
+        std::vector<uint8_t> file = Header(c.width, c.height, c.levels, c.fourCC, 0);
+        for (uint32_t level = 0, w = c.width, h = c.height; level < c.levels;
+             ++level, w = std::max(1u, w / 2), h = std::max(1u, h / 2))
+            for (uint32_t by = 0; by < (h + 3) / 4; ++by)
+                for (uint32_t bx = 0; bx < (w + 3) / 4; ++bx)
+                    BlockPicture::AppendBlock(file, dxt5, level, bx, by);
+
+        // The OpenGL build's reader takes the file whole, to its last byte.
+        NDDSInfo gl;
+        ASSERT_TRUE(ParseDDS(file.data(), file.size(), gl, "test.dds"));
+        ASSERT_EQ(gl.mLevels.GetCount(), c.levels);
+        const NTextureLevel& last = gl.mLevels[c.levels - 1];
+        EXPECT_EQ(last.mData + last.mByteSize, file.data() + file.size());
+
+        ASSERT_TRUE(Read(file));
+        for (uint32_t level = 0; level < c.levels; ++level)
+        {
+            const NTextureLevel& expected = gl.mLevels[level];
+            const uint32_t blocksWide = (uint32_t(expected.mWidth) + 3) / 4;
+            const uint32_t blocksHigh = (uint32_t(expected.mHeight) + 3) / 4;
+            const std::vector<uint8_t> read = LevelRows(level, blocksWide * (dxt5 ? 16u : 8u), blocksHigh);
+            ASSERT_EQ(read.size(), expected.mByteSize) << "level " << level;
+            EXPECT_EQ(read, std::vector<uint8_t>(expected.mData, expected.mData + expected.mByteSize))
+                << "level " << level;
+
+            // Every texel decodes to its block's colours and alphas.
+            int wrong = 0;
+            for (uint32_t y = 0; y < uint32_t(expected.mHeight); ++y)
+            {
+                for (uint32_t x = 0; x < uint32_t(expected.mWidth); ++x)
+                {
+                    uint16_t colour = 0;
+                    uint8_t alpha = 0;
+                    BlockPicture::Decode(read, dxt5, blocksWide, x, y, colour, alpha);
+                    const bool second = (x + y) % 2 == 1;
+                    const uint16_t wantColour = second ? 0 : BlockPicture::Colour(level, x / 4, y / 4);
+                    const uint8_t own = BlockPicture::Alpha(level, x / 4, y / 4);
+                    const uint8_t wantAlpha = !dxt5 ? 255 : second ? uint8_t(255 - own) : own;
+                    wrong += colour != wantColour || alpha != wantAlpha;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << "level " << level << " of " << expected.mWidth << " x " << expected.mHeight;
+        }
+    }
 }
 
 TEST_F(ND3D9TextureFileTest, RgbFilesOf24BitsAreWidenedToX8R8G8B8And32BitsAreA8R8G8B8)

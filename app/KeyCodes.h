@@ -1,0 +1,53 @@
+#pragma once
+// The keys the engine names, as SDL scancodes: the code a binding stores and
+// the input handler turns into the build's own key codes.
+
+#include <cstdint>
+
+enum NKeyCode : int32_t
+{
+    kKeyA = 4,
+    kKeyC = 6,
+    kKeyD = 7,
+    kKeyE = 8,
+    kKeyF = 9,
+    kKeyL = 15,
+    kKeyM = 16,
+    kKeyP = 19,
+    kKeyQ = 20,
+    kKeyR = 21,
+    kKeyS = 22,
+    kKeyT = 23,
+    kKeyV = 25,
+    kKeyW = 26,
+    kKeyReturn = 40,
+    kKeyEscape = 41,
+    kKeyBackspace = 42,
+    kKeyTab = 43,
+    kKeySpace = 44,
+    kKeyGrave = 53,
+    kKeyF4 = 61,
+    kKeyHome = 74,
+    kKeyPageUp = 75,
+    kKeyDelete = 76,
+    kKeyEnd = 77,
+    kKeyPageDown = 78,
+    kKeyRight = 79,
+    kKeyLeft = 80,
+    kKeyDown = 81,
+    kKeyUp = 82,
+    kKeyKeypadEnter = 88,
+    kKeyKeypad2 = 90,
+    kKeyKeypad4 = 92,
+    kKeyKeypad6 = 94,
+    kKeyKeypad8 = 96,
+    kKeyLang5 = 148,
+    kKeyLeftCtrl = 224,
+    kKeyLeftShift = 225,
+    kKeyLeftAlt = 226,
+    kKeyLeftGui = 227,
+    kKeyRightCtrl = 228,
+    kKeyRightShift = 229,
+    kKeyRightAlt = 230,
+    kKeyRightGui = 231,
+};

@@ -1,0 +1,42 @@
+#include "platform/sdl/PlatformSdlVideo.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+// The drivers that show a window on a desktop.
+bool OnDisplayServer(const char* driver)
+{
+    return driver && (strcmp(driver, "x11") == 0 || strcmp(driver, "wayland") == 0);
+}
+} // namespace
+
+bool PlatformStartSdlVideo(uint32_t flags, std::string& error)
+{
+    const char* asked = getenv("SDL_VIDEODRIVER");
+    const bool explicitDriver = asked && asked[0];
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | flags) != 0)
+    {
+        error = std::string("video: ") + SDL_GetError();
+        if (explicitDriver)
+            error += std::string(" (SDL_VIDEODRIVER asks for \"") + asked + "\")";
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (explicitDriver || OnDisplayServer(driver))
+        return true;
+    const std::string name = driver ? driver : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | flags);
+    error = "video: no display server answered (X11 through DISPLAY, Wayland through WAYLAND_DISPLAY), and on SDL's \"" +
+            name + "\" driver the game would show nowhere; set SDL_VIDEODRIVER=" + name + " to run on it all the same";
+    return false;
+}
+
+std::string PlatformSdlVideoDriver()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver ? driver : "";
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Starting SDL's video for a program that shows its window on the player's
+// desktop, shared by both programs' window layers. Without a display server
+// (no X11, no Wayland) SDL falls back on drivers that show nothing there
+// ("offscreen", "dummy") or take over the console ("KMSDRM"); a game run on
+// one unasked would run unseen. So such a driver is used only when
+// SDL_VIDEODRIVER names it.
+
+#include <cstdint>
+#include <string>
+
+// SDL_InitSubSystem of SDL_INIT_VIDEO and flags. False, with SDL's video
+// stopped again and the reason in error (naming the video subsystem, and the
+// driver SDL_VIDEODRIVER asked for), when it cannot start or only a driver
+// without a display server was found unasked.
+bool PlatformStartSdlVideo(uint32_t flags, std::string& error);
+
+// The video driver SDL runs on ("x11", "wayland", ...); empty before it starts.
+std::string PlatformSdlVideoDriver();
