@@ -6,6 +6,8 @@
 // reported as the engine's. The programs the end-to-end tests start inherit
 // all of it.
 
+#include "core/NLog.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -24,6 +26,17 @@ extern "C" const char* __lsan_default_options()
 }
 #endif
 
+namespace
+{
+// The log keeps the file it opened under the data home and product of the
+// test that first logged: each test starts a log of its own, so that a later
+// test of the same program reads what it logged itself.
+class FreshLogPerTest : public testing::EmptyTestEventListener
+{
+    void OnTestEnd(const testing::TestInfo&) override { NLog::DestroyInstance(); }
+};
+} // namespace
+
 int main(int argc, char** argv)
 {
     setenv("VELK_UNATTENDED", "1", 1);
@@ -38,6 +51,7 @@ int main(int argc, char** argv)
         setenv("XDG_DATA_HOME", home.c_str(), 1);
     }
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshLogPerTest);
     const int result = RUN_ALL_TESTS();
     if (!home.empty())
     {
