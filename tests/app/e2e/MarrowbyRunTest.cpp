@@ -117,6 +117,20 @@ bool SplashShown(Display* display, pid_t pid)
     return shown;
 }
 
+// The loudest of the 16-bit samples in the file; the title music is well
+// above the dither of silence.
+int PeakOf(const std::string& file)
+{
+    const std::string sound = ReadWhole(file);
+    int peak = 0;
+    for (size_t at = 0; at + 1 < sound.size(); at += 2)
+    {
+        const int sample = int16_t(uint16_t(uint8_t(sound[at]) | uint8_t(sound[at + 1]) << 8));
+        peak = std::max(peak, sample < 0 ? -sample : sample);
+    }
+    return peak;
+}
+
 // The program in a folder of its own with its packages and the picture;
 // answers the program's path there.
 std::filesystem::path MakeMarrowbyFolder(const std::filesystem::path& home)
@@ -211,6 +225,13 @@ TEST(MarrowbyRun, ShowsTheSplashThenTheGameSwitchesTheWindowModeAndQuitsCleanly)
     EXPECT_EQ(fullscreen.mHeight, 768);
     EXPECT_FALSE(fullscreen.mDecorated);
 
+    // The title music plays before the window closes.
+    constexpr int kMusicPeak = 1000;
+    const auto musicEnd = std::chrono::steady_clock::now() + kStepLimit;
+    while (PeakOf(played) <= kMusicPeak && std::chrono::steady_clock::now() < musicEnd &&
+           waitpid(pid, &status, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
     bool ended = false;
     const auto closeEnd = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!ended && std::chrono::steady_clock::now() < closeEnd)
@@ -244,15 +265,7 @@ TEST(MarrowbyRun, ShowsTheSplashThenTheGameSwitchesTheWindowModeAndQuitsCleanly)
     EXPECT_NE(settings.find("WidthWindowed: 640"), std::string::npos) << settings;
     EXPECT_EQ(settings.find("Fullscreen"), std::string::npos) << settings;
 
-    // 16-bit samples; the title music is well above the dither of silence.
-    const std::string sound = ReadWhole(played);
-    int peak = 0;
-    for (size_t at = 0; at + 1 < sound.size(); at += 2)
-    {
-        const int sample = int16_t(uint16_t(uint8_t(sound[at]) | uint8_t(sound[at + 1]) << 8));
-        peak = std::max(peak, sample < 0 ? -sample : sample);
-    }
-    EXPECT_GT(peak, 1000) << "no music in " << sound.size() << " bytes played";
+    EXPECT_GT(PeakOf(played), kMusicPeak) << "no music in " << ReadWhole(played).size() << " bytes played";
 }
 
 } // namespace
