@@ -303,7 +303,12 @@ void NBaseGame::Update()
     DrawOverlays(devMode, alt);
 
     if (s.console && s.console->IsOpen())
+    {
+        // The frame's typed text goes in before the console's keys act: a
+        // slow frame may hold a line's last characters and its Return both.
+        DispatchTextInput();
         s.console->Draw();
+    }
 }
 
 const char* NBaseGame::OverlayLabel(char* buffer, size_t size, uint32_t bit, const char* key)

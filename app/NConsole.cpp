@@ -227,7 +227,10 @@ void NConsole::OnTextInput(const NAppEvent& event)
     if (mSkipNextText)
     {
         mSkipNextText = false;
-        return;
+        // Only text handed over in the opening frame, before its keys act,
+        // is the opening key's.
+        if (!mSkipArmed)
+            return;
     }
     for (size_t i = 0; i < sizeof(event.text) && event.text[i] != '\0'; ++i)
     {
@@ -355,8 +358,8 @@ void NConsole::RecallHistory(int step)
 void NConsole::Update()
 {
     DrainPending();
-    // The opening frame's typed text has been handed over once the next
-    // frame's key handling runs: from then on nothing typed is dropped.
+    // The opening frame's typed text is handed over before its key handling
+    // runs: from then on nothing typed is dropped.
     if (mSkipNextText)
     {
         if (mSkipArmed)

@@ -152,7 +152,7 @@ private:
 
     // Console state, in the order the engine keeps it.
     bool mSkipNextText = true;   // drops the text of the key press that opened the console
-    bool mSkipArmed = false;     // the opening frame's text has been dispatched once armed
+    bool mSkipArmed = false;     // the opening frame's keys acted: its text is in
     bool mOpen = false;
     char mLines[kLineCount][kLineBytes + 1] = {};           // 0 = oldest, 23 = newest
     char mHistory[kHistoryCount][kInputBytes + 1] = {};     // 23 receives the newest line

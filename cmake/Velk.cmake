@@ -47,7 +47,7 @@ function(velk_tests folder)
     set(target velk_${name}_tests)
     file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*Test.cpp)
     add_executable(${target} ${sources})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock velk_test_main)
     velk_warnings(${target})
     # Whole-program runs are timed by the clock (frames, audio devices): run
     # them alone so that the other tests do not starve them.

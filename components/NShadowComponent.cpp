@@ -10,6 +10,7 @@
 #include "physics/PhysicsAppServices.h"
 
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -64,8 +65,9 @@ void NShadowComponent::QueryGround()
         mSwept = false;
         return;
     }
-    // Computed as the late update will compute the drawn position.
-    Sweep(Vec3Lerp(spatial->GetPrevious().mPosition, spatial->GetCurrent().mPosition,
+    // Computed as the late update will compute the drawn position. Reading the
+    // current state must not announce the body as moved to the broad phase.
+    Sweep(Vec3Lerp(spatial->GetPrevious().mPosition, std::as_const(*spatial).GetCurrent().mPosition,
                    PhysicsInterpolationFraction()));
 }
 

@@ -6,11 +6,11 @@
 // without devices. At most one plain joystick and one game controller are
 // open at a time; the layer holds them. Main thread only.
 
+#include "core/NArray.h"
 #include "core/NString.h"
+#include "input/NInputSnapshot.h"
 
 #include <cstdint>
-
-struct NInputSnapshot;
 
 // What a joystick reports about itself when it is looked at.
 struct NJoystickProbe
@@ -30,10 +30,22 @@ public:
     virtual void SetRelativeMouseMode(bool relative) = 0;
     virtual void ShowCursor(bool shown) = 0;
 
+    // Reads latch presses (NPressLatch): a key or button that went down since
+    // the last read reads down, even when it went up again before it, so that
+    // no tap shorter than a frame is lost.
+
     // Motion since the last call into x and y; answers the button mask.
     virtual uint32_t ReadRelativeMouse(int32_t& x, int32_t& y) = 0;
     // The first 256 bytes of the keyboard state, indexed by key code.
     virtual void ReadKeyboard(uint8_t (&keys)[256]) = 0;
+    // The keys that went down since the last call, in the order they went
+    // down; false from a layer that cannot tell (the snapshots' presses then
+    // stand for them).
+    virtual bool ReadKeyPresses(NArray<NKeyPress>& out)
+    {
+        out.SetCount(0);
+        return false;
+    }
     // The character key code produces on the current layout without
     // modifiers, 0 when it produces none.
     virtual uint8_t GetLayoutCharacter(int32_t code) = 0;

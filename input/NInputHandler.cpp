@@ -302,6 +302,12 @@ void NInputHandler::Poll(float delta)
     {
         mCurrent.mMouseButtons = gDevices->ReadRelativeMouse(mCurrent.mMouseX, mCurrent.mMouseY);
         gDevices->ReadKeyboard(mCurrent.mKeys);
+        mKeyPressesReported = gDevices->ReadKeyPresses(mKeyPresses);
+    }
+    else
+    {
+        mKeyPresses.SetCount(0);
+        mKeyPressesReported = false;
     }
     if (gDevices && gDevices->IsJoystickOpen() && mControllerSlot < 0)
     {
@@ -456,26 +462,46 @@ int32_t NInputHandler::TypeFromKeys(char* out, int32_t limit)
     // SDL scancodes of Ctrl and Alt, then of the keys that edit or leave a line.
     static constexpr int32_t kChords[] = {224, 228, 226, 230};
     static constexpr int32_t kEditing[] = {53, 42, 76, 40, 88, 82, 81, 80, 79, 74, 77, 41, 43};
+    bool chordHeld = false;
     for (int32_t scancode : kChords)
-    {
-        if (IsKeyDown(KeyCodeOf(scancode)))
-            return 0;
-    }
+        chordHeld = chordHeld || IsKeyDown(KeyCodeOf(scancode));
     bool editing[256] = {};
     for (int32_t scancode : kEditing)
         editing[KeyCodeOf(scancode) & 0xFF] = true;
     bool shift = false;
     bool capsLock = false;
     GetTypingModifiers(shift, capsLock);
-    const int column = (shift ? 1 : 0) + (capsLock ? 2 : 0);
-    int32_t typed = 0;
-    for (int32_t code = 0; code < 256; ++code)
+
+    // What went down since the previous poll: the device layer's reports, or
+    // where it cannot tell, the snapshot's presses. Its reports alone count:
+    // they hold every press, where a key typed twice in one frame shows once
+    // in the snapshots.
+    NArray<NKeyPress> presses = mKeyPresses;
+    for (int32_t code = 0; !mKeyPressesReported && code < 256; ++code)
     {
-        if (editing[code] || !mRepeat.Fire(code, IsKeyDown(code), IsKeyPressed(code)))
-            continue;
-        const char character = static_cast<char>(mKeyText[code][column]);
+        if (IsKeyPressed(code))
+            presses.Add(NKeyPress{static_cast<uint8_t>(code), shift, capsLock, chordHeld});
+    }
+
+    int32_t typed = 0;
+    const auto type = [&](int32_t code, bool withShift, bool withCapsLock) {
+        const char character = static_cast<char>(mKeyText[code][(withShift ? 1 : 0) + (withCapsLock ? 2 : 0)]);
         if (character != 0 && typed < limit)
             out[typed++] = character;
+    };
+    for (const NKeyPress& press : presses)
+    {
+        if (editing[press.mCode] || press.mChord)
+            continue;
+        mRepeat.mKey = press.mCode;
+        mRepeat.mTimer = 0.25f;
+        type(press.mCode, press.mShift, press.mCapsLock);
+    }
+    const int32_t held = mRepeat.mKey;
+    if (!chordHeld && held >= 0 && held < 256 && !editing[held] && IsKeyDown(held) && mRepeat.mTimer <= 0.0f)
+    {
+        mRepeat.mTimer = 0.05f;
+        type(held, shift, capsLock);
     }
     return typed;
 }

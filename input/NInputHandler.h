@@ -161,14 +161,21 @@ public:
     virtual void GetTypingModifiers(bool& shift, bool& capsLock) const;
     // A build whose window system delivers no typed text types from the keys.
     virtual bool TypesFromKeys() const { return false; }
-    // Typing from the keys: every key code in ascending order but the editing
-    // keys (grave, Backspace, Delete, Return, keypad Enter, the arrows, Home,
-    // End, Escape, Tab) is tested with the shared key repeat, and each that
-    // fires types its key-text character for the current Shift and Caps Lock.
-    // Up to limit characters go to out; the keys after that still advance the
-    // repeat. Nothing is typed while a Ctrl or Alt key is down. Answers the
-    // count.
+    // Typing from the keys, but for the editing keys (grave, Backspace,
+    // Delete, Return, keypad Enter, the arrows, Home, End, Escape, Tab): each
+    // key that went down since the previous poll types its key-text character,
+    // in the order the keys went down and with the Shift and Caps Lock they
+    // went down with, and becomes the key that repeats; a key held on repeats
+    // through the shared key repeat. Where the device layer cannot tell the
+    // presses, the snapshot's presses type in key-code order with the
+    // modifiers of now. Keys that went down with Ctrl or Alt type nothing,
+    // and nothing repeats while either is down. Up to limit characters go to
+    // out; answers the count.
     int32_t TypeFromKeys(char* out, int32_t limit);
+    // The keys that went down since the previous poll, as the device layer
+    // reported them; whether it could tell.
+    const NArray<NKeyPress>& GetKeyPresses() const { return mKeyPresses; }
+    bool KeyPressesReported() const { return mKeyPressesReported; }
 
     // ---- Bindings ----
     // The value of one binding over a snapshot; raises anyActive when the value
@@ -220,4 +227,6 @@ protected:
     uint8_t mPaused = 0;
     uint8_t mKeyText[256][4] = {};
     NKeyRepeatState mRepeat;
+    NArray<NKeyPress> mKeyPresses;   // since the previous poll, in order
+    bool mKeyPressesReported = false; // the device layer told them
 };

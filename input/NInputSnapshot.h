@@ -34,3 +34,14 @@ struct NInputSnapshot
     float mMouseVelocityX = 0.0f;  // pixels per second after the mouse curve
     float mMouseVelocityY = 0.0f;
 };
+
+// A key that went down between two snapshots, with the modifiers held as it
+// went down. Keys typed faster than the frames all read down in one snapshot;
+// these records keep the order they were typed in and how.
+struct NKeyPress
+{
+    uint8_t mCode = 0;      // key code
+    bool mShift = false;    // a Shift key held
+    bool mCapsLock = false; // Caps Lock on
+    bool mChord = false;    // a Ctrl or Alt key held
+};

@@ -96,10 +96,13 @@ bool NTextEntryBuffer::HandleKeys()
     const bool ctrl = input.IsKeyDown(input.KeyCodeOf(kKeyLeftCtrl)) || input.IsKeyDown(input.KeyCodeOf(kKeyRightCtrl));
     bool changed = false;
 
-    // At most one character a call; every key's repeat still advances.
-    char typed = 0;
-    if (mCursor < mCapacity && input.TypeFromKeys(&typed, 1) == 1)
-        changed = InsertChar(typed);
+    // Every key typed since the previous frame, in the order typed: a slow
+    // frame must not drop a fast typist's keys.
+    char typed[kDefaultCapacity];
+    const int32_t room = mCapacity - mLength < kDefaultCapacity ? mCapacity - mLength : kDefaultCapacity;
+    const int32_t count = input.TypeFromKeys(typed, room);
+    for (int32_t i = 0; i < count; ++i)
+        changed = InsertChar(typed[i]) || changed;
 
     if (RepeatKey(input, kKeyBackspace) && mCursor > 0)
     {

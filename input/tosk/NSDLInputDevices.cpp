@@ -4,8 +4,6 @@
 
 #include <SDL.h>
 
-#include <cstring>
-
 NSDLInputDevices::NSDLInputDevices()
 {
     SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI_PS3, "0");
@@ -14,12 +12,80 @@ NSDLInputDevices::NSDLInputDevices()
 
 NSDLInputDevices::~NSDLInputDevices()
 {
-    // SDL may be gone already at process end; its quit closed the devices.
+    // SDL may be gone already at process end; its quit closed the devices
+    // and dropped the watch.
+    if (mWatching && SDL_WasInit(SDL_INIT_EVENTS) != 0)
+        SDL_DelEventWatch(&NSDLInputDevices::Watch, this);
     if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0)
     {
         CloseJoystick();
         CloseGameController();
     }
+}
+
+void NSDLInputDevices::StartWatching()
+{
+    if (mWatching || SDL_WasInit(SDL_INIT_EVENTS) == 0)
+        return;
+    SDL_AddEventWatch(&NSDLInputDevices::Watch, this);
+    mWatching = true;
+}
+
+// Runs as SDL queues each event, on the thread that pumps them (the main one).
+int NSDLInputDevices::Watch(void* context, SDL_Event* event)
+{
+    NSDLInputDevices& devices = *static_cast<NSDLInputDevices*>(context);
+    switch (event->type)
+    {
+    case SDL_KEYDOWN:
+    {
+        const SDL_KeyboardEvent& key = event->key;
+        // The system's own repeats are not presses: the engine repeats keys itself.
+        if (key.repeat != 0 || key.keysym.scancode >= 256)
+            break;
+        devices.mKeys.Press(key.keysym.scancode);
+        // The modifiers held with it read down with it: a chord tapped
+        // faster than the frames still reads as one.
+        static constexpr struct
+        {
+            Uint16 modifier;
+            SDL_Scancode code;
+        } kModifiers[] = {{KMOD_LSHIFT, SDL_SCANCODE_LSHIFT}, {KMOD_RSHIFT, SDL_SCANCODE_RSHIFT},
+                          {KMOD_LCTRL, SDL_SCANCODE_LCTRL},   {KMOD_RCTRL, SDL_SCANCODE_RCTRL},
+                          {KMOD_LALT, SDL_SCANCODE_LALT},     {KMOD_RALT, SDL_SCANCODE_RALT},
+                          {KMOD_LGUI, SDL_SCANCODE_LGUI},     {KMOD_RGUI, SDL_SCANCODE_RGUI}};
+        for (const auto& modifier : kModifiers)
+        {
+            if (key.keysym.mod & modifier.modifier)
+                devices.mKeys.Press(modifier.code);
+        }
+        if (devices.mPresses.GetCount() < kMaxPresses)
+        {
+            NKeyPress press;
+            press.mCode = static_cast<uint8_t>(key.keysym.scancode);
+            press.mShift = (key.keysym.mod & KMOD_SHIFT) != 0;
+            press.mCapsLock = (key.keysym.mod & KMOD_CAPS) != 0;
+            press.mChord = (key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
+            devices.mPresses.Add(press);
+        }
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+        if (event->button.which != SDL_TOUCH_MOUSEID && event->button.button >= 1)
+            devices.mMouse.Press(event->button.button - 1u);
+        break;
+    case SDL_JOYBUTTONDOWN:
+        if (devices.mJoystick && event->jbutton.which == devices.mJoystickId)
+            devices.mJoystickButtons.Press(event->jbutton.button);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        if (devices.mController && event->cbutton.which == devices.mControllerId)
+            devices.mControllerButtons.Press(event->cbutton.button);
+        break;
+    default:
+        break;
+    }
+    return 0;
 }
 
 void NSDLInputDevices::SetRelativeMouseMode(bool relative)
@@ -34,9 +100,13 @@ void NSDLInputDevices::ShowCursor(bool shown)
 
 uint32_t NSDLInputDevices::ReadRelativeMouse(int32_t& x, int32_t& y)
 {
+    StartWatching();
     int dx = 0;
     int dy = 0;
-    const Uint32 buttons = SDL_GetRelativeMouseState(&dx, &dy);
+    const Uint32 state = SDL_GetRelativeMouseState(&dx, &dy);
+    uint32_t buttons = 0;
+    for (uint32_t bit = 0; bit < 32; ++bit)
+        buttons |= mMouse.Read(bit, (state >> bit) & 1u) ? 1u << bit : 0u;
     x = dx;
     y = dy;
     return buttons;
@@ -44,11 +114,19 @@ uint32_t NSDLInputDevices::ReadRelativeMouse(int32_t& x, int32_t& y)
 
 void NSDLInputDevices::ReadKeyboard(uint8_t (&keys)[256])
 {
+    StartWatching();
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
-    memset(keys, 0, sizeof(keys));
-    if (state)
-        memcpy(keys, state, static_cast<size_t>(count < 256 ? count : 256));
+    for (int code = 0; code < 256; ++code)
+        keys[code] = mKeys.Read(static_cast<uint32_t>(code), state && code < count && state[code] != 0) ? 1 : 0;
+}
+
+bool NSDLInputDevices::ReadKeyPresses(NArray<NKeyPress>& out)
+{
+    StartWatching();
+    out = mPresses;
+    mPresses.SetCount(0);
+    return true;
 }
 
 uint8_t NSDLInputDevices::GetLayoutCharacter(int32_t code)
@@ -92,6 +170,7 @@ bool NSDLInputDevices::OpenJoystick(int32_t index)
 {
     CloseJoystick();
     mJoystick = SDL_JoystickOpen(index);
+    mJoystickId = mJoystick ? SDL_JoystickInstanceID(mJoystick) : -1;
     return mJoystick != nullptr;
 }
 
@@ -100,12 +179,15 @@ void NSDLInputDevices::CloseJoystick()
     if (mJoystick)
         SDL_JoystickClose(mJoystick);
     mJoystick = nullptr;
+    mJoystickId = -1;
+    mJoystickButtons.Clear();
 }
 
 bool NSDLInputDevices::OpenGameController(int32_t index)
 {
     CloseGameController();
     mController = SDL_GameControllerOpen(index);
+    mControllerId = mController ? SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(mController)) : -1;
     return mController != nullptr;
 }
 
@@ -114,6 +196,8 @@ void NSDLInputDevices::CloseGameController()
     if (mController)
         SDL_GameControllerClose(mController);
     mController = nullptr;
+    mControllerId = -1;
+    mControllerButtons.Clear();
 }
 
 void NSDLInputDevices::ReadJoystick(NInputSnapshot& snapshot)
@@ -129,7 +213,10 @@ void NSDLInputDevices::ReadJoystick(NInputSnapshot& snapshot)
     for (int i = 0; i < axes; ++i)
         snapshot.mJoystickAxes[static_cast<uint32_t>(i)] = SDL_JoystickGetAxis(mJoystick, i);
     for (int i = 0; i < buttons; ++i)
-        snapshot.mJoystickButtons[static_cast<uint32_t>(i)] = SDL_JoystickGetButton(mJoystick, i);
+    {
+        const uint32_t at = static_cast<uint32_t>(i);
+        snapshot.mJoystickButtons[at] = mJoystickButtons.Read(at, SDL_JoystickGetButton(mJoystick, i) != 0) ? 1 : 0;
+    }
     for (int i = 0; i < hats; ++i)
         snapshot.mJoystickHats[static_cast<uint32_t>(i)] = SDL_JoystickGetHat(mJoystick, i);
     for (int i = 0; i < balls; ++i)
@@ -155,6 +242,9 @@ void NSDLInputDevices::ReadGameController(NInputSnapshot& snapshot)
         snapshot.mControllerAxes[i] = static_cast<int16_t>(value);
     }
     for (uint32_t i = 0; i < snapshot.mControllerButtons.GetCount(); ++i)
-        snapshot.mControllerButtons[i] =
-            mController ? SDL_GameControllerGetButton(mController, static_cast<SDL_GameControllerButton>(i)) : 0;
+    {
+        const bool down =
+            mController && SDL_GameControllerGetButton(mController, static_cast<SDL_GameControllerButton>(i)) != 0;
+        snapshot.mControllerButtons[i] = mControllerButtons.Read(i, down) ? 1 : 0;
+    }
 }

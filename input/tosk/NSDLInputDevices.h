@@ -3,9 +3,16 @@
 // mouse, joystick and game-controller functions. SDL must be started (the
 // platform layer does it) before any call. Holds the one open joystick and
 // the one open game controller. Main thread only.
+//
+// SDL's states say only what is down when they are read. From its first read
+// the layer also watches the event queue as SDL fills it: every key and button
+// that went down shows in the next read (NPressLatch), and the keys' order and
+// modifiers are kept for ReadKeyPresses.
 
 #include "input/NInputDevices.h"
+#include "platform/PlatformPressLatch.h"
 
+union SDL_Event;
 struct _SDL_Joystick;
 struct _SDL_GameController;
 
@@ -22,6 +29,7 @@ public:
     void ShowCursor(bool shown) override;
     uint32_t ReadRelativeMouse(int32_t& x, int32_t& y) override;
     void ReadKeyboard(uint8_t (&keys)[256]) override;
+    bool ReadKeyPresses(NArray<NKeyPress>& out) override;
     uint8_t GetLayoutCharacter(int32_t code) override;
     void GetTypingModifiers(bool& shift, bool& capsLock) override;
     int32_t CountJoysticks() override;
@@ -34,7 +42,22 @@ public:
     void ReadJoystick(NInputSnapshot& snapshot) override;
     void ReadGameController(NInputSnapshot& snapshot) override;
 
+    // Presses kept between two reads; more are dropped rather than kept
+    // without bound while nothing reads them.
+    static constexpr uint32_t kMaxPresses = 256;
+
 private:
+    static int Watch(void* context, SDL_Event* event);
+    void StartWatching();
+
     _SDL_Joystick* mJoystick = nullptr;
     _SDL_GameController* mController = nullptr;
+    int32_t mJoystickId = -1;              // SDL instance ids of the open devices
+    int32_t mControllerId = -1;
+    bool mWatching = false;
+    NPressLatch mKeys;             // by scancode
+    NArray<NKeyPress> mPresses;    // since the last press read, in order
+    NPressLatch mMouse;            // by bit of SDL's button mask
+    NPressLatch mJoystickButtons;  // of the open joystick
+    NPressLatch mControllerButtons; // of the open game controller
 };

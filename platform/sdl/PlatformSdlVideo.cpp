@@ -12,13 +12,37 @@ bool OnDisplayServer(const char* driver)
 {
     return driver && (strcmp(driver, "x11") == 0 || strcmp(driver, "wayland") == 0);
 }
+
+bool IsSet(const char* name)
+{
+    const char* value = getenv(name);
+    return value && value[0];
+}
+
+// A busy display server turns new connections away while its queue of them
+// is full, so a start that found no display server where one is named is
+// tried again, a little later, this many times.
+constexpr int kDisplayRetries = 10;
+constexpr Uint32 kRetryPauseMs = 20;
 } // namespace
 
 bool PlatformStartSdlVideo(uint32_t flags, std::string& error)
 {
     const char* asked = getenv("SDL_VIDEODRIVER");
     const bool explicitDriver = asked && asked[0];
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | flags) != 0)
+    const bool displayNamed = IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+    bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | flags) == 0;
+    const auto reached = [&] {
+        return started && (explicitDriver || OnDisplayServer(SDL_GetCurrentVideoDriver()));
+    };
+    for (int retry = 0; displayNamed && !reached() && retry < kDisplayRetries; ++retry)
+    {
+        if (started)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | flags);
+        SDL_Delay(kRetryPauseMs);
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO | flags) == 0;
+    }
+    if (!started)
     {
         error = std::string("video: ") + SDL_GetError();
         if (explicitDriver)

@@ -298,5 +298,7 @@ TEST_F(NBaseGameScript, InitMakesTheSaveSlotFolders)
     mScriptGame->init();
     for (const char* slot : {"slot1", "slot2", "slot3", "etc"})
         EXPECT_TRUE(std::filesystem::is_directory(slots / slot)) << slot;
+    // What init made goes with the test: no shutdown deletes it here.
+    mScriptGame->DeleteTrackedObjects(false);
 }
 } // namespace

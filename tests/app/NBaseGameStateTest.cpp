@@ -153,6 +153,34 @@ TEST_F(NBaseGameState, EveryTypedTextReachesTheTopmostListener)
     EXPECT_EQ(mGame->GetQueuedTextCount(), 0u);
 }
 
+// The open console's keys act in the frame's update, after a slow frame's
+// events brought both a line's last characters and its Return: the text must
+// be in by then, not handed over at the frame's end.
+TEST_F(NBaseGameState, TheOpenConsoleHasTheFramesTypedTextBeforeItsKeysAct)
+{
+    static Listener* console = nullptr;
+    static std::vector<std::string> inBeforeKeys;
+    Listener listener;
+    console = &listener;
+    inBeforeKeys.clear();
+    NAppServices& services = mGame->GetServices();
+    FakeConsole fake;
+    NConsoleService* const before = services.console;
+    services.console = fake.Use();
+    fake.isOpen = [] { return true; };
+    fake.draw = [] { inBeforeKeys = console->mTexts; };
+    mGame->PushTextInputListener(&listener);
+    mGame->mPlatformFake.mEvents.push_back(Event(NAppEvent::kTextInput, 10, "fal"));
+    mGame->mPlatformFake.mEvents.push_back(Event(NAppEvent::kTextInput, 11, "se"));
+    EXPECT_TRUE(mGame->PumpEvents());
+    mGame->RunFrame(0.5);
+    mGame->DispatchTextInput();
+    EXPECT_EQ(inBeforeKeys, (std::vector<std::string>{"fal", "se"}));
+    EXPECT_EQ(listener.mTexts, (std::vector<std::string>{"fal", "se"})) << "each text once";
+    mGame->RemoveTextInputListener(&listener);
+    services.console = before;
+}
+
 TEST_F(NBaseGameState, RenderFrameClearsToTheBackgroundColourAndPresents)
 {
     mGame->OpenWindow();

@@ -94,8 +94,9 @@ TEST_F(NConsoleTest, TheOpeningKeyDoesNotTypeButLaterTextIsKept)
     mConsole.Toggle();
     NAppEvent grave;
     snprintf(grave.text, sizeof(grave.text), "`");
-    mConsole.Draw(); // the opening frame's key handling
+    // The opening frame: its text is handed over before its key handling.
     mConsole.OnTextInput(grave);
+    mConsole.Draw();
     EXPECT_STREQ(mConsole.GetInput(), "");
     Type("ok");
     EXPECT_STREQ(mConsole.GetInput(), "ok");

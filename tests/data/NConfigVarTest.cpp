@@ -1,6 +1,7 @@
 #include "data/NConfigVar.h"
 
 #include "tests/support/TempFolder.h"
+#include "tests/support/UnprivilegedFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -556,12 +557,12 @@ TEST_F(NConfigVarTest, WhatIsNoRegularFileIsNeverOpenedAndKeptAside)
 
 TEST_F(NConfigVarTest, AnUnreadableFileIsKeptAside)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind root";
     RegisterEngineLike();
     TempFolder folder;
     const std::string path = folder / "Config.ini";
     folder.WriteFile("Config.ini", kPlayersSettings);
+    const UnprivilegedFiles user(folder.Path());
+    ASSERT_TRUE(user.InForce());
     std::filesystem::permissions(path, std::filesystem::perms::none);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(Mgr().ReadIni(path.c_str()));

@@ -4,6 +4,7 @@
 #include "data/NStreamMgr.h"
 #include "tests/data/DataFileFixture.h"
 #include "tests/data/SaveFileBytes.h"
+#include "tests/support/UnprivilegedFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -508,9 +509,9 @@ TEST_F(NSaveMgrTest, FailedSaveKeepsTheLastGoodFileAndSaysWhy)
 
 TEST_F(NSaveMgrTest, SaveIntoAReadOnlyFolderKeepsTheLastGoodFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "folder permissions do not bind root";
     const std::string path = SaveOnce("slot2", "Run", 0x30);
+    const UnprivilegedFiles user(mFolder.Path());
+    ASSERT_TRUE(user.InForce());
     const std::string good = TempFolder::ReadFile(path);
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);

@@ -37,6 +37,14 @@ public:
         return mMouseButtons;
     }
     void ReadKeyboard(uint8_t (&keys)[256]) override { memcpy(keys, mKeys, sizeof(keys)); }
+    bool ReadKeyPresses(NArray<NKeyPress>& out) override
+    {
+        out.SetCount(0);
+        for (const NKeyPress& press : mPresses)
+            out.Add(press);
+        mPresses.clear();
+        return mTellsPresses;
+    }
     uint8_t GetLayoutCharacter(int32_t code) override { return code >= 4 && code <= 29 ? 'a' + (code - 4) : 0; }
     int32_t CountJoysticks() override { return static_cast<int32_t>(mJoysticks.size()); }
     bool ProbeJoystick(int32_t index, NJoystickProbe& probe) override
@@ -88,6 +96,8 @@ public:
     }
 
     uint8_t mKeys[256] = {};
+    std::vector<NKeyPress> mPresses; // reported by the next read, then gone
+    bool mTellsPresses = false;      // the presses are told; else only the snapshots show them
     int32_t mMouseX = 0;
     int32_t mMouseY = 0;
     uint32_t mMouseButtons = 0;

@@ -49,6 +49,94 @@ TEST_F(NInputHandlerTest, KeysHeldAndPressedBetweenPolls)
     EXPECT_FALSE(Handler()->IsKeyDown(4));
 }
 
+// The test layout types 'a' + (code - 4) for key codes 4 to 29.
+NKeyPress Press(int code, bool shift = false, bool chord = false)
+{
+    return NKeyPress{static_cast<uint8_t>(code), shift, false, chord};
+}
+
+std::string Typed(int32_t limit = 32)
+{
+    char out[32];
+    const int32_t count = NInputHandler::GetInstance()->TypeFromKeys(out, limit);
+    return std::string(out, static_cast<size_t>(count));
+}
+
+// Keys typed faster than the frames all read down in one snapshot; the
+// device layer's record of presses gives their order and their Shift.
+TEST_F(NInputHandlerTest, KeysTypedWithinOneFrameTypeInTheirOrderOnce)
+{
+    Handler()->BuildKeyTextTable();
+    mDevices.mTellsPresses = true;
+    for (int code : {11, 8, 15, 18})
+        mDevices.mKeys[code] = 1;
+    mDevices.mPresses = {Press(11, true), Press(8), Press(15), Press(15), Press(18)};
+    Handler()->Frame(0.5f);
+    EXPECT_EQ(Handler()->GetKeyPresses().GetCount(), 5u);
+    EXPECT_EQ(Typed(), "Hello");
+    memset(mDevices.mKeys, 0, sizeof(mDevices.mKeys));
+    Handler()->Frame(0.5f);
+    EXPECT_EQ(Typed(), "") << "a tap types once";
+
+    struct Row
+    {
+        std::vector<NKeyPress> presses;
+        std::vector<int> down; // in the snapshot, unreported ones included
+        int32_t limit;
+        const char* typed;
+    };
+    const Row rows[] = {
+        {{Press(4, false, true), Press(5)}, {4, 5}, 32, "b"}, // Ctrl or Alt held: a chord
+        {{Press(6), Press(40), Press(7)}, {6, 7, 40}, 32, "cd"}, // Return edits, it types nothing
+        {{Press(9)}, {9, 7, 5}, 32, "f"},                        // told presses alone type
+        {{Press(4), Press(5), Press(6)}, {4, 5, 6}, 2, "ab"},    // no more than the room
+    };
+    for (const Row& row : rows)
+    {
+        memset(mDevices.mKeys, 0, sizeof(mDevices.mKeys));
+        Handler()->Frame(0.5f);
+        for (int code : row.down)
+            mDevices.mKeys[code] = 1;
+        mDevices.mPresses = row.presses;
+        Handler()->Frame(0.5f);
+        EXPECT_EQ(Typed(row.limit), row.typed);
+    }
+
+    // A layer that cannot tell: the snapshot's presses type, by key code.
+    mDevices.mTellsPresses = false;
+    memset(mDevices.mKeys, 0, sizeof(mDevices.mKeys));
+    Handler()->Frame(0.5f);
+    for (int code : {9, 7, 5})
+        mDevices.mKeys[code] = 1;
+    Handler()->Frame(0.5f);
+    EXPECT_EQ(Typed(), "bdf");
+}
+
+// The newest key typed repeats while it is held, a quarter second after it
+// went down and then every twentieth.
+TEST_F(NInputHandlerTest, TheLastKeyTypedRepeatsWhileHeld)
+{
+    Handler()->BuildKeyTextTable();
+    mDevices.mTellsPresses = true;
+    mDevices.mKeys[4] = 1;
+    mDevices.mKeys[5] = 1;
+    mDevices.mPresses = {Press(5), Press(4)};
+    Handler()->Frame(0.1f);
+    EXPECT_EQ(Typed(), "ba");
+    Handler()->Frame(0.2f);
+    EXPECT_EQ(Typed(), "");
+    Handler()->Frame(0.06f);
+    EXPECT_EQ(Typed(), "a");
+    Handler()->Frame(0.06f);
+    EXPECT_EQ(Typed(), "a");
+    // Left Ctrl goes down, then two letters.
+    for (int code : {6, 8, 224})
+        mDevices.mKeys[code] = 1;
+    mDevices.mPresses = {Press(224), Press(6, false, true), Press(8, false, true)};
+    Handler()->Frame(0.3f);
+    EXPECT_EQ(Typed(), "") << "nothing repeats or types while Ctrl is down";
+}
+
 TEST_F(NInputHandlerTest, ControllersAreIdentifiedByVendorAndProduct)
 {
     struct Row

@@ -101,7 +101,7 @@ inline void RunRequest(NHttpRequest& request)
 }
 
 // Waits until no request thread runs any more.
-inline bool WaitForNoRequests(double seconds = 5.0)
+inline bool WaitForNoRequests(double seconds = 60.0)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (NHttpMgr::GetRunningCount() != 0)

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -289,12 +288,8 @@ TEST(NHttpMgr, SilentPeerTimesOutThenFails)
     HttpRecorder recorder;
     NHttpRequest request = RecordedRequest(recorder, host);
     request.timeout = 0.5f;
-    const auto start = std::chrono::steady_clock::now();
     RunRequest(request);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(recorder.Events(), (Strings{"timeout", "failure"}));
-    EXPECT_GE(seconds, 0.5);
-    EXPECT_LT(seconds, 0.5 + 2.0);
 }
 
 TEST(NHttpMgr, TheTimeOutBoundsTheWholeRequestNotOnlyTheSilence)

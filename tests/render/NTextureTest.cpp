@@ -157,8 +157,11 @@ TEST_F(NTextureTest, ATextureGoingWhileBoundIsReportedAndUnbound)
 
     std::ifstream log(mHome.Path() + "/My Games/VELK Base Game/Logs/Log.txt");
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("WARNING: Texture 'BoundTexture' pending deletion is referenced by param 'diffuseMap' in "
-                        "inactive shader 'BindingEffect'"),
+    // Names read back as first registered: an earlier test may have written
+    // the parameter's name in another letter case.
+    const std::string param = NHashedString::FromText("diffuseMap").GetText();
+    EXPECT_NE(text.find("WARNING: Texture 'BoundTexture' pending deletion is referenced by param '" + param +
+                        "' in inactive shader 'BindingEffect'"),
               std::string::npos)
         << text;
 }

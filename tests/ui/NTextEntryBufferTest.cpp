@@ -129,10 +129,20 @@ TEST_F(TextEntryBufferTest, CtrlOrAltHeldTypesNothing)
     EXPECT_EQ(Text(), "");
 }
 
-TEST_F(TextEntryBufferTest, TwoKeysOnOneFrameTypeOnlyTheLowerCode)
+// A slow frame sees several keys go down: each types, in the order the
+// device layer saw them (by key code when it cannot tell).
+TEST_F(TextEntryBufferTest, KeysOfOneFrameAllTypeInTheOrderTheyWentDown)
 {
     EXPECT_TRUE(Keys({kC, kA}));
-    EXPECT_EQ(Text(), "a");
+    EXPECT_EQ(Text(), "ac");
+    Keys({});
+    mShifted.mTellsPresses = true;
+    mShifted.mPresses = {NKeyPress{kC, true, false, false}, NKeyPress{kB, false, false, false},
+                         NKeyPress{kA, false, false, false}, NKeyPress{kB, false, false, false}};
+    mShifted.mKeys[kA] = mShifted.mKeys[kB] = mShifted.mKeys[kC] = 1;
+    NInputHandler::GetInstance()->Frame(0.1f);
+    EXPECT_TRUE(mBuffer.HandleKeys());
+    EXPECT_EQ(Text(), "acCbab");
 }
 
 TEST_F(TextEntryBufferTest, AHeldKeyRepeatsAfterAQuarterSecondThenEveryTwentiethSecond)

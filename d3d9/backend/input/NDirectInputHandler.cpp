@@ -29,6 +29,7 @@ constexpr uint16_t kMicrosoft = 0x045E;
 constexpr uint16_t kSony = 0x054C;
 constexpr uint16_t kDualShock4 = 0x05C4;
 constexpr int kCursorSteps = 64; // the system cursor counter moves one per call
+constexpr DWORD kKeyBufferSize = 256; // key changes kept between two polls
 
 bool IsSameDeviceGuid(const GUID& a, const GUID& b)
 {
@@ -44,10 +45,10 @@ void ReleaseDevice(IDirectInputDevice8A*& device)
     device = nullptr;
 }
 
-// Opens one system device; logs the steps and answers whether its first
-// acquisition failed.
+// Opens one system device, buffering bufferSize changes; logs the steps and
+// answers whether its first acquisition failed.
 bool OpenSystemDevice(IDirectInputDevice8A*& device, const GUID& guid, const DIDATAFORMAT& format, HWND window,
-                      const char* name)
+                      const char* name, DWORD bufferSize = 0)
 {
     WriteLogLine(FormatTempString("Create %s device", name));
     gLastResult = gDirectInput->CreateDevice(guid, &device, nullptr);
@@ -61,6 +62,11 @@ bool OpenSystemDevice(IDirectInputDevice8A*& device, const GUID& guid, const DID
     gLastResult = device->SetDataFormat(&format);
     WriteLogLine(FormatTempString("Set %s level", name));
     gLastResult = device->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND);
+    if (bufferSize > 0)
+    {
+        DIPROPDWORD size = {{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, bufferSize};
+        gLastResult = device->SetProperty(DIPROP_BUFFERSIZE, &size.diph);
+    }
     WriteLogLine(FormatTempString("Acquire %s", name));
     gLastResult = device->Acquire();
     return FAILED(gLastResult);
@@ -165,7 +171,10 @@ bool NDirectInputHandler::InitInputDevices(HWND window, HINSTANCE instance)
     if (gDirectInput)
     {
         mReacquire = OpenSystemDevice(gMouse, GUID_SysMouse, c_dfDIMouse2, window, "mouse") || mReacquire;
-        mReacquire = OpenSystemDevice(gKeyboard, GUID_SysKeyboard, c_dfDIKeyboard, window, "keyboard") || mReacquire;
+        // The keyboard's buffer keeps the order of keys typed faster than the frames.
+        mReacquire =
+            OpenSystemDevice(gKeyboard, GUID_SysKeyboard, c_dfDIKeyboard, window, "keyboard", kKeyBufferSize) ||
+            mReacquire;
     }
     else
     {
@@ -401,6 +410,7 @@ void NDirectInputHandler::Poll(float delta, int32_t activeInputKind)
 
     ReadDevice(gMouse, sizeof(DIMOUSESTATE2), &mCurrentBlock.mMouse);
     ReadDevice(gKeyboard, sizeof(mCurrentBlock.mKeys), mCurrentBlock.mKeys);
+    ReadKeyPresses();
     if (!ReadDevice(mControllerSlot < 0 ? gJoystick : nullptr, sizeof(DIJOYSTATE2), &mCurrentBlock.mJoystick))
     {
         for (DWORD& pov : mCurrentBlock.mJoystick.rgdwPOV)
@@ -440,6 +450,42 @@ void NDirectInputHandler::Poll(float delta, int32_t activeInputKind)
         XInputEnable(TRUE);
         DetectXInputPads();
     }
+}
+
+void NDirectInputHandler::ReadKeyPresses()
+{
+    mKeyPresses.SetCount(0);
+    DIDEVICEOBJECTDATA changes[kKeyBufferSize];
+    DWORD count = kKeyBufferSize;
+    mKeyPressesReported =
+        gKeyboard && SUCCEEDED(gKeyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), changes, &count, 0));
+    if (!mKeyPressesReported)
+        return;
+    // The buffer holds every change since the previous poll: the modifiers of
+    // each change are those held now with the later changes taken back.
+    bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
+    bool capsLock = (GetKeyState(VK_CAPITAL) & 0x0001) != 0;
+    NKeyPress presses[kKeyBufferSize];
+    DWORD found = 0;
+    for (DWORD i = count; i-- > 0;)
+    {
+        const BYTE code = BYTE(changes[i].dwOfs);
+        const bool down = (changes[i].dwData & 0x80) != 0;
+        if (down)
+            presses[found++] = NKeyPress{code, shift, capsLock, ctrl || alt};
+        if (code == DIK_LSHIFT || code == DIK_RSHIFT)
+            shift = !down;
+        else if (code == DIK_LCONTROL || code == DIK_RCONTROL)
+            ctrl = !down;
+        else if (code == DIK_LMENU || code == DIK_RMENU)
+            alt = !down;
+        else if (code == DIK_CAPITAL && down)
+            capsLock = !capsLock;
+    }
+    while (found > 0)
+        mKeyPresses.Add(presses[--found]);
 }
 
 void NDirectInputHandler::PollFrame()

@@ -146,6 +146,9 @@ private:
     // Polls device and reads its state into out; zeros and false when there
     // is no device or it does not answer.
     bool ReadDevice(IDirectInputDevice8A* device, DWORD size, void* out);
+    // The keys that went down since the previous poll, from the keyboard's
+    // buffered changes.
+    void ReadKeyPresses();
 
     int32_t mNextPad = 0;
     bool mReacquire = false;

@@ -113,7 +113,10 @@ std::unique_ptr<D3D9GL> D3D9GL::Create(HWND window)
     gl->mContext = context;
     gl->MakeCurrent();
     glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK || !GLEW_VERSION_3_0)
+    // The GL functions are loaded before the window system's are looked at:
+    // a context whose GLX display GLEW cannot see draws all the same.
+    const GLenum loaded = glewInit();
+    if ((loaded != GLEW_OK && loaded != GLEW_ERROR_NO_GLX_DISPLAY) || !GLEW_VERSION_3_0)
     {
         D3D9Message("Direct3D: OpenGL 3.0 is needed.");
         return nullptr;

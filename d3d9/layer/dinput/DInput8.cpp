@@ -3,10 +3,13 @@
 #include "d3d9/layer/dinput/SDLJoysticks.h"
 #include "d3d9/layer/win32/ComObject.h"
 #include "d3d9/layer/win32/WinFocus.h"
+#include "platform/PlatformPressLatch.h"
 
 #include <SDL.h>
 
 #include <cstddef>
+#include <cstring>
+#include <deque>
 
 // ---- Key codes ----
 
@@ -121,12 +124,19 @@ const GUID GUID_POV = OwnGuid(11);
 const GUID IID_IDirectInput8A = OwnGuid(12);
 const GUID IID_IDirectInputJoyConfig8 = OwnGuid(13);
 const GUID DIPROP_RANGE = OwnGuid(14);
+const GUID DIPROP_BUFFERSIZE = OwnGuid(15);
 
 namespace
 {
 constexpr HRESULT kNoMoreItems = HRESULT(0x80070103u);
 constexpr LONG kWheelDelta = 120;
 constexpr int kMaxAxes = 32;
+constexpr DWORD kMaxBufferSize = 1024; // changes a keyboard buffers at most
+constexpr DWORD kPeek = 1;             // GetDeviceData's DIGDD_PEEK: read without taking
+// SDL's mouse buttons in the state's order: left, right, middle, then the extra ones.
+constexpr int kSDLMouseButtons[8] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1,
+                                     SDL_BUTTON_X2,   6,                7,                 8};
+DWORD gSequence = 0; // of the last buffered change
 
 // The joystick state's axis fields in SDL axis order: the six axes, the two
 // sliders, then the velocity, acceleration and force groups alike.
@@ -208,8 +218,8 @@ public:
             range.lMin = 0;
             range.lMax = 65535;
         }
-        if (mKind == kMouse)
-            SDL_AddEventWatch(&MouseWatch, this);
+        mJoystickId = mJoystick ? SDL_JoystickInstanceID(mJoystick) : -1;
+        SDL_AddEventWatch(&Watch, this);
     }
 
     HRESULT QueryInterface(const GUID&, void** object) override
@@ -263,6 +273,13 @@ public:
 
     HRESULT GetProperty(const GUID& property, DIPROPHEADER* header) override
     {
+        if (property == DIPROP_BUFFERSIZE)
+        {
+            const HRESULT found = CheckBufferSizeHeader(header);
+            if (SUCCEEDED(found))
+                reinterpret_cast<DIPROPDWORD*>(header)->dwData = mBufferSize;
+            return found;
+        }
         int axis = 0;
         const HRESULT found = FindRangeAxis(property, header, axis);
         if (FAILED(found))
@@ -275,6 +292,20 @@ public:
 
     HRESULT SetProperty(const GUID& property, const DIPROPHEADER* header) override
     {
+        if (property == DIPROP_BUFFERSIZE)
+        {
+            const HRESULT found = CheckBufferSizeHeader(header);
+            if (FAILED(found))
+                return found;
+            if (mAcquired)
+                return DIERR_ACQUIRED;
+            const DWORD size = reinterpret_cast<const DIPROPDWORD*>(header)->dwData;
+            if (size > kMaxBufferSize)
+                return DIERR_INVALIDPARAM;
+            mBufferSize = size;
+            mBuffer.clear();
+            return DI_OK;
+        }
         int axis = 0;
         const HRESULT found = FindRangeAxis(property, header, axis);
         if (FAILED(found))
@@ -306,10 +337,13 @@ public:
         if (mKind == kJoystick && !SDL_JoystickGetAttached(mJoystick))
             return DIERR_INPUTLOST;
         mAcquired = true;
-        // Motion from before the acquisition belongs to no one.
+        // Motion and presses from before the acquisition belong to no one.
         mMotionX = 0;
         mMotionY = 0;
         mWheel = 0;
+        mLatch.Clear();
+        mBuffer.clear();
+        mOverflowed = false;
         return DI_OK;
     }
 
@@ -342,6 +376,30 @@ public:
             break;
         }
         return DI_OK;
+    }
+
+    HRESULT GetDeviceData(DWORD objectSize, DIDEVICEOBJECTDATA* data, DWORD* count, DWORD flags) override
+    {
+        if (!count || objectSize != sizeof(DIDEVICEOBJECTDATA) || (flags & ~kPeek) != 0 || (!data && *count != 0))
+            return DIERR_INVALIDPARAM;
+        if (!mFormat)
+            return DIERR_INVALIDPARAM;
+        const HRESULT live = CheckAcquired();
+        if (FAILED(live))
+            return live;
+        if (mBufferSize == 0)
+            return DIERR_NOTBUFFERED;
+        const DWORD taken = *count < mBuffer.size() ? *count : DWORD(mBuffer.size());
+        for (DWORD i = 0; i < taken; ++i)
+            data[i] = mBuffer[i];
+        *count = taken;
+        const bool overflowed = mOverflowed;
+        if ((flags & kPeek) == 0)
+        {
+            mBuffer.erase(mBuffer.begin(), mBuffer.begin() + taken);
+            mOverflowed = false;
+        }
+        return overflowed ? DI_BUFFEROVERFLOW : DI_OK;
     }
 
     HRESULT SetDataFormat(const DIDATAFORMAT* format) override
@@ -390,29 +448,114 @@ public:
 protected:
     ~Device() override
     {
-        if (mKind == kMouse)
-            SDL_DelEventWatch(&MouseWatch, this);
+        SDL_DelEventWatch(&Watch, this);
         if (mJoystick)
             SDL_JoystickClose(mJoystick);
     }
 
 private:
-    static int SDLCALL MouseWatch(void* context, SDL_Event* event)
+    // Runs as SDL queues each event: what the state alone would lose between
+    // two reads (motion, the wheel, presses and the keyboard's order).
+    static int SDLCALL Watch(void* context, SDL_Event* event)
     {
         Device* device = static_cast<Device*>(context);
         if (!device->mAcquired)
             return 0;
-        if (event->type == SDL_MOUSEMOTION && event->motion.which != SDL_TOUCH_MOUSEID)
+        switch (device->mKind)
         {
-            device->mMotionX += event->motion.xrel;
-            device->mMotionY += event->motion.yrel;
-        }
-        else if (event->type == SDL_MOUSEWHEEL && event->wheel.which != SDL_TOUCH_MOUSEID)
-        {
-            const int notches = event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event->wheel.y : event->wheel.y;
-            device->mWheel += notches * kWheelDelta;
+        case kMouse:
+            device->WatchMouse(*event);
+            break;
+        case kKeyboard:
+            device->WatchKeyboard(*event);
+            break;
+        case kJoystick:
+            if (event->type == SDL_JOYBUTTONDOWN && event->jbutton.which == device->mJoystickId)
+                device->mLatch.Press(event->jbutton.button);
+            break;
         }
         return 0;
+    }
+
+    void WatchMouse(const SDL_Event& event)
+    {
+        if (event.type == SDL_MOUSEMOTION && event.motion.which != SDL_TOUCH_MOUSEID)
+        {
+            mMotionX += event.motion.xrel;
+            mMotionY += event.motion.yrel;
+        }
+        else if (event.type == SDL_MOUSEWHEEL && event.wheel.which != SDL_TOUCH_MOUSEID)
+        {
+            const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+            mWheel += notches * kWheelDelta;
+        }
+        else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.which != SDL_TOUCH_MOUSEID)
+        {
+            const int button = MouseButtonIndex(event.button.button);
+            if (button >= 0)
+                mLatch.Press(uint32_t(button));
+        }
+    }
+
+    void WatchKeyboard(const SDL_Event& event)
+    {
+        // The system's own repeats change nothing: the key stays down.
+        if ((event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) || event.key.repeat != 0)
+            return;
+        const BYTE code = DIKFromScancode(event.key.keysym.scancode);
+        if (code == 0)
+            return;
+        const bool down = event.type == SDL_KEYDOWN;
+        if (down)
+        {
+            mLatch.Press(code);
+            // The modifiers held with it read down with it: a chord tapped
+            // faster than the frames still reads as one.
+            static constexpr struct
+            {
+                Uint16 modifier;
+                BYTE code;
+            } kModifiers[] = {{KMOD_LSHIFT, DIK_LSHIFT}, {KMOD_RSHIFT, DIK_RSHIFT}, {KMOD_LCTRL, DIK_LCONTROL},
+                              {KMOD_RCTRL, DIK_RCONTROL}, {KMOD_LALT, DIK_LMENU},   {KMOD_RALT, DIK_RMENU},
+                              {KMOD_LGUI, DIK_LWIN},      {KMOD_RGUI, DIK_RWIN}};
+            for (const auto& modifier : kModifiers)
+            {
+                if (event.key.keysym.mod & modifier.modifier)
+                    mLatch.Press(modifier.code);
+            }
+        }
+        if (mBufferSize == 0)
+            return;
+        if (mBuffer.size() >= mBufferSize)
+        {
+            mOverflowed = true;
+            return;
+        }
+        DIDEVICEOBJECTDATA change = {};
+        change.dwOfs = code;
+        change.dwData = down ? 0x80 : 0;
+        change.dwTimeStamp = event.key.timestamp;
+        change.dwSequence = ++gSequence;
+        mBuffer.push_back(change);
+    }
+
+    // The state's button of an SDL mouse button; -1 past the eighth.
+    static int MouseButtonIndex(int sdlButton)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            if (kSDLMouseButtons[i] == sdlButton)
+                return i;
+        }
+        return -1;
+    }
+
+    HRESULT CheckBufferSizeHeader(const DIPROPHEADER* header) const
+    {
+        if (!header || header->dwSize != sizeof(DIPROPDWORD) || header->dwHeaderSize != sizeof(DIPROPHEADER) ||
+            header->dwHow != DIPH_DEVICE || header->dwObj != 0)
+            return DIERR_INVALIDPARAM;
+        return mKind == kKeyboard ? DI_OK : DIERR_UNSUPPORTED;
     }
 
     bool HasFocus() const { return !mForeground || GetFocusWindow() == mWindow; }
@@ -472,28 +615,25 @@ private:
         mMotionY = 0;
         mWheel = 0;
         const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
-        static constexpr int kSDLButtons[8] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1,
-                                               SDL_BUTTON_X2,   6,                7,                 8};
         for (int i = 0; i < 8; ++i)
-            state.rgbButtons[i] = (buttons & SDL_BUTTON(kSDLButtons[i])) ? 0x80 : 0;
+            state.rgbButtons[i] = mLatch.Read(uint32_t(i), (buttons & SDL_BUTTON(kSDLMouseButtons[i])) != 0) ? 0x80 : 0;
     }
 
-    static void ReadKeyboard(BYTE* keys)
+    void ReadKeyboard(BYTE* keys)
     {
         int count = 0;
         const Uint8* state = SDL_GetKeyboardState(&count);
+        bool down[256] = {};
         for (int scancode = 0; state && scancode < count; ++scancode)
         {
             if (state[scancode])
-            {
-                const BYTE code = DIKFromScancode(scancode);
-                if (code != 0)
-                    keys[code] = 0x80;
-            }
+                down[DIKFromScancode(scancode)] = true;
         }
+        for (int code = 1; code < 256; ++code)
+            keys[code] = mLatch.Read(uint32_t(code), down[code]) ? 0x80 : 0;
     }
 
-    void ReadJoystick(DIJOYSTATE2& state) const
+    void ReadJoystick(DIJOYSTATE2& state)
     {
         BYTE* bytes = reinterpret_cast<BYTE*>(&state);
         for (int i = 0; i < AxisCount(); ++i)
@@ -509,7 +649,7 @@ private:
             state.rgdwPOV[i] = i < hats ? PovOfHat(SDL_JoystickGetHat(mJoystick, i)) : 0xFFFFFFFFu;
         const int buttons = SDL_JoystickNumButtons(mJoystick);
         for (int i = 0; i < buttons && i < 128; ++i)
-            state.rgbButtons[i] = SDL_JoystickGetButton(mJoystick, i) ? 0x80 : 0;
+            state.rgbButtons[i] = mLatch.Read(uint32_t(i), SDL_JoystickGetButton(mJoystick, i) != 0) ? 0x80 : 0;
     }
 
     Kind mKind;
@@ -523,6 +663,13 @@ private:
     LONG mMotionY = 0;
     LONG mWheel = 0;
     DIPROPRANGE mRanges[kMaxAxes] = {};
+    SDL_JoystickID mJoystickId = -1;
+    // Presses between two reads of the state: keys by key code, mouse and
+    // joystick buttons by index.
+    NPressLatch mLatch;
+    DWORD mBufferSize = 0;
+    std::deque<DIDEVICEOBJECTDATA> mBuffer; // oldest first
+    bool mOverflowed = false;
 };
 
 // ---- The joystick settings and the DirectInput object ----

@@ -13,6 +13,11 @@
 // Objects count their references; the interface that DirectInput8Create hands
 // out and the devices it makes are released by their last Release. Main
 // thread only.
+//
+// A device's state latches presses (NPressLatch): a key or button that went
+// down since the state was last read reads down, even when it is up again, so
+// that no tap between two reads is lost. The keyboard also keeps its changes
+// in order as buffered data (DIPROP_BUFFERSIZE, GetDeviceData).
 
 #include "d3d9/layer/win32/WinTypes.h"
 
@@ -20,6 +25,7 @@ inline constexpr DWORD DIRECTINPUT_VERSION = 0x0800;
 
 inline constexpr HRESULT DI_OK = S_OK;
 inline constexpr HRESULT DI_NOEFFECT = S_FALSE;
+inline constexpr HRESULT DI_BUFFEROVERFLOW = S_FALSE;
 inline constexpr HRESULT DIERR_GENERIC = E_FAIL;
 inline constexpr HRESULT DIERR_INVALIDPARAM = E_INVALIDARG;
 inline constexpr HRESULT DIERR_NOINTERFACE = E_NOINTERFACE;
@@ -31,6 +37,7 @@ inline constexpr HRESULT DIERR_NOTINITIALIZED = HRESULT(0x80070015u);
 inline constexpr HRESULT DIERR_INPUTLOST = HRESULT(0x8007001Eu);
 inline constexpr HRESULT DIERR_ACQUIRED = HRESULT(0x800700AAu);
 inline constexpr HRESULT DIERR_DEVICENOTREG = HRESULT(0x80040154u);
+inline constexpr HRESULT DIERR_NOTBUFFERED = HRESULT(0x80040207u);
 
 // Device classes and listing flags.
 inline constexpr DWORD DI8DEVCLASS_ALL = 0;
@@ -320,6 +327,23 @@ struct DIPROPRANGE
     LONG lMax;
 };
 
+struct DIPROPDWORD
+{
+    DIPROPHEADER diph;
+    DWORD dwData;
+};
+
+// One buffered change of a device object: for the keyboard dwOfs is the key
+// code and the high bit of dwData's low byte is set when the key went down.
+struct DIDEVICEOBJECTDATA
+{
+    DWORD dwOfs;
+    DWORD dwData;
+    DWORD dwTimeStamp; // milliseconds
+    DWORD dwSequence;  // rises by one with every change the layer buffers
+    uintptr_t uAppData;
+};
+
 struct DIJOYRANGE
 {
     DWORD jpMin[6];
@@ -366,6 +390,9 @@ extern const GUID IID_IDirectInput8A;
 extern const GUID IID_IDirectInputJoyConfig8;
 // Axis range of one object (DIPROPRANGE); a new joystick reads 0..65535.
 extern const GUID DIPROP_RANGE;
+// How many changes the device buffers (DIPROPDWORD of the device, keyboard
+// only); 0, the default, buffers none.
+extern const GUID DIPROP_BUFFERSIZE;
 
 using LPDIENUMDEVICESCALLBACKA = BOOL (*)(const DIDEVICEINSTANCEA* instance, void* context);
 using LPDIENUMDEVICEOBJECTSCALLBACKA = BOOL (*)(const DIDEVICEOBJECTINSTANCEA* object, void* context);
@@ -381,6 +408,10 @@ struct IDirectInputDevice8A : IUnknown
     virtual HRESULT Unacquire() = 0;
     // size must be the data format's state size.
     virtual HRESULT GetDeviceState(DWORD size, void* data) = 0;
+    // Takes up to *count buffered changes, oldest first, into data and sets
+    // *count to the number taken. DI_BUFFEROVERFLOW: changes were dropped
+    // since the last call because the buffer was full.
+    virtual HRESULT GetDeviceData(DWORD objectSize, DIDEVICEOBJECTDATA* data, DWORD* count, DWORD flags) = 0;
     virtual HRESULT SetDataFormat(const DIDATAFORMAT* format) = 0;
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
     virtual HRESULT Poll() = 0;

@@ -1,7 +1,13 @@
 #pragma once
 // What the end-to-end runs share: a seeded "Config.ini", the child's
-// environment, waiting for it to end, finding and closing the window it made on
-// the test's display, and typing into it.
+// environment, waiting for it to end or for what it logs, finding and closing
+// the window it made on the test's display, and typing into it.
+//
+// Nothing here waits for a set time: every wait is for something the program
+// writes (its log, its files) or the display server reports, with a limit
+// that only a broken run reaches. Keys are tapped as briefly as a fast
+// typist's, a few milliseconds: the program must see every tap however slow
+// its frames are.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +22,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -28,6 +35,18 @@ extern char** environ;
 
 namespace e2e
 {
+// A program a test runs, by the name its test is named after.
+struct NamedProgram
+{
+    const char* mName;
+    const char* mPath;
+};
+
+inline void PrintTo(const NamedProgram& program, std::ostream* out)
+{
+    *out << program.mName;
+}
+
 inline std::string ReadWhole(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -265,31 +284,61 @@ inline pid_t Spawn(const std::string& program, const std::string& home)
     return Spawn(program, ChildEnvironment(home));
 }
 
+// The runs wait on the log: its settings file always switches it on.
+inline constexpr const char* kLoggingOn = "DoLogging: true\r\n";
+// A small window, which software drawing fills quickly.
+inline constexpr const char* kSmallWindow =
+    "[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\nHeightWindowed: 360\r\n";
+
+// A seeded "Config.ini": logging on, then lines (each ending in CR LF).
+inline void WriteConfig(const std::filesystem::path& product, const std::string& lines)
+{
+    std::filesystem::create_directories(product / "Config");
+    std::ofstream config(product / "Config" / "Config.ini", std::ios::binary);
+    config << kLoggingOn << lines;
+}
+
 // A seeded "Config.ini": logging on, a fixed engine rate, a small window.
 // topLines: more lines of the file's first (unnamed) section, each ending in CR LF.
 inline void WriteTestConfig(const std::filesystem::path& product, const char* topLines = "")
 {
-    std::filesystem::create_directories(product / "Config");
-    std::ofstream config(product / "Config" / "Config.ini", std::ios::binary);
-    config << "DoLogging: true\r\nFixedEngineFPS: 30\r\n" << topLines
-           << "[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\nHeightWindowed: 360\r\nVSync: false\r\n";
+    WriteConfig(product, std::string("FixedEngineFPS: 30\r\n") + topLines + kSmallWindow + "VSync: false\r\n");
 }
 
-// Waits until the file holds text; false when the child ended first or the
-// limit passed.
-inline bool WaitForText(pid_t pid, const std::filesystem::path& file, const char* text, std::chrono::seconds limit)
+// How many times text stands in the file.
+inline size_t CountOf(const std::filesystem::path& file, const std::string& text)
+{
+    const std::string whole = ReadWhole(file);
+    size_t count = 0;
+    for (size_t at = whole.find(text); at != std::string::npos; at = whole.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+// Waits until the file holds text count times; false when the child ended
+// first or the limit passed.
+inline bool WaitForCount(pid_t pid, const std::filesystem::path& file, const std::string& text, size_t count,
+                         std::chrono::seconds limit)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     int status = 0;
     while (std::chrono::steady_clock::now() < end)
     {
-        if (ReadWhole(file).find(text) != std::string::npos)
+        if (CountOf(file, text) >= count)
             return true;
         if (waitpid(pid, &status, WNOHANG) == pid)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
+}
+
+// Waits until the file holds text; false when the child ended first or the
+// limit passed.
+inline bool WaitForText(pid_t pid, const std::filesystem::path& file, const std::string& text,
+                        std::chrono::seconds limit)
+{
+    return WaitForCount(pid, file, text, 1, limit);
 }
 
 // Runs xdotool with args on the test's display; true when it succeeded.
@@ -308,39 +357,84 @@ inline bool RunXdotool(const std::vector<std::string>& args)
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// How long a step of a run may take at most: a loaded machine running the
+// sanitizer build takes seconds for what takes a frame.
+inline constexpr std::chrono::seconds kStepLimit{90};
+
+// The menu test program's log lines: menu became the top one; its fade-in
+// ended so it takes input; it selected item index.
+inline std::string TopLine(const char* menu)
+{
+    return std::string("Menu test: top is ") + menu + "\r\n";
+}
+inline std::string InputLine(const char* menu)
+{
+    return std::string("Menu test: ") + menu + " takes input\r\n";
+}
+inline std::string SelectLine(const char* menu, int index)
+{
+    return std::string("Menu test: ") + menu + " selects " + std::to_string(index) + "\r\n";
+}
+
 // Counts the lines of the menu test program's log saying that menu became the top one.
 inline size_t CountTops(const std::filesystem::path& log, const char* menu)
 {
-    const std::string text = ReadWhole(log);
-    const std::string line = std::string("Menu test: top is ") + menu + "\r\n";
-    size_t count = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++count;
-    return count;
+    return CountOf(log, TopLine(menu));
 }
 
 // Waits until menu has become the top menu count times.
 inline bool WaitForTop(pid_t pid, const std::filesystem::path& log, const char* menu, size_t count)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (CountTops(log, menu) >= count)
-            return true;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return WaitForCount(pid, log, TopLine(menu), count, kStepLimit);
 }
 
-// A tap short enough not to repeat, long enough for a frame's poll to see.
+// Waits until menu has taken input for the count-th time: keys before that
+// go to its fade-in, which ignores them.
+inline bool WaitForInput(pid_t pid, const std::filesystem::path& log, const char* menu, size_t count)
+{
+    return WaitForCount(pid, log, InputLine(menu), count, kStepLimit);
+}
+
+// A tap as brief as a fast typist's: the key is down for 3 ms.
 inline bool Tap(const char* key)
 {
-    const bool done = RunXdotool({"keydown", key, "sleep", "0.15", "keyup", key});
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    return done;
+    return RunXdotool({"key", "--delay", "6", key});
+}
+
+// Types text in taps of 3 ms with 3 ms between them, capitals with Shift.
+inline bool TypeText(const std::string& text)
+{
+    return RunXdotool({"type", "--delay", "6", text});
+}
+
+// Taps key, then waits until the log holds text count times: what the key does.
+inline bool TapFor(pid_t pid, const std::filesystem::path& log, const char* key, const std::string& text,
+                   size_t count)
+{
+    return Tap(key) && WaitForCount(pid, log, text, count, kStepLimit);
+}
+
+// Gives the window the keyboard focus and waits until the display server has.
+inline bool Focus(Window window)
+{
+    return RunXdotool({"windowfocus", "--sync", std::to_string(window)});
+}
+
+// Waits until the menu test program sees the keyboard: a Shift tap, which no
+// menu acts on, shows up in its log. The program may read the keyboard only
+// a frame after it took the focus, so the tap is repeated until it is seen.
+inline bool WaitForKeyboard(pid_t pid, const std::filesystem::path& log)
+{
+    const std::string seen = "Menu test: pressed Left Shift\r\n";
+    for (int attempt = 0; attempt < 10; ++attempt)
+    {
+        const size_t before = CountOf(log, seen);
+        if (!Tap("shift"))
+            return false;
+        if (WaitForCount(pid, log, seen, before + 1, std::chrono::seconds(10)))
+            return true;
+    }
+    return false;
 }
 
 // The window titled title that pid made, waiting for it to appear; 0 when none.

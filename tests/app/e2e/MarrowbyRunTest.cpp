@@ -117,6 +117,20 @@ bool SplashShown(Display* display, pid_t pid)
     return shown;
 }
 
+// The loudest of the 16-bit samples in the file; the title music is well
+// above the dither of silence.
+int PeakOf(const std::string& file)
+{
+    const std::string sound = ReadWhole(file);
+    int peak = 0;
+    for (size_t at = 0; at + 1 < sound.size(); at += 2)
+    {
+        const int sample = int16_t(uint16_t(uint8_t(sound[at]) | uint8_t(sound[at + 1]) << 8));
+        peak = std::max(peak, sample < 0 ? -sample : sample);
+    }
+    return peak;
+}
+
 // The program in a folder of its own with its packages and the picture;
 // answers the program's path there.
 std::filesystem::path MakeMarrowbyFolder(const std::filesystem::path& home)
@@ -164,26 +178,37 @@ TEST(MarrowbyRun, ShowsTheSplashThenTheGameSwitchesTheWindowModeAndQuitsCleanly)
         XCloseDisplay(display);
         FAIL() << failure;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(splash) << "no splash window while starting";
-    EXPECT_FALSE(SplashShown(display, pid)) << "the splash stayed";
+    // The display server may take the program's last requests a little after
+    // its frames began.
+    bool splashGone = false;
+    const auto goneEnd = std::chrono::steady_clock::now() + kStepLimit;
+    while (!splashGone && std::chrono::steady_clock::now() < goneEnd)
+    {
+        splashGone = !SplashShown(display, pid);
+        if (!splashGone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(splashGone) << "the splash stayed";
 
     const Seen windowed = Look(display, window);
     EXPECT_EQ(windowed.mWidth, 640);
     EXPECT_EQ(windowed.mHeight, 360);
     EXPECT_TRUE(windowed.mDecorated);
 
-    // Alt+Enter: fullscreen, a borderless window over the whole screen.
-    ASSERT_TRUE(RunXdotool({"windowfocus", std::to_string(window)}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Alt+Enter: fullscreen, a borderless window over the whole screen. The
+    // program reads the keyboard from the frame after it took the focus, so
+    // the keys are tapped again until they are seen.
+    ASSERT_TRUE(Focus(window));
     bool switched = false;
-    for (int attempt = 0; attempt < 4 && !switched; ++attempt)
+    for (int attempt = 0; attempt < 6 && !switched; ++attempt)
     {
-        ASSERT_TRUE(RunXdotool({"keydown", "alt+Return", "sleep", "0.4", "keyup", "alt+Return"}));
+        ASSERT_TRUE(Tap("alt+Return"));
         switched = WaitForText(pid, log, "ToggleFullscreen() called", std::chrono::seconds(15));
     }
     Seen fullscreen;
-    for (int i = 0; i < 100 && switched; ++i)
+    const auto lookEnd = std::chrono::steady_clock::now() + kStepLimit;
+    while (switched && std::chrono::steady_clock::now() < lookEnd)
     {
         fullscreen = Look(display, window);
         if (fullscreen.mWidth == 1024 && !fullscreen.mDecorated)
@@ -199,6 +224,13 @@ TEST(MarrowbyRun, ShowsTheSplashThenTheGameSwitchesTheWindowModeAndQuitsCleanly)
     EXPECT_EQ(fullscreen.mWidth, 1024);
     EXPECT_EQ(fullscreen.mHeight, 768);
     EXPECT_FALSE(fullscreen.mDecorated);
+
+    // The title music plays before the window closes.
+    constexpr int kMusicPeak = 1000;
+    const auto musicEnd = std::chrono::steady_clock::now() + kStepLimit;
+    while (PeakOf(played) <= kMusicPeak && std::chrono::steady_clock::now() < musicEnd &&
+           waitpid(pid, &status, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
     bool ended = false;
     const auto closeEnd = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -233,15 +265,7 @@ TEST(MarrowbyRun, ShowsTheSplashThenTheGameSwitchesTheWindowModeAndQuitsCleanly)
     EXPECT_NE(settings.find("WidthWindowed: 640"), std::string::npos) << settings;
     EXPECT_EQ(settings.find("Fullscreen"), std::string::npos) << settings;
 
-    // 16-bit samples; the title music is well above the dither of silence.
-    const std::string sound = ReadWhole(played);
-    int peak = 0;
-    for (size_t at = 0; at + 1 < sound.size(); at += 2)
-    {
-        const int sample = int16_t(uint16_t(uint8_t(sound[at]) | uint8_t(sound[at + 1]) << 8));
-        peak = std::max(peak, sample < 0 ? -sample : sample);
-    }
-    EXPECT_GT(peak, 1000) << "no music in " << sound.size() << " bytes played";
+    EXPECT_GT(PeakOf(played), kMusicPeak) << "no music in " << ReadWhole(played).size() << " bytes played";
 }
 
 } // namespace

@@ -369,9 +369,6 @@ namespace
 class MarrowbyToskConsoleTyping : public MarrowbyToskPicture
 {
 protected:
-    // Holds the keys long enough for a slow frame's poll to see them down.
-    static bool Press(const char* keys) { return RunXdotool({"keydown", keys, "sleep", "0.4", "keyup", keys}); }
-
     // Asks the running program for count back buffers a tenth of a second
     // apart, "<name>_<n>.bmp" in the test's folder, and waits for them.
     bool Capture(const char* name, int count)
@@ -433,19 +430,15 @@ TEST_F(MarrowbyToskConsoleTyping, TypedTextShowsOnThePromptRowWithTheCursorBehin
         stop();
         FAIL() << "no window:\n" << Log();
     }
-    ASSERT_TRUE(RunXdotool({"windowfocus", std::to_string(window)}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(Focus(window));
 
-    ASSERT_TRUE(Press("grave"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(TapFor(pid, log, "grave", "Picture test: console opened", 1)) << Log();
     ASSERT_TRUE(Capture("open", 1));
-    ASSERT_TRUE(RunXdotool({"type", "--delay", "60", "version"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(TypeText("version"));
+    ASSERT_TRUE(WaitForText(pid, log, "Picture test: console input version\r\n", kStepLimit)) << Log();
     ASSERT_TRUE(Capture("typed", 12)); // more than one blink of the cursor
-    ASSERT_TRUE(Press("Return"));
-    const bool ran = WaitForText(pid, mProduct / "Config" / "ConsoleMemory.txt", "MemoryLine00: version",
-                                 std::chrono::seconds(30));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(Tap("Return"));
+    const bool ran = WaitForText(pid, mProduct / "Config" / "ConsoleMemory.txt", "MemoryLine00: version", kStepLimit);
     const bool captured = ran && Capture("ran", 1);
     EXPECT_TRUE(CloseWindowOf(pid, "Quendle"));
     int status = 0;

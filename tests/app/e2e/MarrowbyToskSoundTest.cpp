@@ -18,20 +18,51 @@ namespace
 {
 using namespace e2e;
 
-struct SoundProgram
+class MarrowbyToskSound : public ::testing::TestWithParam<NamedProgram>
 {
-    const char* mName;
-    const char* mPath;
 };
 
-void PrintTo(const SoundProgram& program, std::ostream* out)
+// A beep is a run of loud frames after at least a tenth of a second of quiet.
+constexpr size_t kQuietFrames = 4410;
+
+// What the device played: 16-bit stereo frames at 44100 Hz.
+struct Heard
 {
-    *out << program.mName;
+    size_t frames = 0;
+    int peak = 0;
+    int beeps = 0;
+    size_t first = 0; // the first loud frame
+    size_t last = 0;  // the last loud frame
+    bool stereoAlike = true;
+};
+
+Heard Listen(const std::string& bytes)
+{
+    Heard heard;
+    heard.frames = bytes.size() / 4;
+    heard.first = heard.frames;
+    const auto sample = [&bytes](size_t index) {
+        return int16_t(uint16_t(uint8_t(bytes[2 * index]) | uint8_t(bytes[2 * index + 1]) << 8));
+    };
+    size_t quietRun = kQuietFrames + 1;
+    for (size_t f = 0; f < heard.frames; ++f)
+    {
+        const int level = std::abs(int(sample(2 * f)));
+        heard.stereoAlike = heard.stereoAlike && sample(2 * f) == sample(2 * f + 1);
+        heard.peak = level > heard.peak ? level : heard.peak;
+        if (level > 500)
+        {
+            heard.first = f < heard.first ? f : heard.first;
+            heard.last = f;
+            if (quietRun > kQuietFrames)
+                ++heard.beeps;
+            quietRun = 0;
+        }
+        else
+            ++quietRun;
+    }
+    return heard;
 }
-
-class MarrowbyToskSound : public ::testing::TestWithParam<SoundProgram>
-{
-};
 
 TEST_P(MarrowbyToskSound, PlaysAKnownSoundThroughTheDevice)
 {
@@ -49,18 +80,17 @@ TEST_P(MarrowbyToskSound, PlaysAKnownSoundThroughTheDevice)
     ASSERT_GT(pid, 0);
     // The window shows once start-up is done.
     const std::filesystem::path log = product / "Logs" / "Log.txt";
-    if (WaitForText(pid, log, "NBaseGame::postinit", std::chrono::seconds(90)))
+    if (WaitForText(pid, log, "NBaseGame::postinit", kStepLimit))
     {
-        const Window window = WaitForWindowOf(pid, "Quendle", std::chrono::seconds(30));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const Window window = WaitForWindowOf(pid, "Quendle", kStepLimit);
         if (window != 0)
-            RunXdotool({"windowfocus", std::to_string(window)});
+            Focus(window);
     }
 
-    // The sound starts some frames into the run; 3 s of device output after
-    // that hold it whole.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    auto started = end;
+    // The sound starts some frames into the run: the device's output is read
+    // until it holds four beeps and the quiet after the last.
+    Heard heard;
+    const auto end = std::chrono::steady_clock::now() + kStepLimit;
     int status = 0;
     bool exited = false;
     while (std::chrono::steady_clock::now() < end)
@@ -70,58 +100,32 @@ TEST_P(MarrowbyToskSound, PlaysAKnownSoundThroughTheDevice)
             exited = true;
             break;
         }
-        if (started == end && ReadWhole(log).find("Sound test: countoff.ogg started") != std::string::npos)
-            started = std::chrono::steady_clock::now();
-        if (started != end && std::chrono::steady_clock::now() - started > std::chrono::seconds(3))
+        heard = Listen(ReadWhole(output));
+        if (heard.beeps >= 4 && heard.frames > heard.last + kQuietFrames)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_FALSE(exited) << "the program ended by itself:\n" << ReadWhole(log);
-    if (started == end)
+    const bool started = ReadWhole(log).find("Sound test: countoff.ogg started") != std::string::npos;
+    if (!started)
         kill(pid, SIGKILL);
-    ASSERT_NE(started, end) << "the sound was not started:\n" << ReadWhole(log);
+    ASSERT_TRUE(started) << "the sound was not started:\n" << ReadWhole(log);
     ASSERT_NO_FATAL_FAILURE(EndAndExpectCleanExit(pid));
 
-    const std::string bytes = ReadWhole(output);
-    const size_t frames = bytes.size() / 4;
-    ASSERT_GT(frames, 44100u * 2) << "the device played less than 2 s";
-    const auto sample = [&bytes](size_t index) {
-        return int16_t(uint16_t(uint8_t(bytes[2 * index]) | uint8_t(bytes[2 * index + 1]) << 8));
-    };
-    int peak = 0;
-    size_t first = frames;
-    size_t last = 0;
-    int beeps = 0;
-    size_t quietRun = 44100;
-    for (size_t f = 0; f < frames; ++f)
-    {
-        const int level = std::abs(int(sample(2 * f)));
-        ASSERT_EQ(sample(2 * f), sample(2 * f + 1)) << "frame " << f;
-        if (level > peak)
-            peak = level;
-        if (level > 500)
-        {
-            first = f < first ? f : first;
-            last = f;
-            if (quietRun > 4410)
-                ++beeps;
-            quietRun = 0;
-        }
-        else
-            ++quietRun;
-    }
+    heard = Listen(ReadWhole(output));
+    EXPECT_TRUE(heard.stereoAlike) << "left and right differ";
     // 0.5 amplitude at the game's volume 0.85 × sound volume 0.95, with the
     // encoder's small error.
-    EXPECT_NEAR(peak, 13230, 800);
-    EXPECT_EQ(beeps, 4);
-    ASSERT_LT(first, last);
+    EXPECT_NEAR(heard.peak, 13230, 800);
+    EXPECT_EQ(heard.beeps, 4);
+    ASSERT_LT(heard.first, heard.last);
     // From the first beep's start to the last one's end: 1.65 s.
-    EXPECT_NEAR(double(last - first) / 44100.0, 1.65, 0.03);
+    EXPECT_NEAR(double(heard.last - heard.first) / 44100.0, 1.65, 0.03);
     EXPECT_NE(ReadWhole(log).find(": Exiting\r\n"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, MarrowbyToskSound,
-                         ::testing::Values(SoundProgram{"Marrowby_TOSK", MARROWBY_TOSK_SOUND_TEST_PATH},
-                                           SoundProgram{"Marrowby", MARROWBY_SOUND_TEST_PATH}),
-                         [](const ::testing::TestParamInfo<SoundProgram>& info) { return info.param.mName; });
+                         ::testing::Values(NamedProgram{"Marrowby_TOSK", MARROWBY_TOSK_SOUND_TEST_PATH},
+                                           NamedProgram{"Marrowby", MARROWBY_SOUND_TEST_PATH}),
+                         [](const ::testing::TestParamInfo<NamedProgram>& info) { return info.param.mName; });
 } // namespace

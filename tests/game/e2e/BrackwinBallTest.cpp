@@ -1,7 +1,7 @@
 // Plays the real program with a real X keyboard (xdotool): Return on the
-// title menu starts a new game, the forward key held for two seconds rolls
-// the player's ball across the table with the camera following it, and a
-// frame captured then shows the ball where the camera sees it. A test build
+// title menu starts a new game, the forward key held rolls the player's ball
+// across the table with the camera following it, and a frame captured then
+// shows the ball where the camera sees it. A test build
 // of the program logs the ball and the camera and saves the frame.
 
 #include "tests/app/e2e/E2ESupport.h"
@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -25,19 +26,44 @@ struct Sample
     float camera[3] = {};
 };
 
-// The last ball line of the log; false when there is none yet.
-bool LastSample(const std::string& log, Sample& out)
-{
-    const std::string tag = "Ball test: ball ";
-    const size_t at = log.rfind(tag);
-    return at != std::string::npos && sscanf(log.c_str() + at + tag.size(), "%f %f %f camera %f %f %f", &out.ball[0],
-                                             &out.ball[1], &out.ball[2], &out.camera[0], &out.camera[1],
-                                             &out.camera[2]) == 6;
-}
-
 float Distance(const float a[3], const float b[3])
 {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// Every ball line of the log, in order.
+std::vector<Sample> Samples(const std::string& log)
+{
+    std::vector<Sample> samples;
+    const std::string tag = "Ball test: ball ";
+    for (size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1))
+    {
+        Sample sample;
+        if (sscanf(log.c_str() + at + tag.size(), "%f %f %f camera %f %f %f", &sample.ball[0], &sample.ball[1],
+                   &sample.ball[2], &sample.camera[0], &sample.camera[1], &sample.camera[2]) == 6)
+            samples.push_back(sample);
+    }
+    return samples;
+}
+
+// Waits until the ball lines of the log pass test; out receives the last one.
+// False when the child ended or the limit passed.
+template <typename Test>
+bool WaitForSamples(pid_t pid, const std::filesystem::path& log, Test test, Sample& out)
+{
+    const auto end = std::chrono::steady_clock::now() + kStepLimit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end && waitpid(pid, &status, WNOHANG) == 0)
+    {
+        const std::vector<Sample> samples = Samples(ReadWhole(log));
+        if (!samples.empty() && test(samples))
+        {
+            out = samples.back();
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 // Mean colour of the pixels at a distance from (x, y) in [inner, outer).
@@ -70,14 +96,8 @@ TEST(BrackwinBall, NewGameTheForwardKeyRollsTheBallTheCameraFollowsAndTheFrameSh
         GTEST_SKIP() << "needs Xvfb";
     TempFolder home;
     const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
-    std::filesystem::create_directories(product / "Config");
-    {
-        // Real time, so the key is held for two seconds of play; the frame
-        // stays in the back buffer until the test build has read it.
-        std::ofstream config(product / "Config" / "Config.ini", std::ios::binary);
-        config << "DoLogging: true\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 640\r\nHeightWindowed: 360\r\n"
-                  "VSync: false\r\nDelayPresentation: true\r\n";
-    }
+    // The frame stays in the back buffer until the test build has read it.
+    WriteConfig(product, std::string(kSmallWindow) + "VSync: false\r\nDelayPresentation: true\r\n");
     const std::string capture = (std::filesystem::path(home.Path()) / "ball.bmp").string();
     const pid_t pid =
         Spawn(MARROWBY_TOSK_BALL_TEST_PATH, ChildEnvironment(home.Path(), {"VELK_TEST_CAPTURE=" + capture}));
@@ -87,39 +107,49 @@ TEST(BrackwinBall, NewGameTheForwardKeyRollsTheBallTheCameraFollowsAndTheFrameSh
     std::string failure;
     const Window window = WaitUntilRunning(pid, log, "Quendle", failure);
     ASSERT_NE(window, 0u) << failure;
-    ASSERT_TRUE(RunXdotool({"windowfocus", std::to_string(window)}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(Focus(window));
 
-    // The title menu opens on "New Game"; while it fades in a key may go unseen.
-    bool started = false;
-    for (int attempt = 0; attempt < 5 && !started; ++attempt)
-    {
-        ASSERT_TRUE(Tap("Return"));
-        started = WaitForText(pid, log, "Ball test: ball ", std::chrono::seconds(6));
-    }
-    if (!started)
+    // The title menu opens on "New Game".
+    if (!WaitForInput(pid, log, "TitleMenu", 1) || !TapFor(pid, log, "Return", "Ball test: ball ", 1))
     {
         stop();
         FAIL() << "Return on the title menu started no game:\n" << ReadWhole(log);
     }
-    // Launched up at the start, the ball settles on the bed.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // Launched up at the start, the ball comes down and settles on the bed.
     Sample before;
-    ASSERT_TRUE(LastSample(ReadWhole(log), before));
-    EXPECT_NEAR(before.ball[2], 1.125f, 0.2f) << "resting on the bed";
+    const bool settled = WaitForSamples(
+        pid, log,
+        [](const std::vector<Sample>& samples) {
+            size_t launched = samples.size();
+            for (size_t i = 0; i < samples.size() && launched == samples.size(); ++i)
+                launched = samples[i].ball[2] > 2.0f ? i : launched;
+            const size_t n = samples.size();
+            return n >= launched + 3 && std::fabs(samples[n - 1].ball[2] - 1.125f) < 0.2f &&
+                   Distance(samples[n - 1].ball, samples[n - 2].ball) < 0.01f;
+        },
+        before);
+    ASSERT_TRUE(settled) << "the ball did not settle on the bed:\n" << ReadWhole(log);
 
-    ASSERT_TRUE(RunXdotool({"windowfocus", std::to_string(window)}));
-    ASSERT_TRUE(RunXdotool({"keydown", "w", "sleep", "2", "keyup", "w"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The forward key, held, rolls it.
+    ASSERT_TRUE(RunXdotool({"keydown", "w"}));
+    Sample rolling;
+    const bool rolled = WaitForSamples(
+        pid, log, [&before](const std::vector<Sample>& samples) { return Distance(before.ball, samples.back().ball) > 5.0f; },
+        rolling);
+    ASSERT_TRUE(RunXdotool({"keyup", "w"}));
+    ASSERT_TRUE(rolled) << "the ball did not roll:\n" << ReadWhole(log);
+    // A line from after the key went up.
+    const size_t seen = Samples(ReadWhole(log)).size();
     Sample after;
-    ASSERT_TRUE(LastSample(ReadWhole(log), after));
-    const float rolled = Distance(before.ball, after.ball);
-    EXPECT_GT(rolled, 5.0f) << "the ball rolled";
+    ASSERT_TRUE(WaitForSamples(
+        pid, log, [seen](const std::vector<Sample>& samples) { return samples.size() > seen; }, after));
+    const float distance = Distance(before.ball, after.ball);
+    EXPECT_GT(distance, 5.0f) << "the ball rolled";
     // On the table: the toys dropping meanwhile may have bounced it up a little.
     EXPECT_GT(after.ball[2], 0.5f) << "on the table";
     EXPECT_LT(after.ball[2], 5.0f) << "on the table";
     // The camera came along, and stays behind and above the ball.
-    EXPECT_GT(Distance(before.camera, after.camera), 0.5f * rolled);
+    EXPECT_GT(Distance(before.camera, after.camera), 0.5f * distance);
     EXPECT_LT(Distance(after.ball, after.camera), 30.0f);
     EXPECT_GT(after.camera[2], after.ball[2]);
 

@@ -1,68 +1,34 @@
-// A test build of the Marrowby_TOSK program whose application writes to the
-// log which menu is on top whenever that changes ("Menu test: top is
-// TitleMenu", ..., "Menu test: top is none"), when its logo splash begins
-// and ends (with the seconds it ran) and which of the game's entities a new
-// game spawned, so an end-to-end test driving the real keyboard can follow
-// the menus. The settings screens also list their items' texts ("Menu test:
-// item ...") when they become the top, so a test can read what they show.
-// Everything else is the program's.
+// A test build of the Marrowby_TOSK program whose application logs the menus
+// and keys as MenuLog.h says, when its logo splash begins and ends (with the
+// seconds of the engine's clock it ran) and which of the game's entities a new game
+// spawned, so an end-to-end test driving the real keyboard can follow the
+// menus and wait for each key to act. Everything else is the program's.
+//
+// With VELK_MENU_TEST_FRAME_MS set, each frame also waits that many
+// milliseconds, as on a machine too busy to keep up: keys then go down and up
+// between two frames. Built with VELK_MENU_TEST_D3D9 it runs the Marrowby
+// program's body instead.
 
 #include "core/NLog.h"
 #include "entity/EntitySpawn.h"
 #include "game/BrackwinApp.h"
-#include "game/DemoIdleMenu.h"
-#include "game/GameEndMenu.h"
 #include "game/WorldTree.h"
+#ifdef VELK_MENU_TEST_D3D9
+#include "programs/marrowby/MarrowbyProgram.h"
+#else
 #include "programs/tosk/ToskProgram.h"
-#include "ui/BindingsMenu.h"
-#include "ui/ConfirmationMenu.h"
-#include "ui/ControlGroupsMenu.h"
-#include "ui/ControlsMenu.h"
-#include "ui/NMenuItem.h"
+#endif
+#include "tests/app/e2e/program/MenuLog.h"
 #include "ui/NLogoSplashCinematic.h"
-#include "ui/NMenuMgr.h"
-#include "ui/OptionsMenu.h"
-#include "ui/PauseMenu.h"
-#include "ui/TitleMenu.h"
-#include "ui/VideoMenu.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace
 {
-const char* NameOf(const NMenu* menu)
-{
-    if (!menu)
-        return "none";
-    if (dynamic_cast<const TitleMenu*>(menu))
-        return "TitleMenu";
-    if (dynamic_cast<const OptionsMenu*>(menu))
-        return "OptionsMenu";
-    if (dynamic_cast<const ConfirmationMenu*>(menu))
-        return "ConfirmationMenu";
-    if (dynamic_cast<const PauseMenu*>(menu))
-        return "PauseMenu";
-    if (dynamic_cast<const GameEndMenu*>(menu))
-        return "GameEndMenu";
-    if (dynamic_cast<const DemoIdleMenu*>(menu))
-        return "DemoIdleMenu";
-    if (dynamic_cast<const VideoMenu*>(menu))
-        return "VideoMenu";
-    if (dynamic_cast<const ControlsMenu*>(menu))
-        return "ControlsMenu";
-    if (dynamic_cast<const ControlGroupsMenu*>(menu))
-        return "ControlGroupsMenu";
-    if (dynamic_cast<const BindingsMenu*>(menu))
-        return "BindingsMenu";
-    return "another menu";
-}
-
-bool ListsItems(const NMenu* menu)
-{
-    return dynamic_cast<const VideoMenu*>(menu) || dynamic_cast<const ControlGroupsMenu*>(menu);
-}
-
 class LoggedLogoSplash : public NLogoSplashCinematic
 {
 public:
@@ -83,6 +49,9 @@ public:
 class MenuTestApp : public BrackwinApp
 {
 public:
+    // frameWait: milliseconds each frame waits, 0 for none.
+    explicit MenuTestApp(int frameWait) : mFrameWait(frameWait) {}
+
     void PlayIntroSplash() override { StartIntroSplash(new LoggedLogoSplash()); }
 
     bool StartNewGame() override
@@ -96,28 +65,26 @@ public:
 
     void Update() override
     {
+        mMenuLog.Keys();
         BrackwinApp::Update();
-        const NMenuMgr* manager = NMenuMgr::GetExisting();
-        const NMenu* top = manager ? manager->GetTopMenu() : nullptr;
-        if (top == mTop && mSeen)
-            return;
-        mSeen = true;
-        mTop = top;
-        const std::string line = std::string("Menu test: top is ") + NameOf(top);
-        WriteLogLine(line.c_str());
-        if (!ListsItems(top))
-            return;
-        for (const NMenuItem* item : top->mItems)
-            WriteLogLine((std::string("Menu test: item ") + item->mText.GetText()).c_str());
+        mMenuLog.Menus(mServices.console && mServices.console->IsOpen());
+        if (mFrameWait > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(mFrameWait));
     }
 
 private:
-    const NMenu* mTop = nullptr;
-    bool mSeen = false;
+    MenuLog mMenuLog;
+    int mFrameWait = 0;
 };
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return RunToskProgram(new MenuTestApp(), argc, argv);
+    const char* wait = std::getenv("VELK_MENU_TEST_FRAME_MS");
+    MenuTestApp* game = new MenuTestApp(wait ? std::atoi(wait) : 0);
+#ifdef VELK_MENU_TEST_D3D9
+    return RunMarrowbyProgram(game, argc, argv);
+#else
+    return RunToskProgram(game, argc, argv);
+#endif
 }

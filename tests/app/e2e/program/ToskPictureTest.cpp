@@ -15,7 +15,9 @@
 // buffers are saved a tenth of a second apart as "<prefix>_<n>.bmp" and the
 // trigger is removed (a test typing real keys picks its moments that way).
 // The first frame logs the console font's line height ("Picture test: console
-// line height <height>").
+// line height <height>"); the console's opening and closing and its input line
+// are logged as they change ("Picture test: console opened", "Picture test:
+// console input <text>"), so a test typing real keys can wait for them.
 // A line "@logosplash" plays the engine's logo splash at start, which the game
 // itself leaves out. "<frame> @newgame" starts a new game as the title menu
 // would, with the shared generator seeded alike in every run, so both builds
@@ -147,6 +149,8 @@ public:
             WriteLogLine(line);
         }
         NConsoleSystem* console = NConsoleSystem::GetInstalled();
+        if (console)
+            LogConsole(console->GetConsole());
         const std::string text = "@text ";
         const std::string dialog = "@dialog ";
         for (const Step& step : mSteps)
@@ -185,6 +189,16 @@ public:
     }
 
 private:
+    void LogConsole(const NConsole& console)
+    {
+        if (console.IsOpen() != mConsoleOpen)
+            WriteLogLine(console.IsOpen() ? "Picture test: console opened" : "Picture test: console closed");
+        mConsoleOpen = console.IsOpen();
+        if (mConsoleInput != console.GetInput())
+            WriteLogLine(("Picture test: console input " + std::string(console.GetInput())).c_str());
+        mConsoleInput = console.GetInput();
+    }
+
     // The captures a trigger file asks for, one at a time.
     void Watch()
     {
@@ -213,6 +227,8 @@ private:
 
     std::vector<Step> mSteps;
     int mFrame = 0;
+    bool mConsoleOpen = false;
+    std::string mConsoleInput;
     NMenuService* mOpenTitle = nullptr;
     FakeMenus mTitleHeld;
     std::string mTrigger;

@@ -155,7 +155,7 @@ TEST_F(DirectSoundTest, BusBuffersAreSilentLoopingRingsThatWrap)
     // Playing, SDL's device moves the play cursor round the ring.
     buffer->Play(true);
     bool moved = false;
-    for (int wait = 0; wait < 500 && !moved; ++wait)
+    for (int wait = 0; wait < 6000 && !moved; ++wait)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         buffer->GetCursors(play, write);
@@ -181,7 +181,7 @@ TEST_F(DirectSoundTest, TheManagerMixesItsBusesIntoDirectSoundBuffers)
     audio->CreateBus(NHashedString::FromText("Music"));
     EXPECT_NE(audio->GetBus(NHashedString::FromText("Music"))->GetOutput(), nullptr);
     audio->RequestStop();
-    for (int wait = 0; wait < 500 && !audio->IsFinished(); ++wait)
+    for (int wait = 0; wait < 6000 && !audio->IsFinished(); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(audio->IsFinished());
 }

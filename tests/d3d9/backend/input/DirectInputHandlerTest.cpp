@@ -243,6 +243,45 @@ TEST_F(DirectInputStartUpTest, EngineKeysAndDefaultBindingsUseDirectInputCodes)
     EXPECT_TRUE(mGame->GetServices().keys->Pressed(SDL_SCANCODE_GRAVE));
 }
 
+// Keys typed faster than the frames: the keyboard's buffered changes give
+// their order, and the modifiers each went down with are those of now taken
+// back through the later changes.
+TEST_F(DirectInputStartUpTest, KeysTypedWithinOneFrameTypeInTheirOrderWithTheirModifiers)
+{
+    // The keyboard layout comes with SDL's video.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const HWND window = reinterpret_cast<HWND>(uintptr_t(0x300));
+    NDirectInputHandler::SetGameWindow(window, nullptr);
+    SetFocusWindow(window);
+    NBaseGame::InitInput();
+    NDirectInputHandler& handler = *NDirectInputHandler::GetDirectInstance();
+    handler.Frame(0.02f);
+    const struct
+    {
+        Uint32 type;
+        SDL_Scancode code;
+    } events[] = {
+        {SDL_KEYDOWN, SDL_SCANCODE_LSHIFT}, {SDL_KEYDOWN, SDL_SCANCODE_H}, {SDL_KEYUP, SDL_SCANCODE_H},
+        {SDL_KEYUP, SDL_SCANCODE_LSHIFT},   {SDL_KEYDOWN, SDL_SCANCODE_E}, {SDL_KEYUP, SDL_SCANCODE_E},
+        {SDL_KEYDOWN, SDL_SCANCODE_LCTRL},  {SDL_KEYDOWN, SDL_SCANCODE_A}, {SDL_KEYUP, SDL_SCANCODE_A},
+        {SDL_KEYUP, SDL_SCANCODE_LCTRL},    {SDL_KEYDOWN, SDL_SCANCODE_Y}, {SDL_KEYUP, SDL_SCANCODE_Y},
+    };
+    for (const auto& event : events)
+        ASSERT_NO_FATAL_FAILURE(PushKeyEvent(event.type, event.code));
+    handler.Frame(0.02f);
+    std::string order;
+    for (const NKeyPress& press : handler.GetKeyPresses())
+        order += std::to_string(press.mCode) + (press.mShift ? "s" : "") + (press.mChord ? "^" : "") + " ";
+    EXPECT_EQ(order, "42s 35s 18 29^ 30^ 21 ");
+    char typed[8];
+    EXPECT_EQ(std::string(typed, size_t(handler.TypeFromKeys(typed, 8))), "Hey");
+    handler.Frame(0.02f);
+    EXPECT_EQ(handler.TypeFromKeys(typed, 8), 0) << "typed once";
+    SetFocusWindow(nullptr);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // No text arrives from the window system: the console types from the
 // DirectInput keys, and the editing keys edit.
 TEST_F(DirectInputStartUpTest, TheConsoleTypesFromTheKeys)

@@ -3,6 +3,7 @@
 // and raw-input layers, and a fixture that leaves no focus window behind.
 
 #include "d3d9/layer/win32/WinFocus.h"
+#include "tests/support/SdlEvents.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@ public:
         for (int index : mIndices)
             SDL_JoystickDetachVirtual(index);
         SDL_JoystickUpdate();
+        // Events a test queued reach no later test.
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 
     // A joystick reporting vendor and product; a game controller when pad is

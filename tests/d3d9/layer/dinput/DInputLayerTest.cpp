@@ -165,6 +165,126 @@ TEST_F(DInputLayerTest, TheRawInputListCarriesVendorAndProduct)
               UINT(-1));
 }
 
+// A foreground device of a focused window, in the format its kind reads.
+IDirectInputDevice8A* OpenDevice(IDirectInput8A* input, const GUID& guid, const DIDATAFORMAT& format, HWND window,
+                                 DWORD bufferSize = 0)
+{
+    IDirectInputDevice8A* device = nullptr;
+    EXPECT_EQ(input->CreateDevice(guid, &device, nullptr), DI_OK);
+    if (!device)
+        return nullptr;
+    EXPECT_EQ(device->SetDataFormat(&format), DI_OK);
+    EXPECT_EQ(device->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), DI_OK);
+    if (bufferSize > 0)
+    {
+        DIPROPDWORD size = {{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, bufferSize};
+        EXPECT_EQ(device->SetProperty(DIPROP_BUFFERSIZE, &size.diph), DI_OK);
+    }
+    EXPECT_EQ(device->Acquire(), DI_OK);
+    return device;
+}
+
+TEST_F(DInputLayerTest, KeysTappedBetweenReadsReadDownOnceAndAreBufferedInOrder)
+{
+    const HWND window = Window(0x200);
+    SetFocusWindow(window);
+    IDirectInputDevice8A* keyboard = OpenDevice(mInput, GUID_SysKeyboard, c_dfDIKeyboard, window, 3);
+    ASSERT_NE(keyboard, nullptr);
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_H);
+    PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_H);
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_E);
+    // The system's repeats of a held key change nothing.
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_E, KMOD_NONE, 1);
+    BYTE keys[256];
+    ASSERT_EQ(keyboard->GetDeviceState(sizeof(keys), keys), DI_OK);
+    EXPECT_EQ(keys[DIK_H], 0x80);
+    EXPECT_EQ(keys[DIK_E], 0x80);
+    EXPECT_EQ(keys[DIK_L], 0);
+    ASSERT_EQ(keyboard->GetDeviceState(sizeof(keys), keys), DI_OK);
+    EXPECT_EQ(keys[DIK_H], 0) << "read once";
+
+    DIDEVICEOBJECTDATA changes[4] = {};
+    DWORD count = 4;
+    ASSERT_EQ(keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), changes, &count, 0), DI_OK);
+    ASSERT_EQ(count, 3u);
+    const DWORD offsets[3] = {DIK_H, DIK_H, DIK_E};
+    const DWORD data[3] = {0x80, 0, 0x80};
+    for (DWORD i = 0; i < count; ++i)
+    {
+        EXPECT_EQ(changes[i].dwOfs, offsets[i]) << i;
+        EXPECT_EQ(changes[i].dwData & 0x80, data[i]) << i;
+        if (i > 0)
+        {
+            EXPECT_EQ(changes[i].dwSequence, changes[i - 1].dwSequence + 1) << i;
+        }
+    }
+    count = 4;
+    ASSERT_EQ(keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), changes, &count, 0), DI_OK);
+    EXPECT_EQ(count, 0u) << "taken";
+
+    // The oldest three of four changes fit, and the next read says some were lost.
+    for (int i = 0; i < 2; ++i)
+    {
+        PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_L);
+        PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_L);
+    }
+    count = 4;
+    EXPECT_EQ(keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), changes, &count, 0), DI_BUFFEROVERFLOW);
+    EXPECT_EQ(count, 3u);
+
+    // A key tapped with a modifier held reads with it, the chord whole.
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_RCTRL);
+    PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_RCTRL);
+    ASSERT_EQ(keyboard->GetDeviceState(sizeof(keys), keys), DI_OK);
+    EXPECT_EQ(keys[DIK_RETURN], 0x80);
+    EXPECT_EQ(keys[DIK_RCONTROL], 0x80);
+    EXPECT_EQ(keys[DIK_LCONTROL], 0);
+    keyboard->Release();
+
+    // A keyboard that keeps no changes says so.
+    keyboard = OpenDevice(mInput, GUID_SysKeyboard, c_dfDIKeyboard, window);
+    ASSERT_NE(keyboard, nullptr);
+    count = 4;
+    EXPECT_EQ(keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), changes, &count, 0), DIERR_NOTBUFFERED);
+    keyboard->Release();
+}
+
+TEST_F(DInputLayerTest, ButtonsClickedBetweenReadsReadDownOnce)
+{
+    const HWND window = Window(0x200);
+    SetFocusWindow(window);
+    IDirectInputDevice8A* mouse = OpenDevice(mInput, GUID_SysMouse, c_dfDIMouse2, window);
+    ASSERT_NE(mouse, nullptr);
+    // The mouse keeps no buffered changes here.
+    DIPROPDWORD size = {{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 8};
+    mouse->Unacquire();
+    EXPECT_EQ(mouse->SetProperty(DIPROP_BUFFERSIZE, &size.diph), DIERR_UNSUPPORTED);
+    ASSERT_EQ(mouse->Acquire(), DI_OK);
+    PushMouseButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE);
+    PushMouseButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE);
+    DIMOUSESTATE2 state = {};
+    ASSERT_EQ(mouse->GetDeviceState(sizeof(state), &state), DI_OK);
+    EXPECT_EQ(state.rgbButtons[2], 0x80);
+    EXPECT_EQ(state.rgbButtons[0], 0);
+    ASSERT_EQ(mouse->GetDeviceState(sizeof(state), &state), DI_OK);
+    EXPECT_EQ(state.rgbButtons[2], 0);
+    mouse->Release();
+
+    mJoysticks.Attach(0x046D, 0xC216, false, 2, 6, 0);
+    std::vector<DIDEVICEINSTANCEA> listed;
+    ASSERT_EQ(mInput->EnumDevices(DI8DEVCLASS_GAMECTRL, &Collect, &listed, DIEDFL_ATTACHEDONLY), DI_OK);
+    ASSERT_EQ(listed.size(), 1u);
+    IDirectInputDevice8A* joystick = OpenDevice(mInput, listed[0].guidInstance, c_dfDIJoystick2, window);
+    ASSERT_NE(joystick, nullptr);
+    ASSERT_NO_FATAL_FAILURE(TapVirtualButton(mJoysticks.Get(0), 4));
+    DIJOYSTATE2 pad = {};
+    ASSERT_EQ(joystick->GetDeviceState(sizeof(pad), &pad), DI_OK);
+    EXPECT_EQ(pad.rgbButtons[4], 0x80);
+    ASSERT_EQ(joystick->GetDeviceState(sizeof(pad), &pad), DI_OK);
+    EXPECT_EQ(pad.rgbButtons[4], 0);
+    joystick->Release();
+}
+
 TEST_F(DInputLayerTest, XInputReadsXboxPadsOnly)
 {
     mJoysticks.Attach(0x054C, 0x05C4, true);

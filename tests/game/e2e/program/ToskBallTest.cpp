@@ -5,8 +5,9 @@
 // written (read before the swap; the test's "Config.ini" delays
 // presentation) once a file of that name plus ".request" appears, which is
 // then removed, and the ball's place on the picture is logged ("Ball test:
-// saved, ball at <x> <y> radius <r>" in pixels, top-left origin). Everything
-// else is the program's.
+// saved, ball at <x> <y> radius <r>" in pixels, top-left origin). It also logs
+// the menus and keys as the menu test build does (MenuLog.h). Everything else
+// is the program's.
 
 #include "components/NCamera.h"
 #include "core/NLog.h"
@@ -15,6 +16,7 @@
 #include "physics/NSpatialComponent.h"
 #include "programs/tosk/ToskProgram.h"
 #include "tests/app/e2e/program/BackBuffer.h"
+#include "tests/app/e2e/program/MenuLog.h"
 
 #include <cmath>
 #include <cstdio>
@@ -49,7 +51,9 @@ public:
 
     void Update() override
     {
+        mMenuLog.Keys();
         BrackwinApp::Update();
+        mMenuLog.Menus(mServices.console && mServices.console->IsOpen());
         ++mFrame;
         NSpatialComponent* spatial = mPlayer ? GetComponent<NSpatialComponent>(mPlayer) : nullptr;
         if (!spatial || !GetCamera() || mFrame % 5 != 0)
@@ -92,6 +96,7 @@ public:
     }
 
 private:
+    MenuLog mMenuLog;
     std::string mCapture;
     int mFrame = 0;
 };

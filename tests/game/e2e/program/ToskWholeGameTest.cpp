@@ -1,11 +1,11 @@
 // A test build of the Marrowby_TOSK program for a whole game played by keys
 // (built with VELK_WHOLE_GAME_TEST_D3D9 it runs the Marrowby program's body
-// instead, so both programs play the same game). It logs which
-// menu is on top whenever that changes ("Menu test: top is TitleMenu", ...,
-// "Menu test: top is none", as the menu test build does), the player's ball
-// every fifth frame of a game ("Whole game: ball <x> <y> <z>") and the
-// game's course ("Whole game: rolled", "Whole game: pocketed 1", "Whole game: strikes 1", "Whole game: explosion shown",
-// "Whole game: game over with 3 strikes"). Keys alone cannot pocket a toy or
+// instead, so both programs play the same game). It logs the menus and keys
+// as the menu test build does (MenuLog.h), the player's ball every fifth frame
+// of a game ("Whole game: ball <x> <y> <z>") and the game's course ("Whole
+// game: settled" once the ball launched at the start rests, "Whole game:
+// rolled", "Whole game: pocketed 1", "Whole game: strikes 1", "Whole game:
+// explosion shown", "Whole game: game over with 3 strikes"). Keys alone cannot pocket a toy or
 // meet a bomb on time, so once the player has rolled the ball away from
 // where it settled, it drops the first fruit toy it sees into a pocket and
 // then turns one toy at a time, far from the ball, into a bomb about to go
@@ -13,11 +13,8 @@
 // everything else are the program's.
 
 #include "core/NLog.h"
-#include "game/GameEndMenu.h"
+#include "tests/app/e2e/program/MenuLog.h"
 #include "tests/game/e2e/program/ScriptedGame.h"
-#include "ui/ConfirmationMenu.h"
-#include "ui/NMenuMgr.h"
-#include "ui/TitleMenu.h"
 #ifdef VELK_WHOLE_GAME_TEST_D3D9
 #include "programs/marrowby/MarrowbyProgram.h"
 #else
@@ -34,19 +31,6 @@ constexpr float kRolledDistance = 5.0f;
 // Fixed steps at rest before the ball counts as settled (not before its launch).
 constexpr int kSettledSteps = 30;
 
-const char* NameOf(const NMenu* menu)
-{
-    if (!menu)
-        return "none";
-    if (dynamic_cast<const TitleMenu*>(menu))
-        return "TitleMenu";
-    if (dynamic_cast<const ConfirmationMenu*>(menu))
-        return "ConfirmationMenu";
-    if (dynamic_cast<const GameEndMenu*>(menu))
-        return "GameEndMenu";
-    return "another menu";
-}
-
 class WholeGameTestApp : public BrackwinApp
 {
 public:
@@ -62,8 +46,9 @@ public:
 
     void Update() override
     {
+        mMenuLog.Keys();
         BrackwinApp::Update();
-        LogTopMenu();
+        mMenuLog.Menus(mServices.console && mServices.console->IsOpen());
         NSpatialComponent* spatial = mPlayer ? GetComponent<NSpatialComponent>(mPlayer) : nullptr;
         if (spatial == nullptr || ++mFrame % 5 != 0)
             return;
@@ -88,17 +73,6 @@ public:
     }
 
 private:
-    void LogTopMenu()
-    {
-        const NMenuMgr* manager = NMenuMgr::GetExisting();
-        const NMenu* top = manager ? manager->GetTopMenu() : nullptr;
-        if (top == mTop && mSeen)
-            return;
-        mSeen = true;
-        mTop = top;
-        WriteLogLine((std::string("Menu test: top is ") + NameOf(top)).c_str());
-    }
-
     // The ball launched at the start settles on the bed; the keys then roll it away.
     bool HasRolled(BrackwinPlayer& player)
     {
@@ -111,6 +85,8 @@ private:
             const bool resting = Vec3Length(state.mVelocity) < 0.5f && state.mPosition.z < 2.0f;
             mSettledSteps = resting ? mSettledSteps + 1 : 0;
             mRestingAt = state.mPosition;
+            if (mSettledSteps == kSettledSteps)
+                mCourse.Log("settled");
             return false;
         }
         mRolled = Vec3Length(state.mPosition - mRestingAt) > kRolledDistance;
@@ -145,8 +121,7 @@ private:
         }
     }
 
-    const NMenu* mTop = nullptr;
-    bool mSeen = false;
+    MenuLog mMenuLog;
     int mFrame = 0;
     int mSettledSteps = 0;
     bool mRolled = false;

@@ -38,15 +38,36 @@ protected:
         ASSERT_EQ(mDevice->CreateDepthStencilSurface(kSize, kSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, TRUE,
                                                      &mDepth, nullptr),
                   D3D_OK);
+        ASSERT_EQ(mDevice->GetRenderTarget(0, &mBackBuffer), D3D_OK);
         ASSERT_EQ(mDevice->SetRenderTarget(0, mSurface), D3D_OK);
         ASSERT_EQ(mDevice->SetDepthStencilSurface(mDepth), D3D_OK);
     }
 
     void TearDown() override
     {
-        for (IUnknown* object : std::initializer_list<IUnknown*>{mDepth, mSurface, mTarget, mDevice, mInterface})
+        // The device holds the targets it draws to and they hold the device:
+        // it takes its own back buffer back first, so that the last release
+        // ends it, and its context finishes its frames before the display
+        // closes (a frame still queued then can hang Mesa's rasteriser).
+        if (mDevice)
+        {
+            if (mBackBuffer)
+            {
+                EXPECT_EQ(mDevice->SetRenderTarget(0, mBackBuffer), D3D_OK);
+            }
+            EXPECT_EQ(mDevice->SetDepthStencilSurface(nullptr), D3D_OK);
+        }
+        for (IUnknown* object : std::initializer_list<IUnknown*>{mBackBuffer, mDepth, mSurface, mTarget})
+        {
             if (object)
                 object->Release();
+        }
+        if (mDevice)
+        {
+            EXPECT_EQ(mDevice->Release(), 0u) << "the device and its context stay";
+        }
+        if (mInterface)
+            mInterface->Release();
         Win32ReleaseLayer();
     }
 
@@ -62,7 +83,32 @@ protected:
     IDirect3DTexture9* mTarget = nullptr;
     IDirect3DSurface9* mSurface = nullptr;
     IDirect3DSurface9* mDepth = nullptr;
+    IDirect3DSurface9* mBackBuffer = nullptr; // the device's own target, given back at the end
 };
+
+// The layer lets SDL's video go when it is released and starts it again on
+// the next use; each start must be able to make and draw with a device.
+TEST(D3D9VideoRestart, ADeviceIsMadeAgainAfterTheVideoRestarts)
+{
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(Win32EnsureVideo()) << SDL_GetError();
+        const HWND window = CreateTestWindow("Restart Test", 16);
+        ASSERT_NE(window, nullptr);
+        IDirect3D9* direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(direct3d, nullptr);
+        IDirect3DDevice9* device = nullptr;
+        EXPECT_EQ(CreateTestDevice(direct3d, 16, 16, &device, window), D3D_OK);
+        if (device)
+        {
+            EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 255), 1.0f, 0), D3D_OK);
+            device->Release();
+        }
+        direct3d->Release();
+        Win32ReleaseLayer();
+    }
+}
 
 TEST_F(D3D9DrawingTest, AClearedTargetReadsBackItsD3DCOLORBytes)
 {
@@ -133,6 +179,7 @@ TEST_F(D3D9DrawingTest, AQuadDrawsWhereTheDepthTestPassesOnly)
         EXPECT_EQ(At(pixels, kSize / 2, kSize / 2), c.middle) << c.clearDepth;
         EXPECT_EQ(At(pixels, 2, 2), black) << c.clearDepth;
     }
+    mDevice->SetVertexDeclaration(nullptr);
     declaration->Release();
     mDevice->SetStreamSource(0, nullptr, 0, 0);
     buffer->Release();
@@ -197,6 +244,7 @@ TEST_F(D3D9DrawingTest, AFramesCallsWithoutARecorderAllocateNothing)
 
     query->Release();
     picture->Release();
+    mDevice->SetVertexDeclaration(nullptr);
     declaration->Release();
     mDevice->SetIndices(nullptr);
     mDevice->SetStreamSource(0, nullptr, 0, 0);

@@ -1,0 +1,131 @@
+#pragma once
+// A run of the menu test program (tests/app/e2e/program/ToskMenuTest.cpp, of
+// either build) for tests that drive its menus with the real keyboard: each
+// key is tapped once, briefly, and the run waits for what that key must do
+// before the next one (a menu on top and taking input, a selection, the
+// console opening), as a player waits for the screen to answer.
+
+#include "tests/app/e2e/E2ESupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace e2e
+{
+// The settings of a menu run: the engine's clock steps a thirtieth of a
+// second a frame, so the logo splash lasts its frames however slow they are,
+// and a small window; videoLines: more lines of its [Video] section.
+inline void WriteMenuConfig(const std::filesystem::path& product, const std::string& videoLines = "")
+{
+    WriteConfig(product, std::string("FixedEngineFPS: 30\r\n") + kSmallWindow + videoLines);
+}
+
+class MenuRun
+{
+public:
+    // Starts program in the user folder home, whose "Config.ini" the test
+    // wrote; extra: more settings of its environment. The log of an earlier
+    // run in the same folder goes first, so its lines count for nothing.
+    MenuRun(const char* program, const std::string& home, const std::vector<std::string>& extra = {})
+        : mProduct(std::filesystem::path(home) / "My Games" / "Quendle"), mLog(mProduct / "Logs" / "Log.txt")
+    {
+        std::error_code ignored;
+        std::filesystem::remove(mLog, ignored);
+        mPid = Spawn(program, ChildEnvironment(home, extra));
+    }
+    ~MenuRun() { Stop(); }
+    MenuRun(const MenuRun&) = delete;
+    MenuRun& operator=(const MenuRun&) = delete;
+
+    void Stop()
+    {
+        if (mPid <= 0)
+            return;
+        Kill(mPid);
+        mPid = -1;
+    }
+
+    // Frames run, the window has the focus and the keyboard reaches the
+    // program, the logo splash began and Escape cut it short for the title
+    // menu, which takes input; else the reason, with the log. The settings
+    // must step the engine's clock (WriteMenuConfig).
+    std::string ReachTitle()
+    {
+        if (mPid <= 0)
+            return "not started";
+        if (!WaitForText(mPid, mLog, "Menu test: logo began", kStepLimit))
+            return "no logo splash:\n" + ReadWhole(mLog);
+        const Window window = WaitForWindowOf(mPid, "Quendle", kStepLimit);
+        if (window == 0)
+            return "no window titled Quendle";
+        if (!Focus(window))
+            return "no focus";
+        if (!WaitForKeyboard(mPid, mLog))
+            return "the keyboard does not reach the program:\n" + ReadWhole(mLog);
+        if (!Opens("Escape", "TitleMenu"))
+            return "no title menu:\n" + ReadWhole(mLog);
+        // The logo lasts 4.5 s of the engine's clock, which the settings step
+        // by the frame.
+        const std::string text = ReadWhole(mLog);
+        const std::string ended = "Menu test: logo ended after ";
+        const size_t at = text.find(ended);
+        if (at == std::string::npos || !(std::stof(text.substr(at + ended.size())) < 4.5f))
+            return "Escape did not cut the logo short:\n" + text;
+        return "";
+    }
+
+    // Taps key and waits for the log to gain line once more, and for the key
+    // to show up again: a key down in two frames in a row is one press, so
+    // the next tap of it must come after a frame that saw it up.
+    bool Acts(const char* key, const std::string& line)
+    {
+        const std::string up = "Menu test: keys up\r\n";
+        const size_t before = CountOf(mLog, line);
+        const size_t ups = CountOf(mLog, up);
+        return TapFor(mPid, mLog, key, line, before + 1) && WaitForCount(mPid, mLog, up, ups + 1, kStepLimit);
+    }
+
+    // Taps key and waits until menu is on top again and takes input.
+    bool Opens(const char* key, const char* menu) { return Acts(key, InputLine(menu)); }
+
+    // Taps key and waits until the top menu, menu, selects another item.
+    bool Selects(const char* key, const char* menu)
+    {
+        return Acts(key, std::string("Menu test: ") + menu + " selects ");
+    }
+
+    // Taps key and waits for the program to end; its exit status, -1 when it
+    // did not end.
+    int EndsWith(const char* key)
+    {
+        int status = 0;
+        if (!Tap(key) || WaitForExit(mPid, kStepLimit, status) != 0)
+            return -1;
+        mPid = -1;
+        return status;
+    }
+
+    // Closes the window as its close button does and waits for a clean end.
+    void Close()
+    {
+        ASSERT_TRUE(CloseWindowOf(mPid, "Quendle"));
+        int status = 0;
+        ASSERT_EQ(WaitForExit(mPid, kStepLimit, status), 0) << ReadWhole(mLog);
+        mPid = -1;
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+
+    pid_t GetPid() const { return mPid; }
+    const std::filesystem::path& GetLog() const { return mLog; }
+    const std::filesystem::path& GetProduct() const { return mProduct; }
+
+private:
+    std::filesystem::path mProduct;
+    std::filesystem::path mLog;
+    pid_t mPid = -1;
+};
+} // namespace e2e

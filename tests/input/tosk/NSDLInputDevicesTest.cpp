@@ -1,0 +1,171 @@
+// The SDL device layer: SDL's states say what is down when they are read, and
+// from its first read the layer also keeps what the event queue said went
+// down in between, so that no press shorter than a frame is lost. Events are
+// pushed as SDL's own drivers push them; SDL's virtual joysticks stand in for
+// the pads.
+
+#include "input/tosk/NSDLInputDevices.h"
+
+#include "input/NInputSnapshot.h"
+#include "tests/support/SdlEvents.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace
+{
+class NSDLInputDevicesTest : public testing::Test
+{
+protected:
+    NSDLInputDevicesTest()
+    {
+        EXPECT_EQ(SDL_InitSubSystem(kSystems), 0) << SDL_GetError();
+        mDevices.emplace();
+        // The first read starts the watch.
+        uint8_t keys[256];
+        mDevices->ReadKeyboard(keys);
+    }
+    ~NSDLInputDevicesTest() override
+    {
+        mDevices.reset();
+        if (mVirtual >= 0)
+            SDL_JoystickDetachVirtual(mVirtual);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_QuitSubSystem(kSystems);
+    }
+
+    // A tap: down, then up, both before the next read.
+    static void Tap(SDL_Scancode code, Uint16 modifiers = KMOD_NONE)
+    {
+        PushKeyEvent(SDL_KEYDOWN, code, modifiers);
+        PushKeyEvent(SDL_KEYUP, code, modifiers);
+    }
+
+    // A virtual device; a game controller when pad is set. Answers its index.
+    int Attach(bool pad)
+    {
+        SDL_VirtualJoystickDesc desc = {};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = Uint16(pad ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_FLIGHT_STICK);
+        desc.naxes = Uint16(pad ? SDL_CONTROLLER_AXIS_MAX : 2);
+        desc.nbuttons = Uint16(pad ? SDL_CONTROLLER_BUTTON_MAX : 4);
+        desc.name = pad ? "Virtual pad" : "Virtual stick";
+        mVirtual = SDL_JoystickAttachVirtualEx(&desc);
+        EXPECT_GE(mVirtual, 0) << SDL_GetError();
+        return mVirtual;
+    }
+
+    // Presses and lets go button of the virtual device as its driver does.
+    static void TapButton(int index, int button)
+    {
+        SDL_Joystick* joystick = SDL_JoystickOpen(index);
+        TapVirtualButton(joystick, button);
+        SDL_JoystickClose(joystick);
+    }
+
+    static constexpr Uint32 kSystems = SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER;
+
+    std::optional<NSDLInputDevices> mDevices;
+    int mVirtual = -1;
+};
+
+TEST_F(NSDLInputDevicesTest, KeysTappedBetweenReadsReadDownOnceAndInTheirOrder)
+{
+    Tap(SDL_SCANCODE_H, KMOD_LSHIFT);
+    Tap(SDL_SCANCODE_E);
+    Tap(SDL_SCANCODE_L);
+    Tap(SDL_SCANCODE_L);
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_O, KMOD_CAPS);
+    // The system's repeats of a held key are no new presses.
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_O, KMOD_CAPS, 1);
+    PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_O, KMOD_CAPS);
+    Tap(SDL_SCANCODE_A, KMOD_RCTRL);
+
+    uint8_t keys[256];
+    mDevices->ReadKeyboard(keys);
+    for (SDL_Scancode code : {SDL_SCANCODE_H, SDL_SCANCODE_E, SDL_SCANCODE_L, SDL_SCANCODE_O, SDL_SCANCODE_A})
+        EXPECT_NE(keys[code], 0) << SDL_GetScancodeName(code);
+    EXPECT_EQ(keys[SDL_SCANCODE_B], 0);
+    NArray<NKeyPress> presses;
+    mDevices->ReadKeyPresses(presses);
+    std::string order;
+    std::string modifiers;
+    for (const NKeyPress& press : presses)
+    {
+        order += SDL_GetScancodeName(static_cast<SDL_Scancode>(press.mCode));
+        modifiers += std::string(press.mShift ? "s" : "") + (press.mCapsLock ? "c" : "") + (press.mChord ? "^" : "") + ".";
+    }
+    EXPECT_EQ(order, "HELLOA");
+    EXPECT_EQ(modifiers, "s....c.^.");
+
+    // Read, they are gone: the keys are up.
+    mDevices->ReadKeyboard(keys);
+    EXPECT_EQ(keys[SDL_SCANCODE_H], 0);
+    mDevices->ReadKeyPresses(presses);
+    EXPECT_EQ(presses.GetCount(), 0u);
+}
+
+// Alt went down before the last read; Return is tapped with it held and Alt
+// let go, all before the next read: the chord still reads as one.
+TEST_F(NSDLInputDevicesTest, AKeyTappedWithAModifierHeldReadsWithTheModifierDown)
+{
+    uint8_t keys[256];
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
+    mDevices->ReadKeyboard(keys);
+    EXPECT_NE(keys[SDL_SCANCODE_LALT], 0);
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);
+    PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT);
+    PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_LALT);
+    mDevices->ReadKeyboard(keys);
+    EXPECT_NE(keys[SDL_SCANCODE_RETURN], 0);
+    EXPECT_NE(keys[SDL_SCANCODE_LALT], 0);
+    EXPECT_EQ(keys[SDL_SCANCODE_RALT], 0);
+    mDevices->ReadKeyboard(keys);
+    EXPECT_EQ(keys[SDL_SCANCODE_RETURN], 0);
+    EXPECT_EQ(keys[SDL_SCANCODE_LALT], 0);
+}
+
+TEST_F(NSDLInputDevicesTest, AMouseButtonClickedBetweenReadsReadsDownOnce)
+{
+    PushMouseButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+    PushMouseButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
+    // A touch pretending to be the mouse is not a click.
+    PushMouseButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);
+    int32_t x = 0;
+    int32_t y = 0;
+    EXPECT_EQ(mDevices->ReadRelativeMouse(x, y), static_cast<uint32_t>(SDL_BUTTON(SDL_BUTTON_RIGHT)));
+    EXPECT_EQ(mDevices->ReadRelativeMouse(x, y), 0u);
+}
+
+TEST_F(NSDLInputDevicesTest, AJoystickButtonTappedBetweenReadsReadsDownOnce)
+{
+    const int index = Attach(false);
+    ASSERT_TRUE(mDevices->OpenJoystick(index));
+    ASSERT_NO_FATAL_FAILURE(TapButton(index, 2));
+    NInputSnapshot snapshot;
+    mDevices->ReadJoystick(snapshot);
+    ASSERT_EQ(snapshot.mJoystickButtons.GetCount(), 4u);
+    EXPECT_EQ(snapshot.mJoystickButtons[2], 1);
+    EXPECT_EQ(snapshot.mJoystickButtons[1], 0);
+    mDevices->ReadJoystick(snapshot);
+    EXPECT_EQ(snapshot.mJoystickButtons[2], 0);
+}
+
+TEST_F(NSDLInputDevicesTest, AControllerButtonTappedBetweenReadsReadsDownOnce)
+{
+    const int index = Attach(true);
+    ASSERT_TRUE(mDevices->OpenGameController(index));
+    ASSERT_NO_FATAL_FAILURE(TapButton(index, SDL_CONTROLLER_BUTTON_B));
+    NInputSnapshot snapshot;
+    snapshot.mControllerAxes.SetCount(NInputSnapshot::kControllerAxes);
+    snapshot.mControllerButtons.SetCount(NInputSnapshot::kControllerButtons);
+    mDevices->ReadGameController(snapshot);
+    EXPECT_EQ(snapshot.mControllerButtons[SDL_CONTROLLER_BUTTON_B], 1);
+    EXPECT_EQ(snapshot.mControllerButtons[SDL_CONTROLLER_BUTTON_A], 0);
+    mDevices->ReadGameController(snapshot);
+    EXPECT_EQ(snapshot.mControllerButtons[SDL_CONTROLLER_BUTTON_B], 0);
+}
+} // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// SDL events made the way SDL's own drivers make them, for tests of what reads
+// them: keys and mouse buttons pushed onto the event queue, and buttons of
+// SDL's virtual joysticks pressed and let go.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+// Queues a key event as SDL's keyboard driver does.
+inline void PushKeyEvent(Uint32 type, SDL_Scancode code, Uint16 modifiers = KMOD_NONE, Uint8 repeat = 0)
+{
+    SDL_Event event = {};
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat;
+    event.key.keysym.scancode = code;
+    event.key.keysym.mod = modifiers;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// Queues a mouse button event as SDL's mouse driver does; which is the mouse
+// (SDL_TOUCH_MOUSEID: a touch standing in for it).
+inline void PushMouseButtonEvent(Uint32 type, Uint8 button, Uint32 which = 0)
+{
+    SDL_Event event = {};
+    event.button.type = type;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.which = which;
+    event.button.button = button;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// Presses and lets go a button of a virtual joystick as its driver would,
+// both before anything reads the joystick's state.
+inline void TapVirtualButton(SDL_Joystick* joystick, int button)
+{
+    ASSERT_NE(joystick, nullptr);
+    SDL_JoystickSetVirtualButton(joystick, button, SDL_PRESSED);
+    SDL_JoystickUpdate();
+    SDL_JoystickSetVirtualButton(joystick, button, SDL_RELEASED);
+    SDL_JoystickUpdate();
+}
