@@ -49,18 +49,20 @@ function(velk_tests folder)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock velk_test_main)
     velk_warnings(${target})
-    # Whole-program runs are timed by the clock (frames, audio devices): run
-    # them alone so that the other tests do not starve them.
+    # A whole-program run keeps a program, its display server and the test
+    # busy: it counts as two processors. Runs share nothing (each has its own
+    # user folder, and a display of its own where it types) and wait on what
+    # the program logs, so they run beside each other and the other tests.
     # A test that hangs fails by name within its bound instead of holding the
-    # serial runs behind it until the whole suite is cut off.
-    set(serial FALSE)
+    # runs behind it until the whole suite is cut off.
+    set(processors 1)
     set(timeout 300)
     if(ARG_LABEL STREQUAL "e2e")
-        set(serial TRUE)
+        set(processors 2)
         set(timeout 1200)
     endif()
     gtest_discover_tests(${target}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES LABELS ${ARG_LABEL} RUN_SERIAL ${serial} TIMEOUT ${timeout}
+        PROPERTIES LABELS ${ARG_LABEL} PROCESSORS ${processors} TIMEOUT ${timeout}
         DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -132,6 +132,13 @@ std::filesystem::path MakeRunFolder(const std::filesystem::path& folder, const s
     return copy;
 }
 
+// The files a program reads beside itself: its packages, the test
+// definitions and the splash picture.
+inline bool IsProgramData(const std::filesystem::path& file)
+{
+    return file.extension() == ".npk" || file.extension() == ".ndd" || file.filename() == "splash.bmp";
+}
+
 // A 24-bit BMP file as the engine writes it: rows bottom-up, padded to 4 bytes.
 struct Picture
 {

@@ -152,43 +152,37 @@ TEST(MarrowbyPicture, TheDirect3DBuildSavesTheRenderTargetsOfTheOpenGLBuild)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    // The captures land in the programs' folder, their current folder.
-    const std::filesystem::path folder = std::filesystem::path(MARROWBY_PICTURE_TEST_PATH).parent_path();
-    const auto capture = [&](int index) {
+    // The captures land in the program's folder, its current folder: each
+    // build runs from a folder of its own.
+    const auto capture = [](int index) {
         char name[64];
         snprintf(name, sizeof(name), "RENDER_TARGET_OUTPUT_%04d.bmp", index);
-        return folder / name;
-    };
-    constexpr int kMost = 8;
-    const auto removeCaptures = [&] {
-        for (int i = 0; i < kMost; ++i)
-            std::filesystem::remove(capture(i));
-    };
-    // Moves the captures into home; how many there were.
-    const auto takeCaptures = [&](const std::filesystem::path& home) {
-        int count = 0;
-        while (count < kMost && std::filesystem::exists(capture(count)))
-        {
-            std::filesystem::rename(capture(count), home / capture(count).filename());
-            ++count;
-        }
-        return count;
+        return std::string(name);
     };
     const std::string script = "31 @newgame\n80 outputrendertargets\n82 quit\n";
+    // Runs program from a folder of its own under home; answers that folder.
+    const auto run = [&](const char* program, const std::filesystem::path& home) {
+        const std::filesystem::path copy = MakeRunFolder(home, program, IsProgramData);
+        RunScript(copy.c_str(), home, script);
+        return copy.parent_path();
+    };
+    const auto countCaptures = [&](const std::filesystem::path& folder) {
+        int count = 0;
+        while (std::filesystem::exists(folder / capture(count)))
+            ++count;
+        return count;
+    };
     TempFolder tosk;
     TempFolder d3d9;
-    removeCaptures();
-    RunScript(MARROWBY_TOSK_PICTURE_TEST_PATH, tosk.Path(), script);
-    const int count = takeCaptures(tosk.Path());
-    RunScript(MARROWBY_PICTURE_TEST_PATH, d3d9.Path(), script);
-    const int drawnCount = takeCaptures(d3d9.Path());
-    removeCaptures();
+    const std::filesystem::path toskRun = run(MARROWBY_TOSK_PICTURE_TEST_PATH, tosk.Path());
+    const std::filesystem::path d3d9Run = run(MARROWBY_PICTURE_TEST_PATH, d3d9.Path());
     if (HasFatalFailure())
         return;
+    const int count = countCaptures(toskRun);
     ASSERT_GT(count, 0);
-    ASSERT_EQ(drawnCount, count);
+    ASSERT_EQ(countCaptures(d3d9Run), count);
     for (int i = 0; i < count; ++i)
-        ExpectSameScene(tosk.Path(), d3d9.Path(), capture(i).filename().string());
+        ExpectSameScene(toskRun, d3d9Run, capture(i));
 }
 
 } // namespace

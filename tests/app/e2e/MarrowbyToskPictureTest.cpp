@@ -58,24 +58,16 @@ protected:
         if (!getenv("DISPLAY"))
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
         mProduct = std::filesystem::path(mHome.Path()) / "My Games" / "Quendle";
-        mProgramFolder = std::filesystem::path(MARROWBY_TOSK_PICTURE_TEST_PATH).parent_path();
-        RemoveCaptures();
-    }
-
-    void TearDown() override { RemoveCaptures(); }
-
-    // The captures land in the program's folder, its current folder.
-    void RemoveCaptures()
-    {
-        for (int i = 0; i < 4; ++i)
-            std::filesystem::remove(Capture(i));
+        // The captures land in the program's folder, its current folder: the
+        // program runs from a folder of its own.
+        mProgram = MakeRunFolder(mHome.Path(), MARROWBY_TOSK_PICTURE_TEST_PATH, IsProgramData);
     }
 
     std::filesystem::path Capture(int index) const
     {
         char name[64];
         snprintf(name, sizeof(name), "RENDER_TARGET_OUTPUT_%04d.bmp", index);
-        return mProgramFolder / name;
+        return mProgram.parent_path() / name;
     }
 
     std::string Saved(const char* name) const { return (std::filesystem::path(mHome.Path()) / name).string(); }
@@ -95,7 +87,7 @@ protected:
         const std::string scriptPath = Saved("script.txt");
         std::ofstream(scriptPath, std::ios::binary) << script;
         const pid_t pid =
-            Spawn(MARROWBY_TOSK_PICTURE_TEST_PATH, ChildEnvironment(mHome.Path(), {"VELK_TEST_SCRIPT=" + scriptPath}));
+            Spawn(mProgram.string(), ChildEnvironment(mHome.Path(), {"VELK_TEST_SCRIPT=" + scriptPath}));
         ASSERT_GT(pid, 0);
         int status = 0;
         if (WaitForExit(pid, std::chrono::seconds(120), status) != 0)
@@ -124,7 +116,7 @@ protected:
 
     TempFolder mHome;
     std::filesystem::path mProduct;
-    std::filesystem::path mProgramFolder;
+    std::filesystem::path mProgram;
 };
 
 TEST_F(MarrowbyToskPicture, TheBackdropShowsTheBackgroundColourAndTheSettingsChooseTheFinalTechnique)
