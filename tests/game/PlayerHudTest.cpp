@@ -6,7 +6,9 @@
 #include "core/RichText.h"
 #include "game/BrackwinPlayer.h"
 #include "game/GameFonts.h"
+#include "game/HudGlyphs.h"
 #include "render/NGLResource.h"
+#include "render/NGlyphAliasMap.h"
 #include "render/NRenderer.h"
 #include "render/NShaderMgr.h"
 #include "render/NTexture.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -189,3 +192,41 @@ TEST_F(PlayerHudTest, AFrameLikeTheLastAllocatesNothing)
     EXPECT_EQ(Queued(3), Table("Strikes") + " " + Table("StrikeFilled") + Table("StrikeEmpty") +
                              Table("StrikeEmpty"));
 }
+
+// Every instruction fits in at most two lines on the usual screen shapes, and
+// none leaves a lone word on a line of its own.
+TEST_F(PlayerHudTest, NoInstructionLeavesALoneWordOnItsLastLine)
+{
+    // The pictures in the texts take their width, as in the game.
+    HUDGlyphs glyphs;
+    const NHashedString hud = NHashedString::FromText("hud");
+    const NHashedString hudGlyphs = NHashedString::FromText("hud_glyphs");
+    NGlyphAliasMap::GetInstance()->Register(hud, hudGlyphs, &glyphs);
+    mFont->SetGlyphUsage(hud, hudGlyphs);
+    const struct
+    {
+        const char* name;
+        float aspect;
+    } shapes[] = {{"5:4", 5.0f / 4.0f}, {"4:3", 4.0f / 3.0f}, {"16:10", 16.0f / 10.0f}, {"16:9", 16.0f / 9.0f},
+                  {"21:9", 64.0f / 27.0f}};
+    for (const auto& shape : shapes)
+    {
+        for (int index = 1; index <= 6; ++index)
+        {
+            const std::string key = "Instr" + std::to_string(index);
+            SCOPED_TRACE(std::string(shape.name) + " " + key);
+            std::string text = Table(key.c_str());
+            float width = 0.0f;
+            float height = 0.0f;
+            mFont->MeasureTextInsertingBreaks(text.data(), int32_t(text.size()), width, height, 1.0f, 1.0f,
+                                              BrackwinPlayer::kHudHeight * shape.aspect - 64.0f, 2000.0f, 0.0f,
+                                              1.0f);
+            const size_t lines = size_t(std::count(text.begin(), text.end(), '\n')) + 1;
+            EXPECT_LE(lines, 2u) << text;
+            const std::string last = text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+            EXPECT_TRUE(lines == 1 || last.find(' ') != std::string::npos) << "lone last word: " << text;
+        }
+    }
+    NGlyphAliasMap::GetInstance()->Register(hud, hudGlyphs, nullptr);
+}
+
