@@ -621,7 +621,7 @@ bool D3D9Device::PrepareDraw(int baseVertex)
             continue;
         const D3D9GLTexture texture = GLTextureOf(mTextures[stage]);
         mGL->BindTexture(stage, texture.mName, texture.mCube);
-        mGL->ApplySamplerStates(mSamplerStates[stage], texture.mLevels > 1, texture.mCube);
+        mGL->ApplySamplerStates(stage, texture.mName, mSamplerStates[stage], texture.mLevels > 1, texture.mCube);
     }
     mGL->BindStreams(*mDeclaration, mStreams, baseVertex);
     return true;

@@ -128,9 +128,18 @@ std::unique_ptr<D3D9GL> D3D9GL::Create(HWND window)
         D3D9Message("Direct3D: OpenGL 3.0 is needed.");
         return nullptr;
     }
+    gl->SetFixedState();
+    return gl;
+}
+
+void D3D9GL::SetFixedState()
+{
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    return gl;
+    // Draws and clears cover the viewport only.
+    glEnable(GL_SCISSOR_TEST);
+    // The culled side is chosen by the front face.
+    glCullFace(GL_BACK);
 }
 
 D3D9GL::~D3D9GL()
@@ -181,10 +190,16 @@ uint32_t D3D9GL::CreateTexture(D3DFORMAT format, uint32_t width, uint32_t height
     const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     GLuint texture = 0;
     glGenTextures(1, &texture);
-    glBindTexture(target, texture);
+    BindOnActiveUnit(texture, cube);
     glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, GLint(levels) - 1);
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    Sampler& sampler = SamplerOf(texture);
+    sampler = Sampler();
+    sampler.mKnown = true;
+    sampler.mWrapS = sampler.mWrapT = GL_REPEAT;
+    sampler.mMagFilter = GL_LINEAR;
+    sampler.mMinFilter = levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
     if (format == D3DFMT_X8R8G8B8)
         glTexParameteri(target, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     const GLFormat gl = FormatOf(format);
@@ -221,7 +236,7 @@ void D3D9GL::UploadLevel(uint32_t texture, uint32_t level, const D3D9Image& imag
         std::memcpy(tight.data() + size_t(row) * rowBytes, image.mBits.data() + size_t(row) * image.mPitch,
                     rowBytes);
     const GLFormat gl = FormatOf(image.mFormat);
-    glBindTexture(face < 0 ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP, texture);
+    BindOnActiveUnit(texture, face >= 0);
     const GLenum target = face < 0 ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face);
     if (gl.mCompressed)
         glCompressedTexSubImage2D(target, GLint(level), 0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight),
@@ -234,6 +249,16 @@ void D3D9GL::UploadLevel(uint32_t texture, uint32_t level, const D3D9Image& imag
 void D3D9GL::DeleteTexture(uint32_t texture)
 {
     glDeleteTextures(1, &texture);
+    // OpenGL unbinds it everywhere, and may give its name out again.
+    for (uint32_t stage = 0; stage < kStages; ++stage)
+    {
+        if (mBound2D[stage] == texture)
+            mBound2D[stage] = 0;
+        if (mBoundCube[stage] == texture)
+            mBoundCube[stage] = 0;
+    }
+    if (texture < mSamplers.size())
+        mSamplers[texture].mKnown = false;
 }
 
 uint32_t D3D9GL::CreateDepthStencil(uint32_t width, uint32_t height)
@@ -341,13 +366,6 @@ void D3D9GL::SetViewport(const D3DVIEWPORT9& viewport, uint32_t targetHeight)
     mPixelShift[2] = mIntoTarget ? -1.0f : 1.0f;
 }
 
-void D3D9GL::ApplyPixelShift()
-{
-    const int32_t location = D3DXProgram::ShiftInUse();
-    if (location >= 0)
-        glUniform4fv(location, 1, mPixelShift);
-}
-
 void D3D9GL::Clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
 {
     GLbitfield mask = 0;
@@ -370,35 +388,56 @@ void D3D9GL::Clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
         glClearStencil(GLint(stencil));
         mask |= GL_STENCIL_BUFFER_BIT;
     }
-    // A clear covers the viewport only.
-    glEnable(GL_SCISSOR_TEST);
     glClear(mask);
+    // The write masks are the clear's now: the next draw sends its own.
+    mAppliedKnown = false;
 }
 
 void D3D9GL::ApplyRenderStates(const DWORD* states)
 {
-    SetCap(GL_DEPTH_TEST, states[D3DRS_ZENABLE] != D3DZB_FALSE);
-    glDepthMask(states[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-    glDepthFunc(CompareOf(states[D3DRS_ZFUNC]));
-    SetCap(GL_BLEND, states[D3DRS_ALPHABLENDENABLE] != FALSE);
-    glBlendFunc(BlendOf(states[D3DRS_SRCBLEND]), BlendOf(states[D3DRS_DESTBLEND]));
-    const DWORD write = states[D3DRS_COLORWRITEENABLE];
-    glColorMask((write & 1) != 0, (write & 2) != 0, (write & 4) != 0, (write & 8) != 0);
-    const DWORD fill = states[D3DRS_FILLMODE];
-    glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+    const auto changed = [&](D3DRENDERSTATETYPE state) { return !mAppliedKnown || mApplied[state] != states[state]; };
+    if (changed(D3DRS_ZENABLE))
+        SetCap(GL_DEPTH_TEST, states[D3DRS_ZENABLE] != D3DZB_FALSE);
+    if (changed(D3DRS_ZWRITEENABLE))
+        glDepthMask(states[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    if (changed(D3DRS_ZFUNC))
+        glDepthFunc(CompareOf(states[D3DRS_ZFUNC]));
+    if (changed(D3DRS_ALPHABLENDENABLE))
+        SetCap(GL_BLEND, states[D3DRS_ALPHABLENDENABLE] != FALSE);
+    if (changed(D3DRS_SRCBLEND) || changed(D3DRS_DESTBLEND))
+        glBlendFunc(BlendOf(states[D3DRS_SRCBLEND]), BlendOf(states[D3DRS_DESTBLEND]));
+    if (changed(D3DRS_COLORWRITEENABLE))
+    {
+        const DWORD write = states[D3DRS_COLORWRITEENABLE];
+        glColorMask((write & 1) != 0, (write & 2) != 0, (write & 4) != 0, (write & 8) != 0);
+    }
+    if (changed(D3DRS_FILLMODE))
+    {
+        const DWORD fill = states[D3DRS_FILLMODE];
+        glPolygonMode(GL_FRONT_AND_BACK,
+                      fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+    }
     // The culled winding is the one seen on the screen; a target, drawn
     // upside down, sees each the other way round.
     const DWORD cull = states[D3DRS_CULLMODE];
-    SetCap(GL_CULL_FACE, cull != D3DCULL_NONE);
-    glFrontFace((cull == D3DCULL_CW) != mIntoTarget ? GL_CCW : GL_CW);
-    glCullFace(GL_BACK);
-    SetCap(GL_ALPHA_TEST, states[D3DRS_ALPHATESTENABLE] != FALSE);
-    glAlphaFunc(CompareOf(states[D3DRS_ALPHAFUNC]), float(states[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
-    float bias = 0.0f;
-    std::memcpy(&bias, &states[D3DRS_DEPTHBIAS], sizeof(bias));
-    SetCap(GL_POLYGON_OFFSET_FILL, bias != 0.0f);
-    glPolygonOffset(0.0f, bias * 16777215.0f);
-    glEnable(GL_SCISSOR_TEST);
+    if (changed(D3DRS_CULLMODE))
+        SetCap(GL_CULL_FACE, cull != D3DCULL_NONE);
+    if (changed(D3DRS_CULLMODE) || mAppliedIntoTarget != mIntoTarget)
+        glFrontFace((cull == D3DCULL_CW) != mIntoTarget ? GL_CCW : GL_CW);
+    if (changed(D3DRS_ALPHATESTENABLE))
+        SetCap(GL_ALPHA_TEST, states[D3DRS_ALPHATESTENABLE] != FALSE);
+    if (changed(D3DRS_ALPHAFUNC) || changed(D3DRS_ALPHAREF))
+        glAlphaFunc(CompareOf(states[D3DRS_ALPHAFUNC]), float(states[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
+    if (changed(D3DRS_DEPTHBIAS))
+    {
+        float bias = 0.0f;
+        std::memcpy(&bias, &states[D3DRS_DEPTHBIAS], sizeof(bias));
+        SetCap(GL_POLYGON_OFFSET_FILL, bias != 0.0f);
+        glPolygonOffset(0.0f, bias * 16777215.0f);
+    }
+    std::memcpy(mApplied, states, sizeof(mApplied));
+    mAppliedKnown = true;
+    mAppliedIntoTarget = mIntoTarget;
 }
 
 int32_t D3D9GL::AttributeLocation(BYTE usage, BYTE usageIndex)
@@ -470,48 +509,107 @@ void D3D9GL::BindStreams(const D3D9VertexDeclaration& declaration, const D3D9Str
     mEnabledAttributes = enabled;
 }
 
-void D3D9GL::BindTexture(uint32_t stage, uint32_t texture, bool cube)
+void D3D9GL::SelectUnit(uint32_t stage)
 {
+    if (mActiveUnit == stage)
+        return;
     glActiveTexture(GL_TEXTURE0 + stage);
-    glBindTexture(cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, texture);
+    mActiveUnit = stage;
 }
 
-void D3D9GL::ApplySamplerStates(const DWORD* states, bool hasMips, bool cube)
+void D3D9GL::BindOnActiveUnit(uint32_t texture, bool cube)
 {
-    const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-    glTexParameteri(target, GL_TEXTURE_WRAP_S, AddressOf(states[D3DSAMP_ADDRESSU]));
-    glTexParameteri(target, GL_TEXTURE_WRAP_T, AddressOf(states[D3DSAMP_ADDRESSV]));
-    const DWORD border = states[D3DSAMP_BORDERCOLOR];
-    const float rgba[4] = {float((border >> 16) & 0xFF) / 255.0f, float((border >> 8) & 0xFF) / 255.0f,
-                           float(border & 0xFF) / 255.0f, float(border >> 24) / 255.0f};
-    glTexParameterfv(target, GL_TEXTURE_BORDER_COLOR, rgba);
-    glTexParameteri(target, GL_TEXTURE_MAG_FILTER,
-                    states[D3DSAMP_MAGFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
+    uint32_t& bound = (cube ? mBoundCube : mBound2D)[mActiveUnit];
+    if (bound == texture)
+        return;
+    glBindTexture(cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, texture);
+    bound = texture;
+}
+
+D3D9GL::Sampler& D3D9GL::SamplerOf(uint32_t texture)
+{
+    if (texture >= mSamplers.size())
+        mSamplers.resize(size_t(texture) + 1);
+    return mSamplers[texture];
+}
+
+void D3D9GL::BindTexture(uint32_t stage, uint32_t texture, bool cube)
+{
+    if (stage >= kStages || (cube ? mBoundCube : mBound2D)[stage] == texture)
+        return;
+    SelectUnit(stage);
+    BindOnActiveUnit(texture, cube);
+}
+
+void D3D9GL::ApplySamplerStates(uint32_t stage, uint32_t texture, const DWORD* states, bool hasMips, bool cube)
+{
+    Sampler wanted;
+    wanted.mKnown = true;
+    wanted.mWrapS = AddressOf(states[D3DSAMP_ADDRESSU]);
+    wanted.mWrapT = AddressOf(states[D3DSAMP_ADDRESSV]);
+    wanted.mBorder = states[D3DSAMP_BORDERCOLOR];
+    wanted.mMagFilter = states[D3DSAMP_MAGFILTER] == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR;
     const bool nearest = states[D3DSAMP_MINFILTER] == D3DTEXF_POINT;
     const DWORD mip = hasMips ? states[D3DSAMP_MIPFILTER] : D3DTEXF_NONE;
-    GLint minFilter = nearest ? GL_NEAREST : GL_LINEAR;
+    wanted.mMinFilter = nearest ? GL_NEAREST : GL_LINEAR;
     if (mip == D3DTEXF_POINT)
-        minFilter = nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST;
+        wanted.mMinFilter = nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST;
     else if (mip != D3DTEXF_NONE)
-        minFilter = nearest ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
-    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
+        wanted.mMinFilter = nearest ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
+
+    Sampler& held = SamplerOf(texture);
+    const bool known = held.mKnown;
+    const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    const auto select = [&] {
+        SelectUnit(stage);
+        BindOnActiveUnit(texture, cube);
+    };
+    if (!known || held.mWrapS != wanted.mWrapS)
+    {
+        select();
+        glTexParameteri(target, GL_TEXTURE_WRAP_S, wanted.mWrapS);
+    }
+    if (!known || held.mWrapT != wanted.mWrapT)
+    {
+        select();
+        glTexParameteri(target, GL_TEXTURE_WRAP_T, wanted.mWrapT);
+    }
+    if (!known || held.mBorder != wanted.mBorder)
+    {
+        select();
+        const DWORD border = wanted.mBorder;
+        const float rgba[4] = {float((border >> 16) & 0xFF) / 255.0f, float((border >> 8) & 0xFF) / 255.0f,
+                               float(border & 0xFF) / 255.0f, float(border >> 24) / 255.0f};
+        glTexParameterfv(target, GL_TEXTURE_BORDER_COLOR, rgba);
+    }
+    if (!known || held.mMagFilter != wanted.mMagFilter)
+    {
+        select();
+        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, wanted.mMagFilter);
+    }
+    if (!known || held.mMinFilter != wanted.mMinFilter)
+    {
+        select();
+        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, wanted.mMinFilter);
+    }
+    held = wanted;
 }
 
 void D3D9GL::GenerateMipmaps(uint32_t texture)
 {
-    glBindTexture(GL_TEXTURE_2D, texture);
+    BindOnActiveUnit(texture, false);
     glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 void D3D9GL::DrawArrays(D3DPRIMITIVETYPE type, uint32_t first, uint32_t count)
 {
-    ApplyPixelShift();
+    D3DXProgram::SendShift(mPixelShift);
     glDrawArrays(PrimitiveOf(type), GLint(first), GLsizei(count));
 }
 
 void D3D9GL::DrawIndexed(D3DPRIMITIVETYPE type, uint32_t indexBuffer, uint32_t firstIndex, uint32_t count)
 {
-    ApplyPixelShift();
+    D3DXProgram::SendShift(mPixelShift);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     glDrawElements(PrimitiveOf(type), GLsizei(count), GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void*>(uintptr_t(firstIndex) * 2));

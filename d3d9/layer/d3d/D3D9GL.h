@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct SDL_Window;
 
@@ -67,7 +68,8 @@ public:
     // programs' pixel-centre shift follows its size.
     void SetViewport(const D3DVIEWPORT9& viewport, uint32_t targetHeight);
     void Clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil);
-    // Puts the render states (indexed by D3DRENDERSTATETYPE) into effect.
+    // Puts the render states (indexed by D3DRENDERSTATETYPE) into effect;
+    // only those that changed since the last draw reach OpenGL.
     void ApplyRenderStates(const DWORD* states);
     // Feeds each element of declaration from its stream's buffer, first
     // vertex baseVertex, to the attribute location of its usage (the
@@ -75,8 +77,9 @@ public:
     void BindStreams(const D3D9VertexDeclaration& declaration, const D3D9Stream* streams, int baseVertex);
     void BindTexture(uint32_t stage, uint32_t texture, bool cube);
     // A stage's sampler states (indexed by D3DSAMPLERSTATETYPE) on the
-    // texture just bound.
-    void ApplySamplerStates(const DWORD* states, bool hasMips, bool cube);
+    // texture bound to it; OpenGL keeps them with the texture, so only those
+    // that differ from the texture's last ones are sent.
+    void ApplySamplerStates(uint32_t stage, uint32_t texture, const DWORD* states, bool hasMips, bool cube);
     void GenerateMipmaps(uint32_t texture);
     void DrawArrays(D3DPRIMITIVETYPE type, uint32_t first, uint32_t count);
     // count 16-bit indices of indexBuffer from firstIndex.
@@ -90,9 +93,28 @@ public:
     void DeleteFence(void* fence);
 
 private:
+    static constexpr uint32_t kStages = 16;
+
+    // The sampler parameters a texture holds.
+    struct Sampler
+    {
+        bool mKnown = false;
+        int32_t mWrapS = 0;
+        int32_t mWrapT = 0;
+        DWORD mBorder = 0;
+        int32_t mMagFilter = 0;
+        int32_t mMinFilter = 0;
+    };
+
     D3D9GL() = default;
-    // The viewport's pixel-centre shift into the program in use.
-    void ApplyPixelShift();
+    // The context's fixed state: what no Direct3D state changes.
+    void SetFixedState();
+    // The texture unit of stage made the active one.
+    void SelectUnit(uint32_t stage);
+    // Binds texture on the active unit, as the cache of bindings knows.
+    void BindOnActiveUnit(uint32_t texture, bool cube);
+    // The sampler parameters texture was last given.
+    Sampler& SamplerOf(uint32_t texture);
 
     SDL_Window* mWindow = nullptr;
     void* mContext = nullptr;  // SDL_GLContext
@@ -101,5 +123,14 @@ private:
     float mPixelShift[4] = {0.0f, 0.0f, 1.0f, 0.0f};
     bool mIntoTarget = false; // a render target is bound, not the back buffer
     uint32_t mEnabledAttributes = 0; // bits of the attribute locations fed
+    // The render states last put into effect, and whether they hold (a clear
+    // changes the write masks behind them).
+    DWORD mApplied[256] = {}; // as the device keeps them
+    bool mAppliedKnown = false;
+    bool mAppliedIntoTarget = false;
+    uint32_t mActiveUnit = 0;
+    uint32_t mBound2D[kStages] = {};
+    uint32_t mBoundCube[kStages] = {};
+    std::vector<Sampler> mSamplers; // by texture name
     UINT mInterval = ~0u;
 };

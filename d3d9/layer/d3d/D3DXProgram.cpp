@@ -59,24 +59,29 @@ std::string WithPostlude(const std::string& text)
     return out;
 }
 
-// The shift uniform of the program in use (one context, main thread).
-int32_t gShiftInUse = -1;
+// The program in use (one context, main thread); null when none of ours is.
+const D3DXProgram* gInUse = nullptr;
 } // namespace
 
 D3DXProgram::~D3DXProgram()
 {
     if (!mProgram)
         return;
-    GLint inUse = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &inUse);
-    if (GLuint(inUse) == mProgram)
-        gShiftInUse = -1;
+    if (gInUse == this)
+        gInUse = nullptr;
     glDeleteProgram(mProgram);
 }
 
-int32_t D3DXProgram::ShiftInUse()
+void D3DXProgram::SendShift(const float shift[4])
 {
-    return gShiftInUse;
+    const D3DXProgram* program = gInUse;
+    if (!program || program->mShiftLocation < 0)
+        return;
+    if (program->mShiftKnown && std::memcmp(program->mShiftSent, shift, sizeof(program->mShiftSent)) == 0)
+        return;
+    glUniform4fv(program->mShiftLocation, 1, shift);
+    std::memcpy(program->mShiftSent, shift, sizeof(program->mShiftSent));
+    program->mShiftKnown = true;
 }
 
 bool D3DXProgram::Build(const NFxoPass& pass, std::string& log)
@@ -131,7 +136,7 @@ bool D3DXProgram::Build(const NFxoPass& pass, std::string& log)
     mShiftLocation = glGetUniformLocation(mProgram, kPixelShift);
     // Each sampler reads the unit of its place in the pass.
     glUseProgram(mProgram);
-    gShiftInUse = mShiftLocation;
+    gInUse = this;
     for (size_t unit = 0; unit < pass.mSamplers.size(); ++unit)
     {
         const GLint location = glGetUniformLocation(mProgram, pass.mSamplers[unit].mName.c_str());
@@ -144,7 +149,7 @@ bool D3DXProgram::Build(const NFxoPass& pass, std::string& log)
 void D3DXProgram::Use() const
 {
     glUseProgram(mProgram);
-    gShiftInUse = mShiftLocation;
+    gInUse = this;
 }
 
 void D3DXProgram::Upload(const std::string& name, const uint32_t* words, size_t elementWords, size_t elements,

@@ -24,9 +24,9 @@ public:
     // False with the compiler's or linker's log.
     bool Build(const NFxoPass& pass, std::string& log);
     void Use() const;
-    // The location of the postlude's uniform in the program in use; -1 when
-    // none of ours is.
-    static int32_t ShiftInUse();
+    // Gives the postlude of the program in use the pixel-centre shift, unless
+    // it holds that shift already (a uniform stays with its program).
+    static void SendShift(const float shift[4]);
 
     // Uploads a value to the uniform of that name, if the program uses one:
     // words holds elements of elementWords 32-bit words each (1 for a scalar,
@@ -45,6 +45,8 @@ private:
 
     uint32_t mProgram = 0;
     int32_t mShiftLocation = -1;
+    mutable float mShiftSent[4] = {};
+    mutable bool mShiftKnown = false;
     std::vector<Uniform> mUniforms;
     mutable std::vector<uint32_t> mPacked; // an upload's words, cut to the uniform's shape
 };

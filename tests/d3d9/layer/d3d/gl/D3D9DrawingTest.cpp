@@ -1,7 +1,8 @@
 // Our Direct3D 9 device drawing over OpenGL on a real window: clears of a
 // render target read back as D3DCOLOR bytes, viewports placed from the top,
-// a quad drawn with and against the depth test, and a frame's calls on a
-// device without a recorder, which build no text.
+// a quad drawn with and against the depth test, a frame's calls on a device
+// without a recorder, which build no text, and draws that send OpenGL only
+// the states that changed.
 
 #include "d3d9/layer/d3d/D3D9.h"
 #include "d3d9/layer/win32/Win32Layer.h"
@@ -10,11 +11,44 @@
 #include "tests/d3d9/layer/d3d/gl/D3D9WindowTestSupport.h"
 #include "tests/support/CountingAllocator.h"
 
+#include <GL/glew.h>
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
+
+namespace
+{
+// The calls that set OpenGL state, counted on their way to the driver: this
+// program's own definitions stand before the driver's.
+int gStateCalls = 0;
+} // namespace
+
+#define VELK_COUNTED_GL(name, params, args)                                                                    \
+    extern "C" void GLAPIENTRY name params                                                                     \
+    {                                                                                                          \
+        ++gStateCalls;                                                                                         \
+        using Real = void(GLAPIENTRY*) params;                                                                 \
+        static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, #name));                              \
+        real args;                                                                                             \
+    }
+VELK_COUNTED_GL(glEnable, (GLenum cap), (cap))
+VELK_COUNTED_GL(glDisable, (GLenum cap), (cap))
+VELK_COUNTED_GL(glDepthMask, (GLboolean flag), (flag))
+VELK_COUNTED_GL(glDepthFunc, (GLenum func), (func))
+VELK_COUNTED_GL(glBlendFunc, (GLenum source, GLenum destination), (source, destination))
+VELK_COUNTED_GL(glColorMask, (GLboolean r, GLboolean g, GLboolean b, GLboolean a), (r, g, b, a))
+VELK_COUNTED_GL(glPolygonMode, (GLenum face, GLenum mode), (face, mode))
+VELK_COUNTED_GL(glFrontFace, (GLenum mode), (mode))
+VELK_COUNTED_GL(glCullFace, (GLenum mode), (mode))
+VELK_COUNTED_GL(glAlphaFunc, (GLenum func, GLclampf ref), (func, ref))
+VELK_COUNTED_GL(glPolygonOffset, (GLfloat factor, GLfloat units), (factor, units))
+VELK_COUNTED_GL(glBindTexture, (GLenum target, GLuint texture), (target, texture))
+VELK_COUNTED_GL(glTexParameteri, (GLenum target, GLenum name, GLint value), (target, name, value))
+VELK_COUNTED_GL(glTexParameterfv, (GLenum target, GLenum name, const GLfloat* values), (target, name, values))
+#undef VELK_COUNTED_GL
 
 namespace
 {
@@ -249,6 +283,83 @@ TEST_F(D3D9DrawingTest, AFramesCallsWithoutARecorderAllocateNothing)
     mDevice->SetIndices(nullptr);
     mDevice->SetStreamSource(0, nullptr, 0, 0);
     indexBuffer->Release();
+    buffer->Release();
+}
+// A draw under the states of the draw before sends no state; a changed state
+// sends only itself; a clear's write masks give way to the draw's own; each
+// texture gets the stage's sampler states however many share the stage.
+TEST_F(D3D9DrawingTest, ADrawSendsOnlyTheStatesThatChanged)
+{
+    const float corners[3][3] = {{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}};
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(mDevice->CreateVertexBuffer(sizeof(corners), 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+    void* locked = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &locked, 0), D3D_OK);
+    std::memcpy(locked, corners, sizeof(corners));
+    buffer->Unlock();
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+                                          D3DDECL_END};
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    IDirect3DTexture9* pictures[2] = {};
+    for (IDirect3DTexture9*& picture : pictures)
+        ASSERT_EQ(mDevice->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &picture, nullptr), D3D_OK);
+    mDevice->SetVertexDeclaration(declaration);
+    mDevice->SetStreamSource(0, buffer, 0, sizeof(corners[0]));
+    mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    mDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    mDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 1); // red only
+    mDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    mDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    mDevice->SetTexture(0, pictures[0]);
+    ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+    const auto draw = [&] {
+        gStateCalls = 0;
+        EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+        return gStateCalls;
+    };
+    draw();
+    EXPECT_EQ(draw(), 0) << "the same states again";
+
+    mDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_GREATER);
+    EXPECT_EQ(draw(), 1) << "the depth test's function alone";
+    GLint function = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &function);
+    EXPECT_EQ(function, GL_GREATER);
+
+    // The clear writes every channel and depth; the draw after it writes only
+    // what its states say.
+    ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    draw();
+    GLboolean depthWrite = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
+    EXPECT_EQ(depthWrite, GL_FALSE);
+    GLboolean colourWrite[4] = {};
+    glGetBooleanv(GL_COLOR_WRITEMASK, colourWrite);
+    EXPECT_EQ(colourWrite[0], GL_TRUE);
+    EXPECT_EQ(colourWrite[1], GL_FALSE);
+    EXPECT_EQ(colourWrite[3], GL_FALSE);
+
+    // The second picture on the same stage gets the stage's sampler states;
+    // the first keeps its own when it comes back.
+    mDevice->SetTexture(0, pictures[1]);
+    EXPECT_GT(draw(), 1) << "the binding and the picture's own sampler states";
+    GLint filter = 0;
+    GLint wrap = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    EXPECT_EQ(filter, GL_NEAREST);
+    EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
+    mDevice->SetTexture(0, pictures[0]);
+    EXPECT_EQ(draw(), 1) << "the binding alone";
+    ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+
+    mDevice->SetTexture(0, nullptr);
+    for (IDirect3DTexture9* picture : pictures)
+        picture->Release();
+    mDevice->SetVertexDeclaration(nullptr);
+    declaration->Release();
+    mDevice->SetStreamSource(0, nullptr, 0, 0);
     buffer->Release();
 }
 } // namespace
