@@ -5,7 +5,6 @@
 
 #include "d3d9/layer/d3d/D3DXProgram.h"
 #include "d3d9/layer/win32/Win32Layer.h"
-#include "platform/Platform.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -109,12 +108,6 @@ std::unique_ptr<D3D9GL> D3D9GL::Create(HWND window)
         D3D9Message(line);
         return nullptr;
     }
-#ifdef __SANITIZE_ADDRESS__
-    // The driver stays loaded for the whole run: the leak check reads the
-    // thread-local blocks of every library, and those of a driver unloaded
-    // with a retired window and loaded again are left stale.
-    PlatformKeepLoadedLibraries();
-#endif
     std::unique_ptr<D3D9GL> gl(new D3D9GL());
     gl->mWindow = native;
     gl->mContext = context;

@@ -243,6 +243,10 @@ TEST_F(Win32LayerTest, WindowSystemEventsBecomeMessages)
     const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 216, 239);
     ShowWindow(window, SW_SHOWNORMAL);
     Pump();
+    // The window system gives the new window the input whenever it gets to
+    // it: the test starts from an active window, whatever came first.
+    PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED);
+    Pump();
 
     // Another program takes the input, then the user clicks back.
     gSeen.clear();
