@@ -192,6 +192,17 @@ inline void EndAndExpectCleanExit(pid_t pid)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A connection to the test's display. Windows of the programs on it come and
+// go while the test walks the tree: a request on one already gone fails, and
+// the caller sees the failure in what the call answers. Xlib's own handler
+// would end the whole test program instead, leaving the program under test
+// running behind it.
+inline Display* OpenTestDisplay()
+{
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    return XOpenDisplay(nullptr);
+}
+
 // The process that made a window, as it announced itself; -1 when unknown.
 inline long WindowPid(Display* display, Window window)
 {
@@ -244,7 +255,7 @@ inline Window FindWindowOf(Display* display, Window window, const char* title, p
 // when its close button is pressed; false when there is no such window.
 inline bool CloseWindowOf(pid_t pid, const char* title)
 {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = OpenTestDisplay();
     if (!display)
         return false;
     const Window window = FindWindowOf(display, DefaultRootWindow(display), title, pid);
@@ -447,7 +458,7 @@ inline bool WaitForKeyboard(pid_t pid, const std::filesystem::path& log)
 // The window titled title that pid made, waiting for it to appear; 0 when none.
 inline Window WaitForWindowOf(pid_t pid, const char* title, std::chrono::seconds limit)
 {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = OpenTestDisplay();
     if (!display)
         return 0;
     Window window = 0;

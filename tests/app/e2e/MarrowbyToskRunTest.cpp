@@ -149,7 +149,7 @@ TEST_P(MarrowbyToskRun, StartsRunsFramesAndQuitsCleanly)
 // do so, at most limit.
 bool WaitUntilCoversScreen(Window window, std::chrono::seconds limit)
 {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = OpenTestDisplay();
     if (!display)
         return false;
     XWindowAttributes screen = {};
