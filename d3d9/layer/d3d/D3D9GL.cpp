@@ -551,40 +551,28 @@ void D3D9GL::ApplySamplerStates(uint32_t stage, uint32_t texture, const DWORD* s
         wanted.mMinFilter = nearest ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
 
     Sampler& held = SamplerOf(texture);
-    const bool known = held.mKnown;
+    if (held == wanted)
+        return;
+    // A parameter goes to the texture bound on the active unit.
+    SelectUnit(stage);
+    BindOnActiveUnit(texture, cube);
     const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-    const auto select = [&] {
-        SelectUnit(stage);
-        BindOnActiveUnit(texture, cube);
-    };
+    const bool known = held.mKnown;
     if (!known || held.mWrapS != wanted.mWrapS)
-    {
-        select();
         glTexParameteri(target, GL_TEXTURE_WRAP_S, wanted.mWrapS);
-    }
     if (!known || held.mWrapT != wanted.mWrapT)
-    {
-        select();
         glTexParameteri(target, GL_TEXTURE_WRAP_T, wanted.mWrapT);
-    }
     if (!known || held.mBorder != wanted.mBorder)
     {
-        select();
         const DWORD border = wanted.mBorder;
         const float rgba[4] = {float((border >> 16) & 0xFF) / 255.0f, float((border >> 8) & 0xFF) / 255.0f,
                                float(border & 0xFF) / 255.0f, float(border >> 24) / 255.0f};
         glTexParameterfv(target, GL_TEXTURE_BORDER_COLOR, rgba);
     }
     if (!known || held.mMagFilter != wanted.mMagFilter)
-    {
-        select();
         glTexParameteri(target, GL_TEXTURE_MAG_FILTER, wanted.mMagFilter);
-    }
     if (!known || held.mMinFilter != wanted.mMinFilter)
-    {
-        select();
         glTexParameteri(target, GL_TEXTURE_MIN_FILTER, wanted.mMinFilter);
-    }
     held = wanted;
 }
 

@@ -104,6 +104,8 @@ private:
         DWORD mBorder = 0;
         int32_t mMagFilter = 0;
         int32_t mMinFilter = 0;
+
+        bool operator==(const Sampler&) const = default;
     };
 
     D3D9GL() = default;

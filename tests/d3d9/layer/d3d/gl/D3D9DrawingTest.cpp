@@ -85,6 +85,7 @@ protected:
         // closes (a frame still queued then can hang Mesa's rasteriser).
         if (mDevice)
         {
+            ReleasePositions();
             if (mBackBuffer)
             {
                 EXPECT_EQ(mDevice->SetRenderTarget(0, mBackBuffer), D3D_OK);
@@ -105,6 +106,34 @@ protected:
         Win32ReleaseLayer();
     }
 
+    // Feeds the device bytes of positions (three floats each) from a buffer
+    // of their own, which the fixture gives back at the end.
+    void UsePositions(const void* positions, UINT bytes)
+    {
+        ASSERT_EQ(mDevice->CreateVertexBuffer(bytes, 0, 0, D3DPOOL_MANAGED, &mPositions, nullptr), D3D_OK);
+        void* locked = nullptr;
+        ASSERT_EQ(mPositions->Lock(0, 0, &locked, 0), D3D_OK);
+        std::memcpy(locked, positions, bytes);
+        mPositions->Unlock();
+        const D3DVERTEXELEMENT9 elements[] = {
+            {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END};
+        ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &mPositionDeclaration), D3D_OK);
+        mDevice->SetVertexDeclaration(mPositionDeclaration);
+        mDevice->SetStreamSource(0, mPositions, 0, 3 * sizeof(float));
+    }
+
+    void ReleasePositions()
+    {
+        mDevice->SetVertexDeclaration(nullptr);
+        mDevice->SetStreamSource(0, nullptr, 0, 0);
+        if (mPositionDeclaration)
+            mPositionDeclaration->Release();
+        if (mPositions)
+            mPositions->Release();
+        mPositionDeclaration = nullptr;
+        mPositions = nullptr;
+    }
+
     static D3DCOLOR At(const std::vector<uint8_t>& pixels, UINT x, UINT y)
     {
         const uint8_t* p = pixels.data() + (y * kSize + x) * 4;
@@ -118,6 +147,8 @@ protected:
     IDirect3DSurface9* mSurface = nullptr;
     IDirect3DSurface9* mDepth = nullptr;
     IDirect3DSurface9* mBackBuffer = nullptr; // the device's own target, given back at the end
+    IDirect3DVertexBuffer9* mPositions = nullptr;
+    IDirect3DVertexDeclaration9* mPositionDeclaration = nullptr;
 };
 
 // The layer lets SDL's video go when it is released and starts it again on
@@ -178,18 +209,7 @@ TEST_F(D3D9DrawingTest, AQuadDrawsWhereTheDepthTestPassesOnly)
     // A quad over the middle half at clip depth 0, drawn without a program.
     const float corners[6][3] = {{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f},
                                  {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f},  {-0.5f, 0.5f, 0.0f}};
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    ASSERT_EQ(mDevice->CreateVertexBuffer(sizeof(corners), 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
-    void* locked = nullptr;
-    ASSERT_EQ(buffer->Lock(0, 0, &locked, 0), D3D_OK);
-    std::memcpy(locked, corners, sizeof(corners));
-    buffer->Unlock();
-    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-                                          D3DDECL_END};
-    IDirect3DVertexDeclaration9* declaration = nullptr;
-    ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &declaration), D3D_OK);
-    mDevice->SetVertexDeclaration(declaration);
-    mDevice->SetStreamSource(0, buffer, 0, sizeof(corners[0]));
+    ASSERT_NO_FATAL_FAILURE(UsePositions(corners, sizeof(corners)));
     mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     mDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
     mDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
@@ -213,10 +233,6 @@ TEST_F(D3D9DrawingTest, AQuadDrawsWhereTheDepthTestPassesOnly)
         EXPECT_EQ(At(pixels, kSize / 2, kSize / 2), c.middle) << c.clearDepth;
         EXPECT_EQ(At(pixels, 2, 2), black) << c.clearDepth;
     }
-    mDevice->SetVertexDeclaration(nullptr);
-    declaration->Release();
-    mDevice->SetStreamSource(0, nullptr, 0, 0);
-    buffer->Release();
 }
 
 // Without a recorder nothing turns a call into a line of text: the calls of a
@@ -291,21 +307,10 @@ TEST_F(D3D9DrawingTest, AFramesCallsWithoutARecorderAllocateNothing)
 TEST_F(D3D9DrawingTest, ADrawSendsOnlyTheStatesThatChanged)
 {
     const float corners[3][3] = {{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}};
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    ASSERT_EQ(mDevice->CreateVertexBuffer(sizeof(corners), 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
-    void* locked = nullptr;
-    ASSERT_EQ(buffer->Lock(0, 0, &locked, 0), D3D_OK);
-    std::memcpy(locked, corners, sizeof(corners));
-    buffer->Unlock();
-    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-                                          D3DDECL_END};
-    IDirect3DVertexDeclaration9* declaration = nullptr;
-    ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    ASSERT_NO_FATAL_FAILURE(UsePositions(corners, sizeof(corners)));
     IDirect3DTexture9* pictures[2] = {};
     for (IDirect3DTexture9*& picture : pictures)
         ASSERT_EQ(mDevice->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &picture, nullptr), D3D_OK);
-    mDevice->SetVertexDeclaration(declaration);
-    mDevice->SetStreamSource(0, buffer, 0, sizeof(corners[0]));
     mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     mDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     mDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 1); // red only
@@ -357,9 +362,5 @@ TEST_F(D3D9DrawingTest, ADrawSendsOnlyTheStatesThatChanged)
     mDevice->SetTexture(0, nullptr);
     for (IDirect3DTexture9* picture : pictures)
         picture->Release();
-    mDevice->SetVertexDeclaration(nullptr);
-    declaration->Release();
-    mDevice->SetStreamSource(0, nullptr, 0, 0);
-    buffer->Release();
 }
 } // namespace
