@@ -4,17 +4,19 @@
 # folder's library does not stand on, and groups of files inside one folder
 # that include each other.
 #
-#   layers.sh figures <layers file>   print the figures
-#   layers.sh check <layers file>     exit 1 when a folder includes from a
-#                                     folder its library does not depend on
+#   layers.sh figures <layers file> [source root]   print the figures
+#   layers.sh check <layers file> [source root]     exit 1 when a folder
+#                           includes from a folder its library does not link
 #
 # The layers file has one line per library folder: "<folder> <dependency
 # folders>..." (the build writes it as layers.txt; programs are the top).
-# A file belongs to the deepest listed folder that holds it.
+# A file belongs to the deepest listed folder that holds it. The source root
+# is this tree unless given; tests, benchmarks, fuzz targets and build
+# folders are left out.
 set -euo pipefail
-mode=$1
-layers=$(realpath "$2")
-cd "$(dirname "$0")/.."
+mode=${1:?usage: layers.sh figures|check <layers file> [source root]}
+layers=$(realpath "${2:?usage: layers.sh figures|check <layers file> [source root]}")
+cd "${3:-$(dirname "$0")/..}"
 
 unit_awk='
 function unit(path,  best, f) {
@@ -27,7 +29,13 @@ function unit(path,  best, f) {
 files=$(mktemp)
 includes=$(mktemp)
 trap 'rm -f "$files" "$includes"' EXIT
-git ls-files -- '*.cpp' '*.h' | grep -vE '^(tests|bench|fuzz)/' > "$files"
+for dir in */; do
+    dir=${dir%/}
+    case $dir in
+    tests | bench | fuzz) continue ;;
+    esac
+    [ -e "$dir/CMakeCache.txt" ] || find "$dir" -name '*.cpp' -o -name '*.h'
+done | sort > "$files"
 # "<from folder> <to folder> <from file> <to file>" for every include of a file of the tree
 xargs grep -HE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' < "$files" |
     awk -F: -v layers="$layers" "$unit_awk"'

@@ -1,0 +1,3 @@
+#include "core/Clock.h"
+#include "app/Game.h"
+float Now() { return GameTime(); }
