@@ -223,10 +223,10 @@ TEST_F(PlayerHudTest, NoInstructionLeavesALoneWordOnItsLastLine)
                                               1.0f);
             const size_t lines = size_t(std::count(text.begin(), text.end(), '\n')) + 1;
             EXPECT_LE(lines, 2u) << text;
-            const std::string last = text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+            const size_t lastBreak = text.rfind('\n');
+            const std::string last = text.substr(lastBreak == std::string::npos ? 0 : lastBreak + 1);
             EXPECT_TRUE(lines == 1 || last.find(' ') != std::string::npos) << "lone last word: " << text;
         }
     }
     NGlyphAliasMap::GetInstance()->Register(hud, hudGlyphs, nullptr);
 }
-

@@ -301,6 +301,7 @@ TEST_F(D3D9DrawingTest, AFramesCallsWithoutARecorderAllocateNothing)
     indexBuffer->Release();
     buffer->Release();
 }
+
 // A draw under the states of the draw before sends no state; a changed state
 // sends only itself; a clear's write masks give way to the draw's own; each
 // texture gets the stage's sampler states however many share the stage.
