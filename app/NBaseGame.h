@@ -565,9 +565,9 @@ protected:
     // own words, when it has any and they are asked for); run stops after the
     // current phase.
     void FailStart(const char* what, bool withPlatformDetail = true);
-    // Fails the start when a required package is missing or any package is
-    // damaged (without its files the game would run with gaps, error boxes
-    // and a blank window), else names the other packages that are missing.
+    // Names the packages that are missing, and fails the start when one of
+    // them is required or any package is damaged: without its files the game
+    // would run with gaps, error boxes and a blank window.
     void CheckPackages();
     bool HasStartFailed() const { return !mStartFailure.IsEmpty(); }
     // Shows the reason and releases what start-up made, without saving.

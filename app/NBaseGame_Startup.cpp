@@ -162,27 +162,25 @@ void NBaseGame::CheckPackages()
     const char* const reinstall = ". The program cannot run without it: install the game again";
     for (const std::string& missing : streams->GetMissingPackages())
     {
-        for (const NString& required : mRequiredPackages)
+        bool required = false;
+        for (const NString& name : mRequiredPackages)
+            required = required || missing == name.GetText();
+        if (required)
         {
-            if (missing == required.GetText())
-            {
-                FailStart(("The package " + ShownPath(missing.c_str()) + " was not found" + reinstall).c_str(), false);
-                return;
-            }
+            FailStart(("The package " + ShownPath(missing.c_str()) + " was not found" + reinstall).c_str(), false);
+        }
+        else
+        {
+            // Its files may lie loose beside the program.
+            ReportFileProblem(("The package " + ShownPath(missing.c_str()) +
+                               " was not found: the files it holds are missing unless they lie beside the program")
+                                  .c_str());
         }
     }
     std::string path;
     std::string error;
     if (streams->FindDamagedPackage(path, error))
-    {
         FailStart(("The package " + ShownPath(path.c_str()) + " is damaged: " + error + reinstall).c_str(), false);
-        return;
-    }
-    // Another package may be missing where its files lie loose beside the program.
-    for (const std::string& missing : streams->GetMissingPackages())
-        ReportFileProblem(("The package " + ShownPath(missing.c_str()) +
-                           " was not found: the files it holds are missing unless they lie beside the program")
-                              .c_str());
 }
 
 void NBaseGame::AddRequiredPackage(const char* path)

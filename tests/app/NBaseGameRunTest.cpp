@@ -231,8 +231,8 @@ TEST_F(NBaseGameRun, AMissingPackageIsNamedAndADamagedOneEndsTheRunSavingNothing
 }
 
 // Without a package it requires the game would run with error boxes and a
-// blank window: the run ends at once with one message naming it, before any
-// window, and the other missing packages are not listed after it.
+// blank window: the run ends at once with an error naming it, before any
+// window; the other missing packages are named as before.
 TEST_F(NBaseGameRun, AMissingRequiredPackageEndsTheRunSavingNothing)
 {
     const std::string players = "; tuned by hand\r\n[Audio]\r\nVolume: 0.5\r\n";
@@ -249,7 +249,7 @@ TEST_F(NBaseGameRun, AMissingRequiredPackageEndsTheRunSavingNothing)
     const std::string missing = "The package " + program / "Engine.npk" +
                                 " was not found. The program cannot run without it: install the game again.";
     EXPECT_NE(said.find("Error: " + missing + "\n"), std::string::npos) << said;
-    EXPECT_EQ(said.find("Extra.npk"), std::string::npos) << said;
+    EXPECT_NE(said.find("The package " + program / "Extra.npk" + " was not found: "), std::string::npos) << said;
     EXPECT_NE(LogText().find(missing), std::string::npos) << LogText();
     EXPECT_EQ(TempFolder::ReadFile(ConfigPath()), players);
     EXPECT_EQ(mGame->GetWindow(), nullptr);

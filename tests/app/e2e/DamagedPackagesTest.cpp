@@ -6,13 +6,13 @@
 #include "tests/app/e2e/E2ESupport.h"
 #include "tests/support/TempFolder.h"
 
+#include <X11/Xutil.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -236,13 +236,14 @@ Window WaitForTopLevel(Display* display, const char* title, XWindowAttributes& p
         {
             for (unsigned int i = 0; i < count && found == 0; ++i)
             {
-                char* name = nullptr;
-                if (XFetchName(display, children[i], &name) && name)
+                // The box's name is UTF-8, which XFetchName does not answer.
+                XTextProperty name = {};
+                if (XGetWMName(display, children[i], &name) && name.value)
                 {
-                    if (strcmp(name, title) == 0 && XGetWindowAttributes(display, children[i], &place) &&
-                        place.map_state == IsViewable)
+                    if (std::string(reinterpret_cast<const char*>(name.value), name.nitems) == title &&
+                        XGetWindowAttributes(display, children[i], &place) && place.map_state == IsViewable)
                         found = children[i];
-                    XFree(name);
+                    XFree(name.value);
                 }
             }
             if (children)
@@ -292,15 +293,7 @@ TEST_P(DamagedPackageBox, TheMessageBoxFitsTheScreen)
     EXPECT_LE(place.y + place.height, 1024);
 
     // Closing the box, as a window manager's close button does, ends the program.
-    XEvent close = {};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = box;
-    close.xclient.message_type = XInternAtom(server, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(server, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(server, box, False, NoEventMask, &close);
-    XFlush(server);
+    RequestClose(server, box);
     XCloseDisplay(server);
     int status = 0;
     ASSERT_TRUE(EndsWithin(pid, std::chrono::seconds(60), status)) << ReadWhole(errors);
