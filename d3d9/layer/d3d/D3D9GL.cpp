@@ -82,14 +82,6 @@ GLenum PrimitiveOf(D3DPRIMITIVETYPE type)
 {
     return type == D3DPT_POINTLIST ? GL_POINTS : type == D3DPT_LINELIST ? GL_LINES : GL_TRIANGLES;
 }
-
-void SetCap(GLenum cap, bool on)
-{
-    if (on)
-        glEnable(cap);
-    else
-        glDisable(cap);
-}
 } // namespace
 
 std::unique_ptr<D3D9GL> D3D9GL::Create(HWND window)
@@ -121,18 +113,27 @@ std::unique_ptr<D3D9GL> D3D9GL::Create(HWND window)
         D3D9Message("Direct3D: OpenGL 3.0 is needed.");
         return nullptr;
     }
+    gl->mGL.Load();
     gl->SetFixedState();
     return gl;
 }
 
+void D3D9GL::SetCap(GLenum cap, bool on)
+{
+    if (on)
+        mGL.Enable(cap);
+    else
+        mGL.Disable(cap);
+}
+
 void D3D9GL::SetFixedState()
 {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    mGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    mGL.PixelStorei(GL_PACK_ALIGNMENT, 1);
     // Draws and clears cover the viewport only.
-    glEnable(GL_SCISSOR_TEST);
+    mGL.Enable(GL_SCISSOR_TEST);
     // The culled side is chosen by the front face.
-    glCullFace(GL_BACK);
+    mGL.CullFace(GL_BACK);
 }
 
 D3D9GL::~D3D9GL()
@@ -143,7 +144,7 @@ D3D9GL::~D3D9GL()
     // frame still queued when the display closes can leave its threads
     // waiting on each other for good.
     MakeCurrent();
-    glFinish();
+    mGL.Finish();
     SDL_GL_MakeCurrent(nullptr, nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
 }
@@ -182,11 +183,11 @@ uint32_t D3D9GL::CreateTexture(D3DFORMAT format, uint32_t width, uint32_t height
 {
     const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     GLuint texture = 0;
-    glGenTextures(1, &texture);
+    mGL.GenTextures(1, &texture);
     BindOnActiveUnit(texture, cube);
-    glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, GLint(levels) - 1);
-    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    mGL.TexParameteri(target, GL_TEXTURE_MAX_LEVEL, GLint(levels) - 1);
+    mGL.TexParameteri(target, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    mGL.TexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     Sampler& sampler = SamplerOf(texture);
     sampler = Sampler();
     sampler.mKnown = true;
@@ -194,7 +195,7 @@ uint32_t D3D9GL::CreateTexture(D3DFORMAT format, uint32_t width, uint32_t height
     sampler.mMagFilter = GL_LINEAR;
     sampler.mMinFilter = levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
     if (format == D3DFMT_X8R8G8B8)
-        glTexParameteri(target, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+        mGL.TexParameteri(target, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     const GLFormat gl = FormatOf(format);
     // Storage for every level, so that a render target is complete at once.
     for (uint32_t face = 0; face < (cube ? 6u : 1u); ++face)
@@ -208,11 +209,11 @@ uint32_t D3D9GL::CreateTexture(D3DFORMAT format, uint32_t width, uint32_t height
             {
                 const GLsizei bytes = GLsizei(FormatRowBytes(format, w) * FormatRows(format, h));
                 std::vector<uint8_t> zero(size_t(bytes), 0);
-                glCompressedTexImage2D(image, GLint(level), GLenum(gl.mInternal), w, h, 0, bytes, zero.data());
+                mGL.CompressedTexImage2D(image, GLint(level), GLenum(gl.mInternal), w, h, 0, bytes, zero.data());
             }
             else
             {
-                glTexImage2D(image, GLint(level), gl.mInternal, w, h, 0, gl.mLayout, gl.mType, nullptr);
+                mGL.TexImage2D(image, GLint(level), gl.mInternal, w, h, 0, gl.mLayout, gl.mType, nullptr);
             }
         }
     }
@@ -232,16 +233,16 @@ void D3D9GL::UploadLevel(uint32_t texture, uint32_t level, const D3D9Image& imag
     BindOnActiveUnit(texture, face >= 0);
     const GLenum target = face < 0 ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face);
     if (gl.mCompressed)
-        glCompressedTexSubImage2D(target, GLint(level), 0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight),
+        mGL.CompressedTexSubImage2D(target, GLint(level), 0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight),
                                   GLenum(gl.mInternal), GLsizei(tight.size()), tight.data());
     else
-        glTexSubImage2D(target, GLint(level), 0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight), gl.mLayout,
+        mGL.TexSubImage2D(target, GLint(level), 0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight), gl.mLayout,
                         gl.mType, tight.data());
 }
 
 void D3D9GL::DeleteTexture(uint32_t texture)
 {
-    glDeleteTextures(1, &texture);
+    mGL.DeleteTextures(1, &texture);
     // OpenGL unbinds it everywhere, and may give its name out again.
     for (uint32_t stage = 0; stage < kStages; ++stage)
     {
@@ -257,39 +258,39 @@ void D3D9GL::DeleteTexture(uint32_t texture)
 uint32_t D3D9GL::CreateDepthStencil(uint32_t width, uint32_t height)
 {
     GLuint renderbuffer = 0;
-    glGenRenderbuffers(1, &renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(width), GLsizei(height));
+    mGL.GenRenderbuffers(1, &renderbuffer);
+    mGL.BindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    mGL.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(width), GLsizei(height));
     return renderbuffer;
 }
 
 void D3D9GL::DeleteRenderbuffer(uint32_t renderbuffer)
 {
-    glDeleteRenderbuffers(1, &renderbuffer);
+    mGL.DeleteRenderbuffers(1, &renderbuffer);
 }
 
 uint32_t D3D9GL::CreateFramebuffer(uint32_t texture)
 {
     GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    mGL.GenFramebuffers(1, &framebuffer);
+    mGL.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    mGL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     return framebuffer;
 }
 
 void D3D9GL::DeleteFramebuffer(uint32_t framebuffer)
 {
-    glDeleteFramebuffers(1, &framebuffer);
+    mGL.DeleteFramebuffers(1, &framebuffer);
 }
 
 void D3D9GL::BindTarget(uint32_t framebuffer, uint32_t depthStencil)
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    mGL.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     mIntoTarget = framebuffer != 0;
     // The depth surface is a renderbuffer of our own; the back buffer draws
     // with the window's own depth and stencil.
     if (framebuffer != 0)
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+        mGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
 }
 
 void D3D9GL::ReadPixels(uint32_t framebuffer, D3D9Image& image)
@@ -299,8 +300,8 @@ void D3D9GL::ReadPixels(uint32_t framebuffer, D3D9Image& image)
         return;
     const uint32_t rowBytes = FormatRowBytes(image.mFormat, image.mWidth);
     std::vector<uint8_t> pixels(size_t(rowBytes) * image.mHeight);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glReadPixels(0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight), gl.mLayout, gl.mType, pixels.data());
+    mGL.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    mGL.ReadPixels(0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight), gl.mLayout, gl.mType, pixels.data());
     // A target's first row is its top one; the back buffer's is its bottom.
     for (uint32_t row = 0; row < image.mHeight; ++row)
     {
@@ -316,22 +317,22 @@ uint32_t D3D9GL::CreateBuffer(bool indices, size_t bytes)
 {
     const GLenum target = indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
     GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(target, buffer);
-    glBufferData(target, GLsizeiptr(bytes), nullptr, GL_DYNAMIC_DRAW);
+    mGL.GenBuffers(1, &buffer);
+    mGL.BindBuffer(target, buffer);
+    mGL.BufferData(target, GLsizeiptr(bytes), nullptr, GL_DYNAMIC_DRAW);
     return buffer;
 }
 
 void D3D9GL::UploadBuffer(uint32_t buffer, bool indices, size_t offset, size_t bytes, const void* data)
 {
     const GLenum target = indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
-    glBindBuffer(target, buffer);
-    glBufferSubData(target, GLintptr(offset), GLsizeiptr(bytes), data);
+    mGL.BindBuffer(target, buffer);
+    mGL.BufferSubData(target, GLintptr(offset), GLsizeiptr(bytes), data);
 }
 
 void D3D9GL::DeleteBuffer(uint32_t buffer, bool)
 {
-    glDeleteBuffers(1, &buffer);
+    mGL.DeleteBuffers(1, &buffer);
 }
 
 // ---- State and drawing ----
@@ -345,9 +346,9 @@ void D3D9GL::SetViewport(const D3DVIEWPORT9& viewport, uint32_t targetHeight)
     mViewport[1] = first;
     mViewport[2] = int32_t(viewport.Width);
     mViewport[3] = int32_t(viewport.Height);
-    glViewport(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
-    glScissor(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
-    glDepthRange(viewport.MinZ, viewport.MaxZ);
+    mGL.Viewport(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
+    mGL.Scissor(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
+    mGL.DepthRange(viewport.MinZ, viewport.MaxZ);
     // Direct3D's pixel centres lie on integer coordinates, half a pixel up
     // and left of OpenGL's: the picture moves half a pixel right and down,
     // less a sixty-fourth, so that an edge through a centre leaves the pixel
@@ -364,24 +365,24 @@ void D3D9GL::Clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET)
     {
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
+        mGL.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        mGL.ClearColor(float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
                      float(colour & 0xFF) / 255.0f, float(colour >> 24) / 255.0f);
         mask |= GL_COLOR_BUFFER_BIT;
     }
     if (flags & D3DCLEAR_ZBUFFER)
     {
-        glDepthMask(GL_TRUE);
-        glClearDepth(z);
+        mGL.DepthMask(GL_TRUE);
+        mGL.ClearDepth(z);
         mask |= GL_DEPTH_BUFFER_BIT;
     }
     if (flags & D3DCLEAR_STENCIL)
     {
-        glStencilMask(0xFF);
-        glClearStencil(GLint(stencil));
+        mGL.StencilMask(0xFF);
+        mGL.ClearStencil(GLint(stencil));
         mask |= GL_STENCIL_BUFFER_BIT;
     }
-    glClear(mask);
+    mGL.Clear(mask);
     // The write masks are the clear's now: the next draw sends its own.
     mAppliedKnown = false;
 }
@@ -392,22 +393,22 @@ void D3D9GL::ApplyRenderStates(const DWORD* states)
     if (changed(D3DRS_ZENABLE))
         SetCap(GL_DEPTH_TEST, states[D3DRS_ZENABLE] != D3DZB_FALSE);
     if (changed(D3DRS_ZWRITEENABLE))
-        glDepthMask(states[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+        mGL.DepthMask(states[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
     if (changed(D3DRS_ZFUNC))
-        glDepthFunc(CompareOf(states[D3DRS_ZFUNC]));
+        mGL.DepthFunc(CompareOf(states[D3DRS_ZFUNC]));
     if (changed(D3DRS_ALPHABLENDENABLE))
         SetCap(GL_BLEND, states[D3DRS_ALPHABLENDENABLE] != FALSE);
     if (changed(D3DRS_SRCBLEND) || changed(D3DRS_DESTBLEND))
-        glBlendFunc(BlendOf(states[D3DRS_SRCBLEND]), BlendOf(states[D3DRS_DESTBLEND]));
+        mGL.BlendFunc(BlendOf(states[D3DRS_SRCBLEND]), BlendOf(states[D3DRS_DESTBLEND]));
     if (changed(D3DRS_COLORWRITEENABLE))
     {
         const DWORD write = states[D3DRS_COLORWRITEENABLE];
-        glColorMask((write & 1) != 0, (write & 2) != 0, (write & 4) != 0, (write & 8) != 0);
+        mGL.ColorMask((write & 1) != 0, (write & 2) != 0, (write & 4) != 0, (write & 8) != 0);
     }
     if (changed(D3DRS_FILLMODE))
     {
         const DWORD fill = states[D3DRS_FILLMODE];
-        glPolygonMode(GL_FRONT_AND_BACK,
+        mGL.PolygonMode(GL_FRONT_AND_BACK,
                       fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
     }
     // The culled winding is the one seen on the screen; a target, drawn
@@ -416,17 +417,17 @@ void D3D9GL::ApplyRenderStates(const DWORD* states)
     if (changed(D3DRS_CULLMODE))
         SetCap(GL_CULL_FACE, cull != D3DCULL_NONE);
     if (changed(D3DRS_CULLMODE) || mAppliedIntoTarget != mIntoTarget)
-        glFrontFace((cull == D3DCULL_CW) != mIntoTarget ? GL_CCW : GL_CW);
+        mGL.FrontFace((cull == D3DCULL_CW) != mIntoTarget ? GL_CCW : GL_CW);
     if (changed(D3DRS_ALPHATESTENABLE))
         SetCap(GL_ALPHA_TEST, states[D3DRS_ALPHATESTENABLE] != FALSE);
     if (changed(D3DRS_ALPHAFUNC) || changed(D3DRS_ALPHAREF))
-        glAlphaFunc(CompareOf(states[D3DRS_ALPHAFUNC]), float(states[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
+        mGL.AlphaFunc(CompareOf(states[D3DRS_ALPHAFUNC]), float(states[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
     if (changed(D3DRS_DEPTHBIAS))
     {
         float bias = 0.0f;
         std::memcpy(&bias, &states[D3DRS_DEPTHBIAS], sizeof(bias));
         SetCap(GL_POLYGON_OFFSET_FILL, bias != 0.0f);
-        glPolygonOffset(0.0f, bias * 16777215.0f);
+        mGL.PolygonOffset(0.0f, bias * 16777215.0f);
     }
     std::memcpy(mApplied, states, sizeof(mApplied));
     mAppliedKnown = true;
@@ -467,7 +468,7 @@ void D3D9GL::BindStreams(const D3D9VertexDeclaration& declaration, const D3D9Str
         const D3D9Stream& stream = streams[element.Stream];
         if (location < 0 || !stream.mBuffer)
             continue;
-        glBindBuffer(GL_ARRAY_BUFFER, stream.mBuffer->mData.mGLBuffer);
+        mGL.BindBuffer(GL_ARRAY_BUFFER, stream.mBuffer->mData.mGLBuffer);
         const auto offset = reinterpret_cast<const void*>(
             uintptr_t(stream.mOffset) + uintptr_t(element.Offset) + uintptr_t(int64_t(baseVertex) * stream.mStride));
         const auto stride = GLsizei(stream.mStride);
@@ -478,27 +479,27 @@ void D3D9GL::BindStreams(const D3D9VertexDeclaration& declaration, const D3D9Str
         case D3DDECLTYPE_FLOAT2:
         case D3DDECLTYPE_FLOAT3:
         case D3DDECLTYPE_FLOAT4:
-            glVertexAttribPointer(index, element.Type + 1, GL_FLOAT, GL_FALSE, stride, offset);
+            mGL.VertexAttribPointer(index, element.Type + 1, GL_FLOAT, GL_FALSE, stride, offset);
             break;
         case D3DDECLTYPE_D3DCOLOR:
             // Blue, green, red, alpha bytes in memory, read as red to alpha.
-            glVertexAttribPointer(index, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset);
+            mGL.VertexAttribPointer(index, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset);
             break;
         case D3DDECLTYPE_UBYTE4:
-            glVertexAttribPointer(index, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, offset);
+            mGL.VertexAttribPointer(index, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, offset);
             break;
         case D3DDECLTYPE_UBYTE4N:
-            glVertexAttribPointer(index, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset);
+            mGL.VertexAttribPointer(index, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset);
             break;
         default:
             continue;
         }
-        glEnableVertexAttribArray(index);
+        mGL.EnableVertexAttribArray(index);
         enabled |= 1u << location;
     }
     for (uint32_t location = 0; location < 16; ++location)
         if ((mEnabledAttributes & ~enabled) & (1u << location))
-            glDisableVertexAttribArray(location);
+            mGL.DisableVertexAttribArray(location);
     mEnabledAttributes = enabled;
 }
 
@@ -506,7 +507,7 @@ void D3D9GL::SelectUnit(uint32_t stage)
 {
     if (mActiveUnit == stage)
         return;
-    glActiveTexture(GL_TEXTURE0 + stage);
+    mGL.ActiveTexture(GL_TEXTURE0 + stage);
     mActiveUnit = stage;
 }
 
@@ -515,7 +516,7 @@ void D3D9GL::BindOnActiveUnit(uint32_t texture, bool cube)
     uint32_t& bound = (cube ? mBoundCube : mBound2D)[mActiveUnit];
     if (bound == texture)
         return;
-    glBindTexture(cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, texture);
+    mGL.BindTexture(cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, texture);
     bound = texture;
 }
 
@@ -559,55 +560,55 @@ void D3D9GL::ApplySamplerStates(uint32_t stage, uint32_t texture, const DWORD* s
     const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     const bool known = held.mKnown;
     if (!known || held.mWrapS != wanted.mWrapS)
-        glTexParameteri(target, GL_TEXTURE_WRAP_S, wanted.mWrapS);
+        mGL.TexParameteri(target, GL_TEXTURE_WRAP_S, wanted.mWrapS);
     if (!known || held.mWrapT != wanted.mWrapT)
-        glTexParameteri(target, GL_TEXTURE_WRAP_T, wanted.mWrapT);
+        mGL.TexParameteri(target, GL_TEXTURE_WRAP_T, wanted.mWrapT);
     if (!known || held.mBorder != wanted.mBorder)
     {
         const DWORD border = wanted.mBorder;
         const float rgba[4] = {float((border >> 16) & 0xFF) / 255.0f, float((border >> 8) & 0xFF) / 255.0f,
                                float(border & 0xFF) / 255.0f, float(border >> 24) / 255.0f};
-        glTexParameterfv(target, GL_TEXTURE_BORDER_COLOR, rgba);
+        mGL.TexParameterfv(target, GL_TEXTURE_BORDER_COLOR, rgba);
     }
     if (!known || held.mMagFilter != wanted.mMagFilter)
-        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, wanted.mMagFilter);
+        mGL.TexParameteri(target, GL_TEXTURE_MAG_FILTER, wanted.mMagFilter);
     if (!known || held.mMinFilter != wanted.mMinFilter)
-        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, wanted.mMinFilter);
+        mGL.TexParameteri(target, GL_TEXTURE_MIN_FILTER, wanted.mMinFilter);
     held = wanted;
 }
 
 void D3D9GL::GenerateMipmaps(uint32_t texture)
 {
     BindOnActiveUnit(texture, false);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    mGL.GenerateMipmap(GL_TEXTURE_2D);
 }
 
 void D3D9GL::DrawArrays(D3DPRIMITIVETYPE type, uint32_t first, uint32_t count)
 {
     D3DXProgram::SendShift(mPixelShift);
-    glDrawArrays(PrimitiveOf(type), GLint(first), GLsizei(count));
+    mGL.DrawArrays(PrimitiveOf(type), GLint(first), GLsizei(count));
 }
 
 void D3D9GL::DrawIndexed(D3DPRIMITIVETYPE type, uint32_t indexBuffer, uint32_t firstIndex, uint32_t count)
 {
     D3DXProgram::SendShift(mPixelShift);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    glDrawElements(PrimitiveOf(type), GLsizei(count), GL_UNSIGNED_SHORT,
+    mGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    mGL.DrawElements(PrimitiveOf(type), GLsizei(count), GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void*>(uintptr_t(firstIndex) * 2));
 }
 
 void* D3D9GL::InsertFence()
 {
-    return glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    return mGL.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 bool D3D9GL::IsFenceDone(void* fence, bool flush)
 {
-    const GLenum state = glClientWaitSync(static_cast<GLsync>(fence), flush ? GL_SYNC_FLUSH_COMMANDS_BIT : 0, 0);
+    const GLenum state = mGL.ClientWaitSync(static_cast<GLsync>(fence), flush ? GL_SYNC_FLUSH_COMMANDS_BIT : 0, 0);
     return state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED || state == GL_WAIT_FAILED;
 }
 
 void D3D9GL::DeleteFence(void* fence)
 {
-    glDeleteSync(static_cast<GLsync>(fence));
+    mGL.DeleteSync(static_cast<GLsync>(fence));
 }

@@ -15,6 +15,7 @@
 // - D3DCOLOR words (blue, green, red, alpha in memory) feed colours.
 // Main thread only, with the context current.
 
+#include "d3d9/layer/d3d/D3D9GLEntryPoints.h"
 #include "d3d9/layer/d3d/D3D9Internal.h"
 
 #include <cstdint>
@@ -40,6 +41,8 @@ public:
     void Present(UINT interval);
     // The default framebuffer's height in pixels.
     int32_t GetDrawableHeight() const;
+    // The OpenGL functions the device and its programs call.
+    D3D9GLEntryPoints& GetEntryPoints() { return mGL; }
 
     // ---- Textures and surfaces ----
     // A cube map has six square faces of width.
@@ -111,6 +114,7 @@ private:
     D3D9GL() = default;
     // The context's fixed state: what no Direct3D state changes.
     void SetFixedState();
+    void SetCap(GLenum cap, bool on);
     // The texture unit of stage made the active one.
     void SelectUnit(uint32_t stage);
     // Binds texture on the active unit, as the cache of bindings knows.
@@ -120,6 +124,7 @@ private:
 
     SDL_Window* mWindow = nullptr;
     void* mContext = nullptr;  // SDL_GLContext
+    D3D9GLEntryPoints mGL;
     int32_t mViewport[4] = {}; // in OpenGL's window coordinates
     // Added to clip x and y (times w), then the factor on y.
     float mPixelShift[4] = {0.0f, 0.0f, 1.0f, 0.0f};

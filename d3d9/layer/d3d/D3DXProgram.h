@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+struct D3D9GLEntryPoints;
+
 class D3DXProgram
 {
 public:
@@ -21,8 +23,9 @@ public:
     D3DXProgram(const D3DXProgram&) = delete;
     D3DXProgram& operator=(const D3DXProgram&) = delete;
 
-    // False with the compiler's or linker's log.
-    bool Build(const NFxoPass& pass, std::string& log);
+    // False with the compiler's or linker's log; the program calls OpenGL
+    // through gl from then on.
+    bool Build(const D3D9GLEntryPoints& gl, const NFxoPass& pass, std::string& log);
     void Use() const;
     // Gives the postlude of the program in use the pixel-centre shift, unless
     // it holds that shift already (a uniform stays with its program).
@@ -43,6 +46,7 @@ private:
         int32_t mSize = 0;
     };
 
+    const D3D9GLEntryPoints* mGL = nullptr; // the device's
     uint32_t mProgram = 0;
     int32_t mShiftLocation = -1;
     mutable float mShiftSent[4] = {};
