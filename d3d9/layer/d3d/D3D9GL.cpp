@@ -267,30 +267,62 @@ uint32_t D3D9GL::CreateDepthStencil(uint32_t width, uint32_t height)
 void D3D9GL::DeleteRenderbuffer(uint32_t renderbuffer)
 {
     mGL.DeleteRenderbuffers(1, &renderbuffer);
+    // A framebuffer not bound keeps what it had attached, and the name may be
+    // given out again: what each holds is unknown now.
+    for (uint32_t& attached : mDepthAttached)
+        if (attached == renderbuffer)
+            attached = kUnknown;
 }
 
 uint32_t D3D9GL::CreateFramebuffer(uint32_t texture)
 {
     GLuint framebuffer = 0;
     mGL.GenFramebuffers(1, &framebuffer);
-    mGL.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    BindFramebuffer(framebuffer);
     mGL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    DepthAttachedTo(framebuffer) = 0;
     return framebuffer;
 }
 
 void D3D9GL::DeleteFramebuffer(uint32_t framebuffer)
 {
     mGL.DeleteFramebuffers(1, &framebuffer);
+    // OpenGL binds the default framebuffer in place of a deleted one.
+    if (mDrawFramebuffer == framebuffer)
+        mDrawFramebuffer = 0;
+    if (mReadFramebuffer == framebuffer)
+        mReadFramebuffer = 0;
+}
+
+void D3D9GL::BindFramebuffer(uint32_t framebuffer)
+{
+    if (mDrawFramebuffer == framebuffer && mReadFramebuffer == framebuffer)
+        return;
+    mGL.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    mDrawFramebuffer = mReadFramebuffer = framebuffer;
+}
+
+uint32_t& D3D9GL::DepthAttachedTo(uint32_t framebuffer)
+{
+    if (framebuffer >= mDepthAttached.size())
+        mDepthAttached.resize(size_t(framebuffer) + 1, kUnknown);
+    return mDepthAttached[framebuffer];
 }
 
 void D3D9GL::BindTarget(uint32_t framebuffer, uint32_t depthStencil)
 {
-    mGL.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    // Reads follow draws, so that the back buffer is read once it is drawn.
+    BindFramebuffer(framebuffer);
     mIntoTarget = framebuffer != 0;
     // The depth surface is a renderbuffer of our own; the back buffer draws
     // with the window's own depth and stencil.
-    if (framebuffer != 0)
-        mGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+    if (framebuffer == 0)
+        return;
+    uint32_t& attached = DepthAttachedTo(framebuffer);
+    if (attached == depthStencil)
+        return;
+    mGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+    attached = depthStencil;
 }
 
 void D3D9GL::ReadPixels(uint32_t framebuffer, D3D9Image& image)
@@ -300,7 +332,11 @@ void D3D9GL::ReadPixels(uint32_t framebuffer, D3D9Image& image)
         return;
     const uint32_t rowBytes = FormatRowBytes(image.mFormat, image.mWidth);
     std::vector<uint8_t> pixels(size_t(rowBytes) * image.mHeight);
-    mGL.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    if (mReadFramebuffer != framebuffer)
+    {
+        mGL.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        mReadFramebuffer = framebuffer;
+    }
     mGL.ReadPixels(0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight), gl.mLayout, gl.mType, pixels.data());
     // A target's first row is its top one; the back buffer's is its bottom.
     for (uint32_t row = 0; row < image.mHeight; ++row)
@@ -318,7 +354,7 @@ uint32_t D3D9GL::CreateBuffer(bool indices, size_t bytes)
     const GLenum target = indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
     GLuint buffer = 0;
     mGL.GenBuffers(1, &buffer);
-    mGL.BindBuffer(target, buffer);
+    BindBuffer(target, buffer);
     mGL.BufferData(target, GLsizeiptr(bytes), nullptr, GL_DYNAMIC_DRAW);
     return buffer;
 }
@@ -326,13 +362,30 @@ uint32_t D3D9GL::CreateBuffer(bool indices, size_t bytes)
 void D3D9GL::UploadBuffer(uint32_t buffer, bool indices, size_t offset, size_t bytes, const void* data)
 {
     const GLenum target = indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
-    mGL.BindBuffer(target, buffer);
+    BindBuffer(target, buffer);
     mGL.BufferSubData(target, GLintptr(offset), GLsizeiptr(bytes), data);
 }
 
 void D3D9GL::DeleteBuffer(uint32_t buffer, bool)
 {
     mGL.DeleteBuffers(1, &buffer);
+    // OpenGL takes the name back from every binding, attribute arrays too.
+    if (mArrayBuffer == buffer)
+        mArrayBuffer = 0;
+    if (mElementBuffer == buffer)
+        mElementBuffer = 0;
+    for (AttributePointer& pointer : mPointers)
+        if (pointer.mBuffer == buffer)
+            pointer = AttributePointer();
+}
+
+void D3D9GL::BindBuffer(GLenum target, uint32_t buffer)
+{
+    uint32_t& bound = target == GL_ELEMENT_ARRAY_BUFFER ? mElementBuffer : mArrayBuffer;
+    if (bound == buffer)
+        return;
+    mGL.BindBuffer(target, buffer);
+    bound = buffer;
 }
 
 // ---- State and drawing ----
@@ -342,13 +395,21 @@ void D3D9GL::SetViewport(const D3DVIEWPORT9& viewport, uint32_t targetHeight)
     // Direct3D counts rows from the top, as a target stores them; the back
     // buffer's rows run from the bottom.
     const int32_t first = mIntoTarget ? int32_t(viewport.Y) : int32_t(targetHeight - viewport.Y - viewport.Height);
-    mViewport[0] = int32_t(viewport.X);
-    mViewport[1] = first;
-    mViewport[2] = int32_t(viewport.Width);
-    mViewport[3] = int32_t(viewport.Height);
-    mGL.Viewport(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
-    mGL.Scissor(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
-    mGL.DepthRange(viewport.MinZ, viewport.MaxZ);
+    const int32_t box[4] = {int32_t(viewport.X), first, int32_t(viewport.Width), int32_t(viewport.Height)};
+    // Draws and clears cover the viewport only: the scissor box is the same.
+    if (!mViewportKnown || std::memcmp(box, mViewport, sizeof(box)) != 0)
+    {
+        mGL.Viewport(box[0], box[1], box[2], box[3]);
+        mGL.Scissor(box[0], box[1], box[2], box[3]);
+        std::memcpy(mViewport, box, sizeof(box));
+        mViewportKnown = true;
+    }
+    if (mDepthRange[0] != viewport.MinZ || mDepthRange[1] != viewport.MaxZ)
+    {
+        mGL.DepthRange(viewport.MinZ, viewport.MaxZ);
+        mDepthRange[0] = viewport.MinZ;
+        mDepthRange[1] = viewport.MaxZ;
+    }
     // Direct3D's pixel centres lie on integer coordinates, half a pixel up
     // and left of OpenGL's: the picture moves half a pixel right and down,
     // less a sixty-fourth, so that an edge through a centre leaves the pixel
@@ -362,29 +423,61 @@ void D3D9GL::SetViewport(const D3DVIEWPORT9& viewport, uint32_t targetHeight)
 
 void D3D9GL::Clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
 {
+    // A clear writes every channel it clears; the next draw sets the write
+    // masks its own states ask for.
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET)
     {
-        mGL.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        mGL.ClearColor(float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
-                     float(colour & 0xFF) / 255.0f, float(colour >> 24) / 255.0f);
+        SetColourMask(0xF);
+        if (mClearColour != colour)
+        {
+            mGL.ClearColor(float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
+                           float(colour & 0xFF) / 255.0f, float(colour >> 24) / 255.0f);
+            mClearColour = colour;
+        }
         mask |= GL_COLOR_BUFFER_BIT;
     }
     if (flags & D3DCLEAR_ZBUFFER)
     {
-        mGL.DepthMask(GL_TRUE);
-        mGL.ClearDepth(z);
+        SetDepthMask(true);
+        if (mClearDepth != z)
+        {
+            mGL.ClearDepth(z);
+            mClearDepth = z;
+        }
         mask |= GL_DEPTH_BUFFER_BIT;
     }
     if (flags & D3DCLEAR_STENCIL)
     {
-        mGL.StencilMask(0xFF);
-        mGL.ClearStencil(GLint(stencil));
+        if (mStencilMask != 0xFF)
+        {
+            mGL.StencilMask(0xFF);
+            mStencilMask = 0xFF;
+        }
+        if (mClearStencil != stencil)
+        {
+            mGL.ClearStencil(GLint(stencil));
+            mClearStencil = stencil;
+        }
         mask |= GL_STENCIL_BUFFER_BIT;
     }
     mGL.Clear(mask);
-    // The write masks are the clear's now: the next draw sends its own.
-    mAppliedKnown = false;
+}
+
+void D3D9GL::SetColourMask(DWORD channels)
+{
+    if (mColourMask == channels)
+        return;
+    mGL.ColorMask((channels & 1) != 0, (channels & 2) != 0, (channels & 4) != 0, (channels & 8) != 0);
+    mColourMask = channels;
+}
+
+void D3D9GL::SetDepthMask(bool write)
+{
+    if (mDepthMask == write)
+        return;
+    mGL.DepthMask(write ? GL_TRUE : GL_FALSE);
+    mDepthMask = write;
 }
 
 void D3D9GL::ApplyRenderStates(const DWORD* states)
@@ -392,19 +485,16 @@ void D3D9GL::ApplyRenderStates(const DWORD* states)
     const auto changed = [&](D3DRENDERSTATETYPE state) { return !mAppliedKnown || mApplied[state] != states[state]; };
     if (changed(D3DRS_ZENABLE))
         SetCap(GL_DEPTH_TEST, states[D3DRS_ZENABLE] != D3DZB_FALSE);
-    if (changed(D3DRS_ZWRITEENABLE))
-        mGL.DepthMask(states[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    // The write masks are compared with what the context holds: a clear
+    // sets them too.
+    SetDepthMask(states[D3DRS_ZWRITEENABLE] != FALSE);
     if (changed(D3DRS_ZFUNC))
         mGL.DepthFunc(CompareOf(states[D3DRS_ZFUNC]));
     if (changed(D3DRS_ALPHABLENDENABLE))
         SetCap(GL_BLEND, states[D3DRS_ALPHABLENDENABLE] != FALSE);
     if (changed(D3DRS_SRCBLEND) || changed(D3DRS_DESTBLEND))
         mGL.BlendFunc(BlendOf(states[D3DRS_SRCBLEND]), BlendOf(states[D3DRS_DESTBLEND]));
-    if (changed(D3DRS_COLORWRITEENABLE))
-    {
-        const DWORD write = states[D3DRS_COLORWRITEENABLE];
-        mGL.ColorMask((write & 1) != 0, (write & 2) != 0, (write & 4) != 0, (write & 8) != 0);
-    }
+    SetColourMask(states[D3DRS_COLORWRITEENABLE] & 0xF);
     if (changed(D3DRS_FILLMODE))
     {
         const DWORD fill = states[D3DRS_FILLMODE];
@@ -412,12 +502,17 @@ void D3D9GL::ApplyRenderStates(const DWORD* states)
                       fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
     }
     // The culled winding is the one seen on the screen; a target, drawn
-    // upside down, sees each the other way round.
+    // upside down, sees each the other way round. Without culling the
+    // winding matters to nothing.
     const DWORD cull = states[D3DRS_CULLMODE];
     if (changed(D3DRS_CULLMODE))
         SetCap(GL_CULL_FACE, cull != D3DCULL_NONE);
-    if (changed(D3DRS_CULLMODE) || mAppliedIntoTarget != mIntoTarget)
-        mGL.FrontFace((cull == D3DCULL_CW) != mIntoTarget ? GL_CCW : GL_CW);
+    const GLenum front = (cull == D3DCULL_CW) != mIntoTarget ? GL_CCW : GL_CW;
+    if (cull != D3DCULL_NONE && front != mFrontFace)
+    {
+        mGL.FrontFace(front);
+        mFrontFace = front;
+    }
     if (changed(D3DRS_ALPHATESTENABLE))
         SetCap(GL_ALPHA_TEST, states[D3DRS_ALPHATESTENABLE] != FALSE);
     if (changed(D3DRS_ALPHAFUNC) || changed(D3DRS_ALPHAREF))
@@ -431,7 +526,6 @@ void D3D9GL::ApplyRenderStates(const DWORD* states)
     }
     std::memcpy(mApplied, states, sizeof(mApplied));
     mAppliedKnown = true;
-    mAppliedIntoTarget = mIntoTarget;
 }
 
 int32_t D3D9GL::AttributeLocation(BYTE usage, BYTE usageIndex)
@@ -468,36 +562,51 @@ void D3D9GL::BindStreams(const D3D9VertexDeclaration& declaration, const D3D9Str
         const D3D9Stream& stream = streams[element.Stream];
         if (location < 0 || !stream.mBuffer)
             continue;
-        mGL.BindBuffer(GL_ARRAY_BUFFER, stream.mBuffer->mData.mGLBuffer);
-        const auto offset = reinterpret_cast<const void*>(
-            uintptr_t(stream.mOffset) + uintptr_t(element.Offset) + uintptr_t(int64_t(baseVertex) * stream.mStride));
-        const auto stride = GLsizei(stream.mStride);
-        const auto index = GLuint(location);
+        AttributePointer wanted;
+        wanted.mBuffer = stream.mBuffer->mData.mGLBuffer;
+        wanted.mOffset =
+            uintptr_t(stream.mOffset) + uintptr_t(element.Offset) + uintptr_t(int64_t(baseVertex) * stream.mStride);
+        wanted.mStride = GLsizei(stream.mStride);
         switch (element.Type)
         {
         case D3DDECLTYPE_FLOAT1:
         case D3DDECLTYPE_FLOAT2:
         case D3DDECLTYPE_FLOAT3:
         case D3DDECLTYPE_FLOAT4:
-            mGL.VertexAttribPointer(index, element.Type + 1, GL_FLOAT, GL_FALSE, stride, offset);
+            wanted.mSize = element.Type + 1;
+            wanted.mType = GL_FLOAT;
             break;
         case D3DDECLTYPE_D3DCOLOR:
             // Blue, green, red, alpha bytes in memory, read as red to alpha.
-            mGL.VertexAttribPointer(index, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset);
+            wanted.mSize = GL_BGRA;
+            wanted.mType = GL_UNSIGNED_BYTE;
+            wanted.mNormalised = GL_TRUE;
             break;
         case D3DDECLTYPE_UBYTE4:
-            mGL.VertexAttribPointer(index, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, offset);
+            wanted.mSize = 4;
+            wanted.mType = GL_UNSIGNED_BYTE;
             break;
         case D3DDECLTYPE_UBYTE4N:
-            mGL.VertexAttribPointer(index, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset);
+            wanted.mSize = 4;
+            wanted.mType = GL_UNSIGNED_BYTE;
+            wanted.mNormalised = GL_TRUE;
             break;
         default:
             continue;
         }
-        mGL.EnableVertexAttribArray(index);
+        const auto index = GLuint(location);
+        if (!(mPointers[index] == wanted))
+        {
+            BindBuffer(GL_ARRAY_BUFFER, wanted.mBuffer);
+            mGL.VertexAttribPointer(index, wanted.mSize, wanted.mType, wanted.mNormalised, wanted.mStride,
+                                    reinterpret_cast<const void*>(wanted.mOffset));
+            mPointers[index] = wanted;
+        }
+        if (!(mEnabledAttributes & (1u << location)))
+            mGL.EnableVertexAttribArray(index);
         enabled |= 1u << location;
     }
-    for (uint32_t location = 0; location < 16; ++location)
+    for (uint32_t location = 0; location < kAttributes; ++location)
         if ((mEnabledAttributes & ~enabled) & (1u << location))
             mGL.DisableVertexAttribArray(location);
     mEnabledAttributes = enabled;
@@ -592,7 +701,7 @@ void D3D9GL::DrawArrays(D3DPRIMITIVETYPE type, uint32_t first, uint32_t count)
 void D3D9GL::DrawIndexed(D3DPRIMITIVETYPE type, uint32_t indexBuffer, uint32_t firstIndex, uint32_t count)
 {
     D3DXProgram::SendShift(mPixelShift);
-    mGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     mGL.DrawElements(PrimitiveOf(type), GLsizei(count), GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void*>(uintptr_t(firstIndex) * 2));
 }

@@ -130,9 +130,13 @@ bool D3DXProgram::Build(const D3D9GLEntryPoints& gl, const NFxoPass& pass, std::
         // An array is reported as its first element: "name[0]".
         if (char* bracket = std::strchr(name, '['))
             *bracket = 0;
-        Uniform uniform{name, mGL->GetUniformLocation(mProgram, name), type, size};
+        Uniform uniform;
+        uniform.mName = name;
+        uniform.mLocation = mGL->GetUniformLocation(mProgram, name);
+        uniform.mType = type;
+        uniform.mSize = size;
         if (uniform.mLocation >= 0)
-            mUniforms.push_back(uniform);
+            mUniforms.push_back(std::move(uniform));
     }
     mShiftLocation = mGL->GetUniformLocation(mProgram, kPixelShift);
     // Each sampler reads the unit of its place in the pass.
@@ -149,18 +153,20 @@ bool D3DXProgram::Build(const D3D9GLEntryPoints& gl, const NFxoPass& pass, std::
 
 void D3DXProgram::Use() const
 {
+    if (gInUse == this)
+        return;
     mGL->UseProgram(mProgram);
     gInUse = this;
 }
 
 void D3DXProgram::Upload(const std::string& name, const uint32_t* words, size_t elementWords, size_t elements,
-                         bool integers) const
+                         bool integers)
 {
     const auto found = std::find_if(mUniforms.begin(), mUniforms.end(),
                                     [&](const Uniform& uniform) { return uniform.mName == name; });
     if (found == mUniforms.end() || elementWords == 0)
         return;
-    const Uniform& uniform = *found;
+    Uniform& uniform = *found;
     const auto count = GLsizei(std::min<size_t>(elements, size_t(std::max(uniform.mSize, 1))));
     // Each element cut to the uniform's own shape: columns of each of rows.
     int rows = 1;
@@ -245,6 +251,10 @@ void D3DXProgram::Upload(const std::string& name, const uint32_t* words, size_t 
             }
         }
     }
+    // The program keeps its uniforms' values: one it holds is not sent again.
+    if (uniform.mHeld == packed)
+        return;
+    uniform.mHeld = packed;
     const void* data = packed.data();
     const GLint location = uniform.mLocation;
     if (matrix)
