@@ -104,6 +104,15 @@ protected:
 
     void TearDown() override
     {
+        if (mDevice)
+        {
+            mDevice->SetStreamSource(0, nullptr, 0, 0);
+            mDevice->SetVertexDeclaration(nullptr);
+        }
+        if (mQuadDeclaration)
+            mQuadDeclaration->Release();
+        if (mQuad)
+            mQuad->Release();
         if (mBackBuffer)
         {
             EXPECT_EQ(mDevice->SetRenderTarget(0, mBackBuffer), D3D_OK);
@@ -152,6 +161,18 @@ protected:
         const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
                                               {0, 12, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0}, D3DDECL_END};
         ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    }
+
+    // A quad over the whole target (x, y, z, u, v) fed to the device from a
+    // buffer of its own, which the fixture gives back at the end.
+    void UseQuad()
+    {
+        const float vertices[6][5] = {{-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {1, 1, 0, 1, 1},
+                                      {-1, -1, 0, 0, 0}, {1, 1, 0, 1, 1},  {-1, 1, 0, 0, 1}};
+        MakeTriangles(vertices, mQuad, mQuadDeclaration);
+        ASSERT_NE(mQuadDeclaration, nullptr);
+        ASSERT_EQ(mDevice->SetVertexDeclaration(mQuadDeclaration), D3D_OK);
+        ASSERT_EQ(mDevice->SetStreamSource(0, mQuad, 0, sizeof(vertices[0])), D3D_OK);
     }
 
     // An effect of one pass filling with the colour tint, its technique set.
@@ -218,6 +239,8 @@ protected:
     IDirect3DTexture9* mTarget = nullptr;
     IDirect3DSurface9* mSurface = nullptr;
     IDirect3DSurface9* mBackBuffer = nullptr;
+    IDirect3DVertexBuffer9* mQuad = nullptr;
+    IDirect3DVertexDeclaration9* mQuadDeclaration = nullptr;
 };
 
 TEST_F(D3DXEffectDrawTest, APassDrawsWithItsProgramUniformsTextureAndCommittedChanges)
@@ -237,14 +260,7 @@ TEST_F(D3DXEffectDrawTest, APassDrawsWithItsProgramUniformsTextureAndCommittedCh
 
     IDirect3DSurface9* surface = DrawIntoTarget();
     ASSERT_NE(surface, nullptr);
-
-    // A quad over the whole target: x, y, z, u, v.
-    const float vertices[6][5] = {{-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {1, 1, 0, 1, 1},
-                                  {-1, -1, 0, 0, 0}, {1, 1, 0, 1, 1},  {-1, 1, 0, 0, 1}};
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    IDirect3DVertexDeclaration9* declaration = nullptr;
-    MakeTriangles(vertices, buffer, declaration);
-    ASSERT_NE(declaration, nullptr);
+    ASSERT_NO_FATAL_FAILURE(UseQuad());
 
     const D3DXHANDLE tint = effect->GetParameterByName(nullptr, "tint");
     const D3DXHANDLE gain = effect->GetParameterByName(nullptr, "gain");
@@ -257,8 +273,6 @@ TEST_F(D3DXEffectDrawTest, APassDrawsWithItsProgramUniformsTextureAndCommittedCh
 
     ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
     ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0), D3D_OK);
-    ASSERT_EQ(mDevice->SetVertexDeclaration(declaration), D3D_OK);
-    ASSERT_EQ(mDevice->SetStreamSource(0, buffer, 0, sizeof(vertices[0])), D3D_OK);
     UINT passes = 0;
     ASSERT_EQ(effect->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
     ASSERT_EQ(passes, 1u);
@@ -298,10 +312,6 @@ TEST_F(D3DXEffectDrawTest, APassDrawsWithItsProgramUniformsTextureAndCommittedCh
 
     // What the device holds bound holds the device.
     mDevice->SetTexture(0, nullptr);
-    mDevice->SetStreamSource(0, nullptr, 0, 0);
-    mDevice->SetVertexDeclaration(nullptr);
-    declaration->Release();
-    buffer->Release();
     texture->Release();
     EXPECT_EQ(effect->Release(), 0u);
 }
@@ -398,14 +408,7 @@ TEST_F(D3DXEffectDrawTest, AFrameSendsOpenGLOnlyWhatItDoesNotHold)
     const D3DXHANDLE tint = effect->GetParameterByName(nullptr, "tint");
     IDirect3DSurface9* surface = DrawIntoTarget();
     ASSERT_NE(surface, nullptr);
-    const float vertices[6][5] = {{-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {1, 1, 0, 1, 1},
-                                  {-1, -1, 0, 0, 0}, {1, 1, 0, 1, 1},  {-1, 1, 0, 0, 1}};
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    IDirect3DVertexDeclaration9* declaration = nullptr;
-    MakeTriangles(vertices, buffer, declaration);
-    ASSERT_NE(declaration, nullptr);
-    ASSERT_EQ(mDevice->SetVertexDeclaration(declaration), D3D_OK);
-    ASSERT_EQ(mDevice->SetStreamSource(0, buffer, 0, sizeof(vertices[0])), D3D_OK);
+    ASSERT_NO_FATAL_FAILURE(UseQuad());
 
     // The target drawn twice, then the back buffer once.
     const auto frame = [&](const D3DXVECTOR4& colour) {
@@ -458,11 +461,6 @@ TEST_F(D3DXEffectDrawTest, AFrameSendsOpenGLOnlyWhatItDoesNotHold)
     }
     const std::vector<uint32_t> pixels = ReadBack(surface);
     EXPECT_EQ(pixels[kSize * 32 + 8], D3DCOLOR_ARGB(255, 0, 255, 0)) << std::hex << pixels[kSize * 32 + 8];
-
-    mDevice->SetStreamSource(0, nullptr, 0, 0);
-    mDevice->SetVertexDeclaration(nullptr);
-    declaration->Release();
-    buffer->Release();
     EXPECT_EQ(effect->Release(), 0u);
 }
 
