@@ -9,6 +9,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -120,10 +121,16 @@ std::unique_ptr<D3D9GL> D3D9GL::Create(HWND window)
 
 void D3D9GL::SetCap(GLenum cap, bool on)
 {
+    auto held = std::find_if(mCaps.begin(), mCaps.end(), [cap](const auto& entry) { return entry.first == cap; });
+    if (held == mCaps.end())
+        held = mCaps.insert(mCaps.end(), {cap, !on});
+    if (held->second == on)
+        return;
     if (on)
         mGL.Enable(cap);
     else
         mGL.Disable(cap);
+    held->second = on;
 }
 
 void D3D9GL::SetFixedState()
@@ -522,7 +529,12 @@ void D3D9GL::ApplyRenderStates(const DWORD* states)
         float bias = 0.0f;
         std::memcpy(&bias, &states[D3DRS_DEPTHBIAS], sizeof(bias));
         SetCap(GL_POLYGON_OFFSET_FILL, bias != 0.0f);
-        mGL.PolygonOffset(0.0f, bias * 16777215.0f);
+        // Without the offset its units matter to nothing.
+        if (bias != 0.0f && bias != mDepthBias)
+        {
+            mGL.PolygonOffset(0.0f, bias * 16777215.0f);
+            mDepthBias = bias;
+        }
     }
     std::memcpy(mApplied, states, sizeof(mApplied));
     mAppliedKnown = true;

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct SDL_Window;
@@ -168,7 +169,9 @@ private:
     uint32_t mDrawFramebuffer = 0;
     uint32_t mReadFramebuffer = 0;
     std::vector<uint32_t> mDepthAttached; // by framebuffer name
+    std::vector<std::pair<GLenum, bool>> mCaps; // the capabilities set so far, on or off
     GLenum mFrontFace = GL_CCW;
+    float mDepthBias = 0.0f; // D3DRS_DEPTHBIAS as the polygon offset's units hold it
     DWORD mColourMask = 0xF;
     bool mDepthMask = true;
     GLuint mStencilMask = ~0u;

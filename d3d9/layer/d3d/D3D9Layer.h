@@ -1,11 +1,11 @@
 #pragma once
 // What our Direct3D 9 layer offers beyond Direct3D itself: where its own
 // messages go, the OpenGL context a device draws with and the table of
-// OpenGL functions it calls through, and, for tests, a
-// recorder that takes every device call as one line of text (and, unless it
-// asks for OpenGL, stands in for the drawing, so no display is needed), the
-// adapter a recorder describes (capabilities and display modes), and a device
-// loss forced on a running device, so the reset path runs anywhere.
+// OpenGL functions it calls through, and, for tests, a recorder that takes
+// every device call as one line of text (and, unless it asks for OpenGL,
+// stands in for the drawing, so no display is needed), the adapter a
+// recorder describes (capabilities and display modes), and a device loss
+// forced on a running device, so the reset path runs anywhere.
 // Main thread only.
 
 #include "d3d9/layer/d3d/D3D9.h"

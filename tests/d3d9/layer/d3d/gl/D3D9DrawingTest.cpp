@@ -313,6 +313,26 @@ TEST_F(D3D9DrawingTest, ADrawSendsOnlyTheStatesThatChanged)
     glGetIntegerv(GL_DEPTH_FUNC, &function);
     EXPECT_EQ(function, GL_GREATER);
 
+    // Culling on sends the capability and the winding; the other winding
+    // only the winding. A depth bias sends the offset's capability and its
+    // units; another bias only the units.
+    mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    EXPECT_EQ(draw(), 2u) << counter.Describe();
+    mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    EXPECT_EQ(draw(), 1u) << "the winding alone: " << counter.Describe();
+    mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    EXPECT_EQ(draw(), 1u) << "the capability alone: " << counter.Describe();
+    const float biases[2] = {0.5f, 0.25f};
+    DWORD bias = 0;
+    for (const float value : biases)
+    {
+        std::memcpy(&bias, &value, sizeof(bias));
+        mDevice->SetRenderState(D3DRS_DEPTHBIAS, bias);
+        EXPECT_EQ(draw(), value == biases[0] ? 2u : 1u) << value << ": " << counter.Describe();
+    }
+    mDevice->SetRenderState(D3DRS_DEPTHBIAS, 0);
+    EXPECT_EQ(draw(), 1u) << "the capability alone: " << counter.Describe();
+
     // The clear writes every channel and depth; the draw after it writes only
     // what its states say.
     ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
