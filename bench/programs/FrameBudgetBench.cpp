@@ -1,34 +1,34 @@
 // What the real game's frames ask of the machine besides time: the heap
 // allocations the program's own code makes on the main thread (operator new:
-// the drivers and SDL below use malloc), and, in the Marrowby_TOSK program,
-// the OpenGL calls its device makes, counted through its entry points: all
-// of them, per draw, read-backs (glGet*) and the ones that set a state,
-// binding, program, attribute array, sampler or uniform to the value it had.
+// the drivers and SDL below use malloc), and the OpenGL calls its drawing
+// device makes (the OpenGL device, or the Direct3D layer's device), counted
+// through the device's entry points: all of them, per draw, read-backs
+// (glGet*, glReadPixels) and the ones that set a state, binding, program,
+// attribute array, sampler or uniform to the value it had.
 // Two moments: the title (the title menu over the title scene) and play (a
 // new game from a fixed seed, some seconds in). Each is warmed up first, then
 // measured frame by frame; a frame is the program's own (events, fixed step,
 // updates, rendering, presentation) at a fixed engine rate of 60 frames a
 // second. Built twice: FrameBudgetBench runs the Marrowby_TOSK program,
-// FrameBudgetBench_D3D9 the Marrowby program (allocations only). The program
+// FrameBudgetBench_D3D9 the Marrowby program. The program
 // runs in its own user folder with a 640 x 480 window and the log off.
 // Needs an X display (xvfb-run); without one it reports nothing.
 
 #include "bench/programs/ProgramBench.h"
 #include "platform/Platform.h"
-#include "render/NRenderer.h"
 #include "tests/support/CountingAllocator.h"
+#include "tests/support/ProgramGLCalls.h"
 #include "ui/NMenuMgr.h"
 #ifdef VELK_FRAME_BUDGET_D3D9
 #include "programs/marrowby/MarrowbyProgram.h"
 #else
 #include "programs/tosk/ToskProgram.h"
-#include "render/gl/NGLDevice.h"
-#include "tests/support/GLCallCounter.h"
 #endif
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace
@@ -106,32 +106,30 @@ void BM_PlayFrameAllocations(benchmark::State& state)
 }
 BENCHMARK(BM_PlayFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(kGameFrames);
 
-#ifndef VELK_FRAME_BUDGET_D3D9
 // OpenGL calls per frame, per draw, read-backs and redundant ones.
 void MeasureGLCalls(benchmark::State& state, const char* moment)
 {
-    NGLDevice* device = NRenderer::GetInstance()->GetBackend()->AsGLDevice();
-    if (!device)
+    const std::unique_ptr<GLCallCounter> counter = CountProgramGLCalls();
+    if (!counter)
     {
-        state.SkipWithError("the renderer draws without the OpenGL device");
+        state.SkipWithError("the renderer draws without OpenGL");
         return;
     }
-    GLCallCounter counter(*device);
     // One frame lets the counter learn the state it starts from.
     FrameBudgetApp::Running()->Frame();
-    counter.ResetCounts();
+    counter->ResetCounts();
     for (auto _ : state)
         FrameBudgetApp::Running()->Frame();
     const double frames = double(state.iterations());
-    state.counters["calls"] = double(counter.GetCalls()) / frames;
-    state.counters["draws"] = double(counter.GetDraws()) / frames;
+    state.counters["calls"] = double(counter->GetCalls()) / frames;
+    state.counters["draws"] = double(counter->GetDraws()) / frames;
     state.counters["calls_per_draw"] =
-        counter.GetDraws() > 0 ? double(counter.GetCalls()) / double(counter.GetDraws()) : 0.0;
-    state.counters["gets"] = double(counter.GetGets()) / frames;
-    state.counters["redundant"] = double(counter.GetRedundantStates()) / frames;
-    state.counters["redundant_uniforms"] = double(counter.GetRedundantUniforms()) / frames;
+        counter->GetDraws() > 0 ? double(counter->GetCalls()) / double(counter->GetDraws()) : 0.0;
+    state.counters["gets"] = double(counter->GetGets()) / frames;
+    state.counters["redundant"] = double(counter->GetRedundantStates()) / frames;
+    state.counters["redundant_uniforms"] = double(counter->GetRedundantUniforms()) / frames;
     if (getenv("VELK_GL_CALLS_DESCRIBE"))
-        fprintf(stderr, "%s: %s\n", moment, counter.Describe().c_str());
+        fprintf(stderr, "%s: %s\n", moment, counter->Describe().c_str());
 }
 
 void BM_TitleFrameGLCalls(benchmark::State& state)
@@ -147,7 +145,6 @@ void BM_PlayFrameGLCalls(benchmark::State& state)
     MeasureGLCalls(state, "play");
 }
 BENCHMARK(BM_PlayFrameGLCalls)->Unit(benchmark::kMicrosecond)->Iterations(kGameFrames);
-#endif
 
 } // namespace
 
