@@ -531,8 +531,15 @@ bool NAudioMgr::RunPass()
     }
     {
         NMutexLock lock(mLock);
+        uint32_t late = 0;
         for (NTreeIterator<NHashedString, NAudioBus*> it(mBuses); it.IsAtEntry(); it.Next())
-            Mix(*it.GetValue());
+        {
+            NAudioBus& bus = *it.GetValue();
+            Mix(bus);
+            // The same device reads play every bus: the latest bus counts.
+            late = bus.mLateReads > late ? bus.mLateReads : late;
+        }
+        LogLateBlocks(late, false);
     }
     NMutexLock lock(mLock);
     if (!mStop)
@@ -541,7 +548,26 @@ bool NAudioMgr::RunPass()
     // shutdown waiting for it, alive: it is released as well.
     if (mSounds.GetCount() > 0)
         ReleaseAllSounds();
-    return mSounds.GetCount() == 0 && mQueue.GetCount() == 0;
+    const bool ends = mSounds.GetCount() == 0 && mQueue.GetCount() == 0;
+    if (ends)
+        LogLateBlocks(0, true);
+    return ends;
+}
+
+void NAudioMgr::LogLateBlocks(uint32_t blocks, bool flush)
+{
+    mLateBlocks += blocks;
+    if (mLateBlocks == 0)
+        return;
+    const uint64_t now = mCounter();
+    if (!flush && mLateLogged && now - mLateLoggedAt < mFrequency)
+        return;
+    char line[128];
+    snprintf(line, sizeof(line), "Sound mixing fell behind the device: %u blocks played silence", mLateBlocks);
+    WriteLogLine(line);
+    mLateBlocks = 0;
+    mLateLogged = true;
+    mLateLoggedAt = now;
 }
 
 int NAudioMgr::StreamingThreadEntry(void* manager)
