@@ -5,6 +5,7 @@
 #include "audio/NAudioOutput.h"
 #include "audio/NSound.h"
 #include "audio/NVoice.h"
+#include "core/AsciiCase.h"
 #include "core/NLog.h"
 #include "core/NSingletonSlot.h"
 #include "core/NThreadTagger.h"
@@ -114,9 +115,10 @@ uint32_t NAudioMgr::CreateSource(const char* fileName, NHashedString soundName)
     const size_t length = fileName ? strlen(fileName) : 0;
     const char* extension = length >= 4 ? fileName + length - 4 : "";
     NFileSource* source = nullptr;
-    if (strcmp(extension, ".wav") == 0)
+    // Loose files keep whatever case their maker gave them ("PROBE.WAV").
+    if (EqualsAsciiNoCase(extension, ".wav"))
         source = new NWavSource();
-    else if (strcmp(extension, ".ogg") == 0)
+    else if (EqualsAsciiNoCase(extension, ".ogg"))
         source = new NOggSource();
     else
     {

@@ -231,4 +231,23 @@ TEST_F(SoundSourceTest, StreamedOggStopsAtItsEndWithSilenceAfter)
         ASSERT_EQ(out[2 * f], 0) << f;
     EXPECT_EQ(Audio()->GetObject(voice), nullptr);
 }
+
+TEST_F(SoundSourceTest, AnExtensionInAnyCaseNamesTheKind)
+{
+    const std::vector<uint8_t> wav = Build(WavLayout{"plain"});
+    std::vector<uint8_t> ogg;
+    std::string error;
+    ASSERT_TRUE(EncodeOgg(Constant(4410, 1000, 1000), ogg, error)) << error;
+    const struct
+    {
+        const char* file;
+        const std::vector<uint8_t>& bytes;
+    } cases[] = {{"PROBE.WAV", wav}, {"Probe.Wav", wav}, {"probe.wav", wav}, {"LOOP.OGG", ogg}, {"Loop.oGg", ogg}};
+    for (const auto& c : cases)
+    {
+        WriteFile(c.file, c.bytes);
+        EXPECT_NE(Audio()->CreateSource(c.file, Id(c.file)), 0u) << c.file;
+        EXPECT_NE(Audio()->LoadSound(c.file, Id((std::string("in memory ") + c.file).c_str())), 0u) << c.file;
+    }
+}
 } // namespace
