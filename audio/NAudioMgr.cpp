@@ -19,12 +19,13 @@ namespace
 {
 NSingletonSlot<NAudioMgr> gAudioMgr;
 
-void LogAudio(const char* format, const char* a, const char* b = "")
+// A sound file refused for its kind or its size.
+void ReportRefusedSound(const char* format, const char* fileName)
 {
     // Also called on the streaming thread: no temporary strings here.
     char line[512];
-    snprintf(line, sizeof(line), format, a, b);
-    WriteLogLine(line);
+    snprintf(line, sizeof(line), format, fileName);
+    ReportFileProblem(line);
 }
 
 NAudioCommand MakeCommand(uint32_t opcode, uint32_t handle)
@@ -122,7 +123,7 @@ uint32_t NAudioMgr::CreateSource(const char* fileName, NHashedString soundName)
         source = new NOggSource();
     else
     {
-        LogAudio("Sound %s is neither a .wav nor an .ogg file; not loaded", fileName ? fileName : "(none)");
+        ReportRefusedSound("Sound %s is neither a .wav nor an .ogg file; not loaded", fileName ? fileName : "(none)");
         return 0;
     }
     if (!source->Open(fileName))
@@ -148,7 +149,7 @@ uint32_t NAudioMgr::LoadSound(const char* fileName, NHashedString soundName)
         return 0;
     if (source->GetMixerDataSize() > NStaticSound::kMaxBytes)
     {
-        LogAudio("Sound %s is too long to keep in memory; not loaded", fileName);
+        ReportRefusedSound("Sound %s is too long to keep in memory; not loaded", fileName);
         delete source;
         return 0;
     }

@@ -104,7 +104,7 @@ public:
     // ---- Sounds ----
     // A streamed source for the file under the name (".wav" or ".ogg", by the
     // last four bytes in any case); the existing sound's handle when the name
-    // has one. 0, logged, for another kind of name or a file that cannot be
+    // has one. 0, reported, for another kind of name or a file that cannot be
     // read.
     uint32_t CreateSource(const char* fileName, NHashedString soundName);
     // The whole file in memory under the name, converted to the mixer's

@@ -57,16 +57,6 @@ std::string MoveAside(const char* path, int& error)
 }
 } // namespace
 
-void ReportFileProblem(const char* text)
-{
-    if (!text)
-        return;
-    if (NCoreApp::ShouldLog())
-        NLog::GetInstance()->Write(text);
-    PlatformDebugOutput(text);
-    PlatformDebugOutput("\n");
-}
-
 NUserFileRead ReadUserFile(const char* path, size_t maxBytes, std::vector<uint8_t>& out)
 {
     out.clear();

@@ -2,6 +2,7 @@
 // or broken files, and Ogg Vorbis decoded loose and from inside a package.
 
 #include "audio/NVoice.h"
+#include "core/NCoreApp.h"
 #include "data/PackageFile.h"
 #include "tests/audio/AudioTestSupport.h"
 
@@ -248,6 +249,27 @@ TEST_F(SoundSourceTest, AnExtensionInAnyCaseNamesTheKind)
         WriteFile(c.file, c.bytes);
         EXPECT_NE(Audio()->CreateSource(c.file, Id(c.file)), 0u) << c.file;
         EXPECT_NE(Audio()->LoadSound(c.file, Id((std::string("in memory ") + c.file).c_str())), 0u) << c.file;
+    }
+}
+
+TEST_F(SoundSourceTest, ARefusedSoundFileIsReportedOnStderrWithLoggingOff)
+{
+    WriteFile("probe.mp3", Build(WavLayout{"plain"}));
+    WriteFile("cut.wav", Build(WavLayout{"cut", false, 16, false, false}));
+    const struct
+    {
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"probe.mp3", "Sound probe.mp3 is neither a .wav nor an .ogg file; not loaded\n"},
+        {"cut.wav", "Sound cut.wav cannot be played: no \"data\" chunk\n"},
+    };
+    ASSERT_FALSE(NCoreApp::ShouldLog());
+    for (const auto& c : cases)
+    {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Audio()->CreateSource(c.file, Id(c.file)), 0u) << c.file;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
     }
 }
 } // namespace
