@@ -63,6 +63,23 @@ protected:
         ASSERT_NE(mDevice, nullptr);
     }
 
+    // A 16-bit stereo buffer of kBufferBytes with flags, on the priority
+    // level for window, as its IDirectSoundBuffer8; null, failed, when not.
+    IDirectSoundBuffer8* MakeBuffer(uintptr_t window, DWORD flags)
+    {
+        EXPECT_EQ(mDevice->SetCooperativeLevel(Window(window), DSSCL_PRIORITY), DS_OK);
+        WAVEFORMATEX format = Pcm(2, 44100, 16);
+        DSBUFFERDESC desc = Describe(format, kBufferBytes, flags);
+        IDirectSoundBuffer* made = nullptr;
+        EXPECT_EQ(mDevice->CreateSoundBuffer(&desc, &made, nullptr), DS_OK);
+        if (!made)
+            return nullptr;
+        void* queried = nullptr;
+        EXPECT_EQ(made->QueryInterface(IID_IDirectSoundBuffer8, &queried), DS_OK);
+        made->Release();
+        return static_cast<IDirectSoundBuffer8*>(queried);
+    }
+
     IDirectSound8* mDevice = nullptr;
 };
 
@@ -125,16 +142,8 @@ TEST_F(DSoundLayerTest, BuffersNeedACooperativeLevelOnAWindowAndSixteenBitPcmAt4
 TEST_F(DSoundLayerTest, ALoopingBufferIsASilentRingWhoseLocksWrap)
 {
     Open();
-    ASSERT_EQ(mDevice->SetCooperativeLevel(Window(0x700), DSSCL_PRIORITY), DS_OK);
-    WAVEFORMATEX format = Pcm(2, 44100, 16);
-    DSBUFFERDESC desc = Describe(format, kBufferBytes, DSBCAPS_GETCURRENTPOSITION2);
-    IDirectSoundBuffer* made = nullptr;
-    ASSERT_EQ(mDevice->CreateSoundBuffer(&desc, &made, nullptr), DS_OK);
-    void* queried = nullptr;
-    EXPECT_EQ(made->QueryInterface(IID_IDirectSoundBuffer8, &queried), DS_OK);
-    made->Release();
-    ASSERT_NE(queried, nullptr);
-    IDirectSoundBuffer8* buffer = static_cast<IDirectSoundBuffer8*>(queried);
+    IDirectSoundBuffer8* buffer = MakeBuffer(0x700, DSBCAPS_GETCURRENTPOSITION2);
+    ASSERT_NE(buffer, nullptr);
 
     void* first = nullptr;
     DWORD firstBytes = 0;
@@ -191,15 +200,8 @@ TEST_F(DSoundLayerTest, ALoopingBufferWhoseWriterFallsBehindPlaysSilenceNotItsLa
         ScopedEnv file("SDL_DISKAUDIOFILE", played.c_str());
         ASSERT_EQ(DirectSoundCreate8(nullptr, &mDevice, nullptr), DS_OK);
     }
-    ASSERT_EQ(mDevice->SetCooperativeLevel(Window(0x800), DSSCL_PRIORITY), DS_OK);
-    WAVEFORMATEX format = Pcm(2, 44100, 16);
-    DSBUFFERDESC desc = Describe(format, kBufferBytes, DSBCAPS_GLOBALFOCUS);
-    IDirectSoundBuffer* made = nullptr;
-    ASSERT_EQ(mDevice->CreateSoundBuffer(&desc, &made, nullptr), DS_OK);
-    void* queried = nullptr;
-    ASSERT_EQ(made->QueryInterface(IID_IDirectSoundBuffer8, &queried), DS_OK);
-    made->Release();
-    IDirectSoundBuffer8* buffer = static_cast<IDirectSoundBuffer8*>(queried);
+    IDirectSoundBuffer8* buffer = MakeBuffer(0x800, DSBCAPS_GLOBALFOCUS);
+    ASSERT_NE(buffer, nullptr);
 
     // One lap of a constant, written once: the writer never comes again.
     void* first = nullptr;
