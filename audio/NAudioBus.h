@@ -62,4 +62,5 @@ private:
     uint32_t mWritePosition = 0;
     NMovingAverage mPlayAdvance;
     NMovingAverage mWriteAdvance;
+    uint32_t mLateReads = 0; // device reads that played silence, seen by the last mix
 };

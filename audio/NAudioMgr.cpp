@@ -5,6 +5,7 @@
 #include "audio/NAudioOutput.h"
 #include "audio/NSound.h"
 #include "audio/NVoice.h"
+#include "core/AsciiCase.h"
 #include "core/NLog.h"
 #include "core/NSingletonSlot.h"
 #include "core/NThreadTagger.h"
@@ -18,12 +19,13 @@ namespace
 {
 NSingletonSlot<NAudioMgr> gAudioMgr;
 
-void LogAudio(const char* format, const char* a, const char* b = "")
+// A sound file refused for its kind or its size.
+void ReportRefusedSound(const char* format, const char* fileName)
 {
     // Also called on the streaming thread: no temporary strings here.
     char line[512];
-    snprintf(line, sizeof(line), format, a, b);
-    WriteLogLine(line);
+    snprintf(line, sizeof(line), format, fileName);
+    ReportFileProblem(line);
 }
 
 NAudioCommand MakeCommand(uint32_t opcode, uint32_t handle)
@@ -114,13 +116,14 @@ uint32_t NAudioMgr::CreateSource(const char* fileName, NHashedString soundName)
     const size_t length = fileName ? strlen(fileName) : 0;
     const char* extension = length >= 4 ? fileName + length - 4 : "";
     NFileSource* source = nullptr;
-    if (strcmp(extension, ".wav") == 0)
+    // Loose files keep whatever case their maker gave them ("PROBE.WAV").
+    if (EqualsAsciiNoCase(extension, ".wav"))
         source = new NWavSource();
-    else if (strcmp(extension, ".ogg") == 0)
+    else if (EqualsAsciiNoCase(extension, ".ogg"))
         source = new NOggSource();
     else
     {
-        LogAudio("Sound %s is neither a .wav nor an .ogg file; not loaded", fileName ? fileName : "(none)");
+        ReportRefusedSound("Sound %s is neither a .wav nor an .ogg file; not loaded", fileName ? fileName : "(none)");
         return 0;
     }
     if (!source->Open(fileName))
@@ -146,7 +149,7 @@ uint32_t NAudioMgr::LoadSound(const char* fileName, NHashedString soundName)
         return 0;
     if (source->GetMixerDataSize() > NStaticSound::kMaxBytes)
     {
-        LogAudio("Sound %s is too long to keep in memory; not loaded", fileName);
+        ReportRefusedSound("Sound %s is too long to keep in memory; not loaded", fileName);
         delete source;
         return 0;
     }
@@ -531,8 +534,15 @@ bool NAudioMgr::RunPass()
     }
     {
         NMutexLock lock(mLock);
+        uint32_t late = 0;
         for (NTreeIterator<NHashedString, NAudioBus*> it(mBuses); it.IsAtEntry(); it.Next())
-            Mix(*it.GetValue());
+        {
+            NAudioBus& bus = *it.GetValue();
+            Mix(bus);
+            // The same device reads play every bus: the latest bus counts.
+            late = bus.mLateReads > late ? bus.mLateReads : late;
+        }
+        LogLateBlocks(late, false);
     }
     NMutexLock lock(mLock);
     if (!mStop)
@@ -541,7 +551,26 @@ bool NAudioMgr::RunPass()
     // shutdown waiting for it, alive: it is released as well.
     if (mSounds.GetCount() > 0)
         ReleaseAllSounds();
-    return mSounds.GetCount() == 0 && mQueue.GetCount() == 0;
+    const bool ends = mSounds.GetCount() == 0 && mQueue.GetCount() == 0;
+    if (ends)
+        LogLateBlocks(0, true);
+    return ends;
+}
+
+void NAudioMgr::LogLateBlocks(uint32_t blocks, bool flush)
+{
+    mLateBlocks += blocks;
+    if (mLateBlocks == 0)
+        return;
+    const uint64_t now = mCounter();
+    if (!flush && mLateLogged && now - mLateLoggedAt < mFrequency)
+        return;
+    char line[128];
+    snprintf(line, sizeof(line), "Sound mixing fell behind the device: %u blocks played silence", mLateBlocks);
+    WriteLogLine(line);
+    mLateBlocks = 0;
+    mLateLogged = true;
+    mLateLoggedAt = now;
 }
 
 int NAudioMgr::StreamingThreadEntry(void* manager)

@@ -103,8 +103,9 @@ public:
 
     // ---- Sounds ----
     // A streamed source for the file under the name (".wav" or ".ogg", by the
-    // last four bytes); the existing sound's handle when the name has one. 0,
-    // logged, for another kind of name or a file that cannot be read.
+    // last four bytes in any case); the existing sound's handle when the name
+    // has one. 0, reported, for another kind of name or a file that cannot be
+    // read.
     uint32_t CreateSource(const char* fileName, NHashedString soundName);
     // The whole file in memory under the name, converted to the mixer's
     // format; 0 when it cannot be read or is too long to keep.
@@ -155,7 +156,9 @@ public:
     // One mixing step of one bus; the caller holds the manager lock.
     void Mix(NAudioBus& bus);
     // Steps 1 to 3 of a pass: commands, mixing, the stop test. True when the
-    // thread ends after this pass.
+    // thread ends after this pass. Device reads that played silence because
+    // the mixing came late are logged at most once a second (on the command
+    // clock's counter), and once more when the thread ends.
     bool RunPass();
     static int StreamingThreadEntry(void* manager);
     void StreamingThreadMain();
@@ -179,6 +182,9 @@ private:
     void RestartClock();
     void UpdateClock();
     void PostVoiceCommand(uint32_t opcode, uint32_t voice, float a, float b, float c);
+    // Adds the late device reads of a pass; logs what has gathered unless a
+    // line went out less than a second ago (flush: in any case).
+    void LogLateBlocks(uint32_t blocks, bool flush);
 
     NTreeMap<uint32_t, NAudioObject*> mObjects;
     uint32_t mNextHandle = 1;
@@ -199,4 +205,7 @@ private:
     NTimer mClock;
     CounterFn mCounter;
     uint64_t mFrequency;
+    uint32_t mLateBlocks = 0;    // late device reads not logged yet
+    bool mLateLogged = false;    // a line about them went out
+    uint64_t mLateLoggedAt = 0;  // when, on mCounter
 };

@@ -114,13 +114,17 @@ void NAudioMgr::Mix(NAudioBus& bus)
     uint32_t play = 0;
     uint32_t write = 0;
     bus.mOutput->GetCursors(play, write);
+    const NRingLateReads late = bus.mOutput->TakeLateReads();
+    bus.mLateReads = late.mReads;
     const auto forward = [size](uint32_t from, uint32_t to) { return to > from ? to - from : size - from + to; };
 
     const uint32_t playAdvance = forward(bus.mLastPlayCursor, play);
     const uint32_t writeAdvance = forward(bus.mLastWriteCursor, write);
     uint32_t position = bus.mWritePosition;
     const bool reading = play <= write ? position >= play && position < write : position >= play || position < write;
-    if (reading)
+    // Overtaken by the device, the mixer would otherwise go on writing just
+    // behind it, to be heard a lap late.
+    if (reading || late.mWriterBehind)
         position = write;
     bus.mPlayAdvance.Push(float(playAdvance));
     bus.mWriteAdvance.Push(float(writeAdvance));

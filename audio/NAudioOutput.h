@@ -2,7 +2,9 @@
 // The output device the audio manager plays through, and the looping buffers
 // its buses mix into: each bus asks the device for a buffer of its format
 // and byte size and keeps it playing; the mixer locks the span ahead of the
-// device's cursors, writes it and unlocks it. The Marrowby_TOSK program plays
+// device's cursors, writes it and unlocks it. The device clears what it has
+// read, so a mixer that falls behind is heard as silence, never as the
+// buffer's old data (PlatformRingFill.h). The Marrowby_TOSK program plays
 // through SDL's audio device (the default, NAudioMgr_Device.cpp); the
 // Marrowby program installs its DirectSound output (NAudioMgr::SetOutput).
 //
@@ -11,6 +13,7 @@
 // "Streaming Thread".
 
 #include "audio/NAudioObject.h"
+#include "platform/PlatformRingFill.h"
 
 #include <cstdint>
 
@@ -28,6 +31,11 @@ public:
     virtual void Lock(uint32_t bytes, uint32_t offset, uint32_t flags, NAudioRegion& first, NAudioRegion& second) = 0;
     virtual void Unlock() = 0;
     virtual void GetCursors(uint32_t& play, uint32_t& write) = 0;
+    // The device's reads since the last call that met bytes not written for
+    // them, which played silence, and whether the device has gone past the
+    // end of the last write (the writer then starts again at the write
+    // cursor).
+    virtual NRingLateReads TakeLateReads() = 0;
     virtual void Play(bool looping) = 0;
     virtual void Stop() = 0;
 

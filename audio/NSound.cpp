@@ -8,11 +8,16 @@
 
 namespace
 {
-void LogSoundFailure(const char* fileName, const char* what)
+// A file that is there but cannot be read or is refused for what it holds
+// is a problem with the file; a missing one is logged.
+void LogSoundFailure(const char* fileName, const char* what, bool fileProblem)
 {
     char line[512];
     snprintf(line, sizeof(line), "Sound %s cannot be played: %s", fileName, what);
-    WriteLogLine(line);
+    if (fileProblem)
+        ReportFileProblem(line);
+    else
+        WriteLogLine(line);
 }
 } // namespace
 
@@ -31,19 +36,19 @@ bool NFileSource::Open(const char* fileName)
     NStreamMgr::GetInstance()->GetStreamLocation(fileName, mLocation);
     if (mLocation.mPath.GetByteLength() == 0)
     {
-        LogSoundFailure(fileName, "no data source holds it");
+        LogSoundFailure(fileName, "no data source holds it", false);
         return false;
     }
     if (!OpenFile())
     {
-        LogSoundFailure(fileName, "its file cannot be read");
+        LogSoundFailure(fileName, "its file cannot be read", true);
         return false;
     }
     const std::string failure = ReadHeader(mWindow);
     CloseFile();
     if (!failure.empty())
     {
-        LogSoundFailure(fileName, failure.c_str());
+        LogSoundFailure(fileName, failure.c_str(), true);
         return false;
     }
     mFormat = MixerFormat();

@@ -36,7 +36,7 @@ int16_t Saturate(float value)
 
 NSoundRingBuffer::NSoundRingBuffer(uint32_t size, const NAudioFormat& format)
     : mSize(size), mData(new uint8_t[size ? size : 1]()), mChannels(format.mChannels),
-      mBitsPerSample(format.mBitsPerSample), mSampleRate(format.mSampleRate)
+      mBitsPerSample(format.mBitsPerSample), mSampleRate(format.mSampleRate), mFill(size)
 {
 }
 
@@ -88,6 +88,7 @@ void NSoundRingBuffer::Lock(uint32_t bytes, uint32_t offset, uint32_t flags, NAu
     if (bytes > mSize)
         bytes = mSize;
     mLocked = true;
+    mFill.Lock(offset, bytes, (flags & kLockEntireBuffer) != 0);
     first.mData = mData.get() + offset;
     if (uint64_t(offset) + bytes > mSize)
     {
@@ -105,6 +106,8 @@ void NSoundRingBuffer::Lock(uint32_t bytes, uint32_t offset, uint32_t flags, NAu
 void NSoundRingBuffer::Unlock()
 {
     NMutexLock lock(gListLock);
+    if (mLocked)
+        mFill.Unlock(mData.get());
     mLocked = false;
 }
 
@@ -113,6 +116,12 @@ void NSoundRingBuffer::GetCursors(uint32_t& play, uint32_t& write)
     NMutexLock lock(gListLock);
     play = mPlayCursor;
     write = mWriteCursor;
+}
+
+NRingLateReads NSoundRingBuffer::TakeLateReads()
+{
+    NMutexLock lock(gListLock);
+    return mFill.TakeLateReads();
 }
 
 void NSoundRingBuffer::SetPlaying(bool playing)
@@ -159,6 +168,18 @@ void NSoundRingBuffer::StepCursors(uint32_t length)
         mWriteCursor = (mPlayCursor + bytes) % mSize;
     else
         mWriteCursor = mPlayCursor ? mPlayCursor : mSize;
+    if (mLooping)
+    {
+        mReadBytes = bytes < mSize ? bytes : mSize;
+        mReadSpan = mFill.BeginRead(mPlayCursor, mReadBytes);
+    }
+}
+
+void NSoundRingBuffer::EndRead()
+{
+    if (mReadBytes > 0)
+        mFill.EndRead(mData.get(), mReadBytes);
+    mReadBytes = 0;
 }
 
 bool NSoundRingBuffer::AddFrame(uint32_t frame, float& left, float& right)
@@ -171,7 +192,11 @@ bool NSoundRingBuffer::AddFrame(uint32_t frame, float& left, float& right)
     const float position = float(frame) / float(factor);
     const float whole = std::floor(position);
     const float fraction = position - whole;
-    uint64_t a = uint64_t(mPlayCursor) + uint64_t(whole) * uint32_t(blockAlign > 0 ? blockAlign : 0);
+    const uint64_t offset = uint64_t(whole) * uint32_t(blockAlign > 0 ? blockAlign : 0);
+    // What the mixer did not write for this read plays as silence.
+    if (mReadBytes > 0 && (offset < mReadSpan.mBegin || offset >= mReadSpan.mEnd))
+        return true;
+    uint64_t a = uint64_t(mPlayCursor) + offset;
     uint64_t b = a + uint32_t(blockAlign > 0 ? blockAlign : 0);
     if (a >= mSize)
     {
@@ -207,6 +232,7 @@ void NSoundRingBuffer::MixAll(uint8_t* stream, uint32_t length)
     const uint32_t frames = length / 4;
     for (NSoundRingBuffer* buffer : gBuffers)
     {
+        buffer->mReadBytes = 0;
         if (buffer->mPlaying)
             buffer->StepCursors(length);
     }
@@ -230,4 +256,6 @@ void NSoundRingBuffer::MixAll(uint8_t* stream, uint32_t length)
     }
     // Bytes of a length that is no whole number of frames stay silent.
     memset(stream + 4 * frames, 0, length - 4 * frames);
+    for (NSoundRingBuffer* buffer : gBuffers)
+        buffer->EndRead();
 }

@@ -3,7 +3,9 @@
 // like a sound card's secondary buffers (a play cursor and a write cursor,
 // locked as up to two regions, playing by themselves). The output device's
 // callback (NAudioMgr::AudioCallback) advances the cursors of every playing
-// buffer and mixes them into the device stream.
+// buffer and mixes them into the device stream. A looping buffer is cleared
+// where the callback has read it and plays only what the mixer wrote for the
+// read (NRingFill): a late mixer is heard as silence and counted.
 //
 // Ownership: each bus owns its buffer; the global list only refers to them.
 //
@@ -16,6 +18,7 @@
 #include "audio/NAudioOutput.h"
 #include "core/NArray.h"
 #include "platform/PlatformMutex.h"
+#include "platform/PlatformRingFill.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +39,7 @@ public:
     void Lock(uint32_t bytes, uint32_t offset, uint32_t flags, NAudioRegion& first, NAudioRegion& second) override;
     void Unlock() override;
     void GetCursors(uint32_t& play, uint32_t& write) override;
+    NRingLateReads TakeLateReads() override;
     void Release() override { Destroy(this); }
     void Play(bool looping) override
     {
@@ -61,6 +65,8 @@ private:
     // Adds output frame frame of this buffer to left and right; false when it
     // stopped at its end.
     bool AddFrame(uint32_t frame, float& left, float& right);
+    // Clears what this callback read of a looping buffer.
+    void EndRead();
 
     uint32_t mSize;
     std::unique_ptr<uint8_t[]> mData;
@@ -74,4 +80,7 @@ private:
     int32_t mChannels;
     int32_t mBitsPerSample;
     int32_t mSampleRate;
+    NRingFill mFill;           // what the mixer wrote for the coming reads
+    uint32_t mReadBytes = 0;   // read by the current callback, when looping
+    NRingSpan mReadSpan;       // of those, the bytes written for the read
 };

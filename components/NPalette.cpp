@@ -100,7 +100,8 @@ void NPalette::Fill(std::span<const uint8_t> bytes)
     NPaletteFile file;
     const int32_t read = ReadPaletteFile(bytes, file);
     if (!bytes.empty() && read < kRows * 16)
-        WriteLogLine(FormatTempString("%s: %d of its colour entries read; the rest stay black", GetFileName(), read));
+        ReportFileProblem(
+            FormatTempString("%s: %d of its colour entries read; the rest stay black", GetFileName(), read));
     for (int row = 0; row < kRows; ++row)
     {
         for (int column = 0; column < kColumns; ++column)

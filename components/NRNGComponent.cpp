@@ -75,8 +75,8 @@ void NRNGComponent::RestoreSaved(NHashedString name, const NDefNode& rand)
     if (blocks < 0 || blocks > kMaxRestoredBlocks || index < 0 ||
         index >= static_cast<int32_t>(NMersenneTwister::kStateSize))
     {
-        WriteLogLine(FormatTempString("RNG: saved generator %s at block %d, index %d refused; it is seeded anew",
-                                      name.GetText(), blocks, index));
+        ReportFileProblem(FormatTempString("RNG: saved generator %s at block %d, index %d refused; it is seeded anew",
+                                           name.GetText(), blocks, index));
         return;
     }
     for (uint32_t i = 0; i < mPendingSeeds.GetCount(); ++i)

@@ -118,3 +118,13 @@ void WriteLogLine(const char* text)
     log->Write(text);
     log->Print(text);
 }
+
+void ReportFileProblem(const char* text)
+{
+    if (!text)
+        return;
+    if (NCoreApp::ShouldLog())
+        NLog::GetInstance()->Write(text);
+    PlatformDebugOutput(text);
+    PlatformDebugOutput("\n");
+}

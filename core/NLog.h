@@ -52,5 +52,13 @@ private:
 };
 
 // When the application logs: one line to "Log.txt" and to the outputs. How the
-// engine reports what it refuses or drops along the way.
+// engine reports what it drops along the way; a file it refuses goes through
+// ReportFileProblem.
 void WriteLogLine(const char* text);
+
+// A file the engine refuses or cannot use, in whole or in part, for what it
+// holds (a damaged texture, a sound of no kind it plays, a render path that
+// loops) or because it cannot be read or written: one line in "Log.txt"
+// while the application logs, and the text on stderr always, so the player
+// hears of it with logging off. Ordinary lines go through WriteLogLine alone.
+void ReportFileProblem(const char* text);

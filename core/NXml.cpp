@@ -1,6 +1,5 @@
 #include "core/NXml.h"
 
-#include "core/NCoreApp.h"
 #include "core/NLog.h"
 #include "core/TextFormat.h"
 
@@ -204,9 +203,9 @@ void ParseElement(NArray<NXmlNode*>& nodes, XmlCursor& c)
         return;
     if (gXmlSourceStack.GetCount() >= kXmlMaxDepth)
     {
-        if (!gDepthReported && NCoreApp::ShouldLog())
-            NLog::GetInstance()->Write(FormatTempString("XML nested deeper than %u levels: content of <%s> dropped",
-                                                        kXmlMaxDepth, name.GetText()));
+        if (!gDepthReported)
+            ReportFileProblem(FormatTempString("XML nested deeper than %u levels: content of <%s> dropped",
+                                               kXmlMaxDepth, name.GetText()));
         gDepthReported = true;
         return;
     }

@@ -78,16 +78,6 @@ std::string MissingFolderProblem(const char* path)
 }
 } // namespace
 
-void ReportFileProblem(const char* text)
-{
-    if (!text)
-        return;
-    if (NCoreApp::ShouldLog())
-        NLog::GetInstance()->Write(text);
-    PlatformDebugOutput(text);
-    PlatformDebugOutput("\n");
-}
-
 NUserFileRead ReadUserFile(const char* path, size_t maxBytes, std::vector<uint8_t>& out)
 {
     out.clear();

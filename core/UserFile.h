@@ -14,9 +14,8 @@
 //   aside under a backup name ("<name>.unread", then ".unread.2" and so on,
 //   never over an earlier one) that the report gives; when it cannot be
 //   moved, nothing is written.
-// - Every problem is reported as a log line (while logging is on) and on
-//   stderr (always), naming the file as the system names it (ShownPath) and
-//   the reason.
+// - Every problem is reported with ReportFileProblem (NLog.h), naming the
+//   file as the system names it (ShownPath) and the reason.
 //
 // Threads: any thread (downloads are written on request threads); the
 // remembered names are kept under a lock.
@@ -50,7 +49,3 @@ bool IsUnreadUserFile(const char* path);
 // Replaces the file at path with size bytes, moving a remembered file aside
 // first. False, reported, with the old file kept, when anything fails.
 bool WriteUserFile(const char* path, const void* bytes, size_t size);
-
-// A problem the player has to hear of even while logging is off: one log line
-// while the application logs, and the text on stderr always.
-void ReportFileProblem(const char* text);

@@ -303,8 +303,8 @@ bool NDefNode::LoadFile(const char* fileName)
     const char* error = nullptr;
     if (!ReadFileBytes(bytes, offset, &error))
     {
-        WriteLogLine(FormatTempString("Definition file %s is damaged at offset %zu: %s; kept what was read", fileName,
-                                     offset, error));
+        ReportFileProblem(FormatTempString("Definition file %s is damaged at offset %zu: %s; kept what was read",
+                                           fileName, offset, error));
         return false;
     }
     return true;

@@ -45,8 +45,8 @@ bool NIniFile::Load(const char* path, bool fromDisk, int32_t maxBytes)
         streams->ReadFileIfPresent(path, true, size, buffer);
     if (size < 0 || buffer == nullptr)
     {
-        WriteLogLine(FormatTempString("Ini file %s cannot be read or is larger than %d bytes; ignored", path,
-                                      static_cast<int>(maxBytes)));
+        ReportFileProblem(FormatTempString("Ini file %s cannot be read or is larger than %d bytes; ignored", path,
+                                           static_cast<int>(maxBytes)));
         return false;
     }
     if (size == 0)

@@ -179,5 +179,5 @@ bool NPackageSource::Refuse(std::string what)
 
 void NPackageSource::LogError(const char* what) const
 {
-    WriteLogLine(FormatTempString("Package %s: %s", mPath.c_str(), what));
+    ReportFileProblem(FormatTempString("Package %s: %s", mPath.c_str(), what));
 }

@@ -26,9 +26,10 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& out)
 
 void LogDamage(const char* sourceName, const NSaveFileReader& reader)
 {
-    WriteLogLine(FormatTempString("Save file %s is damaged at offset %zu: %s; kept what was read before it",
-                                 sourceName != nullptr ? ShownPath(sourceName).c_str() : "(bytes)", reader.GetOffset(),
-                                 reader.GetError() != nullptr ? reader.GetError() : "unreadable"));
+    ReportFileProblem(FormatTempString("Save file %s is damaged at offset %zu: %s; kept what was read before it",
+                                       sourceName != nullptr ? ShownPath(sourceName).c_str() : "(bytes)",
+                                       reader.GetOffset(),
+                                       reader.GetError() != nullptr ? reader.GetError() : "unreadable"));
 }
 
 } // namespace

@@ -38,7 +38,7 @@ bool MeasureOpenFile(FILE* file, int32_t& size)
 
 void LogUnreadable(const std::string& path)
 {
-    WriteLogLine(FormatTempString("Stream: cannot read loose file %s", ShownPath(path.c_str()).c_str()));
+    ReportFileProblem(FormatTempString("Stream: cannot read loose file %s", ShownPath(path.c_str()).c_str()));
 }
 
 } // namespace

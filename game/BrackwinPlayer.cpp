@@ -194,8 +194,8 @@ void BrackwinPlayer::OnSpawned()
     // The definition is outside input: without these blocks there is no ball to roll.
     if (!spatial || !shadow || !pocketable || !blastable || !renderables)
     {
-        WriteLogLine("BrackwinPlayer: no ball set up, its definition lacks a Spatial, Shadow, Pocketable, "
-                     "Volatile or Renderable block");
+        ReportFileProblem("BrackwinPlayer: no ball set up, its definition lacks a Spatial, Shadow, Pocketable, "
+                          "Volatile or Renderable block");
         return;
     }
     if (NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(this))

@@ -84,7 +84,7 @@ void BrackwinWorld::OnSpawned()
     // The definition is outside input: without these blocks there is no table to build.
     if (!renderables || !collision)
     {
-        WriteLogLine("BrackwinWorld: no table built, its definition lacks a Renderable or Collision block");
+        ReportFileProblem("BrackwinWorld: no table built, its definition lacks a Renderable or Collision block");
         return;
     }
 

@@ -332,8 +332,8 @@ void CapsuleToy::OnSpawned()
     if (!renderables || !spatial || !shadow || !GetComponent<PocketableComponent>(this) ||
         !GetComponent<VolatileComponent>(this))
     {
-        WriteLogLine("CapsuleToy: no toy set up, its definition lacks a Renderable, Spatial, Shadow, Pocketable or "
-                     "Volatile block");
+        ReportFileProblem("CapsuleToy: no toy set up, its definition lacks a Renderable, Spatial, Shadow, "
+                          "Pocketable or Volatile block");
         return;
     }
     HookCallbacks();

@@ -207,7 +207,8 @@ void WorldTree::OnSpawned()
     // The definition is outside input: without these blocks there is no tree to grow.
     if (!spatial || !renderables || !shadow || !blastable)
     {
-        WriteLogLine("WorldTree: no tree grown, its definition lacks a Spatial, Renderable, Shadow or Volatile block");
+        ReportFileProblem(
+            "WorldTree: no tree grown, its definition lacks a Spatial, Renderable, Shadow or Volatile block");
         return;
     }
 

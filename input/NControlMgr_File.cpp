@@ -12,10 +12,10 @@
 
 #include "core/AsciiCase.h"
 #include "core/FileUtil.h"
+#include "core/NLog.h"
 #include "core/TextFormat.h"
 #include "data/LittleEndian.h"
 #include "core/UserFile.h"
-#include "input/InputReport.h"
 #include "input/NControlMgr.h"
 #include "input/NDeviceTranslations.h"
 #include "input/NInputHandler.h"
@@ -276,7 +276,7 @@ bool NControlMgr::WriteBindings(const char* path) const
     const std::vector<uint8_t> bytes = BuildBindingsFile();
     if (WriteUserFile(path, reinterpret_cast<const char*>(bytes.data()), bytes.size()))
         return true;
-    ReportInputProblem(FormatTempString("Control bindings could not be written to %s", ShownPath(path).c_str()));
+    ReportFileProblem(FormatTempString("Control bindings could not be written to %s", ShownPath(path).c_str()));
     return false;
 }
 

@@ -1,12 +1,12 @@
 #include "input/NDeviceTranslations.h"
 
 #include "core/AsciiCase.h"
+#include "core/NLog.h"
 #include "core/NSingletonSlot.h"
 #include "core/TextFormat.h"
 #include "data/NDefNode.h"
 #include "core/FileUtil.h"
 #include "core/UserFile.h"
-#include "input/InputReport.h"
 #include "input/NInputHandler.h"
 
 #include <cstdlib>
@@ -192,6 +192,6 @@ bool NDeviceTranslations::Save() const
     const char* fileName = FormatTempString("%s.xml", NInputHandler::GetInstance()->GetTranslationsName());
     if (WriteUserFile(fileName, text.GetText(), static_cast<size_t>(text.GetByteLength())))
         return true;
-    ReportInputProblem(FormatTempString("Device translations could not be written to %s", ShownPath(fileName).c_str()));
+    ReportFileProblem(FormatTempString("Device translations could not be written to %s", ShownPath(fileName).c_str()));
     return false;
 }

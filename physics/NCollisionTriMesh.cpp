@@ -269,7 +269,7 @@ bool NCollisionTriMesh::BuildFromMesh(int32_t count, NM3DObject* objects)
             snprintf(line, sizeof(line), "Collision mesh object %d left out: %s (%u vertices, %u indices)",
                      static_cast<int>(o), fault, static_cast<unsigned>(object.mVertexCount),
                      static_cast<unsigned>(object.mIndexCount));
-            WriteLogLine(line);
+            ReportFileProblem(line);
             allTaken = false;
         }
         else

@@ -35,7 +35,7 @@ void LogDataFault(const char* text)
 {
     char line[192];
     snprintf(line, sizeof(line), "Physics: %s", text);
-    WriteLogLine(line);
+    ReportFileProblem(line);
 }
 
 // The named value of the owner's data component, when it has one.

@@ -54,7 +54,7 @@ void ReadFiniteXYZInto(Vec3& vector, const NDefNode& node, const char* what)
             char line[128];
             snprintf(line, sizeof(line), "Spatial: %s component %d is no finite number; kept at %f", what, i,
                      static_cast<double>(*target[i]));
-            WriteLogLine(line);
+            ReportFileProblem(line);
         }
     }
 }

@@ -34,7 +34,7 @@ bool RefuseDDS(const char* name, const char* reason)
 {
     char line[512];
     snprintf(line, sizeof(line), "DDS file %s refused: %s", name ? name : "(unnamed)", reason);
-    WriteLogLine(line);
+    ReportFileProblem(line);
     return false;
 }
 

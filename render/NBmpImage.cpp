@@ -21,7 +21,7 @@ bool Refuse(NBmpImage& image, const char* name, const char* reason)
     NBmpImage::Free(image);
     char line[512];
     snprintf(line, sizeof(line), "BMP file %s refused: %s", name ? name : "(unnamed)", reason);
-    WriteLogLine(line);
+    ReportFileProblem(line);
     return false;
 }
 
@@ -163,7 +163,7 @@ bool NBmpImage::Save(const char* path, const NBmpImage& image)
         return true;
     char line[512];
     snprintf(line, sizeof(line), "BMP file %s could not be written", path);
-    WriteLogLine(line);
+    ReportFileProblem(line);
     return false;
 }
 

@@ -15,7 +15,7 @@ bool Refuse(const char* name, const char* reason)
 {
     char line[512];
     snprintf(line, sizeof(line), "Font map %s refused: %s", name ? name : "(unnamed)", reason);
-    WriteLogLine(line);
+    ReportFileProblem(line);
     return false;
 }
 

@@ -75,7 +75,7 @@ public:
         va_end(args);
         char line[512];
         snprintf(line, sizeof(line), "M3D file %s refused at byte %zu: %s", mName, mOffset, reason);
-        WriteLogLine(line);
+        ReportFileProblem(line);
         return false;
     }
     bool Truncated(const char* what) { return Refuse("the file ends inside %s", what); }

@@ -39,7 +39,7 @@ NHashedString Id(const char* text)
 
 void Report(const char* text)
 {
-    WriteLogLine(FormatTempString("Render path: %s", text));
+    ReportFileProblem(FormatTempString("Render path: %s", text));
 }
 
 const NString& Attribute(const NDefNode& node, const char* key)

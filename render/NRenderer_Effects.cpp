@@ -29,8 +29,9 @@ std::string ReadTechniqueFile(const std::string& name)
         return std::string();
     if (size > kMaxTechniqueFileBytes)
     {
-        WriteLogLine(FormatTempString("Technique file %s is %d bytes, more than the %d read; taken as empty",
-                                      name.c_str(), static_cast<int>(size), static_cast<int>(kMaxTechniqueFileBytes)));
+        ReportFileProblem(FormatTempString("Technique file %s is %d bytes, more than the %d read; taken as empty",
+                                           name.c_str(), static_cast<int>(size),
+                                           static_cast<int>(kMaxTechniqueFileBytes)));
         return std::string();
     }
     std::unique_ptr<char[]> buffer;
@@ -135,7 +136,7 @@ NGLTechniqueTable* NRenderer::CreateEffect(const char* fileName)
         return table;
     // A program that did not link would leave the previous one current and
     // draw with it: the whole effect stays out instead.
-    WriteLogLine(FormatTempString("Effect %s is left out: a pass did not build", fileName));
+    ReportFileProblem(FormatTempString("Effect %s is left out: a pass did not build", fileName));
     ReleaseEffect(table);
     return nullptr;
 }

@@ -109,7 +109,8 @@ bool NLocMgr::ExportCsv() const
     const std::string csv = BuildExportCsv();
     if (WriteUserFile(path.GetText(), csv.data(), csv.size()))
         return true;
-    WriteLogLine(FormatTempString("The translation table %s cannot be written", ShownPath(path.GetText()).c_str()));
+    ReportFileProblem(
+        FormatTempString("The translation table %s cannot be written", ShownPath(path.GetText()).c_str()));
     return false;
 }
 
@@ -171,7 +172,8 @@ NString NLocMgr::ImportCsv()
             ++written;
         else
         {
-            WriteLogLine(FormatTempString("The string file %s cannot be written", ShownPath(path.GetText()).c_str()));
+            ReportFileProblem(
+                FormatTempString("The string file %s cannot be written", ShownPath(path.GetText()).c_str()));
             ++leftAlone;
         }
     }

@@ -5,6 +5,7 @@
 #include "audio/NSoundRingBuffer.h"
 #include "audio/NVoice.h"
 #include "tests/audio/AudioTestSupport.h"
+#include "tests/support/LoggingApp.h"
 
 #include <random>
 
@@ -97,6 +98,23 @@ TEST_F(RingBufferTest, LockedBufferStillPlaysAndRefusesASecondLock)
     EXPECT_EQ(again.mData, nullptr);
     EXPECT_EQ(Callback()[0], 77);
     buffer->Unlock();
+    NSoundRingBuffer::Destroy(buffer);
+}
+
+TEST_F(RingBufferTest, AReaderThatOvertakesALateWriterReadsSilence)
+{
+    NSoundRingBuffer* buffer = MakeConstant(1234);
+    // The 56448 bytes hold 13 reads of 1024 frames and 800 frames of a 14th.
+    for (int i = 0; i < 13; ++i)
+        Callback();
+    const std::vector<int16_t> wrapping = Callback();
+    for (size_t f = 0; f < 1024; ++f)
+        ASSERT_EQ(wrapping[2 * f], f < 800 ? 1234 : 0) << f;
+    for (int16_t sample : Callback())
+        ASSERT_EQ(sample, 0);
+    const NRingLateReads late = buffer->TakeLateReads();
+    EXPECT_EQ(late.mReads, 2u);
+    EXPECT_TRUE(late.mWriterBehind);
     NSoundRingBuffer::Destroy(buffer);
 }
 
@@ -251,5 +269,142 @@ TEST_F(MixerTest, NeverWritesBetweenThePlayAndWriteCursors)
             ASSERT_EQ(first.mData[i], 0xA5) << "step " << step << " byte " << i;
         bus->GetOutput()->Unlock();
     }
+}
+} // namespace
+
+namespace
+{
+// Frames whose samples count up from 1, each value heard once.
+NSynthSamples CountingFrames(int count)
+{
+    NSynthSamples frames;
+    for (int i = 1; i <= count; ++i)
+    {
+        frames.push_back(int16_t(i));
+        frames.push_back(int16_t(i));
+    }
+    return frames;
+}
+
+// The left samples of one device read, and whether any was silent.
+std::vector<int16_t> DeviceRead(bool& silent)
+{
+    uint8_t block[4096];
+    NAudioMgr::AudioCallback(nullptr, block, sizeof(block));
+    std::vector<int16_t> left;
+    silent = false;
+    for (size_t i = 0; i < sizeof(block); i += 4)
+    {
+        left.push_back(int16_t(uint16_t(block[i] | block[i + 1] << 8)));
+        silent = silent || left.back() == 0;
+    }
+    return left;
+}
+
+// The counts of the late-mixing lines logged so far, in order.
+std::vector<unsigned> LateLines(const TempFolder& home)
+{
+    const std::string log = ScopedLoggingApp::LogText(home);
+    const std::string marker = "Sound mixing fell behind the device: ";
+    std::vector<unsigned> counts;
+    for (size_t at = log.find(marker); at != std::string::npos; at = log.find(marker, at + 1))
+        counts.push_back(unsigned(std::stoul(log.substr(at + marker.size()))));
+    return counts;
+}
+
+// Passes and device reads in turn until the buffer's first lap, silent from
+// its making, has been read.
+void KeepUp(int reads)
+{
+    for (int read = 0; read < reads; ++read)
+    {
+        NAudioMgr::GetInstance()->RunPass();
+        bool silent = false;
+        DeviceRead(silent);
+    }
+}
+
+TEST_F(MixerTest, ALateMixerIsHeardAsSilenceThenGoesOnWhereTheDeviceIs)
+{
+    ScopedLoggingApp logging;
+    LoadFrames("Count", CountingFrames(32000));
+    const uint32_t voice = Audio()->CreateVoiceByName(Id("Count"), Id("Bus"));
+    Audio()->PlayVoice(voice, false, 0.0f);
+    std::vector<int16_t> heard;
+    unsigned silentReads = 0;
+    unsigned silentAfter = 0;
+    // Keeping up, then a lap and a half of reads with no pass between them,
+    // then keeping up again.
+    for (int read = 0; read < 56; ++read)
+    {
+        const bool late = read >= 16 && read < 36;
+        if (!late)
+            Audio()->RunPass();
+        bool silent = false;
+        const std::vector<int16_t> block = DeviceRead(silent);
+        heard.insert(heard.end(), block.begin(), block.end());
+        silentReads += late && silent ? 1 : 0;
+        silentAfter += read >= 36 && read < 39 && silent ? 1 : 0;
+    }
+    // The next passes write where the device reads next, not behind it.
+    EXPECT_EQ(silentAfter, 0u);
+
+    // Every frame of the voice is heard once, in order, with silence where
+    // the mixer was late: nothing of the lap before comes back.
+    int16_t last = 0;
+    size_t gap = 0;
+    size_t silence = 0;
+    for (size_t f = 0; f < heard.size(); ++f)
+    {
+        if (heard[f] == 0)
+        {
+            gap += last > 0 ? 1 : 0;
+            continue;
+        }
+        ASSERT_EQ(heard[f], last + 1) << "frame " << f;
+        last = heard[f];
+        silence += gap;
+        gap = 0;
+    }
+    EXPECT_GE(silence, 5u * 1024u);
+    EXPECT_EQ(last, 32000);
+    EXPECT_GT(silentReads, 5u);
+    EXPECT_EQ(LateLines(mFolder), std::vector<unsigned>{silentReads});
+}
+
+TEST_F(MixerTest, LateReadsAreLoggedAtMostOnceASecondAndWhenTheThreadEnds)
+{
+    ScopedLoggingApp logging;
+    LoadFrames("Hum", Constant(4410, 100, 100));
+    const uint32_t voice = Audio()->CreateVoiceByName(Id("Hum"), Id("Bus"));
+    Audio()->PlayVoice(voice, true, 0.0f);
+    KeepUp(16);
+    // Every 0.3 s the device reads more than a lap with no pass between.
+    std::vector<unsigned> silentReads;
+    for (int cycle = 0; cycle < 7; ++cycle)
+    {
+        unsigned silent = 0;
+        for (int read = 0; read < 20; ++read)
+        {
+            bool any = false;
+            DeviceRead(any);
+            silent += any ? 1 : 0;
+        }
+        silentReads.push_back(silent);
+        Audio()->RunPass();
+        Now() += 300000;
+    }
+    EXPECT_GT(silentReads[0], 5u);
+    // Logged at 0 s and 1.2 s; what gathers after comes when the thread ends.
+    std::vector<unsigned> expected = {silentReads[0],
+                                      silentReads[1] + silentReads[2] + silentReads[3] + silentReads[4]};
+    EXPECT_EQ(LateLines(mFolder), expected);
+    Audio()->RequestStop();
+    bool ended = false;
+    for (int pass = 0; pass < 8 && !ended; ++pass)
+        ended = Audio()->RunPass();
+    ASSERT_TRUE(ended);
+    expected.push_back(silentReads[5] + silentReads[6]);
+    EXPECT_EQ(LateLines(mFolder), expected);
 }
 } // namespace

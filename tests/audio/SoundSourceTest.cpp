@@ -2,6 +2,7 @@
 // or broken files, and Ogg Vorbis decoded loose and from inside a package.
 
 #include "audio/NVoice.h"
+#include "core/NCoreApp.h"
 #include "data/PackageFile.h"
 #include "tests/audio/AudioTestSupport.h"
 
@@ -230,5 +231,45 @@ TEST_F(SoundSourceTest, StreamedOggStopsAtItsEndWithSilenceAfter)
     for (size_t f = 2100; f < 8192; ++f)
         ASSERT_EQ(out[2 * f], 0) << f;
     EXPECT_EQ(Audio()->GetObject(voice), nullptr);
+}
+
+TEST_F(SoundSourceTest, AnExtensionInAnyCaseNamesTheKind)
+{
+    const std::vector<uint8_t> wav = Build(WavLayout{"plain"});
+    std::vector<uint8_t> ogg;
+    std::string error;
+    ASSERT_TRUE(EncodeOgg(Constant(4410, 1000, 1000), ogg, error)) << error;
+    const struct
+    {
+        const char* file;
+        const std::vector<uint8_t>& bytes;
+    } cases[] = {{"PROBE.WAV", wav}, {"Probe.Wav", wav}, {"probe.wav", wav}, {"LOOP.OGG", ogg}, {"Loop.oGg", ogg}};
+    for (const auto& c : cases)
+    {
+        WriteFile(c.file, c.bytes);
+        EXPECT_NE(Audio()->CreateSource(c.file, Id(c.file)), 0u) << c.file;
+        EXPECT_NE(Audio()->LoadSound(c.file, Id((std::string("in memory ") + c.file).c_str())), 0u) << c.file;
+    }
+}
+
+TEST_F(SoundSourceTest, ARefusedSoundFileIsReportedOnStderrWithLoggingOff)
+{
+    WriteFile("probe.mp3", Build(WavLayout{"plain"}));
+    WriteFile("cut.wav", Build(WavLayout{"cut", false, 16, false, false}));
+    const struct
+    {
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"probe.mp3", "Sound probe.mp3 is neither a .wav nor an .ogg file; not loaded\n"},
+        {"cut.wav", "Sound cut.wav cannot be played: no \"data\" chunk\n"},
+    };
+    ASSERT_FALSE(NCoreApp::ShouldLog());
+    for (const auto& c : cases)
+    {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Audio()->CreateSource(c.file, Id(c.file)), 0u) << c.file;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+    }
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/NCoreApp.h"
 #include "core/NString.h"
 #include "core/NTimer.h"
+#include "tests/support/LoggingApp.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -141,4 +142,27 @@ TEST_F(NLogTest, ConcurrentWritersProduceWholeLines)
     for (std::string line; std::getline(lines, line); ++count)
         EXPECT_TRUE(std::regex_match(line, whole)) << line;
     EXPECT_EQ(count, 2 * kLinesPerThread);
+}
+
+TEST_F(NLogTest, AFileProblemReachesStderrWhetherTheApplicationLogsOrNot)
+{
+    const std::string refused = "DDS file a.dds refused: no \"DDS \" magic";
+    // The bare application does not log: the problem shows all the same, an
+    // ordinary line does not.
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    ReportFileProblem(refused.c_str());
+    WriteLogLine("an ordinary line");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), refused + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(std::filesystem::exists(mTemp / "My Games"));
+
+    ScopedLoggingApp logging;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    ReportFileProblem(refused.c_str());
+    WriteLogLine("an ordinary line");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), refused + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "00012.5000: an ordinary line\r\n");
+    EXPECT_EQ(ScopedLoggingApp::LogText(mTemp), "00012.5000: " + refused + "\r\n00012.5000: an ordinary line\r\n");
 }

@@ -84,7 +84,11 @@ TEST(DDSFile, DamagedFilesAreRefused)
     for (const auto& [name, bytes] : cases)
     {
         NDDSInfo info;
+        // No application logs here: the refusal shows on stderr all the same.
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(ParseDDS(bytes.data(), bytes.size(), info, name)) << name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr().rfind(std::string("DDS file ") + name + " refused: ", 0), 0u)
+            << name;
         EXPECT_EQ(info.mLevels.GetCount(), 0u) << name;
         EXPECT_EQ(info.mWidth, 0) << name;
     }
@@ -231,7 +235,10 @@ TEST(NBmpImage, DamagedFilesAreRefusedAndLeaveTheImageEmpty)
     {
         NBmpImage image;
         image.mWidth = 99;
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(NBmpImage::LoadFromBytes(bytes.data(), bytes.size(), image, name)) << name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr().rfind(std::string("BMP file ") + name + " refused: ", 0), 0u)
+            << name;
         EXPECT_EQ(image.mPixels, nullptr) << name;
         EXPECT_EQ(image.mWidth, 0) << name;
     }

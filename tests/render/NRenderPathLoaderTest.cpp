@@ -135,7 +135,8 @@ TEST_F(NRenderPathLoaderTest, APassPutIntoItselfOrBelowItselfIsLeftOut)
     };
     for (const auto& c : cases)
     {
-        testing::internal::CaptureStdout();
+        // A file refused in part is reported on stderr, logging or not.
+        testing::internal::CaptureStderr();
         for (const std::vector<NDefNode>& file : c.files)
         {
             NDefNode root = Node("RenderPath");
@@ -143,7 +144,7 @@ TEST_F(NRenderPathLoaderTest, APassPutIntoItselfOrBelowItselfIsLeftOut)
                 root.AddChild(block);
             mRenderer->LoadRenderPathNode(root);
         }
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(ChildNames(c.into), c.children) << c.what;
         EXPECT_NE(log.find(c.line), std::string::npos) << c.what << ": " << log;
     }

@@ -62,6 +62,19 @@ public:
         write = w;
     }
 
+    NRingLateReads TakeLateReads() override
+    {
+        DWORD reads = 0;
+        BOOL behind = FALSE;
+        NRingLateReads late;
+        if (SUCCEEDED(mBuffer->TakeLateReads(&reads, &behind)))
+        {
+            late.mReads = reads;
+            late.mWriterBehind = behind != FALSE;
+        }
+        return late;
+    }
+
     void Play(bool looping) override { mBuffer->Play(0, 0, looping ? DSBPLAY_LOOPING : 0); }
     void Stop() override { mBuffer->Stop(); }
 

@@ -2,6 +2,7 @@
 
 #include "d3d9/layer/win32/ComObject.h"
 #include "d3d9/layer/win32/WinFocus.h"
+#include "platform/PlatformRingFill.h"
 
 #include <SDL.h>
 
@@ -43,9 +44,11 @@ public:
     HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) override;
     HRESULT Stop() override;
     HRESULT Unlock(void* first, DWORD firstBytes, void* second, DWORD secondBytes) override;
+    HRESULT TakeLateReads(DWORD* reads, BOOL* writerBehind) override;
 
     // The callback's share: adds frames frames of this buffer to mix (left,
-    // right pairs), silently when muted, and moves the cursors on.
+    // right pairs), silently when muted, and moves the cursors on; a looping
+    // buffer plays only what was written for the read and is cleared behind.
     void MixInto(int32_t* mix, uint32_t frames, bool muted);
     bool HasGlobalFocus() const { return (mFlags & DSBCAPS_GLOBALFOCUS) != 0; }
 
@@ -62,6 +65,7 @@ private:
     DWORD mWrite = 0;
     bool mPlaying = false;
     bool mLooping = false;
+    NRingFill mFill; // what was written for the coming reads
 };
 
 class SoundDevice final : public ComObject<IDirectSound8>
@@ -196,7 +200,7 @@ private:
 };
 
 SoundBuffer::SoundBuffer(SoundDevice& device, DWORD size, WORD channels, DWORD flags)
-    : mDevice(device), mSize(size), mData(new uint8_t[size]()), mChannels(channels), mFlags(flags)
+    : mDevice(device), mSize(size), mData(new uint8_t[size]()), mChannels(channels), mFlags(flags), mFill(size)
 {
     mDevice.AddRef();
     mWrite = DWORD(kDeviceFrames) * channels * 2 % mSize;
@@ -241,7 +245,8 @@ HRESULT SoundBuffer::Lock(DWORD offset, DWORD bytes, void** first, DWORD* firstB
 {
     if (!first || !firstBytes)
         return DSERR_INVALIDPARAM;
-    if (flags & DSBLOCK_ENTIREBUFFER)
+    const bool entire = (flags & DSBLOCK_ENTIREBUFFER) != 0;
+    if (entire)
     {
         offset = 0;
         bytes = mSize;
@@ -257,6 +262,9 @@ HRESULT SoundBuffer::Lock(DWORD offset, DWORD bytes, void** first, DWORD* firstB
     const DWORD head = bytes < mSize - offset ? bytes : mSize - offset;
     if (head < bytes && (!second || !secondBytes))
         return DSERR_INVALIDPARAM;
+    mDevice.Lock();
+    mFill.Lock(offset, bytes, entire);
+    mDevice.Unlock();
     *first = mData.get() + offset;
     *firstBytes = head;
     if (second)
@@ -273,7 +281,24 @@ HRESULT SoundBuffer::Unlock(void* first, DWORD firstBytes, void* second, DWORD s
         const uint8_t* p = static_cast<const uint8_t*>(at);
         return !at || (p >= begin && DWORD(p - begin) + uint64_t(bytes) <= mSize);
     };
-    return inside(first, firstBytes) && inside(second, secondBytes) ? DS_OK : DSERR_INVALIDPARAM;
+    if (!inside(first, firstBytes) || !inside(second, secondBytes))
+        return DSERR_INVALIDPARAM;
+    mDevice.Lock();
+    mFill.Unlock(mData.get(), (first ? firstBytes : 0) + (second ? secondBytes : 0));
+    mDevice.Unlock();
+    return DS_OK;
+}
+
+HRESULT SoundBuffer::TakeLateReads(DWORD* reads, BOOL* writerBehind)
+{
+    if (!reads || !writerBehind)
+        return DSERR_INVALIDPARAM;
+    mDevice.Lock();
+    const NRingLateReads late = mFill.TakeLateReads();
+    mDevice.Unlock();
+    *reads = late.mReads;
+    *writerBehind = late.mWriterBehind ? TRUE : FALSE;
+    return DS_OK;
 }
 
 HRESULT SoundBuffer::Play(DWORD, DWORD, DWORD flags)
@@ -298,6 +323,12 @@ void SoundBuffer::MixInto(int32_t* mix, uint32_t frames, bool muted)
     if (!mPlaying)
         return;
     const DWORD frameBytes = DWORD(mChannels) * 2;
+    const uint64_t wanted = uint64_t(frames) * frameBytes;
+    const uint32_t readBytes = uint32_t(wanted < mSize ? wanted : mSize);
+    NRingSpan written;
+    written.mEnd = readBytes;
+    if (mLooping)
+        written = mFill.BeginRead(mPlay, readBytes);
     DWORD at = mPlay;
     uint32_t played = 0;
     for (; played < frames; ++played)
@@ -311,7 +342,8 @@ void SoundBuffer::MixInto(int32_t* mix, uint32_t frames, bool muted)
             }
             at = 0;
         }
-        if (!muted)
+        const uint64_t offset = uint64_t(played) * frameBytes;
+        if (!muted && offset >= written.mBegin && offset < written.mEnd)
         {
             const uint8_t* frame = mData.get() + at;
             const int32_t left = int16_t(uint16_t(frame[0] | frame[1] << 8));
@@ -321,6 +353,8 @@ void SoundBuffer::MixInto(int32_t* mix, uint32_t frames, bool muted)
         }
         at += frameBytes;
     }
+    if (mLooping)
+        mFill.EndRead(mData.get(), readBytes);
     mPlay = at >= mSize ? 0 : at;
     mWrite = DWORD((uint64_t(mPlay) + uint64_t(frames) * frameBytes) % mSize);
 }

@@ -5,7 +5,10 @@
 // stereo) whose callback mixes every playing secondary buffer. A secondary
 // buffer is a ring of 16-bit PCM frames at 44100 Hz with a play cursor that
 // the callback moves and a write cursor one device read ahead of it; locks
-// hand out the span asked for as one region or, where it wraps, two.
+// hand out the span asked for as one region or, where it wraps, two. A
+// looping buffer is cleared where the callback has read it and plays only
+// what was written for the read since (PlatformRingFill.h): a writer that
+// falls behind is heard as silence, never as the buffer's old data.
 // Buffers that did not ask for global focus fall silent while another
 // window than the device's has the focus (WinFocus.h); their cursors go on.
 //
@@ -123,6 +126,11 @@ struct IDirectSoundBuffer8 : IDirectSoundBuffer
     virtual HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) = 0;
     virtual HRESULT Stop() = 0;
     virtual HRESULT Unlock(void* first, DWORD firstBytes, void* second, DWORD secondBytes) = 0;
+    // This layer's own, which DirectSound lacks: the device's reads of a
+    // looping buffer since the last call that met bytes not written for them
+    // (they played silence), and whether the device has gone past the end of
+    // the last write.
+    virtual HRESULT TakeLateReads(DWORD* reads, BOOL* writerBehind) = 0;
 };
 
 struct IDirectSound8 : IUnknown

@@ -2,7 +2,10 @@
 // device plays to a file, while its test application plays the engine's
 // "countoff.ogg" (four 0.15 s beeps of 880 Hz, one every half second, at
 // amplitude 0.5): the beeps must be in the file, whole, at the master and UI
-// bus volumes (the game's defaults, 0.85 and 0.95) and unclipped.
+// bus volumes (the game's defaults, 0.85 and 0.95) and unclipped. A mixer
+// that falls behind the device may leave silence, which the program logs;
+// nothing else may differ: no tone of another pitch, no noise, and nothing
+// played twice, whatever the load.
 
 #include "tests/app/e2e/E2ESupport.h"
 #include "tests/support/TempFolder.h"
@@ -12,6 +15,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <spawn.h>
 
 namespace
@@ -22,18 +26,44 @@ class MarrowbyToskSound : public ::testing::TestWithParam<NamedProgram>
 {
 };
 
-// A beep is a run of loud frames after at least a tenth of a second of quiet.
+constexpr double kRate = 44100.0;
+// A beep is a run of tone after at least a tenth of a second of quiet.
 constexpr size_t kQuietFrames = 4410;
+constexpr size_t kBeepFrames = 6615; // 0.15 s
+constexpr int kLoud = 500;
+// Frames of a bus buffer (0.32 s): a device that reads a buffer again before
+// the mixer has written it plays what it played this long before.
+constexpr size_t kLapFrames = 14112;
+constexpr size_t kDeviceReadFrames = 1024;
+
+// A beep, or what is left of one: its first and last loud frames, how many
+// frames lie within half a period of a loud one, and the periods between its
+// rising zero crossings.
+struct Beep
+{
+    size_t first = 0;
+    size_t last = 0;
+    size_t tone = 0;
+    size_t periods = 0;
+    size_t periodFrames = 0;
+
+    double Hertz() const { return periodFrames ? kRate * double(periods) / double(periodFrames) : 0.0; }
+};
 
 // What the device played: 16-bit stereo frames at 44100 Hz.
 struct Heard
 {
     size_t frames = 0;
     int peak = 0;
-    int beeps = 0;
-    size_t first = 0; // the first loud frame
-    size_t last = 0;  // the last loud frame
+    std::vector<Beep> beeps;
+    size_t tone = 0;   // frames within half a period of a loud one
+    size_t pieces = 0; // unbroken stretches of such frames
+    size_t first = 0;  // the first loud frame
+    size_t last = 0;   // the last loud frame
     bool stereoAlike = true;
+    // The first frame of 256 frames of tone that the device had played one,
+    // two or three bus-buffer laps before, or none.
+    size_t repeatAt = SIZE_MAX;
 };
 
 Heard Listen(const std::string& bytes)
@@ -44,24 +74,76 @@ Heard Listen(const std::string& bytes)
     const auto sample = [&bytes](size_t index) {
         return int16_t(uint16_t(uint8_t(bytes[2 * index]) | uint8_t(bytes[2 * index + 1]) << 8));
     };
-    size_t quietRun = kQuietFrames + 1;
+    std::vector<int16_t> left(heard.frames);
     for (size_t f = 0; f < heard.frames; ++f)
     {
-        const int level = std::abs(int(sample(2 * f)));
-        heard.stereoAlike = heard.stereoAlike && sample(2 * f) == sample(2 * f + 1);
+        left[f] = sample(2 * f);
+        heard.stereoAlike = heard.stereoAlike && left[f] == sample(2 * f + 1);
+        const int level = std::abs(int(left[f]));
         heard.peak = level > heard.peak ? level : heard.peak;
-        if (level > 500)
+    }
+    // Half a period of 880 Hz: every frame of a beep lies this near a loud one.
+    constexpr size_t kNear = 26;
+    std::vector<bool> tone(heard.frames, false);
+    size_t marked = 0; // tone is set up to here
+    size_t lastLoud = SIZE_MAX;
+    for (size_t f = 0; f < heard.frames; ++f)
+    {
+        if (std::abs(int(left[f])) <= kLoud)
+            continue;
+        const size_t from = f > kNear ? f - kNear : 0;
+        heard.pieces += from > marked || lastLoud == SIZE_MAX ? 1 : 0;
+        const size_t to = f + kNear + 1 < heard.frames ? f + kNear + 1 : heard.frames;
+        for (size_t g = from > marked ? from : marked; g < to; ++g)
+            tone[g] = true;
+        marked = to;
+        if (lastLoud == SIZE_MAX || f - lastLoud > kQuietFrames)
+            heard.beeps.push_back(Beep{f, f});
+        heard.beeps.back().last = f;
+        heard.first = f < heard.first ? f : heard.first;
+        heard.last = f;
+        lastLoud = f;
+    }
+    for (Beep& beep : heard.beeps)
+    {
+        size_t rising = SIZE_MAX;
+        for (size_t f = beep.first; f <= beep.last; ++f)
         {
-            heard.first = f < heard.first ? f : heard.first;
-            heard.last = f;
-            if (quietRun > kQuietFrames)
-                ++heard.beeps;
-            quietRun = 0;
+            beep.tone += tone[f] ? 1 : 0;
+            if (f == beep.first || !tone[f] || !(left[f - 1] < 0 && left[f] >= 0))
+                continue;
+            // Periods across silence are no periods of the tone.
+            if (rising != SIZE_MAX && f - rising < 2 * kNear + 10)
+            {
+                ++beep.periods;
+                beep.periodFrames += f - rising;
+            }
+            rising = f;
         }
-        else
-            ++quietRun;
+        heard.tone += beep.tone;
+    }
+    for (size_t f = kLapFrames; f + 256 <= heard.frames && heard.repeatAt == SIZE_MAX; f += 64)
+    {
+        if (!tone[f] || !tone[f + 255])
+            continue;
+        for (size_t laps = 1; laps <= 3 && laps * kLapFrames <= f; ++laps)
+        {
+            if (memcmp(&left[f], &left[f - laps * kLapFrames], 256 * sizeof(int16_t)) == 0)
+                heard.repeatAt = f;
+        }
     }
     return heard;
+}
+
+// The device reads that played silence because the mixer came late, as the
+// program logged them.
+size_t LateReads(const std::string& log)
+{
+    const std::string marker = "Sound mixing fell behind the device: ";
+    size_t reads = 0;
+    for (size_t at = log.find(marker); at != std::string::npos; at = log.find(marker, at + 1))
+        reads += std::stoul(log.substr(at + marker.size()));
+    return reads;
 }
 
 TEST_P(MarrowbyToskSound, PlaysAKnownSoundThroughTheDevice)
@@ -88,7 +170,9 @@ TEST_P(MarrowbyToskSound, PlaysAKnownSoundThroughTheDevice)
     }
 
     // The sound starts some frames into the run: the device's output is read
-    // until it holds four beeps and the quiet after the last.
+    // until it holds the four beeps and the quiet after the last, or, when
+    // the mixer came late and some of it is silence, six seconds past the
+    // first.
     Heard heard;
     const auto end = std::chrono::steady_clock::now() + kStepLimit;
     int status = 0;
@@ -101,7 +185,9 @@ TEST_P(MarrowbyToskSound, PlaysAKnownSoundThroughTheDevice)
             break;
         }
         heard = Listen(ReadWhole(output));
-        if (heard.beeps >= 4 && heard.frames > heard.last + kQuietFrames)
+        if (heard.tone >= 4 * (kBeepFrames - 50) && heard.frames > heard.last + kQuietFrames)
+            break;
+        if (heard.first < heard.frames && heard.frames - heard.first > size_t(6 * kRate))
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -113,14 +199,37 @@ TEST_P(MarrowbyToskSound, PlaysAKnownSoundThroughTheDevice)
     ASSERT_NO_FATAL_FAILURE(EndAndExpectCleanExit(pid));
 
     heard = Listen(ReadWhole(output));
+    const size_t late = LateReads(ReadWhole(log));
+    // At most this many frames the device played as silence for the mixer.
+    const size_t lost = late * kDeviceReadFrames;
+    RecordProperty("LateReads", int(late));
     EXPECT_TRUE(heard.stereoAlike) << "left and right differ";
     // 0.5 amplitude at the game's volume 0.85 × sound volume 0.95, with the
     // encoder's small error.
     EXPECT_NEAR(heard.peak, 13230, 800);
-    EXPECT_EQ(heard.beeps, 4);
-    ASSERT_LT(heard.first, heard.last);
-    // From the first beep's start to the last one's end: 1.65 s.
-    EXPECT_NEAR(double(heard.last - heard.first) / 44100.0, 1.65, 0.03);
+    ASSERT_FALSE(heard.beeps.empty()) << "nothing was heard";
+    EXPECT_EQ(heard.repeatAt, SIZE_MAX) << "what was heard one lap of a bus buffer earlier came again at frame "
+                                        << heard.repeatAt;
+    for (const Beep& beep : heard.beeps)
+    {
+        // A scrap too short to measure is checked by the counts below.
+        if (beep.periods >= 5)
+        {
+            EXPECT_NEAR(beep.Hertz(), 880.0, 20.0) << "tone from frame " << beep.first;
+        }
+    }
+    // Every frame of tone is the sound's, heard once: some may be missing
+    // where the mixer came late, none is added.
+    EXPECT_LE(heard.tone, 4 * kBeepFrames + 60 * heard.pieces);
+    EXPECT_GE(heard.tone + lost, 4 * (kBeepFrames - 50));
+    // From the first beep's start to the last one's end: 1.65 s, and longer
+    // by the silence of a late mixer.
+    EXPECT_GE(double(heard.last - heard.first) / kRate, 1.62 - double(lost) / kRate);
+    EXPECT_LE(double(heard.last - heard.first) / kRate, 1.68 + double(lost) / kRate);
+    if (late == 0)
+    {
+        EXPECT_EQ(heard.beeps.size(), 4u);
+    }
     EXPECT_NE(ReadWhole(log).find(": Exiting\r\n"), std::string::npos);
 }
 

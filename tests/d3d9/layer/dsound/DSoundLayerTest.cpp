@@ -5,10 +5,12 @@
 #include "d3d9/layer/dsound/DSound.h"
 #include "d3d9/layer/win32/WinFocus.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -59,6 +61,23 @@ protected:
         ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
         ASSERT_EQ(DirectSoundCreate8(nullptr, &mDevice, nullptr), DS_OK);
         ASSERT_NE(mDevice, nullptr);
+    }
+
+    // A 16-bit stereo buffer of kBufferBytes with flags, on the priority
+    // level for window, as its IDirectSoundBuffer8; null, failed, when not.
+    IDirectSoundBuffer8* MakeBuffer(uintptr_t window, DWORD flags)
+    {
+        EXPECT_EQ(mDevice->SetCooperativeLevel(Window(window), DSSCL_PRIORITY), DS_OK);
+        WAVEFORMATEX format = Pcm(2, 44100, 16);
+        DSBUFFERDESC desc = Describe(format, kBufferBytes, flags);
+        IDirectSoundBuffer* made = nullptr;
+        EXPECT_EQ(mDevice->CreateSoundBuffer(&desc, &made, nullptr), DS_OK);
+        if (!made)
+            return nullptr;
+        void* queried = nullptr;
+        EXPECT_EQ(made->QueryInterface(IID_IDirectSoundBuffer8, &queried), DS_OK);
+        made->Release();
+        return static_cast<IDirectSoundBuffer8*>(queried);
     }
 
     IDirectSound8* mDevice = nullptr;
@@ -123,16 +142,8 @@ TEST_F(DSoundLayerTest, BuffersNeedACooperativeLevelOnAWindowAndSixteenBitPcmAt4
 TEST_F(DSoundLayerTest, ALoopingBufferIsASilentRingWhoseLocksWrap)
 {
     Open();
-    ASSERT_EQ(mDevice->SetCooperativeLevel(Window(0x700), DSSCL_PRIORITY), DS_OK);
-    WAVEFORMATEX format = Pcm(2, 44100, 16);
-    DSBUFFERDESC desc = Describe(format, kBufferBytes, DSBCAPS_GETCURRENTPOSITION2);
-    IDirectSoundBuffer* made = nullptr;
-    ASSERT_EQ(mDevice->CreateSoundBuffer(&desc, &made, nullptr), DS_OK);
-    void* queried = nullptr;
-    EXPECT_EQ(made->QueryInterface(IID_IDirectSoundBuffer8, &queried), DS_OK);
-    made->Release();
-    ASSERT_NE(queried, nullptr);
-    IDirectSoundBuffer8* buffer = static_cast<IDirectSoundBuffer8*>(queried);
+    IDirectSoundBuffer8* buffer = MakeBuffer(0x700, DSBCAPS_GETCURRENTPOSITION2);
+    ASSERT_NE(buffer, nullptr);
 
     void* first = nullptr;
     DWORD firstBytes = 0;
@@ -177,5 +188,64 @@ TEST_F(DSoundLayerTest, ALoopingBufferIsASilentRingWhoseLocksWrap)
     EXPECT_EQ((write + kBufferBytes - play) % kBufferBytes, 4096u);
     EXPECT_EQ(buffer->Stop(), DS_OK);
     buffer->Release();
+}
+
+TEST_F(DSoundLayerTest, ALoopingBufferWhoseWriterFallsBehindPlaysSilenceNotItsLastLap)
+{
+    // SDL's disk driver writes what the device plays to a file.
+    TempFolder folder;
+    const std::string played = folder.Path() + "/played.raw";
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        ScopedEnv file("SDL_DISKAUDIOFILE", played.c_str());
+        ASSERT_EQ(DirectSoundCreate8(nullptr, &mDevice, nullptr), DS_OK);
+    }
+    IDirectSoundBuffer8* buffer = MakeBuffer(0x800, DSBCAPS_GLOBALFOCUS);
+    ASSERT_NE(buffer, nullptr);
+
+    // One lap of a constant, written once: the writer never comes again.
+    void* first = nullptr;
+    DWORD firstBytes = 0;
+    ASSERT_EQ(buffer->Lock(0, 0, &first, &firstBytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER), DS_OK);
+    for (DWORD i = 0; i < firstBytes; i += 2)
+    {
+        static_cast<uint8_t*>(first)[i] = uint8_t(1000 & 0xFF);
+        static_cast<uint8_t*>(first)[i + 1] = uint8_t(1000 >> 8);
+    }
+    ASSERT_EQ(buffer->Unlock(first, firstBytes, nullptr, 0), DS_OK);
+    ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    DWORD late = 0;
+    BOOL behind = FALSE;
+    for (int wait = 0; wait < 1000 && late < 8; ++wait)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        DWORD reads = 0;
+        ASSERT_EQ(buffer->TakeLateReads(&reads, &behind), DS_OK);
+        late += reads;
+    }
+    EXPECT_GE(late, 8u);
+    EXPECT_TRUE(behind);
+    buffer->Release();
+    mDevice->Release();
+    mDevice = nullptr;
+
+    // The lap was heard once, whole; the device played silence after it.
+    const std::string bytes = TempFolder::ReadFile(played);
+    size_t loud = 0;
+    size_t firstLoud = bytes.size();
+    size_t lastLoud = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 4)
+    {
+        const int16_t left = int16_t(uint16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8));
+        if (left == 0)
+            continue;
+        EXPECT_EQ(left, 1000) << "byte " << i;
+        ++loud;
+        firstLoud = i < firstLoud ? i : firstLoud;
+        lastLoud = i;
+    }
+    EXPECT_EQ(loud, kBufferBytes / 4);
+    EXPECT_EQ(lastLoud - firstLoud, kBufferBytes - 4);
+    EXPECT_GE(bytes.size(), lastLoud + 8 * 4096);
 }
 } // namespace
