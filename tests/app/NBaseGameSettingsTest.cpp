@@ -143,6 +143,15 @@ TEST_F(NBaseGameSettings, RegistersTheFortyTwoEngineSettingsInOrder)
     }
 }
 
+// An ordered range that holds the value.
+template <typename T>
+void ExpectRangeHolds(T minimum, T maximum, T value)
+{
+    EXPECT_LT(minimum, maximum);
+    EXPECT_GE(value, minimum);
+    EXPECT_LE(value, maximum);
+}
+
 // Every number the engine registers has a range its default lies in: a
 // number read from the settings file or the console is held in it.
 TEST_F(NBaseGameSettings, EveryNumberSettingHasARangeHoldingItsDefault)
@@ -154,32 +163,15 @@ TEST_F(NBaseGameSettings, EveryNumberSettingHasARangeHoldingItsDefault)
         for (const NConfigVar& var : section.mVars)
         {
             SCOPED_TRACE(var.mName.GetText());
-            switch (var.mType)
-            {
-            case kConfigVarInt:
-                EXPECT_TRUE(var.mHasRange);
-                EXPECT_LT(var.mMinimum.mInt, var.mMaximum.mInt);
-                EXPECT_GE(var.mDefault.mInt, var.mMinimum.mInt);
-                EXPECT_LE(var.mDefault.mInt, var.mMaximum.mInt);
-                break;
-            case kConfigVarFloat:
-                EXPECT_TRUE(var.mHasRange);
-                EXPECT_LT(var.mMinimum.mFloat, var.mMaximum.mFloat);
-                EXPECT_GE(var.mDefault.mFloat, var.mMinimum.mFloat);
-                EXPECT_LE(var.mDefault.mFloat, var.mMaximum.mFloat);
-                break;
-            case kConfigVarVec4:
-                EXPECT_TRUE(var.mHasRange);
-                for (int i = 0; i < 4; ++i)
-                {
-                    EXPECT_LT(var.mMinimum.mVec4[i], var.mMaximum.mVec4[i]);
-                    EXPECT_GE(var.mDefault.mVec4[i], var.mMinimum.mVec4[i]);
-                    EXPECT_LE(var.mDefault.mVec4[i], var.mMaximum.mVec4[i]);
-                }
-                break;
-            default:
+            if (var.mType != kConfigVarInt && var.mType != kConfigVarFloat && var.mType != kConfigVarVec4)
                 continue;
-            }
+            EXPECT_TRUE(var.mHasRange);
+            if (var.mType == kConfigVarInt)
+                ExpectRangeHolds(var.mMinimum.mInt, var.mMaximum.mInt, var.mDefault.mInt);
+            else if (var.mType == kConfigVarFloat)
+                ExpectRangeHolds(var.mMinimum.mFloat, var.mMaximum.mFloat, var.mDefault.mFloat);
+            for (int i = 0; var.mType == kConfigVarVec4 && i < 4; ++i)
+                ExpectRangeHolds(var.mMinimum.mVec4[i], var.mMaximum.mVec4[i], var.mDefault.mVec4[i]);
             ++numbers;
         }
     }
