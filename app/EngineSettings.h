@@ -1,9 +1,12 @@
 #pragma once
 // The engine's settings, each spelt once: section, name, type, default and,
-// for a slider, its range. NBaseGame registers them (app/NBaseGame_Config.cpp);
-// every reader and writer goes through these keys. Settings declared without
-// a default take the application's at registration (a virtual
-// NBaseGame::GetDefault*() or the desktop size).
+// for a number, the range its values are held in (with a slider's step). A
+// number the settings file or the console gives outside its range is used
+// (and written back) as the nearest end of it; one that is no finite number
+// as the default. NBaseGame registers them (app/NBaseGame_Config.cpp); every
+// reader and writer goes through these keys. Settings declared without a
+// default take the application's at registration (a virtual
+// NBaseGame::GetDefault*() or the desktop size), which lies in the range.
 
 #include "core/NHashedString.h"
 #include "core/NVector.h"
@@ -13,47 +16,61 @@
 
 namespace EngineSettings
 {
-constexpr NSliderRange kUnitRange{0.0f, 1.0f, 0.05f};
+constexpr NSettingRange kUnitRange{0.0f, 1.0f, 0.05f};
+// Frames per second; 0 turns the rate off (a positive rate below 1 runs at 1).
+constexpr NSettingRange kFrameRateRange{0.0f, 1000.0f};
+// Sides in pixels, at most what a display of unknown size is allowed.
+constexpr NSettingRange kWindowWidthRange{320.0f, 16384.0f};
+constexpr NSettingRange kWindowHeightRange{240.0f, 16384.0f};
+// -1 (any negative side) is the display's own size.
+constexpr NSettingRange kFullscreenSideRange{-1.0f, 16384.0f};
 
 // The general section.
 inline constexpr NSetting<NHashedString> kLanguage{nullptr, "Language", ""};
 inline constexpr NSetting<bool> kQuickStart{nullptr, "QuickStart", false};
 inline constexpr NSetting<bool> kStartInConsole{nullptr, "StartInConsole", false};
 inline constexpr NSetting<bool> kShowInitWarnings{nullptr, "ShowInitWarnings", true};
-inline constexpr NSetting<float> kFixedEngineFPS{nullptr, "FixedEngineFPS"};
-inline constexpr NSetting<float> kFixedGameFPS{nullptr, "FixedGameFPS"};
-inline constexpr NSetting<float> kMinGameFPS{nullptr, "MinGameFPS"};
-inline constexpr NSetting<float> kRecGameFPS{nullptr, "RecGameFPS"};
-inline constexpr NSetting<float> kFOV{nullptr, "FOV"};
+inline constexpr NSetting<float> kFixedEngineFPS{nullptr, "FixedEngineFPS", kFrameRateRange};
+inline constexpr NSetting<float> kFixedGameFPS{nullptr, "FixedGameFPS", kFrameRateRange};
+inline constexpr NSetting<float> kMinGameFPS{nullptr, "MinGameFPS", kFrameRateRange};
+inline constexpr NSetting<float> kRecGameFPS{nullptr, "RecGameFPS", kFrameRateRange};
+// Degrees; the text-entry page's test slider moves it a degree a step.
+inline constexpr NSetting<float> kFOV{nullptr, "FOV", {1.0f, 179.0f, 1.0f}};
 inline constexpr NSetting<bool> kShowFPS{nullptr, "ShowFPS", false};
 inline constexpr NSetting<bool> kDemoMode{nullptr, "DemoMode", false};
-inline constexpr NSetting<int32_t> kDemoModeHLD{nullptr, "DemoModeHLD", 2};
-inline constexpr NSetting<float> kDeadlockCheckTime{nullptr, "DeadlockCheckTime"};
+// The input kind whose prompts demo mode shows: 0 the one in use, 1 keyboard
+// and mouse, 2 game controller, 3 joystick.
+inline constexpr NSetting<int32_t> kDemoModeHLD{nullptr, "DemoModeHLD", 2, {0.0f, 3.0f}};
+// Seconds the shutdown waits for worker threads before it warns.
+inline constexpr NSetting<float> kDeadlockCheckTime{nullptr, "DeadlockCheckTime", {1.0f, 600.0f}};
 inline constexpr NSetting<bool> kDevMode{nullptr, "DevMode", false};
-// Start-up turns it off, and makes off the default written against, unless
-// the player's file turns it on (NBaseGame_Startup.cpp).
+// Start-up turns it off just before reading the player's file, which may
+// turn it on again (NBaseGame_Startup.cpp); "reset DoLogging" turns it on.
 inline constexpr NSetting<bool> kDoLogging{nullptr, "DoLogging", true};
 inline constexpr NSetting<bool> kHighPerfMode{nullptr, "HighPerfMode"};
 inline constexpr NSetting<bool> kShowPlayerBase{nullptr, "ShowPlayerBase", false};
 
-inline constexpr NSetting<int32_t> kWidthWindowed{"Video", "WidthWindowed"};
-inline constexpr NSetting<int32_t> kHeightWindowed{"Video", "HeightWindowed"};
-// A negative side means the display's own size.
-inline constexpr NSetting<int32_t> kWidthFullscreen{"Video", "WidthFullscreen", -1};
-inline constexpr NSetting<int32_t> kHeightFullscreen{"Video", "HeightFullscreen", -1};
+inline constexpr NSetting<int32_t> kWidthWindowed{"Video", "WidthWindowed", kWindowWidthRange};
+inline constexpr NSetting<int32_t> kHeightWindowed{"Video", "HeightWindowed", kWindowHeightRange};
+inline constexpr NSetting<int32_t> kWidthFullscreen{"Video", "WidthFullscreen", -1, kFullscreenSideRange};
+inline constexpr NSetting<int32_t> kHeightFullscreen{"Video", "HeightFullscreen", -1, kFullscreenSideRange};
 inline constexpr NSetting<bool> kFullscreen{"Video", "Fullscreen", true};
 inline constexpr NSetting<bool> kVSync{"Video", "VSync", true};
 inline constexpr NSetting<bool> kDelayPresentation{"Video", "DelayPresentation", false};
 inline constexpr NSetting<float> kBrightness{"Video", "Brightness", 0.0f, {-1.0f, 1.0f, 0.05f}};
-inline constexpr NSetting<Vec4> kBackgroundColor{"Video", "BackgroundColor"};
+// Red, green, blue, alpha, each 0..1.
+inline constexpr NSetting<Vec4> kBackgroundColor{"Video", "BackgroundColor", {0.0f, 1.0f}};
 
 inline constexpr NSetting<float> kVolume{"Audio", "Volume", kUnitRange};
 inline constexpr NSetting<float> kMusicVolume{"Audio", "MusicVolume", kUnitRange};
 inline constexpr NSetting<float> kSoundVolume{"Audio", "SoundVolume", kUnitRange};
 inline constexpr NSetting<bool> kMute{"Audio", "Mute", false};
-inline constexpr NSetting<float> kStreamLength{"Audio", "StreamLength", 0.32f};
-inline constexpr NSetting<float> kStreamUpdatePercent{"Audio", "StreamUpdatePercent", 0.25f};
-inline constexpr NSetting<float> kStreamWriteDelay{"Audio", "StreamWriteDelay", 0.05f};
+// Seconds of sound each bus streams ahead, and the share of it the
+// streaming thread sleeps between passes.
+inline constexpr NSetting<float> kStreamLength{"Audio", "StreamLength", 0.32f, {0.05f, 2.0f}};
+inline constexpr NSetting<float> kStreamUpdatePercent{"Audio", "StreamUpdatePercent", 0.25f, {0.05f, 1.0f}};
+// Seconds.
+inline constexpr NSetting<float> kStreamWriteDelay{"Audio", "StreamWriteDelay", 0.05f, {0.0f, 1.0f}};
 inline constexpr NSetting<bool> kMuteWhenUnfocused{"Audio", "MuteWhenUnfocused", false};
 
 inline constexpr NSetting<float> kMouseScalar{"Input", "MouseScalar", {-5.0f, 5.0f, 0.25f}};
@@ -70,7 +87,7 @@ inline constexpr NSetting<float> kColorBlindSimulation{"Accessibility", "ColorBl
 inline constexpr NSetting<float> kScreenShake{"Accessibility", "ScreenShake", 1.0f, kUnitRange};
 inline constexpr NSetting<float> kFlashing{"Accessibility", "Flashing", 1.0f, kUnitRange};
 // Colour modes 0 (none) to 4, as the accessibility menu names them.
-inline constexpr NSetting<int32_t> kColorBlindType{"Accessibility", "ColorBlindType", 0};
+inline constexpr NSetting<int32_t> kColorBlindType{"Accessibility", "ColorBlindType", 0, {0.0f, 4.0f}};
 
 // "host" or "host:port" of the event web service; the default is a reserved
 // name that never resolves (online/NServiceClient).

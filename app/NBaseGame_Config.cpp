@@ -6,7 +6,6 @@
 #include "app/NBaseGame.h"
 #include "app/NWindow.h"
 #include "core/FileUtil.h"
-#include "core/MathUtil.h"
 #include "core/NColor.h"
 #include "core/NTaskList.h"
 
@@ -21,34 +20,16 @@ NHashedString Id(const char* text)
     return NHashedString::FromText(text);
 }
 
-// A volume setting as the audio plays it: within 0..1 (more would clip every
-// loud sample), the default when the file or the console gave no number.
-// Written back, so the menus and the next Config.ini show what is heard.
-float VolumeSetting(const NSetting<float>& setting)
-{
-    NConfigVar& var = setting.Var();
-    float& value = var.mValue.mFloat;
-    if (std::isnan(value))
-        value = var.mDefault.mFloat;
-    value = Clamp(value, 0.0f, 1.0f);
-    return value;
-}
-
-// Frame rates beyond these freeze the game (a step too short for a frame's
-// time to be run through) or make one step swallow seconds of play.
+// The lowest rate a positive frame-rate setting runs at: a slower fixed step
+// would make one step swallow seconds of play.
 constexpr float kMinFrameRate = 1.0f;
-constexpr float kMaxFrameRate = 1000.0f;
 
-// A frame-rate setting as the clock uses it: 0 (off) when not positive, the
-// default when not a number, else within kMinFrameRate to kMaxFrameRate.
-float UsableFrameRate(const NSetting<float>& setting, float fallback)
+// A frame-rate setting as the clock uses it: 0 (off) when not positive, else
+// at least kMinFrameRate. The setting's range bounds it from above.
+float UsableFrameRate(const NSetting<float>& setting)
 {
-    float rate = setting.Get();
-    if (std::isnan(rate))
-        rate = fallback;
-    if (!(rate > 0.0f))
-        return 0.0f;
-    return std::clamp(rate, kMinFrameRate, kMaxFrameRate);
+    const float rate = setting.Get();
+    return rate > 0.0f ? std::max(rate, kMinFrameRate) : 0.0f;
 }
 
 // Colour modes 0 (none) to 4, as the accessibility menu names them; a step
@@ -133,10 +114,10 @@ void NBaseGame::OnFpsSettingsChanged()
         return;
     NFrameClock& clock = app->mClock;
     clock.mFixedEngineDelta = clock.mFixedGameStep = clock.mMaxGameDelta = clock.mRecordStep = 0.0f;
-    const float engineFps = UsableFrameRate(EngineSettings::kFixedEngineFPS, app->GetDefaultFixedEngineFPS());
-    const float gameFps = UsableFrameRate(EngineSettings::kFixedGameFPS, app->GetDefaultFixedGameFPS());
-    const float minFps = UsableFrameRate(EngineSettings::kMinGameFPS, app->GetDefaultMinGameFPS());
-    const float recFps = UsableFrameRate(EngineSettings::kRecGameFPS, app->GetDefaultRecGameFPS());
+    const float engineFps = UsableFrameRate(EngineSettings::kFixedEngineFPS);
+    const float gameFps = UsableFrameRate(EngineSettings::kFixedGameFPS);
+    const float minFps = UsableFrameRate(EngineSettings::kMinGameFPS);
+    const float recFps = UsableFrameRate(EngineSettings::kRecGameFPS);
     if (engineFps > 0.0f)
         clock.mFixedEngineDelta = 1.0f / engineFps;
     if (gameFps > 0.0f)
@@ -228,7 +209,7 @@ void NBaseGame::GetBackgroundColor(uint8_t rgba[4])
 
 float NBaseGame::GetMasterVolume()
 {
-    return VolumeSetting(EngineSettings::kVolume) * (EngineSettings::kMute.Get() ? 0.0f : 1.0f);
+    return EngineSettings::kVolume.Get() * (EngineSettings::kMute.Get() ? 0.0f : 1.0f);
 }
 
 void NBaseGame::ApplyAudioSettings()
@@ -241,10 +222,10 @@ void NBaseGame::ApplyAudioSettings()
         services.audio->SetMasterVolume(GetMasterVolume());
     if (services.audio && services.audio->Started())
     {
-        const float sound = VolumeSetting(EngineSettings::kSoundVolume);
+        const float sound = EngineSettings::kSoundVolume.Get();
         services.audio->SetBusVolume(app->GetUIBusId(), sound);
         services.audio->SetBusVolume(app->GetSFXBusId(), sound);
-        services.audio->SetBusVolume(app->GetBGMBusId(), VolumeSetting(EngineSettings::kMusicVolume));
+        services.audio->SetBusVolume(app->GetBGMBusId(), EngineSettings::kMusicVolume.Get());
     }
     if (services.audio)
         services.audio->SetStreamWriteDelay(EngineSettings::kStreamWriteDelay.Get());

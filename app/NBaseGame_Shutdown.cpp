@@ -18,7 +18,6 @@
 #include "data/NStreamMgr.h"
 #include "platform/Platform.h"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -124,10 +123,7 @@ bool NBaseGame::WaitForWorkerThreads()
     NTimer timer;
     timer.Reset();
     bool warned = false;
-    // A limit that is no positive number would make the wait endless.
-    float limit = EngineSettings::kDeadlockCheckTime.Get();
-    if (!(limit > 0.0f) || !std::isfinite(limit))
-        limit = kDefaultDeadlockCheckTime;
+    const float limit = EngineSettings::kDeadlockCheckTime.Get();
     while (AreWorkersBusy())
     {
         if (warned)

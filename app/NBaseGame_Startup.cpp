@@ -98,10 +98,10 @@ void NBaseGame::preinit()
 
     LogStep("Loading config vars from file...");
     // Logging costs a frame its time, so it stays off unless the player's file
-    // turns it on. Off is the default the file is written against from here
-    // on, so a player who turned it on finds "DoLogging: true" kept there.
-    NConfigVar& doLogging = EngineSettings::kDoLogging.Var();
-    doLogging.mDefault = NConfigValue::Of(false);
+    // turns it on. Only the value changes: the default stays on, as the
+    // console lists it and "reset DoLogging" gives it. The file keeps the
+    // setting at either value, so a player's "DoLogging: true" stays there.
+    EngineSettings::kDoLogging.Var().mAlwaysWritten = true;
     EngineSettings::kDoLogging.Set(false);
     const NString configPath = BuildUserFilePath(GetConfigFileName());
     if (configPath.GetByteLength() > 0)

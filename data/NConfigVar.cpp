@@ -6,9 +6,11 @@
 #include "core/UserFile.h"
 #include "data/NIniParser.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -85,15 +87,44 @@ void CopyDefaultToValue(NConfigVar& var)
     }
 }
 
+// The number at the start of text, as atoi reads it, held to int32's limits
+// (atoi's own overflow is undefined).
+int32_t ReadInt(const char* text)
+{
+    const long long value = strtoll(text, nullptr, 10);
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
+}
+
+// Up to four floats as "%f,%f,%f,%f" reads them (blanks before each number
+// skipped, the first that cannot be read ends it); the others are 0. strtof
+// gives an infinity where sscanf's result would be undefined.
+void ReadVec4(const char* text, float parts[4])
+{
+    for (int i = 0; i < 4; ++i)
+        parts[i] = 0.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        char* end = nullptr;
+        const float value = strtof(text, &end);
+        if (end == text)
+            return;
+        parts[i] = value;
+        text = end;
+        if (*text != ',')
+            return;
+        ++text;
+    }
+}
+
 void SetValueFromText(NConfigVar& var, const char* text)
 {
     switch (var.mType)
     {
     case kConfigVarInt:
-        var.mValue.mInt = atoi(text);
+        var.mValue.mInt = ReadInt(text);
         break;
     case kConfigVarFloat:
-        var.mValue.mFloat = static_cast<float>(atof(text));
+        var.mValue.mFloat = strtof(text, nullptr);
         break;
     case kConfigVarBool:
         var.mValue.mBool = ParseBoolText(text);
@@ -102,16 +133,133 @@ void SetValueFromText(NConfigVar& var, const char* text)
         var.mValue.mName = NHashedString::FromText(text);
         break;
     case kConfigVarVec4:
-    {
-        float parts[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        sscanf(text, "%f,%f,%f,%f", &parts[0], &parts[1], &parts[2], &parts[3]);
-        for (int i = 0; i < 4; ++i)
-            var.mValue.mVec4[i] = parts[i];
+        ReadVec4(text, var.mValue.mVec4);
         break;
-    }
     default:
         break;
     }
+}
+
+// Whether the variable carries a range to hold its values in: one whose
+// maximum is not above its minimum holds nothing.
+bool HasUsableRange(const NConfigVar& var)
+{
+    if (!var.mHasRange)
+        return false;
+    switch (var.mType)
+    {
+    case kConfigVarInt:
+        return var.mMinimum.mInt < var.mMaximum.mInt;
+    case kConfigVarFloat:
+        return var.mMinimum.mFloat < var.mMaximum.mFloat;
+    case kConfigVarVec4:
+        for (int i = 0; i < 4; ++i)
+        {
+            if (!(var.mMinimum.mVec4[i] < var.mMaximum.mVec4[i]))
+                return false;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What became of a value read.
+enum class NValueRead
+{
+    kUsed,       // as read
+    kClamped,    // outside the variable's range: the nearest end of it
+    kNotFinite,  // no number, or infinite: the default
+};
+
+// Holds a value just read in what its variable accepts: a float (or a part of
+// four floats) that is no number or infinite gives the default, and a number
+// outside the variable's range the nearest end of it.
+NValueRead HoldInRange(NConfigVar& var)
+{
+    const bool ranged = HasUsableRange(var);
+    switch (var.mType)
+    {
+    case kConfigVarInt:
+        if (!ranged || (var.mValue.mInt >= var.mMinimum.mInt && var.mValue.mInt <= var.mMaximum.mInt))
+            return NValueRead::kUsed;
+        var.mValue.mInt = var.mValue.mInt < var.mMinimum.mInt ? var.mMinimum.mInt : var.mMaximum.mInt;
+        return NValueRead::kClamped;
+    case kConfigVarFloat:
+        if (!std::isfinite(var.mValue.mFloat))
+        {
+            var.mValue.mFloat = var.mDefault.mFloat;
+            return NValueRead::kNotFinite;
+        }
+        if (!ranged || (var.mValue.mFloat >= var.mMinimum.mFloat && var.mValue.mFloat <= var.mMaximum.mFloat))
+            return NValueRead::kUsed;
+        var.mValue.mFloat = Clamp(var.mValue.mFloat, var.mMinimum.mFloat, var.mMaximum.mFloat);
+        return NValueRead::kClamped;
+    case kConfigVarVec4:
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            if (!std::isfinite(var.mValue.mVec4[i]))
+            {
+                CopyDefaultToValue(var);
+                return NValueRead::kNotFinite;
+            }
+        }
+        NValueRead read = NValueRead::kUsed;
+        for (int i = 0; ranged && i < 4; ++i)
+        {
+            const float part = var.mValue.mVec4[i];
+            var.mValue.mVec4[i] = Clamp(part, var.mMinimum.mVec4[i], var.mMaximum.mVec4[i]);
+            if (var.mValue.mVec4[i] != part)
+                read = NValueRead::kClamped;
+        }
+        return read;
+    }
+    default:
+        return NValueRead::kUsed;
+    }
+}
+
+// The text read as a log line may show it: at most 64 bytes, control bytes as '?'.
+std::string Shown(const char* text)
+{
+    std::string shown;
+    for (; *text && shown.size() < 64; ++text)
+        shown += static_cast<unsigned char>(*text) < 0x20 || *text == 0x7F ? '?' : *text;
+    return *text ? shown + "..." : shown;
+}
+
+// One line naming the key, the text read and the value used, said also while
+// logging is off: the player's file (or console line) asked for another value
+// than the one in use, which is also the one written back.
+void ReportValueNotUsed(NHashedString section, const NConfigVar& var, const char* text, NValueRead read)
+{
+    NString line = FormatTempString("Setting %s%s%s \"%s\" ", section == gNullNameId ? "" : IdText(section),
+                                    section == gNullNameId ? "" : ".", IdText(var.mName), Shown(text).c_str());
+    if (read == NValueRead::kClamped)
+    {
+        line += "is outside ";
+        AppendValue(line, var.mType, var.mMinimum, ", ");
+        line += " to ";
+        AppendValue(line, var.mType, var.mMaximum, ", ");
+        line += "; ";
+    }
+    else
+    {
+        line += "is no finite number; the default ";
+    }
+    AppendValue(line, var.mType, var.mValue, ", ");
+    line += " is used";
+    ReportFileProblem(line.GetText());
+}
+
+// Reads the value of a variable from text and holds it in what the variable accepts.
+void ReadValue(NHashedString section, NConfigVar& var, const char* text)
+{
+    SetValueFromText(var, text);
+    const NValueRead read = HoldInRange(var);
+    if (read != NValueRead::kUsed)
+        ReportValueNotUsed(section, var, text, read);
 }
 
 // Config.ini is a few kilobytes; anything far larger is not ours to parse.
@@ -316,17 +464,17 @@ bool NConfigVarMgr::SetFromText(NHashedString section, NHashedString name, const
     if (asText.EqualsNoCase("def") || asText.EqualsNoCase("default"))
         return ResetVar(section, name);
 
-    return ForEachNamed(section, name, &SetValueFromText, text);
+    return ForEachNamed(section, name, &ReadValue, text);
 }
 
 bool NConfigVarMgr::ResetVar(NHashedString section, NHashedString name)
 {
     return ForEachNamed(
-        section, name, [](NConfigVar& var, const char*) { CopyDefaultToValue(var); }, nullptr);
+        section, name, [](NHashedString, NConfigVar& var, const char*) { CopyDefaultToValue(var); }, nullptr);
 }
 
-bool NConfigVarMgr::ForEachNamed(NHashedString section, NHashedString name, void (*apply)(NConfigVar&, const char*),
-                                 const char* text)
+bool NConfigVarMgr::ForEachNamed(NHashedString section, NHashedString name,
+                                 void (*apply)(NHashedString, NConfigVar&, const char*), const char* text)
 {
     // Callbacks may register variables and so move the section's storage:
     // the section is looked up again for every record.
@@ -337,7 +485,7 @@ bool NConfigVarMgr::ForEachNamed(NHashedString section, NHashedString name, void
         if (var.mName != name)
             continue;
         matched = true;
-        apply(var, text);
+        apply(section, var, text);
         NotifyChanged(var);
     }
     return matched;
@@ -393,14 +541,17 @@ bool NConfigVarMgr::WriteIni(const char* path) const
     for (uint32_t s = 0; s < sections.GetCount(); ++s)
     {
         const NKeyedArray& section = sections[s];
+        const auto written = [](const NConfigVar& var) {
+            return var.DiffersFromDefault() || (var.mAlwaysWritten && var.mType != kConfigVarPlaceholder);
+        };
         bool differs = false;
         for (const NConfigVar& var : section.mVars)
-            differs = differs || var.DiffersFromDefault();
+            differs = differs || written(var);
         if (section.mName != gNullNameId && differs)
             text += FormatTempString("%s[%s]\r\n", s == 0 ? "" : "\r\n", IdText(section.mName));
         for (const NConfigVar& var : section.mVars)
         {
-            if (!var.DiffersFromDefault())
+            if (!written(var))
                 continue;
             text += FormatTempString("%s: ", IdText(var.mName));
             AppendValue(text, var.mType, var.mValue, ", ");

@@ -69,10 +69,13 @@ struct NConfigVar
     bool mHasRange = false;               // set by whoever fills step, minimum and maximum
     NConfigValue mValue;
     NConfigValue mDefault;
-    NConfigValue mStep; // sliders: word 0 of float variables
-    NConfigValue mMinimum;
-    NConfigValue mMaximum;
+    NConfigValue mStep;    // sliders: word 0 of float variables
+    NConfigValue mMinimum; // values read from text are held from here...
+    NConfigValue mMaximum; // ...to here, when mHasRange and above mMinimum
     NConfigChangeCallback mCallback = nullptr;
+    // Written to the file at its default too: for a setting that start-up
+    // changes before the file is read, so the player's choice stays in it.
+    bool mAlwaysWritten = false;
 };
 
 // One section: its name and its variables in registration order.
@@ -125,7 +128,11 @@ public:
 
     // Sets every variable of that name from text ("def" or "default", any
     // case, resets instead) and runs or queues each callback, changed or not.
-    // False when no variable matched.
+    // A number is held in what its variable accepts: a float that is no
+    // number or infinite (any part of four floats) takes the default, and one
+    // outside the variable's range (mHasRange, a maximum above the minimum)
+    // the nearest end of it; either is reported on one line, also while
+    // logging is off. False when no variable matched.
     bool SetFromText(NHashedString section, NHashedString name, const char* text);
     // Copies the default into every variable of that name and runs or queues
     // each callback. False when none matched.
@@ -140,9 +147,10 @@ public:
     bool ReadIni(const char* path);
     // Applies the settings held in bytes, as ReadIni does once the file is read.
     void ReadIniText(const char* bytes, uint32_t size);
-    // Writes the variables that differ from their defaults, the general section
-    // first without a header, as a user file (WriteUserFile). False (reported,
-    // and the old file kept) when it cannot be written.
+    // Writes the variables that differ from their defaults (and those always
+    // written), the general section first without a header, as a user file
+    // (WriteUserFile). False (reported, and the old file kept) when it cannot
+    // be written.
     bool WriteIni(const char* path) const;
     // NIniParser callback of ReadIni; store is the NConfigVarMgr.
     static void OnIniEntry(const char* section, const char* key, const char* value, void* store);
@@ -162,10 +170,10 @@ private:
     // Appends a variable whose value and default are defaultValue.
     NConfigVar& Append(NHashedString section, NHashedString name, int32_t type, const NConfigValue& defaultValue,
                        NConfigChangeCallback callback);
-    // Applies apply(var, text) to every variable of that name, then runs or
-    // queues its callback; false when none matched.
-    bool ForEachNamed(NHashedString section, NHashedString name, void (*apply)(NConfigVar&, const char*),
-                      const char* text);
+    // Applies apply(section, var, text) to every variable of that name, then
+    // runs or queues its callback; false when none matched.
+    bool ForEachNamed(NHashedString section, NHashedString name,
+                      void (*apply)(NHashedString, NConfigVar&, const char*), const char* text);
 
     NTreeMap<NHashedString, NArray<NKeyedArray>> mSectionsByFile;
     NHashedString mCurrentFileId = gNullNameId; // stands for the configuration file

@@ -1,8 +1,10 @@
 #pragma once
 // A typed key to one configuration variable: its section (null for the
-// general section), its name, its type, its default and, for a menu slider,
-// its range are spelt once, in the key's declaration. Code reads and writes
-// the variable through the key, never by the variable's text.
+// general section), its name, its type, its default and, for a number, its
+// range (and a menu slider's step) are spelt once, in the key's declaration.
+// Code reads and writes the variable through the key, never by the
+// variable's text. A number read from text (the settings file, the console,
+// a slider) is held in its range by the store (NConfigVarMgr::SetFromText).
 //
 // Keys are constexpr values. The ids of the section and the name are looked
 // up on each use, so a key declared at namespace scope depends on no other
@@ -17,9 +19,9 @@
 #include <cstdint>
 #include <type_traits>
 
-// The range and step a menu slider of a float setting moves in; a step of 0
-// means the setting has no slider.
-struct NSliderRange
+// The values a number setting takes (for four floats, each of them) and the
+// step a menu slider moves in; a step of 0 means the setting has no slider.
+struct NSettingRange
 {
     float mMinimum = 0.0f;
     float mMaximum = 0.0f;
@@ -35,16 +37,28 @@ class NSetting
                       std::is_same_v<T, Vec4> || std::is_same_v<T, NHashedString>,
                   "a setting holds a bool, an int32_t, a float, a Vec4 or a name");
 
+    // Numbers must be given their range: a number read from text is held in it.
+    static constexpr bool kIsNumber = std::is_same_v<T, int32_t> || std::is_same_v<T, float> || std::is_same_v<T, Vec4>;
+
 public:
     using Default = std::conditional_t<std::is_same_v<T, NHashedString>, const char*, T>;
 
-    constexpr NSetting(const char* section, const char* name, Default engineDefault, NSliderRange range = {})
+    constexpr NSetting(const char* section, const char* name, Default engineDefault) requires(!kIsNumber)
+        : mSection(section), mName(name), mDefault(engineDefault)
+    {
+    }
+    constexpr NSetting(const char* section, const char* name, Default engineDefault, NSettingRange range)
+        requires(kIsNumber)
         : mSection(section), mName(name), mDefault(engineDefault), mRange(range)
     {
     }
     // A setting whose default the application chooses: it passes the value
     // when it registers the setting.
-    constexpr NSetting(const char* section, const char* name, NSliderRange range = {})
+    constexpr NSetting(const char* section, const char* name) requires(!kIsNumber)
+        : mSection(section), mName(name), mDefault()
+    {
+    }
+    constexpr NSetting(const char* section, const char* name, NSettingRange range) requires(kIsNumber)
         : mSection(section), mName(name), mDefault(), mRange(range)
     {
     }
@@ -81,7 +95,7 @@ public:
     void Reset() const { Set(Read(Var().mDefault)); }
 
     // Registers the variable with the declared default, or with the
-    // application's, and gives a slider its range. Registering runs or queues
+    // application's, and gives a number its range. Registering runs or queues
     // the callback, except for an int32_t setting, whose callback runs only
     // on later changes.
     void Register(NConfigChangeCallback callback = nullptr) const { Register(DefaultValue(), callback); }
@@ -90,6 +104,9 @@ public:
         NConfigVarMgr& vars = NConfigVarMgr::GetInstance();
         const NHashedString section = SectionId();
         const NHashedString name = NameId();
+        // Where the record goes: a lookup before it (or by its callback, run
+        // at once) may leave a placeholder of the name before or after it.
+        const uint32_t index = vars.GetSection(section).mVars.GetCount();
         if constexpr (std::is_same_v<T, bool>)
             vars.RegisterBool(section, name, defaultValue, callback);
         else if constexpr (std::is_same_v<T, float>)
@@ -99,17 +116,15 @@ public:
         else if constexpr (std::is_same_v<T, NHashedString>)
             vars.RegisterName(section, name, defaultValue, callback);
         else
-        {
             vars.RegisterInt(section, name, defaultValue);
-            if (callback)
-                vars.GetVar(section, name).mCallback = callback;
-        }
-        if (mRange.mStep > 0.0f)
+        NConfigVar& var = vars.GetSection(section).mVars[index];
+        if constexpr (std::is_same_v<T, int32_t>)
+            var.mCallback = callback;
+        if constexpr (kIsNumber)
         {
-            NConfigVar& var = vars.GetVar(section, name);
-            var.mMinimum = NConfigValue::Of(mRange.mMinimum);
-            var.mMaximum = NConfigValue::Of(mRange.mMaximum);
-            var.mStep = NConfigValue::Of(mRange.mStep);
+            var.mMinimum = Typed(mRange.mMinimum);
+            var.mMaximum = Typed(mRange.mMaximum);
+            var.mStep = Typed(mRange.mStep);
             var.mHasRange = true;
         }
     }
@@ -121,6 +136,17 @@ private:
             return NHashedString::FromText(mDefault ? mDefault : "");
         else
             return mDefault;
+    }
+
+    // A number of the range as the variable's type holds it.
+    static NConfigValue Typed(float number)
+    {
+        if constexpr (std::is_same_v<T, int32_t>)
+            return NConfigValue::Of(static_cast<int32_t>(number));
+        else if constexpr (std::is_same_v<T, Vec4>)
+            return NConfigValue::Of(Vec4(number, number, number, number));
+        else
+            return NConfigValue::Of(number);
     }
 
     static T Read(const NConfigValue& value)
@@ -157,5 +183,5 @@ private:
     const char* mSection;
     const char* mName;
     Default mDefault;
-    NSliderRange mRange;
+    NSettingRange mRange; // numbers only
 };

@@ -1,14 +1,17 @@
 // "Config.ini" lives in the user's folder and may hold anything: every byte
-// sequence must apply to the store without harm, and the store must still
-// format every variable afterwards.
+// sequence must apply to the store without harm, leave every number finite and
+// within its range, and the store must still format every variable afterwards.
 
 #include "core/NArray.h"
 #include "core/NHashedString.h"
 #include "core/NString.h"
 #include "data/NConfigVar.h"
+#include "data/NSetting.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace
 {
@@ -17,6 +20,15 @@ void OnChange() {}
 NHashedString Name(const char* text)
 {
     return NHashedString::FromText(text);
+}
+
+constexpr NSetting<int32_t> kWidth{"Video", "Width", 1280, {320.0f, 16384.0f}};
+constexpr NSetting<float> kBrightness{"Video", "Brightness", 0.0f, {-1.0f, 1.0f, 0.05f}};
+constexpr NSetting<Vec4> kBackgroundColor{"Video", "BackgroundColor", Vec4{0.4f, 0.65f, 0.95f, 1.0f}, {0.0f, 1.0f}};
+
+bool Within(float value, float low, float high)
+{
+    return value >= low && value <= high;
 }
 } // namespace
 
@@ -27,13 +39,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     NConfigVarMgr& store = NConfigVarMgr::GetInstance();
     store.RegisterName(gNullNameId, Name("Language"), Name("English"), &OnChange);
     store.RegisterBool(gNullNameId, Name("QuickStart"), false, &OnChange);
-    store.RegisterInt(Name("Video"), Name("Width"), 1280);
-    store.RegisterFloat(Name("Video"), Name("Brightness"), 0.0f, &OnChange);
-    store.RegisterVec4(Name("Video"), Name("BackgroundColor"), Vec4{0.4f, 0.65f, 0.95f, 1.0f}, &OnChange);
+    kWidth.Register();
+    kBrightness.Register(&OnChange);
+    kBackgroundColor.Register(&OnChange);
     store.RegisterFloat(Name("Audio"), Name("Volume"), 0.7f, nullptr);
     store.RegisterFloat(Name("Audio"), Name("Volume"), 0.7f, &OnChange); // registered twice on purpose
 
     store.ReadIniText(reinterpret_cast<const char*>(data), static_cast<uint32_t>(size));
+
+    const Vec4 colour = kBackgroundColor.Get();
+    if (kWidth.Get() < 320 || kWidth.Get() > 16384 || !Within(kBrightness.Get(), -1.0f, 1.0f) ||
+        !Within(colour.x, 0.0f, 1.0f) || !Within(colour.y, 0.0f, 1.0f) || !Within(colour.z, 0.0f, 1.0f) ||
+        !Within(colour.w, 0.0f, 1.0f))
+        std::abort();
+    for (const NConfigVar& var : store.GetSection(Name("Audio")).mVars)
+    {
+        if (!std::isfinite(var.mValue.mFloat))
+            std::abort();
+    }
 
     NArray<NString> lines;
     store.PrintDeltas(lines);

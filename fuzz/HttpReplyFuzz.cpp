@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!decoded || transfer.body.back() != '\0' || transfer.body.size() - 1 > length)
             std::abort();
     }
-    if (transfer.headersDone && (transfer.request.headerLength < 4 || size_t(transfer.request.headerLength) > length))
+    // The shortest header block is a blank line of two bare LFs.
+    if (transfer.headersDone && (transfer.request.headerLength < 2 || size_t(transfer.request.headerLength) > length))
         std::abort();
     return 0;
 }

@@ -184,8 +184,9 @@ public:
     bool WriteBindings(const char* path) const;
     // Defaults, then the file over them; a missing file is written with the
     // defaults. A file that is damaged, not a regular file or not this
-    // program's (another build's tag, an older version) is reported and kept
-    // under another name before the next write (core/UserFile.h).
+    // program's (another build's tag, an older or a newer format version) is
+    // reported and kept under another name before the next write
+    // (core/UserFile.h).
     void ReadBindings(const char* path);
     // The file's bindings over the current ones. 1 applied, 0 ignored (not
     // this program's file; why, when given, says what it is), -1 damaged

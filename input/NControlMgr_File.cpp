@@ -141,6 +141,13 @@ int32_t ParseBindings(std::span<const uint8_t> bytes, StoredBindings& out, std::
         why = "its format version " + std::to_string(version) + " is older than 3";
         return 0;
     }
+    // A later program's file: its layout after the header is not known here.
+    if (version > kVersion)
+    {
+        why = "its format version " + std::to_string(version) + " is newer than " + std::to_string(kVersion) +
+              ", the newest this program reads";
+        return 0;
+    }
     if (!reader.Run(4, tag))
         return -1;
     if (memcmp(tag, NInputHandler::GetInstance()->GetBuildTag(), 4) != 0)

@@ -10,8 +10,9 @@
 // (connect, send and every receive share it), so a silent peer, or one that
 // trickles a byte now and then, ends in onTimeout and onFailure, never in a
 // hung thread or a late success. A reply whose status is not 2xx, that breaks
-// off early or that cannot be decoded is a failure, logged with what was
-// wrong; only a body that arrived whole reaches onReply. Credentials are never
+// off early (no byte at all, or within its header block) or that cannot be
+// decoded is a failure, logged with what was wrong; only a body that arrived
+// whole reaches onReply. Credentials are never
 // sent: this client speaks plain HTTP only.
 //
 // Shared state: one client mutex (made on first use, never destroyed) guards
@@ -66,17 +67,20 @@ public:
     // Line callback of the header parse (context: the NHttpTransfer): stores
     // value under name in the transfer's headers.
     static void StoreHeader(const char* section, const char* name, const char* value, void* context);
-    // Looks for the end of the header block in the reply received so far. When
-    // found: zeroes the blank line, sets the header lengths and the status
-    // code, and reads the headers and "Content-Length"; a block the client
-    // cannot accept (no status line, a NUL byte, a Content-Length that is no
-    // byte count) leaves its reason in headerFault. True once the block has
-    // been seen.
+    // Looks for the blank line that ends the header block in the reply
+    // received so far (lines end in CR LF or a bare LF). When found: zeroes
+    // the blank line, sets the header lengths and the status code, and reads
+    // the headers and "Content-Length"; a block the client cannot accept (no
+    // status line, a NUL byte, a Content-Length that is no byte count, two
+    // different Content-Length values) leaves its reason in headerFault. True
+    // once the block has been seen.
     static bool FindHeaderBlock(NHttpTransfer& transfer);
     // Decodes the body of a reply that has ended into transfer.body, bounded
-    // by the bytes received. False, logged, when it cannot be decoded whole (a
-    // chunk or a length beyond the data, a malformed chunk); true with no body
-    // when the reply gives no length. Chunk sizes may carry leading zeros; more
+    // by the bytes received: by its chunks, else its "Content-Length", else
+    // up to the close; a 204 reply has none. False, logged, when there is no
+    // reply to decode (the connection closed before a byte, or within the
+    // header block) or it cannot be decoded whole (a chunk or a length beyond
+    // the data, a malformed chunk). Chunk sizes may carry leading zeros; more
     // than 8 significant hex digits are refused.
     static bool ParseResponseHeaders(NHttpTransfer& transfer);
     // The value of a header, or null when the reply did not send it.

@@ -57,18 +57,49 @@ int64_t ReadDecimal(const char* text)
     return value;
 }
 
-// Offset of the next CR LF at or after at, or -1.
-int64_t FindLineEnd(const char* data, size_t size, size_t at)
+// The end of the line running at or after at: found when an LF follows (a
+// line may end in a bare LF, RFC 9112 section 2.2). The line's content ends at
+// contentEnd (before the LF and a CR right before it); the next line starts
+// at next.
+bool FindLineEnd(const char* data, size_t size, size_t at, size_t& contentEnd, size_t& next)
 {
-    for (size_t i = at; i + 1 < size; ++i)
-        if (data[i] == '\r' && data[i + 1] == '\n')
-            return int64_t(i);
-    return -1;
+    if (at >= size)
+        return false;
+    const void* lf = memchr(data + at, '\n', size - at);
+    if (!lf)
+        return false;
+    const size_t end = size_t(static_cast<const char*>(lf) - data);
+    contentEnd = end > at && data[end - 1] == '\r' ? end - 1 : end;
+    next = end + 1;
+    return true;
+}
+
+// The blank line that ends a header block: a line end followed at once by
+// another. The block ends at blockEnd (its last line without its line end),
+// the body starts at bodyStart.
+bool FindBlankLine(const char* data, size_t size, size_t& blockEnd, size_t& bodyStart)
+{
+    for (size_t i = 0; i < size; ++i)
+    {
+        if (data[i] != '\n')
+            continue;
+        size_t next = i + 1;
+        if (next < size && data[next] == '\r')
+            ++next;
+        if (next < size && data[next] == '\n')
+        {
+            blockEnd = i > 0 && data[i - 1] == '\r' ? i - 1 : i;
+            bodyStart = next + 1;
+            return true;
+        }
+    }
+    return false;
 }
 
 // Every chunk of a chunked body, in order, into out (sizes in hex, leading
 // zeros allowed, chunk extensions skipped, the trailer section read to its
-// blank line). Null when the body was whole, else what is wrong with it.
+// blank line; lines end in CR LF or a bare LF). Null when the body was whole,
+// else what is wrong with it.
 const char* DecodeChunks(const char* data, size_t size, std::vector<char>& out)
 {
     size_t at = 0;
@@ -85,24 +116,24 @@ const char* DecodeChunks(const char* data, size_t size, std::vector<char>& out)
                 return "a chunk size of more than 8 significant hex digits";
             chunk = chunk * 16 + HexDigitValue(data[at]);
         }
-        const int64_t lineEnd = FindLineEnd(data, size, at);
+        size_t lineEnd = 0;
+        size_t next = 0;
+        const bool lineEnded = FindLineEnd(data, size, at, lineEnd, next);
         if (digits == 0)
             return at < size ? "a chunk without its size" : "the body breaks off before its last chunk";
-        if (lineEnd < 0)
+        if (!lineEnded)
             return "the body breaks off in a chunk's size line";
-        at = size_t(lineEnd) + 2;
+        at = next;
         if (chunk == 0)
         {
             // Trailer lines up to the blank line that ends the message.
-            for (;;)
+            while (FindLineEnd(data, size, at, lineEnd, next))
             {
-                const int64_t end = FindLineEnd(data, size, at);
-                if (end < 0)
-                    return "the body breaks off in its trailer";
-                if (size_t(end) == at)
+                if (lineEnd == at)
                     return nullptr;
-                at = size_t(end) + 2;
+                at = next;
             }
+            return "the body breaks off in its trailer";
         }
         if (uint64_t(chunk) > size - at)
             return "a chunk runs past the bytes received";
@@ -110,9 +141,12 @@ const char* DecodeChunks(const char* data, size_t size, std::vector<char>& out)
             return "the chunks add up to more than a reply may hold";
         out.insert(out.end(), data + at, data + at + chunk);
         at += size_t(chunk);
-        if (size - at < 2 || data[at] != '\r' || data[at + 1] != '\n')
+        if (size - at >= 2 && data[at] == '\r' && data[at + 1] == '\n')
+            at += 2;
+        else if (size - at >= 1 && data[at] == '\n')
+            at += 1;
+        else
             return "a chunk is not followed by its line end";
-        at += 2;
     }
 }
 
@@ -134,6 +168,23 @@ std::string Shown(const char* text)
     return *text ? shown + "..." : shown;
 }
 
+// One "Content-Length" line: a byte count below 2 GB, the same as every such
+// line before it (RFC 9112 section 6.3: two different values leave the body's
+// length unknown, and the reply is refused).
+void ReadContentLength(NHttpTransfer& transfer, const char* value)
+{
+    if (!transfer.headerFault.empty())
+        return;
+    const int64_t length = ReadDecimal(value);
+    if (length < 0 || length > int64_t(INT32_MAX) - transfer.request.rangeStart)
+        transfer.headerFault = "its Content-Length \"" + Shown(value) + "\" is no byte count below 2 GB";
+    else if (transfer.contentLength >= 0 && transfer.contentLength != length)
+        transfer.headerFault = FormatTempString("it gives two different Content-Length values, %lld and %lld",
+                                                static_cast<long long>(transfer.contentLength),
+                                                static_cast<long long>(length));
+    transfer.contentLength = transfer.headerFault.empty() ? length : -1;
+}
+
 void LogReplyFault(const NHttpTransfer& transfer, const char* fault)
 {
     WriteLogLine(FormatTempString("HTTP reply from %s: %s", transfer.host.c_str(), fault));
@@ -153,7 +204,10 @@ const char* NHttpHeaders::Find(const char* name) const
 
 void NHttpMgr::StoreHeader(const char*, const char* name, const char* value, void* context)
 {
-    static_cast<NHttpTransfer*>(context)->request.headers.Set(name, value);
+    NHttpTransfer& transfer = *static_cast<NHttpTransfer*>(context);
+    if (EqualsAsciiNoCase(name, "Content-Length"))
+        ReadContentLength(transfer, value);
+    transfer.request.headers.Set(name, value);
 }
 
 const char* NHttpMgr::FindHeader(const NHttpTransfer& transfer, const char* name)
@@ -169,27 +223,20 @@ bool NHttpMgr::FindHeaderBlock(NHttpTransfer& transfer)
     const char* data = received.data();
     const size_t size = received.size() > 0 ? received.size() - 1 : 0; // without the zero after it
     size_t end = 0;
-    bool found = false;
-    for (size_t i = 0; i + 3 < size; ++i)
-    {
-        if (data[i] == '\r' && data[i + 1] == '\n' && data[i + 2] == '\r' && data[i + 3] == '\n')
-        {
-            end = i;
-            found = true;
-            break;
-        }
-    }
-    if (!found)
+    size_t bodyStart = 0;
+    if (!FindBlankLine(data, size, end, bodyStart))
         return false;
 
     NHttpRequest& request = transfer.request;
-    const int64_t statusEnd = FindLineEnd(data, end + 2, 0);
-    request.statusCode = ReadStatusCode(data, size_t(statusEnd));
+    size_t statusEnd = end; // the whole block when it is one line
+    size_t next = 0;
+    FindLineEnd(data, end, 0, statusEnd, next);
+    request.statusCode = ReadStatusCode(data, statusEnd);
     // The line parser stops at a zero byte: the headers after it would be lost.
     const bool holdsZero = memchr(data, '\0', end) != nullptr;
-    memset(received.data() + end, 0, 4);
+    memset(received.data() + end, 0, bodyStart - end);
     transfer.headersDone = true;
-    request.bodyOffset = request.headerLength = int32_t(end + 4);
+    request.bodyOffset = request.headerLength = int32_t(bodyStart);
     if (request.statusCode == 0)
         transfer.headerFault = "the reply has no status line";
     else if (holdsZero)
@@ -198,16 +245,6 @@ bool NHttpMgr::FindHeaderBlock(NHttpTransfer& transfer)
         return true;
     NIniParser parser;
     parser.Parse(data, uint32_t(end), &NHttpMgr::StoreHeader, &transfer);
-
-    if (const char* length = FindHeader(transfer, "Content-Length"))
-    {
-        transfer.contentLength = ReadDecimal(length);
-        if (transfer.contentLength < 0 || transfer.contentLength > int64_t(INT32_MAX) - request.rangeStart)
-        {
-            transfer.contentLength = -1;
-            transfer.headerFault = "its Content-Length \"" + Shown(length) + "\" is no byte count below 2 GB";
-        }
-    }
     return true;
 }
 
@@ -216,18 +253,24 @@ bool NHttpMgr::ParseResponseHeaders(NHttpTransfer& transfer)
     transfer.body.clear();
     if (transfer.received.size() <= 1)
     {
-        // The peer closed without a byte: an empty text.
-        transfer.body.push_back('\0');
-        return true;
+        LogReplyFault(transfer, "the connection closed without a reply");
+        return false;
     }
     if (!transfer.headersDone)
-        return true;
+    {
+        LogReplyFault(transfer, "the connection closed within the header block");
+        return false;
+    }
 
     const char* encoding = FindHeader(transfer, "Transfer-Encoding");
     const bool chunked = encoding && EqualsAsciiNoCase(encoding, "chunked");
     const char* data = transfer.received.data() + transfer.request.headerLength;
     const size_t size = transfer.received.size() - 1 - size_t(transfer.request.headerLength);
-    if (chunked)
+    if (transfer.request.statusCode == 204)
+    {
+        // "No Content": nothing after the header block belongs to it.
+    }
+    else if (chunked)
     {
         // A chunked body's own framing wins over any "Content-Length".
         if (const char* fault = DecodeChunks(data, size, transfer.body))
@@ -245,6 +288,12 @@ bool NHttpMgr::ParseResponseHeaders(NHttpTransfer& transfer)
             return false;
         }
         transfer.body.assign(data, data + transfer.contentLength);
+    }
+    else
+    {
+        // Neither a length nor chunks: the body runs to the close (RFC 9112
+        // section 6.3).
+        transfer.body.assign(data, data + size);
     }
     if (!transfer.body.empty())
         transfer.body.push_back('\0');

@@ -77,9 +77,30 @@ TEST_F(NBaseGameRun, LoggingStopsOnceTheSettingsAreReadUnlessTheFileTurnsItOn)
         for (const char* line : {"NBaseGame::preinit", "#### Load version info.", "Loading config vars from file..."})
             EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
         EXPECT_TRUE(log.ends_with("Loading config vars from file...\r\n")) << "nothing after the settings\n" << log;
+        // Only the value was turned off: the file keeps it against the default.
         mGame->SaveConfig();
-        EXPECT_EQ(TempFolder::ReadFile(ConfigPath()).find("DoLogging"), std::string::npos);
+        EXPECT_EQ(TempFolder::ReadFile(ConfigPath()), "DoLogging: false\r\n");
     }
+}
+
+// Start-up turns logging off, not its default: the console lists the default
+// as on, and resetting the setting turns logging on.
+TEST_F(NBaseGameRun, StartUpTurnsLoggingOffButItsDefaultStaysOn)
+{
+    Start();
+    NConfigVarMgr& vars = NConfigVarMgr::GetInstance();
+    const NHashedString doLogging = NHashedString::FromText("DoLogging");
+    NString line;
+    vars.FormatVar(gNullNameId, doLogging, line, false);
+    EXPECT_STREQ(line.GetText(), "    DoLogging: false* (default: true)");
+    EXPECT_FALSE(mGame->IsLoggingEnabled());
+    EXPECT_TRUE(vars.ResetVar(gNullNameId, doLogging));
+    EXPECT_TRUE(mGame->IsLoggingEnabled());
+    WriteLogLine("After the reset");
+    EXPECT_TRUE(LogText().ends_with("After the reset\r\n")) << LogText();
+    // The player's choice is kept, though it is the default.
+    mGame->SaveConfig();
+    EXPECT_EQ(TempFolder::ReadFile(ConfigPath()), "DoLogging: true\r\n");
 }
 
 TEST_F(NBaseGameRun, ThePlayersLoggingChoiceStaysAcrossRuns)

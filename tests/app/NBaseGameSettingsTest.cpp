@@ -143,6 +143,96 @@ TEST_F(NBaseGameSettings, RegistersTheFortyTwoEngineSettingsInOrder)
     }
 }
 
+// An ordered range that holds the value.
+template <typename T>
+void ExpectRangeHolds(T minimum, T maximum, T value)
+{
+    EXPECT_LT(minimum, maximum);
+    EXPECT_GE(value, minimum);
+    EXPECT_LE(value, maximum);
+}
+
+// Every number the engine registers has a range its default lies in: a
+// number read from the settings file or the console is held in it.
+TEST_F(NBaseGameSettings, EveryNumberSettingHasARangeHoldingItsDefault)
+{
+    MakeGame()->RegisterSettings(1920, 1080);
+    int numbers = 0;
+    for (const NKeyedArray& section : NConfigVarMgr::GetInstance().GetSectionList(gNullNameId))
+    {
+        for (const NConfigVar& var : section.mVars)
+        {
+            SCOPED_TRACE(var.mName.GetText());
+            if (var.mType != kConfigVarInt && var.mType != kConfigVarFloat && var.mType != kConfigVarVec4)
+                continue;
+            EXPECT_TRUE(var.mHasRange);
+            if (var.mType == kConfigVarInt)
+                ExpectRangeHolds(var.mMinimum.mInt, var.mMaximum.mInt, var.mDefault.mInt);
+            else if (var.mType == kConfigVarFloat)
+                ExpectRangeHolds(var.mMinimum.mFloat, var.mMaximum.mFloat, var.mDefault.mFloat);
+            for (int i = 0; var.mType == kConfigVarVec4 && i < 4; ++i)
+                ExpectRangeHolds(var.mMinimum.mVec4[i], var.mMaximum.mVec4[i], var.mDefault.mVec4[i]);
+            ++numbers;
+        }
+    }
+    EXPECT_EQ(numbers, 27); // 20 floats, 6 integers and the background colour
+}
+
+// The ranges the engine gives its numbers: what a file or console line outside
+// them leaves in the setting, and what the reactions then carry on.
+TEST_F(NBaseGameSettings, NumbersReadOutsideTheirRangesAreHeldInThem)
+{
+    TestGame* game = MakeGame();
+    game->RegisterSettings(1920, 1080);
+    const struct
+    {
+        const char* section;
+        const char* key;
+        const char* text;
+        float used; // the first float, or the integer
+    } cases[] = {
+        {"Video", "Brightness", "1e30", 1.0f},
+        {"Video", "Brightness", "-3", -1.0f},
+        {nullptr, "FOV", "nan", 75.0f},
+        {nullptr, "FOV", "0", 1.0f},
+        {nullptr, "FOV", "720", 179.0f},
+        {nullptr, "FixedEngineFPS", "-30", 0.0f},
+        {nullptr, "MinGameFPS", "1e9", 1000.0f},
+        {nullptr, "DemoModeHLD", "9", 3.0f},
+        {nullptr, "DeadlockCheckTime", "-5", 1.0f},
+        {nullptr, "DeadlockCheckTime", "86400", 600.0f},
+        {"Video", "WidthWindowed", "10", 320.0f},
+        {"Video", "HeightWindowed", "99999", 16384.0f},
+        {"Video", "WidthFullscreen", "-640", -1.0f},
+        {"Video", "BackgroundColor", "7, 0, 0, 1", 1.0f},
+        {"Audio", "MusicVolume", "inf", 0.3f},
+        {"Audio", "StreamLength", "30", 2.0f},
+        {"Audio", "StreamUpdatePercent", "0", 0.05f},
+        {"Audio", "StreamWriteDelay", "-1", 0.0f},
+        {"Input", "MouseScalar", "-40", -5.0f},
+        {"Input", "MouseAccel", "3", 1.0f},
+        {"Input", "MousePivot", "0", 1.0f},
+        {"Accessibility", "ScreenShake", "5", 1.0f},
+        {"Accessibility", "ColorBlindType", "-2", 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.key) + ": " + c.text);
+        testing::internal::CaptureStderr();
+        Set(c.section, c.key, c.text);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(std::string(c.key) + " \"" + c.text + "\""), std::string::npos) << said;
+        const NConfigVar& var = VarByText(c.section, c.key);
+        if (var.mType == kConfigVarInt)
+            EXPECT_EQ(var.mValue.mInt, static_cast<int32_t>(c.used));
+        else
+            EXPECT_FLOAT_EQ(var.mValue.mFloat, c.used);
+    }
+    // The brightest the picture gets: each channel to the power of a half.
+    Set("Video", "Brightness", "1e30");
+    EXPECT_FLOAT_EQ(game->GetBrightnessFactor(), 0.5f);
+}
+
 TEST(DefaultWindowSize, IsTheLargestListedSizeStrictlySmallerThanTheDesktop)
 {
     const int32_t cases[][4] = {
@@ -252,7 +342,7 @@ TEST_F(NBaseGameSettings, AudioSettingsSetBusVolumesOnlyOnceAudioStarted)
                                                      "delay 0.050000"}));
 }
 
-TEST_F(NBaseGameSettings, VolumesReachTheAudioWithinZeroToOneAndNoNumberIsTheDefault)
+TEST_F(NBaseGameSettings, VolumesReachTheAudioWithinZeroToOneAndNoFiniteNumberIsTheDefault)
 {
     TestGame* game = MakeGame();
     NAppServices& services = game->GetServices();
@@ -269,7 +359,7 @@ TEST_F(NBaseGameSettings, VolumesReachTheAudioWithinZeroToOneAndNoNumberIsTheDef
         {"Volume", "nan", "master 0.700000", 0.7f},
         {"Volume", "40", "master 1.000000", 1.0f},
         {"Volume", "-2", "master 0.000000", 0.0f},
-        {"Volume", "inf", "master 1.000000", 1.0f},
+        {"Volume", "inf", "master 0.700000", 0.7f},
         {"Volume", "0.25", "master 0.250000", 0.25f},
         {"MusicVolume", "-nan", "__VELK_AudioBus_BGM 0.300000", 0.3f},
         {"MusicVolume", "7", "__VELK_AudioBus_BGM 1.000000", 1.0f},

@@ -48,7 +48,9 @@ public:
 PlatformBoxIcon gBoxIcon = PlatformBoxIcon::kError;
 std::string gBoxTitle;
 
-TEST_F(NBaseGameShutdown, AWaitLimitThatIsNoPositiveNumberWaitsAsLongAsTheDefault)
+// A wait limit below a second waits a second; one that is no finite number
+// waits as long as the default.
+TEST_F(NBaseGameShutdown, TheWaitLimitIsHeldWithinItsRange)
 {
     ScopedEnv attended("VELK_UNATTENDED", nullptr);
     ScopedEnv ci("CI", nullptr);
@@ -56,19 +58,24 @@ TEST_F(NBaseGameShutdown, AWaitLimitThatIsNoPositiveNumberWaitsAsLongAsTheDefaul
         gBoxIcon = icon;
         gBoxTitle = title;
     });
-    for (const char* limit : {"0", "-5", "nan", "inf"})
+    const struct
     {
-        SCOPED_TRACE(limit);
+        const char* limit;
+        double warnedAt; // the clock is read each round until it passes the limit
+    } cases[] = {{"0", 2.0}, {"-5", 2.0}, {"nan", 11.0}, {"inf", 11.0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.limit);
         NCoreApp::DestroyInstance(false);
         NConfigVarMgr::DestroyInstance();
         auto* game = new SlowWorkersGame();
         game->RegisterSettings();
-        NConfigVarMgr::GetInstance().SetFromText(gNullNameId, NHashedString::FromText("DeadlockCheckTime"), limit);
-        gBoxTitle.clear();
         testing::internal::CaptureStderr();
+        NConfigVarMgr::GetInstance().SetFromText(gNullNameId, NHashedString::FromText("DeadlockCheckTime"), c.limit);
+        gBoxTitle.clear();
         EXPECT_FALSE(game->WaitForWorkers());
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_DOUBLE_EQ(game->mShutdownClock, 11.0);
+        EXPECT_DOUBLE_EQ(game->mShutdownClock, c.warnedAt);
         EXPECT_EQ(gBoxTitle, "VELK Base Game");
         EXPECT_EQ(gBoxIcon, PlatformBoxIcon::kWarning);
         EXPECT_NE(said.find("Possible deadlock waiting for threads to shut down."), std::string::npos);

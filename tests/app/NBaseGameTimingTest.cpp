@@ -68,7 +68,7 @@ TEST_F(NBaseGameTiming, FrameRateSettingsAreKeptWithinOneToAThousand)
         float expected;
     } cases[] = {
         {"FixedGameFPS", "1000000", &NFrameClock::mFixedGameStep, 1.0f / 1000.0f},
-        {"FixedGameFPS", "inf", &NFrameClock::mFixedGameStep, 1.0f / 1000.0f},
+        {"FixedGameFPS", "inf", &NFrameClock::mFixedGameStep, 0.0f}, // no finite number: the default, off
         {"FixedGameFPS", "0.001", &NFrameClock::mFixedGameStep, 1.0f},
         {"FixedGameFPS", "nan", &NFrameClock::mFixedGameStep, 0.0f}, // the default, 0: off
         {"FixedEngineFPS", "1e30", &NFrameClock::mFixedEngineDelta, 1.0f / 1000.0f},

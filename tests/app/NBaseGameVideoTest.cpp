@@ -208,10 +208,12 @@ TEST_F(NBaseGameVideo, SizesNoDisplayShowsFallBackToTheDefaultsAndAreNotSaved)
         int32_t chosenHeight;
     } cases[] = {
         {"2000000000", "2000000000", false, 1600, 900},
-        {"0", "-100", false, 1600, 900},
-        {"640", "-2147483648", false, 1600, 900},
+        {"640", "1081", false, 1600, 900},
         {"1921", "600", false, 1600, 900},
         {"640", "360", false, 640, 360}, // shown as asked, and kept
+        // A window side below the smallest window's is held at it, and kept.
+        {"0", "-100", false, 320, 240},
+        {"640", "-2147483648", false, 640, 240},
         {"0", "0", true, 1920, 1080},
         {"2000000000", "720", true, 1920, 1080},
         {"1280", "720", true, 1280, 720},
@@ -244,7 +246,9 @@ TEST_F(NBaseGameVideo, SizesNoDisplayShowsFallBackToTheDefaultsAndAreNotSaved)
         const std::string saved = TempFolder::ReadFile(path);
         const bool kept = c.chosenWidth != 1600 && c.chosenWidth != 1920;
         EXPECT_EQ(saved.find("Width" + prefix) != std::string::npos, kept) << saved;
-        EXPECT_EQ(saved.find(c.height) != std::string::npos, kept) << saved;
+        EXPECT_EQ(saved.find("Height" + prefix + ": " + std::to_string(c.chosenHeight) + "\r\n") != std::string::npos,
+                  kept)
+            << saved;
     }
 }
 

@@ -121,6 +121,119 @@ TEST_F(NConfigVarTest, SetFromTextReadsEachType)
     EXPECT_FALSE(Mgr().SetFromText(video, Name("NoSuchVar"), "1"));
 }
 
+// Numbers held in their variable's range, as the engine's settings declare it
+// (NSetting): minimum, maximum.
+void GiveRange(NHashedString section, const char* name, const NConfigValue& minimum, const NConfigValue& maximum)
+{
+    NConfigVar& var = NConfigVarMgr::GetInstance().GetVar(section, Name(name));
+    var.mMinimum = minimum;
+    var.mMaximum = maximum;
+    var.mHasRange = true;
+}
+
+// [Video] Brightness -1..1, FOV 1..179 (default 75), MaxFps 1..1000,
+// BackgroundColor 0..1 each; Volume has no range.
+void RegisterRanged()
+{
+    NConfigVarMgr& vars = NConfigVarMgr::GetInstance();
+    const NHashedString video = Name("Video");
+    vars.RegisterFloat(gNullNameId, Name("FOV"), 75.0f, nullptr);
+    GiveRange(gNullNameId, "FOV", Value::Of(1.0f), Value::Of(179.0f));
+    vars.RegisterInt(gNullNameId, Name("MaxFps"), 60);
+    GiveRange(gNullNameId, "MaxFps", Value::Of(1), Value::Of(1000));
+    vars.RegisterFloat(video, Name("Brightness"), 0.0f, nullptr);
+    GiveRange(video, "Brightness", Value::Of(-1.0f), Value::Of(1.0f));
+    vars.RegisterVec4(video, Name("BackgroundColor"), Vec4(0, 0, 0, 1), nullptr);
+    GiveRange(video, "BackgroundColor", Value::Of(Vec4(0, 0, 0, 0)), Value::Of(Vec4(1, 1, 1, 1)));
+    vars.RegisterFloat(Name("Audio"), Name("Volume"), 0.7f, nullptr);
+    // A range whose ends are equal holds nothing (a slider bound to a
+    // variable without a range marks it so).
+    vars.RegisterFloat(Name("Audio"), Name("Pitch"), 1.0f, nullptr);
+    GiveRange(Name("Audio"), "Pitch", Value::Of(0.0f), Value::Of(0.0f));
+}
+
+TEST_F(NConfigVarTest, NumbersReadAreHeldInTheirRangeAndEachChangeIsSaidOnOneLine)
+{
+    RegisterRanged();
+    const NHashedString video = Name("Video");
+    const float huge = 1e30f;
+    const struct
+    {
+        NHashedString section;
+        const char* name;
+        const char* text;
+        NConfigValue used;
+        const char* said; // the whole line on stderr; null: nothing
+    } cases[] = {
+        {video, "Brightness", "0.5", Value::Of(0.5f), nullptr},
+        {video, "Brightness", "-1", Value::Of(-1.0f), nullptr},
+        {video, "Brightness", "1e30", Value::Of(1.0f),
+         "Setting Video.Brightness \"1e30\" is outside -1.000000 to 1.000000; 1.000000 is used"},
+        {video, "Brightness", "-7", Value::Of(-1.0f),
+         "Setting Video.Brightness \"-7\" is outside -1.000000 to 1.000000; -1.000000 is used"},
+        {video, "Brightness", "nan", Value::Of(0.0f),
+         "Setting Video.Brightness \"nan\" is no finite number; the default 0.000000 is used"},
+        // Beyond a float: infinite.
+        {video, "Brightness", "1e39", Value::Of(0.0f),
+         "Setting Video.Brightness \"1e39\" is no finite number; the default 0.000000 is used"},
+        {gNullNameId, "FOV", "-inf", Value::Of(75.0f),
+         "Setting FOV \"-inf\" is no finite number; the default 75.000000 is used"},
+        {gNullNameId, "FOV", "0", Value::Of(1.0f),
+         "Setting FOV \"0\" is outside 1.000000 to 179.000000; 1.000000 is used"},
+        {gNullNameId, "MaxFps", "144", Value::Of(144), nullptr},
+        {gNullNameId, "MaxFps", "99999999999", Value::Of(1000),
+         "Setting MaxFps \"99999999999\" is outside 1 to 1000; 1000 is used"},
+        {gNullNameId, "MaxFps", "-99999999999", Value::Of(1),
+         "Setting MaxFps \"-99999999999\" is outside 1 to 1000; 1 is used"},
+        {video, "BackgroundColor", "2, 0.5, -1, 1", Value::Of(Vec4(1.0f, 0.5f, 0.0f, 1.0f)),
+         "Setting Video.BackgroundColor \"2, 0.5, -1, 1\" is outside 0.000000, 0.000000, 0.000000, 0.000000 to "
+         "1.000000, 1.000000, 1.000000, 1.000000; 1.000000, 0.500000, 0.000000, 1.000000 is used"},
+        {video, "BackgroundColor", "0.5, nan, 0, 1", Value::Of(Vec4(0.0f, 0.0f, 0.0f, 1.0f)),
+         "Setting Video.BackgroundColor \"0.5, nan, 0, 1\" is no finite number; the default 0.000000, 0.000000, "
+         "0.000000, 1.000000 is used"},
+        // Without a range only what is no finite number is refused.
+        {Name("Audio"), "Volume", "1e30", Value::Of(huge), nullptr},
+        {Name("Audio"), "Volume", "inf", Value::Of(0.7f),
+         "Setting Audio.Volume \"inf\" is no finite number; the default 0.700000 is used"},
+        {Name("Audio"), "Pitch", "7", Value::Of(7.0f), nullptr},
+        // What the log shows of the text read: control bytes as '?', at most 64 bytes.
+        {gNullNameId, "FOV", "nan\x1b[2J", Value::Of(75.0f),
+         "Setting FOV \"nan?[2J\" is no finite number; the default 75.000000 is used"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " <- '" + c.text + "'");
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(Mgr().SetFromText(c.section, Name(c.name), c.text));
+        const std::string said = testing::internal::GetCapturedStderr();
+        const NConfigVar& var = Mgr().GetVar(c.section, Name(c.name));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(var.mValue.mWords[i], c.used.mWords[i]) << "word " << i;
+        EXPECT_EQ(said, c.said ? std::string(c.said) + "\n" : std::string());
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Mgr().SetFromText(gNullNameId, Name("FOV"), std::string(100, '9').c_str()));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Setting FOV \"" + std::string(64, '9') + "...\" is no"),
+              std::string::npos);
+}
+
+// What a settings file asks for outside a range is what the program uses and
+// writes back; what is no number is the default, which is not written.
+TEST_F(NConfigVarTest, ReadIniWritesBackTheValuesInUse)
+{
+    TempFolder folder;
+    RegisterRanged();
+    folder.WriteFile("Config.ini", "FOV: nan\r\nMaxFps: 5000\r\n[Video]\r\nBrightness: 1e30\r\n");
+    const std::string path = folder / "Config.ini";
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Mgr().ReadIni(path.c_str()));
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const char* line : {"Setting FOV \"nan\"", "Setting MaxFps \"5000\"", "Setting Video.Brightness \"1e30\""})
+        EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
+    ASSERT_TRUE(Mgr().WriteIni(path.c_str()));
+    EXPECT_EQ(TempFolder::ReadFile(path), "MaxFps: 1000\r\n\r\n[Video]\r\nBrightness: 1.000000\r\n");
+}
+
 TEST_F(NConfigVarTest, DefaultTextResetsAndRunsTheCallback)
 {
     Mgr().RegisterFloat(Name("Audio"), Name("Volume"), 0.7f, &CallbackA);

@@ -14,11 +14,11 @@ void OnChange()
 }
 
 constexpr NSetting<bool> kFlag{"Test", "Flag", true};
-constexpr NSetting<int32_t> kCount{"Test", "Count", 3};
+constexpr NSetting<int32_t> kCount{"Test", "Count", 3, {-10.0f, 10.0f}};
 constexpr NSetting<float> kLevel{"Test", "Level", 0.5f, {0.0f, 2.0f, 0.25f}};
-constexpr NSetting<Vec4> kTint{"Test", "Tint", Vec4(0.1f, 0.2f, 0.3f, 1.0f)};
+constexpr NSetting<Vec4> kTint{"Test", "Tint", Vec4(0.1f, 0.2f, 0.3f, 1.0f), {0.0f, 1.0f}};
 constexpr NSetting<NHashedString> kHost{nullptr, "Host", "Example.invalid"};
-constexpr NSetting<float> kChosen{nullptr, "Chosen"};
+constexpr NSetting<float> kChosen{nullptr, "Chosen", {1.0f, 179.0f}};
 
 NHashedString Name(const char* text)
 {
@@ -55,7 +55,21 @@ TEST_F(NSettingTest, RegistersTheVariableTheTextNamesWithTheDeclaredDefaultAndRa
     EXPECT_FLOAT_EQ(level.mMinimum.mFloat, 0.0f);
     EXPECT_FLOAT_EQ(level.mMaximum.mFloat, 2.0f);
     EXPECT_FLOAT_EQ(level.mStep.mFloat, 0.25f);
-    EXPECT_FALSE(vars.GetVar(Name("Test"), Name("Count")).mHasRange) << "no slider, no range";
+    // Every number has its range, in its own type; a step only for a slider.
+    const NConfigVar& count = vars.GetVar(Name("Test"), Name("Count"));
+    EXPECT_TRUE(count.mHasRange);
+    EXPECT_EQ(count.mMinimum.mInt, -10);
+    EXPECT_EQ(count.mMaximum.mInt, 10);
+    EXPECT_EQ(count.mStep.mInt, 0);
+    const NConfigVar& tint = vars.GetVar(Name("Test"), Name("Tint"));
+    EXPECT_TRUE(tint.mHasRange);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(tint.mMinimum.mVec4[i], 0.0f);
+        EXPECT_FLOAT_EQ(tint.mMaximum.mVec4[i], 1.0f);
+    }
+    EXPECT_FLOAT_EQ(vars.GetVar(gNullNameId, Name("Chosen")).mMaximum.mFloat, 179.0f);
+    EXPECT_FALSE(flag.mHasRange);
 
     EXPECT_TRUE(kFlag.Get());
     EXPECT_EQ(kCount.Get(), 3);
@@ -127,6 +141,31 @@ TEST_F(NSettingTest, ADeferredChangeIsQueued)
     EXPECT_TRUE(gCalls.empty());
     NConfigVarMgr::GetInstance().SetDeferCallbacks(false);
     EXPECT_EQ(gCalls.size(), 1u);
+}
+
+// Registering gives its range and callback to the record it appends, also
+// when a lookup left a placeholder of the same name before it (a callback run
+// at once may look up a setting not yet registered) and appends one after it.
+void LookUpCount()
+{
+    kCount.Var();
+}
+
+TEST_F(NSettingTest, TheRangeGoesToTheRecordRegistered)
+{
+    kLevel.Register(&LookUpCount);
+    kCount.Register(&OnChange);
+    const NArray<NConfigVar>& records = NConfigVarMgr::GetInstance().GetSection(Name("Test")).mVars;
+    ASSERT_EQ(records.GetCount(), 3u);
+    EXPECT_EQ(records[0].mType, kConfigVarFloat);
+    EXPECT_FLOAT_EQ(records[0].mMaximum.mFloat, 2.0f);
+    EXPECT_EQ(records[1].mType, kConfigVarPlaceholder);
+    EXPECT_FALSE(records[1].mHasRange);
+    EXPECT_EQ(records[1].mCallback, nullptr);
+    EXPECT_EQ(records[2].mType, kConfigVarInt);
+    EXPECT_TRUE(records[2].mHasRange);
+    EXPECT_EQ(records[2].mMaximum.mInt, 10);
+    EXPECT_EQ(records[2].mCallback, &OnChange);
 }
 
 // A key names its variable on each use: the store may be ended and made

@@ -330,6 +330,34 @@ TEST_F(BrackwinAppTest, AFreshConfigurationHoldsTheGameDefaultsAndStoresNone)
         EXPECT_EQ(text.find(key), std::string::npos) << key << "\n" << text;
 }
 
+// The game's own defaults lie in the ranges the engine gives its numbers, and
+// a value that is no finite number goes back to the game's default.
+TEST_F(BrackwinAppTest, TheGameDefaultsLieInTheSettingsRanges)
+{
+    mApp->registerConfigVars();
+    for (const NKeyedArray& section : NConfigVarMgr::GetInstance().GetSectionList(gNullNameId))
+    {
+        for (const NConfigVar& var : section.mVars)
+        {
+            SCOPED_TRACE(var.mName.GetText());
+            if (var.mType == kConfigVarFloat)
+            {
+                EXPECT_GE(var.mDefault.mFloat, var.mMinimum.mFloat);
+                EXPECT_LE(var.mDefault.mFloat, var.mMaximum.mFloat);
+            }
+            for (int i = 0; var.mType == kConfigVarVec4 && i < 4; ++i)
+            {
+                EXPECT_GE(var.mDefault.mVec4[i], var.mMinimum.mVec4[i]);
+                EXPECT_LE(var.mDefault.mVec4[i], var.mMaximum.mVec4[i]);
+            }
+        }
+    }
+    testing::internal::CaptureStderr();
+    NConfigVarMgr::GetInstance().SetFromText(gNullNameId, NHashedString::FromText("FOV"), "nan");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("the default 60.000000 is used"), std::string::npos);
+    EXPECT_FLOAT_EQ(EngineSettings::kFOV.Get(), 60.0f);
+}
+
 TEST_F(BrackwinAppTest, TheGameNamesItselfItsFilesAndItsDefaults)
 {
     EXPECT_STREQ(mApp->GetTitle(), "Quendle");

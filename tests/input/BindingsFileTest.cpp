@@ -301,6 +301,11 @@ TEST_F(BindingsFileTest, AFileThisProgramDoesNotUseIsNeverWrittenOver)
     OpenConsoleGroup(velk, {62});
     Bytes dotBnd = Header(".bnd", 5, "tosk");
     Word(dotBnd, 0);
+    // A later program's format, whatever follows its header.
+    Bytes newer = Header("xbnd", 99, "tosk");
+    Word(newer, 0);
+    OpenConsoleGroup(newer, {62});
+    Word(newer, 7);
     const struct
     {
         const char* what;
@@ -311,6 +316,7 @@ TEST_F(BindingsFileTest, AFileThisProgramDoesNotUseIsNeverWrittenOver)
         {"the other program's", velk, " is not used (", "another program (build tag \"velk\")"},
         {"magic .bnd", dotBnd, " is not used (", "begins with \".bnd\""},
         {"version 2", Header("xbnd", 2, "tosk"), " is not used (", "version 2 is older than 3"},
+        {"version 99", newer, " is not used (", "its format version 99 is newer than 5, the newest this program reads"},
         {"cut short", Bytes(ours.begin(), ours.end() - 3), " was not read whole (", "it is damaged"},
         {"64 KB of noise", noise, " ", "; the default bindings are used"},
         {"a FIFO", Bytes(), " was not read whole (", "not a regular file"},

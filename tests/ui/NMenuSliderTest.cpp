@@ -169,15 +169,34 @@ TEST_F(ConfigSliderTest, CreatingTheWidgetDoesNotWriteTheVariable)
     EXPECT_EQ(slider->mValueItem->mText.GetText(), std::string(FormatTempString("%.2f", slider->GetValue())));
 }
 
+// A number declared with no room to move in.
+constexpr NSetting<float> kFixed{"Test", "Fixed", 75.0f, {}};
+
 TEST_F(ConfigSliderTest, ASettingWithoutARangeGivesASliderThatCannotMove)
 {
+    kFixed.Register();
     NMenu menu;
-    NMenuConfigSlider* slider = CreateMenuWidget(menu, 300.0f, 400.0f, 1.0f, 1.0f, 1.0f, EngineSettings::kFOV,
+    NMenuConfigSlider* slider = CreateMenuWidget(menu, 300.0f, 400.0f, 1.0f, 1.0f, 1.0f, kFixed,
                                                  NString("Field of view"), NString(),
                                                  nullptr, "%.0f", "%.0f");
     EXPECT_FALSE(slider->IsSelectable());
     EXPECT_EQ(slider->mValueItem->mText, "75");
     slider->Step(1);
-    EXPECT_EQ(EngineSettings::kFOV.Get(), 75.0f) << "no nan is stored";
+    EXPECT_EQ(kFixed.Get(), 75.0f) << "no nan is stored";
+}
+
+// The field of view moves a degree a step, within 1 to 179 degrees.
+TEST_F(ConfigSliderTest, TheFieldOfViewSliderMovesADegreeAStep)
+{
+    NMenu menu;
+    NMenuConfigSlider* slider = CreateMenuWidget(menu, 300.0f, 400.0f, 1.0f, 1.0f, 1.0f, EngineSettings::kFOV,
+                                                 NString("Field of view"), NString(), nullptr, "%.0f", "%.0f");
+    EXPECT_TRUE(slider->IsSelectable());
+    slider->Step(1);
+    EXPECT_EQ(EngineSettings::kFOV.Get(), 76.0f);
+    EXPECT_EQ(slider->mValueItem->mText, "76");
+    for (int i = 0; i < 200; ++i)
+        slider->Step(1);
+    EXPECT_EQ(EngineSettings::kFOV.Get(), 179.0f);
 }
 } // namespace

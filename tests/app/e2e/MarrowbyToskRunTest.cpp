@@ -203,10 +203,12 @@ TEST(MarrowbyToskDefaults, AFirstRunStartsFullScreenLogsUntilTheSettingsAreReadA
             at = found;
     }
     EXPECT_TRUE(text.ends_with("Loading config vars from file...\r\n")) << text;
-    // Defaults are not written: the settings file holds nothing of them.
+    // Defaults are not written: the settings file holds nothing of them, only
+    // what start-up changed, logging turned off.
     const std::string config = ReadWhole(product / "Config" / "Config.ini");
-    for (const char* key : {"DoLogging", "Fullscreen", "Width", "Height", "Volume"})
+    for (const char* key : {"Fullscreen", "Width", "Height", "Volume"})
         EXPECT_EQ(config.find(key), std::string::npos) << key << "\n" << config;
+    EXPECT_TRUE(config.starts_with("DoLogging: false\r\n")) << config;
     EXPECT_TRUE(std::filesystem::exists(product / "Config" / "ConsoleMemory.txt"));
 }
 

@@ -18,8 +18,10 @@
 // line height <height>"); the console's opening and closing and its input line
 // are logged as they change ("Picture test: console opened", "Picture test:
 // console input <text>"), so a test typing real keys can wait for them.
-// A line "@logosplash" plays the engine's logo splash at start, which the game
-// itself leaves out. "<frame> @newgame" starts a new game as the title menu
+// "<frame> @consolelog" writes each line the console shows to the log
+// ("Picture test: console shows <line>"), so a test can read what a command
+// printed. A line "@logosplash" plays the engine's logo splash at start,
+// which the game itself leaves out. "<frame> @newgame" starts a new game as the title menu
 // would, with the shared generator seeded alike in every run, so both builds
 // spawn the same toys in the same places. Everything else is the program's.
 // Built with VELK_PICTURE_TEST_D3D9 it runs the Marrowby program's body
@@ -161,6 +163,8 @@ public:
                 console->GetCommands().ExecuteConsoleLine(step.mLine.c_str());
             else if (step.mLine.rfind(text, 0) == 0)
                 DrawTestText(GetConsoleFont(), step.mLine.substr(text.size()));
+            else if (step.mLine == "@consolelog" && console)
+                LogConsoleLines(console->GetConsole());
             else if (step.mLine == "@title" && mOpenTitle)
                 mOpenTitle->OpenTitle();
             else if (step.mLine.rfind(dialog, 0) == 0)
@@ -197,6 +201,15 @@ private:
         if (mConsoleInput != console.GetInput())
             WriteLogLine(("Picture test: console input " + std::string(console.GetInput())).c_str());
         mConsoleInput = console.GetInput();
+    }
+
+    static void LogConsoleLines(const NConsole& console)
+    {
+        for (int i = 0; i < NConsole::kLineCount; ++i)
+        {
+            if (console.GetLine(i)[0] != '\0')
+                WriteLogLine((std::string("Picture test: console shows ") + console.GetLine(i)).c_str());
+        }
     }
 
     // The captures a trigger file asks for, one at a time.

@@ -1,0 +1,173 @@
+// Both programs read a player's files they cannot use as written. A
+// "Config.ini" with numbers outside their ranges (Brightness 1e30, FOV nan, an
+// infinite music volume, a mouse speed far below its range): each is said on
+// one line (log and stderr), used within its range (the picture is as bright
+// as the brightness allows, not white), and what the program writes back at
+// quit is what it used. A bindings file of a later format is kept aside and
+// the program's own is written. And "DoLogging": start-up turns logging off,
+// its default stays on ("listconfig" says so), and "reset DoLogging" turns
+// logging on again, which the settings file keeps.
+
+#include "tests/app/e2e/E2ESupport.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <utility>
+
+namespace
+{
+using namespace e2e;
+
+struct SettingsProgram
+{
+    const char* mName;
+    const char* mPath;         // the program's picture-test build
+    const char* mBindingsFile; // each program's own, in the Config folder
+    const char* mBuildTag;     // what its bindings file names its input by
+};
+
+void PrintTo(const SettingsProgram& program, std::ostream* out)
+{
+    *out << program.mName;
+}
+
+class SettingsFiles : public ::testing::TestWithParam<SettingsProgram>
+{
+protected:
+    void SetUp() override
+    {
+        if (!getenv("DISPLAY"))
+            GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        mProduct = std::filesystem::path(mHome.Path()) / "My Games" / "Quendle";
+        std::filesystem::create_directories(mProduct / "Config");
+    }
+
+    std::filesystem::path Config(const char* name) const { return mProduct / "Config" / name; }
+    std::string Saved(const char* name) const { return (std::filesystem::path(mHome.Path()) / name).string(); }
+    std::string Log() const { return ReadWhole(mProduct / "Logs" / "Log.txt"); }
+    std::string Said() const { return ReadWhole(Saved("stderr.txt")); }
+
+    // Runs the program over the script until its "quit"; fails unless it ends cleanly.
+    void Run(const std::string& script)
+    {
+        const std::string scriptPath = Saved("script.txt");
+        std::ofstream(scriptPath, std::ios::binary) << script;
+        const pid_t pid = Spawn(GetParam().mPath, ChildEnvironment(mHome.Path(), {"VELK_TEST_SCRIPT=" + scriptPath}),
+                                Saved("stderr.txt"));
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        if (WaitForExit(pid, std::chrono::seconds(120), status) != 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "the program did not end:\n" << Log() << Said();
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << Log() << Said();
+        EXPECT_EQ(WEXITSTATUS(status), 0) << Log() << Said();
+    }
+
+    TempFolder mHome;
+    std::filesystem::path mProduct;
+};
+
+TEST_P(SettingsFiles, NumbersOutsideTheirRangesAreSaidUsedWithinThemAndWrittenBackAsUsed)
+{
+    std::ofstream(Config("Config.ini"), std::ios::binary)
+        << "DoLogging: true\r\nFixedEngineFPS: 30\r\nFOV: nan\r\n"
+           "[Video]\r\nVSync: false\r\nDelayPresentation: true\r\nFullscreen: false\r\nWidthWindowed: 640\r\n"
+           "HeightWindowed: 360\r\nBackgroundColor: 0.5,0.25,0,1\r\nBrightness: 1e30\r\n"
+           "[Audio]\r\nMusicVolume: inf\r\n[Input]\r\nMouseScalar: -40\r\n";
+    // A later program's bindings: magic, format version 99, this program's tag, then whatever it holds.
+    const std::string later = std::string("xbnd") + std::string("\x63\0\0\0", 4) + GetParam().mBuildTag + "later";
+    std::ofstream(Config(GetParam().mBindingsFile), std::ios::binary) << later;
+    Run("10 @backbuffer " + Saved("bright.bmp") + "\n12 quit\n");
+    if (HasFatalFailure())
+        return;
+
+    const std::string log = Log();
+    const std::string said = Said();
+    for (const char* line :
+         {"Setting FOV \"nan\" is no finite number; the default 60.000000 is used",
+          "Setting Video.Brightness \"1e30\" is outside -1.000000 to 1.000000; 1.000000 is used",
+          "Setting Audio.MusicVolume \"inf\" is no finite number; the default 0.250000 is used",
+          "Setting Input.MouseScalar \"-40\" is outside -5.000000 to 5.000000; -5.000000 is used"})
+    {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+        EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
+    }
+
+    // The background colour 0.5, 0.25, 0 at brightness 1: each channel to the
+    // power of a half. (Brightness 1e30 would raise it to the power 0: white.)
+    Picture bright;
+    ASSERT_TRUE(ReadPicture(Saved("bright.bmp"), bright)) << log;
+    ASSERT_EQ(bright.mWidth, 640);
+    ASSERT_EQ(bright.mHeight, 360);
+    const std::array<int, 3> expected = {180, 128, 0};
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{639, 0}, std::pair{0, 359}, std::pair{639, 359},
+                               std::pair{320, 180}})
+    {
+        const std::array<int, 3> drawn = bright.At(x, y);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(drawn[channel], expected[channel], 2) << x << "," << y << " channel " << channel;
+    }
+
+    // Written back at quit: what was used; a default is not written.
+    const std::string config = ReadWhole(Config("Config.ini"));
+    const size_t video = config.find("[Video]\r\n");
+    const size_t input = config.find("[Input]\r\n");
+    ASSERT_NE(video, std::string::npos) << config;
+    ASSERT_NE(input, std::string::npos) << config;
+    EXPECT_NE(config.find("Brightness: 1.000000\r\n", video), std::string::npos) << config;
+    EXPECT_NE(config.find("MouseScalar: -5.000000\r\n", input), std::string::npos) << config;
+    for (const char* key : {"FOV", "MusicVolume", "nan", "inf", "1e30"})
+        EXPECT_EQ(config.find(key), std::string::npos) << key << "\n" << config;
+
+    // The later program's bindings are kept aside; the program wrote its own.
+    const std::filesystem::path bindings = Config(GetParam().mBindingsFile);
+    EXPECT_EQ(ReadWhole(bindings.string() + ".unread"), later);
+    EXPECT_EQ(ReadWhole(bindings).substr(0, 12), std::string("xbnd\x05\0\0\0", 8) + GetParam().mBuildTag);
+    const std::string reason = bindings.string() + " is not used (its format version 99 is newer than 5";
+    EXPECT_NE(log.find(reason), std::string::npos) << log;
+    EXPECT_NE(said.find(reason), std::string::npos) << said;
+}
+
+TEST_P(SettingsFiles, StartUpTurnsLoggingOffButItsDefaultStaysOnAndResetTurnsItOn)
+{
+    std::ofstream(Config("Config.ini"), std::ios::binary)
+        << "FixedEngineFPS: 30\r\n[Video]\r\nVSync: false\r\nFullscreen: false\r\nWidthWindowed: 640\r\n"
+           "HeightWindowed: 360\r\n";
+    Run("5 listconfig\n6 reset DoLogging\n7 @consolelog\n8 quit\n");
+    if (HasFatalFailure())
+        return;
+
+    // Off from the settings on: the start-up after them is not logged, the
+    // console's lines after the reset are.
+    const std::string log = Log();
+    const size_t settingsRead = log.find("Loading config vars from file...\r\n");
+    ASSERT_NE(settingsRead, std::string::npos) << log;
+    EXPECT_EQ(log.find("NBaseGame::init"), std::string::npos) << log;
+    EXPECT_NE(log.find("Picture test: console shows     DoLogging: false* (default: true)\r\n", settingsRead),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(": Exiting\r\n", settingsRead), std::string::npos) << log;
+    // Written back as the player left it: the next start logs too.
+    const std::string config = ReadWhole(Config("Config.ini"));
+    EXPECT_NE(config.find("\nDoLogging: true\r\n"), std::string::npos) << config;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, SettingsFiles,
+                         ::testing::Values(SettingsProgram{"Marrowby_TOSK", MARROWBY_TOSK_PICTURE_TEST_PATH,
+                                                           "ControlBindings.bnd", "tosk"},
+                                           SettingsProgram{"Marrowby", MARROWBY_PICTURE_TEST_PATH,
+                                                           "ControlBindings_VELK.bnd", "velk"}),
+                         [](const auto& info) { return std::string(info.param.mName); });
+} // namespace
