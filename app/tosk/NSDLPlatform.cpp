@@ -211,11 +211,33 @@ bool NSDLPlatform::PollEvent(NAppEvent& out)
             out.kind = NAppEvent::kTextInput;
             snprintf(out.text, sizeof(out.text), "%s", event.text.text);
             return true;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (!TypesLineEnd(event))
+                break;
+            out.kind = NAppEvent::kTextInput;
+            out.text[0] = '\r';
+            return true;
         default:
             break;
         }
     }
     return false;
+}
+
+bool NSDLPlatform::TypesLineEnd(const SDL_Event& event)
+{
+    const SDL_Scancode key = event.key.keysym.scancode;
+    if (key != SDL_SCANCODE_RETURN && key != SDL_SCANCODE_KP_ENTER)
+        return false;
+    if (event.type == SDL_KEYUP)
+    {
+        mKeyDowns.Release(key);
+        return false;
+    }
+    // Held, Return ends no more lines; Alt with it switches fullscreen.
+    return mKeyDowns.IsPress(key, event.key.repeat != 0, event.key.timestamp) &&
+           (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0;
 }
 
 void NSDLPlatform::SetRelativeMouseMode(bool relative)

@@ -3,10 +3,17 @@
 // displays and their modes, windows, the event queue, the cursor and the
 // clipboard. Init also installs SDL's thread creator and message box into the
 // platform layer's seams, before any engine thread exists.
+//
+// Typed text comes from SDL's text-input events; a press of Return or keypad
+// Enter (without Ctrl or Alt) types a line end ("\r") between them, where it
+// was pressed, as the Windows keyboard types one.
 
 #include "app/NAppPlatform.h"
+#include "platform/PlatformKeyDownFilter.h"
 
 #include <string>
+
+union SDL_Event;
 
 class NSDLPlatform : public NAppPlatform
 {
@@ -27,6 +34,10 @@ public:
     void SetClipboardText(const NString& text) override;
 
 private:
+    // Whether an SDL key event types a line end.
+    bool TypesLineEnd(const SDL_Event& event);
+
     bool mStarted = false;
+    NKeyDownFilter mKeyDowns; // tells Return's presses from its repeats
     std::string mError; // the start's failure, naming the part that failed
 };
