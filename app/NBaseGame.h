@@ -626,7 +626,9 @@ protected:
     int32_t mResolutionHeight = 0;
     NVideoLayout mLayout;
     NWindow* mWindow = nullptr;
-    NWindow* mSplashWindow = nullptr;
+    NWindow* mSplashWindow = nullptr;   // from preinit until the first frame is presented
+    bool mDrawn = false;                 // a frame of the game window was drawn
+    bool mPresented = false;             // one reached the screen
     NArray<NResolution> mScreenModes;
     NArray<NResSensListener*> mResolutionListeners; // told after each ChooseResolution
     NTimer mStartupTimer;

@@ -9,6 +9,7 @@
 // was pressed, as the Windows keyboard types one.
 
 #include "app/NAppPlatform.h"
+#include "app/NSplashImage.h"
 #include "platform/PlatformKeyDownFilter.h"
 
 #include <string>
@@ -18,6 +19,9 @@ union SDL_Event;
 class NSDLPlatform : public NAppPlatform
 {
 public:
+    // reader reads the splash picture (null: no splash window).
+    explicit NSDLPlatform(NSplashImageReader reader = nullptr) : mSplashReader(reader) {}
+
     bool Init() override;
     void Shutdown() override;
     NString GetLastErrorText() const override;
@@ -32,6 +36,8 @@ public:
     void GetMouseState(int& x, int& y) override;
     NString GetClipboardText() override;
     void SetClipboardText(const NString& text) override;
+    // A borderless window of the picture, centred, drawn before it shows.
+    NWindow* ShowSplashScreen(const char* fileName) override;
 
 private:
     // Whether an SDL key event types a line end.
@@ -39,5 +45,6 @@ private:
 
     bool mStarted = false;
     NKeyDownFilter mKeyDowns; // tells Return's presses from its repeats
+    NSplashImageReader mSplashReader = nullptr;
     std::string mError; // the start's failure, naming the part that failed
 };
