@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -19,27 +21,41 @@ using namespace e2e;
 
 class FastTaps : public ::testing::TestWithParam<NamedProgram>
 {
+protected:
+    // The program on the test's own display with frames of frameMs
+    // milliseconds, at its title menu; skips without Xvfb.
+    void ReachTitle(const char* frameMs)
+    {
+        if (!mDisplay.IsOpen())
+            GTEST_SKIP() << "needs Xvfb";
+        mProduct = std::filesystem::path(mHome.Path()) / "My Games" / "Quendle";
+        WriteMenuConfig(mProduct);
+        mRun.emplace(GetParam().mPath, mHome.Path(),
+                     std::vector<std::string>{std::string("VELK_MENU_TEST_FRAME_MS=") + frameMs});
+        const std::string failure = mRun->ReachTitle();
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+
+    std::filesystem::path Memory() const { return mProduct / "Config" / "ConsoleMemory.txt"; }
+
+    const PrivateDisplay mDisplay{"1024x768x24"};
+    TempFolder mHome;
+    std::filesystem::path mProduct;
+    std::optional<MenuRun> mRun;
 };
 
 TEST_P(FastTaps, EveryTypedCharacterArrivesAndEveryMenuKeyActsBetweenSlowFrames)
 {
-    const PrivateDisplay display("1024x768x24");
-    if (!display.IsOpen())
-        GTEST_SKIP() << "needs Xvfb";
-    TempFolder home;
-    const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
-    WriteMenuConfig(product);
-    MenuRun run(GetParam().mPath, home.Path(), {"VELK_MENU_TEST_FRAME_MS=100"});
-    {
-        const std::string failure = run.ReachTitle();
-        ASSERT_TRUE(failure.empty()) << failure;
-    }
+    ASSERT_NO_FATAL_FAILURE(ReachTitle("100"));
+    if (IsSkipped())
+        return;
+    MenuRun& run = *mRun;
     const pid_t pid = run.GetPid();
     const std::filesystem::path& log = run.GetLog();
 
     // A console line typed as fast as xdotool types, capitals with Shift.
     ASSERT_TRUE(run.Acts("grave", "Menu test: console opened")) << ReadWhole(log);
-    const std::filesystem::path memory = product / "Config" / "ConsoleMemory.txt";
+    const std::filesystem::path memory = Memory();
     ASSERT_TRUE(TypeText("set Input MouseScalar 2.5"));
     ASSERT_TRUE(Tap("Return"));
     ASSERT_TRUE(WaitForText(pid, memory, "MemoryLine00: ", kStepLimit)) << "no line ran:\n" << ReadWhole(log);
@@ -70,17 +86,10 @@ TEST_P(FastTaps, EveryTypedCharacterArrivesAndEveryMenuKeyActsBetweenSlowFrames)
 // selection twice.
 TEST_P(FastTaps, EveryTapOfAKeyTypedTwiceCounts)
 {
-    const PrivateDisplay display("1024x768x24");
-    if (!display.IsOpen())
-        GTEST_SKIP() << "needs Xvfb";
-    TempFolder home;
-    const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
-    WriteMenuConfig(product);
-    MenuRun run(GetParam().mPath, home.Path(), {"VELK_MENU_TEST_FRAME_MS=100"});
-    {
-        const std::string failure = run.ReachTitle();
-        ASSERT_TRUE(failure.empty()) << failure;
-    }
+    ASSERT_NO_FATAL_FAILURE(ReachTitle("100"));
+    if (IsSkipped())
+        return;
+    MenuRun& run = *mRun;
     const pid_t pid = run.GetPid();
     const std::filesystem::path& log = run.GetLog();
 
@@ -90,7 +99,7 @@ TEST_P(FastTaps, EveryTapOfAKeyTypedTwiceCounts)
     ASSERT_TRUE(WaitForCount(pid, log, "Menu test: keys up\r\n", ups + 1, kStepLimit)) << ReadWhole(log);
 
     ASSERT_TRUE(run.Acts("grave", "Menu test: console opened")) << ReadWhole(log);
-    const std::filesystem::path memory = product / "Config" / "ConsoleMemory.txt";
+    const std::filesystem::path memory = Memory();
     const std::string tapped = "debugname aabbccddeeffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz";
     const std::string rolled = "debugname zzyyxxwwvvuuttssrrqqppoonnmmllkkjjiihhggffeeddccbbaa";
     ASSERT_TRUE(TypeText(tapped));
@@ -107,21 +116,14 @@ TEST_P(FastTaps, EveryTapOfAKeyTypedTwiceCounts)
 // frame: each line runs as typed, in turn.
 TEST_P(FastTaps, ReturnEndsEachLineWhereItWasTyped)
 {
-    const PrivateDisplay display("1024x768x24");
-    if (!display.IsOpen())
-        GTEST_SKIP() << "needs Xvfb";
-    TempFolder home;
-    const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
-    WriteMenuConfig(product);
-    MenuRun run(GetParam().mPath, home.Path(), {"VELK_MENU_TEST_FRAME_MS=400"});
-    {
-        const std::string failure = run.ReachTitle();
-        ASSERT_TRUE(failure.empty()) << failure;
-    }
+    ASSERT_NO_FATAL_FAILURE(ReachTitle("400"));
+    if (IsSkipped())
+        return;
+    MenuRun& run = *mRun;
     const pid_t pid = run.GetPid();
     const std::filesystem::path& log = run.GetLog();
     ASSERT_TRUE(run.Acts("grave", "Menu test: console opened")) << ReadWhole(log);
-    const std::filesystem::path memory = product / "Config" / "ConsoleMemory.txt";
+    const std::filesystem::path memory = Memory();
     // All at once, without Shift: SDL's X11 back end also loses releases of
     // Shift typed that fast, which no typist's fingers are.
     ASSERT_TRUE(RunXdotool({"type", "--delay", "0", "set input mousescalar 2\rset input mouseaccel 1\rset"}));

@@ -163,9 +163,7 @@ TEST_P(StartAndVideo, TheVideoMenuAsksOnlyWhenSomethingChanged)
         ASSERT_TRUE(failure.empty()) << failure;
     }
     const std::filesystem::path& log = run.GetLog();
-    ASSERT_TRUE(run.Acts("Down", SelectLine("TitleMenu", 1))) << ReadWhole(log);
-    ASSERT_TRUE(run.Opens("Return", "OptionsMenu")) << ReadWhole(log);
-    ASSERT_TRUE(run.Opens("Return", "VideoMenu")) << ReadWhole(log);
+    ASSERT_TRUE(run.OpensVideoSettings()) << ReadWhole(log);
     ASSERT_TRUE(run.Acts("Right", "Menu test: pressed Right\r\n")) << ReadWhole(log);
     ASSERT_TRUE(run.Acts("Left", "Menu test: pressed Left\r\n")) << ReadWhole(log);
     ASSERT_TRUE(run.Acts("Escape", TopLine("OptionsMenu"))) << ReadWhole(log);
