@@ -4,6 +4,7 @@
 #include "app/EngineSettings.h"
 #include "app/NBaseGame.h"
 #include "app/NConsoleWords.h"
+#include "app/NWindowShell.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -118,8 +119,13 @@ void ConsoleCmdVideoStats(NConsoleCommands& commands, const NConsoleWords&)
                     cached.bottom - cached.top);
     commands.Printf("(Legacy) Current primary monitor dimensions are %dx%d.", desktopWidth, desktopHeight);
     commands.Printf("Current monitor dimensions are %dx%d.", displayWidth, displayHeight);
-    // This back end draws into the whole window: it keeps no client rectangle of its own.
-    commands.Printf("Current window client dimensions are %dx%d.", 0, 0);
+    // Only a window system whose window procedure drives the game keeps a
+    // client rectangle of its own; the SDL window reports none.
+    int clientWidth = 0;
+    int clientHeight = 0;
+    if (NWindowShell* shell = app->GetPlatform() ? app->GetPlatform()->GetWindowShell() : nullptr)
+        shell->GetClientSize(clientWidth, clientHeight);
+    commands.Printf("Current window client dimensions are %dx%d.", clientWidth, clientHeight);
     commands.Printf("Current game dimensions are %dx%d.", app->GetChosenWidth(), app->GetChosenHeight());
     commands.Printf("Fullscreen game dimensions are %dx%d.", fullWidth, fullHeight);
     commands.Printf("Windowed game dimensions are %dx%d.", EngineSettings::kWidthWindowed.Get(),

@@ -581,6 +581,11 @@ protected:
     // Window sizes from the settings that no display shows (none or a
     // negative side, larger than the display) go back to their defaults.
     void CheckVideoSizes();
+    // A size asked for that the display cannot show: width and height become
+    // the mode's size now (the display's own in fullscreen, the default
+    // window when that does not fit either), and the console and the log
+    // say which size is kept.
+    void KeepFittingSize(const NRect& display, int32_t& width, int32_t& height);
     void HandleResize();
     // Deletes (or marks) the entities that are (ofTypes) or are not of any of types.
     void DeleteObjectsWhere(const NArray<NHashedString>& types, bool ofTypes, bool deferred);
@@ -625,7 +630,9 @@ protected:
     int32_t mResolutionHeight = 0;
     NVideoLayout mLayout;
     NWindow* mWindow = nullptr;
-    NWindow* mSplashWindow = nullptr;
+    NWindow* mSplashWindow = nullptr;   // from preinit until the first frame is presented
+    bool mDrawn = false;                 // a frame of the game window was drawn
+    bool mPresented = false;             // one reached the screen
     NArray<NResolution> mScreenModes;
     NArray<NResSensListener*> mResolutionListeners; // told after each ChooseResolution
     NTimer mStartupTimer;

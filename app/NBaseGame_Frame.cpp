@@ -63,8 +63,18 @@ void NBaseGame::RunFrame()
         Update();
         LateUpdate();
         PreRender();
+        // The window system may have put the game window over it meanwhile.
+        if (mSplashWindow)
+            mSplashWindow->Raise();
         RenderFrame();
         PostRender();
+        // The game window's first frame is on the screen: the splash gives way.
+        if (mSplashWindow && mPresented)
+        {
+            mSplashWindow->Hide();
+            delete mSplashWindow;
+            mSplashWindow = nullptr;
+        }
     }
     DispatchTextInput();
 }
@@ -423,7 +433,11 @@ void NBaseGame::RenderFrame()
     }
     const bool delayPresentation = EngineSettings::kDelayPresentation.Get();
     if (delayPresentation)
+    {
+        // The frame drawn last time, if there was one.
         mDevice->Present();
+        mPresented = mDrawn;
+    }
     mDevice->BeginScene();
     if (mServices.render)
         mServices.render->RenderPasses();
@@ -435,8 +449,12 @@ void NBaseGame::RenderFrame()
         mDevice->Clear(true, true, rgba, 1.0f);
     }
     mDevice->EndScene();
+    mDrawn = true;
     if (!delayPresentation)
+    {
         mDevice->Present();
+        mPresented = true;
+    }
 }
 
 void NBaseGame::DispatchTextInput()

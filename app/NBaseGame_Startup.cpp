@@ -461,20 +461,20 @@ void NBaseGame::AddLocLanguages()
 void NBaseGame::postinit()
 {
     LogStep("NBaseGame::postinit");
-    if (mSplashWindow)
-    {
-        mSplashWindow->Hide();
-        delete mSplashWindow;
-        mSplashWindow = nullptr;
-    }
     mRunning = true;
     if (mDevice && mDevice->IsInitialised())
         mDevice->MakeCurrent();
     if (mWindow)
         mWindow->Show();
+    // The splash stays above the game window, which has drawn nothing yet,
+    // until the window's first frame is on the screen (RunFrame).
+    if (mSplashWindow)
+        mSplashWindow->Raise();
     ApplyVideoOptions(mChosenWidth, mChosenHeight);
     ApplyCursorVisibility(true);
     UpdateCursorLock(false);
+    if (mSplashWindow)
+        mSplashWindow->Raise();
 
     EndGame(false);
     PlayIntroSplash();

@@ -4,6 +4,7 @@
 
 #include "app/EngineSettings.h"
 #include "app/NBaseGame.h"
+#include "app/NConsoleSystem.h"
 #include "app/NRenderDevice.h"
 #include "app/NResSensListener.h"
 #include "app/NWindow.h"
@@ -102,19 +103,7 @@ void NBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bo
     NRect bounds;
     const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
     if (!FitsDisplay(width, height, display))
-    {
-        // A size no display shows: the display's own in fullscreen, else the
-        // default window.
-        if (EngineSettings::kFullscreen.Get() && display.right > 0 && display.bottom > 0)
-        {
-            width = display.right;
-            height = display.bottom;
-        }
-        else
-        {
-            DefaultWindowSize(mDesktopWidth, mDesktopHeight, width, height);
-        }
-    }
+        KeepFittingSize(display, width, height);
     const bool displaySized = width == display.right && height == display.bottom;
     if (!EngineSettings::kFullscreen.Get() && displaySized)
         EngineSettings::kFullscreen.Set(true);
@@ -142,6 +131,43 @@ void NBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bo
         mServices.render->AttachPreHUDMaterial(preHUDQuad, CreatePreHUDPassMaterial());
     UpdateCursorLock(false);
     --gVideoOptionsNesting;
+}
+
+void NBaseGame::KeepFittingSize(const NRect& display, int32_t& width, int32_t& height)
+{
+    const int32_t askedWidth = width;
+    const int32_t askedHeight = height;
+    // The size the mode has now; a display's own size for fullscreen.
+    const bool fullscreen = EngineSettings::kFullscreen.Get();
+    width = (fullscreen ? EngineSettings::kWidthFullscreen : EngineSettings::kWidthWindowed).Get();
+    height = (fullscreen ? EngineSettings::kHeightFullscreen : EngineSettings::kHeightWindowed).Get();
+    const bool knownDisplay = display.right > 0 && display.bottom > 0;
+    if (fullscreen && (width < 0 || height < 0) && knownDisplay)
+    {
+        width = display.right;
+        height = display.bottom;
+    }
+    if (!FitsDisplay(width, height, display))
+    {
+        if (fullscreen && knownDisplay)
+        {
+            width = display.right;
+            height = display.bottom;
+        }
+        else
+        {
+            DefaultWindowSize(mDesktopWidth, mDesktopHeight, width, height);
+        }
+    }
+    char line[160];
+    if (knownDisplay)
+        snprintf(line, sizeof(line), "Resolution %dx%d does not fit the display (%dx%d); keeping %dx%d.", askedWidth,
+                 askedHeight, display.right, display.bottom, width, height);
+    else
+        snprintf(line, sizeof(line), "Resolution %dx%d does not fit the display; keeping %dx%d.", askedWidth,
+                 askedHeight, width, height);
+    LogLine(line);
+    ConsolePrint(line);
 }
 
 void NBaseGame::ComputeFinalPassViewport(float aspect, float windowWidth, float windowHeight, float out[4])

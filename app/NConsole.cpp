@@ -233,13 +233,34 @@ void NConsole::OnTextInput(const NAppEvent& event)
             return;
     }
     for (size_t i = 0; i < sizeof(event.text) && event.text[i] != '\0'; ++i)
-    {
-        if (InsertByte(event.text[i]))
-        {
-            mChanged = true;
-            Blink();
-        }
-    }
+        mChanged = TypeByte(event.text[i]) || mChanged;
+}
+
+bool NConsole::TypeByte(char byte)
+{
+    if (byte == kLineEnd)
+        return EnterLine();
+    if (!InsertByte(byte))
+        return false;
+    Blink();
+    return true;
+}
+
+bool NConsole::EnterLine()
+{
+    if (mLength < 1)
+        return false;
+    RememberInput();
+    char line[kInputBytes + 1];
+    CopyText(line, mInput);
+    if (mCommands)
+        mCommands->ExecuteConsoleLine(line);
+    mInput[0] = '\0';
+    mCursor = 0;
+    mLength = 0;
+    mHistoryIndex = -1;
+    Blink();
+    return true;
 }
 
 void NConsole::Print(const char* text)
@@ -376,17 +397,12 @@ void NConsole::Update()
         return;
     }
 
-    // Without text-input events the keys type.
-    char typed[kInputBytes];
-    const int count = mKeys->TypeFromKeys(typed, kInputBytes - mLength);
+    // Without text-input events the keys type, in the order pressed: a
+    // Return among them ends the line there.
+    char typed[kLineBytes];
+    const int count = mKeys->TypeFromKeys(typed, kLineBytes);
     for (int i = 0; i < count; ++i)
-    {
-        if (InsertByte(typed[i]))
-        {
-            changed = true;
-            Blink();
-        }
-    }
+        changed = TypeByte(typed[i]) || changed;
 
     if (KeyRepeat(kKeyBackspace) && mCursor >= 1)
     {
@@ -402,20 +418,6 @@ void NConsole::Update()
         memmove(mInput + mCursor, mInput + mCursor + 1, static_cast<size_t>(mLength - mCursor));
         --mLength;
         mInput[mLength] = '\0';
-        Blink();
-        changed = true;
-    }
-    if ((mKeys->IsPressed(kKeyReturn) || mKeys->IsPressed(kKeyKeypadEnter)) && mLength >= 1)
-    {
-        RememberInput();
-        char line[kInputBytes + 1];
-        CopyText(line, mInput);
-        if (mCommands)
-            mCommands->ExecuteConsoleLine(line);
-        mInput[0] = '\0';
-        mCursor = 0;
-        mLength = 0;
-        mHistoryIndex = -1;
         Blink();
         changed = true;
     }

@@ -3,8 +3,9 @@
 // last 24 output lines, an input line of at most 96 bytes with a cursor, the
 // completion candidates of the command name being typed (with grey inline
 // completion and Tab cycling), and the last 24 typed lines, which survive
-// between runs in "ConsoleMemory.txt". Typed lines run through the command
-// registry (NConsoleCommands).
+// between runs in "ConsoleMemory.txt". A typed line runs through the command
+// registry (NConsoleCommands) where the typed text holds a line end: Return
+// types one, in the order the keys were pressed.
 //
 // The console reaches the rest of the engine through narrow seams: the
 // application object (pause requests, the text-listener stack, the clipboard
@@ -51,8 +52,9 @@ public:
     virtual bool IsPressed(int key) const = 0;
     virtual NKeyRepeatState& GetRepeatState() = 0;
     // Where the window system delivers no typed text: the characters the
-    // keys typed this frame, up to limit (NInputHandler::TypeFromKeys).
-    // Elsewhere none: the text arrives as text-input events.
+    // keys typed this frame, up to limit, a Return as a line end ('\r')
+    // where it was pressed (NInputHandler::TypeFromKeys). Elsewhere none:
+    // the text, line ends included, arrives as text-input events.
     virtual int TypeFromKeys(char* /*out*/, int /*limit*/) { return 0; }
 };
 
@@ -82,6 +84,9 @@ public:
     static constexpr int kHistoryCount = 24;
     static constexpr int kInputBytes = 96;  // input line and history slots
     static constexpr int kScratchBytes = 6427;
+    // What Return types: typed text runs the line where it holds one, so keys
+    // typed after a Return within one frame start the next line.
+    static constexpr char kLineEnd = '\r';
 
     NConsole();
     ~NConsole() override;
@@ -142,6 +147,11 @@ public:
 private:
     // Inserts one byte at the cursor while the line has room.
     bool InsertByte(char byte);
+    // One typed byte: a line end runs the line, any other byte is inserted;
+    // whether the line changed.
+    bool TypeByte(char byte);
+    // Return: the line is remembered, run and emptied; nothing on an empty line.
+    bool EnterLine();
     void RememberInput();
     void RecallHistory(int step);
     void TabStep();

@@ -12,7 +12,8 @@ public:
     // The input handler's shared key repeat; null leaves the console its own.
     virtual NKeyRepeatState* RepeatState() = 0;
     // The characters the keys typed this frame, up to limit, in a build whose
-    // window system delivers no typed text; 0 in the others.
+    // window system delivers no typed text; 0 in the others. A Return types
+    // a line end ('\r') where it was pressed.
     virtual int TypeFromKeys(char* out, int limit) = 0;
 
 protected:

@@ -11,6 +11,8 @@ public:
 
     virtual void Show() = 0;
     virtual void Hide() = 0;
+    // Above the other windows, without taking the keyboard focus; a window
+    // drawn without the drawing device shows its picture again.
     virtual void Raise() = 0;
     virtual void SetSize(int width, int height) = 0;
     virtual void GetSize(int& width, int& height) const = 0; // client area

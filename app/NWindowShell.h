@@ -31,4 +31,7 @@ public:
     virtual bool MayLockAfterClick() = 0;
     // Gives the game window the keyboard focus.
     virtual void FocusGameWindow() = 0;
+    // The game window's client area as the window system has it; 0 x 0
+    // without a window.
+    virtual void GetClientSize(int& width, int& height) = 0;
 };

@@ -457,17 +457,22 @@ void NInputHandler::GetTypingModifiers(bool& shift, bool& capsLock) const
         gDevices->GetTypingModifiers(shift, capsLock);
 }
 
-int32_t NInputHandler::TypeFromKeys(char* out, int32_t limit)
+int32_t NInputHandler::TypeFromKeys(char* out, int32_t limit, bool lineEnds)
 {
-    // SDL scancodes of Ctrl and Alt, then of the keys that edit or leave a line.
+    // SDL scancodes of Ctrl and Alt, then of the keys that edit or leave a
+    // line, then of the two that end one.
     static constexpr int32_t kChords[] = {224, 228, 226, 230};
     static constexpr int32_t kEditing[] = {53, 42, 76, 40, 88, 82, 81, 80, 79, 74, 77, 41, 43};
+    static constexpr int32_t kLineEnds[] = {40, 88};
     bool chordHeld = false;
     for (int32_t scancode : kChords)
         chordHeld = chordHeld || IsKeyDown(KeyCodeOf(scancode));
     bool editing[256] = {};
     for (int32_t scancode : kEditing)
         editing[KeyCodeOf(scancode) & 0xFF] = true;
+    bool endsLine[256] = {};
+    for (int32_t scancode : kLineEnds)
+        endsLine[KeyCodeOf(scancode) & 0xFF] = lineEnds;
     bool shift = false;
     bool capsLock = false;
     GetTypingModifiers(shift, capsLock);
@@ -491,6 +496,8 @@ int32_t NInputHandler::TypeFromKeys(char* out, int32_t limit)
     };
     for (const NKeyPress& press : presses)
     {
+        if (endsLine[press.mCode] && !press.mChord && typed < limit)
+            out[typed++] = '\r';
         if (editing[press.mCode] || press.mChord)
             continue;
         mRepeat.mKey = press.mCode;

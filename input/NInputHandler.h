@@ -169,9 +169,11 @@ public:
     // through the shared key repeat. Where the device layer cannot tell the
     // presses, the snapshot's presses type in key-code order with the
     // modifiers of now. Keys that went down with Ctrl or Alt type nothing,
-    // and nothing repeats while either is down. Up to limit characters go to
-    // out; answers the count.
-    int32_t TypeFromKeys(char* out, int32_t limit);
+    // and nothing repeats while either is down. With lineEnds, a Return or
+    // keypad Enter (without Ctrl or Alt) types a line end ('\r') where it
+    // was pressed among the other keys. Up to limit characters go to out;
+    // answers the count.
+    int32_t TypeFromKeys(char* out, int32_t limit, bool lineEnds);
     // The keys that went down since the previous poll, as the device layer
     // reported them; whether it could tell.
     const NArray<NKeyPress>& GetKeyPresses() const { return mKeyPresses; }

@@ -148,7 +148,7 @@ bool NEngineInput::Held(int scancode)
 
 int NEngineInput::TypeFromKeys(char* out, int limit)
 {
-    return Handler()->TypesFromKeys() ? Handler()->TypeFromKeys(out, limit) : 0;
+    return Handler()->TypesFromKeys() ? Handler()->TypeFromKeys(out, limit, true) : 0;
 }
 
 NKeyRepeatState* NEngineInput::RepeatState()

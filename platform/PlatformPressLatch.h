@@ -1,9 +1,16 @@
 #pragma once
-// The presses of one bank of keys or buttons (up to 256) between two reads of
-// their state. The device layers read states once a frame; what went down and
-// up again in between would be lost, so the layer notes each press from the
-// event queue (Press) and the next read (Read) reports the key down, even
-// when it is up again by then. Main thread only.
+// The presses and releases of one bank of keys or buttons (up to 256) between
+// two reads of their state. The device layers read states once a frame; what
+// went down and up again in between would be lost, so the layer notes each
+// press and release from the event queue (Press, Release) and each read
+// (Read) reports one noted change more: a tap between two reads shows down
+// once, and a key that was down at the last read, then let go and pressed
+// again, shows up once and then down, so the second press is a press of its
+// own; so do two taps between two reads. More taps add no more presses: a
+// key typed many times in one frame (fast text, which the typing reads from
+// the ordered presses instead) would otherwise go on pressing itself for
+// frames after. Once the noted changes are all reported, a read reports the
+// state as it is. Main thread only.
 
 #include <cstdint>
 #include <cstring>
@@ -12,28 +19,78 @@ class NPressLatch
 {
 public:
     static constexpr uint32_t kCount = 256;
+    // Changes kept per key: two taps. A change beyond takes the last one back.
+    static constexpr uint8_t kMaxChanges = 4;
 
-    // A press of index, as the event queue reports it.
+    // A press of index, as the event queue reports it. A press of a key
+    // already down (a modifier noted again with each key of a chord) keeps it
+    // down through the next read, even when it is let go before.
     void Press(uint32_t index)
     {
-        if (index < kCount)
-            mPressed[index] = 1;
+        if (index >= kCount)
+            return;
+        if (mDown[index])
+            mHeld[index] = true;
+        else
+            Change(index, true);
     }
 
-    // What a read reports for index, which is down now or not; the press is
-    // taken.
+    // A release of index, as the event queue reports it.
+    void Release(uint32_t index)
+    {
+        if (index < kCount && mDown[index])
+            Change(index, false);
+    }
+
+    // What a read reports for index, which is down now or not: the oldest
+    // change not yet reported, else the state now.
     bool Read(uint32_t index, bool down)
     {
         if (index >= kCount)
             return down;
-        const bool pressed = mPressed[index] != 0;
-        mPressed[index] = 0;
-        return down || pressed;
+        if (mHeld[index])
+        {
+            // Down now; a press not yet reported is reported with it.
+            mHeld[index] = false;
+            if (!mReported[index] && mChanges[index] > 0)
+                --mChanges[index];
+            mReported[index] = true;
+            return true;
+        }
+        if (mChanges[index] == 0)
+        {
+            mReported[index] = down;
+            mDown[index] = down;
+            return down;
+        }
+        --mChanges[index];
+        mReported[index] = !mReported[index];
+        return mReported[index];
     }
 
-    // Forgets every press (the device went away or was taken again).
-    void Clear() { memset(mPressed, 0, sizeof(mPressed)); }
+    // Forgets every change (the device went away or was taken again).
+    void Clear()
+    {
+        memset(mChanges, 0, sizeof(mChanges));
+        memset(mDown, 0, sizeof(mDown));
+        memset(mReported, 0, sizeof(mReported));
+        memset(mHeld, 0, sizeof(mHeld));
+    }
 
 private:
-    uint8_t mPressed[kCount] = {}; // went down since the last read
+    // down differs from mDown: the callers ask only for a change.
+    void Change(uint32_t index, bool down)
+    {
+        mDown[index] = down;
+        if (mChanges[index] >= kMaxChanges)
+            --mChanges[index];
+        else
+            ++mChanges[index];
+    }
+
+    // mDown is mReported, flipped once for each change not yet reported.
+    uint8_t mChanges[kCount] = {}; // noted since the last read, not yet reported
+    bool mDown[kCount] = {};       // as the last noted change left the key
+    bool mReported[kCount] = {};   // what the last read reported
+    bool mHeld[kCount] = {};       // the next read reports the key down
 };

@@ -100,7 +100,7 @@ bool NTextEntryBuffer::HandleKeys()
     // frame must not drop a fast typist's keys.
     char typed[kDefaultCapacity];
     const int32_t room = mCapacity - mLength < kDefaultCapacity ? mCapacity - mLength : kDefaultCapacity;
-    const int32_t count = input.TypeFromKeys(typed, room);
+    const int32_t count = input.TypeFromKeys(typed, room, false);
     for (int32_t i = 0; i < count; ++i)
         changed = InsertChar(typed[i]) || changed;
 

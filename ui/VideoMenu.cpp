@@ -38,7 +38,8 @@ const NArray<NResolution>* DisplayModes()
 
 VideoMenu::VideoMenu()
     : mResolutionIndex(FindCurrentResolution()), mWindowMode(EngineSettings::kFullscreen.Get() ? 1 : 0),
-      mVSync(EngineSettings::kVSync.Get())
+      mVSync(EngineSettings::kVSync.Get()), mOpenedResolutionIndex(mResolutionIndex), mOpenedWindowMode(mWindowMode),
+      mOpenedVSync(mVSync)
 {
     mCancelLocked = true;
     AddMenuButton(*this, kSection, "Back", 512.0f, 496.0f);
@@ -125,7 +126,6 @@ NString VideoMenu::FormatVSync() const
 
 void VideoMenu::Spin(int32_t step)
 {
-    mChanged = true;
     NMenuItem* selected = GetSelectedItem();
     if (!selected)
         return;
@@ -134,7 +134,6 @@ void VideoMenu::Spin(int32_t step)
         const NArray<NResolution>* modes = DisplayModes();
         const int32_t count = modes ? static_cast<int32_t>(modes->GetCount()) : 0;
         mResolutionIndex += step;
-        mResolutionPicked = true;
         if (mResolutionIndex < 0)
             mResolutionIndex = std::max(count - 1, 0);
         else if (mResolutionIndex > count - 1)
@@ -155,6 +154,9 @@ void VideoMenu::Spin(int32_t step)
         mVSync = !mVSync;
         selected->SetText(FormatVSync());
     }
+    // Spun round to what it showed on opening, it has nothing to ask.
+    mChanged = mResolutionIndex != mOpenedResolutionIndex || mWindowMode != mOpenedWindowMode ||
+               mVSync != mOpenedVSync;
 }
 
 void VideoMenu::Leave()
@@ -167,7 +169,7 @@ void VideoMenu::OnConfirmApply(void* menu)
     auto* video = static_cast<VideoMenu*>(menu);
     NBaseGame* game = NBaseGame::GetInstance();
     const NArray<NResolution>* modes = DisplayModes();
-    if (game && modes && video->mResolutionPicked && video->mResolutionIndex >= 0 &&
+    if (game && modes && video->mResolutionIndex != video->mOpenedResolutionIndex && video->mResolutionIndex >= 0 &&
         static_cast<uint32_t>(video->mResolutionIndex) < modes->GetCount())
     {
         const NResolution& mode = (*modes)[static_cast<uint32_t>(video->mResolutionIndex)];
@@ -176,8 +178,8 @@ void VideoMenu::OnConfirmApply(void* menu)
     }
     else if (game)
     {
-        // No mode picked (or none to pick): the size kept for the chosen
-        // window mode stays; the two switches apply.
+        // No other mode picked (or none to pick): the size kept for the
+        // chosen window mode stays; the two switches apply.
         const bool fullscreen = video->mWindowMode > 0;
         using namespace EngineSettings;
         game->SetAllVideoOptions((fullscreen ? kWidthFullscreen : kWidthWindowed).Get(),

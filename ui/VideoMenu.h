@@ -1,9 +1,10 @@
 #pragma once
 // The display settings: resolution (from the application's display modes),
 // window or fullscreen, vertical sync and the way to the brightness screen.
-// Spinning changes only the menu's own copy; leaving after a change asks
-// (Yes, No, Cancel with Cancel selected) and only Yes applies the three
-// settings and resets the renderer. Main thread only.
+// Spinning changes only the menu's own copy; leaving while the spinners show
+// something else than they showed on opening asks (Yes, No, Cancel with
+// Cancel selected) and only Yes applies the three settings and resets the
+// renderer. Main thread only.
 
 #include "core/NString.h"
 #include "ui/NMenu.h"
@@ -27,14 +28,16 @@ public:
     // The confirmation's Yes: applies and closes the video menu.
     static void OnConfirmApply(void* menu);
 
-    bool mChanged = false;
+    bool mChanged = false; // the spinners differ from what they showed on opening
     int32_t mResolutionIndex = 0;
     int32_t mWindowMode = 0; // 0 windowed, 1 fullscreen
     bool mVSync = false;
-    // The resolution spinner was moved: only then is its mode applied, so
-    // that switching vertical sync or the window mode keeps a window size
-    // that is not in the display-mode list.
-    bool mResolutionPicked = false;
+    // The spinners on opening. Only a resolution other than the opening one
+    // is applied, so that switching vertical sync or the window mode keeps
+    // a window size that is not in the display-mode list.
+    int32_t mOpenedResolutionIndex = 0;
+    int32_t mOpenedWindowMode = 0;
+    bool mOpenedVSync = false;
 
 private:
     NString FormatWindowing() const;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
@@ -66,6 +67,9 @@ bool NSDLPlatform::Init()
     PlatformSetThreadApi(api);
     PlatformSetMessageBoxHook(&ShowSDLMessageBox);
 
+    // The splash window is drawn straight into X11: a renderer of its own
+    // would take the drawing context from under the game window.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetMainReady();
     mError.clear();
     // One part at a time, so a failure names its part. Video comes first: a
@@ -212,11 +216,73 @@ bool NSDLPlatform::PollEvent(NAppEvent& out)
             out.kind = NAppEvent::kTextInput;
             snprintf(out.text, sizeof(out.text), "%s", event.text.text);
             return true;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (!TypesLineEnd(event))
+                break;
+            out.kind = NAppEvent::kTextInput;
+            out.text[0] = '\r';
+            return true;
         default:
             break;
         }
     }
     return false;
+}
+
+bool NSDLPlatform::TypesLineEnd(const SDL_Event& event)
+{
+    const SDL_Scancode key = event.key.keysym.scancode;
+    if (key != SDL_SCANCODE_RETURN && key != SDL_SCANCODE_KP_ENTER)
+        return false;
+    if (event.type == SDL_KEYUP)
+    {
+        mKeyDowns.Release(key);
+        return false;
+    }
+    // Held, Return ends no more lines; Alt with it switches fullscreen.
+    return mKeyDowns.IsPress(key, event.key.repeat != 0, event.key.timestamp) &&
+           (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0;
+}
+
+NWindow* NSDLPlatform::ShowSplashScreen(const char* fileName)
+{
+    NSplashImage image;
+    if (!LoadSplashImage(mSplashReader, fileName, image))
+        return nullptr;
+    SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, image.width, image.height,
+                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
+    if (!window)
+        return nullptr;
+    NSDLWindow* splash = new NSDLWindow(window);
+    // The file's rows are bottom-up; the surface's top-down.
+    const size_t rowBytes = static_cast<size_t>(image.width) * static_cast<size_t>(image.bytesPerPixel);
+    std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(image.height));
+    for (int32_t row = 0; row < image.height; ++row)
+        memcpy(rows.data() + static_cast<size_t>(row) * rowBytes,
+               image.pixels.data() + static_cast<size_t>(image.height - 1 - row) * static_cast<size_t>(image.stride),
+               rowBytes);
+    // Blue first in memory: red in the third byte.
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+        rows.data(), image.width, image.height, 8 * image.bytesPerPixel, static_cast<int>(rowBytes),
+        image.bytesPerPixel == 3 ? SDL_PIXELFORMAT_BGR24 : SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (picture && surface)
+    {
+        SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(picture, nullptr, surface, nullptr);
+    }
+    SDL_FreeSurface(picture);
+    // Drawn first, then shown: its first frame is the picture.
+    SDL_ShowWindow(window);
+    SDL_RaiseWindow(window);
+    SDL_UpdateWindowSurface(window);
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+    }
+    return splash;
 }
 
 void NSDLPlatform::SetRelativeMouseMode(bool relative)

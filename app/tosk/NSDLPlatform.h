@@ -3,14 +3,25 @@
 // displays and their modes, windows, the event queue, the cursor and the
 // clipboard. Init also installs SDL's thread creator and message box into the
 // platform layer's seams, before any engine thread exists.
+//
+// Typed text comes from SDL's text-input events; a press of Return or keypad
+// Enter (without Ctrl or Alt) types a line end ("\r") between them, where it
+// was pressed, as the Windows keyboard types one.
 
 #include "app/NAppPlatform.h"
+#include "app/NSplashImage.h"
+#include "platform/PlatformKeyDownFilter.h"
 
 #include <string>
+
+union SDL_Event;
 
 class NSDLPlatform : public NAppPlatform
 {
 public:
+    // reader reads the splash picture (null: no splash window).
+    explicit NSDLPlatform(NSplashImageReader reader = nullptr) : mSplashReader(reader) {}
+
     bool Init() override;
     void Shutdown() override;
     NString GetLastErrorText() const override;
@@ -25,8 +36,15 @@ public:
     void GetMouseState(int& x, int& y) override;
     NString GetClipboardText() override;
     void SetClipboardText(const NString& text) override;
+    // A borderless window of the picture, centred, drawn before it shows.
+    NWindow* ShowSplashScreen(const char* fileName) override;
 
 private:
+    // Whether an SDL key event types a line end.
+    bool TypesLineEnd(const SDL_Event& event);
+
     bool mStarted = false;
+    NKeyDownFilter mKeyDowns; // tells Return's presses from its repeats
+    NSplashImageReader mSplashReader = nullptr;
     std::string mError; // the start's failure, naming the part that failed
 };

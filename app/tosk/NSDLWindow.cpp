@@ -28,6 +28,10 @@ void NSDLWindow::Hide()
 void NSDLWindow::Raise()
 {
     SDL_RaiseWindow(mWindow);
+    // What was under the windows above it is not kept: a picture window draws
+    // its picture again (a drawing context's window draws its next frame).
+    if ((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_OPENGL) == 0 && SDL_GetWindowSurface(mWindow))
+        SDL_UpdateWindowSurface(mWindow);
 }
 
 void NSDLWindow::SetSize(int width, int height)

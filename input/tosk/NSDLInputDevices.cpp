@@ -31,6 +31,18 @@ void NSDLInputDevices::StartWatching()
     mWatching = true;
 }
 
+namespace
+{
+// A button of a bank went down or up.
+void Note(NPressLatch& latch, uint32_t button, bool down)
+{
+    if (down)
+        latch.Press(button);
+    else
+        latch.Release(button);
+}
+} // namespace
+
 // Runs as SDL queues each event, on the thread that pumps them (the main one).
 int NSDLInputDevices::Watch(void* context, SDL_Event* event)
 {
@@ -40,9 +52,13 @@ int NSDLInputDevices::Watch(void* context, SDL_Event* event)
     case SDL_KEYDOWN:
     {
         const SDL_KeyboardEvent& key = event->key;
-        // The system's own repeats are not presses: the engine repeats keys itself.
-        if (key.repeat != 0 || key.keysym.scancode >= 256)
+        // The system's own repeats are not presses: the engine repeats keys
+        // itself. A "repeat" that is a new press had its release lost.
+        if (key.keysym.scancode >= 256 ||
+            !devices.mDownFilter.IsPress(key.keysym.scancode, key.repeat != 0, key.timestamp))
             break;
+        if (key.repeat != 0)
+            devices.mKeys.Release(key.keysym.scancode);
         devices.mKeys.Press(key.keysym.scancode);
         // The modifiers held with it read down with it: a chord tapped
         // faster than the frames still reads as one.
@@ -70,17 +86,27 @@ int NSDLInputDevices::Watch(void* context, SDL_Event* event)
         }
         break;
     }
+    case SDL_KEYUP:
+        if (event->key.keysym.scancode < 256)
+        {
+            devices.mDownFilter.Release(event->key.keysym.scancode);
+            devices.mKeys.Release(event->key.keysym.scancode);
+        }
+        break;
     case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
         if (event->button.which != SDL_TOUCH_MOUSEID && event->button.button >= 1)
-            devices.mMouse.Press(event->button.button - 1u);
+            Note(devices.mMouse, event->button.button - 1u, event->type == SDL_MOUSEBUTTONDOWN);
         break;
     case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
         if (devices.mJoystick && event->jbutton.which == devices.mJoystickId)
-            devices.mJoystickButtons.Press(event->jbutton.button);
+            Note(devices.mJoystickButtons, event->jbutton.button, event->type == SDL_JOYBUTTONDOWN);
         break;
     case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
         if (devices.mController && event->cbutton.which == devices.mControllerId)
-            devices.mControllerButtons.Press(event->cbutton.button);
+            Note(devices.mControllerButtons, event->cbutton.button, event->type == SDL_CONTROLLERBUTTONDOWN);
         break;
     default:
         break;

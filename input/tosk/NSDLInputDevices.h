@@ -6,10 +6,13 @@
 //
 // SDL's states say only what is down when they are read. From its first read
 // the layer also watches the event queue as SDL fills it: every key and button
-// that went down shows in the next read (NPressLatch), and the keys' order and
-// modifiers are kept for ReadKeyPresses.
+// that went down shows in the next read, and one let go and pressed again
+// between two reads shows up before it shows down (NPressLatch); the keys'
+// order and modifiers are kept for ReadKeyPresses. A press that SDL calls a
+// repeat while the key's release was lost is a press (NKeyDownFilter).
 
 #include "input/NInputDevices.h"
+#include "platform/PlatformKeyDownFilter.h"
 #include "platform/PlatformPressLatch.h"
 
 union SDL_Event;
@@ -56,6 +59,7 @@ private:
     int32_t mControllerId = -1;
     bool mWatching = false;
     NPressLatch mKeys;             // by scancode
+    NKeyDownFilter mDownFilter;    // by scancode
     NArray<NKeyPress> mPresses;    // since the last press read, in order
     NPressLatch mMouse;            // by bit of SDL's button mask
     NPressLatch mJoystickButtons;  // of the open joystick

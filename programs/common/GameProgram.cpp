@@ -6,6 +6,7 @@
 #include "game/BrackwinConsoleCommands.h"
 #include "input/NInputSystem.h"
 #include "online/NOnlineServices.h"
+#include "render/NBmpImage.h"
 #include "render/NRenderer.h"
 #include "render/RendererServices.h"
 #include "ui/EngineAssetServices.h"
@@ -39,4 +40,22 @@ int RunBrackwinGame(BrackwinApp* game, NRenderBackend& device, void (*installBac
     // Deletes the game object; nothing makes another one afterwards.
     NCoreApp::DestroyInstance(true);
     return code;
+}
+
+bool ReadSplashImage(const char* fileName, NSplashImage& out)
+{
+    NBmpImage image;
+    if (!NBmpImage::Load(fileName, image))
+        return false;
+    const bool shown = image.mBytesPerPixel == 3 || image.mBytesPerPixel == 4;
+    if (shown)
+    {
+        out.width = image.mWidth;
+        out.height = image.mHeight;
+        out.bytesPerPixel = image.mBytesPerPixel;
+        out.stride = image.mStride;
+        out.pixels.assign(image.mPixels, image.mPixels + size_t(image.mStride) * size_t(image.mHeight));
+    }
+    NBmpImage::Free(image);
+    return shown;
 }

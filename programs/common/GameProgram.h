@@ -4,6 +4,8 @@
 // subsystem's services, and the developer console, input system and online
 // services alive from before start-up until after shutdown.
 
+#include "app/NSplashImage.h"
+
 class BrackwinApp;
 class NInputDevices;
 class NRenderBackend;
@@ -15,3 +17,7 @@ class NRenderer;
 // state appliers).
 int RunBrackwinGame(BrackwinApp* game, NRenderBackend& device, void (*installBackEnd)(NRenderer&),
                     NInputDevices* inputDevices, const char* commandLine);
+
+// The splash picture through the engine's bitmap reader; palette pictures
+// are not shown.
+bool ReadSplashImage(const char* fileName, NSplashImage& out);

@@ -9,30 +9,9 @@
 #include "game/BrackwinApp.h"
 #include "programs/common/EngineParts.h"
 #include "programs/common/GameProgram.h"
-#include "render/NBmpImage.h"
 
 namespace
 {
-// The splash picture through the engine's bitmap reader; palette pictures
-// are not shown.
-bool ReadSplashImage(const char* fileName, NSplashImage& out)
-{
-    NBmpImage image;
-    if (!NBmpImage::Load(fileName, image))
-        return false;
-    const bool shown = image.mBytesPerPixel == 3 || image.mBytesPerPixel == 4;
-    if (shown)
-    {
-        out.width = image.mWidth;
-        out.height = image.mHeight;
-        out.bytesPerPixel = image.mBytesPerPixel;
-        out.stride = image.mStride;
-        out.pixels.assign(image.mPixels, image.mPixels + size_t(image.mStride) * size_t(image.mHeight));
-    }
-    NBmpImage::Free(image);
-    return shown;
-}
-
 // The devices are acquired on the game window and the sound plays for it,
 // so both are told of the window as soon as it exists.
 class NMarrowbyPlatform : public NWin32Platform

@@ -15,7 +15,7 @@ int RunToskProgram(BrackwinApp* game, int argc, char** argv)
 {
     RegisterEngineParts();
     const std::string commandLine = JoinCommandLineWords(argc - 1, argv + 1);
-    NSDLPlatform platform;
+    NSDLPlatform platform(&ReadSplashImage);
     NGLDevice device;
     NSDLInputDevices inputDevices;
     game->SetPlatform(&platform);

@@ -31,6 +31,15 @@ public:
     bool IsDown(int key) const override { return mDown.count(key) > 0; }
     bool IsPressed(int key) const override { return mDown.count(key) > 0 && mWasDown.count(key) == 0; }
     NKeyRepeatState& GetRepeatState() override { return mRepeat; }
+    // What the keys typed, as a build without text-input events has them:
+    // handed over once.
+    int TypeFromKeys(char* out, int limit) override
+    {
+        const int count = static_cast<int>(mTyped.size()) < limit ? static_cast<int>(mTyped.size()) : limit;
+        memcpy(out, mTyped.data(), static_cast<size_t>(count));
+        mTyped.clear();
+        return count;
+    }
 
     // The next snapshot: the given keys down, the current ones become the previous.
     void Snapshot(std::set<int> down)
@@ -42,6 +51,7 @@ public:
     std::set<int> mDown;
     std::set<int> mWasDown;
     NKeyRepeatState mRepeat;
+    std::string mTyped; // Return types NConsole::kLineEnd
 };
 
 struct DrawnText
@@ -139,10 +149,11 @@ protected:
         Frame({});
     }
 
+    // Types line, then Return.
     void Enter(const char* line)
     {
         Type(line);
-        Press(kKeyReturn);
+        Type("\r");
     }
 
     // What the console shows, oldest first, empty lines left out.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -159,6 +160,38 @@ TEST_F(NConsoleTest, ExecutedLinesMoveToTheNewestSlotOnce)
     EXPECT_EQ(mConsole.GetHistoryIndex(), -1);
 }
 
+// Return and the keys after it typed within one frame: the line ends where
+// Return was pressed, and what follows starts the next line. Text-input
+// events carry Return as a line end of their own; a build that types from
+// the keys hands the console the frame's keys in the order pressed.
+TEST_F(NConsoleTest, AReturnAmongTheTypedKeysEndsTheLineWhereItWasPressed)
+{
+    const auto entered = [this] {
+        return std::vector<std::string>{mConsole.GetHistory(22), mConsole.GetHistory(23), mConsole.GetInput()};
+    };
+    const std::vector<std::string> expected = {"listconfig Accessibility", "listconfig Online", "lis"};
+
+    NAppEvent event;
+    event.kind = NAppEvent::kTextInput;
+    for (const char* text : {"listconfig Accessibi", "lity", "\r", "listconfig Online\rlis"})
+    {
+        snprintf(event.text, sizeof(event.text), "%s", text);
+        mConsole.OnTextInput(event);
+    }
+    Frame({});
+    EXPECT_EQ(entered(), expected) << "typed text";
+
+    // The same keys typed from the keys, "lis" already in the line.
+    mConsole.ClearOutput();
+    mKeys.mTyped = "tconfig Accessibility\rlistconfig Online\rlis";
+    Frame({});
+    EXPECT_EQ(entered(), expected) << "typed from the keys";
+    const std::vector<std::string> lines = Lines();
+    const auto first = std::find(lines.begin(), lines.end(), "> listconfig Accessibility");
+    const auto second = std::find(lines.begin(), lines.end(), "> listconfig Online");
+    EXPECT_TRUE(first < second && second != lines.end()) << "each line runs in its turn";
+}
+
 TEST_F(NConsoleTest, AFullHistoryDropsTheOldestLine)
 {
     for (int i = 0; i < 25; ++i)
@@ -171,7 +204,7 @@ TEST_F(NConsoleTest, ABlankLineIsEchoedAndRememberedAndDoesNothing)
 {
     mConsole.ClearOutput();
     Type("   ");
-    Press(kKeyReturn);
+    Type("\r");
     EXPECT_EQ(Lines(), (std::vector<std::string>{">    "}));
     EXPECT_STREQ(mConsole.GetHistory(23), "   ");
     EXPECT_STREQ(mConsole.GetInput(), "");

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -229,4 +230,33 @@ TEST_F(PlayerHudTest, NoInstructionLeavesALoneWordOnItsLastLine)
         }
     }
     NGlyphAliasMap::GetInstance()->Register(hud, hudGlyphs, nullptr);
+}
+
+// The instructions say what the rules do: every bomb that goes off is a
+// strike wherever the ball is, so no distance is safe; only the fruit feed the
+// tree (a pocketed bomb or one-up heals nothing); a fall and each bomb cost a
+// strike, three end the game.
+TEST_F(PlayerHudTest, TheInstructionsTellTheRules)
+{
+    const struct
+    {
+        const char* key;
+        std::vector<std::string> says;
+        std::vector<std::string> saysNot;
+    } rows[] = {
+        {"Instr2", {"fruit"}, {"capsule toys"}},
+        {"Instr3", {"cherry", "a little", "strawberry", "all the way"}, {}},
+        {"Instr4", {"Every bomb", "costs a strike", "however far"}, {"stay clear", "distance"}},
+        {"Instr5", {"roll off the table", "costs a strike"}, {}},
+        {"Instr6", {"Three strikes", "takes one back"}, {}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.key);
+        const std::string text = Table(row.key);
+        for (const std::string& words : row.says)
+            EXPECT_NE(text.find(words), std::string::npos) << words << " in: " << text;
+        for (const std::string& words : row.saysNot)
+            EXPECT_EQ(text.find(words), std::string::npos) << words << " in: " << text;
+    }
 }

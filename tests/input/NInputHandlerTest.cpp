@@ -55,10 +55,11 @@ NKeyPress Press(int code, bool shift = false, bool chord = false)
     return NKeyPress{static_cast<uint8_t>(code), shift, false, chord};
 }
 
-std::string Typed(int32_t limit = 32)
+// lineEnds: Return and keypad Enter type '\r'.
+std::string Typed(int32_t limit = 32, bool lineEnds = false)
 {
     char out[32];
-    const int32_t count = NInputHandler::GetInstance()->TypeFromKeys(out, limit);
+    const int32_t count = NInputHandler::GetInstance()->TypeFromKeys(out, limit, lineEnds);
     return std::string(out, static_cast<size_t>(count));
 }
 
@@ -84,12 +85,18 @@ TEST_F(NInputHandlerTest, KeysTypedWithinOneFrameTypeInTheirOrderOnce)
         std::vector<int> down; // in the snapshot, unreported ones included
         int32_t limit;
         const char* typed;
+        bool lineEnds = false;
     };
     const Row rows[] = {
         {{Press(4, false, true), Press(5)}, {4, 5}, 32, "b"}, // Ctrl or Alt held: a chord
         {{Press(6), Press(40), Press(7)}, {6, 7, 40}, 32, "cd"}, // Return edits, it types nothing
         {{Press(9)}, {9, 7, 5}, 32, "f"},                        // told presses alone type
         {{Press(4), Press(5), Press(6)}, {4, 5, 6}, 2, "ab"},    // no more than the room
+        // Asked for, each Return and keypad Enter ends a line where it was
+        // pressed; Alt+Return (a chord) switches fullscreen instead.
+        {{Press(6), Press(40), Press(7), Press(88), Press(40, false, true), Press(8)}, {6, 7, 8, 40, 88}, 32,
+         "c\rd\re", true},
+        {{Press(6), Press(40), Press(7)}, {6, 7, 40}, 2, "c\r", true}, // a line end takes room too
     };
     for (const Row& row : rows)
     {
@@ -99,7 +106,7 @@ TEST_F(NInputHandlerTest, KeysTypedWithinOneFrameTypeInTheirOrderOnce)
             mDevices.mKeys[code] = 1;
         mDevices.mPresses = row.presses;
         Handler()->Frame(0.5f);
-        EXPECT_EQ(Typed(row.limit), row.typed);
+        EXPECT_EQ(Typed(row.limit, row.lineEnds), row.typed);
     }
 
     // A layer that cannot tell: the snapshot's presses type, by key code.

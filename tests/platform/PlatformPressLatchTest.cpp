@@ -7,16 +7,17 @@
 
 namespace
 {
-// One read of a key: the presses the event queue reported since the read
-// before, whether the key is down when read, and what the read must report.
+// One read of a key: what the event queue reported since the read before
+// ('P' a press, 'R' a release), whether the key is down when read, and what
+// the read must report ('D' down, '.' up).
 struct Read
 {
-    int presses;
+    const char* events;
     bool down;
-    bool reported;
+    char reported;
 };
 
-TEST(NPressLatch, APressShowsDownInTheNextReadOnly)
+TEST(NPressLatch, EachNotedChangeShowsInOneReadInTheOrderNoted)
 {
     struct Row
     {
@@ -24,10 +25,18 @@ TEST(NPressLatch, APressShowsDownInTheNextReadOnly)
         std::vector<Read> reads;
     };
     const Row rows[] = {
-        {"a tap between two reads", {{1, false, true}, {0, false, false}}},
-        {"a key held over reads", {{1, true, true}, {0, true, true}, {0, false, false}}},
-        {"three taps in one gap", {{3, false, true}, {0, false, false}}},
-        {"a state without events", {{0, true, true}, {0, false, false}}},
+        {"a tap between two reads", {{"PR", false, 'D'}, {"", false, '.'}}},
+        {"a key held over reads", {{"P", true, 'D'}, {"", true, 'D'}, {"R", false, '.'}}},
+        {"two taps in one gap", {{"PRPR", false, 'D'}, {"", false, '.'}, {"", false, 'D'}, {"", false, '.'}}},
+        {"three taps in one gap: the third joins the second",
+         {{"PRPRPR", false, 'D'}, {"", false, '.'}, {"", false, 'D'}, {"", false, '.'}, {"", false, '.'}}},
+        {"down at the last read, let go and pressed again",
+         {{"P", true, 'D'}, {"RP", true, '.'}, {"", true, 'D'}, {"", true, 'D'}}},
+        {"presses without releases in between", {{"PPP", false, 'D'}, {"", false, '.'}}},
+        {"a state without events", {{"", true, 'D'}, {"", false, '.'}}},
+        // A modifier noted again with the key of a chord, let go before the read.
+        {"a chord's modifier", {{"P", true, 'D'}, {"PR", false, 'D'}, {"", false, '.'}}},
+        {"a chord's modifier pressed in the same gap", {{"PPR", false, 'D'}, {"", false, '.'}}},
     };
     for (const Row& row : rows)
     {
@@ -37,17 +46,39 @@ TEST(NPressLatch, APressShowsDownInTheNextReadOnly)
         std::string expected;
         for (const Read& read : row.reads)
         {
-            for (int i = 0; i < read.presses; ++i)
-                latch.Press(7);
+            for (const char* event = read.events; *event; ++event)
+            {
+                if (*event == 'P')
+                    latch.Press(7);
+                else
+                    latch.Release(7);
+            }
             reported += latch.Read(7, read.down) ? 'D' : '.';
-            expected += read.reported ? 'D' : '.';
+            expected += read.reported;
             EXPECT_FALSE(latch.Read(8, false)) << "other keys stay up";
         }
         EXPECT_EQ(reported, expected);
     }
 }
 
-TEST(NPressLatch, ClearForgetsPressesAndOutOfRangeIndicesPassThrough)
+// Down at the last read, let go and pressed again many times, and down now:
+// two more presses show, and then the key as it is.
+TEST(NPressLatch, ManyTapsBetweenTwoReadsShowAsTwo)
+{
+    NPressLatch latch;
+    latch.Press(5);
+    std::string reported(1, latch.Read(5, true) ? 'D' : '.');
+    for (int tap = 0; tap < 20; ++tap)
+    {
+        latch.Release(5);
+        latch.Press(5);
+    }
+    for (int read = 0; read < 4; ++read)
+        reported += latch.Read(5, true) ? 'D' : '.';
+    EXPECT_EQ(reported, "D.D.D");
+}
+
+TEST(NPressLatch, ClearForgetsChangesAndOutOfRangeIndicesPassThrough)
 {
     NPressLatch latch;
     latch.Press(3);

@@ -101,15 +101,33 @@ TEST_F(VideoMenuTest, LeavingWithoutAChangeClosesAtOnce)
     EXPECT_EQ(Menus().GetTopMenu(), nullptr);
 }
 
-TEST_F(VideoMenuTest, SidewaysOnBackMarksTheMenuChanged)
+// Sideways on Back, and spinners turned round to what they showed on
+// opening: there is nothing to apply, and leaving asks nothing.
+TEST_F(VideoMenuTest, LeavingWithNothingToApplyAsksNothing)
 {
-    VideoMenu* menu = OpenVideo();
-    ASSERT_NE(menu, nullptr);
-    menu->SelectItem(0);
-    Press("NavRight");
-    EXPECT_TRUE(menu->mChanged);
-    PressAndSettle("Accept");
-    EXPECT_NE(dynamic_cast<ConfirmationMenu*>(Menus().GetTopMenu()), nullptr);
+    const struct
+    {
+        const char* what;
+        int32_t item;
+        std::vector<const char*> presses;
+    } rows[] = {
+        {"sideways on Back", 0, {"NavRight", "NavLeft"}},
+        {"a resolution and back", 1, {"NavLeft", "NavRight"}},
+        {"the window mode twice", 2, {"Accept", "Accept"}},
+        {"vertical sync twice", 3, {"NavRight", "NavRight"}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        VideoMenu* menu = OpenVideo();
+        ASSERT_NE(menu, nullptr);
+        menu->SelectItem(row.item);
+        for (const char* press : row.presses)
+            PressAndSettle(press);
+        EXPECT_FALSE(menu->mChanged);
+        PressAndSettle("Cancel");
+        EXPECT_EQ(Menus().GetTopMenu(), nullptr) << "closed at once";
+    }
 }
 
 TEST_F(VideoMenuTest, AChangeAsksWithCancelSelectedAndNoAppliesNothing)

@@ -68,6 +68,7 @@ public:
     void OnCursorVisibilityChanged(bool shown) override;
     bool MayLockAfterClick() override;
     void FocusGameWindow() override;
+    void GetClientSize(int& width, int& height) override;
 
     // Fills the game window's class: the engine's procedure, the game's icon,
     // the arrow cursor and a black background.

@@ -287,6 +287,15 @@ void NWin32Platform::FocusGameWindow()
         SetFocus(window);
 }
 
+void NWin32Platform::GetClientSize(int& width, int& height)
+{
+    RECT client{};
+    if (const HWND window = GetGameHandle())
+        GetClientRect(window, &client);
+    width = client.right - client.left;
+    height = client.bottom - client.top;
+}
+
 bool NWin32Platform::HasFocus() const
 {
     return IsGameWindowOrChild(GetFocus(), &mGame) && IsGameWindowOrChild(GetActiveWindow(), &mGame) &&

@@ -1,7 +1,6 @@
 #include "d3d9/backend/app/NWin32Window.h"
 
 #include "d3d9/backend/app/ShellLog.h"
-#include "data/NStreamMgr.h"
 
 #include <algorithm>
 #include <cstring>
@@ -213,7 +212,7 @@ void NWin32Window::Hide()
 
 void NWin32Window::Raise()
 {
-    SetForegroundWindow(mHandle);
+    SetWindowPos(mHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void NWin32Window::SetSize(int width, int height)
@@ -314,12 +313,8 @@ NWindowDescription DescribeSplashWindow(int screenWidth, int screenHeight, int i
 
 NWin32Window* ShowSplashScreen(const char* fileName, NSplashImageReader reader)
 {
-    if (!reader || NStreamMgr::GetInstance()->FindSource(fileName, false) < 0)
-        return nullptr;
     NSplashImage image;
-    if (!reader(fileName, image) || (image.bytesPerPixel != 3 && image.bytesPerPixel != 4) || image.width <= 0 ||
-        image.height <= 0 || image.stride < image.width * image.bytesPerPixel ||
-        image.pixels.size() < static_cast<size_t>(image.stride) * static_cast<size_t>(image.height))
+    if (!LoadSplashImage(reader, fileName, image))
         return nullptr;
 
     BITMAPINFO info{};
@@ -344,11 +339,17 @@ NWin32Window* ShowSplashScreen(const char* fileName, NSplashImageReader reader)
         memcpy(static_cast<uint8_t*>(bits) + row * dibStride, image.pixels.data() + static_cast<size_t>(row) * image.stride,
                rowBytes);
 
-    NWin32Window* window = NWin32Window::Create(
-        DescribeSplashWindow(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), image.width, image.height));
+    NWindowDescription description =
+        DescribeSplashWindow(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), image.width, image.height);
+    // Made hidden and drawn, then shown with what it shows: never blank.
+    const int showCommand = description.showCommand;
+    description.showCommand = SW_HIDE;
+    NWin32Window* window = NWin32Window::Create(description);
 
     const HGDIOBJ previous = SelectObject(memory, bitmap);
     BitBlt(window->GetDeviceContext(), 0, 0, image.width, image.height, memory, 0, 0, SRCCOPY);
+    ShowWindow(window->GetHandle(), showCommand);
+    UpdateWindow(window->GetHandle());
     SetForegroundWindow(window->GetHandle());
     SelectObject(memory, previous);
     DeleteObject(bitmap);

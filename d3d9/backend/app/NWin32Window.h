@@ -10,6 +10,7 @@
 // objects behind a message; they are emptied at exit. Deleting a window
 // destroys the Win32 window. Main thread only.
 
+#include "app/NSplashImage.h"
 #include "app/NWindow.h"
 #include "core/NString.h"
 #include "d3d9/layer/win32/Win32.h"
@@ -116,22 +117,10 @@ private:
 // The client area of window in screen coordinates.
 RECT ClientRectOnScreen(HWND window);
 
-// A splash picture as the bitmap reader hands it over: 3 or 4 bytes per
-// pixel (blue, green, red[, alpha]), rows bottom-up, stride bytes apart.
-struct NSplashImage
-{
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t bytesPerPixel = 0;
-    int32_t stride = 0;
-    std::vector<uint8_t> pixels;
-};
-// Reads a bitmap file through the stream manager; false when it cannot.
-using NSplashImageReader = bool (*)(const char* fileName, NSplashImage& out);
-
 // The splash window of an image on a screen: a borderless tool window of
 // the image's size, centred.
 NWindowDescription DescribeSplashWindow(int screenWidth, int screenHeight, int imageWidth, int imageHeight);
 // Shows the picture in a borderless tool window centred on the primary
-// screen; null when no stream source holds the file or it cannot be read.
+// screen, drawn before the window shows so that its first frame is the
+// picture; null when no stream source holds the file or it cannot be read.
 NWin32Window* ShowSplashScreen(const char* fileName, NSplashImageReader reader);

@@ -3,6 +3,7 @@
 #include "d3d9/layer/dinput/SDLJoysticks.h"
 #include "d3d9/layer/win32/ComObject.h"
 #include "d3d9/layer/win32/WinFocus.h"
+#include "platform/PlatformKeyDownFilter.h"
 #include "platform/PlatformPressLatch.h"
 
 #include <SDL.h>
@@ -472,6 +473,8 @@ private:
         case kJoystick:
             if (event->type == SDL_JOYBUTTONDOWN && event->jbutton.which == device->mJoystickId)
                 device->mLatch.Press(event->jbutton.button);
+            else if (event->type == SDL_JOYBUTTONUP && event->jbutton.which == device->mJoystickId)
+                device->mLatch.Release(event->jbutton.button);
             break;
         }
         return 0;
@@ -489,41 +492,64 @@ private:
             const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
             mWheel += notches * kWheelDelta;
         }
-        else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.which != SDL_TOUCH_MOUSEID)
+        else if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+                 event.button.which != SDL_TOUCH_MOUSEID)
         {
             const int button = MouseButtonIndex(event.button.button);
-            if (button >= 0)
+            if (button >= 0 && event.type == SDL_MOUSEBUTTONDOWN)
                 mLatch.Press(uint32_t(button));
+            else if (button >= 0)
+                mLatch.Release(uint32_t(button));
         }
     }
 
     void WatchKeyboard(const SDL_Event& event)
     {
-        // The system's own repeats change nothing: the key stays down.
-        if ((event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) || event.key.repeat != 0)
+        if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)
             return;
-        const BYTE code = DIKFromScancode(event.key.keysym.scancode);
+        const SDL_Scancode scancode = event.key.keysym.scancode;
+        const BYTE code = DIKFromScancode(scancode);
         if (code == 0)
             return;
-        const bool down = event.type == SDL_KEYDOWN;
-        if (down)
+        const DWORD time = event.key.timestamp;
+        if (event.type == SDL_KEYUP)
         {
-            mLatch.Press(code);
-            // The modifiers held with it read down with it: a chord tapped
-            // faster than the frames still reads as one.
-            static constexpr struct
-            {
-                Uint16 modifier;
-                BYTE code;
-            } kModifiers[] = {{KMOD_LSHIFT, DIK_LSHIFT}, {KMOD_RSHIFT, DIK_RSHIFT}, {KMOD_LCTRL, DIK_LCONTROL},
-                              {KMOD_RCTRL, DIK_RCONTROL}, {KMOD_LALT, DIK_LMENU},   {KMOD_RALT, DIK_RMENU},
-                              {KMOD_LGUI, DIK_LWIN},      {KMOD_RGUI, DIK_RWIN}};
-            for (const auto& modifier : kModifiers)
-            {
-                if (event.key.keysym.mod & modifier.modifier)
-                    mLatch.Press(modifier.code);
-            }
+            mDownFilter.Release(uint32_t(scancode));
+            mLatch.Release(code);
+            Buffer(code, false, time);
+            return;
         }
+        // The system's own repeats change nothing: the key stays down.
+        const bool repeat = event.key.repeat != 0;
+        if (!mDownFilter.IsPress(uint32_t(scancode), repeat, time))
+            return;
+        // A "repeat" that is a new press: its release was lost on the way.
+        if (repeat)
+        {
+            mLatch.Release(code);
+            Buffer(code, false, time);
+        }
+        mLatch.Press(code);
+        // The modifiers held with it read down with it: a chord tapped
+        // faster than the frames still reads as one.
+        static constexpr struct
+        {
+            Uint16 modifier;
+            BYTE code;
+        } kModifiers[] = {{KMOD_LSHIFT, DIK_LSHIFT}, {KMOD_RSHIFT, DIK_RSHIFT}, {KMOD_LCTRL, DIK_LCONTROL},
+                          {KMOD_RCTRL, DIK_RCONTROL}, {KMOD_LALT, DIK_LMENU},   {KMOD_RALT, DIK_RMENU},
+                          {KMOD_LGUI, DIK_LWIN},      {KMOD_RGUI, DIK_RWIN}};
+        for (const auto& modifier : kModifiers)
+        {
+            if (event.key.keysym.mod & modifier.modifier)
+                mLatch.Press(modifier.code);
+        }
+        Buffer(code, true, time);
+    }
+
+    // One change for GetDeviceData, when the keyboard buffers.
+    void Buffer(BYTE code, bool down, DWORD time)
+    {
         if (mBufferSize == 0)
             return;
         if (mBuffer.size() >= mBufferSize)
@@ -534,7 +560,7 @@ private:
         DIDEVICEOBJECTDATA change = {};
         change.dwOfs = code;
         change.dwData = down ? 0x80 : 0;
-        change.dwTimeStamp = event.key.timestamp;
+        change.dwTimeStamp = time;
         change.dwSequence = ++gSequence;
         mBuffer.push_back(change);
     }
@@ -667,6 +693,7 @@ private:
     // Presses between two reads of the state: keys by key code, mouse and
     // joystick buttons by index.
     NPressLatch mLatch;
+    NKeyDownFilter mDownFilter; // by SDL scancode
     DWORD mBufferSize = 0;
     std::deque<DIDEVICEOBJECTDATA> mBuffer; // oldest first
     bool mOverflowed = false;

@@ -14,10 +14,13 @@
 // out and the devices it makes are released by their last Release. Main
 // thread only.
 //
-// A device's state latches presses (NPressLatch): a key or button that went
-// down since the state was last read reads down, even when it is up again, so
-// that no tap between two reads is lost. The keyboard also keeps its changes
-// in order as buffered data (DIPROP_BUFFERSIZE, GetDeviceData).
+// A device's state latches presses and releases (NPressLatch): a key or
+// button that went down since the state was last read reads down, even when
+// it is up again, and one let go and pressed again reads up once before it
+// reads down, so that no tap between two reads is lost. The keyboard also
+// keeps its changes in order as buffered data (DIPROP_BUFFERSIZE,
+// GetDeviceData); a key's press that SDL calls a repeat of a key still down
+// while its release was lost (NKeyDownFilter) is a release and a press there.
 
 #include "d3d9/layer/win32/WinTypes.h"
 

@@ -271,6 +271,7 @@ inline constexpr int SW_RESTORE = 9;
 inline constexpr int SW_SHOWDEFAULT = 10;
 
 // SetWindowPos.
+inline const HWND HWND_TOP = nullptr;
 inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(intptr_t{-1});
 inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(intptr_t{-2});
 inline constexpr UINT SWP_NOSIZE = 0x0001;

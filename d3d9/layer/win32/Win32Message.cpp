@@ -34,19 +34,9 @@ bool Matches(const MSG& message, HWND window, UINT filterMin, UINT filterMax)
     return message.message >= filterMin && message.message <= filterMax;
 }
 
-void PostKey(const SDL_KeyboardEvent& key)
+// One key message of virtualKey to target; previous: the key was down before.
+void PostKeyMessage(HWND target, const SDL_KeyboardEvent& key, int virtualKey, bool down, bool previous)
 {
-    Win32State& state = GetWin32State();
-    const HWND target = state.focus ? state.focus : state.active;
-    if (!target)
-        return;
-    const bool down = key.type == SDL_KEYDOWN;
-    // The key that ends a keyboard hold on the window menu belongs to the menu.
-    if (down && Win32EndMenuMode())
-        return;
-    const int virtualKey = Win32VirtualKeyOf(key.keysym.scancode);
-    if (virtualKey == 0)
-        return;
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0 || virtualKey == VK_MENU;
     const bool system = alt || virtualKey == VK_F10;
     UINT message = down ? WM_KEYDOWN : WM_KEYUP;
@@ -55,11 +45,40 @@ void PostKey(const SDL_KeyboardEvent& key)
     uint32_t bits = 1u | ((static_cast<uint32_t>(key.keysym.scancode) & 0xFF) << 16);
     if (alt)
         bits |= 1u << 29;
-    if (!down || key.repeat)
+    if (previous)
         bits |= 1u << 30;
     if (!down)
         bits |= 1u << 31;
     PostMessageA(target, message, static_cast<WPARAM>(virtualKey), static_cast<LPARAM>(bits));
+}
+
+void PostKey(const SDL_KeyboardEvent& key)
+{
+    const bool down = key.type == SDL_KEYDOWN;
+    // Only a key already down repeats: a "repeat" that is a new press had
+    // its release lost on the way, which goes before it.
+    NKeyDownFilter& keys = GetWin32State().keyDowns;
+    const uint32_t scancode = static_cast<uint32_t>(key.keysym.scancode);
+    bool repeat = false;
+    if (!down)
+        keys.Release(scancode);
+    else
+        repeat = !keys.IsPress(scancode, key.repeat != 0, key.timestamp);
+    const bool releaseLost = down && !repeat && key.repeat != 0;
+
+    Win32State& state = GetWin32State();
+    const HWND target = state.focus ? state.focus : state.active;
+    if (!target)
+        return;
+    // The key that ends a keyboard hold on the window menu belongs to the menu.
+    if (down && Win32EndMenuMode())
+        return;
+    const int virtualKey = Win32VirtualKeyOf(key.keysym.scancode);
+    if (virtualKey == 0)
+        return;
+    if (releaseLost)
+        PostKeyMessage(target, key, virtualKey, false, true);
+    PostKeyMessage(target, key, virtualKey, down, !down || repeat);
 }
 
 void TranslateWindowEvent(const SDL_WindowEvent& event)

@@ -516,6 +516,13 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         if (record->sdl)
             SDL_SetWindowAlwaysOnTop(record->sdl, record->topmost ? SDL_TRUE : SDL_FALSE);
     }
+    // To the top of the others: what it drew shows again over them.
+    if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP && record->sdl && record->visible)
+    {
+        SDL_RaiseWindow(record->sdl);
+        if (record->hasSurface)
+            Win32RefreshSurface(*record);
+    }
     RECT rect = record->rect;
     if (!(flags & SWP_NOMOVE))
     {

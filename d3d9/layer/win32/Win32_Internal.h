@@ -4,6 +4,7 @@
 // the windows; the layer's files share it through Win32State.
 
 #include "d3d9/layer/win32/Win32.h"
+#include "platform/PlatformKeyDownFilter.h"
 
 #include <deque>
 #include <map>
@@ -86,6 +87,8 @@ struct Win32State
     std::deque<MSG> queue;
     bool quitPosted = false;
     int quitCode = 0;
+
+    NKeyDownFilter keyDowns; // tells the keys' presses from their repeats
 
     HWND focus = nullptr;
     HWND active = nullptr;

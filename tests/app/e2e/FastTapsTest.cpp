@@ -1,15 +1,19 @@
 // Each program on a machine too busy to keep up: every frame of the menu test
-// program takes a tenth of a second, and the real X keyboard (xdotool) taps
-// its keys for 3 ms, so each key goes down and up again between two frames.
-// Every character of a console line typed at that pace must arrive, in order
-// and with its Shift, and every menu key must act.
+// program takes a tenth of a second (or more), and the real X keyboard
+// (xdotool) taps its keys for 3 ms or less, so each key goes down and up again
+// between two frames. Every character of a console line typed at that pace
+// must arrive, in order and with its Shift, a key typed twice in a row
+// included; every menu key must act, twice when tapped twice in one frame;
+// and a Return typed among the keys ends the line there.
 
 #include "tests/app/e2e/MenuRun.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -17,27 +21,41 @@ using namespace e2e;
 
 class FastTaps : public ::testing::TestWithParam<NamedProgram>
 {
+protected:
+    // The program on the test's own display with frames of frameMs
+    // milliseconds, at its title menu; skips without Xvfb.
+    void ReachTitle(const char* frameMs)
+    {
+        if (!mDisplay.IsOpen())
+            GTEST_SKIP() << "needs Xvfb";
+        mProduct = std::filesystem::path(mHome.Path()) / "My Games" / "Quendle";
+        WriteMenuConfig(mProduct);
+        mRun.emplace(GetParam().mPath, mHome.Path(),
+                     std::vector<std::string>{std::string("VELK_MENU_TEST_FRAME_MS=") + frameMs});
+        const std::string failure = mRun->ReachTitle();
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+
+    std::filesystem::path Memory() const { return mProduct / "Config" / "ConsoleMemory.txt"; }
+
+    const PrivateDisplay mDisplay{"1024x768x24"};
+    TempFolder mHome;
+    std::filesystem::path mProduct;
+    std::optional<MenuRun> mRun;
 };
 
 TEST_P(FastTaps, EveryTypedCharacterArrivesAndEveryMenuKeyActsBetweenSlowFrames)
 {
-    const PrivateDisplay display("1024x768x24");
-    if (!display.IsOpen())
-        GTEST_SKIP() << "needs Xvfb";
-    TempFolder home;
-    const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
-    WriteMenuConfig(product);
-    MenuRun run(GetParam().mPath, home.Path(), {"VELK_MENU_TEST_FRAME_MS=100"});
-    {
-        const std::string failure = run.ReachTitle();
-        ASSERT_TRUE(failure.empty()) << failure;
-    }
+    ASSERT_NO_FATAL_FAILURE(ReachTitle("100"));
+    if (IsSkipped())
+        return;
+    MenuRun& run = *mRun;
     const pid_t pid = run.GetPid();
     const std::filesystem::path& log = run.GetLog();
 
     // A console line typed as fast as xdotool types, capitals with Shift.
     ASSERT_TRUE(run.Acts("grave", "Menu test: console opened")) << ReadWhole(log);
-    const std::filesystem::path memory = product / "Config" / "ConsoleMemory.txt";
+    const std::filesystem::path memory = Memory();
     ASSERT_TRUE(TypeText("set Input MouseScalar 2.5"));
     ASSERT_TRUE(Tap("Return"));
     ASSERT_TRUE(WaitForText(pid, memory, "MemoryLine00: ", kStepLimit)) << "no line ran:\n" << ReadWhole(log);
@@ -59,6 +77,59 @@ TEST_P(FastTaps, EveryTypedCharacterArrivesAndEveryMenuKeyActsBetweenSlowFrames)
     ASSERT_NE(status, -1) << "Yes did not end the program:\n" << ReadWhole(log);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Keys typed twice in a row: SDL's X11 back end loses the release between
+// two taps of one key that follow each other at once and calls the second
+// press a repeat. Every doubled letter arrives, typed in 3 ms taps and with
+// no time between the taps; and two taps of Down within one frame move the
+// selection twice.
+TEST_P(FastTaps, EveryTapOfAKeyTypedTwiceCounts)
+{
+    ASSERT_NO_FATAL_FAILURE(ReachTitle("100"));
+    if (IsSkipped())
+        return;
+    MenuRun& run = *mRun;
+    const pid_t pid = run.GetPid();
+    const std::filesystem::path& log = run.GetLog();
+
+    const size_t ups = CountOf(log, "Menu test: keys up\r\n");
+    ASSERT_TRUE(RunXdotool({"key", "--delay", "6", "Down", "Down"}));
+    ASSERT_TRUE(WaitForText(pid, log, SelectLine("TitleMenu", 2), kStepLimit)) << ReadWhole(log);
+    ASSERT_TRUE(WaitForCount(pid, log, "Menu test: keys up\r\n", ups + 1, kStepLimit)) << ReadWhole(log);
+
+    ASSERT_TRUE(run.Acts("grave", "Menu test: console opened")) << ReadWhole(log);
+    const std::filesystem::path memory = Memory();
+    const std::string tapped = "debugname aabbccddeeffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz";
+    const std::string rolled = "debugname zzyyxxwwvvuuttssrrqqppoonnmmllkkjjiihhggffeeddccbbaa";
+    ASSERT_TRUE(TypeText(tapped));
+    ASSERT_TRUE(Tap("Return"));
+    ASSERT_TRUE(WaitForText(pid, memory, "MemoryLine00: ", kStepLimit)) << "no line ran:\n" << ReadWhole(log);
+    ASSERT_TRUE(RunXdotool({"type", "--delay", "0", rolled}));
+    ASSERT_TRUE(Tap("Return"));
+    ASSERT_TRUE(WaitForText(pid, memory, "MemoryLine01: ", kStepLimit)) << "no line ran:\n" << ReadWhole(log);
+    EXPECT_EQ(ReadWhole(memory), "MemoryLine00: " + tapped + "\r\nMemoryLine01: " + rolled + "\r\n");
+    ASSERT_NO_FATAL_FAILURE(run.Close());
+}
+
+// Two console lines typed in one go, each ended by Return, within one slow
+// frame: each line runs as typed, in turn.
+TEST_P(FastTaps, ReturnEndsEachLineWhereItWasTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(ReachTitle("400"));
+    if (IsSkipped())
+        return;
+    MenuRun& run = *mRun;
+    const pid_t pid = run.GetPid();
+    const std::filesystem::path& log = run.GetLog();
+    ASSERT_TRUE(run.Acts("grave", "Menu test: console opened")) << ReadWhole(log);
+    const std::filesystem::path memory = Memory();
+    // All at once, without Shift: SDL's X11 back end also loses releases of
+    // Shift typed that fast, which no typist's fingers are.
+    ASSERT_TRUE(RunXdotool({"type", "--delay", "0", "set input mousescalar 2\rset input mouseaccel 1\rset"}));
+    ASSERT_TRUE(WaitForText(pid, memory, "MemoryLine01: ", kStepLimit)) << "not two lines:\n" << ReadWhole(log);
+    EXPECT_EQ(ReadWhole(memory), "MemoryLine00: set input mousescalar 2\r\nMemoryLine01: set input mouseaccel 1\r\n");
+    ASSERT_NO_FATAL_FAILURE(run.Close());
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FastTaps,

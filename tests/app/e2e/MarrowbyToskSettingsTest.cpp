@@ -41,10 +41,7 @@ void ToVideo(MenuRun& run)
 {
     const std::string failure = run.ReachTitle();
     ASSERT_TRUE(failure.empty()) << failure;
-    const std::filesystem::path& log = run.GetLog();
-    ASSERT_TRUE(run.Acts("Down", SelectLine("TitleMenu", 1))) << ReadWhole(log);
-    ASSERT_TRUE(run.Opens("Return", "OptionsMenu")) << ReadWhole(log);
-    ASSERT_TRUE(run.Opens("Return", "VideoMenu")) << ReadWhole(log);
+    ASSERT_TRUE(run.OpensVideoSettings()) << ReadWhole(run.GetLog());
 }
 
 // From the options, on their first row, to the capture of the first control

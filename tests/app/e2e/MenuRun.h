@@ -88,6 +88,14 @@ public:
         return TapFor(mPid, mLog, key, line, before + 1) && WaitForCount(mPid, mLog, up, ups + 1, kStepLimit);
     }
 
+    // From the title menu, its first entry selected, to the video settings:
+    // Options, then Video; false when a step did not act.
+    bool OpensVideoSettings()
+    {
+        return Acts("Down", SelectLine("TitleMenu", 1)) && Opens("Return", "OptionsMenu") &&
+               Opens("Return", "VideoMenu");
+    }
+
     // Taps key and waits until menu is on top again and takes input.
     bool Opens(const char* key, const char* menu) { return Acts(key, InputLine(menu)); }
 

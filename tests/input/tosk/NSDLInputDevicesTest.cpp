@@ -7,6 +7,7 @@
 #include "input/tosk/NSDLInputDevices.h"
 
 #include "input/NInputSnapshot.h"
+#include "platform/PlatformKeyDownFilter.h"
 #include "tests/support/SdlEvents.h"
 
 #include <SDL.h>
@@ -78,8 +79,10 @@ TEST_F(NSDLInputDevicesTest, KeysTappedBetweenReadsReadDownOnceAndInTheirOrder)
     Tap(SDL_SCANCODE_E);
     Tap(SDL_SCANCODE_L);
     Tap(SDL_SCANCODE_L);
+    // Two taps of O as SDL's X11 back end reports them when the second
+    // follows the first's release at once: that release is lost and the
+    // second press is marked a repeat. No system repeats this soon.
     PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_O, KMOD_CAPS);
-    // The system's repeats of a held key are no new presses.
     PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_O, KMOD_CAPS, 1);
     PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_O, KMOD_CAPS);
     Tap(SDL_SCANCODE_A, KMOD_RCTRL);
@@ -98,14 +101,38 @@ TEST_F(NSDLInputDevicesTest, KeysTappedBetweenReadsReadDownOnceAndInTheirOrder)
         order += SDL_GetScancodeName(static_cast<SDL_Scancode>(press.mCode));
         modifiers += std::string(press.mShift ? "s" : "") + (press.mCapsLock ? "c" : "") + (press.mChord ? "^" : "") + ".";
     }
-    EXPECT_EQ(order, "HELLOA");
-    EXPECT_EQ(modifiers, "s....c.^.");
+    EXPECT_EQ(order, "HELLOOA");
+    EXPECT_EQ(modifiers, "s....c.c.^.");
 
-    // Read, they are gone: the keys are up.
-    mDevices->ReadKeyboard(keys);
-    EXPECT_EQ(keys[SDL_SCANCODE_H], 0);
+    // Read, they are gone: the keys are up; each second tap shows once more,
+    // after a read that shows its key up.
+    std::string reads;
+    for (int read = 0; read < 3; ++read)
+    {
+        mDevices->ReadKeyboard(keys);
+        for (SDL_Scancode code : {SDL_SCANCODE_H, SDL_SCANCODE_L, SDL_SCANCODE_O})
+            reads += keys[code] != 0 ? 'D' : '.';
+        reads += ' ';
+    }
+    EXPECT_EQ(reads, "... .DD ... ");
     mDevices->ReadKeyPresses(presses);
     EXPECT_EQ(presses.GetCount(), 0u);
+}
+
+// A key held down: the system repeats it, no sooner than a quarter second on,
+// and its repeats are no new presses.
+TEST_F(NSDLInputDevicesTest, TheSystemsRepeatsOfAHeldKeyAreNoPresses)
+{
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_O);
+    SDL_Delay(NKeyDownFilter::kSoonestRepeatMs);
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_O, KMOD_NONE, 1);
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_O, KMOD_NONE, 1);
+    uint8_t keys[256];
+    mDevices->ReadKeyboard(keys);
+    EXPECT_NE(keys[SDL_SCANCODE_O], 0);
+    NArray<NKeyPress> presses;
+    mDevices->ReadKeyPresses(presses);
+    EXPECT_EQ(presses.GetCount(), 1u);
 }
 
 // Alt went down before the last read; Return is tapped with it held and Alt

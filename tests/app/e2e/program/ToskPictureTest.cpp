@@ -4,6 +4,9 @@
 // so the frame is still in the back buffer when the frame's post-render hook
 // runs). The script is the file named by VELK_TEST_SCRIPT, one line a step:
 // "<frame> <console line>", "<frame> @backbuffer <file>",
+// "<frame> @hold <trigger>", which stops the program after the frame is
+// presented ("Picture test: holding after frame <frame>") until the file
+// <trigger> appears, so that a test can read the screen as that frame left it,
 // "<frame> @text <x> <y> <text>", which draws the text in white in the console
 // font at pixel (x, y) of the chosen resolution and logs the box the font
 // measures for it ("Picture test: text box <x> <y> <width> <height>"), or
@@ -17,11 +20,13 @@
 // The first frame logs the console font's line height ("Picture test: console
 // line height <height>"); the console's opening and closing and its input line
 // are logged as they change ("Picture test: console opened", "Picture test:
-// console input <text>"), so a test typing real keys can wait for them.
-// "<frame> @consolelog" writes each line the console shows to the log
-// ("Picture test: console shows <line>"), so a test can read what a command
-// printed. A line "@logosplash" plays the engine's logo splash at start,
-// which the game itself leaves out. "<frame> @newgame" starts a new game as the title menu
+// console input <text>"), so a test typing real keys can wait for them; what
+// a scripted console line prints is logged line by line ("Picture test:
+// console output <text>"). "<frame> @consolelog" writes each line the console
+// shows to the log ("Picture test: console shows <line>"), so a test can read
+// what an earlier command printed while logging was off.
+// A line "@logosplash" plays the engine's logo splash at start, which the game
+// itself leaves out. "<frame> @newgame" starts a new game as the title menu
 // would, with the shared generator seeded alike in every run, so both builds
 // spawn the same toys in the same places. Everything else is the program's.
 // Built with VELK_PICTURE_TEST_D3D9 it runs the Marrowby program's body
@@ -49,6 +54,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -160,7 +166,7 @@ public:
             if (step.mFrame != mFrame)
                 continue;
             if (step.mLine[0] != '@' && console)
-                console->GetCommands().ExecuteConsoleLine(step.mLine.c_str());
+                RunConsoleLine(console->GetConsole(), console->GetCommands(), step.mLine);
             else if (step.mLine.rfind(text, 0) == 0)
                 DrawTestText(GetConsoleFont(), step.mLine.substr(text.size()));
             else if (step.mLine == "@consolelog" && console)
@@ -182,17 +188,52 @@ public:
         BrackwinApp::PostRender();
         const std::string command = "@backbuffer ";
         const std::string watch = "@watch ";
+        const std::string hold = "@hold ";
         for (const Step& step : mSteps)
         {
             if (step.mFrame == mFrame && step.mLine.rfind(command, 0) == 0)
                 SaveAndLogBackBuffer(step.mLine.substr(command.size()), GetWindowWidth(), GetWindowHeight());
             else if (step.mFrame == mFrame && step.mLine.rfind(watch, 0) == 0)
                 mTrigger = step.mLine.substr(watch.size());
+            else if (step.mFrame == mFrame && step.mLine.rfind(hold, 0) == 0)
+                Hold(step.mLine.substr(hold.size()));
         }
         Watch();
     }
 
 private:
+    // Runs line as the console does and logs what it printed: the lines the
+    // output scrolled in.
+    static void RunConsoleLine(NConsole& console, NConsoleCommands& commands, const std::string& line)
+    {
+        std::vector<std::string> before;
+        for (int i = 0; i < NConsole::kLineCount; ++i)
+            before.emplace_back(console.GetLine(i));
+        commands.ExecuteConsoleLine(line.c_str());
+        int added = 0;
+        while (added < NConsole::kLineCount)
+        {
+            bool scrolled = true;
+            for (int i = 0; i + added < NConsole::kLineCount && scrolled; ++i)
+                scrolled = before[size_t(i + added)] == console.GetLine(i);
+            if (scrolled)
+                break;
+            ++added;
+        }
+        for (int i = NConsole::kLineCount - added; i < NConsole::kLineCount; ++i)
+            WriteLogLine((std::string("Picture test: console output ") + console.GetLine(i)).c_str());
+    }
+
+    // Waits for trigger to appear, a minute at most: the test reads the
+    // screen meanwhile.
+    void Hold(const std::string& trigger)
+    {
+        WriteLogLine(("Picture test: holding after frame " + std::to_string(mFrame)).c_str());
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!std::filesystem::exists(trigger) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
     void LogConsole(const NConsole& console)
     {
         if (console.IsOpen() != mConsoleOpen)

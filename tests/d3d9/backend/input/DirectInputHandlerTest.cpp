@@ -275,9 +275,9 @@ TEST_F(DirectInputStartUpTest, KeysTypedWithinOneFrameTypeInTheirOrderWithTheirM
         order += std::to_string(press.mCode) + (press.mShift ? "s" : "") + (press.mChord ? "^" : "") + " ";
     EXPECT_EQ(order, "42s 35s 18 29^ 30^ 21 ");
     char typed[8];
-    EXPECT_EQ(std::string(typed, size_t(handler.TypeFromKeys(typed, 8))), "Hey");
+    EXPECT_EQ(std::string(typed, size_t(handler.TypeFromKeys(typed, 8, false))), "Hey");
     handler.Frame(0.02f);
-    EXPECT_EQ(handler.TypeFromKeys(typed, 8), 0) << "typed once";
+    EXPECT_EQ(handler.TypeFromKeys(typed, 8, false), 0) << "typed once";
     SetFocusWindow(nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -3,9 +3,11 @@
 #include "d3d9/layer/dinput/DInput8.h"
 #include "d3d9/layer/dinput/RawInput.h"
 #include "d3d9/layer/dinput/XInput.h"
+#include "platform/PlatformKeyDownFilter.h"
 #include "tests/d3d9/layer/dinput/DInputLayerSupport.h"
 
 #include <cstddef>
+#include <string>
 
 namespace
 {
@@ -193,8 +195,6 @@ TEST_F(DInputLayerTest, KeysTappedBetweenReadsReadDownOnceAndAreBufferedInOrder)
     PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_H);
     PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_H);
     PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_E);
-    // The system's repeats of a held key change nothing.
-    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_E, KMOD_NONE, 1);
     BYTE keys[256];
     ASSERT_EQ(keyboard->GetDeviceState(sizeof(keys), keys), DI_OK);
     EXPECT_EQ(keys[DIK_H], 0x80);
@@ -246,6 +246,44 @@ TEST_F(DInputLayerTest, KeysTappedBetweenReadsReadDownOnceAndAreBufferedInOrder)
     ASSERT_NE(keyboard, nullptr);
     count = 4;
     EXPECT_EQ(keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), changes, &count, 0), DIERR_NOTBUFFERED);
+    keyboard->Release();
+}
+
+// "aa" as SDL's X11 back end reports it when the second tap follows the
+// first's release at once: the release is lost and the second press is marked
+// a repeat, which no system sends this soon. Each tap is a press and a
+// release of its own; a key held repeats without any.
+TEST_F(DInputLayerTest, ATapRightAfterATapOfTheSameKeyIsAPressOfItsOwn)
+{
+    const HWND window = Window(0x200);
+    SetFocusWindow(window);
+    IDirectInputDevice8A* keyboard = OpenDevice(mInput, GUID_SysKeyboard, c_dfDIKeyboard, window, 8);
+    ASSERT_NE(keyboard, nullptr);
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A);
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_NONE, 1);
+    PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_A);
+    DIDEVICEOBJECTDATA changes[8] = {};
+    DWORD count = 8;
+    ASSERT_EQ(keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), changes, &count, 0), DI_OK);
+    std::string buffered;
+    for (DWORD i = 0; i < count; ++i)
+        buffered += changes[i].dwOfs == DIK_A ? ((changes[i].dwData & 0x80) ? 'D' : 'U') : '?';
+    EXPECT_EQ(buffered, "DUDU");
+    std::string reads;
+    BYTE keys[256];
+    for (int read = 0; read < 4; ++read)
+    {
+        ASSERT_EQ(keyboard->GetDeviceState(sizeof(keys), keys), DI_OK);
+        reads += keys[DIK_A] ? 'D' : '.';
+    }
+    EXPECT_EQ(reads, "D.D.");
+
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_B);
+    SDL_Delay(NKeyDownFilter::kSoonestRepeatMs);
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_B, KMOD_NONE, 1);
+    count = 8;
+    ASSERT_EQ(keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), changes, &count, 0), DI_OK);
+    EXPECT_EQ(count, 1u) << "the held key's repeat changes nothing";
     keyboard->Release();
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -331,6 +332,35 @@ TEST_F(Win32LayerTest, KeysGoToTheFocusWindowAsWindowsKeys)
     gSeen.clear();
     Pump();
     EXPECT_TRUE(Saw(WM_KEYUP, 'A'));
+}
+
+// "aa" as SDL's X11 back end reports it when the second tap follows the
+// first's release at once: the release is lost and the second press is marked
+// a repeat, which no system sends this soon. The window sees both taps whole,
+// each press with its key up before it (bit 30 clear).
+TEST_F(Win32LayerTest, ATapRightAfterATapOfTheSameKeyIsAPressOfItsOwn)
+{
+    const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 200, 200);
+    SetFocus(window);
+    SDL_Event key{};
+    key.key.keysym.scancode = SDL_SCANCODE_A;
+    for (const auto& [type, repeat] : {std::pair<Uint32, Uint8>{SDL_KEYDOWN, 0}, {SDL_KEYDOWN, 1}, {SDL_KEYUP, 0}})
+    {
+        key.type = type;
+        key.key.repeat = repeat;
+        SDL_PushEvent(&key);
+    }
+    gSeen.clear();
+    Pump();
+    std::string seen;
+    for (const MSG& message : gSeen)
+    {
+        if (message.message == WM_KEYDOWN && message.wParam == 'A')
+            seen += (message.lParam & (LPARAM{1} << 30)) ? "repeat " : "down ";
+        else if (message.message == WM_KEYUP && message.wParam == 'A')
+            seen += "up ";
+    }
+    EXPECT_EQ(seen, "down up down up ");
 }
 
 TEST_F(Win32LayerTest, QuitComesOnceTheQueueHoldsNothingElse)

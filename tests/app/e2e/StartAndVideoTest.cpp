@@ -1,0 +1,180 @@
+// Each program's start and video settings on a display 720 pixels high of
+// the test's own: the splash picture is on the screen from the start until
+// the game window's first frame is (the screen is read while the test build
+// holds after presenting that frame); a size the display cannot show is
+// refused aloud, naming the size kept; "videostats" gives the game window's
+// client size where the window system keeps one; and the video menu asks to
+// apply only when it shows something else than on opening.
+
+#include "tests/app/e2e/MenuRun.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+using namespace e2e;
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 720;
+
+struct StartProgram
+{
+    const char* mName;
+    const char* mPicturePath; // the test build that runs a script of console lines
+    const char* mMenuPath;    // the test build that logs its menus
+    const char* mClientSize;  // what "videostats" says of the window's client area
+};
+
+void PrintTo(const StartProgram& program, std::ostream* out)
+{
+    *out << program.mName;
+}
+
+class StartAndVideo : public ::testing::TestWithParam<StartProgram>
+{
+protected:
+    // Runs the picture test build from a folder of its own (with the
+    // built "splash.bmp") over script; fullscreen on the whole display.
+    pid_t Start(const std::string& script)
+    {
+        mProduct = std::filesystem::path(mHome.Path()) / "My Games" / "Quendle";
+        mProgram = MakeRunFolder(mHome.Path(), GetParam().mPicturePath, IsProgramData);
+        WriteConfig(mProduct, "FixedEngineFPS: 30\r\n[Video]\r\nFullscreen: true\r\nVSync: false\r\n");
+        const std::string scriptPath = (std::filesystem::path(mHome.Path()) / "script.txt").string();
+        std::ofstream(scriptPath, std::ios::binary) << script;
+        return Spawn(mProgram.string(), ChildEnvironment(mHome.Path(), {"VELK_TEST_SCRIPT=" + scriptPath}));
+    }
+
+    std::filesystem::path Log() const { return mProduct / "Logs" / "Log.txt"; }
+
+    TempFolder mHome;
+    std::filesystem::path mProduct;
+    std::filesystem::path mProgram;
+};
+
+// How many points of a grid over the picture the screen shows in the
+// picture's colours, the picture centred on the screen; of how many.
+int CountMatchingPoints(Display* display, const Picture& picture, int& points)
+{
+    const int left = (kScreenWidth - picture.mWidth) / 2;
+    const int top = (kScreenHeight - picture.mHeight) / 2;
+    XImage* screen =
+        XGetImage(display, DefaultRootWindow(display), left, top, unsigned(picture.mWidth), unsigned(picture.mHeight),
+                  AllPlanes, ZPixmap);
+    points = 0;
+    if (!screen)
+        return 0;
+    int matching = 0;
+    for (int y = 4; y < picture.mHeight; y += picture.mHeight / 12)
+    {
+        for (int x = 4; x < picture.mWidth; x += picture.mWidth / 16)
+        {
+            const unsigned long pixel = XGetPixel(screen, x, y);
+            const std::array<int, 3> shown = {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
+            const std::array<int, 3> drawn = picture.At(x, y);
+            bool same = true;
+            for (int channel = 0; channel < 3; ++channel)
+                same = same && std::abs(shown[channel] - drawn[channel]) <= 8;
+            matching += same ? 1 : 0;
+            ++points;
+        }
+    }
+    XDestroyImage(screen);
+    return matching;
+}
+
+TEST_P(StartAndVideo, TheSplashIsOnTheScreenUntilTheFirstFrameIs)
+{
+    const PrivateDisplay display("1280x720x24");
+    if (!display.IsOpen())
+        GTEST_SKIP() << "needs Xvfb";
+    const std::filesystem::path home(mHome.Path());
+    const pid_t pid = Start("1 @hold " + (home / "first").string() + "\n20 @hold " + (home / "later").string() +
+                            "\n30 quit\n");
+    ASSERT_GT(pid, 0);
+    Picture splash;
+    ASSERT_TRUE(ReadPicture(mProgram.parent_path() / "splash.bmp", splash));
+    // The screen as frame 1 left it, then as frame 20 did.
+    int matching[2] = {};
+    int points[2] = {};
+    bool held[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        held[i] = WaitForText(pid, Log(), std::string("Picture test: holding after frame ") + (i == 0 ? "1\r\n" : "20\r\n"),
+                              kStepLimit);
+        if (held[i])
+        {
+            Display* screen = OpenTestDisplay();
+            ASSERT_NE(screen, nullptr);
+            matching[i] = CountMatchingPoints(screen, splash, points[i]);
+            XCloseDisplay(screen);
+        }
+        std::ofstream(home / (i == 0 ? "first" : "later")) << "go";
+    }
+    int status = 0;
+    const bool ended = EndsWithin(pid, std::chrono::seconds(60), status);
+    ASSERT_TRUE(held[0] && held[1]) << ReadWhole(Log());
+    EXPECT_GT(points[0], 100);
+    EXPECT_GE(matching[0], points[0] * 95 / 100) << "the splash picture over the first frame";
+    EXPECT_LT(matching[1], points[1] / 2) << "the splash gone once the game's frames show";
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadWhole(Log());
+}
+
+TEST_P(StartAndVideo, ASizeTheDisplayCannotShowIsRefusedAloudAndVideostatsGivesTheClientSize)
+{
+    const PrivateDisplay display("1280x720x24");
+    if (!display.IsOpen())
+        GTEST_SKIP() << "needs Xvfb";
+    const pid_t pid = Start("5 setres 1024 768\n8 videostats\n10 quit\n");
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_TRUE(EndsWithin(pid, std::chrono::seconds(120), status)) << ReadWhole(Log());
+    const std::string log = ReadWhole(Log());
+    const std::string refused = "Resolution 1024x768 does not fit the display (1280x720); keeping 1280x720.\r\n";
+    EXPECT_NE(log.find("Picture test: console output " + refused), std::string::npos) << log;
+    EXPECT_EQ(CountOf(Log(), refused), 2u) << "said in the console and the log:\n" << log;
+    EXPECT_NE(log.find("Picture test: console output Current game dimensions are 1280x720.\r\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find(std::string("Picture test: console output Current window client dimensions are ") +
+                       GetParam().mClientSize + ".\r\n"),
+              std::string::npos)
+        << log;
+}
+
+// Sideways on Back, then Escape: nothing to apply, nothing asked.
+TEST_P(StartAndVideo, TheVideoMenuAsksOnlyWhenSomethingChanged)
+{
+    const PrivateDisplay display("1280x720x24");
+    if (!display.IsOpen())
+        GTEST_SKIP() << "needs Xvfb";
+    mProduct = std::filesystem::path(mHome.Path()) / "My Games" / "Quendle";
+    WriteMenuConfig(mProduct);
+    MenuRun run(GetParam().mMenuPath, mHome.Path());
+    {
+        const std::string failure = run.ReachTitle();
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+    const std::filesystem::path& log = run.GetLog();
+    ASSERT_TRUE(run.OpensVideoSettings()) << ReadWhole(log);
+    ASSERT_TRUE(run.Acts("Right", "Menu test: pressed Right\r\n")) << ReadWhole(log);
+    ASSERT_TRUE(run.Acts("Left", "Menu test: pressed Left\r\n")) << ReadWhole(log);
+    ASSERT_TRUE(run.Acts("Escape", TopLine("OptionsMenu"))) << ReadWhole(log);
+    EXPECT_EQ(CountTops(log, "ConfirmationMenu"), 0u) << ReadWhole(log);
+    ASSERT_NO_FATAL_FAILURE(run.Close());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, StartAndVideo,
+                         ::testing::Values(StartProgram{"Marrowby_TOSK", MARROWBY_TOSK_PICTURE_TEST_PATH,
+                                                        MARROWBY_TOSK_MENU_TEST_PATH, "0x0"},
+                                           StartProgram{"Marrowby", MARROWBY_PICTURE_TEST_PATH,
+                                                        MARROWBY_MENU_TEST_PATH, "1280x720"}),
+                         [](const ::testing::TestParamInfo<StartProgram>& info) { return info.param.mName; });
+} // namespace
