@@ -26,6 +26,18 @@ void PlaceBox(float anchorX, float anchorY, float width, float height, int32_t a
     top = std::floor(y);
 }
 
+float RoomInMenuSpace(float x, int32_t alignment, float margin)
+{
+    const float left = x - margin;
+    const float right = NMenu::kMenuSpaceWidth - margin - x;
+    float room = 2.0f * std::fmin(left, right);
+    if (alignment == 1 || alignment == 4 || alignment == 6)
+        room = right;
+    else if (alignment == 3 || alignment == 5 || alignment == 8)
+        room = left;
+    return std::fmax(room, 0.0f);
+}
+
 NMenuItem::NMenuItem()
 {
     NMesh* quad = NMenuItemQuad::Acquire();
@@ -84,8 +96,20 @@ void NMenuItem::SetActive(bool active)
 
 void NMenuItem::UpdateLayout()
 {
+    mTextScale = mFullScale;
     UpdateSize();
+    const float room = GetRoom();
+    if (mWidth > room && room > 0.0f)
+    {
+        mTextScale = mFullScale * room / mWidth;
+        UpdateSize();
+    }
     PlaceBox(mAnchorX, mAnchorY, mWidth, mHeight, mAlignment, mLeft, mTop);
+}
+
+float NMenuItem::GetRoom() const
+{
+    return RoomInMenuSpace(mAnchorX, mAlignment, NMenu::kPanelMargin);
 }
 
 void NMenuItem::UpdateSize()
@@ -105,8 +129,13 @@ void NMenuItem::Place(float x, float y, int32_t alignment, NMenuFont* font, floa
     mAnchorY = y;
     mAlignment = alignment;
     mFont = font;
-    mTextScale = textScale;
+    mFullScale = textScale;
     UpdateLayout();
+}
+
+void NMenuItem::SetTextWrapped(const NString& text)
+{
+    SetText(mFont ? mFont->WrapText(text, mFullScale, GetRoom()) : text);
 }
 
 void NMenuItem::ShowQuad(bool shown)
