@@ -26,18 +26,6 @@ void PlaceBox(float anchorX, float anchorY, float width, float height, int32_t a
     top = std::floor(y);
 }
 
-float RoomInMenuSpace(float x, int32_t alignment, float margin)
-{
-    const float left = x - margin;
-    const float right = NMenu::kMenuSpaceWidth - margin - x;
-    float room = 2.0f * std::fmin(left, right);
-    if (alignment == 1 || alignment == 4 || alignment == 6)
-        room = right;
-    else if (alignment == 3 || alignment == 5 || alignment == 8)
-        room = left;
-    return std::fmax(room, 0.0f);
-}
-
 NMenuItem::NMenuItem()
 {
     NMesh* quad = NMenuItemQuad::Acquire();
@@ -109,7 +97,14 @@ void NMenuItem::UpdateLayout()
 
 float NMenuItem::GetRoom() const
 {
-    return RoomInMenuSpace(mAnchorX, mAlignment, NMenu::kPanelMargin);
+    const float left = mAnchorX - NMenu::kPanelMargin;
+    const float right = NMenu::kMenuSpaceWidth - NMenu::kPanelMargin - mAnchorX;
+    float room = 2.0f * std::fmin(left, right);
+    if (mAlignment == 1 || mAlignment == 4 || mAlignment == 6)
+        room = right;
+    else if (mAlignment == 3 || mAlignment == 5 || mAlignment == 8)
+        room = left;
+    return std::fmax(room, 0.0f);
 }
 
 void NMenuItem::UpdateSize()

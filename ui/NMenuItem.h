@@ -76,7 +76,8 @@ public:
     virtual void UpdateSize();
     virtual void MeasureContent(float& width, float& height, float scale);
 
-    // The widest the box may be, in menu units.
+    // The widest the box may be, in menu units; 0 when the anchor lies in the
+    // margin on a side the box grows to, which leaves the text as it is.
     virtual float GetRoom() const;
 
     // Sets the anchor, font, scale and alignment, then lays the item out.
@@ -123,7 +124,3 @@ public:
 
 // The corner of a box of the given size whose alignment point is the anchor.
 void PlaceBox(float anchorX, float anchorY, float width, float height, int32_t alignment, float& left, float& top);
-// The widest a box anchored at x by the alignment may be and stay inside the
-// menu space less margin on each side; 0 when the anchor lies in the margin
-// on a side the box grows to.
-float RoomInMenuSpace(float x, int32_t alignment, float margin);

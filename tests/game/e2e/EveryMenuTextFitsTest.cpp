@@ -147,7 +147,7 @@ TEST_P(EveryMenuText, LiesInsideItsPanelAndOnTheScreen)
     RunScript(program.mPath,
         "Fullscreen: false\r\nWidthWindowed: " + std::to_string(size.mWidth) +
             "\r\nHeightWindowed: " + std::to_string(size.mHeight) + "\r\n",
-        {"walk " + Saved("screen")}, 2, std::chrono::seconds(1200));
+        {"walk " + Saved("screen")}, 2, std::chrono::seconds(900));
     if (HasFatalFailure())
         return;
     const std::string log = Log();
