@@ -1,6 +1,7 @@
 #include "data/NConfigVar.h"
 
 #include "core/MathUtil.h"
+#include "core/NLog.h"
 #include "core/NSingletonSlot.h"
 #include "core/TextFormat.h"
 #include "core/UserFile.h"

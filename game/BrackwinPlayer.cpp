@@ -38,7 +38,6 @@ constexpr uint8_t kLateGroup = 4;
 constexpr float kRelaunchRise = 2.25f + 0.5f;
 constexpr float kStickyWalkingScalar = 12.0f;
 constexpr float kShadowSize = 1.75f;
-constexpr float kHudMargin = 32.0f;
 constexpr float kHudMeasureLimit = 2000.0f;
 constexpr float kHudShadowOffset = 3.0f;
 constexpr uint32_t kHudShadowColour = PackRGBA(0, 0, 0, 160);

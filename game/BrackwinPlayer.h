@@ -28,6 +28,7 @@ public:
     static constexpr float kFallLimit = -25.0f;
     static constexpr float kRenderScale = 1.125f; // the unit icosphere to the ball's radius
     static constexpr float kHudHeight = 1080.0f;  // of the virtual screen the HUD is laid out in
+    static constexpr float kHudMargin = 32.0f;    // HUD texts keep this far from the screen's edges
 
     // Frees its render objects' materials and buffers.
     ~BrackwinPlayer() override;

@@ -43,8 +43,8 @@ constexpr float kDropHeight = 5.0f;
 constexpr float kShadowSize = 1.75f;
 constexpr float kStickyWalkingScalar = 12.0f;
 constexpr float kWarningMargin = 0.9f;
-constexpr float kVirtualHeight = 1080.0f;
 constexpr uint32_t kWarningShadow = 0xA0000000u; // black, alpha 160
+constexpr float kWarningShadowOffset = 3.0f;
 
 constexpr float kColours[kCapsuleColourCount][3] = {
     {0.125f, 0.625f, 0.875f}, {0.3125f, 0.3125f, 0.875f}, {0.875f, 0.3125f, 0.625f},
@@ -193,6 +193,18 @@ bool CapsuleToy::PlaceWarning(const Vec3& position, NCamera& camera, Vec2& out)
     const NScreenMarker marker = PlaceScreenMarker(position, camera, kWarningMargin, kWarningMargin);
     out = Vec2(marker.x, marker.y);
     return marker.state != kMarkerOnScreen;
+}
+
+Vec2 CapsuleToy::WarningCorner(const Vec2& place, float width, float height, float hudWidth)
+{
+    const float margin = BrackwinPlayer::kHudMargin;
+    const float hudHeight = BrackwinPlayer::kHudHeight;
+    const float x = (place.x + 1.0f) * 0.5f * hudWidth - width * 0.5f;
+    const float y = -(place.y - 1.0f) * 0.5f * hudHeight - height * 0.5f;
+    // The far edge first: a warning wider than the screen keeps its start.
+    const float right = hudWidth - margin - width - kWarningShadowOffset;
+    const float bottom = hudHeight - margin - height - kWarningShadowOffset;
+    return Vec2(std::fmax(std::fmin(x, right), margin), std::fmax(std::fmin(y, bottom), margin));
 }
 
 Vec4 CapsuleToy::BombPulseColour(float t, float rate)
@@ -425,16 +437,17 @@ void CapsuleToy::DrawWarning()
     item.mScaleY = scale;
     item.mTopColor = kFontWhite;
     item.mBottomColor = kFontWhite;
-    item.mShadowX = 3.0f;
-    item.mShadowY = 3.0f;
+    item.mShadowX = kWarningShadowOffset;
+    item.mShadowY = kWarningShadowOffset;
     item.mShadowColor = kWarningShadow;
     float width = 0.0f;
     float height = 0.0f;
     font->MeasureTextItem(item, width, height);
-    const float virtualWidth =
-        kVirtualHeight * static_cast<float>(game->GetChosenWidth()) / static_cast<float>(game->GetChosenHeight());
-    item.mX = (at.x + 1.0f) * 0.5f * virtualWidth - width * 0.5f;
-    item.mY = -(at.y - 1.0f) * 0.5f * kVirtualHeight - height * 0.5f;
+    const float hudWidth = BrackwinPlayer::kHudHeight * static_cast<float>(game->GetChosenWidth()) /
+                           static_cast<float>(game->GetChosenHeight());
+    const Vec2 corner = WarningCorner(at, width, height, hudWidth);
+    item.mX = corner.x;
+    item.mY = corner.y;
     font->DrawTextItem(item);
 }
 

@@ -92,6 +92,10 @@ public:
     // of camera (y up): on the edge of the region within 0.9 of the screen's
     // half-extents, in the bomb's direction. False while the bomb is in view.
     static bool PlaceWarning(const Vec3& position, NCamera& camera, Vec2& out);
+    // The top-left corner, in HUD units (y down, kHudHeight high), of a
+    // warning of that size centred on its place: moved in so that the whole
+    // warning, shadow and all, keeps the HUD's margin from the screen's edges.
+    static Vec2 WarningCorner(const Vec2& place, float width, float height, float hudWidth);
     static Vec4 BombPulseColour(float t, float rate);
     // Volume of a toy hitting another at previous-step normal speed a (negative: approaching).
     static float ImpactVolume(float a);

@@ -184,5 +184,6 @@ using PlatformMessageBoxHook = void (*)(PlatformBoxIcon icon, const char* title,
 // The SDL program installs SDL_ShowSimpleMessageBox here; null removes it.
 void PlatformSetMessageBoxHook(PlatformMessageBoxHook hook);
 // Always prints "title: text" on stderr; shows the box through the hook only
-// when one is installed and the run is not unattended.
+// when one is installed and the run is not unattended, its lines broken
+// after 72 bytes (at a blank where there is one) so it fits a small screen.
 void PlatformShowMessageBox(const char* title, const char* text, PlatformBoxIcon icon = PlatformBoxIcon::kError);

@@ -21,7 +21,7 @@ ConfirmationMenu::ConfirmationMenu(bool withCancel) : mWithCancel(withCancel)
 
 void ConfirmationMenu::SetMessage(NString message)
 {
-    mMessage->SetText(message);
+    mMessage->SetTextWrapped(message);
     ClearUnderlays();
     AddUnderlay(80.0f, 64.0f);
 }

@@ -28,7 +28,8 @@ public:
     explicit ConfirmationMenu(bool withCancel);
 
     void HandleInput(int32_t message, const NMenuPointerEvent* pointer) override;
-    // The question; the underlay is made again to fit it.
+    // The question, broken into lines that fit the panel; the underlay is
+    // made again to fit it.
     void SetMessage(NString message);
 
     ConfirmationCallback mOnYes = nullptr;

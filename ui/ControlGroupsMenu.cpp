@@ -19,6 +19,16 @@ constexpr int32_t kBack = 2;
 constexpr int32_t kReset = 3;
 constexpr int32_t kClear = 4;
 constexpr float kRowHeight = 28.0f * 1.2f;
+constexpr float kFirstRowY = 144.0f;
+constexpr float kRowScale = 0.5f;
+
+// The share of their size a column of rows keeps so that the last row ends
+// above limit: rows and their texts shrink alike.
+float ColumnFit(int32_t rows, float limit)
+{
+    const float needed = static_cast<float>(rows) * kRowHeight;
+    return needed > limit - kFirstRowY ? (limit - kFirstRowY) / needed : 1.0f;
+}
 
 NHashedString Id(const char* text)
 {
@@ -135,14 +145,16 @@ void ControlGroupsMenu::Build(bool stayHidden)
     const bool editable = shown && (shown->mRebindable || EngineSettings::kDevMode.Get());
 
     const NArray<NControlGroup*>& groups = controls->GetGroups();
+    const float groupFit = ColumnFit(visibleGroups, back->mTop);
     int32_t listed = 0;
     for (uint32_t i = 0; i < groups.GetCount(); ++i)
     {
         const NControlGroup& group = *groups[i];
         if (group.mHidden)
             continue;
-        NMenuItem* row = AddItem(new NMenuItem(GroupName(group), 64.0f, 144.0f + static_cast<float>(listed) * kRowHeight,
-                                               1, NMenuMgr::GetMenuFont(), GetMenuTextScale(0.5f), gNullNameId));
+        NMenuItem* row = AddItem(new NMenuItem(
+            GroupName(group), 64.0f, kFirstRowY + static_cast<float>(listed) * kRowHeight * groupFit, 1,
+            NMenuMgr::GetMenuFont(), GetMenuTextScale(kRowScale * groupFit), gNullNameId));
         mGroupItems.Set(row, static_cast<int32_t>(i));
         const int32_t index = kFixedItems + listed;
         const int32_t sideways = editable && visibleControls > 0 ? firstControlRow : -1;
@@ -150,12 +162,13 @@ void ControlGroupsMenu::Build(bool stayHidden)
         ++listed;
     }
 
-    int32_t row = 0;
+    // The control column ends above the buttons under it.
+    const int32_t firstControlLine = editable ? 0 : 2;
+    const float controlFit = ColumnFit(firstControlLine + visibleControls, clear->mTop);
+    const float controlScale = GetMenuTextScale(kRowScale * controlFit);
     if (!editable)
-    {
-        AddMenuLabel(*this, GetMenuText(kSection, "CannotBind"), 272.0f, 144.0f, 1, 0.5f);
-        row = 2;
-    }
+        AddMenuLabel(*this, GetMenuText(kSection, "CannotBind"), 272.0f, kFirstRowY, 1, kRowScale * controlFit);
+    int32_t row = firstControlLine;
     if (shown)
     {
         int32_t k = 0;
@@ -165,11 +178,10 @@ void ControlGroupsMenu::Build(bool stayHidden)
             if (control.mHidden)
                 continue;
             const NString text = ControlLine(*shown, control);
-            const float y = 144.0f + static_cast<float>(row) * kRowHeight;
+            const float y = kFirstRowY + static_cast<float>(row) * kRowHeight * controlFit;
             NMenuItem* item =
-                editable ? new NMenuItem(text, 272.0f, y, 1, NMenuMgr::GetMenuFont(), GetMenuTextScale(0.5f), gNullNameId)
-                         : new NMenuLabel(text, 272.0f, y, 1, NMenuMgr::GetMenuFont(), GetMenuTextScale(0.5f),
-                                          gNullNameId);
+                editable ? new NMenuItem(text, 272.0f, y, 1, NMenuMgr::GetMenuFont(), controlScale, gNullNameId)
+                         : new NMenuLabel(text, 272.0f, y, 1, NMenuMgr::GetMenuFont(), controlScale, gNullNameId);
             AddItem(item);
             mControlItems.Set(item, static_cast<int32_t>(i));
             if (editable)

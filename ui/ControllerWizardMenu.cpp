@@ -9,11 +9,20 @@
 #include "ui/NMenuFont.h"
 #include "ui/NMenuItem.h"
 #include "ui/NMenuMgr.h"
+#include "ui/NMenuQuad.h"
 #include "ui/StockMenuItems.h"
+
+#include <cmath>
 
 namespace
 {
 const char* const kSection = "JoysticksMenu";
+// Where the footer is drawn, and its scale (of the font's own size).
+constexpr float kFooterX = 128.0f;
+constexpr float kFooterY = 576.0f;
+constexpr float kFooterScale = 0.5f;
+constexpr float kMarginX = 80.0f;
+constexpr float kMarginY = 64.0f;
 
 // One row of the step table: a button index >= 0, or an axis code with a direction.
 struct Input
@@ -138,7 +147,27 @@ ControllerWizardMenu::ControllerWizardMenu()
     stepIndex = 0;
     busy = false;
     UpdateTexts();
-    AddUnderlay(80.0f, 64.0f);
+    FramePanel(*AddUnderlay(kMarginX, kMarginY));
+}
+
+void ControllerWizardMenu::FramePanel(NMenuUnderlay& panel) const
+{
+    NMenuFont* font = NMenuMgr::GetMenuFont();
+    if (!font)
+        return;
+    // The footer is no item: the panel grows to frame it as well.
+    float width = 0.0f;
+    float height = 0.0f;
+    font->MeasureText(footerText, kFooterScale, kFooterScale, width, height);
+    const float left = std::fmin(panel.mLeft, kFooterX - kMarginX);
+    const float top = std::fmin(panel.mTop, kFooterY - kMarginY);
+    const float right = std::fmax(panel.mLeft + panel.mWidth, kFooterX + width + kMarginX);
+    const float bottom = std::fmax(panel.mTop + panel.mHeight, kFooterY + height + kMarginY);
+    panel.mCenterX = (left + right) * 0.5f;
+    panel.mCenterY = (top + bottom) * 0.5f;
+    panel.mWidth = right - left;
+    panel.mHeight = bottom - top;
+    panel.UpdateLayout();
 }
 
 ControllerWizardMenu::~ControllerWizardMenu()
@@ -201,7 +230,7 @@ void ControllerWizardMenu::HandleInput(int32_t message, const NMenuPointerEvent*
     if (NMenuFont* font = NMenuMgr::GetMenuFont())
     {
         const NColor32 white{255, 255, 255, 255};
-        font->DrawText(footerText, 128.0f, 576.0f, 0.5f, 0.5f, white, white, false);
+        font->DrawText(footerText, kFooterX, kFooterY, kFooterScale, kFooterScale, white, white, false);
     }
     if (NBaseGame* game = NBaseGame::GetInstance())
         cooldown -= game->GetClock().mEngineDelta;

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 class NMenuItem;
+class NMenuUnderlay;
 
 struct ControllerWizardStep
 {
@@ -56,4 +57,6 @@ public:
 private:
     bool InSteps() const { return stepIndex >= 0 && static_cast<uint32_t>(stepIndex) < steps.GetCount(); }
     void Advance(const NControlBinding& input);
+    // Grows the panel around the items to frame the footer too.
+    void FramePanel(NMenuUnderlay& panel) const;
 };

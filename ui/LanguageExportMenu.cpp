@@ -12,6 +12,9 @@
 namespace
 {
 const char* const kSection = "LanguageMenu";
+// Where the help text starts, on both axes, and its scale.
+constexpr float kHelpX = 64.0f;
+constexpr float kHelpScale = 0.5f;
 
 void CloseTop(void*)
 {
@@ -34,6 +37,9 @@ LanguageExportMenu::LanguageExportMenu()
     helpText = GetMenuText(kSection, "ExportHelp")
                    .Replace(NString("%s"), NString(game ? game->GetTitle() : ""))
                    .ExpandNewlineEscapes();
+    // Its lines keep the margin they start at on the right as well.
+    if (NMenuFont* font = NMenuMgr::GetMenuFont())
+        helpText = font->WrapText(helpText, GetMenuTextScale(kHelpScale), NMenu::kMenuSpaceWidth - 2.0f * kHelpX);
 }
 
 NString LanguageExportMenu::Export()
@@ -55,9 +61,9 @@ void LanguageExportMenu::HandleInput(int32_t message, const NMenuPointerEvent* p
     {
         if (NMenuFont* font = NMenuMgr::GetMenuFont())
         {
-            const float scale = GetMenuTextScale(0.5f);
+            const float scale = GetMenuTextScale(kHelpScale);
             const NColor32 white{255, 255, 255, 255};
-            font->DrawTextShadowed(helpText, 64.0f, 64.0f, scale, scale, white, white, false, 1.0f, 1.0f,
+            font->DrawTextShadowed(helpText, kHelpX, kHelpX, scale, scale, white, white, false, 1.0f, 1.0f,
                                    NColor32{0, 0, 0, 255});
         }
         return;
@@ -95,7 +101,7 @@ OKConfirmationMenu::OKConfirmationMenu()
 
 void OKConfirmationMenu::SetMessage(const NString& message)
 {
-    messageLabel->SetText(message);
+    messageLabel->SetTextWrapped(message);
     ClearUnderlays();
     AddUnderlay(80.0f, 64.0f);
 }

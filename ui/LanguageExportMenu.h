@@ -30,7 +30,8 @@ public:
     OKConfirmationMenu();
 
     void HandleInput(int32_t message, const NMenuPointerEvent* pointer) override;
-    // The message; the panel is made again to fit it.
+    // The message, broken into lines that fit the panel; the panel is made
+    // again to fit it.
     void SetMessage(const NString& message);
 
     void (*callback)(void* context) = nullptr;

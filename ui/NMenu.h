@@ -33,6 +33,9 @@ public:
     // The menu space, which every screen shape shows whole.
     static constexpr float kMenuSpaceWidth = 1024.0f;
     static constexpr float kMenuSpaceHeight = 768.0f;
+    // The standard panel's margin beside its items: texts keep that far from
+    // the menu space's sides, so a panel never passes the screen.
+    static constexpr float kPanelMargin = 80.0f;
 
     NMenu();
     virtual ~NMenu();

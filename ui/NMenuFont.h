@@ -16,6 +16,10 @@ public:
     // The font's character height in pixels.
     virtual float GetSize() const = 0;
     virtual void MeasureText(const NString& text, float scaleX, float scaleY, float& width, float& height) = 0;
+    // The text with the blank before each word that would end past width
+    // (at scale) turned into a line feed. A word wider than width alone on its
+    // line ends the wrapping: the rest stays as it is.
+    virtual NString WrapText(const NString& text, float scale, float width) = 0;
     // gradient: the bottom colour shades the glyphs' lower edge, else both
     // rows take the top colour.
     virtual void DrawText(const NString& text, float x, float y, float scaleX, float scaleY, NColor32 top,

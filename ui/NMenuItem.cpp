@@ -84,8 +84,27 @@ void NMenuItem::SetActive(bool active)
 
 void NMenuItem::UpdateLayout()
 {
+    mTextScale = mFullScale;
     UpdateSize();
+    const float room = GetRoom();
+    if (mWidth > room && room > 0.0f)
+    {
+        mTextScale = mFullScale * room / mWidth;
+        UpdateSize();
+    }
     PlaceBox(mAnchorX, mAnchorY, mWidth, mHeight, mAlignment, mLeft, mTop);
+}
+
+float NMenuItem::GetRoom() const
+{
+    const float left = mAnchorX - NMenu::kPanelMargin;
+    const float right = NMenu::kMenuSpaceWidth - NMenu::kPanelMargin - mAnchorX;
+    float room = 2.0f * std::fmin(left, right);
+    if (mAlignment == 1 || mAlignment == 4 || mAlignment == 6)
+        room = right;
+    else if (mAlignment == 3 || mAlignment == 5 || mAlignment == 8)
+        room = left;
+    return std::fmax(room, 0.0f);
 }
 
 void NMenuItem::UpdateSize()
@@ -105,8 +124,13 @@ void NMenuItem::Place(float x, float y, int32_t alignment, NMenuFont* font, floa
     mAnchorY = y;
     mAlignment = alignment;
     mFont = font;
-    mTextScale = textScale;
+    mFullScale = textScale;
     UpdateLayout();
+}
+
+void NMenuItem::SetTextWrapped(const NString& text)
+{
+    SetText(mFont ? mFont->WrapText(text, mFullScale, GetRoom()) : text);
 }
 
 void NMenuItem::ShowQuad(bool shown)

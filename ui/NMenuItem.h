@@ -7,6 +7,11 @@
 // instance per item) whose shader reads the item's rectangle and colour from
 // the item, its parameter source.
 //
+// A text never passes its room: the menu space inside the panels' margin on
+// the sides its alignment lets the box grow to. A box measured wider shrinks
+// its text scale to fit (and grows back when a shorter text comes); long
+// sentences are broken into lines instead with SetTextWrapped.
+//
 // NMenuItem is a plain entry (selectable; a click accepts); NMenuLabel a text
 // that is never selected. The value items are in NMenuSlider.h, the text box
 // in NMenuTextBox.h.
@@ -65,13 +70,21 @@ public:
     virtual void SetActive(bool active);
     virtual void OnSelected() {}
     virtual bool HasQuad() const { return true; }
-    // Size, then the corner from the anchor by the alignment, floored.
+    // Size at the full scale, shrunk to the room, then the corner from the
+    // anchor by the alignment, floored.
     virtual void UpdateLayout();
     virtual void UpdateSize();
     virtual void MeasureContent(float& width, float& height, float scale);
 
+    // The widest the box may be, in menu units; 0 when the anchor lies in the
+    // margin on a side the box grows to, which leaves the text as it is.
+    virtual float GetRoom() const;
+
     // Sets the anchor, font, scale and alignment, then lays the item out.
     void Place(float x, float y, int32_t alignment, NMenuFont* font, float textScale);
+    // Sets the text with the blank before each word that would pass the room
+    // (at the full scale) turned into a line break.
+    void SetTextWrapped(const NString& text);
     void ShowQuad(bool shown);
     bool Contains(float x, float y) const;
 
@@ -93,7 +106,8 @@ public:
     float mHeight = 0.0f;
     int32_t mAlignment = 0;
     NMenuFont* mFont = nullptr; // null measures and draws nothing
-    float mTextScale = 1.0f;
+    float mTextScale = 1.0f; // drawn: mFullScale, less when the text is wider than its room
+    float mFullScale = 1.0f; // the scale the menu asked for
     NHashedString mId = gNullNameId;
     bool mIsActive = false;
     NRenderableInst* mQuad = nullptr; // null while the renderer does not run

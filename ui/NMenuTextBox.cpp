@@ -6,6 +6,7 @@
 #include "ui/NMenu.h"
 #include "ui/NMenuFont.h"
 
+#include <cmath>
 #include <numbers>
 
 namespace
@@ -100,15 +101,9 @@ NString NMenuTextBox::GetDisplayText() const
     return mText;
 }
 
-void NMenuTextBox::UpdateLayout()
+float NMenuTextBox::GetRoom() const
 {
-    UpdateSize();
-    if (mWidth > mMaxWidth && mWidth > 0.0f)
-    {
-        mTextScale *= mMaxWidth / mWidth;
-        UpdateSize();
-    }
-    PlaceBox(mAnchorX, mAnchorY, mWidth, mHeight, mAlignment, mLeft, mTop);
+    return std::fmin(mMaxWidth, NMenuItem::GetRoom());
 }
 
 void NMenuTextBox::MeasureContent(float& width, float& height, float scale)

@@ -24,7 +24,8 @@ public:
     // Active: the buffer becomes the topmost text-input listener; inactive:
     // it leaves the list.
     void SetActive(bool active) override;
-    void UpdateLayout() override;
+    // No wider than mMaxWidth either.
+    float GetRoom() const override;
     void MeasureContent(float& width, float& height, float scale) override;
 
     void SetPlaceholder(const NString& text) { mPlaceholder = text; }

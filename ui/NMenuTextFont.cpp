@@ -25,6 +25,24 @@ void NMenuTextFont::MeasureText(const NString& text, float scaleX, float scaleY,
         font->MeasureText(text.GetText(), text.GetByteLength(), width, height, scaleX, scaleY);
 }
 
+NString NMenuTextFont::WrapText(const NString& text, float scale, float width)
+{
+    NFont* font = mLookUp ? mLookUp() : nullptr;
+    if (!font || text.IsEmpty())
+        return text;
+    // Wrapping measures within a height limit: one no text reaches.
+    constexpr float kNoHeightLimit = 1.0e6f;
+    char* buffer = nullptr;
+    const int32_t bytes = text.CopyToBuffer(&buffer);
+    float measuredWidth = 0.0f;
+    float measuredHeight = 0.0f;
+    font->MeasureTextInsertingBreaks(buffer, text.GetByteLength(), measuredWidth, measuredHeight, scale, scale, width,
+                                     kNoHeightLimit, 0.0f, 1.0f);
+    NString wrapped;
+    wrapped.Adopt(buffer, bytes);
+    return wrapped;
+}
+
 void NMenuTextFont::DrawText(const NString& text, float x, float y, float scaleX, float scaleY, NColor32 top,
                              NColor32 bottom, bool gradient)
 {

@@ -19,6 +19,7 @@ public:
     // The default style's character height.
     float GetSize() const override;
     void MeasureText(const NString& text, float scaleX, float scaleY, float& width, float& height) override;
+    NString WrapText(const NString& text, float scale, float width) override;
     void DrawText(const NString& text, float x, float y, float scaleX, float scaleY, NColor32 top, NColor32 bottom,
                   bool gradient) override;
     void DrawTextShadowed(const NString& text, float x, float y, float scaleX, float scaleY, NColor32 top,

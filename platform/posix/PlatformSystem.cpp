@@ -8,16 +8,63 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
 {
 std::atomic<PlatformMessageBoxHook> gMessageBoxHook = nullptr;
 
+// A box's lines are broken after this many bytes, so that the box fits a
+// small screen whatever its text: the system's boxes grow with their longest
+// line.
+constexpr size_t kBoxColumns = 72;
+
 bool IsSet(const char* variable)
 {
     const char* value = getenv(variable);
     return value && value[0];
+}
+
+// The text with each line longer than kBoxColumns broken at its last blank
+// before the limit, or at the limit when it has none (never inside a UTF-8
+// character).
+std::string BreakLongLines(const char* text)
+{
+    std::string out;
+    size_t column = 0;                     // bytes of the line being written
+    size_t blank = std::string::npos;      // where in out its last blank is
+    for (const char* at = text; *at; ++at)
+    {
+        const char c = *at;
+        if (c == '\n')
+        {
+            out += c;
+            column = 0;
+            blank = std::string::npos;
+            continue;
+        }
+        const bool continuation = (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+        if (column >= kBoxColumns && !continuation && c != ' ' && c != '\r')
+        {
+            if (blank != std::string::npos)
+            {
+                out[blank] = '\n';
+                column = out.size() - blank - 1;
+            }
+            else
+            {
+                out += '\n';
+                column = 0;
+            }
+            blank = std::string::npos;
+        }
+        if (c == ' ')
+            blank = out.size();
+        out += c;
+        ++column;
+    }
+    return out;
 }
 }
 
@@ -70,7 +117,7 @@ void PlatformShowMessageBox(const char* title, const char* text, PlatformBoxIcon
     fprintf(stderr, "%s: %s\n", title, text);
     const PlatformMessageBoxHook hook = gMessageBoxHook;
     if (hook && !PlatformIsUnattended())
-        hook(icon, title, text);
+        hook(icon, title, BreakLongLines(text).c_str());
 }
 
 void PlatformKeepLoadedLibraries()

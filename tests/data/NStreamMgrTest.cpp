@@ -194,10 +194,15 @@ TEST_F(NStreamMgrTest, MissingNamesShowTheBoxOnlyWhenReporting)
 TEST_F(NStreamMgrTest, BoxTextIsCutToItsBuffer)
 {
     const std::string name(400, 'n');
+    testing::internal::CaptureStderr();
     ShowSystemErrorBox(2, ("No stream source was found containing file " + name + ".").c_str());
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.size(), std::string("Error: ").size() + 255 + 1);
+    EXPECT_EQ(printed.rfind("Error: No stream source was found containing file nnn", 0), 0u);
+    // The box shows the same text with its long lines broken.
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].size(), std::string("Error|").size() + 255);
-    EXPECT_EQ(Boxes()[0].rfind("Error|No stream source was found containing file nnn", 0), 0u);
+    EXPECT_EQ(Boxes()[0], "Error|" + printed.substr(7, 42) + "\n" + name.substr(0, 72) + "\n" + name.substr(0, 72) +
+                              "\n" + name.substr(0, 68));
 }
 
 TEST_F(NStreamMgrTest, EmptyLooseFileWithAndWithoutTerminator)

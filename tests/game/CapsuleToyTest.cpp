@@ -207,6 +207,35 @@ TEST(CapsuleToyRules, TheBombWarningStaysOnTheBorderOnTheBombsSideAsItPassesBehi
     }
 }
 
+TEST(CapsuleToyRules, AWarningAtTheScreensEdgeMovesInToShowWhole)
+{
+    // A 4:3 screen is 1440 HUD units wide; the place 0.9 out from the middle
+    // lies 72 units from the side, less than half of a 200-unit warning.
+    // The warning keeps the HUD's 32-unit margin, its shadow (3) included.
+    const struct
+    {
+        Vec2 place;
+        float width, height, hudWidth;
+        Vec2 corner;
+    } cases[] = {
+        {{0.0f, 0.0f}, 200.0f, 50.0f, 1440.0f, {620.0f, 515.0f}},   // in the middle: centred on its place
+        {{-0.9f, 0.0f}, 200.0f, 50.0f, 1440.0f, {32.0f, 515.0f}},   // the left side
+        {{0.9f, 0.0f}, 200.0f, 50.0f, 1440.0f, {1205.0f, 515.0f}},  // the right: 1440 - 32 - 200 - 3
+        {{0.0f, 0.9f}, 200.0f, 50.0f, 1440.0f, {620.0f, 32.0f}},    // the top
+        {{0.0f, -0.9f}, 200.0f, 50.0f, 1440.0f, {620.0f, 995.0f}},  // the bottom: 1080 - 32 - 50 - 3
+        {{0.8f, 0.0f}, 200.0f, 50.0f, 1920.0f, {1628.0f, 515.0f}},  // 16:9, further in: 1728 - 100
+        {{0.9f, 0.0f}, 2000.0f, 50.0f, 1440.0f, {32.0f, 515.0f}},   // wider than the screen: its start shows
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.place.x << "," << c.place.y << " width " << c.width << " of "
+                                        << c.hudWidth);
+        const Vec2 corner = CapsuleToy::WarningCorner(c.place, c.width, c.height, c.hudWidth);
+        EXPECT_NEAR(corner.x, c.corner.x, 1e-3f);
+        EXPECT_NEAR(corner.y, c.corner.y, 1e-3f);
+    }
+}
+
 TEST(ExplosionRules, TheColourRampRunsWhiteYellowOrangeRedBlack)
 {
     const struct

@@ -101,6 +101,49 @@ TEST(PlatformSystem, MessageBoxAlwaysPrintsAndShowsOnlyWhenAttended)
 
 namespace
 {
+std::string gShownText;
+
+void KeepBoxText(PlatformBoxIcon, const char*, const char* text)
+{
+    gShownText = text;
+}
+}
+
+TEST(PlatformSystem, ABoxBreaksItsLongLinesSoItFitsASmallScreen)
+{
+    const std::string sentence = "The file could not be read because the disk holding the user's folder is full and "
+                                 "nothing more can be written to it.";
+    const std::string path(100, 'p');
+    const struct
+    {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"Disk full", "Disk full"},
+        // At the last blank within 72 bytes; the line breaks of the text stay.
+        {sentence + "\r\nLine: 12",
+         "The file could not be read because the disk holding the user's folder is\nfull and nothing more can be "
+         "written to it.\r\nLine: 12"},
+        // A word longer than a line takes a line of its own and is cut at 72 bytes.
+        {"File: " + path, "File:\n" + path.substr(0, 72) + "\n" + path.substr(72)},
+        // Never inside a character: the two bytes of an e with an acute accent stay together.
+        {std::string(71, 'a') + "\xC3\xA9" + "b", std::string(71, 'a') + "\xC3\xA9\nb"},
+    };
+    PlatformSetMessageBoxHook(KeepBoxText);
+    ScopedEnv ci("CI", nullptr);
+    ScopedEnv velk("VELK_UNATTENDED", nullptr);
+    for (const auto& c : cases)
+    {
+        testing::internal::CaptureStderr();
+        PlatformShowMessageBox("Error", c.text.c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: " + c.text + "\n") << "stderr keeps the text whole";
+        EXPECT_EQ(gShownText, c.shown);
+    }
+    PlatformSetMessageBoxHook(nullptr);
+}
+
+namespace
+{
 // Resident bytes of this process (the second field of /proc/self/statm, in pages).
 long ResidentBytes()
 {

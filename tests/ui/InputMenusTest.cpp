@@ -10,6 +10,7 @@
 #include "ui/ControlsMenu.h"
 #include "ui/JoysticksMenu.h"
 #include "ui/MouseMenu.h"
+#include "ui/NMenuQuad.h"
 
 #include <cmath>
 #include <string>
@@ -134,6 +135,30 @@ TEST_F(InputMenusTest, AGroupThatCannotBeEditedListsItsControlsAsText)
     EngineSettings::kDevMode.Set(true);
     menu->Build(false);
     EXPECT_TRUE(menu->mItems[9]->IsSelectable()) << "developer mode edits every group";
+}
+
+TEST_F(InputMenusTest, AGroupWithManyControlsKeepsItsRowsAboveTheButtonsUnderThem)
+{
+    NControlMgr* controls = NControlMgr::GetInstance();
+    for (int i = 0; i < 24; ++i)
+        controls->AddControl(Id("Gameplay"), Id(("Extra" + std::to_string(i)).c_str()), false);
+    ControlGroupsMenu* menu = OpenGameplay();
+    ASSERT_NE(menu, nullptr);
+    // Items 5 to 8 are the group rows, the control rows follow.
+    const NMenuItem* clear = menu->mItems[4];
+    const NMenuItem* first = menu->mItems[9];
+    EXPECT_EQ(first->mAnchorY, 144.0f);
+    EXPECT_LT(first->mTextScale, menu->mItems[5]->mTextScale) << "the rows shrink with their spacing";
+    for (int32_t i = 9; i < menu->GetItemCount(); ++i)
+    {
+        const NMenuItem* row = menu->mItems[static_cast<uint32_t>(i)];
+        EXPECT_LE(row->mTop + row->mHeight, clear->mTop) << "row " << i;
+        if (i > 9)
+        {
+            const NMenuItem* above = menu->mItems[static_cast<uint32_t>(i - 1)];
+            EXPECT_GE(row->mTop + 1.0f, above->mTop + above->mHeight) << "row " << i;
+        }
+    }
 }
 
 TEST_F(InputMenusTest, ChoosingAGroupShowsItsControlsKeepingTheSelection)
@@ -359,6 +384,26 @@ protected:
         return NDeviceTranslations::GetInstance()->Find(NDeviceTranslations::GetActiveKey());
     }
 };
+
+TEST_F(WizardTest, ThePanelFramesTheFooterAsWellAsTheItems)
+{
+    ControllerWizardMenu wizard;
+    ASSERT_EQ(wizard.GetUnderlays().GetCount(), 1u);
+    const NMenuUnderlay& panel = *wizard.GetUnderlays()[0];
+    // The footer, at (128, 576) and half the font's size, is no item.
+    float width = 0.0f;
+    float height = 0.0f;
+    NMenuMgr::GetMenuFont()->MeasureText(wizard.footerText, 0.5f, 0.5f, width, height);
+    ASSERT_GT(width, 0.0f);
+    EXPECT_EQ(panel.mLeft, 128.0f - 80.0f);
+    EXPECT_GE(panel.mLeft + panel.mWidth, 128.0f + width + 80.0f);
+    EXPECT_FLOAT_EQ(panel.mTop + panel.mHeight, 576.0f + height + 64.0f);
+    for (const NMenuItem* item : wizard.mItems)
+    {
+        EXPECT_GE(item->mLeft, panel.mLeft);
+        EXPECT_GE(item->mTop, panel.mTop);
+    }
+}
 
 TEST_F(WizardTest, TheStepsFollowThePlainJoystickColumn)
 {

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,11 +48,52 @@ public:
     };
 
     float GetSize() const override { return kSize; }
-    // One glyph per character (a record counts its glyphs).
+    // One glyph per character (a record counts its glyphs), line by line.
     void MeasureText(const NString& text, float scaleX, float scaleY, float& width, float& height) override
     {
-        width = kGlyphWidth * scaleX * static_cast<float>(text.CountChars(-1));
-        height = kSize * scaleY;
+        const std::string whole(text.GetText(), static_cast<size_t>(text.GetByteLength()));
+        if (whole.find('\n') == std::string::npos)
+        {
+            width = kGlyphWidth * scaleX * static_cast<float>(text.CountChars(-1));
+            height = kSize * scaleY;
+            return;
+        }
+        width = 0.0f;
+        height = 0.0f;
+        for (size_t at = 0;; at = whole.find('\n', at) + 1)
+        {
+            const size_t end = whole.find('\n', at);
+            const NString line(whole.substr(at, end == std::string::npos ? std::string::npos : end - at).c_str());
+            width = std::max(width, kGlyphWidth * scaleX * static_cast<float>(line.CountChars(-1)));
+            height += kSize * scaleY;
+            if (end == std::string::npos)
+                break;
+        }
+    }
+    // Greedy, by whole words of plain text.
+    NString WrapText(const NString& text, float scale, float width) override
+    {
+        std::string wrapped = text.GetText();
+        float line = 0.0f;
+        size_t word = 0;
+        for (size_t at = 0; at <= wrapped.size(); ++at)
+        {
+            if (at < wrapped.size() && wrapped[at] != ' ' && wrapped[at] != '\n')
+                continue;
+            const float wordWidth = kGlyphWidth * scale * static_cast<float>(at - word);
+            const float blank = line > 0.0f ? kGlyphWidth * scale : 0.0f;
+            if (line > 0.0f && line + blank + wordWidth > width)
+            {
+                wrapped[word - 1] = '\n';
+                line = wordWidth;
+            }
+            else
+                line += blank + wordWidth;
+            if (at < wrapped.size() && wrapped[at] == '\n')
+                line = 0.0f;
+            word = at + 1;
+        }
+        return NString(wrapped.c_str());
     }
     void DrawText(const NString& text, float x, float y, float, float, NColor32 top, NColor32, bool) override
     {

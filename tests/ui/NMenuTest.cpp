@@ -49,6 +49,36 @@ TEST_F(MenuScreenTest, PlacementByAlignment)
     EXPECT_EQ(fontless.mWidth, 0.0f) << "without a font an item measures as nothing";
 }
 
+TEST_F(MenuScreenTest, ATextWiderThanItsRoomShrinksToFitAndGrowsBackWhenShorter)
+{
+    // The room: the menu space inside the panels' 80-unit margin, on the sides
+    // the box grows to from its anchor. A hundred glyphs are 1000 units wide.
+    struct Case
+    {
+        float x;
+        int32_t alignment;
+        float room;
+    };
+    const Case cases[] = {
+        {272.0f, 1, 672.0f},   // left-aligned: to the right side
+        {512.0f, 0, 864.0f},   // centred in the middle: the whole width
+        {600.0f, 0, 688.0f},   // centred off the middle: twice the nearer side
+        {316.8f, 5, 236.8f},   // right-aligned: to the left side
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.x);
+        NMenuItem item(NString(std::string(100, 'x').c_str()), c.x, 300.0f, c.alignment, &mFont, 1.0f, gNullNameId);
+        EXPECT_NEAR(item.mWidth, c.room, 0.01f);
+        EXPECT_NEAR(item.mTextScale, c.room / 1000.0f, 1e-5f);
+        EXPECT_GE(item.mLeft, NMenu::kPanelMargin - 1.0f);
+        EXPECT_LE(item.mLeft + item.mWidth, NMenu::kMenuSpaceWidth - NMenu::kPanelMargin + 1.0f);
+        item.SetText(NString("short"));
+        EXPECT_EQ(item.mTextScale, 1.0f) << "a shorter text takes the full scale again";
+        EXPECT_EQ(item.mWidth, 50.0f);
+    }
+}
+
 TEST_F(MenuScreenTest, OpeningSelectsTheFirstItemAndShowsTheQuads)
 {
     TracingMenu* menu = OpenColumn();

@@ -247,6 +247,24 @@ TEST_F(StockMenuTest, SetMessageRefitsTheUnderlay)
     EXPECT_GT(question.GetUnderlays()[0]->mWidth, narrow);
 }
 
+TEST_F(StockMenuTest, ALongQuestionIsBrokenIntoLinesThatFitThePanel)
+{
+    ConfirmationMenu question(false);
+    question.SetMessage(NString("Quit to the title screen? The game in progress will be lost."));
+    // 15 units a glyph at the question's scale: 57 of them fill its 864 units.
+    const NMenuItem& message = *question.mMessage;
+    EXPECT_EQ(message.mText, "Quit to the title screen? The game in progress will be\nlost.");
+    EXPECT_EQ(message.mTextScale, message.mFullScale) << "broken, not shrunk";
+    EXPECT_EQ(message.mHeight, 2.0f * 28.0f * 1.5f);
+    EXPECT_EQ(message.mTop + message.mHeight, 356.0f) << "the lines end where one line would";
+    const NMenuUnderlay& panel = *question.GetUnderlays()[0];
+    EXPECT_GE(panel.mLeft, 0.0f);
+    EXPECT_LE(panel.mLeft + panel.mWidth, NMenu::kMenuSpaceWidth) << "the panel is not cut by the screen's sides";
+    // A word longer than a line stays whole and the text shrinks to fit.
+    question.SetMessage(NString(std::string(70, 'x').c_str()));
+    EXPECT_NEAR(message.mWidth, 864.0f, 0.01f);
+}
+
 // ---- Pause menu ----
 
 TEST_F(StockMenuTest, PauseMenuRowsInAndOutOfDemoMode)

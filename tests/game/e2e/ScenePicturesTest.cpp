@@ -6,13 +6,12 @@
 // the resolution changes; and the HUD's strikes line has the width the
 // chosen resolution gives it, however the window that shows it is shaped;
 // the cloth shows a round chalk spot on the head string in front of the
-// ball; every menu lies on the screen with its texts apart; and the frames
-// of the title and of a game send OpenGL only what it does not hold.
+// ball; and the frames of the title and of a game send OpenGL only what it
+// does not hold.
 // A test build of each program (tests/game/e2e/program/ScenePictureTest.cpp)
 // places the camera and saves the back buffer.
 
-#include "tests/app/e2e/E2ESupport.h"
-#include "tests/support/TempFolder.h"
+#include "tests/game/e2e/SceneRun.h"
 
 #include <gtest/gtest.h>
 
@@ -30,94 +29,21 @@ namespace
 {
 using namespace e2e;
 
-struct Program
-{
-    const char* mName;
-    const char* mPath;
-};
-
-void PrintTo(const Program& program, std::ostream* out)
-{
-    *out << program.mName;
-}
-
-const Program kPrograms[] = {
-    {"Marrowby_TOSK", MARROWBY_TOSK_SCENE_TEST_PATH},
-    {"Marrowby", MARROWBY_SCENE_TEST_PATH},
-};
-
-struct Point
-{
-    float x = 0.0f;
-    float y = 0.0f;
-};
-
-class ScenePictures : public ::testing::TestWithParam<Program>
+class ScenePictures : public ::testing::TestWithParam<NamedProgram>, protected SceneRun
 {
 protected:
     void SetUp() override
     {
         if (!getenv("DISPLAY"))
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        mProduct = std::filesystem::path(mHome.Path()) / "My Games" / "Quendle";
     }
-
-    std::string Saved(const std::string& name) const { return (std::filesystem::path(mHome.Path()) / name).string(); }
-    // The step that saves the next frame as name in the test's folder.
-    std::string Shoot(const std::string& name) const { return "shot " + Saved(name); }
-    std::string Log() const { return ReadWhole(mProduct / "Logs" / "Log.txt"); }
 
     // Runs the program over the steps with the [Video] lines given; fails
     // unless it ends cleanly.
     void Run(const std::string& video, const std::vector<std::string>& steps)
     {
-        std::filesystem::create_directories(mProduct / "Config");
-        std::ofstream(mProduct / "Config" / "Config.ini", std::ios::binary)
-            << "DoLogging: true\r\nFixedEngineFPS: 30\r\n[Video]\r\nVSync: false\r\nDelayPresentation: true\r\n"
-            << video;
-        std::ofstream script(Saved("script.txt"), std::ios::binary);
-        for (const std::string& step : steps)
-            script << step << "\n";
-        script << "quit\n";
-        script.close();
-        const pid_t pid =
-            Spawn(GetParam().mPath, ChildEnvironment(mHome.Path(), {"VELK_TEST_SCRIPT=" + Saved("script.txt")}));
-        ASSERT_GT(pid, 0);
-        int status = 0;
-        if (WaitForExit(pid, std::chrono::seconds(240), status) != 0)
-        {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            FAIL() << "the program did not end:\n" << Log();
-        }
-        ASSERT_TRUE(WIFEXITED(status)) << Log();
-        EXPECT_EQ(WEXITSTATUS(status), 0) << Log();
+        RunScript(GetParam().mPath, video, steps);
     }
-
-    Picture Shot(const std::string& name) const
-    {
-        Picture picture;
-        EXPECT_TRUE(ReadPicture(Saved(name), picture)) << name << "\n" << Log();
-        return picture;
-    }
-
-    // Where the program said the nth subject of that name lay on the screen.
-    Point Place(const char* subject, int nth = 0) const
-    {
-        const std::string log = Log();
-        const std::string tag = std::string("Scene test: ") + subject + " at ";
-        size_t at = log.find(tag);
-        for (int i = 0; i < nth && at != std::string::npos; ++i)
-            at = log.find(tag, at + 1);
-        Point point;
-        EXPECT_NE(at, std::string::npos) << tag << "\n" << log;
-        if (at != std::string::npos)
-            sscanf(log.c_str() + at + tag.size(), "%f %f", &point.x, &point.y);
-        return point;
-    }
-
-    TempFolder mHome;
-    std::filesystem::path mProduct;
 };
 
 // The share of pixels of the rectangle that pass.
@@ -306,6 +232,63 @@ TEST_P(ScenePictures, TheHudsStrikesLineKeepsItsWidthWhateverTheWindowsShape)
     EXPECT_NEAR(StrikesWidth(fullscreen, Log(), 160), windowedWidth, 2);
 }
 
+// The columns where two pictures differ (any channel by more than 60) in the
+// rows of the middle half: first and last, and how many pixels.
+struct Difference
+{
+    int mFirst = -1;
+    int mLast = -1;
+    int mPixels = 0;
+};
+
+Difference Differ(const Picture& a, const Picture& b)
+{
+    Difference difference;
+    for (int y = a.mHeight / 4; y < a.mHeight * 3 / 4; ++y)
+        for (int x = 0; x < a.mWidth; ++x)
+        {
+            const auto p = a.At(x, y);
+            const auto q = b.At(x, y);
+            if (std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])}) <= 60)
+                continue;
+            difference.mFirst = difference.mFirst < 0 ? x : std::min(difference.mFirst, x);
+            difference.mLast = std::max(difference.mLast, x);
+            ++difference.mPixels;
+        }
+    return difference;
+}
+
+TEST_P(ScenePictures, ABombOutOfViewShowsItsWholeWarningInsideTheScreensEdges)
+{
+    // 4:3 screens are the narrowest: the warning's place, 0.9 of the half
+    // screen from the middle, lies closest to the edge.
+    for (const auto& [width, height] : {std::pair{800, 600}, std::pair{960, 720}})
+    {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        std::vector<std::string> steps = {"newgame", "frames 30", "toy 2"};
+        for (const char* side : {"left", "right"})
+            for (const char* age : {"0", "8"})
+                for (const std::string& step : {"warn " + std::string(side) + " " + age, std::string("frames 3"),
+                                                Shoot(std::string(side) + age + ".bmp")})
+                    steps.push_back(step);
+        Run("Fullscreen: false\r\nWidthWindowed: " + std::to_string(width) + "\r\nHeightWindowed: " +
+                std::to_string(height) + "\r\n",
+            steps);
+        if (HasFatalFailure())
+            return;
+        // A bomb of age 0 shows no warning, one of 8 does: what differs is
+        // the warning, which must show whole, clear of the screen's edge.
+        const Difference left = Differ(Shot("left0.bmp"), Shot("left8.bmp"));
+        EXPECT_GT(left.mPixels, 200) << "the warning shows";
+        EXPECT_GT(left.mFirst, 4) << "the icon is whole";
+        EXPECT_LT(left.mLast, width / 3) << "at the left";
+        const Difference right = Differ(Shot("right0.bmp"), Shot("right8.bmp"));
+        EXPECT_GT(right.mPixels, 200) << "the warning shows";
+        EXPECT_LT(right.mLast, width - 5) << "the \"!\" is whole";
+        EXPECT_GT(right.mFirst, width * 2 / 3) << "at the right";
+    }
+}
+
 // How far, in pixels, the light of a chalk mark reaches from the centre
 // along the unit direction (dx, dy); the cloth around it is dark green.
 double ChalkReach(const Picture& picture, Point centre, double dx, double dy)
@@ -372,79 +355,6 @@ TEST_P(ScenePictures, TheHeadSpotIsARoundChalkSpotOnTheHeadStringInFrontOfTheBal
     }
 }
 
-struct Box
-{
-    float mLeft = 0.0f;
-    float mTop = 0.0f;
-    float mWidth = 0.0f;
-    float mHeight = 0.0f;
-};
-
-// The boxes the program logged for a menu's items or panels ("item", "panel").
-std::vector<Box> LoggedBoxes(const std::string& log, const std::string& menu, const char* kind)
-{
-    std::vector<Box> boxes;
-    const std::string tag = "Scene test: layout " + menu + " " + kind + " ";
-    for (size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1))
-    {
-        Box box;
-        if (sscanf(log.c_str() + at + tag.size(), "%f %f %f %f", &box.mLeft, &box.mTop, &box.mWidth, &box.mHeight) ==
-            4)
-            boxes.push_back(box);
-    }
-    return boxes;
-}
-
-// Rows a row height apart touch: corners are floored to whole units, so
-// boxes may share up to a unit without their texts meeting.
-bool Overlap(const Box& a, const Box& b)
-{
-    const float across = std::min(a.mLeft + a.mWidth, b.mLeft + b.mWidth) - std::max(a.mLeft, b.mLeft);
-    const float down = std::min(a.mTop + a.mHeight, b.mTop + b.mHeight) - std::max(a.mTop, b.mTop);
-    return across > 1.0f && down > 1.0f;
-}
-
-TEST_P(ScenePictures, EveryMenuFitsTheScreenWithItsTextsApart)
-{
-    // The menu space is 1024 x 768 units, all of it shown at 800 x 600 and
-    // its height at 1280 x 720.
-    const std::vector<std::string> menus = {"title", "pause", "options", "video", "audio", "controls", "groups",
-                                            "bindings", "mouse", "joysticks", "game", "accessibility", "about",
-                                            "language", "brightness"};
-    std::vector<std::string> steps;
-    for (const std::string& menu : menus)
-        for (const std::string& step : {"menu " + menu, std::string("frames 40"), "layout " + menu,
-                                        std::string("closemenus"), std::string("frames 20")})
-            steps.push_back(step);
-    Run("Fullscreen: false\r\nWidthWindowed: 800\r\nHeightWindowed: 600\r\n", steps);
-    if (HasFatalFailure())
-        return;
-    const std::string log = Log();
-    for (const std::string& menu : menus)
-    {
-        SCOPED_TRACE(menu);
-        const std::vector<Box> items = LoggedBoxes(log, menu, "item");
-        ASSERT_FALSE(items.empty()) << log;
-        for (size_t i = 0; i < items.size(); ++i)
-        {
-            const Box& item = items[i];
-            EXPECT_GE(item.mLeft, 0.0f) << "item " << i;
-            EXPECT_GE(item.mTop, 0.0f) << "item " << i;
-            EXPECT_LE(item.mLeft + item.mWidth, 1024.0f) << "item " << i;
-            EXPECT_LE(item.mTop + item.mHeight, 768.0f) << "item " << i;
-            for (size_t j = i + 1; j < items.size(); ++j)
-                EXPECT_FALSE(Overlap(item, items[j])) << "items " << i << " and " << j;
-        }
-        for (const Box& panel : LoggedBoxes(log, menu, "panel"))
-        {
-            EXPECT_GE(panel.mLeft, 0.0f);
-            EXPECT_GE(panel.mTop, 0.0f);
-            EXPECT_LE(panel.mLeft + panel.mWidth, 1024.0f);
-            EXPECT_LE(panel.mTop + panel.mHeight, 768.0f);
-        }
-    }
-}
-
 // What the frames of the title (its menu over the title scene) and of a game
 // some seconds in ask of OpenGL: no call sets what the context holds already,
 // nothing is read back, and in the Marrowby program a draw costs at most 30
@@ -452,7 +362,7 @@ TEST_P(ScenePictures, EveryMenuFitsTheScreenWithItsTextsApart)
 TEST_P(ScenePictures, AFrameSetsNothingTheContextHoldsAndReadsNothingBack)
 {
     Run("Fullscreen: false\r\nWidthWindowed: 1280\r\nHeightWindowed: 720\r\n",
-        {"menu title", "frames 30", "calls 60", "closemenus", "newgame", "frames 150", "calls 60"});
+        {"title", "frames 30", "calls 60", "closemenus", "newgame", "frames 150", "calls 60"});
     if (HasFatalFailure())
         return;
     const std::string log = Log();
@@ -481,6 +391,6 @@ TEST_P(ScenePictures, AFrameSetsNothingTheContextHoldsAndReadsNothingBack)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, ScenePictures, ::testing::ValuesIn(kPrograms),
-                         [](const ::testing::TestParamInfo<Program>& info) { return std::string(info.param.mName); });
+INSTANTIATE_TEST_SUITE_P(BothPrograms, ScenePictures, ::testing::ValuesIn(kScenePrograms),
+                         [](const ::testing::TestParamInfo<NamedProgram>& info) { return std::string(info.param.mName); });
 } // namespace

@@ -13,6 +13,9 @@
 //                      drop) becomes one of kind (0 cherry, 1 strawberry,
 //                      2 bomb, 3 one-up) and hangs still in the air before
 //                      the camera;
+//   "warn <side> <age>" the toy on show, of that age, lies level off the
+//                      screen's left or right side (side "left" or "right"):
+//                      the camera turns a quarter away from it;
 //   "battery <health>" the tree's health; the camera looks at its battery;
 //   "ball"             the camera looks down at the resting ball;
 //   "sky"              the camera looks level over the table into the sky;
@@ -21,15 +24,11 @@
 //                      numbers each);
 //   "place <x> <y> <z>" logs where that point lies on the screen, the
 //                      subject "point";
-//   "menu <name>"      opens the application's menu of that name (title,
-//                      pause, options, video, audio, controls, game,
-//                      accessibility, about, language, brightness, groups,
-//                      mouse, joysticks, bindings: the first control's);
-//   "closemenus"       closes every open menu;
-//   "layout <name>"    logs the top menu's layout in menu space: one line
-//                      "Scene test: layout <name> item <left> <top> <width>
-//                      <height>" an item, "... panel ..." an underlay as drawn;
 //   "gameover"         the game is lost, as at the third strike;
+//   "title"            opens the title menu over the scene;
+//   "closemenus"       closes every open menu;
+//   "walk <prefix>"    walks every menu the game can open (MenuWalk.h),
+//                      saving each screen as "<prefix>_<n>.bmp";
 //   "shot <file>"      the back buffer of the next frame as a BMP file, then
 //                      "Scene test: saved <file>" in the log;
 //   "calls <n>"        counts the OpenGL calls of the n frames after the next
@@ -48,7 +47,6 @@
 #include "components/NHealthComponent.h"
 #include "core/NLog.h"
 #include "core/RichText.h"
-#include "input/NControlMgr.h"
 #include "entity/ComponentAccess.h"
 #include "game/BrackwinApp.h"
 #include "game/BrackwinPlayer.h"
@@ -59,13 +57,11 @@
 #include "platform/Platform.h"
 #include "render/NFont.h"
 #include "tests/app/e2e/program/BackBuffer.h"
+#include "tests/game/e2e/program/MenuWalk.h"
 #include "tests/support/ProgramGLCalls.h"
 #include "tests/support/ServiceFakes.h"
 #include "ui/NLocMgr.h"
-#include "ui/NMenu.h"
-#include "ui/NMenuItem.h"
 #include "ui/NMenuMgr.h"
-#include "ui/NMenuQuad.h"
 #ifdef VELK_SCENE_TEST_D3D9
 #include "programs/marrowby/MarrowbyProgram.h"
 #else
@@ -160,6 +156,25 @@ public:
         camera->MarkDirty();
     }
 
+    // The walk presses every entry: the about screen's web site is not
+    // opened, and New Game starts nothing, so every menu shows over the same
+    // empty scene.
+    bool OpenInShell(const char* target) override
+    {
+        Log(std::string("would open ") + target);
+        return true;
+    }
+
+    bool StartNewGame() override
+    {
+        if (mWalk)
+        {
+            Log("would start a new game");
+            return false;
+        }
+        return BrackwinApp::StartNewGame();
+    }
+
     void PostRender() override
     {
         BrackwinApp::PostRender();
@@ -190,6 +205,13 @@ private:
             words >> kind;
             return ShowToy(kind);
         }
+        else if (verb == "warn")
+        {
+            std::string side;
+            float age = 0.0f;
+            words >> side >> age;
+            return ShowWarning(side == "left", age);
+        }
         else if (verb == "battery")
         {
             float health = 0.0f;
@@ -215,24 +237,16 @@ private:
             words >> point.x >> point.y >> point.z;
             LogPlace("point", point);
         }
-        else if (verb == "menu")
-        {
-            std::string name;
-            words >> name;
-            OpenNamedMenu(name);
-        }
-        else if (verb == "layout")
-        {
-            std::string name;
-            words >> name;
-            LogLayout(name);
-        }
+        else if (verb == "title")
+            NMenuMgr::GetInstance()->OpenMenu(CreateMenu(kTitleMenu));
         else if (verb == "closemenus")
             NMenuMgr::GetInstance()->CloseAll(NMenuMgr::kForward);
         else if (verb == "gameover")
             EnterEndState(kGameOver);
         else if (verb == "shot")
             words >> mShot;
+        else if (verb == "walk")
+            return Walk(words);
         else if (verb == "calls")
         {
             words >> mCountedFrames;
@@ -267,63 +281,18 @@ private:
         return false;
     }
 
-    void OpenNamedMenu(const std::string& name)
+    // A frame of the walk; true once it is over.
+    bool Walk(std::istringstream& words)
     {
-        const struct
+        if (!mWalk)
         {
-            const char* mName;
-            NMenu* (NBaseGame::*mMake)();
-        } kMenus[] = {
-            {"pause", &NBaseGame::CreatePauseMenu},       {"options", &NBaseGame::CreateOptionsMenu},
-            {"video", &NBaseGame::CreateVideoMenu},       {"audio", &NBaseGame::CreateAudioMenu},
-            {"controls", &NBaseGame::CreateControlsMenu}, {"game", &NBaseGame::CreateGameOptionsMenu},
-            {"accessibility", &NBaseGame::CreateAccessibilityMenu},
-            {"about", &NBaseGame::CreateAboutMenu},       {"language", &NBaseGame::CreateLanguageMenu},
-            {"brightness", &NBaseGame::CreateBrightnessMenu},
-            {"groups", &NBaseGame::CreateControlGroupsMenu},
-            {"mouse", &NBaseGame::CreateMouseMenu},       {"joysticks", &NBaseGame::CreateJoysticksMenu},
-        };
-        NMenu* menu = nullptr;
-        if (name == "title")
-            menu = CreateTitleMenu(false);
-        else if (name == "bindings")
-        {
-            const NControlGroup* group = NControlMgr::GetInstance()->GetGroups()[0];
-            menu = CreateBindingsMenu(group->mId, group->mControls[0]->mId);
+            std::string prefix;
+            words >> prefix;
+            mWalk = std::make_unique<MenuWalk>(*this, prefix);
         }
-        for (const auto& entry : kMenus)
-        {
-            if (name == entry.mName)
-                menu = (this->*entry.mMake)();
-        }
-        if (menu)
-            NMenuMgr::GetInstance()->OpenMenu(menu);
-        else
-            Log("no menu " + name);
-    }
-
-    void LogLayout(const std::string& name)
-    {
-        const NMenuMgr* menus = NMenuMgr::GetExisting();
-        const NMenu* top = menus ? menus->GetTopMenu() : nullptr;
-        if (!top)
-            return Log("layout " + name + " no menu");
-        char line[160];
-        for (int32_t i = 0; i < top->GetItemCount(); ++i)
-        {
-            const NMenuItem* item = top->GetItem(i);
-            snprintf(line, sizeof(line), "layout %s item %.1f %.1f %.1f %.1f", name.c_str(), item->mLeft, item->mTop,
-                     item->mWidth, item->mHeight);
-            Log(line);
-        }
-        for (const NMenuUnderlay* underlay : top->GetUnderlays())
-        {
-            float box[4];
-            underlay->GetShownBox(box);
-            snprintf(line, sizeof(line), "layout %s panel %.1f %.1f %.1f %.1f", name.c_str(), box[0], box[1], box[2],
-                     box[3]);
-            Log(line);
-        }
+        const bool going = mWalk->Update();
+        mShot = mWalk->TakeShot();
+        return !going;
     }
 
     void Look(const Vec3& eye, const Vec3& target)
@@ -364,6 +333,18 @@ private:
         FixedUpdate();
         Look(kToyPlace - Vec3(6.0f, 0.0f, 0.0f), kToyPlace);
         LogPlace("toy", kToyPlace);
+        return true;
+    }
+
+    bool ShowWarning(bool left, float age)
+    {
+        auto* toy = DynamicCast<CapsuleToy>(mToy.Get());
+        if (!toy)
+            return false;
+        toy->mAge = age;
+        // The camera's left is up x forward: looking down -y, +x is to the left.
+        const Vec3 eye = kToyPlace - Vec3(6.0f, 0.0f, 0.0f);
+        Look(eye, eye + Vec3(0.0f, left ? -1.0f : 1.0f, 0.0f));
         return true;
     }
 
@@ -435,6 +416,7 @@ private:
     Vec3 mTarget;
     NHandle mToy;
     FakeMenus mTitleHeld;
+    std::unique_ptr<MenuWalk> mWalk;
 };
 } // namespace
 
