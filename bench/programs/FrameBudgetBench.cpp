@@ -2,8 +2,11 @@
 // allocations the program's own code makes on the main thread (operator new:
 // the drivers and SDL below use malloc), and, in the Marrowby_TOSK program,
 // the OpenGL calls its device makes, counted through its entry points: all
-// of them, per draw, read-backs (glGet*) and the ones that set a state,
-// binding, program, attribute array, sampler or uniform to the value it had.
+// of them, per draw, read-backs (glGet*), the ones that set a state,
+// binding, program, attribute array, sampler or uniform to the value it had,
+// texture-unit selections and those overridden before anything used the
+// unit, and the vertex-buffer bytes mapped against the bytes draws read of
+// them.
 // Two moments: the title (the title menu over the title scene) and play (a
 // new game from a fixed seed, some seconds in). Each is warmed up first, then
 // measured frame by frame; a frame is the program's own (events, fixed step,
@@ -107,7 +110,8 @@ void BM_PlayFrameAllocations(benchmark::State& state)
 BENCHMARK(BM_PlayFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(kGameFrames);
 
 #ifndef VELK_FRAME_BUDGET_D3D9
-// OpenGL calls per frame, per draw, read-backs and redundant ones.
+// OpenGL calls per frame, per draw, read-backs, redundant ones, unit
+// selections, and bytes mapped and drawn.
 void MeasureGLCalls(benchmark::State& state, const char* moment)
 {
     NGLDevice* device = NRenderer::GetInstance()->GetBackend()->AsGLDevice();
@@ -130,6 +134,10 @@ void MeasureGLCalls(benchmark::State& state, const char* moment)
     state.counters["gets"] = double(counter.GetGets()) / frames;
     state.counters["redundant"] = double(counter.GetRedundantStates()) / frames;
     state.counters["redundant_uniforms"] = double(counter.GetRedundantUniforms()) / frames;
+    state.counters["active_texture"] = double(counter.GetCalls(GLFunction::ActiveTexture)) / frames;
+    state.counters["active_texture_unused"] = double(counter.GetUnusedUnitSelections()) / frames;
+    state.counters["mapped_kB"] = double(counter.GetMappedBytes()) / 1024.0 / frames;
+    state.counters["drawn_kB"] = double(counter.GetDrawnBytes()) / 1024.0 / frames;
     if (getenv("VELK_GL_CALLS_DESCRIBE"))
         fprintf(stderr, "%s: %s\n", moment, counter.Describe().c_str());
 }
