@@ -95,19 +95,14 @@ void MeasureAllocations(benchmark::State& state)
     state.counters["allocs_max"] = double(frames.back());
 }
 
+// The benchmarks run in the order they stand here: the title's before the
+// game's.
 void BM_TitleFrameAllocations(benchmark::State& state)
 {
     FrameBudgetApp::Running()->WarmUp();
     MeasureAllocations(state);
 }
 BENCHMARK(BM_TitleFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(kTitleFrames);
-
-void BM_PlayFrameAllocations(benchmark::State& state)
-{
-    FrameBudgetApp::Running()->EnterPlay();
-    MeasureAllocations(state);
-}
-BENCHMARK(BM_PlayFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(kGameFrames);
 
 #ifndef VELK_FRAME_BUDGET_D3D9
 // OpenGL calls per frame, per draw, read-backs, redundant ones, unit
@@ -148,7 +143,16 @@ void BM_TitleFrameGLCalls(benchmark::State& state)
     MeasureGLCalls(state, "title");
 }
 BENCHMARK(BM_TitleFrameGLCalls)->Unit(benchmark::kMicrosecond)->Iterations(kTitleFrames);
+#endif
 
+void BM_PlayFrameAllocations(benchmark::State& state)
+{
+    FrameBudgetApp::Running()->EnterPlay();
+    MeasureAllocations(state);
+}
+BENCHMARK(BM_PlayFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(kGameFrames);
+
+#ifndef VELK_FRAME_BUDGET_D3D9
 void BM_PlayFrameGLCalls(benchmark::State& state)
 {
     FrameBudgetApp::Running()->EnterPlay();
