@@ -136,6 +136,9 @@ public:
     virtual void init();
     virtual void postinit();
     virtual void addStreamSources();
+    // Adds the package as the next stream source, as one the program cannot
+    // run without: start-up ends with a message when it is missing.
+    void AddRequiredPackage(const char* path);
     virtual void registerConfigVars();
     virtual void setupWindow();
     virtual void shutdown();
@@ -562,9 +565,9 @@ protected:
     // own words, when it has any and they are asked for); run stops after the
     // current phase.
     void FailStart(const char* what, bool withPlatformDetail = true);
-    // Names the program's packages that are missing, and fails the start
-    // when one is damaged: without its files the game would run with gaps
-    // and a blank window.
+    // Names the packages that are missing, and fails the start when one of
+    // them is required or any package is damaged: without its files the game
+    // would run with gaps, error boxes and a blank window.
     void CheckPackages();
     bool HasStartFailed() const { return !mStartFailure.IsEmpty(); }
     // Shows the reason and releases what start-up made, without saving.
@@ -607,6 +610,7 @@ protected:
     NFramePacer mPacer;
     NString mCommandLine;
     NString mStartFailure;            // why start-up cannot go on; empty while it can
+    NArray<NString> mRequiredPackages; // paths as added
     NTreeMap<NHashedString, float> mTimeScales;
     float mBrightnessFactor = 1.0f;
     float mFadeValue = 1.0f;          // animated by the logo splash and the title menu

@@ -158,25 +158,41 @@ void NBaseGame::RemoveStaleTemporaryFiles() const
 
 void NBaseGame::CheckPackages()
 {
-    // A package may be missing where its files lie loose beside the program.
     NStreamMgr* streams = NStreamMgr::GetInstance();
+    const char* const reinstall = ". The program cannot run without it: install the game again";
     for (const std::string& missing : streams->GetMissingPackages())
-        ReportFileProblem(("The package " + ShownPath(missing.c_str()) +
-                           " was not found: the files it holds are missing unless they lie beside the program")
-                              .c_str());
+    {
+        bool required = false;
+        for (const NString& name : mRequiredPackages)
+            required = required || missing == name.GetText();
+        if (required)
+        {
+            FailStart(("The package " + ShownPath(missing.c_str()) + " was not found" + reinstall).c_str(), false);
+        }
+        else
+        {
+            // Its files may lie loose beside the program.
+            ReportFileProblem(("The package " + ShownPath(missing.c_str()) +
+                               " was not found: the files it holds are missing unless they lie beside the program")
+                                  .c_str());
+        }
+    }
     std::string path;
     std::string error;
     if (streams->FindDamagedPackage(path, error))
-        FailStart(("The package " + ShownPath(path.c_str()) + " is damaged: " + error +
-                   ". The program cannot run without it: install the game again")
-                      .c_str(),
-                  false);
+        FailStart(("The package " + ShownPath(path.c_str()) + " is damaged: " + error + reinstall).c_str(), false);
+}
+
+void NBaseGame::AddRequiredPackage(const char* path)
+{
+    mRequiredPackages.Add(NString(path));
+    NStreamMgr::GetInstance()->AddPackageSource(path);
 }
 
 void NBaseGame::addStreamSources()
 {
     LogStep("NBaseGame::addStreamSources");
-    NStreamMgr::GetInstance()->AddPackageSource("Engine.npk");
+    AddRequiredPackage("Engine.npk");
 }
 
 void NBaseGame::init()

@@ -55,6 +55,27 @@ std::string MoveAside(const char* path, int& error)
     }
     return std::string();
 }
+
+// When the folder of path is missing: which folder on the way could not be
+// made, and why (making it again tells). Empty when the folder is there.
+std::string MissingFolderProblem(const char* path)
+{
+    const std::string shown = ShownPath(path);
+    const size_t slash = shown.find_last_of('/');
+    if (slash == std::string::npos || slash == 0 || PlatformIsDirectory(shown.substr(0, slash).c_str()))
+        return std::string();
+    // The first folder below the deepest one that is there.
+    std::string missing = shown.substr(0, slash);
+    for (size_t up = missing.find_last_of('/'); up != std::string::npos && up > 0; up = missing.find_last_of('/'))
+    {
+        if (PlatformFileExists(missing.substr(0, up).c_str()))
+            break;
+        missing.resize(up);
+    }
+    if (PlatformMakeDirectory(missing.c_str()))
+        return std::string();
+    return "the folder " + missing + " could not be made (" + PlatformErrorText(PlatformLastError()) + ")";
+}
 } // namespace
 
 void ReportFileProblem(const char* text)
@@ -143,8 +164,12 @@ bool WriteUserFile(const char* path, const void* bytes, size_t size)
     }
     if (PlatformReplaceFile(path, bytes, size))
         return true;
-    ReportFileProblem(
-        (ShownPath(path) + " not written (" + PlatformErrorText(PlatformLastError()) + "); the previous file is kept")
-            .c_str());
+    const std::string error = PlatformErrorText(PlatformLastError());
+    const std::string folderProblem = MissingFolderProblem(path);
+    std::string text = ShownPath(path) + " not written";
+    text += folderProblem.empty() ? " (" + error + ")" : ": " + folderProblem;
+    if (PlatformFileExists(path))
+        text += "; the previous file is kept";
+    ReportFileProblem(text.c_str());
     return false;
 }

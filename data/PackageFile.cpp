@@ -88,6 +88,14 @@ bool ParsePackageHeader(std::span<const uint8_t> start, uint64_t fileSize, NPack
     parsed.mTableOffset = LoadLE32(p);
     parsed.mTableSize = LoadLE32(p + 4);
 
+    // A package with no entries is its header alone: bytes behind a header
+    // that lists none mean the header was lost (zeroed) or its table size was.
+    if (parsed.GetEntryCount() == 0 && fileSize > headerSize)
+    {
+        error = Describe("header of %zu bytes lists no entries, yet the file holds %llu bytes", headerSize,
+                         static_cast<unsigned long long>(fileSize));
+        return false;
+    }
     uint64_t tableBytes = static_cast<uint64_t>(parsed.GetEntryCount()) * kPackageEntrySize;
     if (parsed.mTableOffset > fileSize || tableBytes > fileSize - parsed.mTableOffset)
     {
@@ -117,6 +125,13 @@ bool ParsePackageTable(std::span<const uint8_t> table, uint64_t fileSize, const 
         {
             error = Describe("entry %zu at offset %llu has an unterminated name", i,
                              static_cast<unsigned long long>(entryPos));
+            return false;
+        }
+        // No package is written with an empty name: such an entry is a zeroed table.
+        if (p[0] == 0)
+        {
+            error =
+                Describe("entry %zu at offset %llu has an empty name", i, static_cast<unsigned long long>(entryPos));
             return false;
         }
         NPackageEntry& entry = out[i];

@@ -55,12 +55,13 @@ struct NPackageHeader
 bool PackageNamesEqual(const char* a, const char* b);
 
 // Reads the header from the first bytes of a file of fileSize bytes and checks
-// that the whole table lies inside the file. On failure error says why.
+// that the whole table lies inside the file, and that a header listing no
+// entries is all the file holds. On failure error says why.
 bool ParsePackageHeader(std::span<const uint8_t> start, uint64_t fileSize, NPackageHeader& header, std::string& error);
 
 // Reads header.GetEntryCount() entries from the table bytes into out (which
-// holds that many) and checks each name is terminated and each entry's bytes
-// lie inside a file of fileSize bytes.
+// holds that many) and checks each name is terminated and not empty and each
+// entry's bytes lie inside a file of fileSize bytes.
 bool ParsePackageTable(std::span<const uint8_t> table, uint64_t fileSize, const NPackageHeader& header,
                        std::span<NPackageEntry> out, std::string& error);
 

@@ -122,8 +122,10 @@ NHandle BrackwinApp::GetWorldHandle() const
 void BrackwinApp::addStreamSources()
 {
     NBaseGame::addStreamSources();
+    AddRequiredPackage("Brackwin.npk");
+    // Without these the game still plays: without pictures, sound or its version.
     NStreamMgr* streams = NStreamMgr::GetInstance();
-    for (const char* package : {"Brackwin.npk", "BrackwinHeavy.npk", "BrackwinAudio.npk", "BrackwinVersion.npk"})
+    for (const char* package : {"BrackwinHeavy.npk", "BrackwinAudio.npk", "BrackwinVersion.npk"})
         streams->AddPackageSource(package);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/tosk/NSDLWindow.h"
 #include "platform/Platform.h"
+#include "platform/PlatformBoxText.h"
 #include "platform/sdl/PlatformSdlVideo.h"
 
 #include <SDL.h>
@@ -53,7 +54,7 @@ uint64_t CurrentSDLThreadId()
 void ShowSDLMessageBox(PlatformBoxIcon icon, const char* title, const char* text)
 {
     const Uint32 flags = icon == PlatformBoxIcon::kWarning ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_ERROR;
-    SDL_ShowSimpleMessageBox(flags, title, text, nullptr);
+    SDL_ShowSimpleMessageBox(flags, title, PlatformWrapBoxText(text, kPlatformBoxColumns).c_str(), nullptr);
 }
 } // namespace
 

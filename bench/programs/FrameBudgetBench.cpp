@@ -1,37 +1,37 @@
 // What the real game's frames ask of the machine besides time: the heap
 // allocations the program's own code makes on the main thread (operator new:
-// the drivers and SDL below use malloc), and, in the Marrowby_TOSK program,
-// the OpenGL calls its device makes, counted through its entry points: all
-// of them, per draw, read-backs (glGet*), the ones that set a state,
-// binding, program, attribute array, sampler or uniform to the value it had,
-// texture-unit selections and those overridden before anything used the
-// unit, and the vertex-buffer bytes mapped against the bytes draws read of
+// the drivers and SDL below use malloc), and the OpenGL calls its drawing
+// device makes (the OpenGL device, or the Direct3D layer's device), counted
+// through the device's entry points: all of them, per draw, read-backs
+// (glGet*, glReadPixels), the ones that set a state, binding, program,
+// attribute array, sampler or uniform to the value it had, texture-unit
+// selections and those overridden before anything used the unit, and the
+// vertex-buffer bytes mapped (or uploaded) against the bytes draws read of
 // them.
 // Two moments: the title (the title menu over the title scene) and play (a
 // new game from a fixed seed, some seconds in). Each is warmed up first, then
 // measured frame by frame; a frame is the program's own (events, fixed step,
 // updates, rendering, presentation) at a fixed engine rate of 60 frames a
 // second. Built twice: FrameBudgetBench runs the Marrowby_TOSK program,
-// FrameBudgetBench_D3D9 the Marrowby program (allocations only). The program
+// FrameBudgetBench_D3D9 the Marrowby program. The program
 // runs in its own user folder with a 640 x 480 window and the log off.
 // Needs an X display (xvfb-run); without one it reports nothing.
 
 #include "bench/programs/ProgramBench.h"
 #include "platform/Platform.h"
-#include "render/NRenderer.h"
 #include "tests/support/CountingAllocator.h"
+#include "tests/support/ProgramGLCalls.h"
 #include "ui/NMenuMgr.h"
 #ifdef VELK_FRAME_BUDGET_D3D9
 #include "programs/marrowby/MarrowbyProgram.h"
 #else
 #include "programs/tosk/ToskProgram.h"
-#include "render/gl/NGLDevice.h"
-#include "tests/support/GLCallCounter.h"
 #endif
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace
@@ -104,37 +104,35 @@ void BM_TitleFrameAllocations(benchmark::State& state)
 }
 BENCHMARK(BM_TitleFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(kTitleFrames);
 
-#ifndef VELK_FRAME_BUDGET_D3D9
 // OpenGL calls per frame, per draw, read-backs, redundant ones, unit
 // selections, and bytes mapped and drawn.
 void MeasureGLCalls(benchmark::State& state, const char* moment)
 {
-    NGLDevice* device = NRenderer::GetInstance()->GetBackend()->AsGLDevice();
-    if (!device)
+    const std::unique_ptr<GLCallCounter> counter = CountProgramGLCalls();
+    if (!counter)
     {
-        state.SkipWithError("the renderer draws without the OpenGL device");
+        state.SkipWithError("the renderer draws without OpenGL");
         return;
     }
-    GLCallCounter counter(*device);
     // One frame lets the counter learn the state it starts from.
     FrameBudgetApp::Running()->Frame();
-    counter.ResetCounts();
+    counter->ResetCounts();
     for (auto _ : state)
         FrameBudgetApp::Running()->Frame();
     const double frames = double(state.iterations());
-    state.counters["calls"] = double(counter.GetCalls()) / frames;
-    state.counters["draws"] = double(counter.GetDraws()) / frames;
+    state.counters["calls"] = double(counter->GetCalls()) / frames;
+    state.counters["draws"] = double(counter->GetDraws()) / frames;
     state.counters["calls_per_draw"] =
-        counter.GetDraws() > 0 ? double(counter.GetCalls()) / double(counter.GetDraws()) : 0.0;
-    state.counters["gets"] = double(counter.GetGets()) / frames;
-    state.counters["redundant"] = double(counter.GetRedundantStates()) / frames;
-    state.counters["redundant_uniforms"] = double(counter.GetRedundantUniforms()) / frames;
-    state.counters["active_texture"] = double(counter.GetCalls(GLFunction::ActiveTexture)) / frames;
-    state.counters["active_texture_unused"] = double(counter.GetUnusedUnitSelections()) / frames;
-    state.counters["mapped_kB"] = double(counter.GetMappedBytes()) / 1024.0 / frames;
-    state.counters["drawn_kB"] = double(counter.GetDrawnBytes()) / 1024.0 / frames;
+        counter->GetDraws() > 0 ? double(counter->GetCalls()) / double(counter->GetDraws()) : 0.0;
+    state.counters["gets"] = double(counter->GetGets()) / frames;
+    state.counters["redundant"] = double(counter->GetRedundantStates()) / frames;
+    state.counters["redundant_uniforms"] = double(counter->GetRedundantUniforms()) / frames;
+    state.counters["active_texture"] = double(counter->GetCalls(GLFunction::ActiveTexture)) / frames;
+    state.counters["active_texture_unused"] = double(counter->GetUnusedUnitSelections()) / frames;
+    state.counters["mapped_kB"] = double(counter->GetMappedBytes()) / 1024.0 / frames;
+    state.counters["drawn_kB"] = double(counter->GetDrawnBytes()) / 1024.0 / frames;
     if (getenv("VELK_GL_CALLS_DESCRIBE"))
-        fprintf(stderr, "%s: %s\n", moment, counter.Describe().c_str());
+        fprintf(stderr, "%s: %s\n", moment, counter->Describe().c_str());
 }
 
 void BM_TitleFrameGLCalls(benchmark::State& state)
@@ -143,7 +141,6 @@ void BM_TitleFrameGLCalls(benchmark::State& state)
     MeasureGLCalls(state, "title");
 }
 BENCHMARK(BM_TitleFrameGLCalls)->Unit(benchmark::kMicrosecond)->Iterations(kTitleFrames);
-#endif
 
 void BM_PlayFrameAllocations(benchmark::State& state)
 {
@@ -152,14 +149,12 @@ void BM_PlayFrameAllocations(benchmark::State& state)
 }
 BENCHMARK(BM_PlayFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(kGameFrames);
 
-#ifndef VELK_FRAME_BUDGET_D3D9
 void BM_PlayFrameGLCalls(benchmark::State& state)
 {
     FrameBudgetApp::Running()->EnterPlay();
     MeasureGLCalls(state, "play");
 }
 BENCHMARK(BM_PlayFrameGLCalls)->Unit(benchmark::kMicrosecond)->Iterations(kGameFrames);
-#endif
 
 } // namespace
 

@@ -178,6 +178,9 @@ public:
         gTimer.ResetAt(0, kFrequency);
     }
 
+    // The tests add the packages they read themselves: none is required.
+    void addStreamSources() override {}
+
     // Registers the settings the way preinit does, for a desktop of the size given.
     void RegisterSettings(int32_t desktopWidth = 1920, int32_t desktopHeight = 1080)
     {

@@ -191,16 +191,19 @@ TEST_F(NBaseGameRun, WhenTheWindowCannotStartTheRunSaysWhyAndEndsSavingNothing)
     }
 }
 
-// A game whose packages are the ones given.
+// A game whose packages are the ones given, the required ones first.
 class PackagedGame : public TestGame
 {
 public:
     void addStreamSources() override
     {
+        for (const std::string& package : mRequired)
+            AddRequiredPackage(package.c_str());
         for (const std::string& package : mPackages)
             NStreamMgr::GetInstance()->AddPackageSource(package.c_str());
     }
 
+    std::vector<std::string> mRequired;
     std::vector<std::string> mPackages;
 };
 
@@ -225,6 +228,31 @@ TEST_F(NBaseGameRun, AMissingPackageIsNamedAndADamagedOneEndsTheRunSavingNothing
     EXPECT_NE(said.find("Error: " + damaged), std::string::npos) << said;
     EXPECT_NE(LogText().find(damaged), std::string::npos) << LogText();
     EXPECT_EQ(TempFolder::ReadFile(ConfigPath()), players);
+}
+
+// Without a package it requires the game would run with error boxes and a
+// blank window: the run ends at once with an error naming it, before any
+// window; the other missing packages are named as before.
+TEST_F(NBaseGameRun, AMissingRequiredPackageEndsTheRunSavingNothing)
+{
+    const std::string players = "; tuned by hand\r\n[Audio]\r\nVolume: 0.5\r\n";
+    WriteConfig(players);
+    TempFolder program;
+    std::string said;
+    const auto make = [&] {
+        auto* game = new PackagedGame();
+        game->mRequired = {program / "Engine.npk"};
+        game->mPackages = {program / "Extra.npk"};
+        return game;
+    };
+    EXPECT_EQ(RunWhole(make, said), 1);
+    const std::string missing = "The package " + program / "Engine.npk" +
+                                " was not found. The program cannot run without it: install the game again.";
+    EXPECT_NE(said.find("Error: " + missing + "\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("The package " + program / "Extra.npk" + " was not found: "), std::string::npos) << said;
+    EXPECT_NE(LogText().find(missing), std::string::npos) << LogText();
+    EXPECT_EQ(TempFolder::ReadFile(ConfigPath()), players);
+    EXPECT_EQ(mGame->GetWindow(), nullptr);
 }
 
 // The printing thread may find the console system at any moment of its

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -178,6 +179,61 @@ TEST(PackageFile, DamagedPackagesAreRefusedWithAReason)
         EXPECT_FALSE(error.empty()) << c.what;
         EXPECT_TRUE(entries.empty()) << c.what;
     }
+}
+
+// Zeroed bytes read as a short header or as entries without names: a package
+// without entries is its header alone, and no entry is written without a name.
+TEST(PackageFile, ZeroedHeadersAndNamelessEntriesAreDamage)
+{
+    const std::vector<uint8_t> good = Craft(".npk", 2, 0, 512, {{"a.txt", 0, 16}, {"b.txt", 0, 16}});
+    std::vector<uint8_t> zeroHeader = good;
+    std::fill(zeroHeader.begin(), zeroHeader.begin() + 16, 0);
+    std::vector<uint8_t> zeroTable = good;
+    std::fill(zeroTable.begin() + 16, zeroTable.end(), 0);
+    std::vector<uint8_t> secondNameless = good;
+    std::fill(secondNameless.begin() + 16 + 256, secondNameless.begin() + 16 + 256 + 248, 0);
+    std::vector<uint8_t> noTable = good;
+    PutU32(noTable, 12, 0);
+
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* error;
+    } cases[] = {
+        {"zeroed header", zeroHeader, "header of 12 bytes lists no entries, yet the file holds 528 bytes"},
+        {"zeroed file", std::vector<uint8_t>(528, 0),
+         "header of 12 bytes lists no entries, yet the file holds 528 bytes"},
+        {"zeroed table", zeroTable, "entry 0 at offset 16 has an empty name"},
+        {"an entry without a name", secondNameless, "entry 1 at offset 272 has an empty name"},
+        {"table size 0 in a longer file", noTable, "header of 16 bytes lists no entries, yet the file holds 528 bytes"},
+        {"less than one entry in a longer file", Craft(".npk", 2, 0, 255, {{"a.txt", 0, 16}}),
+         "header of 16 bytes lists no entries, yet the file holds 272 bytes"},
+    };
+    for (const auto& c : cases)
+    {
+        NPackageHeader header;
+        std::vector<NPackageEntry> entries;
+        std::string error;
+        EXPECT_FALSE(ParsePackage(c.bytes, header, entries, error)) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+    }
+
+    // A package without files is its header alone, in either form.
+    for (const char* magic : {".npk", "npk."})
+    {
+        NPackageHeader header;
+        std::vector<NPackageEntry> entries;
+        std::string error;
+        EXPECT_TRUE(ParsePackage(Craft(magic, 2, 0, 0, {}), header, entries, error)) << magic << ": " << error;
+        EXPECT_TRUE(entries.empty()) << magic;
+    }
+    std::vector<uint8_t> empty;
+    std::string error;
+    ASSERT_TRUE(BuildPackage({}, empty, error)) << error;
+    NPackageHeader header;
+    std::vector<NPackageEntry> entries;
+    EXPECT_TRUE(ParsePackage(empty, header, entries, error)) << error;
 }
 
 TEST(PackageFile, EveryTruncationIsRefusedAndCorruptionStaysInBounds)

@@ -40,6 +40,8 @@ inline NHashedString Id(const char* text)
 class TestBrackwinApp : public BrackwinApp
 {
 public:
+    // The tests add the packages they read themselves: none is required.
+    void addStreamSources() override {}
     void SetPlayer(NEntity* player) { mPlayer = player; }
     void SetWorld(NEntity* world) { mWorld = world; }
     // A window of the chosen resolution.

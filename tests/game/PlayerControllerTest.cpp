@@ -68,6 +68,8 @@ class TestApp : public BrackwinApp
 {
 public:
     ~TestApp() override { delete mCamera; }
+    // The test reads no package: none is required.
+    void addStreamSources() override {}
     void SetCamera(NCamera* camera)
     {
         delete mCamera;

@@ -1,23 +1,25 @@
 #pragma once
-// Stands between the OpenGL device and OpenGL: it puts a function of its own
-// in every entry of the device's table (NGLEntryPoints), which counts the
-// call and passes it on. Besides counting calls by function, draws and
-// read-backs (glGet*), it keeps its own model of what the calls set (states,
-// bindings, the program, attribute arrays, texture and sampler parameters,
-// uniform values) and counts a call that sets one of them to the value it
-// already has as redundant. The model knows only what it saw: the first call
-// that sets a value is never redundant. It also weighs what buffer mappings
-// cost against what the draws use: the bytes mapped, and of those the bytes
-// a draw read (up to the highest vertex its indices name, in every enabled
-// attribute array fed from the mapped buffer) before the buffer was mapped
-// again; and it counts texture-unit selections that the next one overrode
-// before any call acted on the unit. Indices are known from the data given
-// to glBufferData (or read back once from a buffer made before the
-// counter), not from writes through a mapping. One counter at a time,
-// main thread only; it allocates only when it meets a value or buffer it has
-// not seen before.
+// Stands between a drawing device and OpenGL: it puts a function of its own
+// in every entry of the device's table of OpenGL functions (NGLEntryPoints of
+// the OpenGL device, D3D9GLEntryPoints of the Direct3D layer's device), which
+// counts the call and passes it on. Besides counting calls by function, draws
+// and read-backs (glGet*, glReadPixels), it keeps its own model of what the
+// calls set (states, bindings, the program, attribute arrays, texture and
+// sampler parameters, uniform values) and counts a call that sets one of them
+// to the value it already has as redundant. The model knows only what it saw:
+// the first call that sets a value is never redundant. It also weighs what
+// buffer writes cost against what the draws use: the bytes mapped (or, for a
+// device that uploads instead, given to glBufferSubData), and of those the
+// bytes a draw read (up to the highest vertex its indices name, in every
+// enabled attribute array fed from the written buffer) before the buffer was
+// written again; and it counts texture-unit selections that the next one
+// overrode before any call acted on the unit. Indices are known from the data
+// given to glBufferData or glBufferSubData (or read back once from a buffer
+// made before the counter), not from writes through a mapping. One counter at
+// a time, main thread only; it allocates only when it meets a value or buffer
+// it has not seen before.
 
-#include "render/gl/NGLDevice.h"
+#include "d3d9/layer/d3d/D3D9GLEntryPoints.h"
 #include "render/gl/NGLEntryPoints.h"
 
 #include <GL/glew.h>
@@ -32,10 +34,28 @@
 #include <type_traits>
 #include <vector>
 
+// The functions of the Direct3D layer's table that the OpenGL device's lacks.
+#define VELK_GL_DIRECT3D_ONLY_FUNCTIONS(X)                                                                            \
+    X(BindAttribLocation, glBindAttribLocation)                                                                       \
+    X(BufferSubData, glBufferSubData)                                                                                 \
+    X(ClientWaitSync, glClientWaitSync)                                                                               \
+    X(CompressedTexSubImage2D, glCompressedTexSubImage2D)                                                             \
+    X(DeleteSync, glDeleteSync)                                                                                       \
+    X(FenceSync, glFenceSync)                                                                                         \
+    X(Finish, glFinish)                                                                                               \
+    X(ReadPixels, glReadPixels)                                                                                       \
+    X(TexSubImage2D, glTexSubImage2D)                                                                                 \
+    X(Uniform2fv, glUniform2fv)                                                                                       \
+    X(Uniform2iv, glUniform2iv)                                                                                       \
+    X(Uniform3fv, glUniform3fv)                                                                                       \
+    X(Uniform3iv, glUniform3iv)                                                                                       \
+    X(Uniform4iv, glUniform4iv)
+
+// Every function either table holds.
 enum class GLFunction : uint16_t
 {
 #define VELK_GL_FUNCTION_ENUM(entry, function) entry,
-    VELK_GL_ENTRY_POINTS(VELK_GL_FUNCTION_ENUM)
+    VELK_GL_ENTRY_POINTS(VELK_GL_FUNCTION_ENUM) VELK_GL_DIRECT3D_ONLY_FUNCTIONS(VELK_GL_FUNCTION_ENUM)
 #undef VELK_GL_FUNCTION_ENUM
         kCount
 };
@@ -44,7 +64,7 @@ inline const char* GLFunctionName(GLFunction function)
 {
     static const char* const kNames[] = {
 #define VELK_GL_FUNCTION_NAME(entry, function) "gl" #entry,
-        VELK_GL_ENTRY_POINTS(VELK_GL_FUNCTION_NAME)
+        VELK_GL_ENTRY_POINTS(VELK_GL_FUNCTION_NAME) VELK_GL_DIRECT3D_ONLY_FUNCTIONS(VELK_GL_FUNCTION_NAME)
 #undef VELK_GL_FUNCTION_NAME
     };
     return kNames[static_cast<size_t>(function)];
@@ -62,14 +82,27 @@ public:
         const void* mPointer = nullptr;
     };
 
-    explicit GLCallCounter(NGLDevice& device) : mDevice(device), mReal(device.GetEntryPoints())
+    explicit GLCallCounter(NGLEntryPoints& table) : mTable(&table), mReal(table)
     {
         sActive = this;
-        Install(device.GetEntryPoints());
+        Install(table);
+    }
+    explicit GLCallCounter(D3D9GLEntryPoints& table) : mD3D9Table(&table), mD3D9Real(table)
+    {
+        sActive = this;
+        Install(table);
+    }
+    // A device's table: the OpenGL device's.
+    template <class Device>
+    explicit GLCallCounter(Device& device) : GLCallCounter(device.GetEntryPoints())
+    {
     }
     ~GLCallCounter()
     {
-        mDevice.GetEntryPoints() = mReal;
+        if (mTable)
+            *mTable = mReal;
+        if (mD3D9Table)
+            *mD3D9Table = mD3D9Real;
         sActive = nullptr;
     }
     GLCallCounter(const GLCallCounter&) = delete;
@@ -140,8 +173,6 @@ public:
     }
 
     static GLCallCounter* sActive;
-    NGLDevice& mDevice;
-    NGLEntryPoints mReal; // the device's own entries, which the counter calls
 
 private:
     enum class Family : uint16_t
@@ -322,11 +353,14 @@ private:
                 buffer.mIndices.clear();
             break;
         }
+        case GLFunction::BufferSubData:
+            NoteWrite(i(0), i(1), i(2), static_cast<const uint8_t*>(a[3].mPointer));
+            break;
         case GLFunction::MapBuffer:
-            NoteMapping(i(0), 0, BoundBuffer(i(0)).mBytes);
+            NoteWrite(i(0), 0, BoundBuffer(i(0)).mBytes, nullptr);
             break;
         case GLFunction::MapBufferRange:
-            NoteMapping(i(0), i(1), i(2));
+            NoteWrite(i(0), i(1), i(2), nullptr);
             break;
         case GLFunction::ActiveTexture:
             mUnusedUnitSelections += mUnitSelectionPending ? 1 : 0;
@@ -336,7 +370,9 @@ private:
         case GLFunction::TexParameteri:
         case GLFunction::TexParameterfv:
         case GLFunction::TexImage2D:
+        case GLFunction::TexSubImage2D:
         case GLFunction::CompressedTexImage2D:
+        case GLFunction::CompressedTexSubImage2D:
         case GLFunction::GetTexImage:
         case GLFunction::GenerateMipmap:
             mUnitSelectionPending = false;
@@ -371,6 +407,7 @@ private:
         case GLFunction::GetShaderiv:
         case GLFunction::GetTexImage:
         case GLFunction::GetUniformLocation:
+        case GLFunction::ReadPixels:
             ++mGets;
             break;
         case GLFunction::Enable:
@@ -509,6 +546,20 @@ private:
                 i(0), 2, {float(a[1].mReal), float(a[2].mReal), float(a[3].mReal), float(a[4].mReal)});
             uniform = true;
             break;
+        case GLFunction::Uniform2iv:
+        case GLFunction::Uniform3iv:
+        case GLFunction::Uniform4iv:
+        {
+            const int64_t words = function == GLFunction::Uniform2iv ? 2 : function == GLFunction::Uniform3iv ? 3 : 4;
+            redundant = SetUniform(i(0), 1, i(1), words, a[2].mPointer);
+            uniform = true;
+            break;
+        }
+        case GLFunction::Uniform2fv:
+        case GLFunction::Uniform3fv:
+            redundant = SetUniform(i(0), 2, i(1), function == GLFunction::Uniform2fv ? 2 : 3, a[2].mPointer);
+            uniform = true;
+            break;
         case GLFunction::Uniform4fv:
             redundant = SetUniform(i(0), 2, i(1), 4, a[2].mPointer);
             uniform = true;
@@ -586,15 +637,28 @@ private:
         buffer.mMapStart = buffer.mMapEnd = buffer.mDrawnEnd = 0;
     }
 
-    void NoteMapping(int64_t target, int64_t offset, int64_t bytes)
+    // A write of bytes at offset of the buffer bound to target, through a
+    // mapping (data null: the bytes are not seen) or from data.
+    void NoteWrite(int64_t target, int64_t offset, int64_t bytes, const uint8_t* data)
     {
         Buffer& buffer = BoundBuffer(target);
         CloseMapping(buffer);
         mMappedBytes += uint64_t(std::max<int64_t>(bytes, 0));
         buffer.mMapStart = offset;
         buffer.mMapEnd = offset + bytes;
-        // Indices written through the mapping are not seen.
-        buffer.mIndicesKnown = buffer.mIndicesKnown && target != GL_ELEMENT_ARRAY_BUFFER;
+        if (target != GL_ELEMENT_ARRAY_BUFFER)
+            return;
+        // Indices stay known where the rest of the buffer was known or the
+        // write covers it all.
+        const bool whole = offset == 0 && bytes >= buffer.mBytes;
+        if (!data || offset < 0 || bytes < 0 || offset + bytes > buffer.mBytes || !(buffer.mIndicesKnown || whole))
+        {
+            buffer.mIndicesKnown = false;
+            return;
+        }
+        buffer.mIndices.resize(size_t(buffer.mBytes));
+        std::memcpy(buffer.mIndices.data() + offset, data, size_t(bytes));
+        buffer.mIndicesKnown = true;
     }
 
     // One past the highest vertex that count indices of type from byte
@@ -649,7 +713,8 @@ private:
             glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
             void* offset = nullptr;
             glGetVertexAttribPointerv(location, GL_VERTEX_ATTRIB_ARRAY_POINTER, &offset);
-            const int64_t element = components * TypeBytes(type);
+            // An array of BGRA colours gives GL_BGRA as its size.
+            const int64_t element = (components == GL_BGRA ? 4 : components) * TypeBytes(type);
             const int64_t step = stride > 0 ? stride : element;
             const int64_t end = int64_t(reinterpret_cast<uintptr_t>(offset)) + (vertices - 1) * step + element;
             found->second.mDrawnEnd = std::max(found->second.mDrawnEnd, end);
@@ -695,26 +760,43 @@ private:
         }
     }
 
-    template <auto Entry, GLFunction Id, class Pointer>
+    // The table's own entries, which the counter calls.
+    const NGLEntryPoints& RealOf(const NGLEntryPoints*) const { return mReal; }
+    const D3D9GLEntryPoints& RealOf(const D3D9GLEntryPoints*) const { return mD3D9Real; }
+
+    template <class Table, auto Entry, GLFunction Id, class Pointer>
     struct Hook;
-    template <auto Entry, GLFunction Id, class R, class... A>
-    struct Hook<Entry, Id, R (*)(A...)>
+    template <class Table, auto Entry, GLFunction Id, class R, class... A>
+    struct Hook<Table, Entry, Id, R (*)(A...)>
     {
         static R Call(A... args)
         {
             GLCallCounter& counter = *sActive;
             counter.Observe(Id, args...);
-            return (counter.mReal.*Entry)(args...);
+            return (counter.RealOf(static_cast<const Table*>(nullptr)).*Entry)(args...);
         }
     };
 
     static void Install(NGLEntryPoints& table)
     {
 #define VELK_GL_COUNTED_ENTRY(entry, function)                                                                        \
-    table.entry = Hook<&NGLEntryPoints::entry, GLFunction::entry, decltype(table.entry)>::Call;
+    table.entry = Hook<NGLEntryPoints, &NGLEntryPoints::entry, GLFunction::entry, decltype(table.entry)>::Call;
         VELK_GL_ENTRY_POINTS(VELK_GL_COUNTED_ENTRY)
 #undef VELK_GL_COUNTED_ENTRY
     }
+
+    static void Install(D3D9GLEntryPoints& table)
+    {
+#define VELK_GL_COUNTED_ENTRY(entry, function)                                                                        \
+    table.entry = Hook<D3D9GLEntryPoints, &D3D9GLEntryPoints::entry, GLFunction::entry, decltype(table.entry)>::Call;
+        VELK_D3D9_GL_ENTRY_POINTS(VELK_GL_COUNTED_ENTRY)
+#undef VELK_GL_COUNTED_ENTRY
+    }
+
+    NGLEntryPoints* mTable = nullptr;          // the OpenGL device's, when counted
+    NGLEntryPoints mReal;                      // its own entries
+    D3D9GLEntryPoints* mD3D9Table = nullptr;   // the Direct3D layer's, when counted
+    D3D9GLEntryPoints mD3D9Real;               // its own entries
 
     std::map<Key, Value> mModel;
     std::map<int64_t, Buffer> mBuffers; // by name

@@ -9,6 +9,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -82,14 +83,6 @@ GLenum PrimitiveOf(D3DPRIMITIVETYPE type)
 {
     return type == D3DPT_POINTLIST ? GL_POINTS : type == D3DPT_LINELIST ? GL_LINES : GL_TRIANGLES;
 }
-
-void SetCap(GLenum cap, bool on)
-{
-    if (on)
-        glEnable(cap);
-    else
-        glDisable(cap);
-}
 } // namespace
 
 std::unique_ptr<D3D9GL> D3D9GL::Create(HWND window)
@@ -121,18 +114,33 @@ std::unique_ptr<D3D9GL> D3D9GL::Create(HWND window)
         D3D9Message("Direct3D: OpenGL 3.0 is needed.");
         return nullptr;
     }
+    gl->mGL.Load();
     gl->SetFixedState();
     return gl;
 }
 
+void D3D9GL::SetCap(GLenum cap, bool on)
+{
+    auto held = std::find_if(mCaps.begin(), mCaps.end(), [cap](const auto& entry) { return entry.first == cap; });
+    if (held == mCaps.end())
+        held = mCaps.insert(mCaps.end(), {cap, !on});
+    if (held->second == on)
+        return;
+    if (on)
+        mGL.Enable(cap);
+    else
+        mGL.Disable(cap);
+    held->second = on;
+}
+
 void D3D9GL::SetFixedState()
 {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    mGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    mGL.PixelStorei(GL_PACK_ALIGNMENT, 1);
     // Draws and clears cover the viewport only.
-    glEnable(GL_SCISSOR_TEST);
+    mGL.Enable(GL_SCISSOR_TEST);
     // The culled side is chosen by the front face.
-    glCullFace(GL_BACK);
+    mGL.CullFace(GL_BACK);
 }
 
 D3D9GL::~D3D9GL()
@@ -143,7 +151,7 @@ D3D9GL::~D3D9GL()
     // frame still queued when the display closes can leave its threads
     // waiting on each other for good.
     MakeCurrent();
-    glFinish();
+    mGL.Finish();
     SDL_GL_MakeCurrent(nullptr, nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
 }
@@ -182,11 +190,11 @@ uint32_t D3D9GL::CreateTexture(D3DFORMAT format, uint32_t width, uint32_t height
 {
     const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     GLuint texture = 0;
-    glGenTextures(1, &texture);
+    mGL.GenTextures(1, &texture);
     BindOnActiveUnit(texture, cube);
-    glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, GLint(levels) - 1);
-    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    mGL.TexParameteri(target, GL_TEXTURE_MAX_LEVEL, GLint(levels) - 1);
+    mGL.TexParameteri(target, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    mGL.TexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     Sampler& sampler = SamplerOf(texture);
     sampler = Sampler();
     sampler.mKnown = true;
@@ -194,7 +202,7 @@ uint32_t D3D9GL::CreateTexture(D3DFORMAT format, uint32_t width, uint32_t height
     sampler.mMagFilter = GL_LINEAR;
     sampler.mMinFilter = levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
     if (format == D3DFMT_X8R8G8B8)
-        glTexParameteri(target, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+        mGL.TexParameteri(target, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     const GLFormat gl = FormatOf(format);
     // Storage for every level, so that a render target is complete at once.
     for (uint32_t face = 0; face < (cube ? 6u : 1u); ++face)
@@ -208,11 +216,11 @@ uint32_t D3D9GL::CreateTexture(D3DFORMAT format, uint32_t width, uint32_t height
             {
                 const GLsizei bytes = GLsizei(FormatRowBytes(format, w) * FormatRows(format, h));
                 std::vector<uint8_t> zero(size_t(bytes), 0);
-                glCompressedTexImage2D(image, GLint(level), GLenum(gl.mInternal), w, h, 0, bytes, zero.data());
+                mGL.CompressedTexImage2D(image, GLint(level), GLenum(gl.mInternal), w, h, 0, bytes, zero.data());
             }
             else
             {
-                glTexImage2D(image, GLint(level), gl.mInternal, w, h, 0, gl.mLayout, gl.mType, nullptr);
+                mGL.TexImage2D(image, GLint(level), gl.mInternal, w, h, 0, gl.mLayout, gl.mType, nullptr);
             }
         }
     }
@@ -232,16 +240,16 @@ void D3D9GL::UploadLevel(uint32_t texture, uint32_t level, const D3D9Image& imag
     BindOnActiveUnit(texture, face >= 0);
     const GLenum target = face < 0 ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face);
     if (gl.mCompressed)
-        glCompressedTexSubImage2D(target, GLint(level), 0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight),
+        mGL.CompressedTexSubImage2D(target, GLint(level), 0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight),
                                   GLenum(gl.mInternal), GLsizei(tight.size()), tight.data());
     else
-        glTexSubImage2D(target, GLint(level), 0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight), gl.mLayout,
+        mGL.TexSubImage2D(target, GLint(level), 0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight), gl.mLayout,
                         gl.mType, tight.data());
 }
 
 void D3D9GL::DeleteTexture(uint32_t texture)
 {
-    glDeleteTextures(1, &texture);
+    mGL.DeleteTextures(1, &texture);
     // OpenGL unbinds it everywhere, and may give its name out again.
     for (uint32_t stage = 0; stage < kStages; ++stage)
     {
@@ -257,39 +265,71 @@ void D3D9GL::DeleteTexture(uint32_t texture)
 uint32_t D3D9GL::CreateDepthStencil(uint32_t width, uint32_t height)
 {
     GLuint renderbuffer = 0;
-    glGenRenderbuffers(1, &renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(width), GLsizei(height));
+    mGL.GenRenderbuffers(1, &renderbuffer);
+    mGL.BindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    mGL.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(width), GLsizei(height));
     return renderbuffer;
 }
 
 void D3D9GL::DeleteRenderbuffer(uint32_t renderbuffer)
 {
-    glDeleteRenderbuffers(1, &renderbuffer);
+    mGL.DeleteRenderbuffers(1, &renderbuffer);
+    // A framebuffer not bound keeps what it had attached, and the name may be
+    // given out again: what each holds is unknown now.
+    for (uint32_t& attached : mDepthAttached)
+        if (attached == renderbuffer)
+            attached = kUnknown;
 }
 
 uint32_t D3D9GL::CreateFramebuffer(uint32_t texture)
 {
     GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    mGL.GenFramebuffers(1, &framebuffer);
+    BindFramebuffer(framebuffer);
+    mGL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    DepthAttachedTo(framebuffer) = 0;
     return framebuffer;
 }
 
 void D3D9GL::DeleteFramebuffer(uint32_t framebuffer)
 {
-    glDeleteFramebuffers(1, &framebuffer);
+    mGL.DeleteFramebuffers(1, &framebuffer);
+    // OpenGL binds the default framebuffer in place of a deleted one.
+    if (mDrawFramebuffer == framebuffer)
+        mDrawFramebuffer = 0;
+    if (mReadFramebuffer == framebuffer)
+        mReadFramebuffer = 0;
+}
+
+void D3D9GL::BindFramebuffer(uint32_t framebuffer)
+{
+    if (mDrawFramebuffer == framebuffer && mReadFramebuffer == framebuffer)
+        return;
+    mGL.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    mDrawFramebuffer = mReadFramebuffer = framebuffer;
+}
+
+uint32_t& D3D9GL::DepthAttachedTo(uint32_t framebuffer)
+{
+    if (framebuffer >= mDepthAttached.size())
+        mDepthAttached.resize(size_t(framebuffer) + 1, kUnknown);
+    return mDepthAttached[framebuffer];
 }
 
 void D3D9GL::BindTarget(uint32_t framebuffer, uint32_t depthStencil)
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    // Reads follow draws, so that the back buffer is read once it is drawn.
+    BindFramebuffer(framebuffer);
     mIntoTarget = framebuffer != 0;
     // The depth surface is a renderbuffer of our own; the back buffer draws
     // with the window's own depth and stencil.
-    if (framebuffer != 0)
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+    if (framebuffer == 0)
+        return;
+    uint32_t& attached = DepthAttachedTo(framebuffer);
+    if (attached == depthStencil)
+        return;
+    mGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+    attached = depthStencil;
 }
 
 void D3D9GL::ReadPixels(uint32_t framebuffer, D3D9Image& image)
@@ -299,8 +339,12 @@ void D3D9GL::ReadPixels(uint32_t framebuffer, D3D9Image& image)
         return;
     const uint32_t rowBytes = FormatRowBytes(image.mFormat, image.mWidth);
     std::vector<uint8_t> pixels(size_t(rowBytes) * image.mHeight);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glReadPixels(0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight), gl.mLayout, gl.mType, pixels.data());
+    if (mReadFramebuffer != framebuffer)
+    {
+        mGL.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        mReadFramebuffer = framebuffer;
+    }
+    mGL.ReadPixels(0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight), gl.mLayout, gl.mType, pixels.data());
     // A target's first row is its top one; the back buffer's is its bottom.
     for (uint32_t row = 0; row < image.mHeight; ++row)
     {
@@ -316,22 +360,39 @@ uint32_t D3D9GL::CreateBuffer(bool indices, size_t bytes)
 {
     const GLenum target = indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
     GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(target, buffer);
-    glBufferData(target, GLsizeiptr(bytes), nullptr, GL_DYNAMIC_DRAW);
+    mGL.GenBuffers(1, &buffer);
+    BindBuffer(target, buffer);
+    mGL.BufferData(target, GLsizeiptr(bytes), nullptr, GL_DYNAMIC_DRAW);
     return buffer;
 }
 
 void D3D9GL::UploadBuffer(uint32_t buffer, bool indices, size_t offset, size_t bytes, const void* data)
 {
     const GLenum target = indices ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
-    glBindBuffer(target, buffer);
-    glBufferSubData(target, GLintptr(offset), GLsizeiptr(bytes), data);
+    BindBuffer(target, buffer);
+    mGL.BufferSubData(target, GLintptr(offset), GLsizeiptr(bytes), data);
 }
 
 void D3D9GL::DeleteBuffer(uint32_t buffer, bool)
 {
-    glDeleteBuffers(1, &buffer);
+    mGL.DeleteBuffers(1, &buffer);
+    // OpenGL takes the name back from every binding, attribute arrays too.
+    if (mArrayBuffer == buffer)
+        mArrayBuffer = 0;
+    if (mElementBuffer == buffer)
+        mElementBuffer = 0;
+    for (AttributePointer& pointer : mPointers)
+        if (pointer.mBuffer == buffer)
+            pointer = AttributePointer();
+}
+
+void D3D9GL::BindBuffer(GLenum target, uint32_t buffer)
+{
+    uint32_t& bound = target == GL_ELEMENT_ARRAY_BUFFER ? mElementBuffer : mArrayBuffer;
+    if (bound == buffer)
+        return;
+    mGL.BindBuffer(target, buffer);
+    bound = buffer;
 }
 
 // ---- State and drawing ----
@@ -341,13 +402,21 @@ void D3D9GL::SetViewport(const D3DVIEWPORT9& viewport, uint32_t targetHeight)
     // Direct3D counts rows from the top, as a target stores them; the back
     // buffer's rows run from the bottom.
     const int32_t first = mIntoTarget ? int32_t(viewport.Y) : int32_t(targetHeight - viewport.Y - viewport.Height);
-    mViewport[0] = int32_t(viewport.X);
-    mViewport[1] = first;
-    mViewport[2] = int32_t(viewport.Width);
-    mViewport[3] = int32_t(viewport.Height);
-    glViewport(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
-    glScissor(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
-    glDepthRange(viewport.MinZ, viewport.MaxZ);
+    const int32_t box[4] = {int32_t(viewport.X), first, int32_t(viewport.Width), int32_t(viewport.Height)};
+    // Draws and clears cover the viewport only: the scissor box is the same.
+    if (!mViewportKnown || std::memcmp(box, mViewport, sizeof(box)) != 0)
+    {
+        mGL.Viewport(box[0], box[1], box[2], box[3]);
+        mGL.Scissor(box[0], box[1], box[2], box[3]);
+        std::memcpy(mViewport, box, sizeof(box));
+        mViewportKnown = true;
+    }
+    if (mDepthRange[0] != viewport.MinZ || mDepthRange[1] != viewport.MaxZ)
+    {
+        mGL.DepthRange(viewport.MinZ, viewport.MaxZ);
+        mDepthRange[0] = viewport.MinZ;
+        mDepthRange[1] = viewport.MaxZ;
+    }
     // Direct3D's pixel centres lie on integer coordinates, half a pixel up
     // and left of OpenGL's: the picture moves half a pixel right and down,
     // less a sixty-fourth, so that an edge through a centre leaves the pixel
@@ -361,29 +430,61 @@ void D3D9GL::SetViewport(const D3DVIEWPORT9& viewport, uint32_t targetHeight)
 
 void D3D9GL::Clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
 {
+    // A clear writes every channel it clears; the next draw sets the write
+    // masks its own states ask for.
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET)
     {
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
-                     float(colour & 0xFF) / 255.0f, float(colour >> 24) / 255.0f);
+        SetColourMask(0xF);
+        if (mClearColour != colour)
+        {
+            mGL.ClearColor(float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
+                           float(colour & 0xFF) / 255.0f, float(colour >> 24) / 255.0f);
+            mClearColour = colour;
+        }
         mask |= GL_COLOR_BUFFER_BIT;
     }
     if (flags & D3DCLEAR_ZBUFFER)
     {
-        glDepthMask(GL_TRUE);
-        glClearDepth(z);
+        SetDepthMask(true);
+        if (mClearDepth != z)
+        {
+            mGL.ClearDepth(z);
+            mClearDepth = z;
+        }
         mask |= GL_DEPTH_BUFFER_BIT;
     }
     if (flags & D3DCLEAR_STENCIL)
     {
-        glStencilMask(0xFF);
-        glClearStencil(GLint(stencil));
+        if (mStencilMask != 0xFF)
+        {
+            mGL.StencilMask(0xFF);
+            mStencilMask = 0xFF;
+        }
+        if (mClearStencil != stencil)
+        {
+            mGL.ClearStencil(GLint(stencil));
+            mClearStencil = stencil;
+        }
         mask |= GL_STENCIL_BUFFER_BIT;
     }
-    glClear(mask);
-    // The write masks are the clear's now: the next draw sends its own.
-    mAppliedKnown = false;
+    mGL.Clear(mask);
+}
+
+void D3D9GL::SetColourMask(DWORD channels)
+{
+    if (mColourMask == channels)
+        return;
+    mGL.ColorMask((channels & 1) != 0, (channels & 2) != 0, (channels & 4) != 0, (channels & 8) != 0);
+    mColourMask = channels;
+}
+
+void D3D9GL::SetDepthMask(bool write)
+{
+    if (mDepthMask == write)
+        return;
+    mGL.DepthMask(write ? GL_TRUE : GL_FALSE);
+    mDepthMask = write;
 }
 
 void D3D9GL::ApplyRenderStates(const DWORD* states)
@@ -391,46 +492,52 @@ void D3D9GL::ApplyRenderStates(const DWORD* states)
     const auto changed = [&](D3DRENDERSTATETYPE state) { return !mAppliedKnown || mApplied[state] != states[state]; };
     if (changed(D3DRS_ZENABLE))
         SetCap(GL_DEPTH_TEST, states[D3DRS_ZENABLE] != D3DZB_FALSE);
-    if (changed(D3DRS_ZWRITEENABLE))
-        glDepthMask(states[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    // The write masks are compared with what the context holds: a clear
+    // sets them too.
+    SetDepthMask(states[D3DRS_ZWRITEENABLE] != FALSE);
     if (changed(D3DRS_ZFUNC))
-        glDepthFunc(CompareOf(states[D3DRS_ZFUNC]));
+        mGL.DepthFunc(CompareOf(states[D3DRS_ZFUNC]));
     if (changed(D3DRS_ALPHABLENDENABLE))
         SetCap(GL_BLEND, states[D3DRS_ALPHABLENDENABLE] != FALSE);
     if (changed(D3DRS_SRCBLEND) || changed(D3DRS_DESTBLEND))
-        glBlendFunc(BlendOf(states[D3DRS_SRCBLEND]), BlendOf(states[D3DRS_DESTBLEND]));
-    if (changed(D3DRS_COLORWRITEENABLE))
-    {
-        const DWORD write = states[D3DRS_COLORWRITEENABLE];
-        glColorMask((write & 1) != 0, (write & 2) != 0, (write & 4) != 0, (write & 8) != 0);
-    }
+        mGL.BlendFunc(BlendOf(states[D3DRS_SRCBLEND]), BlendOf(states[D3DRS_DESTBLEND]));
+    SetColourMask(states[D3DRS_COLORWRITEENABLE] & 0xF);
     if (changed(D3DRS_FILLMODE))
     {
         const DWORD fill = states[D3DRS_FILLMODE];
-        glPolygonMode(GL_FRONT_AND_BACK,
+        mGL.PolygonMode(GL_FRONT_AND_BACK,
                       fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
     }
     // The culled winding is the one seen on the screen; a target, drawn
-    // upside down, sees each the other way round.
+    // upside down, sees each the other way round. Without culling the
+    // winding matters to nothing.
     const DWORD cull = states[D3DRS_CULLMODE];
     if (changed(D3DRS_CULLMODE))
         SetCap(GL_CULL_FACE, cull != D3DCULL_NONE);
-    if (changed(D3DRS_CULLMODE) || mAppliedIntoTarget != mIntoTarget)
-        glFrontFace((cull == D3DCULL_CW) != mIntoTarget ? GL_CCW : GL_CW);
+    const GLenum front = (cull == D3DCULL_CW) != mIntoTarget ? GL_CCW : GL_CW;
+    if (cull != D3DCULL_NONE && front != mFrontFace)
+    {
+        mGL.FrontFace(front);
+        mFrontFace = front;
+    }
     if (changed(D3DRS_ALPHATESTENABLE))
         SetCap(GL_ALPHA_TEST, states[D3DRS_ALPHATESTENABLE] != FALSE);
     if (changed(D3DRS_ALPHAFUNC) || changed(D3DRS_ALPHAREF))
-        glAlphaFunc(CompareOf(states[D3DRS_ALPHAFUNC]), float(states[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
+        mGL.AlphaFunc(CompareOf(states[D3DRS_ALPHAFUNC]), float(states[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
     if (changed(D3DRS_DEPTHBIAS))
     {
         float bias = 0.0f;
         std::memcpy(&bias, &states[D3DRS_DEPTHBIAS], sizeof(bias));
         SetCap(GL_POLYGON_OFFSET_FILL, bias != 0.0f);
-        glPolygonOffset(0.0f, bias * 16777215.0f);
+        // Without the offset its units matter to nothing.
+        if (bias != 0.0f && bias != mDepthBias)
+        {
+            mGL.PolygonOffset(0.0f, bias * 16777215.0f);
+            mDepthBias = bias;
+        }
     }
     std::memcpy(mApplied, states, sizeof(mApplied));
     mAppliedKnown = true;
-    mAppliedIntoTarget = mIntoTarget;
 }
 
 int32_t D3D9GL::AttributeLocation(BYTE usage, BYTE usageIndex)
@@ -467,38 +574,53 @@ void D3D9GL::BindStreams(const D3D9VertexDeclaration& declaration, const D3D9Str
         const D3D9Stream& stream = streams[element.Stream];
         if (location < 0 || !stream.mBuffer)
             continue;
-        glBindBuffer(GL_ARRAY_BUFFER, stream.mBuffer->mData.mGLBuffer);
-        const auto offset = reinterpret_cast<const void*>(
-            uintptr_t(stream.mOffset) + uintptr_t(element.Offset) + uintptr_t(int64_t(baseVertex) * stream.mStride));
-        const auto stride = GLsizei(stream.mStride);
-        const auto index = GLuint(location);
+        AttributePointer wanted;
+        wanted.mBuffer = stream.mBuffer->mData.mGLBuffer;
+        wanted.mOffset =
+            uintptr_t(stream.mOffset) + uintptr_t(element.Offset) + uintptr_t(int64_t(baseVertex) * stream.mStride);
+        wanted.mStride = GLsizei(stream.mStride);
         switch (element.Type)
         {
         case D3DDECLTYPE_FLOAT1:
         case D3DDECLTYPE_FLOAT2:
         case D3DDECLTYPE_FLOAT3:
         case D3DDECLTYPE_FLOAT4:
-            glVertexAttribPointer(index, element.Type + 1, GL_FLOAT, GL_FALSE, stride, offset);
+            wanted.mSize = element.Type + 1;
+            wanted.mType = GL_FLOAT;
             break;
         case D3DDECLTYPE_D3DCOLOR:
             // Blue, green, red, alpha bytes in memory, read as red to alpha.
-            glVertexAttribPointer(index, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset);
+            wanted.mSize = GL_BGRA;
+            wanted.mType = GL_UNSIGNED_BYTE;
+            wanted.mNormalised = GL_TRUE;
             break;
         case D3DDECLTYPE_UBYTE4:
-            glVertexAttribPointer(index, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, offset);
+            wanted.mSize = 4;
+            wanted.mType = GL_UNSIGNED_BYTE;
             break;
         case D3DDECLTYPE_UBYTE4N:
-            glVertexAttribPointer(index, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset);
+            wanted.mSize = 4;
+            wanted.mType = GL_UNSIGNED_BYTE;
+            wanted.mNormalised = GL_TRUE;
             break;
         default:
             continue;
         }
-        glEnableVertexAttribArray(index);
+        const auto index = GLuint(location);
+        if (!(mPointers[index] == wanted))
+        {
+            BindBuffer(GL_ARRAY_BUFFER, wanted.mBuffer);
+            mGL.VertexAttribPointer(index, wanted.mSize, wanted.mType, wanted.mNormalised, wanted.mStride,
+                                    reinterpret_cast<const void*>(wanted.mOffset));
+            mPointers[index] = wanted;
+        }
+        if (!(mEnabledAttributes & (1u << location)))
+            mGL.EnableVertexAttribArray(index);
         enabled |= 1u << location;
     }
-    for (uint32_t location = 0; location < 16; ++location)
+    for (uint32_t location = 0; location < kAttributes; ++location)
         if ((mEnabledAttributes & ~enabled) & (1u << location))
-            glDisableVertexAttribArray(location);
+            mGL.DisableVertexAttribArray(location);
     mEnabledAttributes = enabled;
 }
 
@@ -506,7 +628,7 @@ void D3D9GL::SelectUnit(uint32_t stage)
 {
     if (mActiveUnit == stage)
         return;
-    glActiveTexture(GL_TEXTURE0 + stage);
+    mGL.ActiveTexture(GL_TEXTURE0 + stage);
     mActiveUnit = stage;
 }
 
@@ -515,7 +637,7 @@ void D3D9GL::BindOnActiveUnit(uint32_t texture, bool cube)
     uint32_t& bound = (cube ? mBoundCube : mBound2D)[mActiveUnit];
     if (bound == texture)
         return;
-    glBindTexture(cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, texture);
+    mGL.BindTexture(cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, texture);
     bound = texture;
 }
 
@@ -559,55 +681,55 @@ void D3D9GL::ApplySamplerStates(uint32_t stage, uint32_t texture, const DWORD* s
     const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     const bool known = held.mKnown;
     if (!known || held.mWrapS != wanted.mWrapS)
-        glTexParameteri(target, GL_TEXTURE_WRAP_S, wanted.mWrapS);
+        mGL.TexParameteri(target, GL_TEXTURE_WRAP_S, wanted.mWrapS);
     if (!known || held.mWrapT != wanted.mWrapT)
-        glTexParameteri(target, GL_TEXTURE_WRAP_T, wanted.mWrapT);
+        mGL.TexParameteri(target, GL_TEXTURE_WRAP_T, wanted.mWrapT);
     if (!known || held.mBorder != wanted.mBorder)
     {
         const DWORD border = wanted.mBorder;
         const float rgba[4] = {float((border >> 16) & 0xFF) / 255.0f, float((border >> 8) & 0xFF) / 255.0f,
                                float(border & 0xFF) / 255.0f, float(border >> 24) / 255.0f};
-        glTexParameterfv(target, GL_TEXTURE_BORDER_COLOR, rgba);
+        mGL.TexParameterfv(target, GL_TEXTURE_BORDER_COLOR, rgba);
     }
     if (!known || held.mMagFilter != wanted.mMagFilter)
-        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, wanted.mMagFilter);
+        mGL.TexParameteri(target, GL_TEXTURE_MAG_FILTER, wanted.mMagFilter);
     if (!known || held.mMinFilter != wanted.mMinFilter)
-        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, wanted.mMinFilter);
+        mGL.TexParameteri(target, GL_TEXTURE_MIN_FILTER, wanted.mMinFilter);
     held = wanted;
 }
 
 void D3D9GL::GenerateMipmaps(uint32_t texture)
 {
     BindOnActiveUnit(texture, false);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    mGL.GenerateMipmap(GL_TEXTURE_2D);
 }
 
 void D3D9GL::DrawArrays(D3DPRIMITIVETYPE type, uint32_t first, uint32_t count)
 {
     D3DXProgram::SendShift(mPixelShift);
-    glDrawArrays(PrimitiveOf(type), GLint(first), GLsizei(count));
+    mGL.DrawArrays(PrimitiveOf(type), GLint(first), GLsizei(count));
 }
 
 void D3D9GL::DrawIndexed(D3DPRIMITIVETYPE type, uint32_t indexBuffer, uint32_t firstIndex, uint32_t count)
 {
     D3DXProgram::SendShift(mPixelShift);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    glDrawElements(PrimitiveOf(type), GLsizei(count), GL_UNSIGNED_SHORT,
+    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    mGL.DrawElements(PrimitiveOf(type), GLsizei(count), GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void*>(uintptr_t(firstIndex) * 2));
 }
 
 void* D3D9GL::InsertFence()
 {
-    return glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    return mGL.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 bool D3D9GL::IsFenceDone(void* fence, bool flush)
 {
-    const GLenum state = glClientWaitSync(static_cast<GLsync>(fence), flush ? GL_SYNC_FLUSH_COMMANDS_BIT : 0, 0);
+    const GLenum state = mGL.ClientWaitSync(static_cast<GLsync>(fence), flush ? GL_SYNC_FLUSH_COMMANDS_BIT : 0, 0);
     return state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED || state == GL_WAIT_FAILED;
 }
 
 void D3D9GL::DeleteFence(void* fence)
 {
-    glDeleteSync(static_cast<GLsync>(fence));
+    mGL.DeleteSync(static_cast<GLsync>(fence));
 }

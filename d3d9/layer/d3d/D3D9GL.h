@@ -13,12 +13,20 @@
 // - viewports are given from the top, and surfaces read back top row first;
 // - a culled winding is the one seen on the screen;
 // - D3DCOLOR words (blue, green, red, alpha in memory) feed colours.
-// Main thread only, with the context current.
+// It remembers what it last set on the context (capabilities, write masks and
+// the other render states, viewport, scissor box and depth range, clear
+// values, framebuffer and buffer bindings and depth attachments, attribute
+// arrays and their pointers, texture units, each texture's sampler
+// parameters) and sends no call that would set one of them to the value it
+// holds; nothing else may change the context's state. Main thread only, with
+// the context current.
 
+#include "d3d9/layer/d3d/D3D9GLEntryPoints.h"
 #include "d3d9/layer/d3d/D3D9Internal.h"
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct SDL_Window;
@@ -40,6 +48,8 @@ public:
     void Present(UINT interval);
     // The default framebuffer's height in pixels.
     int32_t GetDrawableHeight() const;
+    // The OpenGL functions the device and its programs call.
+    D3D9GLEntryPoints& GetEntryPoints() { return mGL; }
 
     // ---- Textures and surfaces ----
     // A cube map has six square faces of width.
@@ -94,6 +104,21 @@ public:
 
 private:
     static constexpr uint32_t kStages = 16;
+    static constexpr uint32_t kAttributes = 16;
+    static constexpr uint32_t kUnknown = ~0u; // a name no object has
+
+    // Where an attribute array reads from.
+    struct AttributePointer
+    {
+        uint32_t mBuffer = kUnknown;
+        GLint mSize = 0;
+        GLenum mType = 0;
+        GLboolean mNormalised = GL_FALSE;
+        GLsizei mStride = 0;
+        uintptr_t mOffset = 0;
+
+        bool operator==(const AttributePointer&) const = default;
+    };
 
     // The sampler parameters a texture holds.
     struct Sampler
@@ -111,6 +136,15 @@ private:
     D3D9GL() = default;
     // The context's fixed state: what no Direct3D state changes.
     void SetFixedState();
+    void SetCap(GLenum cap, bool on);
+    void SetColourMask(DWORD channels); // D3DCOLORWRITEENABLE bits
+    void SetDepthMask(bool write);
+    void BindBuffer(GLenum target, uint32_t buffer);
+    // Draws into and reads from framebuffer.
+    void BindFramebuffer(uint32_t framebuffer);
+    // The depth-stencil renderbuffer attached to framebuffer, kUnknown when
+    // not known.
+    uint32_t& DepthAttachedTo(uint32_t framebuffer);
     // The texture unit of stage made the active one.
     void SelectUnit(uint32_t stage);
     // Binds texture on the active unit, as the cache of bindings knows.
@@ -120,16 +154,34 @@ private:
 
     SDL_Window* mWindow = nullptr;
     void* mContext = nullptr;  // SDL_GLContext
-    int32_t mViewport[4] = {}; // in OpenGL's window coordinates
+    D3D9GLEntryPoints mGL;
+    int32_t mViewport[4] = {}; // in OpenGL's window coordinates, the scissor box's too
+    bool mViewportKnown = false;
+    float mDepthRange[2] = {0.0f, 1.0f};
     // Added to clip x and y (times w), then the factor on y.
     float mPixelShift[4] = {0.0f, 0.0f, 1.0f, 0.0f};
     bool mIntoTarget = false; // a render target is bound, not the back buffer
     uint32_t mEnabledAttributes = 0; // bits of the attribute locations fed
-    // The render states last put into effect, and whether they hold (a clear
-    // changes the write masks behind them).
+    AttributePointer mPointers[kAttributes];
+    // What the rest of the context holds; a new context's values at first.
+    uint32_t mArrayBuffer = 0;
+    uint32_t mElementBuffer = 0;
+    uint32_t mDrawFramebuffer = 0;
+    uint32_t mReadFramebuffer = 0;
+    std::vector<uint32_t> mDepthAttached; // by framebuffer name
+    std::vector<std::pair<GLenum, bool>> mCaps; // the capabilities set so far, on or off
+    GLenum mFrontFace = GL_CCW;
+    float mDepthBias = 0.0f; // D3DRS_DEPTHBIAS as the polygon offset's units hold it
+    DWORD mColourMask = 0xF;
+    bool mDepthMask = true;
+    GLuint mStencilMask = ~0u;
+    D3DCOLOR mClearColour = 0;
+    float mClearDepth = 1.0f;
+    DWORD mClearStencil = 0;
+    // The render states last put into effect (the write masks apart: a clear
+    // changes them behind the states).
     DWORD mApplied[256] = {}; // as the device keeps them
     bool mAppliedKnown = false;
-    bool mAppliedIntoTarget = false;
     uint32_t mActiveUnit = 0;
     uint32_t mBound2D[kStages] = {};
     uint32_t mBoundCube[kStages] = {};

@@ -249,6 +249,12 @@ void D3D9MakeCurrent(IDirect3DDevice9* device, HWND window)
         gl->MakeCurrent(window);
 }
 
+D3D9GLEntryPoints* D3D9GetGLEntryPoints(IDirect3DDevice9* device)
+{
+    D3D9GL* gl = device ? static_cast<D3D9Device*>(device)->GetGL() : nullptr;
+    return gl ? &gl->GetEntryPoints() : nullptr;
+}
+
 // ---- Call text ----
 
 std::string RecordNumber(int64_t value)

@@ -1,16 +1,19 @@
 #pragma once
 // What our Direct3D 9 layer offers beyond Direct3D itself: where its own
-// messages go, the OpenGL context a device draws with, and, for tests, a
-// recorder that takes every device call as one line of text (and, unless it
-// asks for OpenGL, stands in for the drawing, so no display is needed), the
-// adapter a recorder describes (capabilities and display modes), and a device
-// loss forced on a running device, so the reset path runs anywhere.
+// messages go, the OpenGL context a device draws with and the table of
+// OpenGL functions it calls through, and, for tests, a recorder that takes
+// every device call as one line of text (and, unless it asks for OpenGL,
+// stands in for the drawing, so no display is needed), the adapter a
+// recorder describes (capabilities and display modes), and a device loss
+// forced on a running device, so the reset path runs anywhere.
 // Main thread only.
 
 #include "d3d9/layer/d3d/D3D9.h"
 
 #include <string>
 #include <vector>
+
+struct D3D9GLEntryPoints;
 
 class D3D9Recorder
 {
@@ -62,3 +65,7 @@ bool D3D9DrawsWithOpenGL(IDirect3DDevice9* device);
 // Makes the device's OpenGL context current on window; nothing for a device
 // that does not draw.
 void D3D9MakeCurrent(IDirect3DDevice9* device, HWND window);
+// The OpenGL functions the device calls (D3D9GLEntryPoints.h), for a tool
+// that stands between the device and OpenGL; null for a device that does not
+// draw.
+D3D9GLEntryPoints* D3D9GetGLEntryPoints(IDirect3DDevice9* device);

@@ -1,5 +1,6 @@
 #include "d3d9/layer/d3d/D3DX.h"
 
+#include "d3d9/layer/d3d/D3D9GL.h"
 #include "d3d9/layer/d3d/D3D9Internal.h"
 #include "d3d9/layer/d3d/D3D9Layer.h"
 #include "d3d9/layer/d3d/D3DXProgram.h"
@@ -97,7 +98,7 @@ public:
             {
                 pass->mProgram = std::make_unique<D3DXProgram>();
                 std::string log;
-                if (!pass->mProgram->Build(*pass->mPass, log))
+                if (!pass->mProgram->Build(mDevice->GetGL()->GetEntryPoints(), *pass->mPass, log))
                 {
                     error = "technique " + technique->mTechnique->mName + ", pass " + pass->mPass->mName + ", " + log;
                     return false;

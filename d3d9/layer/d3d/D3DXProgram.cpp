@@ -10,21 +10,21 @@
 namespace
 {
 // Compiles one program; 0 with the log on failure.
-GLuint CompileShader(GLenum kind, const std::string& text, std::string& log)
+GLuint CompileShader(const D3D9GLEntryPoints& gl, GLenum kind, const std::string& text, std::string& log)
 {
-    const GLuint shader = glCreateShader(kind);
+    const GLuint shader = gl.CreateShader(kind);
     const GLchar* source = text.c_str();
     const auto length = GLint(std::min<size_t>(text.size(), INT32_MAX));
-    glShaderSource(shader, 1, &source, &length);
-    glCompileShader(shader);
+    gl.ShaderSource(shader, 1, &source, &length);
+    gl.CompileShader(shader);
     GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (compiled == GL_TRUE)
         return shader;
     char info[1024] = {};
-    glGetShaderInfoLog(shader, sizeof(info) - 1, nullptr, info);
+    gl.GetShaderInfoLog(shader, sizeof(info) - 1, nullptr, info);
     log = std::string(kind == GL_VERTEX_SHADER ? "vertex program: " : "fragment program: ") + info;
-    glDeleteShader(shader);
+    gl.DeleteShader(shader);
     return 0;
 }
 
@@ -69,7 +69,7 @@ D3DXProgram::~D3DXProgram()
         return;
     if (gInUse == this)
         gInUse = nullptr;
-    glDeleteProgram(mProgram);
+    mGL->DeleteProgram(mProgram);
 }
 
 void D3DXProgram::SendShift(const float shift[4])
@@ -79,87 +79,94 @@ void D3DXProgram::SendShift(const float shift[4])
         return;
     if (program->mShiftKnown && std::memcmp(program->mShiftSent, shift, sizeof(program->mShiftSent)) == 0)
         return;
-    glUniform4fv(program->mShiftLocation, 1, shift);
+    program->mGL->Uniform4fv(program->mShiftLocation, 1, shift);
     std::memcpy(program->mShiftSent, shift, sizeof(program->mShiftSent));
     program->mShiftKnown = true;
 }
 
-bool D3DXProgram::Build(const NFxoPass& pass, std::string& log)
+bool D3DXProgram::Build(const D3D9GLEntryPoints& gl, const NFxoPass& pass, std::string& log)
 {
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, WithPostlude(pass.mVertexProgram), log);
+    mGL = &gl;
+    const GLuint vertex = CompileShader(gl, GL_VERTEX_SHADER, WithPostlude(pass.mVertexProgram), log);
     if (!vertex)
         return false;
-    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, pass.mFragmentProgram, log);
+    const GLuint fragment = CompileShader(gl, GL_FRAGMENT_SHADER, pass.mFragmentProgram, log);
     if (!fragment)
     {
-        glDeleteShader(vertex);
+        mGL->DeleteShader(vertex);
         return false;
     }
-    mProgram = glCreateProgram();
-    glAttachShader(mProgram, vertex);
-    glAttachShader(mProgram, fragment);
+    mProgram = mGL->CreateProgram();
+    mGL->AttachShader(mProgram, vertex);
+    mGL->AttachShader(mProgram, fragment);
     for (const NFxoInput& input : pass.mInputs)
     {
         const int32_t location = D3D9GL::AttributeLocation(BYTE(input.mUsage), BYTE(input.mUsageIndex));
         if (location >= 0 && input.mUsage <= 0xFF && input.mUsageIndex <= 0xFF)
-            glBindAttribLocation(mProgram, GLuint(location), input.mName.c_str());
+            mGL->BindAttribLocation(mProgram, GLuint(location), input.mName.c_str());
     }
-    glLinkProgram(mProgram);
+    mGL->LinkProgram(mProgram);
     // The program keeps what it needs of its shaders.
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    mGL->DeleteShader(vertex);
+    mGL->DeleteShader(fragment);
     GLint linked = GL_FALSE;
-    glGetProgramiv(mProgram, GL_LINK_STATUS, &linked);
+    mGL->GetProgramiv(mProgram, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE)
     {
         char text[1024] = {};
-        glGetProgramInfoLog(mProgram, sizeof(text) - 1, nullptr, text);
+        mGL->GetProgramInfoLog(mProgram, sizeof(text) - 1, nullptr, text);
         log = std::string("linking: ") + text;
         return false;
     }
 
     GLint count = 0;
-    glGetProgramiv(mProgram, GL_ACTIVE_UNIFORMS, &count);
+    mGL->GetProgramiv(mProgram, GL_ACTIVE_UNIFORMS, &count);
     for (GLint i = 0; i < count; ++i)
     {
         char name[128] = {};
         GLint size = 0;
         GLenum type = 0;
-        glGetActiveUniform(mProgram, GLuint(i), sizeof(name) - 1, nullptr, &size, &type, name);
+        mGL->GetActiveUniform(mProgram, GLuint(i), sizeof(name) - 1, nullptr, &size, &type, name);
         // An array is reported as its first element: "name[0]".
         if (char* bracket = std::strchr(name, '['))
             *bracket = 0;
-        Uniform uniform{name, glGetUniformLocation(mProgram, name), type, size};
+        Uniform uniform;
+        uniform.mName = name;
+        uniform.mLocation = mGL->GetUniformLocation(mProgram, name);
+        uniform.mType = type;
+        uniform.mSize = size;
         if (uniform.mLocation >= 0)
-            mUniforms.push_back(uniform);
+            mUniforms.push_back(std::move(uniform));
     }
-    mShiftLocation = glGetUniformLocation(mProgram, kPixelShift);
+    mShiftLocation = mGL->GetUniformLocation(mProgram, kPixelShift);
     // Each sampler reads the unit of its place in the pass.
-    glUseProgram(mProgram);
+    mGL->UseProgram(mProgram);
     gInUse = this;
     for (size_t unit = 0; unit < pass.mSamplers.size(); ++unit)
     {
-        const GLint location = glGetUniformLocation(mProgram, pass.mSamplers[unit].mName.c_str());
+        const GLint location = mGL->GetUniformLocation(mProgram, pass.mSamplers[unit].mName.c_str());
         if (location >= 0)
-            glUniform1i(location, GLint(unit));
+            mGL->Uniform1i(location, GLint(unit));
     }
     return true;
 }
 
 void D3DXProgram::Use() const
 {
-    glUseProgram(mProgram);
+    if (gInUse == this)
+        return;
+    mGL->UseProgram(mProgram);
     gInUse = this;
 }
 
 void D3DXProgram::Upload(const std::string& name, const uint32_t* words, size_t elementWords, size_t elements,
-                         bool integers) const
+                         bool integers)
 {
     const auto found = std::find_if(mUniforms.begin(), mUniforms.end(),
                                     [&](const Uniform& uniform) { return uniform.mName == name; });
     if (found == mUniforms.end() || elementWords == 0)
         return;
-    const Uniform& uniform = *found;
+    Uniform& uniform = *found;
     const auto count = GLsizei(std::min<size_t>(elements, size_t(std::max(uniform.mSize, 1))));
     // Each element cut to the uniform's own shape: columns of each of rows.
     int rows = 1;
@@ -244,39 +251,43 @@ void D3DXProgram::Upload(const std::string& name, const uint32_t* words, size_t 
             }
         }
     }
+    // The program keeps its uniforms' values: one it holds is not sent again.
+    if (uniform.mHeld == packed)
+        return;
+    uniform.mHeld = packed;
     const void* data = packed.data();
     const GLint location = uniform.mLocation;
     if (matrix)
     {
         const auto* values = static_cast<const GLfloat*>(data);
         if (rows == 2)
-            glUniformMatrix2fv(location, count, GL_FALSE, values);
+            mGL->UniformMatrix2fv(location, count, GL_FALSE, values);
         else if (rows == 3)
-            glUniformMatrix3fv(location, count, GL_FALSE, values);
+            mGL->UniformMatrix3fv(location, count, GL_FALSE, values);
         else
-            glUniformMatrix4fv(location, count, GL_FALSE, values);
+            mGL->UniformMatrix4fv(location, count, GL_FALSE, values);
         return;
     }
     if (integer)
     {
         const auto* values = static_cast<const GLint*>(data);
         if (columns == 1)
-            glUniform1iv(location, count, values);
+            mGL->Uniform1iv(location, count, values);
         else if (columns == 2)
-            glUniform2iv(location, count, values);
+            mGL->Uniform2iv(location, count, values);
         else if (columns == 3)
-            glUniform3iv(location, count, values);
+            mGL->Uniform3iv(location, count, values);
         else
-            glUniform4iv(location, count, values);
+            mGL->Uniform4iv(location, count, values);
         return;
     }
     const auto* values = static_cast<const GLfloat*>(data);
     if (columns == 1)
-        glUniform1fv(location, count, values);
+        mGL->Uniform1fv(location, count, values);
     else if (columns == 2)
-        glUniform2fv(location, count, values);
+        mGL->Uniform2fv(location, count, values);
     else if (columns == 3)
-        glUniform3fv(location, count, values);
+        mGL->Uniform3fv(location, count, values);
     else
-        glUniform4fv(location, count, values);
+        mGL->Uniform4fv(location, count, values);
 }

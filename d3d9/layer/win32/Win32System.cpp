@@ -5,6 +5,7 @@
 #include "d3d9/layer/win32/Win32Layer.h"
 #include "d3d9/layer/win32/Win32_Internal.h"
 #include "platform/Platform.h"
+#include "platform/PlatformBoxText.h"
 #include "platform/PlatformShell.h"
 
 #include <SDL.h>
@@ -119,7 +120,8 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)
 void Win32ShowSystemMessageBox(PlatformBoxIcon icon, const char* title, const char* text)
 {
     const Uint32 flags = icon == PlatformBoxIcon::kWarning ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_ERROR;
-    SDL_ShowSimpleMessageBox(flags, title, text, nullptr);
+    // MessageBoxA wraps its text to the box; SDL's box does not.
+    SDL_ShowSimpleMessageBox(flags, title, PlatformWrapBoxText(text, kPlatformBoxColumns).c_str(), nullptr);
 }
 
 const char* Win32GetSystemErrorText()

@@ -1,20 +1,26 @@
-// A program whose package is damaged says so once, on stderr and in its log,
-// naming the package and what is wrong with it, and ends with exit code 1
-// before it shows a window, writing nothing over the player's files.
+// A program whose package is damaged, or that lacks a package it cannot run
+// without, says so once, on stderr and in its log, naming the package and
+// what is wrong with it, and ends with exit code 1 before it shows a window,
+// writing nothing over the player's files. The box that says it fits the screen.
 
 #include "tests/app/e2e/E2ESupport.h"
 #include "tests/support/TempFolder.h"
 
+#include <X11/Xutil.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -24,8 +30,9 @@ struct Damage
 {
     const char* mName;
     const char* mPackage;
-    std::function<void(std::string&)> mApply; // to the package's bytes
-    const char* mSaid;                          // what is wrong, as the message says it
+    std::function<void(std::string&)> mApply; // to the package's bytes; null: the package is missing
+    std::string mSaid;                          // what follows the package's path in the message
+    std::string mThen;                          // and what follows later in it
 };
 
 struct DamageRun
@@ -44,21 +51,43 @@ class DamagedPackages : public ::testing::TestWithParam<DamageRun>
 {
 };
 
-// The program in a folder of its own beside its packages, the damaged one a
-// copy; answers the program's path there.
-std::filesystem::path MakeDamagedFolder(const std::filesystem::path& home, const DamageRun& run)
+// The program in folder/"run" beside its packages, the damaged one a copy (or
+// left out); answers the program's path there.
+std::filesystem::path MakeDamagedFolder(const std::filesystem::path& folder, const DamageRun& run)
 {
     const std::filesystem::path copy =
-        MakeRunFolder(home, run.mPath, [&](const std::filesystem::path& file) {
+        MakeRunFolder(folder, run.mPath, [&](const std::filesystem::path& file) {
             return (file.extension() == ".npk" || file.filename() == "splash.bmp") &&
                    file.filename() != run.mDamage.mPackage;
         });
+    if (!run.mDamage.mApply)
+        return copy;
     const std::filesystem::path package = std::filesystem::path(run.mPath).parent_path() / run.mDamage.mPackage;
     std::string bytes = ReadWhole(package);
     run.mDamage.mApply(bytes);
     std::ofstream(copy.parent_path() / run.mDamage.mPackage, std::ios::binary)
         .write(bytes.data(), std::streamsize(bytes.size()));
     return copy;
+}
+
+// The files under folder, by their paths relative to it.
+std::set<std::string> FilesUnder(const std::filesystem::path& folder)
+{
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    {
+        if (entry.is_regular_file())
+            files.insert(std::filesystem::relative(entry.path(), folder).string());
+    }
+    return files;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
 }
 
 TEST_P(DamagedPackages, OneMessageNamesThePackageAndTheProgramEndsWithExitCode1)
@@ -68,6 +97,7 @@ TEST_P(DamagedPackages, OneMessageNamesThePackageAndTheProgramEndsWithExitCode1)
     TempFolder home;
     const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
     WriteTestConfig(product);
+    std::ofstream(product / "Config" / "ConsoleMemory.txt", std::ios::binary) << "quit\r\n";
     const std::string settings = ReadWhole(product / "Config" / "Config.ini");
     const std::filesystem::path program = MakeDamagedFolder(home.Path(), GetParam());
     const std::string errors = home / "stderr.txt";
@@ -79,16 +109,20 @@ TEST_P(DamagedPackages, OneMessageNamesThePackageAndTheProgramEndsWithExitCode1)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
 
-    const std::string message = "The package " + (program.parent_path() / GetParam().mDamage.mPackage).string() +
-                                " is damaged: " + GetParam().mDamage.mSaid;
+    const std::string message =
+        "The package " + (program.parent_path() / GetParam().mDamage.mPackage).string() + GetParam().mDamage.mSaid;
     const std::string said = ReadWhole(errors);
     const std::string log = ReadWhole(product / "Logs" / "Log.txt");
     EXPECT_NE(said.find("Error: " + message), std::string::npos) << said;
+    EXPECT_NE(said.find(GetParam().mDamage.mThen, said.find(message)), std::string::npos) << said;
     EXPECT_NE(log.find(message), std::string::npos) << log;
     // Said once, and nothing else goes wrong after it.
-    EXPECT_EQ(said.find("is damaged", said.find(message) + message.size()), std::string::npos) << said;
+    EXPECT_EQ(Occurrences(said, "The package "), 1u) << said;
     EXPECT_EQ(said.find("No stream source"), std::string::npos) << said;
     EXPECT_EQ(ReadWhole(product / "Config" / "Config.ini"), settings);
+    EXPECT_EQ(ReadWhole(product / "Config" / "ConsoleMemory.txt"), "quit\r\n");
+    EXPECT_EQ(FilesUnder(product),
+              (std::set<std::string>{"Config/Config.ini", "Config/ConsoleMemory.txt", "Logs/Log.txt"}));
 }
 
 void Halve(std::string& bytes)
@@ -107,17 +141,168 @@ void FlipTableOffset(std::string& bytes)
     bytes[11] = static_cast<char>(bytes[11] ^ 0x40);
 }
 
-// The table lies at the package's end: each of these leaves it past the end.
-const Damage kHalvedGame{"HalvedGamePackage", "Brackwin.npk", &Halve, "table at offset "};
-const Damage kCutEngine{"EnginePackageCutByOneByte", "Engine.npk", &CutLastByte, "table at offset "};
-const Damage kFlippedEngine{"EngineTableOffsetFlipped", "Engine.npk", &FlipTableOffset, "table at offset "};
+uint32_t Le32At(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value |= uint32_t(uint8_t(bytes[at + i])) << (8 * i);
+    return value;
+}
+
+void ZeroHeader(std::string& bytes)
+{
+    std::fill(bytes.begin(), bytes.begin() + 16, '\0');
+}
+
+void ZeroWhole(std::string& bytes)
+{
+    std::fill(bytes.begin(), bytes.end(), '\0');
+}
+
+// From the table offset to the end.
+void ZeroTable(std::string& bytes)
+{
+    std::fill(bytes.begin() + Le32At(bytes, 8), bytes.end(), '\0');
+}
+
+// The second entry's name (248 bytes).
+void ZeroSecondName(std::string& bytes)
+{
+    const size_t entry = Le32At(bytes, 8) + 256;
+    std::fill(bytes.begin() + long(entry), bytes.begin() + long(entry) + 248, '\0');
+}
+
+// The table size of the long header (bytes 12 to 15).
+void ZeroTableSize(std::string& bytes)
+{
+    std::fill(bytes.begin() + 12, bytes.begin() + 16, '\0');
+}
+
+const std::string kReinstall = ". The program cannot run without it: install the game again.";
+
+// The table lies at the package's end: the first three leave it past the end.
+const Damage kHalvedGame{"HalvedGamePackage", "Brackwin.npk", &Halve, " is damaged: table at offset ", kReinstall};
+const Damage kCutEngine{"EnginePackageCutByOneByte", "Engine.npk", &CutLastByte, " is damaged: table at offset ",
+                        kReinstall};
+const Damage kFlippedEngine{"EngineTableOffsetFlipped", "Engine.npk", &FlipTableOffset,
+                            " is damaged: table at offset ", kReinstall};
+// Zeroed bytes read as a short header (12 bytes) that lists no entries, or as
+// entries without names.
+const Damage kZeroedGameHeader{"GameHeaderZeroed", "Brackwin.npk", &ZeroHeader,
+                               " is damaged: header of 12 bytes lists no entries, yet the file holds ", kReinstall};
+const Damage kZeroedEngine{"EnginePackageZeroed", "Engine.npk", &ZeroWhole,
+                           " is damaged: header of 12 bytes lists no entries, yet the file holds ", kReinstall};
+const Damage kZeroedEngineTable{"EngineTableZeroed", "Engine.npk", &ZeroTable, " is damaged: entry 0 at offset ",
+                                " has an empty name" + kReinstall};
+const Damage kNamelessGameEntry{"GameEntryWithoutAName", "Brackwin.npk", &ZeroSecondName,
+                                " is damaged: entry 1 at offset ", " has an empty name" + kReinstall};
+const Damage kNoEntriesInTheGame{"GameHeaderListsNoEntries", "Brackwin.npk", &ZeroTableSize,
+                                 " is damaged: header of 16 bytes lists no entries, yet the file holds ", kReinstall};
+const Damage kNoEngine{"EnginePackageMissing", "Engine.npk", nullptr, " was not found" + kReinstall, ""};
+const Damage kNoGame{"GamePackageMissing", "Brackwin.npk", nullptr, " was not found" + kReinstall, ""};
+
+std::vector<DamageRun> BothPrograms(const std::vector<Damage>& damages)
+{
+    std::vector<DamageRun> runs;
+    for (const Damage& damage : damages)
+    {
+        runs.push_back(DamageRun{"Marrowby_TOSK", MARROWBY_TOSK_PATH, damage});
+        runs.push_back(DamageRun{"Marrowby", MARROWBY_PATH, damage});
+    }
+    return runs;
+}
 
 INSTANTIATE_TEST_SUITE_P(Programs, DamagedPackages,
-                         ::testing::Values(DamageRun{"Marrowby_TOSK", MARROWBY_TOSK_PATH, kHalvedGame},
-                                           DamageRun{"Marrowby_TOSK", MARROWBY_TOSK_PATH, kCutEngine},
-                                           DamageRun{"Marrowby_TOSK", MARROWBY_TOSK_PATH, kFlippedEngine},
-                                           DamageRun{"Marrowby", MARROWBY_PATH, kHalvedGame}),
+                         ::testing::ValuesIn(BothPrograms({kHalvedGame, kCutEngine, kFlippedEngine, kZeroedGameHeader,
+                                                           kZeroedEngine, kZeroedEngineTable, kNamelessGameEntry,
+                                                           kNoEntriesInTheGame, kNoEngine, kNoGame})),
                          [](const ::testing::TestParamInfo<DamageRun>& info) {
                              return std::string(info.param.mProgram) + "_" + info.param.mDamage.mName;
                          });
+
+// The top-level window titled title on the display, with its place; 0 when
+// none appears within limit.
+Window WaitForTopLevel(Display* display, const char* title, XWindowAttributes& place, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        {
+            for (unsigned int i = 0; i < count && found == 0; ++i)
+            {
+                // The box's name is UTF-8, which XFetchName does not answer.
+                XTextProperty name = {};
+                if (XGetWMName(display, children[i], &name) && name.value)
+                {
+                    if (std::string(reinterpret_cast<const char*>(name.value), name.nitems) == title &&
+                        XGetWindowAttributes(display, children[i], &place) && place.map_state == IsViewable)
+                        found = children[i];
+                    XFree(name.value);
+                }
+            }
+            if (children)
+                XFree(children);
+        }
+        if (found != 0)
+            return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+}
+
+class DamagedPackageBox : public ::testing::TestWithParam<NamedProgram>
+{
+};
+
+// A player's run (no unattended switch): the message naming the package's
+// long path stands in a box that lies wholly on a 1280-pixel screen.
+TEST_P(DamagedPackageBox, TheMessageBoxFitsTheScreen)
+{
+    const PrivateDisplay display("1280x1024x24");
+    if (!display.IsOpen())
+        GTEST_SKIP() << "needs Xvfb";
+    TempFolder home;
+    WriteTestConfig(std::filesystem::path(home.Path()) / "My Games" / "Quendle");
+    const std::filesystem::path folder =
+        std::filesystem::path(home.Path()) / "Games" / "Brackwin installed from the disc of the collector's edition";
+    const std::filesystem::path program =
+        MakeDamagedFolder(folder, DamageRun{GetParam().mName, GetParam().mPath, kZeroedGameHeader});
+    const std::string errors = home / "stderr.txt";
+    const pid_t pid = Spawn(program.string(), ChildEnvironment(home.Path(), {"VELK_UNATTENDED=", "CI="}), errors);
+    ASSERT_GT(pid, 0);
+
+    Display* server = OpenTestDisplay();
+    ASSERT_NE(server, nullptr);
+    XWindowAttributes place = {};
+    const Window box = WaitForTopLevel(server, "Error", place, kStepLimit);
+    if (box == 0)
+    {
+        XCloseDisplay(server);
+        Kill(pid);
+        FAIL() << "no box appeared:\n" << ReadWhole(errors);
+    }
+    EXPECT_GE(place.x, 0);
+    EXPECT_LE(place.x + place.width, 1280);
+    EXPECT_GE(place.y, 0);
+    EXPECT_LE(place.y + place.height, 1024);
+
+    // Closing the box, as a window manager's close button does, ends the program.
+    RequestClose(server, box);
+    XCloseDisplay(server);
+    int status = 0;
+    ASSERT_TRUE(EndsWithin(pid, std::chrono::seconds(60), status)) << ReadWhole(errors);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, DamagedPackageBox,
+                         ::testing::Values(NamedProgram{"Marrowby_TOSK", MARROWBY_TOSK_PATH},
+                                           NamedProgram{"Marrowby", MARROWBY_PATH}),
+                         [](const ::testing::TestParamInfo<NamedProgram>& info) { return info.param.mName; });
 } // namespace

@@ -251,8 +251,23 @@ inline Window FindWindowOf(Display* display, Window window, const char* title, p
     return found;
 }
 
-// Sends pid's window titled title the close request a window manager sends
-// when its close button is pressed; false when there is no such window.
+// Sends the window the close request a window manager sends when its close
+// button is pressed.
+inline void RequestClose(Display* display, Window window)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+// Sends pid's window titled title the close request; false when there is no
+// such window.
 inline bool CloseWindowOf(pid_t pid, const char* title)
 {
     Display* display = OpenTestDisplay();
@@ -260,17 +275,7 @@ inline bool CloseWindowOf(pid_t pid, const char* title)
         return false;
     const Window window = FindWindowOf(display, DefaultRootWindow(display), title, pid);
     if (window != 0)
-    {
-        XEvent event = {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XFlush(display);
-    }
+        RequestClose(display, window);
     XCloseDisplay(display);
     return window != 0;
 }

@@ -6,7 +6,8 @@
 // the resolution changes; and the HUD's strikes line has the width the
 // chosen resolution gives it, however the window that shows it is shaped;
 // the cloth shows a round chalk spot on the head string in front of the
-// ball; and every menu lies on the screen with its texts apart.
+// ball; every menu lies on the screen with its texts apart; and the frames
+// of the title and of a game send OpenGL only what it does not hold.
 // A test build of each program (tests/game/e2e/program/ScenePictureTest.cpp)
 // places the camera and saves the back buffer.
 
@@ -441,6 +442,42 @@ TEST_P(ScenePictures, EveryMenuFitsTheScreenWithItsTextsApart)
             EXPECT_LE(panel.mLeft + panel.mWidth, 1024.0f);
             EXPECT_LE(panel.mTop + panel.mHeight, 768.0f);
         }
+    }
+}
+
+// What the frames of the title (its menu over the title scene) and of a game
+// some seconds in ask of OpenGL: no call sets what the context holds already,
+// nothing is read back, and in the Marrowby program a draw costs at most 30
+// calls, everything else in the frame shared out among the draws.
+TEST_P(ScenePictures, AFrameSetsNothingTheContextHoldsAndReadsNothingBack)
+{
+    Run("Fullscreen: false\r\nWidthWindowed: 1280\r\nHeightWindowed: 720\r\n",
+        {"menu title", "frames 30", "calls 60", "closemenus", "newgame", "frames 150", "calls 60"});
+    if (HasFatalFailure())
+        return;
+    const std::string log = Log();
+    const std::string tag = "Scene test: calls ";
+    size_t at = log.find(tag);
+    for (const char* moment : {"title", "game"})
+    {
+        ASSERT_NE(at, std::string::npos) << moment << "\n" << log;
+        unsigned long long frames = 0, calls = 0, draws = 0, states = 0, uniforms = 0, reads = 0;
+        ASSERT_EQ(sscanf(log.c_str() + at + tag.size(), "%llu frames %llu %llu %llu %llu %llu", &frames, &calls,
+                         &draws, &states, &uniforms, &reads),
+                  6)
+            << moment;
+        const size_t end = log.find('\n', log.find(tag, at + 1));
+        SCOPED_TRACE(std::string(moment) + "\n" + log.substr(at, end - at));
+        EXPECT_EQ(frames, 60u);
+        EXPECT_GT(draws, 60u * 5) << "the frames draw";
+        EXPECT_EQ(states, 0u);
+        EXPECT_EQ(uniforms, 0u);
+        EXPECT_EQ(reads, 0u);
+        if (std::string(GetParam().mName) == "Marrowby")
+        {
+            EXPECT_LE(calls, 30u * draws);
+        }
+        at = log.find(tag, end);
     }
 }
 

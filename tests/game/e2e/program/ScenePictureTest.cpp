@@ -1,7 +1,8 @@
 // A test build of the program that shows chosen parts of a running game to
 // the game's camera and saves the back buffer, so a test can compare what is
-// drawn with what should be there. Built with VELK_SCENE_TEST_D3D9 it runs the
-// Marrowby program's body instead of Marrowby_TOSK's.
+// drawn with what should be there, and counts what its frames ask of OpenGL.
+// Built with VELK_SCENE_TEST_D3D9 it runs the Marrowby program's body instead
+// of Marrowby_TOSK's.
 //
 // The script (the file named by VELK_TEST_SCRIPT) is a list of steps, one a
 // line, run in order, each once the one before it is done:
@@ -31,6 +32,11 @@
 //   "gameover"         the game is lost, as at the third strike;
 //   "shot <file>"      the back buffer of the next frame as a BMP file, then
 //                      "Scene test: saved <file>" in the log;
+//   "calls <n>"        counts the OpenGL calls of the n frames after the next
+//                      (from which the counter learns the state) and logs
+//                      "Scene test: calls <n> frames <calls> <draws>
+//                      <redundant states> <redundant uniforms> <read-backs>"
+//                      and then the calls by function;
 //   anything else      a console line.
 // Each view logs where its subject lies on the screen, in pixels of the back
 // buffer from its top-left: "Scene test: <subject> at <x> <y>". The hud view
@@ -53,6 +59,7 @@
 #include "platform/Platform.h"
 #include "render/NFont.h"
 #include "tests/app/e2e/program/BackBuffer.h"
+#include "tests/support/ProgramGLCalls.h"
 #include "tests/support/ServiceFakes.h"
 #include "ui/NLocMgr.h"
 #include "ui/NMenu.h"
@@ -65,10 +72,12 @@
 #include "programs/tosk/ToskProgram.h"
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -115,12 +124,14 @@ public:
     void Update() override
     {
         BrackwinApp::Update();
+        if (mCounter && CountingCalls())
+            return;
         if (mFramesLeft > 0)
         {
             --mFramesLeft;
             return;
         }
-        while (!mSteps.empty() && mFramesLeft == 0 && mShot.empty() && RunStep(mSteps.front()))
+        while (!mSteps.empty() && mFramesLeft == 0 && mShot.empty() && !mCounter && RunStep(mSteps.front()))
             mSteps.pop_front();
     }
 
@@ -222,9 +233,38 @@ private:
             EnterEndState(kGameOver);
         else if (verb == "shot")
             words >> mShot;
+        else if (verb == "calls")
+        {
+            words >> mCountedFrames;
+            mCounter = CountProgramGLCalls();
+            mCountLeft = -1;
+            if (!mCounter)
+                Log("no OpenGL calls to count");
+        }
         else if (NConsoleSystem* console = NConsoleSystem::GetInstalled())
             console->GetCommands().ExecuteConsoleLine(step.c_str());
         return true;
+    }
+
+    // Runs on the frames the counter counts; false once it has logged them.
+    bool CountingCalls()
+    {
+        // The frame drawn since the counter came showed it the state.
+        if (mCountLeft < 0)
+        {
+            mCounter->ResetCounts();
+            mCountLeft = std::max(mCountedFrames, 1);
+            return true;
+        }
+        if (--mCountLeft > 0)
+            return true;
+        const GLCallCounter& counter = *mCounter;
+        Log("calls " + std::to_string(mCountedFrames) + " frames " + std::to_string(counter.GetCalls()) + " " +
+            std::to_string(counter.GetDraws()) + " " + std::to_string(counter.GetRedundantStates()) + " " +
+            std::to_string(counter.GetRedundantUniforms()) + " " + std::to_string(counter.GetGets()));
+        Log("calls by function " + counter.Describe());
+        mCounter.reset();
+        return false;
     }
 
     void OpenNamedMenu(const std::string& name)
@@ -387,6 +427,9 @@ private:
     std::deque<std::string> mSteps;
     int mFramesLeft = 0;
     std::string mShot;
+    std::unique_ptr<GLCallCounter> mCounter; // while the "calls" step counts
+    int mCountedFrames = 0;
+    int mCountLeft = 0; // frames still counted; -1 on the frame the counter learns
     bool mViewing = false;
     Vec3 mEye;
     Vec3 mTarget;

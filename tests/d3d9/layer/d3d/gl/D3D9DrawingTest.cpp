@@ -5,50 +5,20 @@
 // the states that changed.
 
 #include "d3d9/layer/d3d/D3D9.h"
+#include "d3d9/layer/d3d/D3D9Layer.h"
 #include "d3d9/layer/win32/Win32Layer.h"
 #include "d3d9/layer/win32/Win32_Internal.h"
 #include "tests/d3d9/layer/d3d/D3D9TestDevice.h"
 #include "tests/d3d9/layer/d3d/gl/D3D9WindowTestSupport.h"
 #include "tests/support/CountingAllocator.h"
+#include "tests/support/GLCallCounter.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
-
-namespace
-{
-// The calls that set OpenGL state, counted on their way to the driver: this
-// program's own definitions stand before the driver's.
-int gStateCalls = 0;
-} // namespace
-
-#define VELK_COUNTED_GL(name, params, args)                                                                    \
-    extern "C" void GLAPIENTRY name params                                                                     \
-    {                                                                                                          \
-        ++gStateCalls;                                                                                         \
-        using Real = void(GLAPIENTRY*) params;                                                                 \
-        static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, #name));                              \
-        real args;                                                                                             \
-    }
-VELK_COUNTED_GL(glEnable, (GLenum cap), (cap))
-VELK_COUNTED_GL(glDisable, (GLenum cap), (cap))
-VELK_COUNTED_GL(glDepthMask, (GLboolean flag), (flag))
-VELK_COUNTED_GL(glDepthFunc, (GLenum func), (func))
-VELK_COUNTED_GL(glBlendFunc, (GLenum source, GLenum destination), (source, destination))
-VELK_COUNTED_GL(glColorMask, (GLboolean r, GLboolean g, GLboolean b, GLboolean a), (r, g, b, a))
-VELK_COUNTED_GL(glPolygonMode, (GLenum face, GLenum mode), (face, mode))
-VELK_COUNTED_GL(glFrontFace, (GLenum mode), (mode))
-VELK_COUNTED_GL(glCullFace, (GLenum mode), (mode))
-VELK_COUNTED_GL(glAlphaFunc, (GLenum func, GLclampf ref), (func, ref))
-VELK_COUNTED_GL(glPolygonOffset, (GLfloat factor, GLfloat units), (factor, units))
-VELK_COUNTED_GL(glBindTexture, (GLenum target, GLuint texture), (target, texture))
-VELK_COUNTED_GL(glTexParameteri, (GLenum target, GLenum name, GLint value), (target, name, value))
-VELK_COUNTED_GL(glTexParameterfv, (GLenum target, GLenum name, const GLfloat* values), (target, name, values))
-#undef VELK_COUNTED_GL
 
 namespace
 {
@@ -302,9 +272,10 @@ TEST_F(D3D9DrawingTest, AFramesCallsWithoutARecorderAllocateNothing)
     buffer->Release();
 }
 
-// A draw under the states of the draw before sends no state; a changed state
-// sends only itself; a clear's write masks give way to the draw's own; each
-// texture gets the stage's sampler states however many share the stage.
+// A draw under the states, streams and viewport of the draw before sends
+// nothing but itself; a changed state sends only itself; a clear's write
+// masks give way to the draw's own; each texture gets the stage's sampler
+// states however many share the stage.
 TEST_F(D3D9DrawingTest, ADrawSendsOnlyTheStatesThatChanged)
 {
     const float corners[3][3] = {{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}};
@@ -319,24 +290,53 @@ TEST_F(D3D9DrawingTest, ADrawSendsOnlyTheStatesThatChanged)
     mDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
     mDevice->SetTexture(0, pictures[0]);
     ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+    D3D9GLEntryPoints* calls = D3D9GetGLEntryPoints(mDevice);
+    ASSERT_NE(calls, nullptr);
+    GLCallCounter counter(*calls);
+    // The calls a draw sends besides the draw itself.
     const auto draw = [&] {
-        gStateCalls = 0;
+        counter.ResetCounts();
         EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
-        return gStateCalls;
+        EXPECT_EQ(counter.GetDraws(), 1u);
+        return counter.GetCalls() - counter.GetDraws();
     };
     draw();
-    EXPECT_EQ(draw(), 0) << "the same states again";
+    EXPECT_EQ(draw(), 0u) << "the same states again: " << counter.Describe();
+    D3DVIEWPORT9 viewport{};
+    ASSERT_EQ(mDevice->GetViewport(&viewport), D3D_OK);
+    ASSERT_EQ(mDevice->SetViewport(&viewport), D3D_OK);
+    EXPECT_EQ(draw(), 0u) << "the same viewport again: " << counter.Describe();
 
     mDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_GREATER);
-    EXPECT_EQ(draw(), 1) << "the depth test's function alone";
+    EXPECT_EQ(draw(), 1u) << "the depth test's function alone: " << counter.Describe();
     GLint function = 0;
     glGetIntegerv(GL_DEPTH_FUNC, &function);
     EXPECT_EQ(function, GL_GREATER);
 
+    // Culling on sends the capability and the winding; the other winding
+    // only the winding. A depth bias sends the offset's capability and its
+    // units; another bias only the units.
+    mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    EXPECT_EQ(draw(), 2u) << counter.Describe();
+    mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    EXPECT_EQ(draw(), 1u) << "the winding alone: " << counter.Describe();
+    mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    EXPECT_EQ(draw(), 1u) << "the capability alone: " << counter.Describe();
+    const float biases[2] = {0.5f, 0.25f};
+    DWORD bias = 0;
+    for (const float value : biases)
+    {
+        std::memcpy(&bias, &value, sizeof(bias));
+        mDevice->SetRenderState(D3DRS_DEPTHBIAS, bias);
+        EXPECT_EQ(draw(), value == biases[0] ? 2u : 1u) << value << ": " << counter.Describe();
+    }
+    mDevice->SetRenderState(D3DRS_DEPTHBIAS, 0);
+    EXPECT_EQ(draw(), 1u) << "the capability alone: " << counter.Describe();
+
     // The clear writes every channel and depth; the draw after it writes only
     // what its states say.
     ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
-    draw();
+    EXPECT_EQ(draw(), 2u) << "the two write masks alone: " << counter.Describe();
     GLboolean depthWrite = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
     EXPECT_EQ(depthWrite, GL_FALSE);
@@ -349,7 +349,7 @@ TEST_F(D3D9DrawingTest, ADrawSendsOnlyTheStatesThatChanged)
     // The second picture on the same stage gets the stage's sampler states;
     // the first keeps its own when it comes back.
     mDevice->SetTexture(0, pictures[1]);
-    EXPECT_GT(draw(), 1) << "the binding and the picture's own sampler states";
+    EXPECT_GT(draw(), 1u) << "the binding and the picture's own sampler states";
     GLint filter = 0;
     GLint wrap = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
@@ -357,7 +357,7 @@ TEST_F(D3D9DrawingTest, ADrawSendsOnlyTheStatesThatChanged)
     EXPECT_EQ(filter, GL_NEAREST);
     EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
     mDevice->SetTexture(0, pictures[0]);
-    EXPECT_EQ(draw(), 1) << "the binding alone";
+    EXPECT_EQ(draw(), 1u) << "the binding alone: " << counter.Describe();
     ASSERT_EQ(mDevice->EndScene(), D3D_OK);
 
     mDevice->SetTexture(0, nullptr);

@@ -2,7 +2,7 @@
 // draws a textured quad into a render target with its colour parameter, and
 // the pixels read back show the texture, the colour and a change committed
 // within the pass; vertex colours reach the program by their declaration
-// type.
+// type; a frame sends OpenGL only what it does not hold.
 
 #include "d3d9/layer/d3d/D3D9Layer.h"
 #include "d3d9/layer/d3d/D3DX.h"
@@ -11,6 +11,7 @@
 #include "d3d9/layer/win32/Win32_Internal.h"
 #include "tests/d3d9/layer/d3d/D3D9TestDevice.h"
 #include "tests/d3d9/layer/d3d/gl/D3D9WindowTestSupport.h"
+#include "tests/support/GLCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,15 @@ protected:
 
     void TearDown() override
     {
+        if (mDevice)
+        {
+            mDevice->SetStreamSource(0, nullptr, 0, 0);
+            mDevice->SetVertexDeclaration(nullptr);
+        }
+        if (mQuadDeclaration)
+            mQuadDeclaration->Release();
+        if (mQuad)
+            mQuad->Release();
         if (mBackBuffer)
         {
             EXPECT_EQ(mDevice->SetRenderTarget(0, mBackBuffer), D3D_OK);
@@ -151,6 +161,18 @@ protected:
         const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
                                               {0, 12, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0}, D3DDECL_END};
         ASSERT_EQ(mDevice->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    }
+
+    // A quad over the whole target (x, y, z, u, v) fed to the device from a
+    // buffer of its own, which the fixture gives back at the end.
+    void UseQuad()
+    {
+        const float vertices[6][5] = {{-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {1, 1, 0, 1, 1},
+                                      {-1, -1, 0, 0, 0}, {1, 1, 0, 1, 1},  {-1, 1, 0, 0, 1}};
+        MakeTriangles(vertices, mQuad, mQuadDeclaration);
+        ASSERT_NE(mQuadDeclaration, nullptr);
+        ASSERT_EQ(mDevice->SetVertexDeclaration(mQuadDeclaration), D3D_OK);
+        ASSERT_EQ(mDevice->SetStreamSource(0, mQuad, 0, sizeof(vertices[0])), D3D_OK);
     }
 
     // An effect of one pass filling with the colour tint, its technique set.
@@ -217,6 +239,8 @@ protected:
     IDirect3DTexture9* mTarget = nullptr;
     IDirect3DSurface9* mSurface = nullptr;
     IDirect3DSurface9* mBackBuffer = nullptr;
+    IDirect3DVertexBuffer9* mQuad = nullptr;
+    IDirect3DVertexDeclaration9* mQuadDeclaration = nullptr;
 };
 
 TEST_F(D3DXEffectDrawTest, APassDrawsWithItsProgramUniformsTextureAndCommittedChanges)
@@ -236,14 +260,7 @@ TEST_F(D3DXEffectDrawTest, APassDrawsWithItsProgramUniformsTextureAndCommittedCh
 
     IDirect3DSurface9* surface = DrawIntoTarget();
     ASSERT_NE(surface, nullptr);
-
-    // A quad over the whole target: x, y, z, u, v.
-    const float vertices[6][5] = {{-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {1, 1, 0, 1, 1},
-                                  {-1, -1, 0, 0, 0}, {1, 1, 0, 1, 1},  {-1, 1, 0, 0, 1}};
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    IDirect3DVertexDeclaration9* declaration = nullptr;
-    MakeTriangles(vertices, buffer, declaration);
-    ASSERT_NE(declaration, nullptr);
+    ASSERT_NO_FATAL_FAILURE(UseQuad());
 
     const D3DXHANDLE tint = effect->GetParameterByName(nullptr, "tint");
     const D3DXHANDLE gain = effect->GetParameterByName(nullptr, "gain");
@@ -256,8 +273,6 @@ TEST_F(D3DXEffectDrawTest, APassDrawsWithItsProgramUniformsTextureAndCommittedCh
 
     ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
     ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0), D3D_OK);
-    ASSERT_EQ(mDevice->SetVertexDeclaration(declaration), D3D_OK);
-    ASSERT_EQ(mDevice->SetStreamSource(0, buffer, 0, sizeof(vertices[0])), D3D_OK);
     UINT passes = 0;
     ASSERT_EQ(effect->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
     ASSERT_EQ(passes, 1u);
@@ -297,10 +312,6 @@ TEST_F(D3DXEffectDrawTest, APassDrawsWithItsProgramUniformsTextureAndCommittedCh
 
     // What the device holds bound holds the device.
     mDevice->SetTexture(0, nullptr);
-    mDevice->SetStreamSource(0, nullptr, 0, 0);
-    mDevice->SetVertexDeclaration(nullptr);
-    declaration->Release();
-    buffer->Release();
     texture->Release();
     EXPECT_EQ(effect->Release(), 0u);
 }
@@ -382,6 +393,75 @@ TEST_F(D3DXEffectDrawTest, AProgramThatDoesNotCompileFailsTheEffectWithTheCompil
               D3DXERR_INVALIDDATA);
     EXPECT_EQ(effect, nullptr);
     EXPECT_EQ(errors.rfind("technique Draw, pass P0, fragment program: ", 0), 0u) << errors;
+}
+
+// A frame drawn again, as the renderer draws it (every parameter set at each
+// draw, all of them committed, the pass begun anew for each target), sends
+// OpenGL no value, state, binding or attribute array the context holds: only
+// the clears, the draws, the framebuffers and the pixel-centre shift of each
+// target. A new value goes to the program once.
+TEST_F(D3DXEffectDrawTest, AFrameSendsOpenGLOnlyWhatItDoesNotHold)
+{
+    const D3DXVECTOR4 pink{1.0f, 0.5f, 1.0f, 1.0f};
+    ID3DXEffect* effect = TintEffect(pink);
+    ASSERT_NE(effect, nullptr);
+    const D3DXHANDLE tint = effect->GetParameterByName(nullptr, "tint");
+    IDirect3DSurface9* surface = DrawIntoTarget();
+    ASSERT_NE(surface, nullptr);
+    ASSERT_NO_FATAL_FAILURE(UseQuad());
+
+    // The target drawn twice, then the back buffer once.
+    const auto frame = [&](const D3DXVECTOR4& colour) {
+        ASSERT_EQ(mDevice->SetRenderTarget(0, surface), D3D_OK);
+        ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+        ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0), D3D_OK);
+        UINT passes = 0;
+        ASSERT_EQ(effect->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
+        ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+        for (int draw = 0; draw < 2; ++draw)
+        {
+            EXPECT_EQ(effect->SetVector(tint, &colour), D3D_OK);
+            EXPECT_EQ(effect->CommitChanges(), D3D_OK);
+            ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+        }
+        EXPECT_EQ(effect->EndPass(), D3D_OK);
+        ASSERT_EQ(mDevice->SetRenderTarget(0, mBackBuffer), D3D_OK);
+        ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0), D3D_OK);
+        ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+        EXPECT_EQ(effect->SetVector(tint, &colour), D3D_OK);
+        EXPECT_EQ(effect->CommitChanges(), D3D_OK);
+        ASSERT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+        EXPECT_EQ(effect->EndPass(), D3D_OK);
+        EXPECT_EQ(effect->End(), D3D_OK);
+        ASSERT_EQ(mDevice->EndScene(), D3D_OK);
+    };
+    frame(pink);
+    D3D9GLEntryPoints* calls = D3D9GetGLEntryPoints(mDevice);
+    ASSERT_NE(calls, nullptr);
+    {
+        GLCallCounter counter(*calls);
+        // The counter learns the state a frame leaves, then counts the next.
+        frame(pink);
+        counter.ResetCounts();
+        frame(pink);
+        EXPECT_EQ(counter.GetDraws(), 3u);
+        EXPECT_EQ(counter.GetRedundantStates(), 0u) << counter.Describe();
+        EXPECT_EQ(counter.GetRedundantUniforms(), 0u) << counter.Describe();
+        EXPECT_EQ(counter.GetGets(), 0u) << counter.Describe();
+        EXPECT_EQ(counter.GetCalls(GLFunction::Clear), 2u) << counter.Describe();
+        EXPECT_EQ(counter.GetCalls(GLFunction::BindFramebuffer), 2u) << counter.Describe();
+        EXPECT_EQ(counter.GetCalls(GLFunction::Uniform4fv), 2u) << "the shifts alone: " << counter.Describe();
+        EXPECT_EQ(counter.GetCalls(), 9u) << counter.Describe();
+
+        const D3DXVECTOR4 green{0.0f, 1.0f, 0.0f, 1.0f};
+        counter.ResetCounts();
+        frame(green);
+        EXPECT_EQ(counter.GetCalls(GLFunction::Uniform4fv), 3u) << "the value and the shifts: " << counter.Describe();
+        EXPECT_EQ(counter.GetCalls(), 10u) << counter.Describe();
+    }
+    const std::vector<uint32_t> pixels = ReadBack(surface);
+    EXPECT_EQ(pixels[kSize * 32 + 8], D3DCOLOR_ARGB(255, 0, 255, 0)) << std::hex << pixels[kSize * 32 + 8];
+    EXPECT_EQ(effect->Release(), 0u);
 }
 
 TEST_F(D3DXEffectDrawTest, BeginWithoutDoNotSaveStateRestoresThePassStatesAtEnd)
