@@ -637,8 +637,8 @@ void NFont::Draw(NRenderer& renderer, NRenderableInst*)
         bool styleChanged = false;
         while (vertices < kBatchVertices && !styleChanged && !layout.mDone)
             styleChanged = LayOutStep(layout, streams, vertices);
-        UnmapQuadBatch(renderer, *this, vertices);
-        DrawQuadBatch(renderer, *this, vertices);
+        if (UnmapQuadBatch(renderer, *this, vertices))
+            DrawQuadBatch(renderer, *this, vertices);
         if (styleChanged)
             RebindTexture(renderer);
     }

@@ -89,7 +89,7 @@ void NGlyphSet::Draw(NRenderer& renderer, NRenderableInst*)
 {
     NQuadBatchStreams streams;
     uint32_t vertices = 0;
-    if (MapQuadBatch(renderer, *this, streams))
+    if (mQueue.GetCount() > 0 && MapQuadBatch(renderer, *this, streams))
     {
         // Direct3D puts pixel centres on integer coordinates: a glyph's edges
         // move half a unit left and up, and its second texture set shrinks
@@ -113,8 +113,8 @@ void NGlyphSet::Draw(NRenderer& renderer, NRenderableInst*)
             const float uv1[4] = {inU, inV, 1.0f - inU, 1.0f - inV};
             streams.WriteQuad(vertices / 4, x0, y0, x0 + w, y0 - ht, uv, uv1, g.mTopColor, g.mBottomColor);
         }
-        UnmapQuadBatch(renderer, *this, vertices);
-        DrawQuadBatch(renderer, *this, vertices);
+        if (UnmapQuadBatch(renderer, *this, vertices))
+            DrawQuadBatch(renderer, *this, vertices);
     }
     if (renderer.EmptiesDrawQueues())
         mQueue.RemoveAll();

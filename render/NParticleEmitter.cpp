@@ -5,7 +5,7 @@
 #include "render/NRenderer.h"
 #include "render/NVertexBuffer.h"
 
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -36,6 +36,42 @@ void WriteCorners(const NParticle& particle, Vec2* out)
     out[1] = Vec2(w * cs - h * sn, h * cs + w * sn);
     out[2] = Vec2(h * sn - w * cs, -w * sn - h * cs);
     out[3] = Vec2(w * cs + h * sn, w * sn - h * cs);
+}
+
+// One rewritten stream of a batch: the four vertices of each of count
+// particles, from the first slot.
+void FillStream(Stream stream, const NParticle* particles, uint32_t count, void* out)
+{
+    switch (stream)
+    {
+    case kStreamCentre:
+    case kStreamNormal:
+    {
+        auto* vectors = static_cast<Vec3*>(out);
+        for (uint32_t i = 0; i < count; ++i, vectors += 4)
+        {
+            const Vec3& value = stream == kStreamCentre ? particles[i].mPosition : particles[i].mNormal;
+            vectors[0] = vectors[1] = vectors[2] = vectors[3] = value;
+        }
+        break;
+    }
+    case kStreamColour:
+    {
+        auto* colours = static_cast<NColor32*>(out);
+        for (uint32_t i = 0; i < count; ++i, colours += 4)
+            colours[0] = colours[1] = colours[2] = colours[3] = particles[i].mColor;
+        break;
+    }
+    case kStreamOffset:
+    {
+        auto* offsets = static_cast<Vec2*>(out);
+        for (uint32_t i = 0; i < count; ++i, offsets += 4)
+            WriteCorners(particles[i], offsets);
+        break;
+    }
+    default:
+        break;
+    }
 }
 } // namespace
 
@@ -103,51 +139,32 @@ void NParticleEmitter::Draw(NRenderer& renderer, NRenderableInst*)
 {
     NRenderBackend* backend = renderer.GetBackend();
     const uint32_t count = mParticles.GetCount();
-    if (!mVertexBuffer || !mIndexBuffer || !backend || count == 0)
+    const uint32_t slots = mVertexCapacity / 4;
+    if (!mVertexBuffer || !mIndexBuffer || !backend || count == 0 || slots == 0)
         return;
     NVertexBuffer& buffer = *mVertexBuffer;
     const NParticle* particles = mParticles.GetItems();
-    uint32_t next = 0;
-    while (next < count)
+    for (uint32_t next = 0; next < count;)
     {
-        void* mapped[kStreamCount] = {};
-        bool complete = true;
-        // Each batch writes every vertex it draws from the first and reads
-        // none: the old contents may go (and the device need not wait for
-        // the previous batch's draw).
+        const uint32_t batch = std::min(count - next, slots);
+        // Each stream the pass reads is mapped for the batch's vertices
+        // alone, all of which it writes, and reads none: the old contents may
+        // go (and the device need not wait for the previous batch's draw).
         for (uint32_t stream : kRewritten)
         {
-            mapped[stream] = buffer.mStreams[stream] ? backend->MapBuffer(buffer.mStreams[stream], true) : nullptr;
-            complete = complete && mapped[stream] != nullptr;
+            if (!renderer.CurrentPassReads(buffer.mUsages[stream]))
+                continue;
+            NGLBuffer* device = buffer.mStreams[stream];
+            const size_t bytes =
+                size_t(batch) * 4 * buffer.mComponentSizes[stream] * buffer.mComponentCounts[stream];
+            void* mapped = device ? backend->MapBufferForWrite(device, bytes) : nullptr;
+            // A stream that cannot be mapped ends the drawing: nothing is left to write into.
+            if (!mapped)
+                return;
+            FillStream(Stream(stream), particles + next, batch, mapped);
+            backend->UnmapBuffer(device, bytes);
         }
-        uint32_t batch = 0;
-        if (complete)
-        {
-            auto* centres = static_cast<Vec3*>(mapped[kStreamCentre]);
-            auto* normals = static_cast<Vec3*>(mapped[kStreamNormal]);
-            auto* colours = static_cast<NColor32*>(mapped[kStreamColour]);
-            auto* offsets = static_cast<Vec2*>(mapped[kStreamOffset]);
-            for (uint32_t vertex = 0; vertex < mVertexCapacity && next < count; vertex += 4, ++next, ++batch)
-            {
-                const NParticle& particle = particles[next];
-                for (uint32_t corner = 0; corner < 4; ++corner)
-                {
-                    centres[vertex + corner] = particle.mPosition;
-                    normals[vertex + corner] = particle.mNormal;
-                    colours[vertex + corner] = particle.mColor;
-                }
-                WriteCorners(particle, &offsets[vertex]);
-            }
-        }
-        for (uint32_t stream : kRewritten)
-        {
-            if (mapped[stream])
-                backend->UnmapBuffer(buffer.mStreams[stream], size_t(batch) * 4 * buffer.mComponentSizes[stream] *
-                                                                  buffer.mComponentCounts[stream]);
-        }
-        // A stream that could not be mapped ends the drawing: nothing is left to write into.
-        if (batch == 0)
-            return;
+        next += batch;
         renderer.ApplyTechniquePass(buffer);
         renderer.SetIndexBuffer(mIndexBuffer);
         if (renderer.GetIndexCount() > 0)

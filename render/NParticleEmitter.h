@@ -45,7 +45,8 @@ public:
     ~NParticleEmitter() override;
 
     // Draws the particle list in batches: each rewrites the per-particle
-    // streams from slot 0 and draws 6 indices per particle of the batch.
+    // streams the technique pass reads, from slot 0 for its particles alone,
+    // and draws 6 indices per particle of the batch.
     void Draw(NRenderer& renderer, NRenderableInst* instance) override;
     // Makes the vertex and index buffers (releasing any it holds) and joins
     // the renderer's reset list.

@@ -5,11 +5,37 @@
 #include "render/NRenderer.h"
 #include "render/NVertexBuffer.h"
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
 constexpr uint32_t kStreamCount = 4;
+
+// The streams of the batch being filled, as large as the largest batch
+// opened; they grow only then.
+struct NQuadBatchStaging
+{
+    std::vector<float> mPositions;
+    std::vector<float> mTexCoords0;
+    std::vector<float> mTexCoords1;
+    std::vector<uint8_t> mColors;
+};
+
+NQuadBatchStaging& Staging()
+{
+    static NQuadBatchStaging staging;
+    return staging;
+}
+
+template <class T>
+T* Room(std::vector<T>& values, size_t count)
+{
+    if (values.size() < count)
+        values.resize(count);
+    return values.data();
+}
 } // namespace
 
 void NQuadBatchStreams::WriteQuad(uint32_t q, float x0, float y0, float x1, float y1, const float uv0[4],
@@ -75,35 +101,53 @@ void ReleaseQuadBatch(NMesh& mesh)
 bool MapQuadBatch(NRenderer& renderer, NMesh& mesh, NQuadBatchStreams& out)
 {
     out = NQuadBatchStreams();
-    NRenderBackend* backend = renderer.GetBackend();
-    NVertexBuffer* buffer = mesh.mVertexBuffer;
-    if (!backend || !buffer || buffer->mStreamCount < kStreamCount)
+    const NVertexBuffer* buffer = mesh.mVertexBuffer;
+    if (!renderer.GetBackend() || !buffer || buffer->mStreamCount < kStreamCount)
         return false;
-    void* mapped[kStreamCount] = {};
     for (uint32_t i = 0; i < kStreamCount; ++i)
     {
-        mapped[i] = buffer->mStreams[i] ? backend->MapBuffer(buffer->mStreams[i], true) : nullptr;
-        if (!mapped[i])
-        {
-            for (uint32_t j = 0; j < i; ++j)
-                backend->UnmapBuffer(buffer->mStreams[j], 0);
+        if (!buffer->mStreams[i])
             return false;
-        }
     }
-    out.mPositions = static_cast<float*>(mapped[0]);
-    out.mTexCoords0 = static_cast<float*>(mapped[1]);
-    out.mTexCoords1 = static_cast<float*>(mapped[2]);
-    out.mColors = static_cast<uint8_t*>(mapped[3]);
+    const size_t vertices = buffer->mVertexCount;
+    NQuadBatchStaging& staging = Staging();
+    out.mPositions = Room(staging.mPositions, vertices * 3);
+    out.mTexCoords0 = Room(staging.mTexCoords0, vertices * 2);
+    out.mTexCoords1 = Room(staging.mTexCoords1, vertices * 2);
+    out.mColors = Room(staging.mColors, vertices * 4);
     return true;
 }
 
-void UnmapQuadBatch(NRenderer& renderer, NMesh& mesh, uint32_t vertexCount)
+bool UnmapQuadBatch(NRenderer& renderer, NMesh& mesh, uint32_t vertexCount)
 {
     NRenderBackend* backend = renderer.GetBackend();
     const NVertexBuffer* buffer = mesh.mVertexBuffer;
-    for (uint32_t i = 0; i < kStreamCount && backend && buffer; ++i)
-        backend->UnmapBuffer(buffer->mStreams[i],
-                             size_t(vertexCount) * buffer->mComponentSizes[i] * buffer->mComponentCounts[i]);
+    if (!backend || !buffer || vertexCount > buffer->mVertexCount)
+        return false;
+    if (vertexCount == 0)
+        return true;
+    const NQuadBatchStaging& staging = Staging();
+    const void* written[kStreamCount] = {staging.mPositions.data(), staging.mTexCoords0.data(),
+                                         staging.mTexCoords1.data(), staging.mColors.data()};
+    const size_t held[kStreamCount] = {staging.mPositions.size() * sizeof(float),
+                                       staging.mTexCoords0.size() * sizeof(float),
+                                       staging.mTexCoords1.size() * sizeof(float), staging.mColors.size()};
+    bool complete = true;
+    for (uint32_t i = 0; i < kStreamCount; ++i)
+    {
+        if (!renderer.CurrentPassReads(buffer->mUsages[i]))
+            continue;
+        const size_t bytes = size_t(vertexCount) * buffer->mComponentSizes[i] * buffer->mComponentCounts[i];
+        void* mapped = bytes <= held[i] ? backend->MapBufferForWrite(buffer->mStreams[i], bytes) : nullptr;
+        if (!mapped)
+        {
+            complete = false;
+            continue;
+        }
+        memcpy(mapped, written[i], bytes);
+        backend->UnmapBuffer(buffer->mStreams[i], bytes);
+    }
+    return complete;
 }
 
 void DrawQuadBatch(NRenderer& renderer, NMesh& mesh, uint32_t vertexCount)

@@ -4,15 +4,18 @@
 // alpha bytes) of four vertices per quad (top-left, top-right, bottom-left,
 // bottom-right), and a fixed index buffer of six indices per quad
 // (4q, 4q+2, 4q+1, 4q+1, 4q+2, 4q+3). The batch is the mesh's vertex and
-// index buffer; it is filled through a mapping once per draw and drawn with
-// one indexed call. Main thread only.
+// index buffer; it is drawn with one indexed call. A batch is laid out
+// before its quads are counted, so it is filled in memory shared by all
+// batches and handed to the device once the count is known: each stream is
+// mapped for the vertices written alone. Main thread only, one batch filled
+// at a time.
 
 #include <cstdint>
 
 class NMesh;
 class NRenderer;
 
-// The mapped streams of a batch while it is filled.
+// The streams of a batch while it is filled.
 struct NQuadBatchStreams
 {
     float* mPositions = nullptr;  // 3 per vertex
@@ -31,10 +34,12 @@ struct NQuadBatchStreams
 // dynamic marks the streams as rewritten often.
 void CreateQuadBatch(NMesh& mesh, uint32_t quadCount, bool dynamic);
 void ReleaseQuadBatch(NMesh& mesh);
-// Maps the four streams for writing; false (with nothing left mapped) when
-// the mesh has no batch or a stream cannot be mapped.
+// Opens the batch for writing, at most its vertex count; false when the
+// mesh has no batch or the renderer no device.
 bool MapQuadBatch(NRenderer& renderer, NMesh& mesh, NQuadBatchStreams& out);
-// vertexCount: the vertices written from the first, four per quad.
-void UnmapQuadBatch(NRenderer& renderer, NMesh& mesh, uint32_t vertexCount);
+// Hands the first vertexCount vertices written (four per quad) to the
+// device, in the streams the current technique pass reads; false when a
+// stream could not be mapped, which leaves the batch not to be drawn.
+bool UnmapQuadBatch(NRenderer& renderer, NMesh& mesh, uint32_t vertexCount);
 // Draws the first vertexCount / 4 quads as triangles; nothing for none.
 void DrawQuadBatch(NRenderer& renderer, NMesh& mesh, uint32_t vertexCount);

@@ -112,6 +112,9 @@ public:
     // Feeds each stream whose usage the pass names to that attribute; every
     // other attribute location is disabled.
     virtual void BindVertexStreams(const NVertexBuffer& buffer, const NGLPass& pass) = 0;
+    // Whether drawing with pass (its attributes looked up) reads the streams
+    // of usage. A device that feeds every stream to every pass reads them all.
+    virtual bool ReadsVertexUsage(const NGLPass& /*pass*/, uint32_t /*usage*/) const { return true; }
     virtual void BindIndexBuffer(const NGLBuffer* buffer) = 0;
     // count 16-bit indices from the bound index buffer, as triangles or lines.
     virtual void DrawIndexed(bool lines, uint32_t count) = 0;
@@ -125,6 +128,10 @@ public:
     // The buffer's bytes until UnmapBuffer. writeOnly: the caller reads
     // nothing and writes all it draws, so what the buffer held may go.
     virtual void* MapBuffer(NGLBuffer* buffer, bool writeOnly) = 0;
+    // The buffer's first bytes for writing until UnmapBuffer: the caller
+    // writes all of them and draws nothing beyond, so what the buffer held
+    // may go. A device that maps no part of a buffer alone gives it whole.
+    virtual void* MapBufferForWrite(NGLBuffer* buffer, size_t /*bytes*/) { return MapBuffer(buffer, true); }
     // writtenBytes: how many bytes from the start the caller wrote (of a
     // write-only mapping; the rest is not drawn).
     virtual void UnmapBuffer(NGLBuffer* buffer, size_t writtenBytes) = 0;

@@ -179,6 +179,10 @@ public:
     // Feeds a vertex buffer's streams to the current technique pass, unless
     // it is bound already.
     void ApplyTechniquePass(const NVertexBuffer& buffer);
+    // Whether the current technique pass reads the vertex streams of usage
+    // (true while no pass is current): a stream rewritten per draw that the
+    // pass does not read needs no writing.
+    bool CurrentPassReads(uint32_t usage);
     // Binds an index buffer that is not bound already.
     void SetIndexBuffer(const NIndexBuffer* buffer);
     uint32_t GetIndexCount() const { return mIndexCount; }
@@ -242,6 +246,8 @@ private:
     void LogLine(const char* text) const;
     // The lost-device callbacks run on the first detection only.
     void MarkDeviceLost();
+    // Looks up the pass's attribute locations unless it has them.
+    void ResolveAttributes(NGLPass& pass);
 
     NRenderBackend* mBackend = nullptr;
     NWindow* mWindow = nullptr;

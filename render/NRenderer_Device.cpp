@@ -388,13 +388,26 @@ void NRenderer::ApplyTechniquePass(const NVertexBuffer& buffer)
     mBoundVertexBuffer = &buffer;
     if (mBackend && mCurrentPass)
     {
-        // Once per program: a pass's attribute locations are looked up the
-        // first time it feeds streams.
-        if (!mCurrentPass->AreAttributesResolved())
-            mCurrentPass->ResolveAttributes(*mBackend);
+        ResolveAttributes(*mCurrentPass);
         mBackend->BindVertexStreams(buffer, *mCurrentPass);
     }
     mVertexCount = buffer.mVertexCount;
+}
+
+bool NRenderer::CurrentPassReads(uint32_t usage)
+{
+    if (!mBackend || !mCurrentPass)
+        return true;
+    ResolveAttributes(*mCurrentPass);
+    return mBackend->ReadsVertexUsage(*mCurrentPass, usage);
+}
+
+void NRenderer::ResolveAttributes(NGLPass& pass)
+{
+    // Once per program: a pass's attribute locations are looked up the
+    // first time it feeds or is asked about streams.
+    if (!pass.AreAttributesResolved())
+        pass.ResolveAttributes(*mBackend);
 }
 
 void NRenderer::SetIndexBuffer(const NIndexBuffer* buffer)

@@ -3,8 +3,11 @@
 // the drivers and SDL below use malloc), and the OpenGL calls its drawing
 // device makes (the OpenGL device, or the Direct3D layer's device), counted
 // through the device's entry points: all of them, per draw, read-backs
-// (glGet*, glReadPixels) and the ones that set a state, binding, program,
-// attribute array, sampler or uniform to the value it had.
+// (glGet*, glReadPixels), the ones that set a state, binding, program,
+// attribute array, sampler or uniform to the value it had, texture-unit
+// selections and those overridden before anything used the unit, and the
+// vertex-buffer bytes mapped (or uploaded) against the bytes draws read of
+// them.
 // Two moments: the title (the title menu over the title scene) and play (a
 // new game from a fixed seed, some seconds in). Each is warmed up first, then
 // measured frame by frame; a frame is the program's own (events, fixed step,
@@ -92,6 +95,8 @@ void MeasureAllocations(benchmark::State& state)
     state.counters["allocs_max"] = double(frames.back());
 }
 
+// The benchmarks run in the order they stand here: the title's before the
+// game's.
 void BM_TitleFrameAllocations(benchmark::State& state)
 {
     FrameBudgetApp::Running()->WarmUp();
@@ -99,14 +104,8 @@ void BM_TitleFrameAllocations(benchmark::State& state)
 }
 BENCHMARK(BM_TitleFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(kTitleFrames);
 
-void BM_PlayFrameAllocations(benchmark::State& state)
-{
-    FrameBudgetApp::Running()->EnterPlay();
-    MeasureAllocations(state);
-}
-BENCHMARK(BM_PlayFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(kGameFrames);
-
-// OpenGL calls per frame, per draw, read-backs and redundant ones.
+// OpenGL calls per frame, per draw, read-backs, redundant ones, unit
+// selections, and bytes mapped and drawn.
 void MeasureGLCalls(benchmark::State& state, const char* moment)
 {
     const std::unique_ptr<GLCallCounter> counter = CountProgramGLCalls();
@@ -128,6 +127,10 @@ void MeasureGLCalls(benchmark::State& state, const char* moment)
     state.counters["gets"] = double(counter->GetGets()) / frames;
     state.counters["redundant"] = double(counter->GetRedundantStates()) / frames;
     state.counters["redundant_uniforms"] = double(counter->GetRedundantUniforms()) / frames;
+    state.counters["active_texture"] = double(counter->GetCalls(GLFunction::ActiveTexture)) / frames;
+    state.counters["active_texture_unused"] = double(counter->GetUnusedUnitSelections()) / frames;
+    state.counters["mapped_kB"] = double(counter->GetMappedBytes()) / 1024.0 / frames;
+    state.counters["drawn_kB"] = double(counter->GetDrawnBytes()) / 1024.0 / frames;
     if (getenv("VELK_GL_CALLS_DESCRIBE"))
         fprintf(stderr, "%s: %s\n", moment, counter->Describe().c_str());
 }
@@ -138,6 +141,13 @@ void BM_TitleFrameGLCalls(benchmark::State& state)
     MeasureGLCalls(state, "title");
 }
 BENCHMARK(BM_TitleFrameGLCalls)->Unit(benchmark::kMicrosecond)->Iterations(kTitleFrames);
+
+void BM_PlayFrameAllocations(benchmark::State& state)
+{
+    FrameBudgetApp::Running()->EnterPlay();
+    MeasureAllocations(state);
+}
+BENCHMARK(BM_PlayFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(kGameFrames);
 
 void BM_PlayFrameGLCalls(benchmark::State& state)
 {

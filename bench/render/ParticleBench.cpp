@@ -154,6 +154,7 @@ public:
         bytes.resize(32768 * 12);
         return bytes.data();
     }
+    void* MapBufferForWrite(NGLBuffer* buffer, size_t) override { return MapBuffer(buffer, true); }
     void UnmapBuffer(NGLBuffer*, size_t) override {}
 
     std::map<const NGLBuffer*, std::vector<uint8_t>> mBytes;

@@ -10,6 +10,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -282,8 +283,7 @@ void NGLDevice::SetPolygonOffset(float factor, float units)
 
 const NGLTexture* NGLDevice::ActiveUnitRecord() const
 {
-    const uint32_t unit = mState.mActiveUnit.mKnown ? mState.mActiveUnit.mValue : kUnits;
-    return unit < kUnits ? mState.mUnitRecords[unit] : nullptr;
+    return mState.mUnit < kUnits ? mState.mUnitRecords[mState.mUnit] : nullptr;
 }
 
 void NGLDevice::SetTextureParameter(uint32_t parameter, int32_t value)
@@ -292,6 +292,7 @@ void NGLDevice::SetTextureParameter(uint32_t parameter, int32_t value)
     const int index = TextureParameterIndex(parameter);
     if (texture && index >= 0 && !texture->ChangeParameter(mGeneration, index, value))
         return;
+    SelectUnit();
     mGL->TexParameteri(GL_TEXTURE_2D, parameter, value);
 }
 
@@ -300,6 +301,7 @@ void NGLDevice::SetTextureBorderColour(const float rgba[4])
     const auto* texture = static_cast<const NGLDeviceTexture*>(ActiveUnitRecord());
     if (texture && !texture->ChangeBorder(mGeneration, rgba))
         return;
+    SelectUnit();
     mGL->TexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, rgba);
 }
 
@@ -312,24 +314,30 @@ void NGLDevice::SetBuffer(uint32_t target, uint32_t buffer)
 
 void NGLDevice::SetActiveUnit(uint32_t unit)
 {
-    if (mState.mActiveUnit.Change(unit))
-        mGL->ActiveTexture(GL_TEXTURE0 + unit);
+    mState.mUnit = unit;
+}
+
+void NGLDevice::SelectUnit()
+{
+    if (mState.mActiveUnit.Change(mState.mUnit))
+        mGL->ActiveTexture(GL_TEXTURE0 + mState.mUnit);
 }
 
 void NGLDevice::SetUnitTexture(const NGLTexture* texture)
 {
-    if (!mState.mActiveUnit.mKnown)
-        SetActiveUnit(0);
-    const uint32_t unit = mState.mActiveUnit.mValue;
+    const uint32_t unit = mState.mUnit;
     const uint32_t name = texture ? texture->mName : 0;
     if (unit >= kUnits)
     {
+        SelectUnit();
         mGL->BindTexture(GL_TEXTURE_2D, name);
         return;
     }
     mState.mUnitRecords[unit] = texture;
-    if (mState.mUnitTextures[unit].Change(name))
-        mGL->BindTexture(GL_TEXTURE_2D, name);
+    if (!mState.mUnitTextures[unit].Change(name))
+        return;
+    SelectUnit();
+    mGL->BindTexture(GL_TEXTURE_2D, name);
 }
 
 void NGLDevice::SetAttributeEnabled(int32_t location, bool enabled)
@@ -427,6 +435,12 @@ void NGLDevice::BindVertexStreams(const NVertexBuffer& buffer, const NGLPass& pa
     }
 }
 
+bool NGLDevice::ReadsVertexUsage(const NGLPass& pass, uint32_t usage) const
+{
+    const int32_t location = pass.GetAttributeLocation(usage);
+    return location >= 0 && location < kAttributes;
+}
+
 void NGLDevice::BindIndexBuffer(const NGLBuffer* buffer)
 {
     SetBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer ? buffer->mName : 0);
@@ -456,13 +470,22 @@ NGLBuffer* NGLDevice::CreateBuffer(bool indices, size_t bytes, const void* data,
 void* NGLDevice::MapBuffer(NGLBuffer* buffer, bool writeOnly)
 {
     const size_t bytes = static_cast<NGLDeviceBuffer*>(buffer)->mBytes;
+    if (writeOnly)
+        return MapBufferForWrite(buffer, bytes);
     if (bytes == 0)
         return nullptr;
     SetBuffer(GL_ARRAY_BUFFER, buffer->mName);
-    if (writeOnly)
-        return mGL->MapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
-                                   GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
     return mGL->MapBuffer(GL_ARRAY_BUFFER, GL_READ_WRITE);
+}
+
+void* NGLDevice::MapBufferForWrite(NGLBuffer* buffer, size_t bytes)
+{
+    bytes = std::min(bytes, static_cast<NGLDeviceBuffer*>(buffer)->mBytes);
+    if (bytes == 0)
+        return nullptr;
+    SetBuffer(GL_ARRAY_BUFFER, buffer->mName);
+    return mGL->MapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
+                               GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
 }
 
 void NGLDevice::UnmapBuffer(NGLBuffer* buffer, size_t)
@@ -529,6 +552,7 @@ NGLTexture* NGLDevice::CreateTexture(int32_t levels, int32_t width, int32_t heig
         SetTextureParameter(GL_TEXTURE_BASE_LEVEL, 0);
         SetTextureParameter(GL_TEXTURE_MAX_LEVEL, 0);
     }
+    SelectUnit();
     for (uint32_t level = 0; level < data.GetCount(); ++level)
     {
         const NTextureLevel& entry = data[level];
@@ -547,6 +571,7 @@ NGLTexture* NGLDevice::CreateTexture(int32_t levels, int32_t width, int32_t heig
 void NGLDevice::UploadTextureData(NGLTexture* texture)
 {
     SetUnitTexture(texture);
+    SelectUnit();
     mGL->TexImage2D(GL_TEXTURE_2D, 0, texture->mInternalFormat, texture->mWidth, texture->mHeight, 0, GL_RGBA,
                     texture->mPixelType, texture->mPendingPixels.get());
     SetUnitTexture(nullptr);
@@ -556,6 +581,7 @@ void NGLDevice::UploadTextureData(NGLTexture* texture)
 void NGLDevice::ReadTexture(const NGLTexture* texture, uint8_t* out)
 {
     SetUnitTexture(texture);
+    SelectUnit();
     mGL->GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out);
     SetUnitTexture(nullptr);
 }
@@ -587,6 +613,7 @@ void NGLDevice::GenerateMipmaps()
 {
     if (mState.mMipmapHint.Change(GL_NICEST))
         mGL->Hint(GL_GENERATE_MIPMAP_HINT, GL_NICEST);
+    SelectUnit();
     mGL->GenerateMipmap(GL_TEXTURE_2D);
 }
 

@@ -54,6 +54,8 @@ public:
     void Clear(bool clearColor, bool clearDepth, const uint8_t rgba[4], float depth) override;
     void UseProgram(uint32_t program) override;
     void BindVertexStreams(const NVertexBuffer& buffer, const NGLPass& pass) override;
+    // Only the usages the pass has an attribute location for.
+    bool ReadsVertexUsage(const NGLPass& pass, uint32_t usage) const override;
     void BindIndexBuffer(const NGLBuffer* buffer) override;
     void DrawIndexed(bool lines, uint32_t count) override;
     void DrawPoints(uint32_t count) override;
@@ -62,6 +64,8 @@ public:
     // A write-only mapping orphans the buffer's old storage, so it never
     // waits for draws that still read it.
     void* MapBuffer(NGLBuffer* buffer, bool writeOnly) override;
+    // Maps only the bytes asked for (at most the buffer's size).
+    void* MapBufferForWrite(NGLBuffer* buffer, size_t bytes) override;
     void UnmapBuffer(NGLBuffer* buffer, size_t writtenBytes) override;
     void DeleteBuffer(NGLBuffer* buffer) override;
 
@@ -102,7 +106,8 @@ public:
     void SetPolygonMode(uint32_t mode); // front and back faces
     void SetFrontFace(uint32_t mode);
     void SetPolygonOffset(float factor, float units);
-    // A parameter of the 2-D texture bound to the active unit.
+    // A parameter of the 2-D texture bound to the unit of the last texture
+    // binding (the working unit).
     void SetTextureParameter(uint32_t parameter, int32_t value);
     void SetTextureBorderColour(const float rgba[4]);
 
@@ -170,6 +175,9 @@ private:
         Cached<uint32_t> mArrayBuffer;
         Cached<uint32_t> mElementBuffer;
         Cached<uint32_t> mActiveUnit; // 0 for GL_TEXTURE0
+        // The unit the texture calls work on; selected on the context only
+        // by a call that acts on it, so no selection goes unused.
+        uint32_t mUnit = 0;
         std::array<Cached<uint32_t>, kUnits> mUnitTextures;
         // The record whose texture a unit holds, for its parameters; null
         // when it is not known.
@@ -178,11 +186,15 @@ private:
         std::array<Cached<AttributePointer>, kAttributes> mAttributePointers;
     };
 
-    // The record of the texture the active unit holds; null when not known.
+    // The record of the texture the working unit holds; null when not known.
     const NGLTexture* ActiveUnitRecord() const;
     void SetBuffer(uint32_t target, uint32_t buffer);
+    // The unit the following texture calls work on.
     void SetActiveUnit(uint32_t unit);
-    // Binds texture (name 0: none) to the active unit.
+    // Makes the working unit the context's active one, before a call that
+    // acts on the active unit.
+    void SelectUnit();
+    // Binds texture (name 0: none) to the working unit.
     void SetUnitTexture(const NGLTexture* texture);
     void SetAttributeEnabled(int32_t location, bool enabled);
     // True when the upload changes what the uniform holds; remembers it.

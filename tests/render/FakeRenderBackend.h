@@ -11,6 +11,7 @@
 #include "render/NRenderBackend.h"
 #include "render/NVertexBuffer.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -77,9 +78,19 @@ public:
     }
     void* MapBuffer(NGLBuffer* buffer, bool writeOnly) override
     {
+        std::vector<uint8_t>& contents = mBufferBytes[buffer->mName];
         ++mMapCount;
         mMappedWriteOnly = mMappedWriteOnly || writeOnly;
-        return mBufferBytes[buffer->mName].data();
+        mMappedBytes += contents.size();
+        return contents.data();
+    }
+    void* MapBufferForWrite(NGLBuffer* buffer, size_t bytes) override
+    {
+        std::vector<uint8_t>& contents = mBufferBytes[buffer->mName];
+        ++mMapCount;
+        mMappedWriteOnly = true;
+        mMappedBytes += std::min(bytes, contents.size());
+        return contents.data();
     }
     void UnmapBuffer(NGLBuffer*, size_t) override { ++mUnmapCount; }
     void DeleteBuffer(NGLBuffer* buffer) override
@@ -256,6 +267,7 @@ public:
     uint32_t mMapCount = 0;
     uint32_t mUnmapCount = 0;
     bool mMappedWriteOnly = false; // any mapping asked for write-only access
+    size_t mMappedBytes = 0;       // of all mappings
 
 private:
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)))

@@ -333,6 +333,18 @@ TEST_F(NFontTest, TwoStringsOfOneStyleShareOneBatchAndLongTextTakesSeveral)
     EXPECT_EQ(mFont->GetQueue().GetCount(), 0u) << "the renderer empties draw queues by default";
 }
 
+// Each batch maps the four streams for the quads it laid out alone: 32
+// bytes a vertex.
+TEST_F(NFontTest, EachBatchMapsOnlyTheQuadsItLaidOut)
+{
+    Queue(std::string(600, 'A'));
+    const size_t mappedBefore = mBackend.mMappedBytes;
+    const uint32_t mapsBefore = mBackend.mMapCount;
+    mFont->Draw(*mRenderer, nullptr);
+    EXPECT_EQ(mBackend.mMapCount - mapsBefore, 8u) << "two batches of four streams";
+    EXPECT_EQ(mBackend.mMappedBytes - mappedBefore, 600u * 4 * 32);
+}
+
 TEST_F(NFontTest, UnknownCharactersAndStylesDrawNothingAndTakeNoRoom)
 {
     mFont->DrawText("AzA", 3, 0, 0);

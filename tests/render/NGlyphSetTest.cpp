@@ -83,6 +83,25 @@ TEST_F(NGlyphSetTest, OnlyTwoHundredFiftySixImagesAFrameAreDrawn)
     EXPECT_EQ(glyphs.GetQueue().GetCount(), 0u);
 }
 
+// A draw maps the four streams for its images' vertices alone (32 bytes a
+// vertex), and nothing at all for an empty queue.
+TEST_F(NGlyphSetTest, ADrawMapsOnlyTheVerticesOfItsImages)
+{
+    NXboxGlyphs glyphs;
+    glyphs.Draw(*mRenderer, nullptr);
+    EXPECT_EQ(mBackend.mMapCount, 0u);
+    EXPECT_TRUE(mBackend.Calls("draw").empty());
+    for (int i = 0; i < 3; ++i)
+    {
+        float penX = 0.0f;
+        glyphs.QueueGlyph(Name("b"), 10.0f, penX, 0, 1, 1, 0, 0, 0, 0, 0, 1);
+    }
+    glyphs.Draw(*mRenderer, nullptr);
+    EXPECT_EQ(mBackend.Calls("draw triangles"), std::vector<std::string>{"draw triangles 18"});
+    EXPECT_EQ(mBackend.mMapCount, 4u);
+    EXPECT_EQ(mBackend.mMappedBytes, 3u * 4 * 32);
+}
+
 TEST_F(NGlyphSetTest, WithoutEmptyingTheQueueASecondDrawDrawsItAgain)
 {
     NXboxGlyphs glyphs;

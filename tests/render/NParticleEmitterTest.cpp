@@ -127,6 +127,9 @@ TEST_F(NParticleEmitterTest, ALongListDrawsInBatchesOf8192)
     // The second batch rewrote slot 0.
     EXPECT_EQ(StreamValues<float>(mBackend, emitter, 0, 0, 3), (std::vector<float>{7, 8, 9}));
     EXPECT_EQ(mBackend.mMapCount, 8u);
+    // Each batch maps its particles' vertices alone: 12 bytes of centre, 12
+    // of second vector, 4 of colour and 8 of offset each.
+    EXPECT_EQ(mBackend.mMappedBytes, 8193u * 4 * (12 + 12 + 4 + 8));
     // The index buffer is bound once.
     EXPECT_EQ(mBackend.Calls("indices").size(), 1u);
 }

@@ -7,9 +7,17 @@
 // calls set (states, bindings, the program, attribute arrays, texture and
 // sampler parameters, uniform values) and counts a call that sets one of them
 // to the value it already has as redundant. The model knows only what it saw:
-// the first call that sets a value is never redundant. One counter at a time,
-// main thread only; it allocates only when it meets a value it has not seen
-// before.
+// the first call that sets a value is never redundant. It also weighs what
+// buffer writes cost against what the draws use: the bytes mapped (or, for a
+// device that uploads instead, given to glBufferSubData), and of those the
+// bytes a draw read (up to the highest vertex its indices name, in every
+// enabled attribute array fed from the written buffer) before the buffer was
+// written again; and it counts texture-unit selections that the next one
+// overrode before any call acted on the unit. Indices are known from the data
+// given to glBufferData or glBufferSubData (or read back once from a buffer
+// made before the counter), not from writes through a mapping. One counter at
+// a time, main thread only; it allocates only when it meets a value or buffer
+// it has not seen before.
 
 #include "d3d9/layer/d3d/D3D9GLEntryPoints.h"
 #include "render/gl/NGLEntryPoints.h"
@@ -100,12 +108,16 @@ public:
     GLCallCounter(const GLCallCounter&) = delete;
     GLCallCounter& operator=(const GLCallCounter&) = delete;
 
-    // Zeroes the counts; the model of the state stays.
+    // Zeroes the counts; the model of the state stays. Mappings made before
+    // count neither their bytes nor what is drawn from them.
     void ResetCounts()
     {
         mCalls = mDraws = mGets = mRedundant = mRedundantUniforms = 0;
         mByFunction.fill(0);
         mRedundantByFunction.fill(0);
+        mMappedBytes = mDrawnClosed = mUnusedUnitSelections = 0;
+        for (auto& [name, buffer] : mBuffers)
+            buffer.mMapEnd = buffer.mMapStart = buffer.mDrawnEnd = 0;
     }
 
     uint64_t GetCalls() const { return mCalls; }
@@ -118,6 +130,18 @@ public:
     // Uniform uploads of the value the uniform held.
     uint64_t GetRedundantUniforms() const { return mRedundantUniforms; }
     uint64_t GetCalls(GLFunction function) const { return mByFunction[static_cast<size_t>(function)]; }
+    // Bytes of buffers mapped, and of those the bytes draws read.
+    uint64_t GetMappedBytes() const { return mMappedBytes; }
+    uint64_t GetDrawnBytes() const
+    {
+        uint64_t drawn = mDrawnClosed;
+        for (const auto& [name, buffer] : mBuffers)
+            drawn += buffer.DrawnOfMapping();
+        return drawn;
+    }
+    // glActiveTexture calls that the next one overrode before anything acted
+    // on the unit (a bind, a texture parameter, an upload or read-back).
+    uint64_t GetUnusedUnitSelections() const { return mUnusedUnitSelections; }
     uint64_t GetRedundant(GLFunction function) const { return mRedundantByFunction[static_cast<size_t>(function)]; }
 
     // "glBindBuffer 12 (3 redundant), ..." for every function called, most first.
@@ -185,6 +209,23 @@ private:
         kUniform,
     };
     using Key = std::tuple<Family, int64_t, int64_t, int64_t>;
+    // A buffer object: its size, an index buffer's indices, and its last
+    // mapping counted with how far draws read into it.
+    struct Buffer
+    {
+        int64_t DrawnOfMapping() const
+        {
+            return std::max<int64_t>(0, std::min(mDrawnEnd, mMapEnd) - mMapStart);
+        }
+
+        bool mKnown = false; // made, filled or read back under the counter
+        int64_t mBytes = 0;
+        std::vector<uint8_t> mIndices;
+        bool mIndicesKnown = false;
+        int64_t mMapStart = 0;
+        int64_t mMapEnd = 0; // 0: no mapping counted
+        int64_t mDrawnEnd = 0;
+    };
     struct Value
     {
         std::array<int64_t, 20> mWords{}; // a uniform: its kind, then up to 16 words
@@ -283,6 +324,64 @@ private:
         return SetUniform(location, kind, 1, int64_t(values.size()), values.begin());
     }
 
+    // What mappings, draws and unit selections tell of the bytes mapped and
+    // drawn and of unused selections.
+    void NoteBytesAndUnits(GLFunction function, const Argument* a)
+    {
+        const auto i = [&](int n) { return a[n].mInteger; };
+        switch (function)
+        {
+        case GLFunction::DrawArrays:
+            NoteDrawnVertices(i(1) + i(2));
+            break;
+        case GLFunction::DrawElements:
+            NoteDrawnVertices(IndexedVertices(i(1), i(2), reinterpret_cast<uintptr_t>(a[3].mPointer)));
+            break;
+        case GLFunction::BufferData:
+        {
+            Buffer& buffer = mBuffers[BoundName(i(0))];
+            CloseMapping(buffer);
+            buffer.mKnown = true;
+            buffer.mBytes = i(1);
+            buffer.mIndicesKnown = i(0) == GL_ELEMENT_ARRAY_BUFFER && a[2].mPointer != nullptr;
+            if (buffer.mIndicesKnown)
+            {
+                const auto* bytes = static_cast<const uint8_t*>(a[2].mPointer);
+                buffer.mIndices.assign(bytes, bytes + i(1));
+            }
+            else
+                buffer.mIndices.clear();
+            break;
+        }
+        case GLFunction::BufferSubData:
+            NoteWrite(i(0), i(1), i(2), static_cast<const uint8_t*>(a[3].mPointer));
+            break;
+        case GLFunction::MapBuffer:
+            NoteWrite(i(0), 0, BoundBuffer(i(0)).mBytes, nullptr);
+            break;
+        case GLFunction::MapBufferRange:
+            NoteWrite(i(0), i(1), i(2), nullptr);
+            break;
+        case GLFunction::ActiveTexture:
+            mUnusedUnitSelections += mUnitSelectionPending ? 1 : 0;
+            mUnitSelectionPending = true;
+            break;
+        case GLFunction::BindTexture:
+        case GLFunction::TexParameteri:
+        case GLFunction::TexParameterfv:
+        case GLFunction::TexImage2D:
+        case GLFunction::TexSubImage2D:
+        case GLFunction::CompressedTexImage2D:
+        case GLFunction::CompressedTexSubImage2D:
+        case GLFunction::GetTexImage:
+        case GLFunction::GenerateMipmap:
+            mUnitSelectionPending = false;
+            break;
+        default:
+            break;
+        }
+    }
+
     void Note(GLFunction function, const Argument* a)
     {
         ++mCalls;
@@ -291,6 +390,7 @@ private:
         bool uniform = false;
         const auto i = [&](int n) { return a[n].mInteger; };
         const auto r = [&](int n) { return Bits(a[n].mReal); };
+        NoteBytesAndUnits(function, a);
         switch (function)
         {
         case GLFunction::DrawArrays:
@@ -499,6 +599,128 @@ private:
         }
     }
 
+    // The buffer bound to target, as OpenGL holds it before the call. One
+    // made before the counter has its size and an index buffer its indices
+    // read from OpenGL once. These reads go straight to OpenGL, uncounted.
+    static GLint BoundName(int64_t target)
+    {
+        GLint name = 0;
+        glGetIntegerv(target == GL_ELEMENT_ARRAY_BUFFER ? GL_ELEMENT_ARRAY_BUFFER_BINDING : GL_ARRAY_BUFFER_BINDING,
+                      &name);
+        return name;
+    }
+
+    Buffer& BoundBuffer(int64_t target)
+    {
+        const bool indices = target == GL_ELEMENT_ARRAY_BUFFER;
+        const GLint name = BoundName(target);
+        Buffer& buffer = mBuffers[name];
+        if (buffer.mKnown || name == 0)
+            return buffer;
+        buffer.mKnown = true;
+        GLint size = 0;
+        glGetBufferParameteriv(GLenum(target), GL_BUFFER_SIZE, &size);
+        buffer.mBytes = size;
+        if (indices && size > 0)
+        {
+            buffer.mIndices.resize(size_t(size));
+            glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, size, buffer.mIndices.data());
+            buffer.mIndicesKnown = true;
+        }
+        return buffer;
+    }
+
+    // What draws read of the buffer's counted mapping goes to the total.
+    void CloseMapping(Buffer& buffer)
+    {
+        mDrawnClosed += uint64_t(buffer.DrawnOfMapping());
+        buffer.mMapStart = buffer.mMapEnd = buffer.mDrawnEnd = 0;
+    }
+
+    // A write of bytes at offset of the buffer bound to target, through a
+    // mapping (data null: the bytes are not seen) or from data.
+    void NoteWrite(int64_t target, int64_t offset, int64_t bytes, const uint8_t* data)
+    {
+        Buffer& buffer = BoundBuffer(target);
+        CloseMapping(buffer);
+        mMappedBytes += uint64_t(std::max<int64_t>(bytes, 0));
+        buffer.mMapStart = offset;
+        buffer.mMapEnd = offset + bytes;
+        if (target != GL_ELEMENT_ARRAY_BUFFER)
+            return;
+        // Indices stay known where the rest of the buffer was known or the
+        // write covers it all.
+        const bool whole = offset == 0 && bytes >= buffer.mBytes;
+        if (!data || offset < 0 || bytes < 0 || offset + bytes > buffer.mBytes || !(buffer.mIndicesKnown || whole))
+        {
+            buffer.mIndicesKnown = false;
+            return;
+        }
+        buffer.mIndices.resize(size_t(buffer.mBytes));
+        std::memcpy(buffer.mIndices.data() + offset, data, size_t(bytes));
+        buffer.mIndicesKnown = true;
+    }
+
+    // One past the highest vertex that count indices of type from byte
+    // offset of the bound index buffer name; 0 when they are not known.
+    int64_t IndexedVertices(int64_t count, int64_t type, uintptr_t offset)
+    {
+        const Buffer& buffer = BoundBuffer(GL_ELEMENT_ARRAY_BUFFER);
+        const size_t size = type == GL_UNSIGNED_BYTE ? 1 : type == GL_UNSIGNED_SHORT ? 2 : 4;
+        if (!buffer.mIndicesKnown || count < 1 || offset + size * size_t(count) > buffer.mIndices.size())
+            return 0;
+        int64_t highest = 0;
+        for (int64_t n = 0; n < count; ++n)
+        {
+            uint32_t index = 0;
+            std::memcpy(&index, &buffer.mIndices[offset + size * size_t(n)], size);
+            highest = std::max<int64_t>(highest, index);
+        }
+        return highest + 1;
+    }
+
+    static int64_t TypeBytes(int64_t type)
+    {
+        switch (type)
+        {
+        case GL_BYTE:
+        case GL_UNSIGNED_BYTE:
+            return 1;
+        case GL_SHORT:
+        case GL_UNSIGNED_SHORT:
+            return 2;
+        default:
+            return 4;
+        }
+    }
+
+    // A draw read vertices of every enabled attribute array, as OpenGL holds
+    // them (read straight from it, uncounted).
+    void NoteDrawnVertices(int64_t vertices)
+    {
+        if (vertices < 1)
+            return;
+        for (GLuint location = 0; location < 16; ++location)
+        {
+            GLint enabled = 0, name = 0, components = 0, type = 0, stride = 0;
+            glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+            glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &name);
+            const auto found = enabled ? mBuffers.find(name) : mBuffers.end();
+            if (found == mBuffers.end() || found->second.mMapEnd == 0)
+                continue;
+            glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_SIZE, &components);
+            glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
+            glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+            void* offset = nullptr;
+            glGetVertexAttribPointerv(location, GL_VERTEX_ATTRIB_ARRAY_POINTER, &offset);
+            // An array of BGRA colours gives GL_BGRA as its size.
+            const int64_t element = (components == GL_BGRA ? 4 : components) * TypeBytes(type);
+            const int64_t step = stride > 0 ? stride : element;
+            const int64_t end = int64_t(reinterpret_cast<uintptr_t>(offset)) + (vertices - 1) * step + element;
+            found->second.mDrawnEnd = std::max(found->second.mDrawnEnd, end);
+        }
+    }
+
     int64_t BoundTexture(int64_t target) const
     {
         const auto found = mModel.find(Key{Family::kTextureBinding, Current(Family::kActiveTexture), target, 0});
@@ -514,6 +736,11 @@ private:
             Forget(Family::kTextureParameter, name);
             break;
         case GLFunction::DeleteBuffers:
+            if (const auto found = mBuffers.find(name); found != mBuffers.end())
+            {
+                CloseMapping(found->second);
+                mBuffers.erase(found);
+            }
             Unbind(Family::kBuffer, name);
             for (auto it = mModel.begin(); it != mModel.end();)
             {
@@ -572,6 +799,11 @@ private:
     D3D9GLEntryPoints mD3D9Real;               // its own entries
 
     std::map<Key, Value> mModel;
+    std::map<int64_t, Buffer> mBuffers; // by name
+    uint64_t mMappedBytes = 0;
+    uint64_t mDrawnClosed = 0; // of mappings since closed
+    uint64_t mUnusedUnitSelections = 0;
+    bool mUnitSelectionPending = false; // a unit was selected and nothing acted on it yet
     uint64_t mCalls = 0;
     uint64_t mDraws = 0;
     uint64_t mGets = 0;

@@ -3,6 +3,7 @@
 #include "app/NRenderSettingsSource.h"
 #include "app/NWindow.h"
 #include "core/NLog.h"
+#include "d3d9/backend/render/ND3D9Effect.h"
 #include "d3d9/backend/render/ND3D9TextureFile.h"
 #include "d3d9/layer/d3d/D3D9Layer.h"
 #include "d3d9/layer/win32/Win32.h"
@@ -104,12 +105,13 @@ void SwapRedAndBlue(uint8_t* colours, size_t bytes)
 }
 
 // A buffer of the renderer on our Direct3D device: one of the two Direct3D
-// buffers. A colour stream holds D3DCOLOR words while the engine reads and
-// writes red, green, blue, alpha bytes. A lock the engine reads from hands it
-// its own order and the unlock turns the whole buffer back; a write-only lock
-// hands over the words as they are and the unlock turns only the bytes the
-// engine wrote. So whatever a lock is used for (filling, reading, changing
-// some vertices), the Direct3D buffer stays D3DCOLOR.
+// buffers, locked whole or over its first bytes. A colour stream holds
+// D3DCOLOR words while the engine reads and writes red, green, blue, alpha
+// bytes. A lock the engine reads from hands it its own order and the unlock
+// turns the whole buffer back; a write-only lock hands over the words as they
+// are and the unlock turns only the bytes the engine wrote. So whatever a
+// lock is used for (filling, reading, changing some vertices), the Direct3D
+// buffer stays D3DCOLOR.
 class ND3D9Buffer : public NGLBuffer
 {
 public:
@@ -120,10 +122,12 @@ public:
     }
     ~ND3D9Buffer() override { Release(); }
 
-    HRESULT Lock(void** out, DWORD flags, bool writeOnly)
+    // bytes: from the start; 0 or the buffer's size lock it whole.
+    HRESULT Lock(size_t bytes, void** out, DWORD flags, bool writeOnly)
     {
-        const HRESULT result = mVertices  ? mVertices->Lock(0, 0, out, flags)
-                               : mIndices ? mIndices->Lock(0, 0, out, flags)
+        const UINT length = bytes < mBytes ? UINT(bytes) : 0;
+        const HRESULT result = mVertices  ? mVertices->Lock(0, length, out, flags)
+                               : mIndices ? mIndices->Lock(0, length, out, flags)
                                           : E_FAIL;
         if (result == D3D_OK && mColours)
         {
@@ -649,7 +653,7 @@ NGLBuffer* ND3D9Device::CreateBuffer(bool indices, size_t bytes, const void* dat
     const bool colours = !indices && vertexUsage == kVertexUsageColor;
     auto* buffer = new ND3D9Buffer(vertices, indexBuffer, dynamic, bytes, colours);
     void* locked = nullptr;
-    if (data && buffer->Lock(&locked, 0, true) == D3D_OK)
+    if (data && buffer->Lock(0, &locked, 0, true) == D3D_OK)
     {
         std::memcpy(locked, data, bytes);
         buffer->Unlock(bytes);
@@ -659,8 +663,19 @@ NGLBuffer* ND3D9Device::CreateBuffer(bool indices, size_t bytes, const void* dat
 
 void* ND3D9Device::MapBuffer(NGLBuffer* buffer, bool writeOnly)
 {
+    return LockBuffer(buffer, 0, writeOnly);
+}
+
+void* ND3D9Device::MapBufferForWrite(NGLBuffer* buffer, size_t bytes)
+{
+    return bytes > 0 ? LockBuffer(buffer, bytes, true) : nullptr;
+}
+
+void* ND3D9Device::LockBuffer(NGLBuffer* buffer, size_t bytes, bool writeOnly)
+{
     void* locked = nullptr;
-    mLastResult = static_cast<ND3D9Buffer*>(buffer)->Lock(&locked, buffer->mDynamic ? D3DLOCK_DISCARD : 0, writeOnly);
+    mLastResult =
+        static_cast<ND3D9Buffer*>(buffer)->Lock(bytes, &locked, buffer->mDynamic ? D3DLOCK_DISCARD : 0, writeOnly);
     return mLastResult == D3D_OK ? locked : nullptr;
 }
 
@@ -994,6 +1009,12 @@ void ND3D9Device::BindVertexStreams(const NVertexBuffer& buffer, const NGLPass& 
             mLastResult = mDevice->SetStreamSource(i, nullptr, 0, 0);
     }
     mBoundVertexCount = buffer.mVertexCount;
+}
+
+bool ND3D9Device::ReadsVertexUsage(const NGLPass& pass, uint32_t usage) const
+{
+    const auto* ours = dynamic_cast<const ND3D9Pass*>(&pass);
+    return !ours || ours->Reads(usage);
 }
 
 void ND3D9Device::BindIndexBuffer(const NGLBuffer* buffer)

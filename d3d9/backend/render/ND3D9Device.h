@@ -87,6 +87,9 @@ public:
     // layout), its streams 0 up to its element count and none for the rest
     // up to 15.
     void BindVertexStreams(const NVertexBuffer& buffer, const NGLPass& pass) override;
+    // The usages the pass's vertex shader declares as inputs (ND3D9Pass);
+    // every usage for a pass that does not tell them.
+    bool ReadsVertexUsage(const NGLPass& pass, uint32_t usage) const override;
     void BindIndexBuffer(const NGLBuffer* buffer) override;
     // count indices as count / 2 lines or count / 3 triangles.
     void DrawIndexed(bool lines, uint32_t count) override;
@@ -103,6 +106,9 @@ public:
     // colour stream is turned to the engine's byte order for a mapping that
     // reads, and back over the bytes written for a write-only one.
     void* MapBuffer(NGLBuffer* buffer, bool writeOnly) override;
+    // A write-only lock of the buffer's first bytes alone (the whole buffer
+    // when it has no more), so the unlock hands the device only those.
+    void* MapBufferForWrite(NGLBuffer* buffer, size_t bytes) override;
     void UnmapBuffer(NGLBuffer* buffer, size_t writtenBytes) override;
     void DeleteBuffer(NGLBuffer* buffer) override;
     // The Direct3D vertex buffer of a buffer record this device made; null
@@ -185,6 +191,8 @@ private:
     void CreateSyncQuery();
     void ReleaseSyncQuery();
     void LogCount(const char* format);
+    // bytes from the start (0: all); null when the lock fails.
+    void* LockBuffer(NGLBuffer* buffer, size_t bytes, bool writeOnly);
     IDirect3DVertexDeclaration9* DeclarationOf(const NVertexBuffer& buffer);
     void ReleaseDeclarations();
     void ApplyViewport();

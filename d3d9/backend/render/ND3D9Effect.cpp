@@ -10,6 +10,7 @@
 #include "render/NRenderTarget.h"
 #include "render/NRenderer.h"
 #include "render/NTexture.h"
+#include "render/VertexUsage.h"
 
 #include <cstring>
 #include <memory>
@@ -53,8 +54,22 @@ int32_t KindOf(const D3DXPARAMETER_DESC& desc)
         return 0;
     }
 }
+// The engine's vertex usage of a declared vertex input; none for an input
+// no stream of the engine feeds.
+uint32_t VertexUsageOf(const D3DXSEMANTIC& input)
+{
+    for (uint32_t usage = kVertexUsagePosition; usage <= kVertexUsageBlendWeight; ++usage)
+    {
+        const D3DVERTEXELEMENT9 element = ND3D9Device::DeclarationElement(0, usage, 4);
+        if (element.Usage == input.Usage && element.UsageIndex == input.UsageIndex)
+            return usage;
+    }
+    return kVertexUsageNone;
+}
+
 // The renderer's records of the effect's techniques and passes, by their
-// names; the passes draw through the effect, so they hold no program.
+// names; the passes draw through the effect, so they hold no program. A pass
+// knows the vertex inputs its vertex shader declares.
 NGLTechniqueTable* TechniqueTable(ID3DXEffect* effect)
 {
     if (!effect)
@@ -73,9 +88,22 @@ NGLTechniqueTable* TechniqueTable(ID3DXEffect* effect)
         for (UINT p = 0; p < techniqueDesc.Passes; ++p)
         {
             D3DXPASS_DESC passDesc{};
-            auto* pass = new NGLPass();
-            if (effect->GetPassDesc(effect->GetPass(handle, p), &passDesc) >= 0 && passDesc.Name)
-                pass->mName = passDesc.Name;
+            auto* pass = new ND3D9Pass();
+            if (effect->GetPassDesc(effect->GetPass(handle, p), &passDesc) >= 0)
+            {
+                if (passDesc.Name)
+                    pass->mName = passDesc.Name;
+                D3DXSEMANTIC inputs[MAXD3DDECLLENGTH];
+                UINT count = 0;
+                pass->mInputsKnown =
+                    D3DXGetShaderInputSemantics(passDesc.pVertexShaderFunction, inputs, &count) >= 0;
+                for (UINT i = 0; i < count; ++i)
+                {
+                    const uint32_t usage = VertexUsageOf(inputs[i]);
+                    if (usage < kVertexUsageNone)
+                        pass->mInputs |= 1u << usage;
+                }
+            }
             technique->mPasses.Add(pass);
         }
         table->mTechniques.Add(technique);

@@ -20,6 +20,7 @@
 #include "core/NTreeMap.h"
 #include "d3d9/layer/d3d/D3DX.h"
 #include "render/NEffect.h"
+#include "render/NGLTechnique.h"
 
 #include <cstdint>
 
@@ -62,6 +63,18 @@ private:
 
     ID3DXEffect* mEffect = nullptr;
     NTreeMap<NHashedString, D3DXHANDLE> mTechniques;
+};
+
+// A pass of such an effect: the vertex usages its vertex shader declares as
+// inputs, when the effect tells them.
+class ND3D9Pass : public NGLPass
+{
+public:
+    // Every usage while the inputs are not known.
+    bool Reads(uint32_t usage) const { return !mInputsKnown || (usage < 32 && ((mInputs >> usage) & 1) != 0); }
+
+    bool mInputsKnown = false;
+    uint32_t mInputs = 0; // a bit for each vertex usage (VertexUsage.h)
 };
 
 // One registered parameter, by its handle at the top level of the effect.

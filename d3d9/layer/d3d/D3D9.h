@@ -224,6 +224,8 @@ struct D3DVERTEXELEMENT9
 
 // The end of a declaration's element list.
 inline constexpr D3DVERTEXELEMENT9 D3DDECL_END{0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0};
+// Elements of a declaration, without its end.
+inline constexpr UINT MAXD3DDECLLENGTH = 64;
 
 // Creation, usage, lock, clear, present and query flags.
 inline constexpr DWORD D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x00000020;

@@ -174,7 +174,8 @@ struct D3D9GLTexture
 D3D9GLTexture GLTextureOf(IDirect3DBaseTexture9* texture);
 
 // The bytes of a vertex or index buffer, their OpenGL buffer and the lock on
-// them; unlocking uploads the whole buffer.
+// them; unlocking uploads the bytes locked, which are all the holder may have
+// changed.
 class D3D9BufferData
 {
 public:
@@ -192,6 +193,8 @@ public:
     std::vector<uint8_t> mBytes;
     uint32_t mGLBuffer = 0;
     bool mLocked = false;
+    size_t mLockOffset = 0; // of the lock held
+    size_t mLockBytes = 0;
 };
 
 class D3D9VertexBuffer final : public D3D9Object<IDirect3DVertexBuffer9>, public D3D9Tracked

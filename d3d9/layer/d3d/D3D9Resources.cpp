@@ -444,6 +444,8 @@ HRESULT D3D9BufferData::Lock(const std::string& name, UINT offset, UINT bytes, v
         return D3DERR_INVALIDCALL;
     *out = mBytes.data() + offset;
     mLocked = true;
+    mLockOffset = offset;
+    mLockBytes = bytes != 0 ? bytes : mBytes.size() - offset;
     return D3D_OK;
 }
 
@@ -453,8 +455,9 @@ HRESULT D3D9BufferData::Unlock(const std::string& name)
     if (!mLocked)
         return D3DERR_INVALIDCALL;
     mLocked = false;
-    if (D3D9GL* gl = mDevice->GetGL())
-        gl->UploadBuffer(mGLBuffer, mIndices, 0, mBytes.size(), mBytes.data());
+    D3D9GL* gl = mDevice->GetGL();
+    if (gl && mLockBytes > 0)
+        gl->UploadBuffer(mGLBuffer, mIndices, mLockOffset, mLockBytes, mBytes.data() + mLockOffset);
     return D3D_OK;
 }
 

@@ -2,8 +2,10 @@
 // The D3DX effect as the Direct3D build's renderer uses it, and nothing more:
 // D3DXCreateEffect over a compiled effect file (d3d9/layer/fxo), the
 // description of the effect, its parameters with their annotations, its
-// techniques and passes, the parameter setters, and the technique and pass
-// brackets of drawing. Values are those of the platform.
+// techniques and passes (a pass's vertex shader function declares the vertex
+// inputs its program reads; D3DXGetShaderInputSemantics lists them), the
+// parameter setters, and the technique and pass brackets of drawing. Values
+// are those of the platform.
 //
 // Handles are the effect's own records; a handle of another effect is not
 // looked at. On a device that draws, each pass's programs are compiled and
@@ -84,6 +86,13 @@ struct D3DXPASS_DESC
     const DWORD* pPixelShaderFunction;
 };
 
+// A vertex input: its declaration usage and usage index.
+struct D3DXSEMANTIC
+{
+    UINT Usage;
+    UINT UsageIndex;
+};
+
 struct D3DXMATRIX
 {
     float m[4][4];
@@ -154,3 +163,8 @@ protected:
 // defines, include, flags and pool are accepted and not used.
 HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT length, const void* defines,
                          void* include, DWORD flags, void* pool, ID3DXEffect** effect, ID3DXBuffer** errors);
+
+// The input registers a shader function declares, in its order: count gets
+// how many, semantics (null: only the count) one entry each, at most
+// MAXD3DDECLLENGTH. A null function or count is D3DERR_INVALIDCALL.
+HRESULT D3DXGetShaderInputSemantics(const DWORD* function, D3DXSEMANTIC* semantics, UINT* count);

@@ -39,6 +39,43 @@ private:
     std::vector<char> mBytes;
 };
 
+// Shader function tokens: a version, instructions, the end. An instruction
+// token holds its opcode in the low word and, from shader model 2, the count
+// of tokens that follow it in bits 24 to 27; a comment holds that count in
+// bits 16 to 30. A declaration is followed by its usage token (usage in bits
+// 0 to 4, index in bits 16 to 19) and its register token (type in bits 28 to
+// 30 with bits 11 and 12 above them, number in bits 0 to 10, write mask in
+// bits 16 to 19).
+constexpr DWORD kOpcodeDeclaration = 31;
+constexpr DWORD kOpcodeComment = 0xFFFE;
+constexpr DWORD kOpcodeEnd = 0xFFFF;
+constexpr DWORD kRegisterInput = 1;
+
+DWORD RegisterType(DWORD token)
+{
+    return ((token >> 28) & 0x7) | ((token >> 8) & 0x18);
+}
+
+// A pass's vertex shader function as far as the effect file tells it: one
+// input register declared for each of the pass's inputs, v0 upwards. An
+// input whose usage or index a usage token cannot hold is left out; no
+// declaration of a stream can feed it.
+std::vector<DWORD> VertexFunction(const NFxoPass& pass)
+{
+    std::vector<DWORD> tokens{D3DVS_VERSION(3, 0)};
+    DWORD number = 0;
+    for (const NFxoInput& input : pass.mInputs)
+    {
+        if (input.mUsage > 0x1F || input.mUsageIndex > 0xF)
+            continue;
+        tokens.push_back(kOpcodeDeclaration | (2u << 24));
+        tokens.push_back(0x80000000u | input.mUsage | (input.mUsageIndex << 16));
+        tokens.push_back(0x80000000u | (kRegisterInput << 28) | (0xFu << 16) | (number++ & 0x7FF));
+    }
+    tokens.push_back(kOpcodeEnd);
+    return tokens;
+}
+
 // Every handle the effect gives is one of these records; the kind tells
 // what it stands for.
 struct Record
@@ -62,6 +99,7 @@ struct Record
     IDirect3DBaseTexture9* mTexture = nullptr;
     bool mDirty = false;                  // set since the last upload
     std::unique_ptr<D3DXProgram> mProgram; // of a pass, when the device draws
+    std::vector<DWORD> mVertexFunction;     // of a pass
 };
 
 class D3DXEffect : public D3D9Object<ID3DXEffect>
@@ -81,6 +119,7 @@ public:
             {
                 Record* passRecord = Add(Record::kPass);
                 passRecord->mPass = &pass;
+                passRecord->mVertexFunction = VertexFunction(pass);
                 record->mChildren.push_back(passRecord);
             }
             mTechniques.push_back(record);
@@ -157,7 +196,7 @@ public:
         const Record* record = Find(handle);
         if (!out || !record || record->mKind != Record::kPass)
             return D3DERR_INVALIDCALL;
-        *out = D3DXPASS_DESC{record->mPass->mName.c_str(), 0, nullptr, nullptr};
+        *out = D3DXPASS_DESC{record->mPass->mName.c_str(), 0, record->mVertexFunction.data(), nullptr};
         return D3D_OK;
     }
 
@@ -565,5 +604,27 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* data, UINT length
         return D3DXERR_INVALIDDATA;
     }
     *effect = made;
+    return D3D_OK;
+}
+
+HRESULT D3DXGetShaderInputSemantics(const DWORD* function, D3DXSEMANTIC* semantics, UINT* count)
+{
+    if (!function || !count)
+        return D3DERR_INVALIDCALL;
+    UINT found = 0;
+    for (const DWORD* token = function + 1; (*token & 0xFFFF) != kOpcodeEnd;)
+    {
+        const DWORD opcode = *token & 0xFFFF;
+        const DWORD following = opcode == kOpcodeComment ? (*token >> 16) & 0x7FFF : (*token >> 24) & 0xF;
+        if (opcode == kOpcodeDeclaration && following >= 2 && RegisterType(token[2]) == kRegisterInput &&
+            found < MAXD3DDECLLENGTH)
+        {
+            if (semantics)
+                semantics[found] = D3DXSEMANTIC{token[1] & 0x1F, (token[1] >> 16) & 0xF};
+            ++found;
+        }
+        token += 1 + following;
+    }
+    *count = found;
     return D3D_OK;
 }

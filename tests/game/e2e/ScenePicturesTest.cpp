@@ -6,8 +6,10 @@
 // the resolution changes; and the HUD's strikes line has the width the
 // chosen resolution gives it, however the window that shows it is shaped;
 // the cloth shows a round chalk spot on the head string in front of the
-// ball; and the frames of the title and of a game send OpenGL only what it
-// does not hold.
+// ball; and the frames of the title and of a game draw with at most 30
+// OpenGL calls a draw, send OpenGL only what it does not hold, select no
+// texture unit for nothing and map at most 1.25 times the vertex bytes they
+// draw.
 // A test build of each program (tests/game/e2e/program/ScenePictureTest.cpp)
 // places the camera and saves the back buffer.
 
@@ -356,10 +358,12 @@ TEST_P(ScenePictures, TheHeadSpotIsARoundChalkSpotOnTheHeadStringInFrontOfTheBal
 }
 
 // What the frames of the title (its menu over the title scene) and of a game
-// some seconds in ask of OpenGL: no call sets what the context holds already,
-// nothing is read back, and in the Marrowby program a draw costs at most 30
-// calls, everything else in the frame shared out among the draws.
-TEST_P(ScenePictures, AFrameSetsNothingTheContextHoldsAndReadsNothingBack)
+// some seconds in ask of OpenGL: a draw costs at most 30 calls, everything
+// else in the frame shared out among the draws; no call sets what the
+// context holds already; nothing is read back; no texture unit is selected
+// for nothing; and the vertex bytes mapped (or uploaded) are at most 1.25
+// times the bytes the draws read of them.
+TEST_P(ScenePictures, AFrameSetsNothingTheContextHoldsReadsNothingBackAndMapsOnlyWhatItDraws)
 {
     Run("Fullscreen: false\r\nWidthWindowed: 1280\r\nHeightWindowed: 720\r\n",
         {"title", "frames 30", "calls 60", "closemenus", "newgame", "frames 150", "calls 60"});
@@ -371,22 +375,24 @@ TEST_P(ScenePictures, AFrameSetsNothingTheContextHoldsAndReadsNothingBack)
     for (const char* moment : {"title", "game"})
     {
         ASSERT_NE(at, std::string::npos) << moment << "\n" << log;
-        unsigned long long frames = 0, calls = 0, draws = 0, states = 0, uniforms = 0, reads = 0;
-        ASSERT_EQ(sscanf(log.c_str() + at + tag.size(), "%llu frames %llu %llu %llu %llu %llu", &frames, &calls,
-                         &draws, &states, &uniforms, &reads),
-                  6)
+        unsigned long long frames = 0, calls = 0, draws = 0, states = 0, uniforms = 0, reads = 0, units = 0,
+                           unused = 0, mapped = 0, drawn = 0;
+        ASSERT_EQ(sscanf(log.c_str() + at + tag.size(), "%llu frames %llu %llu %llu %llu %llu %llu %llu %llu %llu",
+                         &frames, &calls, &draws, &states, &uniforms, &reads, &units, &unused, &mapped, &drawn),
+                  10)
             << moment;
         const size_t end = log.find('\n', log.find(tag, at + 1));
         SCOPED_TRACE(std::string(moment) + "\n" + log.substr(at, end - at));
         EXPECT_EQ(frames, 60u);
         EXPECT_GT(draws, 60u * 5) << "the frames draw";
+        EXPECT_LE(calls, 30u * draws);
         EXPECT_EQ(states, 0u);
         EXPECT_EQ(uniforms, 0u);
         EXPECT_EQ(reads, 0u);
-        if (std::string(GetParam().mName) == "Marrowby")
-        {
-            EXPECT_LE(calls, 30u * draws);
-        }
+        EXPECT_EQ(unused, 0u) << "of " << units << " unit selections";
+        // Both moments draw text, so something is mapped and drawn.
+        ASSERT_GT(drawn, 0u);
+        EXPECT_LE(mapped * 4, drawn * 5) << mapped << " bytes mapped, " << drawn << " drawn";
         at = log.find(tag, end);
     }
 }

@@ -242,9 +242,10 @@ TEST_F(WorldFrame, ShowsTheTableUnderTheSkyAndClouds)
 }
 
 // A frame of the world after the first sends no OpenGL call that changes
-// nothing and reads nothing back, and its draws cost few calls each (the
+// nothing and reads nothing back, its draws cost few calls each (the
 // table's textures and sampler states, the sky's and clouds' blending and
-// depth states, the cloud batch's mapping included).
+// depth states, the cloud batch's mapping included), and the cloud batch
+// maps no more than its pass draws.
 TEST_F(WorldFrame, AFrameSendsOnlyWhatChangesAndReadsNothingBack)
 {
     Frame();
@@ -257,7 +258,10 @@ TEST_F(WorldFrame, AFrameSendsOnlyWhatChangesAndReadsNothingBack)
     EXPECT_EQ(counter.GetRedundantStates(), 0u) << counter.Describe();
     EXPECT_EQ(counter.GetRedundantUniforms(), 0u) << counter.Describe();
     EXPECT_EQ(counter.GetGets(), 0u) << counter.Describe();
-    EXPECT_LE(counter.GetCalls(), 40u * counter.GetDraws()) << counter.Describe();
+    EXPECT_LE(counter.GetCalls(), 30u * counter.GetDraws()) << counter.Describe();
+    ASSERT_GT(counter.GetDrawnBytes(), 0u);
+    EXPECT_LE(counter.GetMappedBytes() * 4, counter.GetDrawnBytes() * 5)
+        << counter.GetMappedBytes() << " bytes mapped, " << counter.GetDrawnBytes() << " drawn";
 }
 
 TEST_F(SpawnedWorld, HoldsTheTableSkyAndCloudsWithTheirMaterials)

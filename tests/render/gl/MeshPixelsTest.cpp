@@ -1,10 +1,12 @@
 // Real pixels of the loaded drawables: the intro logo model read from the
 // engine package and a particle emitter, each drawn into a render target
-// with a small test technique and read back.
+// with a small test technique and read back; and the bytes the emitter maps
+// against those it draws.
 
 #include "render/NM3DFile.h"
 #include "render/NParticleEmitter.h"
 #include "tests/render/gl/PixelTestSupport.h"
+#include "tests/support/GLCallCounter.h"
 
 #include <string>
 
@@ -32,6 +34,19 @@ void main()
 {
     gl_Position = vec4(position.xy + offset, position.z, 1.0);
     shade = colour;
+}
+)";
+
+// The same corners shaded with the particles' second vector as their colour.
+constexpr const char* kParticleNormalVertexShader = R"(#version 120
+attribute vec3 position;
+attribute vec3 normal;
+attribute vec2 offset;
+varying vec4 shade;
+void main()
+{
+    gl_Position = vec4(position.xy + offset, position.z, 1.0);
+    shade = vec4(normal, 1.0);
 }
 )";
 
@@ -135,6 +150,39 @@ TEST_F(MeshPixels, ParticlesDrawTurnedAroundTheirCentresInEveryBatch)
     EXPECT_EQ(AtPoint(pixels, 0.5f, 0.5f), green);
     EXPECT_EQ(AtPoint(pixels, 0.5f, 0.8f), green) << "the upright particle's width runs up";
     EXPECT_EQ(AtPoint(pixels, 0.8f, 0.5f), kBackground);
+    EXPECT_EQ(AtPoint(pixels, 0.0f, 0.0f), kBackground);
+}
+
+// A frame maps, of the streams rewritten per draw, those the pass reads
+// (centre, second vector, corner offset; not the colour), each for the
+// particles drawn alone, and draws every byte it maps.
+TEST_F(MeshPixels, ParticlesMapTheStreamsTheirPassReadsForTheParticlesDrawn)
+{
+    NRenderGroup* group = TargetGroup(MakePass(
+        mDevice, kParticleNormalVertexShader, kShadeFragmentShader,
+        {{kVertexUsagePosition, "position"}, {kVertexUsageNormal, "normal"}, {kVertexUsageTexCoord0 + 1, "offset"}}));
+    auto* emitter = Keep(std::make_unique<NParticleEmitter>(), group);
+    NParticle left;
+    left.mPosition = Vec3(-0.5f, 0.0f, 0.0f);
+    left.mNormal = Vec3(1.0f, 0.0f, 0.0f);
+    left.mHalfWidth = left.mHalfHeight = 0.2f;
+    left.mColor = NColor32(0, 0, 255, 255);
+    NParticle right = left;
+    right.mPosition = Vec3(0.5f, 0.0f, 0.0f);
+    right.mNormal = Vec3(0.0f, 1.0f, 0.0f);
+    emitter->mParticles.Add(left);
+    emitter->mParticles.Add(right);
+
+    GLCallCounter counter(mDevice);
+    mRenderer->RenderFrame();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // Two particles of four vertices: 12 bytes of centre, 12 of second
+    // vector and 8 of offset each.
+    EXPECT_EQ(counter.GetMappedBytes(), 2u * 4 * (12 + 12 + 8));
+    EXPECT_EQ(counter.GetDrawnBytes(), counter.GetMappedBytes());
+    const std::vector<uint8_t> pixels = ReadTarget(*mTarget);
+    EXPECT_EQ(AtPoint(pixels, -0.5f, 0.0f), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(AtPoint(pixels, 0.5f, 0.0f), (std::array<int, 3>{0, 255, 0}));
     EXPECT_EQ(AtPoint(pixels, 0.0f, 0.0f), kBackground);
 }
 } // namespace

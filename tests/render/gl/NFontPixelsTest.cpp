@@ -1,7 +1,8 @@
 // Text of the engine's default font drawn on the OpenGL device: every glyph
 // quad lands inside the box the font measures for the text, and the box is
-// not empty. The technique here fills each quad with its vertex colour (the
-// engine's HUD effect samples the atlas; that is the effects' own test).
+// not empty; and a batch maps only what it draws. The technique here fills
+// each quad with its vertex colour (the engine's HUD effect samples the
+// atlas; that is the effects' own test).
 
 #include "core/NColor.h"
 #include "data/NStreamMgr.h"
@@ -10,6 +11,7 @@
 #include "render/NRenderPass.h"
 #include "tests/render/RenderTestSupport.h"
 #include "tests/render/gl/GLTestSupport.h"
+#include "tests/support/GLCallCounter.h"
 
 #include <cstring>
 #include <memory>
@@ -97,6 +99,21 @@ TEST_F(NFontPixels, TextDrawsInsideItsMeasuredBoxAndNowhereElse)
     }
     EXPECT_GT(inside, 50);
     EXPECT_EQ(outside, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A text's batch maps the streams the pass reads (positions and colours: 16
+// bytes a vertex) for the glyph quads laid out alone, and draws them all.
+TEST_F(NFontPixels, TextMapsOnlyTheQuadsItDraws)
+{
+    const char* text = "Quendle";
+    mFont->DrawText(text, int32_t(strlen(text)), 20.0f, 30.0f, 1.0f, 1.0f, PackRGBA(255, 255, 0, 255),
+                    PackRGBA(255, 255, 0, 255));
+    GLCallCounter counter(mDevice);
+    mRenderer->RenderFrame();
+    ASSERT_EQ(counter.GetDraws(), 1u) << counter.Describe();
+    EXPECT_EQ(counter.GetMappedBytes(), 7u * 4 * 16) << "seven glyph quads";
+    EXPECT_EQ(counter.GetDrawnBytes(), counter.GetMappedBytes());
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 } // namespace

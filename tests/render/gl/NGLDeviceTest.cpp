@@ -2,11 +2,13 @@
 // back from GL, clears read back from the framebuffer, the reset after a size
 // change and presentation.
 
+#include "core/NArray.h"
+#include "render/NGLTechnique.h"
 #include "tests/render/gl/GLTestSupport.h"
 #include "tests/support/GLCallCounter.h"
 
+#include <cstring>
 #include <functional>
-
 #include <string>
 
 namespace
@@ -220,6 +222,75 @@ TEST_F(NGLDeviceTest, AStateIsSentOnlyWhenItChanges)
     EXPECT_EQ(GetInts(GL_BLEND_SRC)[0], GL_SRC_ALPHA);
     EXPECT_EQ(GetInts(GL_SCISSOR_BOX), (std::array<int, 4>{0, 0, 8, 8}));
     mDevice.DeleteBuffer(stream);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A texture unit is selected only for a call that acts on it: a binding
+// that holds already sends nothing (not even the unit's selection), and a
+// sampler parameter selects the unit of the last binding, so it lands on
+// that unit's texture whatever unit OpenGL had active.
+TEST_F(NGLDeviceTest, ATextureUnitIsSelectedOnlyToActOnIt)
+{
+    const char* vertexShader = "#version 120\nvoid main() { gl_Position = vec4(0.0); }\n";
+    const char* fragmentShader = "#version 120\nuniform sampler2D base;\nuniform sampler2D detail;\n"
+                                 "void main() { gl_FragColor = texture2D(base, vec2(0.5)) + texture2D(detail, "
+                                 "vec2(0.5)); }\n";
+    NProgramBuild build;
+    mDevice.BuildProgram(vertexShader, strlen(vertexShader), fragmentShader, strlen(fragmentShader), build);
+    ASSERT_TRUE(build.mLinked) << build.mLog;
+    NGLUniform base(mDevice.GetUniformLocation(build.mProgram, "base"), 0, 1, GL_SAMPLER_2D);
+    NGLUniform detail(mDevice.GetUniformLocation(build.mProgram, "detail"), 1, 1, GL_SAMPLER_2D);
+    base.mSampler = new NGLSampler(0, NHashedString::FromText("base"));
+    detail.mSampler = new NGLSampler(1, NHashedString::FromText("detail"));
+    const NArray<NTextureLevel> noLevels;
+    NGLTexture* first = mDevice.CreateTexture(1, 2, 2, GL_RGBA, noLevels, 4, false);
+    NGLTexture* second = mDevice.CreateTexture(1, 2, 2, GL_RGBA, noLevels, 4, false);
+    mDevice.UseProgram(build.mProgram);
+
+    GLCallCounter counter(mDevice);
+    struct Step
+    {
+        const char* what;
+        std::function<void()> call;
+        uint64_t calls;
+    };
+    const Step steps[] = {
+        // The sampler's unit, the unit's selection and the binding.
+        {"the detail unit gets the first texture", [&] { mDevice.BindTextureUnit(detail, first); }, 3},
+        {"the base unit gets the second texture", [&] { mDevice.BindTextureUnit(base, second); }, 3},
+        {"the detail unit keeps its texture", [&] { mDevice.BindTextureUnit(detail, first); }, 0},
+        {"the base unit keeps its texture", [&] { mDevice.BindTextureUnit(base, second); }, 0},
+        {"a wrap mode after the detail unit kept its texture", [&] {
+             mDevice.BindTextureUnit(detail, first);
+             mDevice.SetTextureParameter(GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+         }, 2},
+        {"the same wrap mode again", [&] { mDevice.SetTextureParameter(GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE); }, 0},
+    };
+    for (const Step& step : steps)
+    {
+        counter.ResetCounts();
+        step.call();
+        EXPECT_EQ(counter.GetCalls(), step.calls) << step.what << ": " << counter.Describe();
+        EXPECT_EQ(counter.GetRedundantStates(), 0u) << step.what;
+        EXPECT_EQ(counter.GetUnusedUnitSelections(), 0u) << step.what;
+    }
+
+    // Read back past the device, which is then told.
+    const auto wrapOf = [](const NGLTexture* texture) {
+        GLint wrap = 0;
+        glBindTexture(GL_TEXTURE_2D, texture->mName);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+        return wrap;
+    };
+    glActiveTexture(GL_TEXTURE2);
+    EXPECT_EQ(wrapOf(first), GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(wrapOf(second), GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    mDevice.ForgetState();
+    mDevice.UseProgram(0);
+    mDevice.DeleteTexture(first);
+    mDevice.DeleteTexture(second);
+    mDevice.DeleteProgram(build.mProgram, build.mVertexShader, build.mFragmentShader);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -198,8 +198,8 @@ protected:
 
 // An effect of a colour and a texture parameter and two one-pass techniques,
 // as the effect compiler writes it; the pass's third sampler reads the
-// texture.
-std::unique_ptr<ND3D9Effect> MakeEffect(ND3D9Device& device)
+// texture, and its vertex program reads inputs.
+std::unique_ptr<ND3D9Effect> MakeEffect(ND3D9Device& device, const std::vector<NFxoInput>& inputs = {})
 {
     NFxoFile file;
     NFxoParameter colour;
@@ -218,7 +218,7 @@ std::unique_ptr<ND3D9Effect> MakeEffect(ND3D9Device& device)
         technique.mPasses.push_back(NFxoPass{"P0",
                                              "void main() {}",
                                              "void main() {}",
-                                             {},
+                                             inputs,
                                              {},
                                              {{"glowSampler", "glowTex", {}},
                                               {"maskSampler", "maskTex", {}},
@@ -852,6 +852,57 @@ TEST_F(ND3D9DrawTest, AWriteOnlyMappingTurnsOnlyTheColoursWritten)
     EXPECT_EQ(Held<D3DCOLOR>(mesh.mStreams[0], 4),
               (std::vector<D3DCOLOR>{0xFF00FF00u, 0x40102030u, 0x04010203u, 0x06090807u}));
     mRenderer->ReleaseVertexBuffer(mesh);
+}
+
+// A mapping for writing locks the bytes it is for alone, so that the unlock
+// hands the device only those; asked for more than the buffer holds it locks
+// the whole buffer, asked for none it locks nothing.
+TEST_F(ND3D9DrawTest, AWriteMappingLocksOnlyTheBytesItIsFor)
+{
+    const NColor32 colours[4] = {NColor32(255, 0, 0, 128), NColor32(0, 64, 255, 255), NColor32(1, 2, 3, 4),
+                                 NColor32(9, 8, 7, 6)};
+    NVertexBuffer mesh;
+    const NVertexElement element{colours, 1, 4, kVertexUsageColor};
+    mRenderer->CreateVertexBuffer(mesh, &element, 1, 4);
+    NGLBuffer* stream = mesh.mStreams[0];
+    mRecorder.Clear();
+
+    auto* mapped = static_cast<uint8_t*>(mDevice.MapBufferForWrite(stream, 8));
+    ASSERT_NE(mapped, nullptr);
+    const NColor32 written[2] = {NColor32(0, 255, 0, 255), NColor32(16, 32, 48, 64)};
+    std::memcpy(mapped, written, sizeof(written));
+    mDevice.UnmapBuffer(stream, sizeof(written));
+    ASSERT_EQ(mRecorder.mCalls.size(), 2u);
+    EXPECT_NE(mRecorder.mCalls[0].find(".Lock(0, 8, 0)"), std::string::npos) << mRecorder.mCalls[0];
+    EXPECT_EQ(Held<D3DCOLOR>(stream, 4), (std::vector<D3DCOLOR>{0xFF00FF00u, 0x40102030u, 0x04010203u, 0x06090807u}));
+
+    mRecorder.Clear();
+    EXPECT_EQ(mDevice.MapBufferForWrite(stream, 0), nullptr);
+    EXPECT_TRUE(mRecorder.mCalls.empty());
+    ASSERT_NE(mDevice.MapBufferForWrite(stream, 64), nullptr);
+    mDevice.UnmapBuffer(stream, 0);
+    ASSERT_FALSE(mRecorder.mCalls.empty());
+    EXPECT_NE(mRecorder.mCalls[0].find(".Lock(0, 0, 0)"), std::string::npos) << mRecorder.mCalls[0];
+    mRenderer->ReleaseVertexBuffer(mesh);
+}
+
+// A pass of an effect reads the vertex usages its vertex program declares
+// and no other; a pass that does not say what it reads reads every usage.
+TEST_F(ND3D9DrawTest, APassReadsTheStreamsItsVertexProgramDeclares)
+{
+    const std::unique_ptr<ND3D9Effect> effect = MakeEffect(
+        mDevice, {{"inPosition", D3DDECLUSAGE_POSITION, 0}, {"inColour", D3DDECLUSAGE_COLOR, 0},
+                  {"inOffset", D3DDECLUSAGE_TEXCOORD, 1}, {"inUnknown", D3DDECLUSAGE_TEXCOORD, 9}});
+    ASSERT_NE(effect->GetDeviceEffect(), nullptr);
+    const NGLPass& pass = *effect->GetDeviceEffect()->mTechniques[0]->mPasses[0];
+    std::vector<uint32_t> read;
+    for (uint32_t usage = 0; usage < kVertexUsageNone; ++usage)
+    {
+        if (mDevice.ReadsVertexUsage(pass, usage))
+            read.push_back(usage);
+        EXPECT_TRUE(mDevice.ReadsVertexUsage(mPass, usage)) << usage;
+    }
+    EXPECT_EQ(read, (std::vector<uint32_t>{kVertexUsagePosition, kVertexUsageColor, kVertexUsageTexCoord0 + 1}));
 }
 
 TEST_F(ND3D9DrawTest, BatchesRewrittenEveryFrameHoldD3DCOLORWordsFrameAfterFrame)

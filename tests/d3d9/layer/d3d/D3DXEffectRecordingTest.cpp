@@ -1,6 +1,7 @@
 // Our D3DX effect on the recording device: the technique and pass brackets
 // and the setters are recorded, a pass puts its render states and its
-// samplers' textures on the device, and brackets out of order are refused.
+// samplers' textures on the device, brackets out of order are refused, and a
+// pass's vertex shader function declares the pass's vertex inputs.
 
 #include "d3d9/layer/d3d/D3D9Layer.h"
 #include "d3d9/layer/d3d/D3DX.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -24,8 +26,10 @@ protected:
         ASSERT_NE(mInterface, nullptr);
         ASSERT_EQ(CreateTestDevice(mInterface, 64, 64, &mDevice), D3D_OK);
 
-        // Technique "A": one pass that turns culling off and samples
-        // "DiffuseMap"; technique "B": two passes without states.
+        // Technique "A": one pass that turns culling off, samples
+        // "DiffuseMap" and reads positions, second texture coordinates and an
+        // input of a usage no shader token holds; technique "B": two passes
+        // without states or inputs.
         NFxoFile file;
         NFxoParameter texture;
         texture.mName = "DiffuseMap";
@@ -38,6 +42,8 @@ protected:
         pass.mName = "P0";
         pass.mRenderStates = {{D3DRS_CULLMODE, D3DCULL_NONE}};
         pass.mSamplers = {{"diffuseSampler", "DiffuseMap", {}}};
+        pass.mInputs = {{"inPosition", D3DDECLUSAGE_POSITION, 0}, {"inOther", 40, 0},
+                        {"inTexCoord1", D3DDECLUSAGE_TEXCOORD, 1}};
         NFxoPass plain;
         plain.mName = "P1";
         file.mTechniques = {{"A", {pass}}, {"B", {plain, plain}}};
@@ -114,5 +120,32 @@ TEST_F(D3DXEffectRecordingTest, BracketsOutOfOrderAreRefused)
     EXPECT_EQ(mEffect->OnResetDevice(), D3D_OK);
     EXPECT_EQ(mRecorder.Count("effect#1.OnLostDevice()"), 1u);
     EXPECT_EQ(mRecorder.Count("effect#1.OnResetDevice()"), 1u);
+}
+
+TEST_F(D3DXEffectRecordingTest, APassesVertexShaderDeclaresTheInputsItReads)
+{
+    const auto inputs = [&](const char* technique, UINT pass) {
+        D3DXPASS_DESC desc{};
+        EXPECT_EQ(mEffect->GetPassDesc(mEffect->GetPass(mEffect->GetTechniqueByName(technique), pass), &desc), D3D_OK);
+        UINT count = 99;
+        EXPECT_EQ(D3DXGetShaderInputSemantics(desc.pVertexShaderFunction, nullptr, &count), D3D_OK);
+        std::vector<D3DXSEMANTIC> semantics(MAXD3DDECLLENGTH);
+        UINT listed = 0;
+        EXPECT_EQ(D3DXGetShaderInputSemantics(desc.pVertexShaderFunction, semantics.data(), &listed), D3D_OK);
+        EXPECT_EQ(listed, count) << "the count alone is the count of the list";
+        std::vector<std::pair<UINT, UINT>> out;
+        for (UINT i = 0; i < listed; ++i)
+            out.emplace_back(semantics[i].Usage, semantics[i].UsageIndex);
+        return out;
+    };
+    EXPECT_EQ(inputs("A", 0), (std::vector<std::pair<UINT, UINT>>{{D3DDECLUSAGE_POSITION, 0},
+                                                                   {D3DDECLUSAGE_TEXCOORD, 1}}));
+    EXPECT_TRUE(inputs("B", 1).empty());
+
+    UINT count = 0;
+    EXPECT_EQ(D3DXGetShaderInputSemantics(nullptr, nullptr, &count), D3DERR_INVALIDCALL);
+    D3DXPASS_DESC desc{};
+    ASSERT_EQ(mEffect->GetPassDesc(mEffect->GetPass(mEffect->GetTechniqueByName("A"), 0), &desc), D3D_OK);
+    EXPECT_EQ(D3DXGetShaderInputSemantics(desc.pVertexShaderFunction, nullptr, nullptr), D3DERR_INVALIDCALL);
 }
 } // namespace

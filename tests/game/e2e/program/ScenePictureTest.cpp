@@ -34,8 +34,9 @@
 //   "calls <n>"        counts the OpenGL calls of the n frames after the next
 //                      (from which the counter learns the state) and logs
 //                      "Scene test: calls <n> frames <calls> <draws>
-//                      <redundant states> <redundant uniforms> <read-backs>"
-//                      and then the calls by function;
+//                      <redundant states> <redundant uniforms> <read-backs>
+//                      <unit selections> <unused ones> <bytes mapped>
+//                      <bytes drawn>" and then the calls by function;
 //   anything else      a console line.
 // Each view logs where its subject lies on the screen, in pixels of the back
 // buffer from its top-left: "Scene test: <subject> at <x> <y>". The hud view
@@ -275,7 +276,10 @@ private:
         const GLCallCounter& counter = *mCounter;
         Log("calls " + std::to_string(mCountedFrames) + " frames " + std::to_string(counter.GetCalls()) + " " +
             std::to_string(counter.GetDraws()) + " " + std::to_string(counter.GetRedundantStates()) + " " +
-            std::to_string(counter.GetRedundantUniforms()) + " " + std::to_string(counter.GetGets()));
+            std::to_string(counter.GetRedundantUniforms()) + " " + std::to_string(counter.GetGets()) + " " +
+            std::to_string(counter.GetCalls(GLFunction::ActiveTexture)) + " " +
+            std::to_string(counter.GetUnusedUnitSelections()) + " " + std::to_string(counter.GetMappedBytes()) +
+            " " + std::to_string(counter.GetDrawnBytes()));
         Log("calls by function " + counter.Describe());
         mCounter.reset();
         return false;

@@ -1,8 +1,8 @@
 // Our Direct3D 9 device drawing over OpenGL on a real window: clears of a
 // render target read back as D3DCOLOR bytes, viewports placed from the top,
 // a quad drawn with and against the depth test, a frame's calls on a device
-// without a recorder, which build no text, and draws that send OpenGL only
-// the states that changed.
+// without a recorder, which build no text, draws that send OpenGL only the
+// states that changed, and unlocks that hand it only the bytes locked.
 
 #include "d3d9/layer/d3d/D3D9.h"
 #include "d3d9/layer/d3d/D3D9Layer.h"
@@ -17,6 +17,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -363,5 +364,50 @@ TEST_F(D3D9DrawingTest, ADrawSendsOnlyTheStatesThatChanged)
     mDevice->SetTexture(0, nullptr);
     for (IDirect3DTexture9* picture : pictures)
         picture->Release();
+}
+
+// A lock of some bytes hands OpenGL those bytes alone, where they lie in the
+// buffer; a lock of the whole buffer hands it all.
+TEST_F(D3D9DrawingTest, AnUnlockHandsOpenGLOnlyTheBytesLocked)
+{
+    constexpr UINT kBytes = 64;
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(mDevice->CreateVertexBuffer(kBytes, 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+    D3D9GLEntryPoints* calls = D3D9GetGLEntryPoints(mDevice);
+    ASSERT_NE(calls, nullptr);
+    GLCallCounter counter(*calls);
+    // The buffer's bytes as OpenGL holds them (the unlock leaves it bound).
+    const auto held = [] {
+        std::vector<uint8_t> bytes(kBytes);
+        glGetBufferSubData(GL_ARRAY_BUFFER, 0, kBytes, bytes.data());
+        return bytes;
+    };
+
+    void* locked = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &locked, 0), D3D_OK);
+    std::memset(locked, 0x11, kBytes);
+    ASSERT_EQ(buffer->Unlock(), D3D_OK);
+    EXPECT_EQ(counter.GetMappedBytes(), kBytes);
+
+    counter.ResetCounts();
+    ASSERT_EQ(buffer->Lock(16, 8, &locked, 0), D3D_OK);
+    std::memset(locked, 0x22, 8);
+    ASSERT_EQ(buffer->Unlock(), D3D_OK);
+    EXPECT_EQ(counter.GetMappedBytes(), 8u) << counter.Describe();
+    std::vector<uint8_t> expected(kBytes, 0x11);
+    std::fill(expected.begin() + 16, expected.begin() + 24, 0x22);
+    EXPECT_EQ(held(), expected);
+
+    // From an offset to the end.
+    counter.ResetCounts();
+    ASSERT_EQ(buffer->Lock(40, 0, &locked, 0), D3D_OK);
+    std::memset(locked, 0x33, kBytes - 40);
+    ASSERT_EQ(buffer->Unlock(), D3D_OK);
+    EXPECT_EQ(counter.GetMappedBytes(), kBytes - 40);
+    std::fill(expected.begin() + 40, expected.end(), 0x33);
+    EXPECT_EQ(held(), expected);
+
+    EXPECT_EQ(buffer->Lock(60, 8, &locked, 0), D3DERR_INVALIDCALL) << "beyond the end";
+    buffer->Release();
 }
 } // namespace
