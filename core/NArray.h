@@ -10,9 +10,15 @@
 // The array owns its elements but never what pointer elements point to; copies
 // are deep. Element access is not range-tested and removals outside the range
 // do nothing. No locking: an owner that shares an array between threads locks
-// around it. Allocation failure ends the program (std::bad_alloc is not caught).
+// around it. Storage comes from the block pool (core/BlockPool.h), so small
+// arrays that come and go reuse their memory. Allocation failure ends the
+// program (std::bad_alloc is not caught).
+
+#include "core/BlockPool.h"
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -101,6 +107,11 @@ private:
     void GrowIfFull();
     void ShrinkIfSparse();
     void TakeFrom(NArray& other);
+    // Reallocate from storage of oldCapacity slots.
+    void MoveStorage(uint32_t oldCapacity, bool shrinking);
+    // capacity value-initialised slots; freeing destroys them all.
+    static T* NewStorage(uint32_t capacity);
+    static void FreeStorage(T* items, uint32_t capacity);
 
     uint32_t mCount = 0;       // elements in use, indices 0 .. mCount - 1
     uint32_t mCapacity = 0;    // slots in mItems; 0 or a power of two
@@ -260,7 +271,7 @@ void NArray<T>::AssignFromBuffer(const T* data, uint32_t n)
 template <typename T>
 void NArray<T>::Clear()
 {
-    delete[] mItems;
+    FreeStorage(mItems, mCapacity);
     mItems = nullptr;
     mCount = 0;
     mCapacity = 0;
@@ -271,28 +282,52 @@ void NArray<T>::Clear()
 template <typename T>
 void NArray<T>::Grow()
 {
+    const uint32_t oldCapacity = mCapacity;
     mCapacity *= 2;
-    Reallocate(false);
+    MoveStorage(oldCapacity, false);
 }
 
 template <typename T>
 void NArray<T>::Reallocate(bool shrinking)
 {
+    MoveStorage(mCapacity, shrinking);
+}
+
+template <typename T>
+void NArray<T>::MoveStorage(uint32_t oldCapacity, bool shrinking)
+{
     if (mCapacity == 0)
     {
         if (shrinking)
         {
-            delete[] mItems;
+            FreeStorage(mItems, oldCapacity);
             mItems = nullptr;
             return;
         }
         mCapacity = 1;
     }
-    T* fresh = new T[mCapacity]();
+    T* fresh = NewStorage(mCapacity);
     for (uint32_t i = 0; i < mCount; ++i)
         fresh[i] = std::move(mItems[i]);
-    delete[] mItems;
+    FreeStorage(mItems, oldCapacity);
     mItems = fresh;
+}
+
+template <typename T>
+T* NArray<T>::NewStorage(uint32_t capacity)
+{
+    T* items = static_cast<T*>(AllocateBlock(sizeof(T) * capacity, alignof(T)));
+    std::uninitialized_value_construct_n(items, capacity);
+    return items;
+}
+
+template <typename T>
+void NArray<T>::FreeStorage(T* items, uint32_t capacity)
+{
+    if (items == nullptr)
+        return;
+    std::destroy_n(items, capacity);
+    FreeBlock(items, sizeof(T) * capacity, alignof(T));
 }
 
 template <typename T>
@@ -307,8 +342,9 @@ void NArray<T>::ShrinkIfSparse()
 {
     if (!mFixed && mCount <= mCapacity / 4 && mCapacity > mMinCapacity)
     {
+        const uint32_t oldCapacity = mCapacity;
         mCapacity /= 2;
-        Reallocate(true);
+        MoveStorage(oldCapacity, true);
     }
 }
 

@@ -18,10 +18,12 @@
 // which gives it kClassName, StaticTypeId, StaticIsA and the overrides of
 // GetTypeId and IsA.
 
+#include "core/BlockPool.h"
 #include "core/NHandle.h"
 #include "core/NHashedString.h"
 
 #include <cstddef>
+#include <new>
 
 // The name at the top of every chain. No object has it as its own class.
 class NEnforcer
@@ -51,6 +53,17 @@ public:
     virtual bool IsA(NHashedString id) const;
 
     NHandle GetHandle() const { return mHandle; }
+
+    // Objects come from the block pool: spawning and deleting entities and
+    // components reuses their memory. A class aligned beyond the pool's
+    // blocks takes the heap's aligned ones.
+    static void* operator new(std::size_t size) { return AllocateBlock(size, alignof(std::max_align_t)); }
+    static void operator delete(void* object, std::size_t size)
+    {
+        FreeBlock(object, size, alignof(std::max_align_t));
+    }
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* object, std::align_val_t align) { ::operator delete(object, align); }
 
 private:
     friend class NHandleMgr; // moves an object onto a reserved number

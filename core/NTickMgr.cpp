@@ -5,6 +5,7 @@
 #include "core/NSingletonSlot.h"
 #include "core/TextFormat.h"
 
+#include <algorithm>
 #include <cinttypes>
 
 namespace
@@ -12,7 +13,8 @@ namespace
 NSingletonSlot<NTickMgr> gTickMgr;
 
 constexpr int32_t kGroupBits[] = {1, 2, 4};
-constexpr uint8_t kAllGroups = 1 | 2 | 4;
+
+uint64_t gNextRegistration = 0;
 
 // Diagnostics only: they go to the log file and the debug output.
 void ReportMidPostTick(const NTickable* tickable, bool creating)
@@ -68,14 +70,18 @@ void CallEach(const NArray<NTickable*>& list, void (NTickable::*call)(float, uin
     }
 }
 
+// The order is total (equal priorities go by registration), so an
+// introsort gives the one order in n log n steps whatever the keys; the
+// array's quicksort, made for orders with ties, is quadratic on equal keys.
 void SortByPriority(NArray<NTickable*>& list)
 {
     if (list.GetCount() >= 2)
-        QuickSort(list.GetItems(), list.GetCount(), CompareTickPriority, nullptr);
+        std::sort(list.begin(), list.end(),
+                  [](NTickable* a, NTickable* b) { return CompareTickPriority(&a, &b, nullptr) < 0; });
 }
 } // namespace
 
-NTickable::NTickable(uint8_t groupMask) : mGroupMask(groupMask)
+NTickable::NTickable(uint8_t groupMask) : mGroupMask(groupMask), mRegistration(gNextRegistration++)
 {
     NTickMgr::GetInstance()->Register(this, groupMask);
 }
@@ -95,8 +101,16 @@ void NTickMgr::DestroyInstance()
     gTickMgr.Destroy();
 }
 
+NTickGroup::NTickGroup()
+{
+    // Emptied after every tick that made tickables: they keep their storage.
+    mPending.SetFixed(true);
+}
+
 NTickMgr::NTickMgr()
 {
+    mDestroyedInPostTick.SetFixed(true);
+    mTaken.SetFixed(true);
     for (int32_t bit : kGroupBits)
         mGroups.Set(bit, new NTickGroup());
 }
@@ -121,7 +135,7 @@ void NTickMgr::Register(NTickable* tickable, uint8_t mask)
         else
         {
             group.mLive.Add(tickable);
-            mDirty = true;
+            group.mDirty = true;
         }
     });
 }
@@ -152,20 +166,20 @@ void NTickMgr::Unregister(NTickable* tickable, uint8_t mask)
 void NTickMgr::Tick(float dt, uint8_t mask)
 {
     mTicking = true;
-    if (mDirty)
-    {
-        SortGroups();
-        mDirty = false;
-    }
+    SortGroups(mask);
     TickAll(dt, mask);
     LateTickAll(dt, mask);
     PostTick(mask);
     mTicking = false;
 }
 
-void NTickMgr::SortGroups()
+void NTickMgr::SortGroups(uint8_t mask)
 {
-    ForEachGroup(mGroups, kAllGroups, [](NTickGroup& group) { SortByPriority(group.mLive); });
+    ForEachGroup(mGroups, mask, [](NTickGroup& group) {
+        if (group.mDirty)
+            SortByPriority(group.mLive);
+        group.mDirty = false;
+    });
 }
 
 void NTickMgr::TickAll(float dt, uint8_t mask)
@@ -191,7 +205,7 @@ uint32_t NTickMgr::TakePending(uint8_t mask, NArray<NTickable*>& out)
             if (tickable == nullptr)
                 continue;
             group.mLive.Add(tickable);
-            mDirty = true;
+            group.mDirty = true;
             out.Add(tickable);
         }
         group.mPending.RemoveAll();
@@ -202,7 +216,7 @@ uint32_t NTickMgr::TakePending(uint8_t mask, NArray<NTickable*>& out)
 void NTickMgr::PostTick(uint8_t mask)
 {
     mInPostTick = true;
-    NArray<NTickable*> taken;
+    NArray<NTickable*>& taken = mTaken;
     int rounds = 0;
     while (TakePending(mask, taken) > 0)
     {
@@ -220,13 +234,18 @@ void NTickMgr::PostTick(uint8_t mask)
     }
     mInPostTick = false;
     mDestroyedInPostTick.RemoveAll();
+    taken.RemoveAll();
 }
 
 int CompareTickPriority(NTickable* const* first, NTickable* const* second, void*)
 {
     if (*first == nullptr || *second == nullptr)
-        return 0;
+        return (*first == nullptr) - (*second == nullptr);
     const int32_t a = (*first)->GetTickPriority();
     const int32_t b = (*second)->GetTickPriority();
-    return a < b ? -1 : (a > b ? 1 : 0);
+    if (a != b)
+        return a < b ? -1 : 1;
+    const uint64_t x = (*first)->GetRegistration();
+    const uint64_t y = (*second)->GetRegistration();
+    return x < y ? -1 : (x > y ? 1 : 0);
 }

@@ -4,7 +4,8 @@
 // frame before the fixed steps, group 2 once per fixed step, group 4 once per
 // frame after them; a mask may name several. One NTickMgr::Tick of a mask runs,
 // group by group in ascending bit order and by ascending priority within a
-// group, every member's Tick, then every member's LateTick, and then gives the
+// group (equal priorities in the order the tickables were made, which replays
+// depend on), every member's Tick, then every member's LateTick, and then gives the
 // tickables created during that tick a zero-length Tick and LateTick of their
 // own, round after round until no new ones appear.
 //
@@ -39,6 +40,8 @@ public:
     bool IsPaused() const { return mPaused != 0; }
     // A paused tickable stays registered but receives neither call.
     void SetPaused(bool paused) { mPaused = paused ? 1 : 0; }
+    // Rises with every tickable made: the order among equal priorities.
+    uint64_t GetRegistration() const { return mRegistration; }
 
 protected:
     // Registers with the manager in the groups of groupMask, priority 0. A
@@ -51,12 +54,18 @@ protected:
     uint8_t mGroupMask;       // bits 1, 2, 4
     int32_t mTickPriority = 0; // ascending within a group
     uint8_t mPaused = 0;      // non-zero: skipped by the manager
+
+private:
+    const uint64_t mRegistration;
 };
 
 struct NTickGroup
 {
+    NTickGroup();
+
     NArray<NTickable*> mLive;    // the members that tick; null slots while ticking
     NArray<NTickable*> mPending; // joined during a tick, not yet ticked
+    bool mDirty = false;         // mLive grew since it was last sorted
 };
 
 class NTickMgr
@@ -85,7 +94,8 @@ public:
 private:
     NTickMgr();
 
-    void SortGroups();
+    // Sorts the live lists that grew, of the groups in mask.
+    void SortGroups(uint8_t mask);
     void TickAll(float dt, uint8_t mask);
     void LateTickAll(float dt, uint8_t mask);
     void PostTick(uint8_t mask);
@@ -94,11 +104,11 @@ private:
     uint32_t TakePending(uint8_t mask, NArray<NTickable*>& out);
 
     NTreeMap<int32_t, NTickGroup*> mGroups;   // exactly the groups 1, 2 and 4
-    bool mDirty = false;                      // a live list grew since the last sort
     bool mTicking = false;                    // inside Tick
     bool mInPostTick = false;                 // inside the post-tick pass
     NArray<NTickable*> mDestroyedInPostTick;  // unregistered during this post-tick pass
+    NArray<NTickable*> mTaken;                // the post-tick pass's round
 };
 
-// Ascending priority; null entries compare equal to everything.
+// Ascending priority, then ascending registration; null entries go last.
 int CompareTickPriority(NTickable* const* first, NTickable* const* second, void* user);

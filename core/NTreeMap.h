@@ -14,7 +14,10 @@
 // The map owns its nodes, keys and values, never what pointer values point
 // to; copies are deep. No locking: owners that share a map lock around it.
 
+#include "core/BlockPool.h"
+
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 // Each search step tests Equal first, then Less.
@@ -52,6 +55,11 @@ class NTreeNode
 public:
     NTreeNode(const NTreeNode&) = delete;
     NTreeNode& operator=(const NTreeNode&) = delete;
+
+    // Nodes come and go with every insertion and removal: they come from the
+    // block pool.
+    static void* operator new(std::size_t size) { return AllocateBlock(size, alignof(NTreeNode)); }
+    static void operator delete(void* node, std::size_t size) { FreeBlock(node, size, alignof(NTreeNode)); }
 
     const K& GetKey() const { return mKey; }
     V& GetValue() { return mValue; }

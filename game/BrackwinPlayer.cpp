@@ -372,7 +372,7 @@ BrackwinPlayer::~BrackwinPlayer()
     {
         // Every render object of the player is a renderable of the renderer.
         auto* mesh = DynamicCast<NMesh>(static_cast<NRenderableInterface*>(node->GetValue()));
-        if (mesh == nullptr)
+        if (mesh == nullptr || IsShadowItem(mesh))
             continue;
         delete mesh->mMaterial;
         mesh->mMaterial = nullptr;

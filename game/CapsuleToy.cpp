@@ -22,6 +22,7 @@
 #include "game/GameMaterials.h"
 #include "game/PocketRules.h"
 #include "game/ShadowItem.h"
+#include "game/SharedMeshBuffers.h"
 #include "physics/NCollisionHit.h"
 #include "physics/NCollisionInterface.h"
 #include "physics/NPhysicsComponent.h"
@@ -30,7 +31,6 @@
 #include "render/NEffect.h"
 #include "render/NFont.h"
 #include "render/NRenderer.h"
-#include "render/ProceduralMesh.h"
 #include "ui/NLocMgr.h"
 
 #include <cmath>
@@ -92,7 +92,8 @@ float Pulse(float t, float rate)
     return Clamp01((TableSin(t * kTwoPi * rate) + 1.0f) * 0.5f);
 }
 
-// Deletes the material and gives back the buffers of the entity's mesh stored under name.
+// Deletes the material of the entity's mesh stored under name; its buffers
+// are shared by every toy.
 void ReleaseMesh(NRenderableComponent* renderables, NHashedString name)
 {
     NRenderObject* object = renderables->FindRenderable(name);
@@ -101,8 +102,7 @@ void ReleaseMesh(NRenderableComponent* renderables, NHashedString name)
     auto* mesh = static_cast<NMesh*>(static_cast<NRenderableInterface*>(object));
     delete mesh->mMaterial;
     mesh->mMaterial = nullptr;
-    if (NRenderer* renderer = NRenderer::GetExisting())
-        renderer->ReleaseMeshBuffers(*mesh);
+    ForgetSharedBuffers(*mesh);
 }
 
 NEntity* CreateCapsuleToy()
@@ -364,14 +364,14 @@ void CapsuleToy::BuildRenderItems()
     NRenderer* renderer = NRenderer::GetInstance();
 
     auto* capsule = new NMesh();
-    CreateIcosphereMesh(*capsule);
+    UseSharedBuffers(*capsule, SharedShape::kIcosphere);
     capsule->mMaterial = new CapsuleMaterial();
     renderer->AddToRenderGroup(capsule, Key("Capsules Group"));
     renderables->AddRenderable(gNullNameId, capsule);
     capsule->AddParamSource(this);
 
     mPicture = new NMesh();
-    CreateQuadMesh(*mPicture);
+    UseSharedBuffers(*mPicture, SharedShape::kQuad);
     mPicture->mMaterial = new ToyMaterial();
     renderer->AddToRenderGroup(mPicture, Key("Toys Group"));
     renderables->AddRenderable(PictureMeshId(), mPicture);

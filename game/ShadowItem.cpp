@@ -4,22 +4,21 @@
 #include "entity/ComponentAccess.h"
 #include "entity/NRenderableComponent.h"
 #include "game/GameMaterials.h"
+#include "game/SharedMeshBuffers.h"
 #include "render/NRenderable.h"
 #include "render/NRenderer.h"
-#include "render/ProceduralMesh.h"
 
 namespace
 {
-// A quad that takes its material and buffers with it.
-class ShadowQuad : public NMesh
+// A quad on the shared buffers that takes its material with it.
+class ShadowQuad : public NRTTIClass<NMesh, "ShadowQuad">
 {
 public:
     ~ShadowQuad() override
     {
         delete mMaterial;
         mMaterial = nullptr;
-        if (NRenderer* renderer = NRenderer::GetExisting())
-            renderer->ReleaseMeshBuffers(*this);
+        ForgetSharedBuffers(*this);
     }
 };
 } // namespace
@@ -32,7 +31,7 @@ NMesh* AddShadowItem(NEntity* entity, float size)
     if (renderables == nullptr || shadow == nullptr)
         return nullptr;
     auto* quad = new ShadowQuad();
-    CreateQuadMesh(*quad);
+    UseSharedBuffers(*quad, SharedShape::kQuad);
     quad->mMaterial = new ShadowMaterial();
     NRenderer::GetInstance()->AddToRenderGroup(quad, NHashedString::FromText("Shadows Group"));
     renderables->AddRenderable(itemName, quad);
@@ -41,4 +40,9 @@ NMesh* AddShadowItem(NEntity* entity, float size)
     shadow->mRenderItemName = itemName;
     shadow->mSize = size;
     return quad;
+}
+
+bool IsShadowItem(const NMesh* mesh)
+{
+    return mesh != nullptr && mesh->IsA(ShadowQuad::StaticTypeId());
 }

@@ -92,9 +92,12 @@ void NTransformSource::AnnounceChange() const
 NCollisionBroadPhase::NCollisionBroadPhase() : mBuckets(kBucketCount)
 {
     ++sEpoch;
-    // Emptied by every query: keeping their storage keeps a step from allocating.
+    // Emptied by every query, or by every body that leaves a cell: keeping
+    // their storage keeps a step from allocating.
     mChangedSources.SetFixed(true);
     mDirty.SetFixed(true);
+    for (NArray<uint32_t>& bucket : mBuckets)
+        bucket.SetFixed(true);
 }
 
 bool NCollisionBroadPhase::CellsOf(const NCollisionBounds& box, CellRange& out)
@@ -273,28 +276,32 @@ void NCollisionBroadPhase::Refile(uint32_t slot)
 
     Filing filing = Filing::kNowhere;
     CellRange cells;
+    NCollisionBounds box;
     if (source != nullptr && !source->AnnouncesChanges())
     {
         filing = Filing::kEverywhere;
     }
     else if (source != nullptr)
     {
-        NCollisionBounds box;
         filing = WidestBox(*proxy.mPrimitive, *source, box) && CellsOf(box, cells) && CellCount(cells) <= kMaxProxyCells
                      ? Filing::kCells
                      : Filing::kEverywhere;
     }
     if (filing == proxy.mFiling && (filing != Filing::kCells || cells == proxy.mCells))
+    {
+        proxy.mBox = box;
         return;
+    }
     Unfile(slot);
-    File(slot, filing, cells);
+    File(slot, filing, cells, box);
 }
 
-void NCollisionBroadPhase::File(uint32_t slot, Filing filing, const CellRange& cells)
+void NCollisionBroadPhase::File(uint32_t slot, Filing filing, const CellRange& cells, const NCollisionBounds& box)
 {
     Proxy& proxy = mProxies[slot];
     proxy.mFiling = filing;
     proxy.mCells = cells;
+    proxy.mBox = box;
     if (filing == Filing::kEverywhere)
     {
         mEverywhere.Add(slot);
@@ -358,12 +365,14 @@ void NCollisionBroadPhase::ListUnderSource(uint32_t slot, const NTransformSource
     slots->Add(slot);
 }
 
-void NCollisionBroadPhase::Take(uint32_t slot, NArray<NBroadPhaseCandidate>& out)
+void NCollisionBroadPhase::Take(uint32_t slot, const NCollisionBounds& box, NArray<NBroadPhaseCandidate>& out)
 {
     Proxy& proxy = mProxies[slot];
     if (proxy.mQueryStamp == mQueryStamp)
         return;
     proxy.mQueryStamp = mQueryStamp;
+    if (proxy.mFiling == Filing::kCells && !proxy.mBox.OverlapsXY(box))
+        return;
     out.Add(NBroadPhaseCandidate{proxy.mPrimitive, proxy.mHandle});
 }
 
@@ -381,13 +390,13 @@ bool NCollisionBroadPhase::Gather(const NCollisionBounds& box, NArray<NBroadPhas
         mQueryStamp = 1;
     }
     for (uint32_t slot : mEverywhere)
-        Take(slot, out);
+        Take(slot, box, out);
     for (int32_t y = cells.y0; y <= cells.y1; ++y)
     {
         for (int32_t x = cells.x0; x <= cells.x1; ++x)
         {
             for (uint32_t slot : mBuckets[BucketOf(x, y)])
-                Take(slot, out);
+                Take(slot, box, out);
         }
     }
     std::sort(out.begin(), out.end(), [this](const NBroadPhaseCandidate& a, const NBroadPhaseCandidate& b) {
@@ -404,7 +413,8 @@ void NCollisionBroadPhase::CheckGathered([[maybe_unused]] const NCollisionBounds
     // Only primitives filed in cells can be missed; a gone source is never read.
     for (const Proxy& proxy : mProxies)
     {
-        if (proxy.mFiling != Filing::kCells || proxy.mSource == nullptr || proxy.mQueryStamp == mQueryStamp)
+        const bool taken = proxy.mQueryStamp == mQueryStamp && proxy.mBox.OverlapsXY(box);
+        if (proxy.mFiling != Filing::kCells || proxy.mSource == nullptr || taken)
             continue;
         Vec3 position;
         proxy.mPrimitive->GetWorldPosition(position);

@@ -8,7 +8,8 @@
 // asks for the primitives whose boxes may meet its box and gets them in the
 // manager's list order, so it meets candidates in the order it would have met
 // them walking the whole list, and every candidate the exact test would keep
-// is among them.
+// is among them; a filed primitive whose box misses the query's is left out,
+// as the exact test would skip it.
 //
 // A proxy's box is made anew before a query when its source announced a
 // change or the primitive itself changed what its box is made of (offset,
@@ -86,6 +87,7 @@ private:
         uint64_t mSerial = 0;                      // place in the manager's list order
         const NTransformSource* mSource = nullptr; // the live source it is listed under
         CellRange mCells;
+        NCollisionBounds mBox;                     // kCells: holds every box a query may test
         Filing mFiling = Filing::kNowhere;
         bool mDirty = false;
         uint32_t mQueryStamp = 0; // the last query that took it
@@ -110,10 +112,10 @@ private:
     // The box that holds every X/Y box the queries can compute for it now.
     static bool WidestBox(const NCollisionInterface& primitive, const NTransformSource& source,
                           NCollisionBounds& out);
-    void File(uint32_t slot, Filing filing, const CellRange& cells);
+    void File(uint32_t slot, Filing filing, const CellRange& cells, const NCollisionBounds& box);
     void Unfile(uint32_t slot);
     void ListUnderSource(uint32_t slot, const NTransformSource* source);
-    void Take(uint32_t slot, NArray<NBroadPhaseCandidate>& out);
+    void Take(uint32_t slot, const NCollisionBounds& box, NArray<NBroadPhaseCandidate>& out);
     // Debug builds: every primitive the exact test keeps was gathered.
     void CheckGathered(const NCollisionBounds& box) const;
 

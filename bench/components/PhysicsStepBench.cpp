@@ -1,9 +1,10 @@
 // Whole fixed steps of bouncing balls over the table mesh (4096 triangles):
 // every body has spatial, collision and physics components loaded from their
 // blocks and a controller that drives it as a body without input, and one
-// step is the tick manager's fixed-step group. Run for 1, 100 and 1000
-// bodies: every sweep walks every primitive, so the cost grows with the
-// square of the body count once the bodies outnumber the table.
+// step is the tick manager's fixed-step group. Run for 1 to 10,000 bodies:
+// the collision grid and the tick manager's sort keep a step's cost close to
+// proportional to the body count (a game needs 5,000 at 60 steps a second
+// and 10,000 at 25 on one core).
 
 #include "bench/physics/BenchTable.h"
 #include "components/ContactComponentHooks.h"
@@ -102,7 +103,13 @@ void BM_FixedStepsOfBouncingBalls(benchmark::State& state)
         delete body.entity;
     }
 }
-BENCHMARK(BM_FixedStepsOfBouncingBalls)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FixedStepsOfBouncingBalls)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -85,6 +85,50 @@ TEST(NTickMgr, TicksByPriorityThenLateTicks)
     EXPECT_EQ(TickOnce(calls, 2), "Tn1/2 Tp2/2 Tp5/2 Ln1/2 Lp2/2 Lp5/2");
 }
 
+TEST(NTickMgr, EqualPrioritiesTickInTheOrderTheyWereMade)
+{
+    FreshTickMgr fresh;
+    std::string calls;
+    // Enough members, with two priorities interleaved, for the sort to work.
+    std::vector<std::unique_ptr<Probe>> members;
+    for (int i = 0; i < 40; ++i)
+        members.push_back(std::make_unique<Probe>(calls, std::to_string(i), 4, i % 3 == 0 ? 1 : 0));
+    members[10].reset(); // leaving keeps the order of the others
+    // Made during a tick of group 2, it waits in group 4's pending list while
+    // a later one joins group 4 at once.
+    Probe host(calls, "h", 2);
+    std::unique_ptr<Probe> early;
+    host.onTick = [&](float) {
+        if (!early)
+            early = std::make_unique<Probe>(calls, "e", 6);
+    };
+    TickOnce(calls, 2);
+    Probe late(calls, "l", 4);
+    TickOnce(calls, 4); // "e" joins the live list
+
+    std::string ticks;
+    std::string lateTicks;
+    const auto expect = [&](const std::string& name) {
+        ticks += (ticks.empty() ? "T" : " T") + name + "/4";
+        lateTicks += " L" + name + "/4";
+    };
+    for (int priority : {0, 1})
+    {
+        for (int i = 0; i < 40; ++i)
+        {
+            if (i != 10 && (i % 3 == 0 ? 1 : 0) == priority)
+                expect(std::to_string(i));
+        }
+        if (priority == 0)
+        {
+            expect("e");
+            expect("l");
+        }
+    }
+    EXPECT_EQ(TickOnce(calls, 4), ticks + lateTicks);
+    EXPECT_EQ(TickOnce(calls, 4), ticks + lateTicks);
+}
+
 TEST(NTickMgr, MemberOfTwoGroupsIsTickedWithEachMask)
 {
     FreshTickMgr fresh;

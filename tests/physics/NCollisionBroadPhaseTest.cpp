@@ -3,6 +3,7 @@
 #include "entity/NEntity.h"
 #include "physics/CollisionQueries.h"
 #include "tests/physics/CollisionTestSupport.h"
+#include "tests/support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -300,7 +301,8 @@ TEST_F(NCollisionBroadPhaseTest, AQueryIsOfferedOnlyWhatStandsNearItInListOrder)
     const NCollisionBounds box{Vec3(29.0f, 29.0f, -1.0f), Vec3(31.0f, 31.0f, 1.0f)};
     NArray<NBroadPhaseCandidate> near;
     ASSERT_TRUE(NCollisionMgr::GetInstance()->GetBroadPhase().Gather(box, near));
-    EXPECT_LE(near.GetCount(), 12u) << "a few cells' worth of a crowd of 900";
+    // Cell mates whose boxes miss the query's are left out too.
+    EXPECT_EQ(near.GetCount(), 3u) << "of a crowd of 900";
     std::vector<NCollisionInterface*> offered;
     for (const NBroadPhaseCandidate& candidate : near)
         offered.push_back(candidate.mPrimitive);
@@ -323,6 +325,32 @@ TEST_F(NCollisionBroadPhaseTest, AQueryIsOfferedOnlyWhatStandsNearItInListOrder)
     ASSERT_TRUE(NCollisionMgr::GetInstance()->GetBroadPhase().Gather(box, near));
     for (const NBroadPhaseCandidate& candidate : near)
         EXPECT_NE(candidate.mPrimitive, balls[10 * 30 + 10].get());
+}
+
+// A body running back and forth over cells it has to itself leaves and joins
+// their lists at every step: the lists keep their storage, so once every
+// cell has held it the steps allocate nothing.
+TEST_F(NCollisionBroadPhaseTest, ABodyRunningOverCellsAllocatesNothing)
+{
+    AnnouncingSource runnerAt(Vec3(0.0f, 0.0f, 0.0f));
+    auto runner = MakeSphere(0.5f);
+    runner->SetTransformSource(&runnerAt);
+    NArray<NBroadPhaseCandidate> near;
+    near.SetMinCapacity(16);
+    NCollisionBroadPhase& broadPhase = NCollisionMgr::GetInstance()->GetBroadPhase();
+    const auto runThereAndBack = [&] {
+        for (int i = -40; i <= 40; ++i)
+        {
+            const float x = 20.0f - 0.5f * float(i < 0 ? -i : i);
+            runnerAt.MoveTo(Vec3(x, 0.0f, 0.0f));
+            broadPhase.Gather({Vec3(x - 1.0f, -1.0f, -1.0f), Vec3(x + 1.0f, 1.0f, 1.0f)}, near);
+            ASSERT_EQ(near.GetCount(), 1u);
+        }
+    };
+    runThereAndBack();
+    AllocationCount count;
+    runThereAndBack();
+    EXPECT_EQ(count.Stop(), 0u);
 }
 
 // Queries the grid cannot narrow walk the whole list instead.

@@ -22,10 +22,10 @@ using namespace e2e;
 
 // What the recording makes of the game, step by step.
 const char* const kCourse = R"(Replay: step 1319 pocketed 1
-Replay: step 2332 pocketed 2
+Replay: step 2257 pocketed 2
 Replay: step 2380 explosion 1
 Replay: step 2380 strikes 1
-Replay: outcome at step 2700: playing, strikes 1, pocketed 2, explosions 1, tree pairs 5, ball 34.74 9.48 1.14
+Replay: outcome at step 2700: playing, strikes 1, pocketed 2, explosions 1, tree pairs 5, ball 33.68 7.51 1.14
 )";
 
 struct ReplayRun
@@ -34,7 +34,8 @@ struct ReplayRun
     const char* speed;       // VELK_REPLAY_SPEED
 };
 
-// The "Replay:" lines of one run of program; its exit code in exitCode.
+// The "Replay:" lines of one run of program, then its "Replay allocations:"
+// line; its exit code in exitCode.
 std::string ReplayLines(const char* program, const ReplayRun& run, int& exitCode,
                         const std::string& recording = VELK_RECORDED_GAME)
 {
@@ -55,7 +56,9 @@ std::string ReplayLines(const char* program, const ReplayRun& run, int& exitCode
     std::string lines;
     for (std::string line; std::getline(log, line);)
     {
-        const size_t at = line.find("Replay: ");
+        size_t at = line.find("Replay: ");
+        if (at == std::string::npos)
+            at = line.find("Replay allocations: ");
         if (at != std::string::npos)
             lines += line.substr(at, line.find_last_not_of("\r") + 1 - at) + "\n";
     }
@@ -76,7 +79,7 @@ TEST_P(Replay, TheRecordedGameEndsTheSameWayAtTheSameStepsWhateverTheFrames)
         int exitCode = -1;
         const std::string lines = ReplayLines(GetParam(), run, exitCode);
         EXPECT_EQ(exitCode, 0) << run.configLines;
-        EXPECT_EQ(lines, kCourse) << run.configLines;
+        EXPECT_EQ(lines.substr(0, lines.find("Replay allocations: ")), kCourse) << run.configLines;
     }
 }
 

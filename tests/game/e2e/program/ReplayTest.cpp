@@ -10,9 +10,15 @@
 //   "Replay: outcome at step <s>: <end>, strikes <n>, pocketed <n>, explosions <n>, tree pairs <n>,
 //    ball <x> <y> <z>"
 // with <end> "game over", "victory" or "playing" and the ball rounded to a
-// hundredth. A recording it cannot read is logged ("Replay: <reason>") and
-// ends the program with exit code 3. Everything else is the program's. Built
-// with VELK_REPLAY_D3D9 it runs the Marrowby program's body.
+// hundredth. With the outcome it logs the heap allocations (operator new) of
+// the main thread in the frames played since the game's first frame, each
+// frame counted from one pump of events to the next:
+//   "Replay allocations: <n> frames, <n> in all, largest <n> at step <s>, <n> steady frames, <n> of them allocating"
+// where a steady frame spawns and deletes nothing: the game's objects and toys
+// and the tree's branches stay as they were. A recording it cannot read is
+// logged ("Replay: <reason>") and ends the program with exit code 3.
+// Everything else is the program's. Built with VELK_REPLAY_D3D9 it runs the
+// Marrowby program's body.
 
 #include "core/NLog.h"
 #include "entity/ComponentAccess.h"
@@ -30,9 +36,11 @@
 #endif
 #include "physics/NSpatialComponent.h"
 #include "tests/game/e2e/program/RecordedGame.h"
+#include "tests/support/CountingAllocator.h"
 #include "ui/NMenuMgr.h"
 #include "ui/TitleMenu.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -64,6 +72,26 @@ bool NotePocketed(NEntity* toy, NEntity* /*radar*/)
     return false;
 }
 
+int TreePairs(const NArray<NEntity*>& objects)
+{
+    for (NEntity* object : objects)
+    {
+        if (auto* tree = DynamicCast<WorldTree>(object))
+            return tree->GetPairCount();
+    }
+    return 0;
+}
+
+// What a frame that spawns or deletes something changes.
+struct GameCensus
+{
+    uint32_t entities = 0;
+    uint32_t newestHandle = 0; // a spawn takes a number above every older one
+    int pairs = 0;
+
+    bool operator==(const GameCensus&) const = default;
+};
+
 class ReplayTestApp : public BrackwinApp
 {
 public:
@@ -73,6 +101,20 @@ public:
         mSpeed = speed != nullptr ? static_cast<float>(std::strtod(speed, nullptr)) : 4.0f;
         if (!(mSpeed > 0.0f && mSpeed <= 10.0f))
             mSpeed = 4.0f;
+        mFrameCount.Stop(); // only the game's frames count
+    }
+
+    bool PumpEvents() override
+    {
+        if (mCountingFrame)
+            NoteFrame(mFrameCount.Stop());
+        mCountingFrame = mStarted && !mDone && !mFailed && GetPlayerHandle().Get() != nullptr;
+        if (mCountingFrame)
+        {
+            mCensus = TakeCensus();
+            mFrameCount.Start();
+        }
+        return BrackwinApp::PumpEvents();
     }
 
     void Update() override
@@ -115,6 +157,7 @@ public:
             return;
         // The recorder has counted this step already.
         const int32_t step = recorder->GetStepNumber() - 1;
+        mStep = step;
         HookNewToys();
         Follow(step, *player);
         if (GetEndState() != kGamePlaying || step >= mRecording.LastStep() + kAfterLastChange)
@@ -125,6 +168,52 @@ public:
     }
 
 private:
+    GameCensus TakeCensus()
+    {
+        GameCensus census;
+        const NArray<NEntity*>* lists[] = {&GetObjects(), &GetCapsules()};
+        for (const NArray<NEntity*>* list : lists)
+        {
+            for (NEntity* entity : *list)
+            {
+                if (entity == nullptr)
+                    continue;
+                ++census.entities;
+                census.newestHandle = std::max(census.newestHandle, entity->GetHandle().GetNumber());
+            }
+        }
+        census.pairs = TreePairs(GetObjects());
+        return census;
+    }
+
+    void NoteFrame(uint64_t allocations)
+    {
+        ++mFrames;
+        mAllocations += allocations;
+        if (allocations > mLargest)
+        {
+            mLargest = allocations;
+            mLargestStep = mStep;
+        }
+        if (TakeCensus() == mCensus)
+        {
+            ++mSteadyFrames;
+            if (allocations != 0)
+                ++mSteadyAllocating;
+        }
+    }
+
+    void LogAllocations() const
+    {
+        char line[192];
+        std::snprintf(line, sizeof line,
+                      "Replay allocations: %u frames, %llu in all, largest %llu at step %d, %u steady frames, %u of "
+                      "them allocating",
+                      mFrames, static_cast<unsigned long long>(mAllocations), static_cast<unsigned long long>(mLargest), mLargestStep, mSteadyFrames,
+                      mSteadyAllocating);
+        WriteLogLine(line);
+    }
+
     void HookNewToys()
     {
         for (NEntity* entity : GetCapsules())
@@ -169,12 +258,7 @@ private:
 
     void LogOutcome(int32_t step, BrackwinPlayer& player)
     {
-        int pairs = 0;
-        for (NEntity* object : GetObjects())
-        {
-            if (auto* tree = DynamicCast<WorldTree>(object))
-                pairs = tree->GetPairCount();
-        }
+        const int pairs = TreePairs(GetObjects());
         const Vec3 ball = GetComponent<NSpatialComponent>(&player)->GetCurrent().mPosition;
         const int32_t end = GetEndState();
         char line[256];
@@ -184,9 +268,20 @@ private:
                       step, end == kGameOver ? "game over" : end == kGameVictory ? "victory" : "playing",
                       player.mStrikes, gPocketed.GetCount(), mExplosions.GetCount(), pairs, ball.x, ball.y, ball.z);
         WriteLogLine(line);
+        LogAllocations();
     }
 
     RecordedGame mRecording;
+    AllocationCount mFrameCount;
+    bool mCountingFrame = false;
+    GameCensus mCensus;
+    int32_t mStep = 0;
+    uint32_t mFrames = 0;
+    uint64_t mAllocations = 0;
+    uint64_t mLargest = 0;
+    int32_t mLargestStep = 0;
+    uint32_t mSteadyFrames = 0;
+    uint32_t mSteadyAllocating = 0;
     NArray<NHandle> mHooked;
     NArray<NHandle> mExplosions;
     uint32_t mPocketed = 0;
