@@ -389,6 +389,12 @@ void NBaseGame::DeinitInput()
         app->mServices.input->Deinit();
 }
 
+void NBaseGame::RestartInput()
+{
+    DeinitInput();
+    InitInput();
+}
+
 void NBaseGame::CreateRenderPasses()
 {
     LogStep("NBaseGame::CreateRenderPasses");
