@@ -6,7 +6,9 @@
 // subsystem's own start-up sets its entries (NBaseGame::GetServices) to an
 // object it keeps; a null entry means the subsystem is not part of this
 // program yet, and the framework then skips that step, as it skips any
-// object that does not exist yet. The holder owns nothing. Main thread only.
+// object that does not exist yet. The holder owns nothing; Get reaches the
+// application object's table the way NBaseGame::GetInstance reaches it (null
+// once it is gone). Main thread only.
 
 #include "app/NAudioService.h"
 #include "app/NCameraService.h"
@@ -28,6 +30,8 @@
 
 struct NAppServices
 {
+    static NAppServices* Get();
+
     NMenuService* menus = nullptr;
     NStockMenus* stockMenus = nullptr;
     NCinematicService* cinematics = nullptr;

@@ -59,6 +59,38 @@ NBaseGame* NBaseGame::GetInstance()
     return new NBaseGame();
 }
 
+// The application's faces reach the one application object.
+NAppScreen* NAppScreen::Get()
+{
+    return NBaseGame::GetInstance();
+}
+
+NAppNames* NAppNames::Get()
+{
+    return NBaseGame::GetInstance();
+}
+
+NAppDrawing* NAppDrawing::Get()
+{
+    return NBaseGame::GetInstance();
+}
+
+NAppFrame* NAppFrame::Get()
+{
+    return NBaseGame::GetInstance();
+}
+
+NAppFlow* NAppFlow::Get()
+{
+    return NBaseGame::GetInstance();
+}
+
+NAppServices* NAppServices::Get()
+{
+    NBaseGame* app = NBaseGame::GetInstance();
+    return app ? &app->GetServices() : nullptr;
+}
+
 bool NBaseGame::IsExiting()
 {
     return gExiting;

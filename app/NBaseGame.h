@@ -14,7 +14,12 @@
 // object list entries' deletion. Main thread only; worker threads only ask
 // whether to log (an atomic flag kept in step with "DoLogging").
 
+#include "app/NAppDrawing.h"
+#include "app/NAppFlow.h"
+#include "app/NAppFrame.h"
+#include "app/NAppNames.h"
 #include "app/NAppPlatform.h"
+#include "app/NAppScreen.h"
 #include "app/NAppServices.h"
 #include "app/NFrameClock.h"
 #include "app/NFramePacer.h"
@@ -36,7 +41,6 @@
 
 class ConfirmationMenu;
 class NCamera;
-class NConsoleBackdrop;
 class NDatum;
 class NEntity;
 class NMaterial;
@@ -51,24 +55,14 @@ class NWindowShell;
 class TextEntryMenu;
 struct NEntitySaveState;
 class NFont;
-class NGlyphSet;
 
-// The render objects the engine draws with itself, made at start-up by the
-// renderer's asset loading (NAppServices) and deleted again at shutdown: the
-// ten button glyph sets in creation order (Xbox-style, PlayStation-style and
-// generic, each for the HUD, the menus and the console, then the menus' UI
-// set), the HUD, menu and console fonts and the console backdrop.
-struct NEngineAssets
-{
-    static constexpr int kGlyphSetCount = 10;
-    NGlyphSet* mGlyphSets[kGlyphSetCount] = {};
-    NFont* mHUDFont = nullptr;
-    NFont* mMenuFont = nullptr;
-    NConsoleBackdrop* mConsoleBackdrop = nullptr;
-    NFont* mConsoleFont = nullptr;
-};
-
-class NBaseGame : public NCoreApp, public NRenderSettingsSource
+class NBaseGame : public NCoreApp,
+                  public NRenderSettingsSource,
+                  public NAppScreen,
+                  public NAppNames,
+                  public NAppDrawing,
+                  public NAppFrame,
+                  public NAppFlow
 {
 public:
     NBaseGame();
@@ -83,7 +77,7 @@ public:
     // Installed by the program before run.
     void SetPlatform(NAppPlatform* platform) { mPlatform = platform; }
     void SetRenderDevice(NRenderDevice* device) { mDevice = device; }
-    NAppPlatform* GetPlatform() const { return mPlatform; }
+    NAppPlatform* GetPlatform() const override { return mPlatform; }
     NRenderDevice* GetRenderDevice() const { return mDevice; }
     NAppServices& GetServices() { return mServices; }
 
@@ -152,7 +146,7 @@ public:
     virtual void LoadControlBindings();
     // Binds the engine's default inputs; the bindings reader asks for them
     // each time it reads, before the user's file.
-    virtual void SetUpDefaultControlBindings();
+    void SetUpDefaultControlBindings() override;
     virtual void AddLocStringFiles();
     virtual void AddLocLanguages();
     virtual void CheckStartupThrottling(float* engineDelta);
@@ -166,6 +160,7 @@ public:
     void ConnectScriptLayer();
     static void InitInput();
     static void DeinitInput();
+    void RestartInput() override;
 
     // ---- Text and value hooks ----
     // "this" (any case): the acting entity's first definition name without its
@@ -211,43 +206,43 @@ public:
     // The name id of a fixed name.
     static NHashedString GetFixedNameId(FixedName name);
 
-    virtual NHashedString GetPreHUDRTSetterId() const { return GetFixedNameId(kPreHUDRTSetter); }
-    virtual NHashedString GetDefaultPassId() const { return GetFixedNameId(kDefaultPass); }
-    virtual NHashedString GetFinalRTSetterId() const { return GetFixedNameId(kFinalRTSetter); }
-    virtual NHashedString GetPreHUDPassId() const { return GetFixedNameId(kPreHUDPass); }
-    virtual NHashedString GetHUDPassId() const { return GetFixedNameId(kHUDPass); }
-    virtual NHashedString GetMenuPassId() const { return GetFixedNameId(kMenuPass); }
-    virtual NHashedString GetConsolePassId() const { return GetFixedNameId(kConsolePass); }
-    virtual NHashedString GetActualRTSetterId() const { return GetFixedNameId(kActualRTSetter); }
-    virtual NHashedString GetFinalPassId() const { return GetFixedNameId(kFinalPass); }
-    virtual NHashedString GetDefaultGroupId() const { return GetFixedNameId(kDefaultGroup); }
-    virtual NHashedString GetDefaultBackdropGroupId() const { return GetFixedNameId(kDefaultBackdropGroup); }
-    virtual NHashedString GetDefaultAlphaGroupId() const { return GetFixedNameId(kDefaultAlphaGroup); }
-    virtual NHashedString GetPreHUDGroupId() const { return GetFixedNameId(kPreHUDGroup); }
-    virtual NHashedString GetHUDGroupId() const { return GetFixedNameId(kHUDGroup); }
-    virtual NHashedString GetHUDGlyphGroupId() const { return GetFixedNameId(kHUDGlyphGroup); }
-    virtual NHashedString GetMenuGroupId() const { return GetFixedNameId(kMenuGroup); }
-    virtual NHashedString GetMenuGlyphGroupId() const { return GetFixedNameId(kMenuGlyphGroup); }
-    virtual NHashedString GetMenuBackdropGroupId() const { return GetFixedNameId(kMenuBackdropGroup); }
-    virtual NHashedString GetMenuUnderlayGroupId() const { return GetFixedNameId(kMenuUnderlayGroup); }
-    virtual NHashedString GetConsoleBackdropGroupId() const { return GetFixedNameId(kConsoleBackdropGroup); }
-    virtual NHashedString GetConsoleGroupId() const { return GetFixedNameId(kConsoleGroup); }
-    virtual NHashedString GetConsoleGlyphGroupId() const { return GetFixedNameId(kConsoleGlyphGroup); }
-    virtual NHashedString GetFinalGroupId() const { return GetFixedNameId(kFinalGroup); }
-    virtual NHashedString GetUIBusId() const { return GetFixedNameId(kUIBus); }
-    virtual NHashedString GetSFXBusId() const { return GetFixedNameId(kSFXBus); }
-    virtual NHashedString GetBGMBusId() const { return GetFixedNameId(kBGMBus); }
+    NHashedString GetPreHUDRTSetterId() const override { return GetFixedNameId(kPreHUDRTSetter); }
+    NHashedString GetDefaultPassId() const override { return GetFixedNameId(kDefaultPass); }
+    NHashedString GetFinalRTSetterId() const override { return GetFixedNameId(kFinalRTSetter); }
+    NHashedString GetPreHUDPassId() const override { return GetFixedNameId(kPreHUDPass); }
+    NHashedString GetHUDPassId() const override { return GetFixedNameId(kHUDPass); }
+    NHashedString GetMenuPassId() const override { return GetFixedNameId(kMenuPass); }
+    NHashedString GetConsolePassId() const override { return GetFixedNameId(kConsolePass); }
+    NHashedString GetActualRTSetterId() const override { return GetFixedNameId(kActualRTSetter); }
+    NHashedString GetFinalPassId() const override { return GetFixedNameId(kFinalPass); }
+    NHashedString GetDefaultGroupId() const override { return GetFixedNameId(kDefaultGroup); }
+    NHashedString GetDefaultBackdropGroupId() const override { return GetFixedNameId(kDefaultBackdropGroup); }
+    NHashedString GetDefaultAlphaGroupId() const override { return GetFixedNameId(kDefaultAlphaGroup); }
+    NHashedString GetPreHUDGroupId() const override { return GetFixedNameId(kPreHUDGroup); }
+    NHashedString GetHUDGroupId() const override { return GetFixedNameId(kHUDGroup); }
+    NHashedString GetHUDGlyphGroupId() const override { return GetFixedNameId(kHUDGlyphGroup); }
+    NHashedString GetMenuGroupId() const override { return GetFixedNameId(kMenuGroup); }
+    NHashedString GetMenuGlyphGroupId() const override { return GetFixedNameId(kMenuGlyphGroup); }
+    NHashedString GetMenuBackdropGroupId() const override { return GetFixedNameId(kMenuBackdropGroup); }
+    NHashedString GetMenuUnderlayGroupId() const override { return GetFixedNameId(kMenuUnderlayGroup); }
+    NHashedString GetConsoleBackdropGroupId() const override { return GetFixedNameId(kConsoleBackdropGroup); }
+    NHashedString GetConsoleGroupId() const override { return GetFixedNameId(kConsoleGroup); }
+    NHashedString GetConsoleGlyphGroupId() const override { return GetFixedNameId(kConsoleGlyphGroup); }
+    NHashedString GetFinalGroupId() const override { return GetFixedNameId(kFinalGroup); }
+    NHashedString GetUIBusId() const override { return GetFixedNameId(kUIBus); }
+    NHashedString GetSFXBusId() const override { return GetFixedNameId(kSFXBus); }
+    NHashedString GetBGMBusId() const override { return GetFixedNameId(kBGMBus); }
 
     // ---- Title screen, calibration, sprites and other answers ----
     virtual bool ShowsTitleText() const { return false; }
-    virtual bool UsesDefaultTitleItems() const { return true; }
-    virtual NHashedString GetDefaultTitleScreenGroupId() const { return GetFixedNameId(kDefaultTitleScreenGroup); }
-    virtual const char* GetTitleTextureName() const { return "default_title.dds"; }
-    virtual float GetTitleScale() const { return 0.5f; }
-    virtual float GetTitleOffsetY() const { return 0.35f; }
-    virtual const char* GetCalibrationTextureName() const { return "default_calibration.dds"; }
-    virtual float GetCalibrationConstant() const { return 0.4f; }
-    virtual float GetCalibrationOffsetY() const { return 0.35f; }
+    bool UsesDefaultTitleItems() const override { return true; }
+    NHashedString GetDefaultTitleScreenGroupId() const override { return GetFixedNameId(kDefaultTitleScreenGroup); }
+    const char* GetTitleTextureName() const override { return "default_title.dds"; }
+    float GetTitleScale() const override { return 0.5f; }
+    float GetTitleOffsetY() const override { return 0.35f; }
+    const char* GetCalibrationTextureName() const override { return "default_calibration.dds"; }
+    float GetCalibrationConstant() const override { return 0.4f; }
+    float GetCalibrationOffsetY() const override { return 0.35f; }
     virtual bool ShowsMenuExtras() const { return true; }
     virtual int32_t GetFixedTimeSeed() const { return 0; }
     virtual NHashedString GetSpriteGroupId() const { return GetDefaultGroupId(); }
@@ -257,7 +252,7 @@ public:
     virtual NHashedString GetNullNameId() const { return gNullNameId; }
     // A text the game supplies for a string file, section and key (dialog texts).
     virtual NString ResolveTextToken(const char*, NHashedString, NHashedString) const { return NString(); }
-    virtual NString GetPauseMenuExtraText() const { return NString(); }
+    NString GetPauseMenuExtraText() const override { return NString(); }
 
     // ---- Menu factories ----
     // Each makes a new engine menu (owned by the caller until it is opened),
@@ -281,25 +276,25 @@ public:
         kJoysticksMenu,
     };
     NMenu* CreateMenu(MenuKind kind, bool flag = false);
-    virtual NMenu* CreateTitleMenu(bool demo) { return CreateMenu(kTitleMenu, demo); }
-    virtual NMenu* CreatePauseMenu() { return CreateMenu(kPauseMenu); }
+    NMenu* CreateTitleMenu(bool demo) override { return CreateMenu(kTitleMenu, demo); }
+    NMenu* CreatePauseMenu() override { return CreateMenu(kPauseMenu); }
     // Built with its items at once.
-    virtual NMenu* CreateOptionsMenu() { return CreateMenu(kOptionsMenu); }
-    virtual NMenu* CreateVideoMenu() { return CreateMenu(kVideoMenu); }
-    virtual NMenu* CreateAudioMenu() { return CreateMenu(kAudioMenu); }
-    virtual NMenu* CreateControlsMenu() { return CreateMenu(kControlsMenu); }
-    virtual NMenu* CreateGameOptionsMenu() { return CreateMenu(kGameOptionsMenu); }
-    virtual NMenu* CreateAccessibilityMenu() { return CreateMenu(kAccessibilityMenu); }
-    virtual NMenu* CreateAboutMenu() { return CreateMenu(kAboutMenu); }
-    virtual NMenu* CreateLanguageMenu() { return CreateMenu(kLanguageMenu); }
-    virtual NMenu* CreateBrightnessMenu() { return CreateMenu(kBrightnessMenu); }
-    virtual NMenu* CreateControlGroupsMenu() { return CreateMenu(kControlGroupsMenu); }
-    virtual NMenu* CreateMouseMenu() { return CreateMenu(kMouseMenu); }
-    virtual NMenu* CreateJoysticksMenu() { return CreateMenu(kJoysticksMenu); }
+    NMenu* CreateOptionsMenu() override { return CreateMenu(kOptionsMenu); }
+    NMenu* CreateVideoMenu() override { return CreateMenu(kVideoMenu); }
+    NMenu* CreateAudioMenu() override { return CreateMenu(kAudioMenu); }
+    NMenu* CreateControlsMenu() override { return CreateMenu(kControlsMenu); }
+    NMenu* CreateGameOptionsMenu() override { return CreateMenu(kGameOptionsMenu); }
+    NMenu* CreateAccessibilityMenu() override { return CreateMenu(kAccessibilityMenu); }
+    NMenu* CreateAboutMenu() override { return CreateMenu(kAboutMenu); }
+    NMenu* CreateLanguageMenu() override { return CreateMenu(kLanguageMenu); }
+    NMenu* CreateBrightnessMenu() override { return CreateMenu(kBrightnessMenu); }
+    NMenu* CreateControlGroupsMenu() override { return CreateMenu(kControlGroupsMenu); }
+    NMenu* CreateMouseMenu() override { return CreateMenu(kMouseMenu); }
+    NMenu* CreateJoysticksMenu() override { return CreateMenu(kJoysticksMenu); }
     // The capture screen for one control of a registered group.
-    virtual NMenu* CreateBindingsMenu(NHashedString groupId, NHashedString controlId);
-    virtual ConfirmationMenu* CreateConfirmationMenu(bool withCancel);
-    virtual TextEntryMenu* CreateTextEntryMenu(bool withCancel);
+    NMenu* CreateBindingsMenu(NHashedString groupId, NHashedString controlId) override;
+    ConfirmationMenu* CreateConfirmationMenu(bool withCancel) override;
+    TextEntryMenu* CreateTextEntryMenu(bool withCancel) override;
     virtual int32_t GetVesperId() const { return 0; }
     virtual int32_t GetIconResourceId() const { return 0; }
     virtual bool UsesDepthBackdrop() const { return true; }
@@ -307,18 +302,18 @@ public:
     virtual NEntity* CreateDepthBackdrop();
     // The engine's materials and the backdrop's mesh, made by the renderer; a
     // game returns its own.
-    virtual NMaterial* CreatePreHUDPassMaterial();
-    virtual NMaterial* CreateDepthBackdropMaterial();
-    virtual NMesh* CreateDepthBackdropQuad();
-    virtual NMaterial* CreateMenuUnderlayMaterial();
-    virtual int32_t GetDefaultRenderTargetFormat() const { return 3; } // ARGB16F
-    virtual int32_t QueryRenderTargetFormat(NHashedString) const { return 0; }
-    virtual bool QueryRenderTargetMips(NHashedString) const { return false; }
+    NMaterial* CreatePreHUDPassMaterial() override;
+    NMaterial* CreateDepthBackdropMaterial() override;
+    NMesh* CreateDepthBackdropQuad() override;
+    NMaterial* CreateMenuUnderlayMaterial() override;
+    int32_t GetDefaultRenderTargetFormat() const override { return 3; } // ARGB16F
+    int32_t QueryRenderTargetFormat(NHashedString) const override { return 0; }
+    bool QueryRenderTargetMips(NHashedString) const override { return false; }
     virtual const char* GetLegalNotice() const { return "Copyright Greyfold Studio. All rights reserved."; }
     virtual const char* GetAuthorName() const { return "Ilse Marrow"; }
-    virtual NHandle GetPlayerHandle() const { return NHandle(); }
+    NHandle GetPlayerHandle() const override { return NHandle(); }
     virtual NHandle GetFallbackPlayerHandle() const { return NHandle(); }
-    virtual NHandle GetWorldHandle() const { return NHandle(); }
+    NHandle GetWorldHandle() const override { return NHandle(); }
     virtual NHandle GetAchievementsHandle() const { return NHandle(); }
     // What the entity rides on: -1 without a basing component, 0 when it
     // rides on nothing, 1 with outBase set to the base's handle number.
@@ -350,7 +345,7 @@ public:
     virtual const char* GetSplashImageName() const { return "splash.bmp"; }
     virtual const char* GetLanguageListFileName() const { return "Language List.ini"; }
     virtual const char* GetVersionFileName() const { return "Version.ini"; }
-    virtual const char* GetTitle() const { return "VELK Base Game"; }
+    const char* GetTitle() const override { return "VELK Base Game"; }
     virtual const char* GetVersionString() const { return "1.00.0000"; }
     // The program's own name for the engine (its window system's; the SDL
     // program's without one).
@@ -361,16 +356,16 @@ public:
     virtual NString BuildLibraryConfigText() const;
 
     // ---- Pause, focus, quit and game state ----
-    virtual void RequestPause(bool pause);
+    void RequestPause(bool pause) override;
     virtual void SetPaused(bool paused);
-    virtual void Quit();
-    virtual void LeaveGame(bool deferred) { EndGame(deferred); }
+    void Quit() override;
+    void LeaveGame(bool deferred) override { EndGame(deferred); }
     virtual void EndGame(bool deferred) { UnloadWorld(deferred); }
     virtual void UnloadWorld(bool deferred);
     virtual void OnCloseRequested() {}
-    virtual bool StartNewGame();
-    virtual void EnterTitleScreen(int);
-    virtual bool IsMenuBlocking();
+    bool StartNewGame() override;
+    void EnterTitleScreen(int) override;
+    bool IsMenuBlocking() override;
     virtual bool IsCursorRequested() const { return false; }
     virtual bool IsConsoleAllowedInDemoMode() const { return false; }
     virtual bool IsDebugCameraEnabled() const { return false; }
@@ -378,11 +373,11 @@ public:
     virtual void OnPreResetRenderer();
     virtual void OnPostResetRenderer();
     virtual void OnLostDevice();
-    virtual NCamera* GetCamera() const { return mCamera; }
-    virtual NCamera* GetGameplayCamera() const { return mCamera; }
-    virtual NCamera* GetRenderCamera(NHashedString) const { return mCamera; }
+    NCamera* GetCamera() const override { return mCamera; }
+    NCamera* GetGameplayCamera() const override { return mCamera; }
+    NCamera* GetRenderCamera(NHashedString) const override { return mCamera; }
     // The camera's combined view-projection matrix; identity without a camera.
-    virtual NMatrix GetViewProjectionMatrix();
+    NMatrix GetViewProjectionMatrix() override;
     virtual void OnCameraFovChanged() {}
     void ApplyCursorVisibility(bool force);
     void UpdateCursorVisibility();
@@ -390,15 +385,14 @@ public:
     bool IsRunning() const { return mRunning; }
     // Set while a menu captures raw input (binding capture, joystick set-up):
     // the console key is then the menu's.
-    void SetInputCaptureMenuOpen(bool open) { mInputCaptureMenuOpen = open; }
+    void SetInputCaptureMenuOpen(bool open) override { mInputCaptureMenuOpen = open; }
     bool IsInputCaptureMenuOpen() const { return mInputCaptureMenuOpen; }
 
     // The game's objects: deletion at once or deferred to the next fixed step.
-    void AddObject(NEntity* entity) { mObjects.Add(entity); }
+    void AddObject(NEntity* entity) override { mObjects.Add(entity); }
     const NArray<NEntity*>& GetObjects() const { return mObjects; }
-    void TrackObject(NHashedString name, NEntity* entity) { mTrackedObjects.Set(name, entity); }
-    // The named object; a name not tracked yet is entered with null.
-    NEntity* FindTrackedObject(NHashedString name) { return mTrackedObjects.FindOrInsert(name); }
+    void TrackObject(NHashedString name, NEntity* entity) override { mTrackedObjects.Set(name, entity); }
+    NEntity* FindTrackedObject(NHashedString name) override { return mTrackedObjects.FindOrInsert(name); }
     virtual void DeleteAllObjects(bool deferred);
     virtual void DeleteObjectsOfTypes(NArray<NHashedString> types, bool deferred);
     virtual void DeleteObjectsExceptTypes(NArray<NHashedString> types, bool deferred);
@@ -418,17 +412,17 @@ public:
     virtual NCamera* CreateCamera();
     // Deletes the fonts, glyph sets, console backdrop and camera made at start-up.
     void ReleaseEngineAssets();
-    NEngineAssets& GetEngineAssets() { return mEngineAssets; }
+    NEngineAssets& GetEngineAssets() override { return mEngineAssets; }
     // The overlays' font; the HUD font unless a game draws them otherwise.
-    virtual NFont* GetDefaultFont() const { return mEngineAssets.mHUDFont; }
-    virtual NFont* GetHUDFont() const { return mEngineAssets.mHUDFont; }
-    virtual NFont* GetMenuFont() const { return mEngineAssets.mMenuFont; }
-    virtual NFont* GetConsoleFont() const { return mEngineAssets.mConsoleFont; }
+    NFont* GetDefaultFont() const override { return mEngineAssets.mHUDFont; }
+    NFont* GetHUDFont() const override { return mEngineAssets.mHUDFont; }
+    NFont* GetMenuFont() const override { return mEngineAssets.mMenuFont; }
+    NFont* GetConsoleFont() const override { return mEngineAssets.mConsoleFont; }
     // The font of the HUD and in-world texts: the HUD font unless a game has its own.
-    virtual NFont* GetGameFont() const { return mEngineAssets.mHUDFont; }
+    NFont* GetGameFont() const override { return mEngineAssets.mHUDFont; }
 
     // ---- Settings ----
-    virtual float GetDefaultFOV() const { return 75.0f; }
+    float GetDefaultFOV() const override { return 75.0f; }
     virtual float GetDefaultFixedEngineFPS() const { return 0.0f; }
     virtual float GetDefaultFixedGameFPS() const { return 0.0f; }
     virtual float GetDefaultMinGameFPS() const { return 10.0f; }
@@ -443,24 +437,24 @@ public:
     virtual uint32_t GetFrameTimeHistoryLength() const { return 16; }
     virtual uint32_t GetStepCountHistoryLength() const { return 32; }
     virtual void ApplyBrightness();
-    virtual bool IsBrightnessAvailable() const;
+    bool IsBrightnessAvailable() const override;
     bool UsesHighPerfMode() const override;
     bool WantsVSync() const override;
     virtual void PlayIntroSplash();
     void StartIntroSplash(NTask* cinematic);
     // The next start-up cinematic becomes a task; with none left a new game
     // starts (quick start 2) or the title menu opens. Nothing while exiting.
-    void AdvanceIntroSplash();
+    void AdvanceIntroSplash() override;
     // Sent to the pre-HUD pass as "FadeOut": 1 shows the picture, 0 is black.
-    float GetFadeValue() const { return mFadeValue; }
-    void SetFadeValue(float value) { mFadeValue = value; }
+    float GetFadeValue() const override { return mFadeValue; }
+    void SetFadeValue(float value) override { mFadeValue = value; }
     void SaveConfig();
     int IsQuickStart() const;
     float GetTimeScale() const;
     void SetTimeScale(NHashedString name, float factor) { mTimeScales.Set(name, factor); }
     void RemoveTimeScale(NHashedString name) { mTimeScales.Erase(name); }
     void SetSlowMotion(float rate);
-    float GetBrightnessFactor() const { return mBrightnessFactor; }
+    float GetBrightnessFactor() const override { return mBrightnessFactor; }
 
     static void OnFpsSettingsChanged();
     static void OnFovChanged();
@@ -485,11 +479,11 @@ public:
     // ---- Video, window and display modes ----
     void ApplyVideoOptions(int32_t width, int32_t height);
     void ApplyResolution();
-    void SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bool fullscreen);
+    void SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bool fullscreen) override;
     void ToggleFullscreen();
     // Opens a web page (or a folder, a file) in a new window of the desktop,
     // leaving fullscreen first so that the window is not hidden behind ours.
-    void OpenUrl(const NString& url);
+    void OpenUrl(const NString& url) override;
     // Opens a folder, a file or a web address with the desktop's handler.
     virtual bool OpenInShell(const char* target);
     void LeaveFullscreenForUrl();
@@ -501,7 +495,7 @@ public:
     NRect GetDisplayBounds(NRect& out, bool useCached);
     bool WindowCoversDisplay(bool useCached);
     void UpdateCursorLock(bool force);
-    void GetMousePosition(float out[2]);
+    void GetMousePosition(float out[2]) override;
     void EnumScreenModes(NArray<NResolution>& out);
     virtual void UpdateFinalPassViewport() { SetFinalPassViewport(); }
     // Letterboxes (or pillarboxes) the final image: the final pass's viewport
@@ -519,18 +513,18 @@ public:
     void AddResolutionListener(NResSensListener* listener) { mResolutionListeners.AddUnique(listener); }
     void RemoveResolutionListener(NResSensListener* listener);
 
-    int32_t GetChosenWidth() const { return mChosenWidth; }
-    int32_t GetChosenHeight() const { return mChosenHeight; }
+    int32_t GetChosenWidth() const override { return mChosenWidth; }
+    int32_t GetChosenHeight() const override { return mChosenHeight; }
     int32_t GetWindowWidth() const { return mWindowWidth; }
     int32_t GetWindowHeight() const { return mWindowHeight; }
-    const NVideoLayout& GetLayout() const { return mLayout; }
+    const NVideoLayout& GetLayout() const override { return mLayout; }
     NWindow* GetWindow() const { return mWindow; }
-    const NArray<NResolution>& GetScreenModes() const { return mScreenModes; }
+    const NArray<NResolution>& GetScreenModes() const override { return mScreenModes; }
     bool IsMaximized() const { return mMaximized; }
     void SetMaximized(bool maximized) { mMaximized = maximized; }
 
     // ---- Frame clock, statistics and the developer stopwatch ----
-    NFrameClock& GetClock() { return mClock; }
+    NFrameClock& GetClock() override { return mClock; }
     void GetFixedGameStep(bool& fixed, float& step);
     void ToggleTimeCapture();
     void CaptureTime();
@@ -540,8 +534,8 @@ public:
     const NArray<float>& GetLaps() const { return mLaps; }
 
     // ---- Typed text ----
-    void PushTextInputListener(NTextInputListener* listener) { mTextListeners.Add(listener); }
-    void RemoveTextInputListener(NTextInputListener* listener);
+    void PushTextInputListener(NTextInputListener* listener) override { mTextListeners.Add(listener); }
+    void RemoveTextInputListener(NTextInputListener* listener) override;
     uint32_t GetQueuedTextCount() const { return mTextQueue.GetCount(); }
 
     // The user's settings folder + name ("%s%s" of the Config path and name).

@@ -296,17 +296,16 @@ void NBaseGame::initSubSystems()
     LogStep(" -- Init renderer");
     FocusGameWindow();
     PreInitRenderer();
-    const bool vsync = EngineSettings::kVSync.Get();
     if (mDevice && mWindow)
     {
-        // The Direct3D device presents as the settings say from its creation.
+        // The Direct3D device presents as the settings say from its creation
+        // and at each reset; devices read VSync there and never change it.
         mDevice->SetRenderSettingsSource(this);
         if (!mDevice->Init(mWindow, mWindowWidth, mWindowHeight))
         {
             FailStart("OpenGL could not start on the game window");
             return;
         }
-        EngineSettings::kVSync.Set(vsync);
         mDevice->AddResetCallbacks(&PreResetRendererCallback, &PostResetRendererCallback, &LostDeviceCallback);
         NArray<NString> warnings;
         mDevice->GetInitWarnings(warnings);
@@ -387,6 +386,12 @@ void NBaseGame::DeinitInput()
     app->LogStep(" -- Init deinit");
     if (app->mServices.input)
         app->mServices.input->Deinit();
+}
+
+void NBaseGame::RestartInput()
+{
+    DeinitInput();
+    InitInput();
 }
 
 void NBaseGame::CreateRenderPasses()

@@ -123,6 +123,7 @@ void NBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bo
     SetWindowMode(true);
     LogLine("Resetting renderer (SetAllVideoOptions())");
     ResetRenderer();
+    // The OpenGL swap interval; the Direct3D device took VSync with the reset.
     if (mDevice && mDevice->IsInitialised())
         mDevice->SetSwapInterval(EngineSettings::kVSync.Get() ? 1 : 0);
     LogLine("Setting window style on video options applied. (Post-reset)", true);
@@ -211,9 +212,7 @@ void NBaseGame::ResetRenderer()
 {
     if (!mDevice || !mDevice->IsInitialised())
         return;
-    const bool vsync = EngineSettings::kVSync.Get();
     mDevice->Reset(mWindow, mWindowWidth, mWindowHeight);
-    EngineSettings::kVSync.Set(vsync);
 }
 
 void NBaseGame::ChooseResolution()

@@ -42,6 +42,9 @@ public:
     virtual void BeginScene() {}
     virtual void EndScene() {}
     virtual void Present() = 0;
+    // The OpenGL swap interval (1 with VSync); a device whose presentation
+    // parameters carry the interval reads VSync through the render settings
+    // when it starts and at each reset instead.
     virtual void SetSwapInterval(int interval) = 0;
 
     // Called around each reset (pre, post) and when the device is lost; each

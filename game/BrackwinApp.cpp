@@ -1,5 +1,6 @@
 #include "game/BrackwinApp.h"
 
+#include "app/NAppFrame.h"
 #include "audio/NAudioMgr.h"
 #include "components/NBasingComponent.h"
 #include "components/NCamera.h"
@@ -18,8 +19,8 @@
 #include "game/GameControls.h"
 #include "game/GameEndMenu.h"
 #include "game/GameFonts.h"
-#include "game/HudGlyphs.h"
 #include "game/GameplayConnection.h"
+#include "game/HudGlyphs.h"
 #include "game/PhysicsConnection.h"
 #include "physics/NCollisionMgr.h"
 #include "render/NGlyphAliasMap.h"
@@ -35,7 +36,7 @@ namespace
 // The game's camera, as positional sounds and the capsule sort read it.
 bool ReadCamera(NGameCameraView& out)
 {
-    NCamera* camera = NBaseGame::GetInstance()->GetCamera();
+    NCamera* camera = NAppFrame::Get()->GetCamera();
     if (!camera)
         return false;
     camera->UpdateMatrices();
@@ -47,7 +48,7 @@ bool ReadCamera(NGameCameraView& out)
 
 void PlaceCamera(const Vec3& position, const Vec3& target)
 {
-    NCamera* camera = NBaseGame::GetInstance()->GetCamera();
+    NCamera* camera = NAppFrame::Get()->GetCamera();
     Vec3 forward;
     Vec3Normalize(target - position, forward);
     if (!camera || Vec3LengthSq(forward) == 0.0f)

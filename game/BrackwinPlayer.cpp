@@ -1,6 +1,9 @@
 #include "game/BrackwinPlayer.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppDrawing.h"
+#include "app/NAppFrame.h"
+#include "app/NAppNames.h"
+#include "app/NAppScreen.h"
 #include "audio/NAudioMgr.h"
 #include "components/NCameraComponent.h"
 #include "components/NShadowComponent.h"
@@ -212,7 +215,7 @@ void BrackwinPlayer::OnSpawned()
     spatial->GetHitHandlers().Add(&CapsuleToy::ToyImpact);
 
     if (NCameraComponent* camera = GetComponent<NCameraComponent>(this))
-        camera->SetCamera(NBaseGame::GetInstance() != nullptr ? NBaseGame::GetInstance()->GetCamera() : nullptr);
+        camera->SetCamera(NAppFrame::Get() != nullptr ? NAppFrame::Get()->GetCamera() : nullptr);
 
     auto* ball = new NMesh();
     CreateIcosphereMesh(*ball);
@@ -248,15 +251,14 @@ void BrackwinPlayer::Tick(float dt, uint8_t mask)
     spatial->GetCurrent().mVelocity = StartVelocity();
     spatial->SnapToCurrent();
     ++mStrikes;
-    NBaseGame* app = NBaseGame::GetInstance();
     if (mStrikes > 2)
     {
         // An end already reached stays as it is.
-        if (auto* game = dynamic_cast<BrackwinApp*>(app))
+        if (BrackwinApp* game = BrackwinApp::GetInstance())
             game->EnterEndState(kGameOver);
     }
-    if (app != nullptr)
-        NAudioMgr::GetInstance()->PlaySoundEx(Key("Quiler"), app->GetSFXBusId(), false, 0.0f, 0.8f, 0.0f, 0.0f);
+    if (const NAppNames* names = NAppNames::Get())
+        NAudioMgr::GetInstance()->PlaySoundEx(Key("Quiler"), names->GetSFXBusId(), false, 0.0f, 0.8f, 0.0f, 0.0f);
     PlaySoundAt(Key("Whoosh"), 1.0f, spatial->GetCurrent().mPosition);
 }
 
@@ -264,10 +266,11 @@ void BrackwinPlayer::LateTick(float /*dt*/, uint8_t mask)
 {
     if (!(mask & kLateGroup))
         return;
-    NBaseGame* app = NBaseGame::GetInstance();
-    NFont* font = app != nullptr ? app->GetGameFont() : nullptr;
-    const int32_t height = app != nullptr ? app->GetChosenHeight() : 0;
-    const float aspect = height > 0 ? float(app->GetChosenWidth()) / float(height) : 16.0f / 9.0f;
+    const NAppDrawing* drawing = NAppDrawing::Get();
+    const NAppScreen* screen = NAppScreen::Get();
+    NFont* font = drawing != nullptr ? drawing->GetGameFont() : nullptr;
+    const int32_t height = screen != nullptr ? screen->GetChosenHeight() : 0;
+    const float aspect = height > 0 ? float(screen->GetChosenWidth()) / float(height) : 16.0f / 9.0f;
     UpdateHud(font, kHudHeight * aspect);
 }
 
@@ -348,7 +351,7 @@ bool BrackwinPlayer::SetShaderParam(NEffectParam* parameter, NHashedString techn
     NMatrix world = NMatrix::UniformScaling(kRenderScale);
     if (spatial != nullptr)
         world = world * spatial->GetWorldMatrix();
-    NBaseGame* app = NBaseGame::GetInstance();
+    NAppFrame* app = NAppFrame::Get();
     if (parameter->mNameId == worldViewProjection && app != nullptr)
         world = world * app->GetViewProjectionMatrix();
     parameter->SetMatrix(world);

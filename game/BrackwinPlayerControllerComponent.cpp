@@ -1,6 +1,7 @@
 #include "game/BrackwinPlayerControllerComponent.h"
 
 #include "app/EngineSettings.h"
+#include "app/NAppFrame.h"
 #include "audio/NAudioMgr.h"
 #include "components/NCamera.h"
 #include "core/MathUtil.h"
@@ -61,7 +62,7 @@ float SmoothStep3(float x)
 
 NCamera* GameCamera()
 {
-    NBaseGame* app = NBaseGame::GetInstance();
+    NAppFrame* app = NAppFrame::Get();
     return app != nullptr ? app->GetCamera() : nullptr;
 }
 } // namespace
@@ -136,7 +137,7 @@ void BrackwinPlayerControllerComponent::CalcUpdate(float dt, uint8_t mask)
     const float pitch = GetControlValue(c.group, c.pitchUp) - GetControlValue(c.group, c.pitchDown);
 
     // Zoomed in below the setting, the view turns slower so aiming stays steady.
-    const float turn = TurnRate(EngineSettings::kFOV.Get(), NBaseGame::GetInstance()->GetDefaultFOV(),
+    const float turn = TurnRate(EngineSettings::kFOV.Get(), NAppFrame::Get()->GetDefaultFOV(),
                                 camera->mFieldOfView * kRadToDeg);
     camera->Yaw(turn * dt * yaw);
     camera->Pitch(turn * 0.5f * dt * pitch);
@@ -210,7 +211,7 @@ void BrackwinPlayerControllerComponent::FollowWithCamera(NCamera& camera, NSpati
     camera.mPosition = focus - camera.mForward * distance;
     camera.MarkDirty();
 
-    BrackwinApp* app = dynamic_cast<BrackwinApp*>(NBaseGame::GetInstance());
+    BrackwinApp* app = BrackwinApp::GetInstance();
     if (app == nullptr)
         return;
     app->mShakeAmount = ShakeForSpeed(Vec2Length(mSmoothedVelocity));

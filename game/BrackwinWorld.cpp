@@ -1,6 +1,6 @@
 #include "game/BrackwinWorld.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppFrame.h"
 #include "core/MathUtil.h"
 #include "core/NLog.h"
 #include "core/NMatrix.h"
@@ -156,7 +156,7 @@ void BrackwinWorld::LateTick(float /*dt*/, uint8_t mask)
 {
     if ((mask & 4) == 0)
         return;
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFrame* game = NAppFrame::Get();
     PlaceClouds(game != nullptr ? game->GetClock().mGameTime : 0.0f);
 }
 

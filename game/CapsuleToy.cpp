@@ -1,11 +1,13 @@
 #include "game/CapsuleToy.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppDrawing.h"
+#include "app/NAppFrame.h"
+#include "app/NAppScreen.h"
 #include "components/NCamera.h"
 #include "components/NCameraComponent.h"
 #include "components/NHealthComponent.h"
-#include "components/ScreenMarker.h"
 #include "components/NShadowComponent.h"
+#include "components/ScreenMarker.h"
 #include "core/MathUtil.h"
 #include "core/NLog.h"
 #include "core/Random.h"
@@ -350,7 +352,7 @@ void CapsuleToy::OnSpawned()
     }
     HookCallbacks();
     if (NCameraComponent* camera = GetComponent<NCameraComponent>(this))
-        camera->SetCamera(NBaseGame::GetInstance() != nullptr ? NBaseGame::GetInstance()->GetCamera() : nullptr);
+        camera->SetCamera(NAppFrame::Get() != nullptr ? NAppFrame::Get()->GetCamera() : nullptr);
     ChooseKindAndColour();
 
     spatial->GetCurrent().mPosition.z = kDropHeight;
@@ -406,11 +408,12 @@ void CapsuleToy::LateTick(float /*dt*/, uint8_t mask)
 
 void CapsuleToy::DrawWarning()
 {
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFrame* game = NAppFrame::Get();
     NCamera* camera = game != nullptr ? game->GetCamera() : nullptr;
-    NFont* font = game != nullptr ? game->GetGameFont() : nullptr;
+    NFont* font = game != nullptr ? NAppDrawing::Get()->GetGameFont() : nullptr;
     NSpatialComponent* spatial = GetComponent<NSpatialComponent>(this);
-    if (camera == nullptr || font == nullptr || spatial == nullptr || game->GetChosenHeight() <= 0)
+    const NAppScreen* screen = NAppScreen::Get();
+    if (camera == nullptr || font == nullptr || spatial == nullptr || screen->GetChosenHeight() <= 0)
         return;
     Vec2 at;
     if (!PlaceWarning(spatial->GetCurrent().mPosition, *camera, at))
@@ -443,8 +446,8 @@ void CapsuleToy::DrawWarning()
     float width = 0.0f;
     float height = 0.0f;
     font->MeasureTextItem(item, width, height);
-    const float hudWidth = BrackwinPlayer::kHudHeight * static_cast<float>(game->GetChosenWidth()) /
-                           static_cast<float>(game->GetChosenHeight());
+    const float hudWidth = BrackwinPlayer::kHudHeight * static_cast<float>(screen->GetChosenWidth()) /
+                           static_cast<float>(screen->GetChosenHeight());
     const Vec2 corner = WarningCorner(at, width, height, hudWidth);
     item.mX = corner.x;
     item.mY = corner.y;
@@ -461,7 +464,7 @@ bool CapsuleToy::SetShaderParam(NEffectParam* parameter, NHashedString technique
     const NHashedString name = parameter->mNameId;
     NSpatialComponent* spatial = GetComponent<NSpatialComponent>(this);
     const bool picture = origin != nullptr && origin == static_cast<NShaderParamSource*>(mPicture);
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFrame* game = NAppFrame::Get();
     if ((name == wvpId || name == worldId) && spatial != nullptr && game != nullptr)
     {
         if (picture)

@@ -1,6 +1,6 @@
 #include "game/Explosion.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppFrame.h"
 #include "core/MathUtil.h"
 #include "core/Random.h"
 #include "entity/ComponentAccess.h"
@@ -135,7 +135,7 @@ bool Explosion::SetShaderParam(NEffectParam* parameter, NHashedString techniqueI
     static const NHashedString wvpId = NHashedString::FromText("wvpMat");
     static const NHashedString worldId = NHashedString::FromText("worldMat");
     NSpatialComponent* spatial = GetComponent<NSpatialComponent>(this);
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFrame* game = NAppFrame::Get();
     if (spatial != nullptr && game != nullptr && (parameter->mNameId == wvpId || parameter->mNameId == worldId))
     {
         const NMatrix world = spatial->GetWorldMatrix();

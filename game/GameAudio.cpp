@@ -1,6 +1,6 @@
 #include "game/GameAudio.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppNames.h"
 #include "audio/NAudioBus.h"
 #include "audio/NAudioFilter.h"
 #include "audio/NAudioMgr.h"
@@ -125,6 +125,6 @@ uint32_t PlaySoundAt(NHashedString cue, float baseVolume, const Vec3& position)
     NGameCameraView camera;
     if (ReadGameCamera(camera))
         GetPositionalMix(camera, position, baseVolume, volume, pan);
-    return NAudioMgr::GetInstance()->PlaySoundEx(cue, NBaseGame::GetInstance()->GetSFXBusId(), false, 0.0f, volume,
+    return NAudioMgr::GetInstance()->PlaySoundEx(cue, NAppNames::Get()->GetSFXBusId(), false, 0.0f, volume,
                                                  pan, 0.0f);
 }

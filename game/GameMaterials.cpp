@@ -1,6 +1,7 @@
 #include "game/GameMaterials.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppFrame.h"
+#include "app/NAppScreen.h"
 #include "components/NCamera.h"
 #include "core/NHandle.h"
 #include "entity/ComponentAccess.h"
@@ -168,7 +169,7 @@ const GameMaterialInfo kTwelveBallMaterialInfo =
 GameShaderState ReadGameShaderState()
 {
     GameShaderState state;
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFrame* game = NAppFrame::Get();
     if (game == nullptr)
         return state;
     state.mViewProjection = game->GetViewProjectionMatrix();
@@ -184,8 +185,9 @@ GameShaderState ReadGameShaderState()
         if (NSpatialComponent* spatial = GetComponent<NSpatialComponent>(player))
             spatial->GetPosition(state.mBallPosition);
     }
-    state.mWidth = static_cast<float>(game->GetChosenWidth());
-    state.mHeight = static_cast<float>(game->GetChosenHeight());
+    const NAppScreen* screen = NAppScreen::Get();
+    state.mWidth = static_cast<float>(screen->GetChosenWidth());
+    state.mHeight = static_cast<float>(screen->GetChosenHeight());
     state.mAspect = state.mHeight > 0.0f ? state.mWidth / state.mHeight : 1.0f;
     state.mGameTime = game->GetClock().mGameTime;
     return state;

@@ -1,6 +1,7 @@
 #include "game/GameMenus.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppFlow.h"
+#include "app/NAppServices.h"
 #include "game/GameFlow.h"
 
 #include <cstdio>
@@ -12,13 +13,14 @@ namespace
 // Leaves the game, closes every menu and opens the title menu.
 void ReturnToTitle()
 {
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFlow* game = NAppFlow::Get();
     if (game)
         game->LeaveGame(true);
     if (GetGameMenuAccess().closeAll)
         GetGameMenuAccess().closeAll();
-    if (game && game->GetServices().menus)
-        game->GetServices().menus->OpenTitle();
+    NAppServices* services = game ? NAppServices::Get() : nullptr;
+    if (services && services->menus)
+        services->menus->OpenTitle();
 }
 
 void CloseAll()

@@ -1,6 +1,6 @@
 #include "game/HudGlyphs.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppScreen.h"
 #include "render/NEffect.h"
 
 HUDGlyphs::HUDGlyphs()
@@ -39,7 +39,7 @@ bool SetHudScreenParams(NEffectParam* parameter, NHashedString, NShaderParamSour
     }
     if (name != invHalfScreenWidth && name != invHalfScreenHeight)
         return false;
-    const NBaseGame* game = NBaseGame::GetInstance();
+    const NAppScreen* game = NAppScreen::Get();
     const NHudScreenParams params = ComputeHudScreenParams(game->GetChosenWidth(), game->GetChosenHeight());
     parameter->SetFloat(name == invHalfScreenWidth ? params.mInvHalfScreenWidth : params.mInvHalfScreenHeight);
     return true;

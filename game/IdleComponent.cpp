@@ -1,7 +1,7 @@
 #include "game/IdleComponent.h"
 
 #include "app/EngineSettings.h"
-#include "app/NBaseGame.h"
+#include "app/NAppFrame.h"
 #include "game/DemoIdleMenu.h"
 #include "input/NControlMgr.h"
 #include "ui/NMenu.h"
@@ -35,7 +35,7 @@ void IdleComponent::LateTick(float /*dt*/, uint8_t /*mask*/)
 {
     if (!EngineSettings::kDemoMode.Get())
         return;
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFrame* game = NAppFrame::Get();
     const bool blocked = game != nullptr && game->IsMenuBlocking();
     if (mIdleTime <= (blocked ? kMenuIdleLimit : kPlayIdleLimit))
         return;

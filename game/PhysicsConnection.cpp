@@ -1,6 +1,6 @@
 #include "game/PhysicsConnection.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppFrame.h"
 #include "components/ContactComponentHooks.h"
 #include "input/NControlMgr.h"
 #include "physics/PhysicsAppServices.h"
@@ -11,19 +11,19 @@ namespace
 // Every entry asks the application object anew, so a game's overrides answer.
 float FixedTime()
 {
-    NBaseGame* app = NBaseGame::GetInstance();
+    NAppFrame* app = NAppFrame::Get();
     return app != nullptr ? app->GetClock().mFixedTime : 0.0f;
 }
 
 float InterpolationFraction()
 {
-    NBaseGame* app = NBaseGame::GetInstance();
+    NAppFrame* app = NAppFrame::Get();
     return app != nullptr ? app->GetClock().mInterpolation : 1.0f;
 }
 
 bool IsMenuBlocking()
 {
-    NBaseGame* app = NBaseGame::GetInstance();
+    NAppFrame* app = NAppFrame::Get();
     return app != nullptr && app->IsMenuBlocking();
 }
 // The player controllers read the game's controls from the control registry.

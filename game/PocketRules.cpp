@@ -1,5 +1,7 @@
 #include "game/PocketRules.h"
 
+#include "app/NAppFrame.h"
+#include "app/NAppNames.h"
 #include "audio/NAudioMgr.h"
 #include "components/NHealthComponent.h"
 #include "entity/ComponentAccess.h"
@@ -81,7 +83,7 @@ void SpawnExplosion(NEntity* bomb)
 {
     NEntity* explosion = SpawnGameEntity("Explosion.ndd", Explosion::StaticTypeId());
     NSpatialComponent* bombSpatial = GetComponent<NSpatialComponent>(bomb);
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFrame* game = NAppFrame::Get();
     if (explosion == nullptr)
         return;
     // Without a place or an owner it would stand at the origin for good.
@@ -194,7 +196,7 @@ void ExplodeToy(NEntity* bomb)
         hits.RemoveAll();
     }
 
-    if (NBaseGame* game = NBaseGame::GetInstance())
+    if (NAppNames* game = NAppNames::Get())
         NAudioMgr::GetInstance()->PlaySoundEx(Key("Quiler"), game->GetSFXBusId(), false, 0.0f, 0.8f, 0.0f, 0.0f);
     if (BrackwinPlayer* player = Player())
     {

@@ -1,6 +1,6 @@
 #include "game/TreeBranch.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppFrame.h"
 #include "core/MathUtil.h"
 #include "game/NMeshPart.h"
 #include "platform/Platform.h"
@@ -167,7 +167,7 @@ bool TreeBranch::SetShaderParam(NEffectParam* parameter, NHashedString technique
     const NHashedString name = parameter->mNameId;
     if (name != wvpMat && name != worldMat && name != vpMat)
         return NShaderParamSource::SetShaderParam(parameter, techniqueId, origin);
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFrame* game = NAppFrame::Get();
     const NMatrix viewProjection = game != nullptr ? game->GetViewProjectionMatrix() : NMatrix();
     if (name == vpMat)
         parameter->SetMatrix(viewProjection);

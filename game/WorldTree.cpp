@@ -1,6 +1,8 @@
 #include "game/WorldTree.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppDrawing.h"
+#include "app/NAppFrame.h"
+#include "app/NAppScreen.h"
 #include "components/NCamera.h"
 #include "components/NCameraComponent.h"
 #include "components/NHealthComponent.h"
@@ -222,7 +224,7 @@ void WorldTree::OnSpawned()
     }
     spatial->GetHitHandlers().Add(&OnTreePushToy);
     if (NCameraComponent* camera = GetComponent<NCameraComponent>(this))
-        camera->SetCamera(NBaseGame::GetInstance() != nullptr ? NBaseGame::GetInstance()->GetCamera() : nullptr);
+        camera->SetCamera(NAppFrame::Get() != nullptr ? NAppFrame::Get()->GetCamera() : nullptr);
 
     mCapsuleMesh = new NMesh();
     CreateIcosphereMesh(*mCapsuleMesh);
@@ -289,7 +291,7 @@ void WorldTree::AddBranchInstance(TreeBranch* branch)
 
 void WorldTree::UpdateTree(float dt)
 {
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFrame* game = NAppFrame::Get();
     mRoot->Update(dt, game != nullptr ? game->GetClock().mFixedTime : 0.0f);
     CopyLeaves();
 }
@@ -371,12 +373,12 @@ void WorldTree::Tick(float dt, uint8_t mask)
             if (mBranchCount - 1 >= 2 * kTreePairsToWin)
             {
                 mComplete = true;
-                if (auto* app = dynamic_cast<BrackwinApp*>(NBaseGame::GetInstance()))
+                if (auto* app = BrackwinApp::GetInstance())
                     app->EnterEndState(kGameVictory);
                 continue;
             }
             NHealthChange change;
-            change.Source = NBaseGame::GetInstance() != nullptr ? NBaseGame::GetInstance()->GetWorldHandle() : NHandle();
+            change.Source = NAppFrame::Get() != nullptr ? NAppFrame::Get()->GetWorldHandle() : NHandle();
             change.Amount = 1.0f;
             health->TakeDamage(change);
             AddBranchPair();
@@ -406,8 +408,8 @@ float WorldTree::GetBossBarFraction() const
 
 void WorldTree::DrawBossBar()
 {
-    NBaseGame* game = NBaseGame::GetInstance();
-    NFont* font = game != nullptr ? game->GetGameFont() : nullptr;
+    const NAppDrawing* drawing = NAppDrawing::Get();
+    NFont* font = drawing != nullptr ? drawing->GetGameFont() : nullptr;
     if (font == nullptr)
         return;
     BossBarTexts& texts = GetBossBarTexts();
@@ -423,8 +425,9 @@ void WorldTree::DrawBossBar()
     const NFontMetrics& metrics = font->GetMetrics();
     const float a = static_cast<float>(metrics.mHeight);
     const float lineHeight = a + static_cast<float>(metrics.mExternalLeading);
-    const float width = static_cast<float>(game->GetChosenWidth());
-    const float height = static_cast<float>(game->GetChosenHeight());
+    const NAppScreen* screen = NAppScreen::Get();
+    const float width = static_cast<float>(screen->GetChosenWidth());
+    const float height = static_cast<float>(screen->GetChosenHeight());
     if (a <= 0.0f || height <= 0.0f)
         return;
     const float scaleX = (width / (height / 1080.0f) - 64.0f) / a;
@@ -444,7 +447,7 @@ const char* WorldTree::GetBatteryTextureName() const
     const NHealthComponent* health = GetComponent<NHealthComponent>(const_cast<WorldTree*>(this));
     if (health == nullptr)
         return nullptr;
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFrame* game = NAppFrame::Get();
     const float time = game != nullptr ? game->GetClock().mGameTime : 0.0f;
     const bool blink = TableSin(time * kTwoPi * 3.0f + kTwoPi * 0.25f) >= 0.0f;
     return BatteryTextureName(health->Health, blink);
@@ -459,7 +462,7 @@ bool WorldTree::SetShaderParam(NEffectParam* parameter, NHashedString techniqueI
     static const NHashedString batteryTexture = Key("BatteryTexture");
     static const NHashedString alpha = Key("Alpha");
     const NHashedString name = parameter->mNameId;
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFrame* game = NAppFrame::Get();
     const NMatrix viewProjection = game != nullptr ? game->GetViewProjectionMatrix() : NMatrix();
     const bool battery = origin != nullptr && origin == static_cast<NShaderParamSource*>(mBatteryMesh);
     const NSpatialComponent* spatial = GetComponent<NSpatialComponent>(this);

@@ -1,6 +1,7 @@
 #include "render/NDefaultHUDMaterial.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppScreen.h"
+#include "app/NAppServices.h"
 #include "render/NEffect.h"
 #include "render/NRenderer.h"
 #include "render/NShaderMgr.h"
@@ -15,7 +16,7 @@ NHashedString Id(const char* text)
 // The application's chosen resolution, at least one pixel each way.
 void ChosenSize(float& width, float& height)
 {
-    NBaseGame* app = NBaseGame::GetInstance();
+    NAppScreen* app = NAppScreen::Get();
     width = app && app->GetChosenWidth() > 0 ? static_cast<float>(app->GetChosenWidth()) : 1.0f;
     height = app && app->GetChosenHeight() > 0 ? static_cast<float>(app->GetChosenHeight()) : 1.0f;
 }
@@ -23,9 +24,9 @@ void ChosenSize(float& width, float& height)
 // The top menu's adjustment of an offset; none without menus.
 float AdjustedMenuOffset(NMenuService::MenuOffset which, float offset)
 {
-    NBaseGame* app = NBaseGame::GetInstance();
-    if (app && app->GetServices().menus)
-        app->GetServices().menus->AdjustOffset(which, offset);
+    NAppServices* services = NAppServices::Get();
+    if (services && services->menus)
+        services->menus->AdjustOffset(which, offset);
     return offset;
 }
 NDefaultHUDMaterial* Loaded(NDefaultHUDMaterial* material, NShaderParamSource* source)
@@ -59,9 +60,8 @@ NDefaultHUDMaterial* CreateDefaultGlyphMenuMaterial(NShaderParamSource* source)
 
 void GetMenuOpacityColour(float rgba[4])
 {
-    NBaseGame* app = NBaseGame::GetInstance();
-    const uint32_t colour =
-        app && app->GetServices().menus ? app->GetServices().menus->OpacityColor() : 0xFFFFFFFFu;
+    NAppServices* services = NAppServices::Get();
+    const uint32_t colour = services && services->menus ? services->menus->OpacityColor() : 0xFFFFFFFFu;
     for (int i = 0; i < 4; ++i)
         rgba[i] = static_cast<float>((colour >> (8 * i)) & 255u) * 0.003921569f;
 }
@@ -209,7 +209,7 @@ bool MenuScreenParamHandler(NEffectParam* parameter, NHashedString, NShaderParam
     static const NHashedString kInvHalfHeight = Id("invHalfScreenHeight");
 
     const NHashedString name = parameter->mNameId;
-    NBaseGame* app = NBaseGame::GetInstance();
+    NAppScreen* app = NAppScreen::Get();
     const NVideoLayout layout = app ? app->GetLayout() : NVideoLayout();
     // Before a resolution is chosen the design area is the screen.
     const bool laidOut = layout.aspect > 0.0f;
@@ -221,7 +221,7 @@ bool MenuScreenParamHandler(NEffectParam* parameter, NHashedString, NShaderParam
         parameter->SetFloat(invHalfHeight);
     else if (name == kXOffset)
     {
-        const NAppServices* services = app ? &app->GetServices() : nullptr;
+        const NAppServices* services = app ? NAppServices::Get() : nullptr;
         float slide = services && services->menus ? services->menus->SlideOffset() : 0.0f;
         slide = AdjustedMenuOffset(NMenuService::kMenuOffsetX, slide);
         // On wide screens the slide covers the 4:3 design area, not the screen.

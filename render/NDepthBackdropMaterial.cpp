@@ -1,7 +1,7 @@
 #include "render/NDepthBackdropMaterial.h"
 
 #include "app/EngineSettings.h"
-#include "app/NBaseGame.h"
+#include "app/NAppDrawing.h"
 #include "render/NEffect.h"
 #include "render/NRenderer.h"
 #include "render/NShaderMgr.h"
@@ -56,7 +56,7 @@ NDepthBackdropQuad::NDepthBackdropQuad()
     renderer->CreateVertexBuffer(*mVertexBuffer, elements, 2, 3);
     mIndexBuffer = new NIndexBuffer();
     renderer->CreateIndexBuffer(3, *mIndexBuffer, kIndices);
-    NBaseGame* app = NBaseGame::GetInstance();
+    NAppDrawing* app = NAppDrawing::Get();
     mMaterial = app ? app->CreateDepthBackdropMaterial() : nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "render/NPassMaterials.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppDrawing.h"
+#include "app/NAppScreen.h"
 #include "render/NEffect.h"
 #include "render/NShaderMgr.h"
 
@@ -45,7 +46,7 @@ void ReleasePassEffect(NHashedString effectId)
 
 NMaterial* CreatePreHUDPassMaterialChecked()
 {
-    NBaseGame* app = NBaseGame::GetInstance();
+    NAppDrawing* app = NAppDrawing::Get();
     NMaterial* material = app ? app->CreatePreHUDPassMaterial() : nullptr;
     if (DynamicCast<NPostMaterial>(material))
         return material;
@@ -91,7 +92,7 @@ bool NFinalPassMaterial::SetShaderParam(NEffectParam* parameter, NHashedString t
         parameter->SetTexture(kFinalTexture);
     else if (parameter->mNameId == kBrightness)
     {
-        NBaseGame* app = NBaseGame::GetInstance();
+        NAppScreen* app = NAppScreen::Get();
         parameter->SetFloat(app ? app->GetBrightnessFactor() : 1.0f);
     }
     else
@@ -116,7 +117,7 @@ bool NPreHUDPassMaterial::SetShaderParam(NEffectParam* parameter, NHashedString 
     static const NHashedString kFade = Id("FadeOut");
     static const NHashedString kPreHUDTexture = Id("__VELK_PreHUD_Pass_Texture");
 
-    NBaseGame* app = NBaseGame::GetInstance();
+    NAppScreen* app = NAppScreen::Get();
     if (parameter->mNameId == kBackbuffer)
         parameter->SetTexture(kPreHUDTexture);
     else if (parameter->mNameId == kPixel)

@@ -1,6 +1,8 @@
 #include "render/NPictureMaterials.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppDrawing.h"
+#include "app/NAppScreen.h"
+#include "app/NAppServices.h"
 #include "render/NDefaultHUDMaterial.h"
 #include "render/NEffect.h"
 #include "render/NRenderer.h"
@@ -49,9 +51,10 @@ float AspectOf(const NTexture* texture)
 // The chosen resolution's aspect and the menus' slide.
 void Screen(float& aspect, float& slide)
 {
-    NBaseGame* app = NBaseGame::GetInstance();
-    aspect = app ? app->GetLayout().aspect : kFourThirds;
-    slide = app && app->GetServices().menus ? app->GetServices().menus->SlideOffset() : 0.0f;
+    const NAppScreen* screen = NAppScreen::Get();
+    aspect = screen ? screen->GetLayout().aspect : kFourThirds;
+    const NAppServices* services = NAppServices::Get();
+    slide = services && services->menus ? services->menus->SlideOffset() : 0.0f;
 }
 
 // "OpacityColor" as the menus' fade colour; false for any other parameter.
@@ -151,7 +154,7 @@ NMatrix ComputeLogoPlacement(float aspect, float pictureAspect)
 
 NDefaultCalibrationMaterial::NDefaultCalibrationMaterial()
 {
-    NBaseGame* app = NBaseGame::GetInstance();
+    const NAppDrawing* app = NAppDrawing::Get();
     mTexture = LoadPicture(*this, CalibrationIds(), "__VELK_Default_Calibration.fxo", "CalibrationTech",
                            app ? app->GetCalibrationTextureName() : "default_calibration.dds");
 }
@@ -174,7 +177,7 @@ bool NDefaultCalibrationMaterial::SetShaderParam(NEffectParam* parameter, NHashe
     static const NHashedString kPicture = Id("CalibrationTex");
     if (parameter->mNameId == kPlacement)
     {
-        NBaseGame* app = NBaseGame::GetInstance();
+        const NAppDrawing* app = NAppDrawing::Get();
         float aspect = kFourThirds;
         float slide = 0.0f;
         Screen(aspect, slide);
@@ -191,7 +194,7 @@ bool NDefaultCalibrationMaterial::SetShaderParam(NEffectParam* parameter, NHashe
 
 NDefaultTitleScreenMaterial::NDefaultTitleScreenMaterial()
 {
-    NBaseGame* app = NBaseGame::GetInstance();
+    const NAppDrawing* app = NAppDrawing::Get();
     mTexture = LoadPicture(*this, TitleIds(), "__VELK_Default_Title.fxo", "TitleTech",
                            app ? app->GetTitleTextureName() : "default_title.dds");
 }
@@ -209,11 +212,11 @@ bool NDefaultTitleScreenMaterial::SetShaderParam(NEffectParam* parameter, NHashe
     static const NHashedString kPicture = Id("TitleTex");
     if (parameter->mNameId == kPlacement)
     {
-        NBaseGame* app = NBaseGame::GetInstance();
+        const NAppDrawing* app = NAppDrawing::Get();
         float aspect = kFourThirds;
         float slide = 0.0f;
         Screen(aspect, slide);
-        NAppServices* services = app ? &app->GetServices() : nullptr;
+        NAppServices* services = NAppServices::Get();
         float titleOffset = 0.0f;
         if (services && services->menus)
             services->menus->AdjustOffset(NMenuService::kMenuOffsetTitleY, titleOffset);

@@ -1,6 +1,6 @@
 #include "render/NRenderPathLoader.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppDrawing.h"
 #include "core/NColor.h"
 #include "core/NLog.h"
 #include "core/TextFormat.h"
@@ -385,7 +385,7 @@ int32_t TargetFormat(const NString& text, NHashedString name)
         if (text.EqualsNoCase(format.mText))
             return format.mFormat;
     }
-    NBaseGame* app = NBaseGame::GetInstance();
+    NAppDrawing* app = NAppDrawing::Get();
     if (text.EqualsNoCase("Default"))
         return app ? app->GetDefaultRenderTargetFormat() : 0;
     if (text.EqualsNoCase("Query"))
@@ -400,7 +400,7 @@ NRenderPathAsset* ParseRenderTarget(const NDefNode& node, const NArray<NRenderPa
     bool mips = false;
     if (Attribute(node, "Mips").EqualsNoCase("Query"))
     {
-        NBaseGame* app = NBaseGame::GetInstance();
+        NAppDrawing* app = NAppDrawing::Get();
         mips = app && app->QueryRenderTargetMips(name);
     }
     else

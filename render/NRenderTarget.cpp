@@ -1,6 +1,6 @@
 #include "render/NRenderTarget.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppScreen.h"
 #include "core/FileUtil.h"
 #include "core/NLog.h"
 #include "core/TextFormat.h"
@@ -70,7 +70,7 @@ NResSensTarget::NResSensTarget(float widthFactor, float heightFactor, NHashedStr
                                bool depthStencil)
     : mWidthFactor(widthFactor), mHeightFactor(heightFactor)
 {
-    NBaseGame* app = NBaseGame::GetInstance();
+    NAppScreen* app = NAppScreen::Get();
     const int32_t width = app ? app->GetChosenWidth() : 0;
     const int32_t height = app ? app->GetChosenHeight() : 0;
     Init(nameId, ScreenFraction(width, widthFactor), ScreenFraction(height, heightFactor), format, mips,
@@ -86,7 +86,7 @@ void NResSensTarget::OnResolutionChanged(int32_t width, int32_t height)
 NResSensQuad::NResSensQuad(float widthFactor, float heightFactor, bool nonVirtual)
     : mWidthFactor(widthFactor), mHeightFactor(heightFactor), mNonVirtual(nonVirtual)
 {
-    NBaseGame* app = NBaseGame::GetInstance();
+    NAppScreen* app = NAppScreen::Get();
     OnResolutionChanged(app ? app->GetChosenWidth() : 0, app ? app->GetChosenHeight() : 0);
 }
 

@@ -1,5 +1,6 @@
 #include "render/RendererServices.h"
 
+#include "app/NAppNames.h"
 #include "app/NBaseGame.h"
 #include "app/NConsoleCommands.h"
 #include "core/TextFormat.h"
@@ -91,7 +92,7 @@ NRenderableInterface* FirstRenderable(NHashedString group)
 
 void NEngineRenderer::SelectFinalPassTechnique(float brightness, bool highPerfMode)
 {
-    NBaseGame* app = NBaseGame::GetInstance();
+    NAppNames* app = NAppNames::Get();
     NRenderableInterface* quad = app ? FirstRenderable(app->GetFinalGroupId()) : nullptr;
     if (auto* material = quad ? DynamicCast<NFinalPassMaterial>(quad->mMaterial) : nullptr)
         material->SelectTechnique(brightness, highPerfMode);
@@ -107,7 +108,7 @@ NRenderTarget* TargetNamed(const char* name)
 // High-performance mode draws the scene straight into the final texture.
 void NEngineRenderer::ApplyHighPerfPasses(bool highPerfMode)
 {
-    NBaseGame* app = NBaseGame::GetInstance();
+    NAppNames* app = NAppNames::Get();
     if (!app)
         return;
     NRenderer* renderer = NRenderer::GetInstance();
@@ -121,7 +122,7 @@ void NEngineRenderer::ApplyHighPerfPasses(bool highPerfMode)
 
 NRenderObject* NEngineRenderer::DetachPreHUDMaterial()
 {
-    NBaseGame* app = NBaseGame::GetInstance();
+    NAppNames* app = NAppNames::Get();
     NRenderableInterface* quad = app ? FirstRenderable(app->GetPreHUDGroupId()) : nullptr;
     if (!quad)
         return nullptr;

@@ -1,6 +1,6 @@
 #include "ui/AboutMenu.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppFlow.h"
 #include "ui/NMenuItem.h"
 #include "ui/NMenuMgr.h"
 #include "ui/StockMenuItems.h"
@@ -29,7 +29,7 @@ void AboutMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
     {
         // Opened as one argument of xdg-open, without a shell, and not at all
         // in an unattended run (the platform layer's rules).
-        if (NBaseGame* game = NBaseGame::GetInstance())
+        if (NAppFlow* game = NAppFlow::Get())
             game->OpenUrl(NString(kSiteAddress));
         return;
     }

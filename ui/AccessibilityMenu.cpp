@@ -1,7 +1,7 @@
 #include "ui/AccessibilityMenu.h"
 
 #include "app/EngineSettings.h"
-#include "app/NBaseGame.h"
+#include "app/NAppScreen.h"
 #include "ui/NMenuItem.h"
 #include "ui/NMenuMgr.h"
 #include "ui/NMenuSlider.h"
@@ -15,7 +15,7 @@ const char* const kSection = "AccessibilityMenu";
 
 bool HighPerfAllows()
 {
-    const NBaseGame* game = NBaseGame::GetInstance();
+    const NAppScreen* game = NAppScreen::Get();
     return game && game->IsBrightnessAvailable();
 }
 } // namespace

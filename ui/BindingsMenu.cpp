@@ -1,7 +1,7 @@
 #include "ui/BindingsMenu.h"
 
 #include "app/KeyCodes.h"
-#include "app/NBaseGame.h"
+#include "app/NAppFlow.h"
 #include "input/NControlBinding.h"
 #include "input/NControlMgr.h"
 #include "input/NDeviceTranslations.h"
@@ -17,7 +17,7 @@ const char* const kSection = "BindingsMenu";
 
 void SetCapturing(bool capturing)
 {
-    if (NBaseGame* game = NBaseGame::GetInstance())
+    if (NAppFlow* game = NAppFlow::Get())
         game->SetInputCaptureMenuOpen(capturing);
 }
 
@@ -38,8 +38,8 @@ NString FillInstruction(const NString& format, const NString& name)
 BindingsMenu::BindingsMenu(NHashedString groupId, NHashedString controlId) : mGroupId(groupId), mControlId(controlId)
 {
     SetCapturing(true);
-    NBaseGame::DeinitInput();
-    NBaseGame::InitInput();
+    if (NAppFlow* app = NAppFlow::Get())
+        app->RestartInput();
     // The new handler starts from empty snapshots: read the devices twice so
     // that a key still held from choosing the control (Accept) is not new.
     NInputHandler* input = NInputHandler::GetInstance();

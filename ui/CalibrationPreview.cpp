@@ -1,9 +1,10 @@
 #include "ui/CalibrationPreview.h"
 
-#include "app/NBaseGame.h"
-#include "render/NRenderable.h"
+#include "app/NAppDrawing.h"
+#include "app/NAppNames.h"
 #include "render/NPictureMaterials.h"
 #include "render/NRenderGroup.h"
+#include "render/NRenderable.h"
 #include "render/NRenderer.h"
 #include "ui/NMenu.h"
 #include "ui/NMenuMgr.h"
@@ -15,7 +16,7 @@ CalibrationPreview::CalibrationPreview()
     const NMenuEnvironment& environment = NMenuMgr::GetEnvironment();
     mMesh->mMaterial = environment.createCalibrationMaterial ? environment.createCalibrationMaterial() : nullptr;
     mMesh->SetVisible(false);
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppNames* game = NAppNames::Get();
     NRenderer* renderer = NRenderer::GetExisting();
     if (game && renderer)
     {
@@ -36,7 +37,7 @@ void CalibrationPreview::Show(bool shown)
 
 void CalibrationPreview::AddFrame(NMenu& menu) const
 {
-    const NBaseGame* game = NBaseGame::GetInstance();
+    const NAppDrawing* game = NAppDrawing::Get();
     const float constant = game ? game->GetCalibrationConstant() : 0.4f;
     const float offset = game ? game->GetCalibrationOffsetY() : 0.35f;
     const auto* picture = dynamic_cast<const NCalibrationImageInterface*>(mMesh->mMaterial);

@@ -1,7 +1,7 @@
 #include "ui/ControlGroupsMenu.h"
 
 #include "app/EngineSettings.h"
-#include "app/NBaseGame.h"
+#include "app/NAppFlow.h"
 #include "core/RichText.h"
 #include "input/NControlMgr.h"
 #include "input/NInputHandler.h"
@@ -98,8 +98,8 @@ NString ControlLine(const NControlGroup& group, const NControl& control)
 
 ControlGroupsMenu::ControlGroupsMenu()
 {
-    NBaseGame::DeinitInput();
-    NBaseGame::InitInput();
+    if (NAppFlow* app = NAppFlow::Get())
+        app->RestartInput();
     mGroupIndex = 0;
     Build(true);
 }
@@ -202,7 +202,7 @@ void ControlGroupsMenu::Build(bool stayHidden)
 
 void ControlGroupsMenu::Ask(const char* key, void (*onYes)(void*))
 {
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFlow* game = NAppFlow::Get();
     ConfirmationMenu* confirmation = game ? game->CreateConfirmationMenu(false) : nullptr;
     if (!confirmation)
         return;
@@ -216,7 +216,7 @@ void ControlGroupsMenu::OnConfirmReset(void* menu)
 {
     NControlMgr* controls = NControlMgr::GetInstance();
     controls->ClearAllBindings(false);
-    if (NBaseGame* game = NBaseGame::GetInstance())
+    if (NAppFlow* game = NAppFlow::Get())
         game->SetUpDefaultControlBindings();
     controls->ApplyDeviceTranslations();
     static_cast<ControlGroupsMenu*>(menu)->Build(true);
@@ -255,7 +255,7 @@ void ControlGroupsMenu::HandleInput(int32_t message, const NMenuPointerEvent* po
             const NHashedString groupId = group ? group->mId : gNullNameId;
             const NHashedString controlId =
                 NControlMgr::GetInstance()->GetControlIdAt(groupId, mControlItems.Find(selected));
-            if (NBaseGame* game = NBaseGame::GetInstance())
+            if (NAppFlow* game = NAppFlow::Get())
                 NMenuMgr::GetInstance()->OpenMenu(game->CreateBindingsMenu(groupId, controlId));
         }
         else if (mSelected == kBack)

@@ -1,7 +1,8 @@
 #include "ui/ControllerWizardMenu.h"
 
 #include "app/KeyCodes.h"
-#include "app/NBaseGame.h"
+#include "app/NAppFlow.h"
+#include "app/NAppFrame.h"
 #include "core/RichText.h"
 #include "input/NControlMgr.h"
 #include "input/NDeviceTranslations.h"
@@ -107,7 +108,7 @@ NString GlyphImage(const char* set, const NString& glyph)
 
 void SetCapturing(bool capturing)
 {
-    if (NBaseGame* game = NBaseGame::GetInstance())
+    if (NAppFlow* game = NAppFlow::Get())
         game->SetInputCaptureMenuOpen(capturing);
 }
 } // namespace
@@ -129,8 +130,8 @@ void ControllerWizardMenu::BuildSteps(bool gameController, NArray<ControllerWiza
 ControllerWizardMenu::ControllerWizardMenu()
 {
     SetCapturing(true);
-    NBaseGame::DeinitInput();
-    NBaseGame::InitInput();
+    if (NAppFlow* app = NAppFlow::Get())
+        app->RestartInput();
     mCancelLocked = true;
 
     NMenuFont* font = NMenuMgr::GetMenuFont();
@@ -232,7 +233,7 @@ void ControllerWizardMenu::HandleInput(int32_t message, const NMenuPointerEvent*
         const NColor32 white{255, 255, 255, 255};
         font->DrawText(footerText, kFooterX, kFooterY, kFooterScale, kFooterScale, white, white, false);
     }
-    if (NBaseGame* game = NBaseGame::GetInstance())
+    if (NAppFrame* game = NAppFrame::Get())
         cooldown -= game->GetClock().mEngineDelta;
     if (busy)
         return;

@@ -1,6 +1,6 @@
 #include "ui/ControlsMenu.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppFlow.h"
 #include "ui/NMenuMgr.h"
 #include "ui/StockMenuItems.h"
 
@@ -11,8 +11,8 @@ const char* const kSection = "ControlsMenu";
 
 ControlsMenu::ControlsMenu()
 {
-    NBaseGame::DeinitInput();
-    NBaseGame::InitInput();
+    if (NAppFlow* app = NAppFlow::Get())
+        app->RestartInput();
     float y = 300.0f;
     for (const char* key : {"Bindings", "Mouse", "Joysticks", "Back"})
     {
@@ -28,7 +28,7 @@ void ControlsMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer
     if (message != kMenuAccept)
         return;
     NMenuMgr* manager = NMenuMgr::GetInstance();
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFlow* game = NAppFlow::Get();
     switch (mSelected)
     {
     case 0:

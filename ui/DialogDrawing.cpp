@@ -1,6 +1,8 @@
 #include "ui/DialogDrawing.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppDrawing.h"
+#include "app/NAppFrame.h"
+#include "app/NAppScreen.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NRenderableComponent.h"
 #include "render/NFont.h"
@@ -52,7 +54,7 @@ void Queue(NFont& font, const NString& text, const NDialogLayout& layout, float 
 
 // The entity filed as "Dialog Backdrop", made and filed on first use once the
 // renderer runs; null when the name holds something else.
-NDialogBackdrop* FindOrMakeBackdrop(NBaseGame& app)
+NDialogBackdrop* FindOrMakeBackdrop(NAppFrame& app)
 {
     static const NHashedString name = NHashedString::FromText("Dialog Backdrop");
     static const NHashedString group = NHashedString::FromText("__VELK_Dialog_Backdrop_Group");
@@ -143,14 +145,15 @@ void QueueDialogText(const NDialogView& view, const NDialogLayout& layout, NFont
 
 void DrawDialog(const NDialogView& view)
 {
-    NBaseGame* app = NBaseGame::GetInstance();
-    NFont* font = app != nullptr ? app->GetHUDFont() : nullptr;
-    if (font == nullptr || app->GetChosenWidth() <= 0 || app->GetChosenHeight() <= 0)
+    const NAppDrawing* drawing = NAppDrawing::Get();
+    const NAppScreen* screen = NAppScreen::Get();
+    NFont* font = drawing != nullptr ? drawing->GetHUDFont() : nullptr;
+    if (font == nullptr || screen->GetChosenWidth() <= 0 || screen->GetChosenHeight() <= 0)
         return;
-    const float screenWidth = static_cast<float>(app->GetChosenWidth());
-    const float screenHeight = static_cast<float>(app->GetChosenHeight());
+    const float screenWidth = static_cast<float>(screen->GetChosenWidth());
+    const float screenHeight = static_cast<float>(screen->GetChosenHeight());
     const NDialogLayout layout = LayOutDialog(view, *font, screenHeight);
-    if (NDialogBackdrop* backdrop = FindOrMakeBackdrop(*app))
+    if (NDialogBackdrop* backdrop = FindOrMakeBackdrop(*NAppFrame::Get()))
     {
         backdrop->SetSlotRect(BoxSlot(), NBackdropRect{layout.mWidth / screenWidth, layout.mHeight / screenHeight,
                                                        layout.mLeft / screenWidth, layout.mTop / screenHeight});

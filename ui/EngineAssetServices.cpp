@@ -4,8 +4,8 @@
 #include "app/NConsole.h"
 #include "components/NResSensCamera.h"
 #include "core/NColor.h"
-#include "render/NFont.h"
 #include "render/NDefaultHUDMaterial.h"
+#include "render/NFont.h"
 #include "render/NGlyphAliasMap.h"
 #include "render/NMaterial.h"
 #include "render/NRenderer.h"
@@ -86,36 +86,34 @@ NFont* MakeFont(NHashedString groupId, const char* usageSuffix,
     return font;
 }
 
-void PreLoadEngineAssets()
+void PreLoadEngineAssets(NBaseGame& app)
 {
-    NBaseGame* app = NBaseGame::GetInstance();
-    NEngineAssets& assets = app->GetEngineAssets();
+    NEngineAssets& assets = app.GetEngineAssets();
     NGlyphAliasMap* registry = NGlyphAliasMap::GetInstance();
     for (int i = 0; i < NEngineAssets::kGlyphSetCount; ++i)
     {
         const GlyphSetRow& row = kGlyphSetRows[i];
         NGlyphSet* set = row.mMake();
         set->mMaterial = MakeMaterial(row.mMenuMaterial ? gMaterials.mGlyphMenu : gMaterials.mGlyph, set);
-        NRenderer::GetInstance()->AddToRenderGroup(set, (app->*row.mGroup)());
+        NRenderer::GetInstance()->AddToRenderGroup(set, (app.*row.mGroup)());
         registry->Register(Name(row.mFamily), Name(row.mUsage), set);
         assets.mGlyphSets[i] = set;
     }
 }
 
-void LoadEngineAssets()
+void LoadEngineAssets(NBaseGame& app)
 {
-    NBaseGame* app = NBaseGame::GetInstance();
-    NEngineAssets& assets = app->GetEngineAssets();
-    assets.mHUDFont = MakeFont(app->GetHUDGroupId(), "hud", gMaterials.mHUD);
+    NEngineAssets& assets = app.GetEngineAssets();
+    assets.mHUDFont = MakeFont(app.GetHUDGroupId(), "hud", gMaterials.mHUD);
     assets.mMenuFont =
-        MakeFont(app->GetMenuGroupId(), "menu", gMaterials.mHUDMenu ? gMaterials.mHUDMenu : gMaterials.mHUD);
+        MakeFont(app.GetMenuGroupId(), "menu", gMaterials.mHUDMenu ? gMaterials.mHUDMenu : gMaterials.mHUD);
     auto* backdrop = new NConsoleBackdrop();
     backdrop->mMaterial = gMaterials.mConsoleBackdrop ? gMaterials.mConsoleBackdrop() : nullptr;
-    NRenderer::GetInstance()->AddToRenderGroup(backdrop, app->GetConsoleBackdropGroupId());
+    NRenderer::GetInstance()->AddToRenderGroup(backdrop, app.GetConsoleBackdropGroupId());
     // The console shows it while it is open.
     backdrop->SetVisible(false);
     assets.mConsoleBackdrop = backdrop;
-    assets.mConsoleFont = MakeFont(app->GetConsoleGroupId(), "console", gMaterials.mHUD);
+    assets.mConsoleFont = MakeFont(app.GetConsoleGroupId(), "console", gMaterials.mHUD);
 }
 
 template <class T>
@@ -129,9 +127,9 @@ void Release(T*& object)
     object = nullptr;
 }
 
-void ReleaseEngineAssets()
+void ReleaseEngineAssets(NBaseGame& app)
 {
-    NEngineAssets& assets = NBaseGame::GetInstance()->GetEngineAssets();
+    NEngineAssets& assets = app.GetEngineAssets();
     Release(assets.mHUDFont);
     Release(assets.mMenuFont);
     for (NGlyphSet*& set : assets.mGlyphSets)
@@ -145,9 +143,9 @@ void ReleaseEngineAssets()
     }
 }
 
-void DrawOverlayText(int line, const char* text, const uint8_t rgba[4])
+void DrawOverlayText(const NBaseGame& app, int line, const char* text, const uint8_t rgba[4])
 {
-    NFont* font = NBaseGame::GetInstance()->GetDefaultFont();
+    NFont* font = app.GetDefaultFont();
     if (!font || !text)
         return;
     const uint32_t colour = Pack(rgba);
@@ -170,9 +168,9 @@ void SetGlyphSetAlias(NHashedString glyphSet)
 // Images of a controller family show the buttons of the pad in use.
 void ResolveFamilyByInput(NHashedString& family)
 {
-    const NAppServices& services = NBaseGame::GetInstance()->GetServices();
-    if (services.controllers)
-        services.controllers->ResolveGlyphSetFamily(family);
+    const NAppServices* services = NAppServices::Get();
+    if (services && services->controllers)
+        services->controllers->ResolveGlyphSetFamily(family);
 }
 
 // The console queues its text in the console font; its texts are plain
@@ -260,17 +258,17 @@ void NEngineAssetServices::SetGlyphSetAlias(NHashedString glyphSet)
 
 void NEngineAssetServices::PreLoad()
 {
-    PreLoadEngineAssets();
+    PreLoadEngineAssets(mApp);
 }
 
 void NEngineAssetServices::Load()
 {
-    LoadEngineAssets();
+    LoadEngineAssets(mApp);
 }
 
 void NEngineAssetServices::Release()
 {
-    ReleaseEngineAssets();
+    ReleaseEngineAssets(mApp);
 }
 
 NCamera* NEngineAssetServices::CreateCamera(float fieldOfView, float aspect, float nearZ, float farZ)
@@ -285,5 +283,5 @@ void NEngineAssetServices::DestroyCamera(NCamera* camera)
 
 void NEngineAssetServices::DrawOverlayText(int line, const char* text, const uint8_t rgba[4])
 {
-    ::DrawOverlayText(line, text, rgba);
+    ::DrawOverlayText(mApp, line, text, rgba);
 }

@@ -1,7 +1,7 @@
 #include "ui/JoysticksMenu.h"
 
 #include "app/EngineSettings.h"
-#include "app/NBaseGame.h"
+#include "app/NAppFlow.h"
 #include "core/RichText.h"
 #include "input/NInputHandler.h"
 #include "ui/ControllerWizardMenu.h"
@@ -37,8 +37,8 @@ void CentreWide(NMenuUnderlay* underlay)
 
 JoysticksMenu::JoysticksMenu()
 {
-    NBaseGame::DeinitInput();
-    NBaseGame::InitInput();
+    if (NAppFlow* app = NAppFlow::Get())
+        app->RestartInput();
     Build(true);
 }
 

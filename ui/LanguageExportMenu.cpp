@@ -1,6 +1,6 @@
 #include "ui/LanguageExportMenu.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppFlow.h"
 #include "core/FileUtil.h"
 #include "ui/NLocMgr.h"
 #include "ui/NMenuFont.h"
@@ -32,7 +32,7 @@ LanguageExportMenu::LanguageExportMenu()
     underlay->mWidth = 1024.0f;
     underlay->mHeight = 768.0f;
     underlay->UpdateLayout();
-    const NBaseGame* game = NBaseGame::GetInstance();
+    const NAppFlow* game = NAppFlow::Get();
     // The title goes in by replacement: the text is never a printf format.
     helpText = GetMenuText(kSection, "ExportHelp")
                    .Replace(NString("%s"), NString(game ? game->GetTitle() : ""))

@@ -1,7 +1,7 @@
 #include "ui/LanguageMenu.h"
 
 #include "app/EngineSettings.h"
-#include "app/NBaseGame.h"
+#include "app/NAppFlow.h"
 #include "core/TextFormat.h"
 #include "ui/LanguageExportMenu.h"
 #include "ui/NLocListener.h"
@@ -107,7 +107,7 @@ void LanguageMenu::ApplyLanguage(const NString& language)
     for (const NMenu* menu : manager->GetMenus())
         titleOpen = titleOpen || menu->IsTitleMenu();
     manager->CloseAll(1);
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFlow* game = NAppFlow::Get();
     if (titleOpen && game)
     {
         manager->OpenMenu(game->CreateTitleMenu(true));

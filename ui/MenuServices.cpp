@@ -1,23 +1,25 @@
 #include "ui/MenuServices.h"
 
+#include "app/NAppDrawing.h"
+#include "app/NAppFlow.h"
 #include "app/NAppServices.h"
 #include "app/NBaseGame.h"
 #include "app/NConsoleCommands.h"
 #include "audio/NAudioMgr.h"
+#include "render/NPictureMaterials.h"
 #include "ui/AboutMenu.h"
 #include "ui/AccessibilityMenu.h"
 #include "ui/AudioMenu.h"
 #include "ui/BindingsMenu.h"
 #include "ui/BrightnessMenu.h"
 #include "ui/ConfirmationMenu.h"
-#include "render/NPictureMaterials.h"
-#include "ui/NConsoleBackdrop.h"
 #include "ui/ControlGroupsMenu.h"
 #include "ui/ControlsMenu.h"
 #include "ui/GameOptionsMenu.h"
 #include "ui/JoysticksMenu.h"
 #include "ui/LanguageMenu.h"
 #include "ui/MouseMenu.h"
+#include "ui/NConsoleBackdrop.h"
 #include "ui/NLogoSplashCinematic.h"
 #include "ui/NMenu.h"
 #include "ui/NMenuMgr.h"
@@ -128,7 +130,7 @@ void NEngineMenus::DestroyAll()
 // The title menu after the start-up cinematics: shown at once, without its fade-in.
 bool NEngineMenus::OpenTitle()
 {
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFlow* game = NAppFlow::Get();
     NMenu* title = game ? game->CreateTitleMenu(false) : nullptr;
     if (!title)
         return false;
@@ -139,7 +141,7 @@ bool NEngineMenus::OpenTitle()
 
 bool NEngineMenus::OpenPause()
 {
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFlow* game = NAppFlow::Get();
     NMenu* pause = game ? game->CreatePauseMenu() : nullptr;
     if (!pause)
         return false;
@@ -190,7 +192,7 @@ NMenu* NEngineMenus::CreateMenu(int32_t kind, bool)
 
 void OpenTextEntryMenu(const char* prompt)
 {
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFlow* game = NAppFlow::Get();
     TextEntryMenu* menu = game ? game->CreateTextEntryMenu(false) : nullptr;
     if (!menu)
         return;
@@ -237,7 +239,7 @@ NMenuEnvironment GetDrawnMenuEnvironment()
     environment.playSound = &PlayMenuSound;
     environment.createItemQuadMaterial = []() -> NMaterialInterface* { return CreateMenuQuadMaterial(); };
     environment.createUnderlayMaterial = []() -> NMaterialInterface* {
-        NBaseGame* game = NBaseGame::GetInstance();
+        NAppDrawing* game = NAppDrawing::Get();
         return game ? game->CreateMenuUnderlayMaterial() : nullptr;
     };
     environment.createTitleMaterial = []() -> NMaterialInterface* { return new NDefaultTitleScreenMaterial(); };

@@ -1,7 +1,8 @@
 #include "ui/NCinematic.h"
 
 #include "app/KeyCodes.h"
-#include "app/NBaseGame.h"
+#include "app/NAppFlow.h"
+#include "app/NAppFrame.h"
 #include "input/NControlMgr.h"
 #include "input/NInputHandler.h"
 #include "ui/NLocMgr.h"
@@ -89,7 +90,7 @@ void NIntroSplashCinematic::Begin()
 
 void NIntroSplashCinematic::End(bool)
 {
-    if (NBaseGame* game = NBaseGame::GetInstance())
+    if (NAppFlow* game = NAppFlow::Get())
         game->AdvanceIntroSplash();
 }
 
@@ -101,7 +102,7 @@ bool NIntroSplashCinematic::WantsUpdates()
 bool NIntroSplashCinematic::Update(float, float dt)
 {
     const SkipControls& controls = Controls();
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFrame* game = NAppFrame::Get();
     if (mConfirmTimer >= 0.0f)
         mConfirmTimer -= dt;
 

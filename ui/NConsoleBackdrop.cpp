@@ -1,6 +1,7 @@
 #include "ui/NConsoleBackdrop.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppScreen.h"
+#include "app/NAppServices.h"
 #include "render/NEffect.h"
 #include "render/NRenderer.h"
 #include "render/NShaderMgr.h"
@@ -75,7 +76,7 @@ bool NConsoleBackdropMaterial::SetShaderParam(NEffectParam* parameter, NHashedSt
 {
     static const NHashedString kInvHalfHeight = NHashedString::FromText("invHalfScreenHeight");
     static const NHashedString kOpacity = NHashedString::FromText("BackdropOpacity");
-    NBaseGame* app = NBaseGame::GetInstance();
+    NAppScreen* app = NAppScreen::Get();
     if (parameter->mNameId == kInvHalfHeight)
     {
         const int32_t height = app ? app->GetChosenHeight() : 0;
@@ -86,7 +87,10 @@ bool NConsoleBackdropMaterial::SetShaderParam(NEffectParam* parameter, NHashedSt
     {
         float opacity = 1.0f;
         if (mUseMenuOpacity)
-            opacity = app && app->GetServices().menus ? app->GetServices().menus->BackdropOpacity() : 0.0f;
+        {
+            const NAppServices* services = app ? NAppServices::Get() : nullptr;
+            opacity = services && services->menus ? services->menus->BackdropOpacity() : 0.0f;
+        }
         parameter->SetFloat(opacity);
         return true;
     }

@@ -1,6 +1,7 @@
 #include "ui/NDepthBackdrop.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppDrawing.h"
+#include "app/NAppNames.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NRenderableComponent.h"
 #include "render/NRenderable.h"
@@ -9,11 +10,11 @@
 NDepthBackdrop::NDepthBackdrop()
 {
     NRenderableComponent* renderables = CreateComponent<NRenderableComponent>(this);
-    NBaseGame* app = NBaseGame::GetInstance();
-    NMesh* quad = app ? app->CreateDepthBackdropQuad() : nullptr;
+    NAppDrawing* drawing = NAppDrawing::Get();
+    NMesh* quad = drawing ? drawing->CreateDepthBackdropQuad() : nullptr;
     if (!quad)
         return;
-    NRenderer::GetInstance()->AddToRenderGroup(quad, app->GetDefaultBackdropGroupId());
+    NRenderer::GetInstance()->AddToRenderGroup(quad, NAppNames::Get()->GetDefaultBackdropGroupId());
     renderables->AddRenderable(gNullNameId, quad);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/NLogoSplashCinematic.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppNames.h"
+#include "app/NAppScreen.h"
 #include "audio/NAudioMgr.h"
 #include "components/NCamera.h"
 #include "render/NEffect.h"
@@ -165,7 +166,7 @@ void NLogoSplashCinematic::MakeLogoQuad()
     auto* material = new NVUXMaterial();
     material->AddParamSource(&mRenderParams);
     mLogoQuad->mMaterial = material;
-    if (NBaseGame* game = NBaseGame::GetInstance())
+    if (NAppNames* game = NAppNames::Get())
         renderer->AddToRenderGroup(mLogoQuad, game->GetDefaultTitleScreenGroupId());
 }
 
@@ -177,13 +178,13 @@ void NLogoSplashCinematic::MakeLogoMesh()
     mLogoMeshMaterial = new VUX_Mesh_Material();
     mLogoMeshMaterial->AddParamSource(&mRenderParams);
     mLogoMesh->mMaterial = mLogoMeshMaterial;
-    if (NBaseGame* game = NBaseGame::GetInstance())
+    if (NAppNames* game = NAppNames::Get())
         NRenderer::GetInstance()->AddToRenderGroup(mLogoMesh, game->GetDefaultGroupId());
 }
 
 void NLogoSplashCinematic::MakeLogoCamera()
 {
-    const NBaseGame* game = NBaseGame::GetInstance();
+    const NAppScreen* game = NAppScreen::Get();
     const float screenAspect = game != nullptr && game->GetLayout().aspect > 0.0f ? game->GetLayout().aspect : 1.0f;
     mLogoCamera = new NCamera(90.0f, screenAspect, 0.1f, 100.0f);
     mLogoCamera->mAspect = 4.0f / 3.0f;
@@ -213,13 +214,13 @@ void NLogoSplashCinematic::Begin()
     MakeLogoMesh();
     MakeLogoCamera();
     NAudioMgr::GetInstance()->LoadSound("vux3.wav", StingerName());
-    if (NBaseGame* game = NBaseGame::GetInstance())
+    if (NAppScreen* game = NAppScreen::Get())
         game->SetFadeValue(0.0f);
 }
 
 void NLogoSplashCinematic::End(bool interrupted)
 {
-    if (NBaseGame* game = NBaseGame::GetInstance())
+    if (NAppScreen* game = NAppScreen::Get())
         game->SetFadeValue(1.0f);
     NIntroSplashCinematic::End(interrupted);
     NAudioMgr* audio = NAudioMgr::GetInstance();
@@ -235,7 +236,7 @@ void NLogoSplashCinematic::End(bool interrupted)
 bool NLogoSplashCinematic::Update(float time, float dt)
 {
     const bool running = NIntroSplashCinematic::Update(time, dt);
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppNames* game = NAppNames::Get();
     if (mElapsed > kStingerDelay && mStingerPlayed == 0)
     {
         mStingerPlayed = 1;
@@ -245,7 +246,7 @@ bool NLogoSplashCinematic::Update(float time, float dt)
     }
     mFrame = EvaluateLogoSplash(mDuration, mElapsed);
     AimLogoCamera();
-    if (game)
-        game->SetFadeValue(mFrame.fade);
+    if (NAppScreen* screen = game ? NAppScreen::Get() : nullptr)
+        screen->SetFadeValue(mFrame.fade);
     return running;
 }

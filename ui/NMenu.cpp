@@ -1,6 +1,6 @@
 #include "ui/NMenu.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppScreen.h"
 #include "ui/NMenuItem.h"
 #include "ui/NMenuMgr.h"
 #include "ui/NMenuQuad.h"
@@ -297,7 +297,7 @@ void NMenu::AdjustSelected(int32_t direction)
 
 void NMenu::HandlePointer(const NMenuPointerEvent& pointer)
 {
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppScreen* game = NAppScreen::Get();
     float offsetX = 0.0f;
     float offsetY = 0.0f;
     float scaleX = 1.0f;

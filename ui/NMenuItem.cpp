@@ -1,6 +1,6 @@
 #include "ui/NMenuItem.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppNames.h"
 #include "core/NColor.h"
 #include "render/NRenderable.h"
 #include "ui/NMenu.h"
@@ -29,7 +29,7 @@ void PlaceBox(float anchorX, float anchorY, float width, float height, int32_t a
 NMenuItem::NMenuItem()
 {
     NMesh* quad = NMenuItemQuad::Acquire();
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppNames* game = NAppNames::Get();
     mQuad = NMenuQuadShape::MakeInstance(quad, this, game ? game->GetDefaultTitleScreenGroupId() : gNullNameId);
 }
 

@@ -1,7 +1,9 @@
 #include "ui/NMenuMgr.h"
 
 #include "app/KeyCodes.h"
-#include "app/NBaseGame.h"
+#include "app/NAppFlow.h"
+#include "app/NAppNames.h"
+#include "app/NAppScreen.h"
 #include "core/NCoreApp.h"
 #include "core/NLog.h"
 #include "core/NSingletonSlot.h"
@@ -41,7 +43,7 @@ void LogRefused(const char* text)
 
 void RequestPause(bool pause)
 {
-    if (NBaseGame* game = NBaseGame::GetInstance())
+    if (NAppFlow* game = NAppFlow::Get())
         game->RequestPause(pause);
 }
 } // namespace
@@ -79,7 +81,7 @@ NMenuFont* NMenuMgr::GetMenuFont()
 void NMenuMgr::PlayMenuSound()
 {
     NMenuMgr* manager = GetExisting();
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppNames* game = NAppNames::Get();
     if (sEnvironment.playSound && manager && game)
         sEnvironment.playSound(manager->mMenuSound, game->GetUIBusId());
 }
@@ -87,7 +89,7 @@ void NMenuMgr::PlayMenuSound()
 NMenuMgr::NMenuMgr()
 {
     UpdateSlideOffset();
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppNames* game = NAppNames::Get();
     if (!sEnvironment.createBackdropMaterial || !game)
         return;
     mBackdrop = new NMenuBackdrop();
@@ -220,7 +222,7 @@ void NMenuMgr::Update(float engineTime)
     // The gradient covers the whole height of the chosen resolution.
     if (mBackdrop && mBackdropShown)
     {
-        const NBaseGame* game = NBaseGame::GetInstance();
+        const NAppScreen* game = NAppScreen::Get();
         const float height = game ? static_cast<float>(game->GetChosenHeight()) : 0.0f;
         mBackdrop->mMatrix = NMatrix::Scaling(Vec3(1.0f, -height, 0.0f));
     }
@@ -409,7 +411,7 @@ void NMenuMgr::ProcessInput()
 {
     static const MenuControls controls;
     float position[2] = {0.0f, 0.0f};
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppScreen* game = NAppScreen::Get();
     if (game)
         game->GetMousePosition(position);
 

@@ -1,6 +1,6 @@
 #include "ui/NMenuQuad.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppNames.h"
 #include "core/NMatrix.h"
 #include "render/NEffect.h"
 #include "render/NMaterial.h"
@@ -176,7 +176,7 @@ bool NMenuItem::SetShaderParam(NEffectParam* parameter, NHashedString techniqueI
 NMenuUnderlay::NMenuUnderlay()
 {
     NMesh* quad = sUnderlayQuad.Acquire(NMenuMgr::GetEnvironment().createUnderlayMaterial);
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppNames* game = NAppNames::Get();
     mInstance = NMenuQuadShape::MakeInstance(quad, this, game ? game->GetMenuUnderlayGroupId() : gNullNameId);
 }
 

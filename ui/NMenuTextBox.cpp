@@ -1,6 +1,8 @@
 #include "ui/NMenuTextBox.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppFlow.h"
+#include "app/NAppFrame.h"
+#include "app/NAppServices.h"
 #include "core/MathUtil.h"
 #include "core/NTimer.h"
 #include "ui/NMenu.h"
@@ -26,16 +28,16 @@ float Measure(NMenuFont* font, const NString& text, float scale, float* height =
     return width;
 }
 
-bool IsConsoleShown(NBaseGame& game)
+bool IsConsoleShown()
 {
-    const NAppServices& services = game.GetServices();
-    return services.console && services.console->IsOpen();
+    const NAppServices* services = NAppServices::Get();
+    return services && services->console && services->console->IsOpen();
 }
 } // namespace
 
 NMenuTextBox::~NMenuTextBox()
 {
-    if (NBaseGame* game = NBaseGame::GetInstance())
+    if (NAppFlow* game = NAppFlow::Get())
         game->RemoveTextInputListener(&mBuffer);
 }
 
@@ -56,8 +58,8 @@ void NMenuTextBox::HandleInput(int32_t message, const NMenuPointerEvent* pointer
         break;
     case kMenuFrame:
     {
-        NBaseGame* game = NBaseGame::GetInstance();
-        if (game && game->IsMenuBlocking() && !IsConsoleShown(*game) && mBuffer.HandleKeys())
+        NAppFrame* frame = NAppFrame::Get();
+        if (frame && frame->IsMenuBlocking() && !IsConsoleShown() && mBuffer.HandleKeys())
             ShowBufferText();
         break;
     }
@@ -85,7 +87,7 @@ void NMenuTextBox::SetText(const NString& text)
 void NMenuTextBox::SetActive(bool active)
 {
     mIsActive = active;
-    if (NBaseGame* game = NBaseGame::GetInstance())
+    if (NAppFlow* game = NAppFlow::Get())
     {
         game->RemoveTextInputListener(&mBuffer);
         if (active)

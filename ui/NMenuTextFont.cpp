@@ -1,6 +1,6 @@
 #include "ui/NMenuTextFont.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppDrawing.h"
 #include "render/NFont.h"
 
 namespace
@@ -60,7 +60,7 @@ void NMenuTextFont::DrawTextShadowed(const NString& text, float x, float y, floa
 
 NFont* FindApplicationMenuFont()
 {
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppDrawing* game = NAppDrawing::Get();
     if (!game)
         return nullptr;
     if (NFont* font = game->GetMenuFont())

@@ -1,6 +1,7 @@
 #include "ui/NPlainEntity.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppFrame.h"
+#include "app/NAppServices.h"
 #include "components/NCameraComponent.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NRenderableComponent.h"
@@ -12,7 +13,7 @@ NPlainEntity::NPlainEntity()
     CreateComponent<NRenderableComponent>(this);
     NCameraComponent* camera = CreateComponent<NCameraComponent>(this);
     CreateComponent<NSpatialComponent>(this);
-    NBaseGame* app = NBaseGame::GetInstance();
+    NAppFrame* app = NAppFrame::Get();
     camera->SetCamera(app ? app->GetCamera() : nullptr);
 }
 
@@ -48,10 +49,11 @@ bool NPlainEntity::SetShaderParam(NEffectParam* parameter, NHashedString techniq
         return true;
     }
     NMatrix viewProjection;
-    NBaseGame* app = NBaseGame::GetInstance();
-    NCamera* camera = app ? app->GetRenderCamera(techniqueId) : nullptr;
-    if (camera && app->GetServices().cameras)
-        app->GetServices().cameras->ViewProjection(camera, viewProjection);
+    const NAppFrame* frame = NAppFrame::Get();
+    NCamera* camera = frame ? frame->GetRenderCamera(techniqueId) : nullptr;
+    NAppServices* services = camera ? NAppServices::Get() : nullptr;
+    if (services && services->cameras)
+        services->cameras->ViewProjection(camera, viewProjection);
     parameter->SetMatrix(world * viewProjection);
     return true;
 }

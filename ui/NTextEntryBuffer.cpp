@@ -1,8 +1,8 @@
 #include "ui/NTextEntryBuffer.h"
 
 #include "app/KeyCodes.h"
+#include "app/NAppFlow.h"
 #include "app/NAppPlatform.h"
-#include "app/NBaseGame.h"
 #include "core/NArray.h"
 #include "core/NTimer.h"
 #include "input/NInputHandler.h"
@@ -13,7 +13,7 @@ namespace
 {
 NString ReadClipboard()
 {
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFlow* game = NAppFlow::Get();
     NAppPlatform* platform = game ? game->GetPlatform() : nullptr;
     return platform ? platform->GetClipboardText() : NString();
 }
@@ -143,7 +143,7 @@ bool NTextEntryBuffer::HandleKeys()
     {
         if (pressed(kKeyC))
         {
-            NBaseGame* game = NBaseGame::GetInstance();
+            NAppFlow* game = NAppFlow::Get();
             if (NAppPlatform* platform = game ? game->GetPlatform() : nullptr)
                 platform->SetClipboardText(GetText());
             Touch();

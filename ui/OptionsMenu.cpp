@@ -1,6 +1,6 @@
 #include "ui/OptionsMenu.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppFlow.h"
 #include "ui/NLocMgr.h"
 #include "ui/NMenuFont.h"
 #include "ui/NMenuItem.h"
@@ -55,22 +55,22 @@ void OptionsMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
 
 bool OptionsMenu::OnChoose(NHashedString id)
 {
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFlow* game = NAppFlow::Get();
     if (!game)
         return false;
-    using Factory = NMenu* (NBaseGame::*)();
+    using Factory = NMenu* (NAppFlow::*)();
     static const struct
     {
         NHashedString id;
         Factory factory;
     } kChoices[] = {
-        {Id("Game"), &NBaseGame::CreateGameOptionsMenu},
-        {Id("Video"), &NBaseGame::CreateVideoMenu},
-        {Id("Audio"), &NBaseGame::CreateAudioMenu},
-        {Id("Controls"), &NBaseGame::CreateControlsMenu},
-        {Id("Accessibility"), &NBaseGame::CreateAccessibilityMenu},
-        {Id("About"), &NBaseGame::CreateAboutMenu},
-        {Id("Language"), &NBaseGame::CreateLanguageMenu},
+        {Id("Game"), &NAppFlow::CreateGameOptionsMenu},
+        {Id("Video"), &NAppFlow::CreateVideoMenu},
+        {Id("Audio"), &NAppFlow::CreateAudioMenu},
+        {Id("Controls"), &NAppFlow::CreateControlsMenu},
+        {Id("Accessibility"), &NAppFlow::CreateAccessibilityMenu},
+        {Id("About"), &NAppFlow::CreateAboutMenu},
+        {Id("Language"), &NAppFlow::CreateLanguageMenu},
     };
     for (const auto& choice : kChoices)
     {

@@ -1,7 +1,7 @@
 #include "ui/PauseMenu.h"
 
 #include "app/EngineSettings.h"
-#include "app/NBaseGame.h"
+#include "app/NAppFlow.h"
 #include "ui/ConfirmationMenu.h"
 #include "ui/NMenuItem.h"
 #include "ui/NMenuMgr.h"
@@ -33,7 +33,7 @@ void PauseMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
     const NMenuItem* selected = GetSelectedItem();
     if (message != kMenuAccept || !selected)
         return;
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFlow* game = NAppFlow::Get();
     NMenuMgr* manager = NMenuMgr::GetInstance();
     if (selected->mId == MenuCommandId("Resume"))
     {
@@ -63,7 +63,7 @@ void PauseMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
 void PauseMenu::OnConfirmTitle(void*)
 {
     const bool demo = IsDemoMode();
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFlow* game = NAppFlow::Get();
     NMenuMgr* manager = NMenuMgr::GetInstance();
     if (game)
         game->LeaveGame(true);

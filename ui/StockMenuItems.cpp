@@ -1,6 +1,6 @@
 #include "ui/StockMenuItems.h"
 
-#include "app/NBaseGame.h"
+#include "app/NAppFlow.h"
 #include "ui/ConfirmationMenu.h"
 #include "ui/NLocMgr.h"
 #include "ui/NMenu.h"
@@ -65,7 +65,7 @@ void CloseTopMenuCallback(void*)
 void LeaveSettingsPage(NMenu& page, bool changed, const char* section, void (*onYes)(void* page))
 {
     NMenuMgr* manager = NMenuMgr::GetInstance();
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFlow* game = NAppFlow::Get();
     ConfirmationMenu* confirmation = changed && game ? game->CreateConfirmationMenu(true) : nullptr;
     if (!confirmation)
     {

@@ -1,7 +1,10 @@
 #include "ui/TitleMenu.h"
 
 #include "app/EngineSettings.h"
-#include "app/NBaseGame.h"
+#include "app/NAppFlow.h"
+#include "app/NAppFrame.h"
+#include "app/NAppNames.h"
+#include "app/NAppScreen.h"
 #include "render/NRenderable.h"
 #include "render/NRenderer.h"
 #include "ui/ConfirmationMenu.h"
@@ -32,7 +35,7 @@ void TitleMenu::BuildItems()
 {
     mIntroTime = 0.0f;
     mTitlePicture = nullptr;
-    NBaseGame* game = NBaseGame::GetInstance();
+    const NAppFlow* game = NAppFlow::Get();
     if (game && game->UsesDefaultTitleItems())
     {
         mTitlePicture = NMenuQuadShape::MakeMesh(NMenuQuadShape::kFullScreenPositions);
@@ -40,7 +43,7 @@ void TitleMenu::BuildItems()
         mTitlePicture->mMaterial = environment.createTitleMaterial ? environment.createTitleMaterial() : nullptr;
         mTitlePicture->SetVisible(false);
         if (NRenderer* renderer = NRenderer::GetExisting())
-            renderer->AddToRenderGroup(mTitlePicture, game->GetDefaultTitleScreenGroupId());
+            renderer->AddToRenderGroup(mTitlePicture, NAppNames::Get()->GetDefaultTitleScreenGroupId());
     }
     mExitRequested = false;
     mCancelLocked = true;
@@ -70,7 +73,7 @@ void TitleMenu::ShowPicture(bool shown)
 void TitleMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
 {
     NMenu::HandleInput(message, pointer);
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFlow* game = NAppFlow::Get();
     NMenuMgr* manager = NMenuMgr::GetInstance();
     switch (message)
     {
@@ -83,8 +86,8 @@ void TitleMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
     case kMenuCovered:
         ShowPicture(false);
         mIntroTime = -1.0f;
-        if (game)
-            game->SetFadeValue(1.0f);
+        if (NAppScreen* screen = NAppScreen::Get())
+            screen->SetFadeValue(1.0f);
         break;
     case kMenuRevealed:
         ShowPicture(true);
@@ -132,7 +135,7 @@ void TitleMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
 
 void TitleMenu::UpdateIntroFade()
 {
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppFrame* game = NAppFrame::Get();
     if (!game)
         return;
     float fade = 1.0f;
@@ -142,7 +145,7 @@ void TitleMenu::UpdateIntroFade()
         if (mIntroTime > 0.0f)
             fade = 1.0f - SmootherStep(mIntroTime / kIntroSeconds);
     }
-    game->SetFadeValue(fade);
+    NAppScreen::Get()->SetFadeValue(fade);
 }
 
 void TitleMenu::OnConfirmExit(void* userData)

@@ -1,7 +1,8 @@
 #include "ui/VideoMenu.h"
 
 #include "app/EngineSettings.h"
-#include "app/NBaseGame.h"
+#include "app/NAppFlow.h"
+#include "app/NAppScreen.h"
 #include "ui/NMenuItem.h"
 #include "ui/NMenuMgr.h"
 #include "ui/NMenuQuad.h"
@@ -31,7 +32,7 @@ NString SpinnerText(const NString& label, const NString& value)
 
 const NArray<NResolution>* DisplayModes()
 {
-    const NBaseGame* game = NBaseGame::GetInstance();
+    const NAppScreen* game = NAppScreen::Get();
     return game ? &game->GetScreenModes() : nullptr;
 }
 } // namespace
@@ -47,7 +48,7 @@ VideoMenu::VideoMenu()
     AddMenuSpinner(*this, FormatWindowing(), "Spinner_Windowing", 512.0f, 328.0f);
     AddMenuSpinner(*this, FormatVSync(), "Spinner_VSync", 512.0f, 384.0f);
     NMenuItem* brightness = AddMenuButton(*this, kSection, "Brightness", 512.0f, 440.0f);
-    const NBaseGame* game = NBaseGame::GetInstance();
+    const NAppScreen* game = NAppScreen::Get();
     brightness->mEnabled = game && game->IsBrightnessAvailable();
     NMenuUnderlay* underlay = AddUnderlay(80.0f, 64.0f);
     underlay->mWidth = std::max(underlay->mWidth, 960.0f);
@@ -56,7 +57,7 @@ VideoMenu::VideoMenu()
 
 int32_t VideoMenu::FindCurrentResolution()
 {
-    const NBaseGame* game = NBaseGame::GetInstance();
+    const NAppScreen* game = NAppScreen::Get();
     const NArray<NResolution>* modes = DisplayModes();
     if (!game || !modes)
         return 0;
@@ -167,7 +168,7 @@ void VideoMenu::Leave()
 void VideoMenu::OnConfirmApply(void* menu)
 {
     auto* video = static_cast<VideoMenu*>(menu);
-    NBaseGame* game = NBaseGame::GetInstance();
+    NAppScreen* game = NAppScreen::Get();
     const NArray<NResolution>* modes = DisplayModes();
     if (game && modes && video->mResolutionIndex != video->mOpenedResolutionIndex && video->mResolutionIndex >= 0 &&
         static_cast<uint32_t>(video->mResolutionIndex) < modes->GetCount())
@@ -210,7 +211,7 @@ void VideoMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
             Spin(1);
             break;
         case kBrightness:
-            if (NBaseGame* game = NBaseGame::GetInstance())
+            if (NAppFlow* game = NAppFlow::Get())
                 NMenuMgr::GetInstance()->OpenMenu(game->CreateBrightnessMenu());
             break;
         default:

@@ -327,11 +327,29 @@ TEST_F(NBaseGameState, OpeningAPageLeavesFullscreenFirstAndKeepsTheWindow)
     EXPECT_EQ(gOpenedUrls, (std::vector<std::string>{"https://example.org/a page?x=1&y=2", "https://example.org/"}));
 }
 
+// The libraries above the framework reach the application through its faces:
+// each is the game's own object, so its overrides answer.
+TEST_F(NBaseGameState, TheApplicationsFacesAreTheApplicationObject)
+{
+    EXPECT_EQ(NAppScreen::Get(), static_cast<NAppScreen*>(mGame));
+    EXPECT_EQ(NAppNames::Get(), static_cast<NAppNames*>(mGame));
+    EXPECT_EQ(NAppDrawing::Get(), static_cast<NAppDrawing*>(mGame));
+    EXPECT_EQ(NAppFrame::Get(), static_cast<NAppFrame*>(mGame));
+    EXPECT_EQ(NAppFlow::Get(), static_cast<NAppFlow*>(mGame));
+    EXPECT_EQ(NAppServices::Get(), &mGame->GetServices());
+}
+
 TEST_F(NBaseGameState, NoObjectIsMadeOnceTheApplicationIsGone)
 {
     mGame->Quit();
     NCoreApp::DestroyInstance(true);
     EXPECT_EQ(NBaseGame::GetInstance(), nullptr);
+    EXPECT_EQ(NAppScreen::Get(), nullptr);
+    EXPECT_EQ(NAppNames::Get(), nullptr);
+    EXPECT_EQ(NAppDrawing::Get(), nullptr);
+    EXPECT_EQ(NAppFrame::Get(), nullptr);
+    EXPECT_EQ(NAppFlow::Get(), nullptr);
+    EXPECT_EQ(NAppServices::Get(), nullptr);
     EXPECT_EQ(NCoreApp::GetInstance(), nullptr);
     EXPECT_FALSE(NCoreApp::ShouldLog());
     // The next test's application object starts a new run.

@@ -1080,15 +1080,6 @@ void ND3D9Device::Present(NWindow*)
     }
 }
 
-void ND3D9Device::SetSwapInterval(int interval)
-{
-    const UINT presentation = interval != 0 ? D3DPRESENT_INTERVAL_ONE : D3DPRESENT_INTERVAL_IMMEDIATE;
-    if (!mDevice || mParameters.PresentationInterval == presentation)
-        return;
-    ResetPresenting(nullptr, int32_t(mParameters.BackBufferWidth), int32_t(mParameters.BackBufferHeight),
-                    interval != 0);
-}
-
 void ND3D9Device::SetDefaultState(int32_t width, int32_t height)
 {
     if (!mDevice)
@@ -1117,13 +1108,9 @@ bool ND3D9Device::WantsVSync() const
 
 bool ND3D9Device::ResetDevice(NWindow* window, int32_t width, int32_t height)
 {
-    return ResetPresenting(window, width, height, WantsVSync());
-}
-
-bool ND3D9Device::ResetPresenting(NWindow* window, int32_t width, int32_t height, bool vsync)
-{
     if (!mDevice)
         return false;
+    const bool vsync = WantsVSync();
     char line[160];
     std::snprintf(line, sizeof(line), "************************** NRenderer::reset (w:%d h:%d v:%d ) **************************",
                   int(width), int(height), vsync ? 1 : 0);

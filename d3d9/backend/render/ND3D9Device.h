@@ -62,12 +62,10 @@ public:
     // Nothing while a scene is open; else presents, then waits for the
     // marker issued by the previous present.
     void Present(NWindow* window) override;
-    // The interval is part of the presentation parameters, which change only
-    // at a reset: a running device presenting at another interval resets at
-    // its size (refused while the renderer holds targets, it is then lost
-    // until the renderer's own reset). Creation and the renderer's resets
-    // take the interval from the settings.
-    void SetSwapInterval(int interval) override;
+    // Nothing: the interval is part of the presentation parameters, which
+    // creation and every reset take from the settings (WantsVSync), and a
+    // change of VSync always resets the renderer.
+    void SetSwapInterval(int) override {}
     void SetRenderSettingsSource(const NRenderSettingsSource* source) override { mSettings = source; }
     // Culling, depth and the stages' samplers through render and sampler
     // states, the whole back buffer as the viewport.
@@ -177,7 +175,6 @@ private:
     bool Fail(int line);
     // No settings source presents immediately.
     bool WantsVSync() const;
-    bool ResetPresenting(NWindow* window, int32_t width, int32_t height, bool vsync);
     // The default render state, the back buffer, the square depth-stencil
     // surface of the larger side and the event query, after a creation or a
     // reset.

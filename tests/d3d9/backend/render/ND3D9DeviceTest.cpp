@@ -301,23 +301,17 @@ TEST_F(ND3D9RendererTest, WithoutVSyncPresentsImmediately)
     EXPECT_EQ(mRecorder.Count("CreateDevice(1280, 720, 2147483648)"), 1u);
 }
 
-// Direct3D takes a new interval only at a reset; the one it presents with
-// already needs none.
-TEST_F(ND3D9RendererTest, AnotherSwapIntervalResetsTheDeviceAndTheSameOneDoesNot)
+// Direct3D takes VSync with its presentation parameters, from the settings at
+// each reset (below); the OpenGL swap interval neither resets nor changes them.
+TEST_F(ND3D9RendererTest, TheSwapIntervalLeavesThePresentationAlone)
 {
     ASSERT_TRUE(Start(true));
+    mSettings.mVSync = false;
     mRecorder.Clear();
-    mRenderer->SetSwapInterval(1);
-    EXPECT_EQ(mRecorder.Count("Reset("), 0u);
-
     mRenderer->SetSwapInterval(0);
-    EXPECT_EQ(mRecorder.Find("Reset("), std::vector<std::string>{"Reset(1280, 720, 2147483648)"});
-    EXPECT_EQ(mDevice.GetPresentParams().PresentationInterval, UINT(D3DPRESENT_INTERVAL_IMMEDIATE));
+    EXPECT_EQ(mRecorder.Count("Reset("), 0u);
+    EXPECT_EQ(mDevice.GetPresentParams().PresentationInterval, UINT(D3DPRESENT_INTERVAL_ONE));
     EXPECT_FALSE(mDevice.IsLost());
-
-    mRecorder.Clear();
-    mRenderer->SetSwapInterval(0);
-    EXPECT_EQ(mRecorder.Count("Reset("), 0u);
 }
 
 TEST_F(ND3D9RendererTest, TheRenderersResetsPresentAsTheSettingsSay)
