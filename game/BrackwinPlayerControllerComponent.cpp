@@ -16,7 +16,6 @@
 
 namespace
 {
-constexpr uint8_t kFixedStepGroup = 2;
 constexpr float kPitchLimitUp = 15.0f * kDegToRad;
 constexpr float kPitchLimitDown = 80.0f * kDegToRad;
 constexpr float kFocusHeight = 1.125f;   // above the smoothed height

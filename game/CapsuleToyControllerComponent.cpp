@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr uint8_t kFixedStepGroup = 2;
 constexpr float kHorizontalDrag = 0.25f; // per second
 
 // The toy's class lives with the toys; its id is all the controller needs.
