@@ -32,6 +32,21 @@ void ApplyRollingSpin(NSpatialComponent& spatial)
     rotation = Quat::FromAxisAngle(axis, angle) * rotation;
 }
 
+bool BeginCommitUpdate(NPlayerControllerComponent& controller, float dt, uint8_t mask,
+                       bool (*isOwnerClass)(NEntity*), NPhysicsComponent*& physics, NSpatialComponent*& spatial)
+{
+    if (!(mask & kFixedStepGroup))
+        return false;
+    WriteLogLine("Gameplay CommitUpdate");
+    NEntity* owner = controller.GetOwner();
+    physics = owner != nullptr ? GetComponent<NPhysicsComponent>(owner) : nullptr;
+    spatial = owner != nullptr ? GetComponent<NSpatialComponent>(owner) : nullptr;
+    if (physics == nullptr || spatial == nullptr || !isOwnerClass(owner))
+        return false;
+    controller.NPlayerControllerComponent::LateTick(dt, mask);
+    return true;
+}
+
 NHashedString CapsuleToyControllerComponent::GetComponentName() const
 {
     static const NHashedString id = NHashedString::FromText("CapsuleToyController");
@@ -55,14 +70,8 @@ void CapsuleToyControllerComponent::Tick(float /*dt*/, uint8_t mask)
 
 void CapsuleToyControllerComponent::LateTick(float dt, uint8_t mask)
 {
-    if (!(mask & kFixedStepGroup))
-        return;
-    WriteLogLine("Gameplay CommitUpdate");
-    NEntity* owner = GetOwner();
-    NPhysicsComponent* physics = owner != nullptr ? GetComponent<NPhysicsComponent>(owner) : nullptr;
-    NSpatialComponent* spatial = owner != nullptr ? GetComponent<NSpatialComponent>(owner) : nullptr;
-    if (physics == nullptr || spatial == nullptr || !IsCapsuleToy(owner))
-        return;
-    NPlayerControllerComponent::LateTick(dt, mask);
-    ApplyRollingSpin(*spatial);
+    NPhysicsComponent* physics = nullptr;
+    NSpatialComponent* spatial = nullptr;
+    if (BeginCommitUpdate(*this, dt, mask, &IsCapsuleToy, physics, spatial))
+        ApplyRollingSpin(*spatial);
 }
