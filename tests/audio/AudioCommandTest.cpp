@@ -7,7 +7,6 @@
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/support/LoggingApp.h"
 
-#include <chrono>
 
 namespace
 {
@@ -214,12 +213,7 @@ TEST_F(CommandTest, WithoutAnInstalledOutputTheThreadPlaysUnheardAndEnds)
 {
     NAudioMgr::DestroyInstance();
     ScopedLoggingApp app;
-    const uint32_t threadsBefore = NThreadTagger::GetInstance()->GetThreadCount();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    const uint32_t voice = StartThreadAndPlay();
-    EXPECT_FALSE(Audio()->HasDevice());
-    EXPECT_TRUE(PlaysToItsEnd(voice, deadline));
-    StopThreadAndWait(threadsBefore, deadline);
+    EXPECT_FALSE(PlayOnTheStreamingThread());
     EXPECT_NE(ScopedLoggingApp::LogText(mFolder).find("No sound device is installed; the game plays without sound"),
               std::string::npos);
 }

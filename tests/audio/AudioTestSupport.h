@@ -99,19 +99,6 @@ protected:
         return played;
     }
 
-    // The real streaming thread: opens the output's device, starts the thread
-    // and plays a 0.2 s sound on a new bus; the voice.
-    uint32_t StartThreadAndPlay()
-    {
-        Audio()->initDevice();
-        Audio()->SetStreamLength(0.32f);
-        Audio()->Unlock();
-        Audio()->SetInitialised(true);
-        Audio()->CreateBus(Id("Bus"));
-        LoadFrames("Blip", Constant(8820, 100, 100));
-        return Audio()->PlaySound(Id("Blip"), Id("Bus"), 0.0f);
-    }
-
     // Waits until the thread has made the voice and it has ended; false when
     // that does not happen by the deadline.
     static bool PlaysToItsEnd(uint32_t voice, std::chrono::steady_clock::time_point deadline)
@@ -130,10 +117,22 @@ protected:
         return false;
     }
 
-    // Releases every sound, asks the thread to stop and waits until it has
-    // ended and left the thread registry.
-    static void StopThreadAndWait(uint32_t threadsBefore, std::chrono::steady_clock::time_point deadline)
+    // The real streaming thread: opens the output's device, starts the thread,
+    // plays a 0.2 s sound on a new bus to its end, then releases everything,
+    // stops the thread and waits until it has left the thread registry.
+    // Whether the device opened.
+    bool PlayOnTheStreamingThread()
     {
+        const uint32_t threadsBefore = NThreadTagger::GetInstance()->GetThreadCount();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        Audio()->initDevice();
+        Audio()->SetStreamLength(0.32f);
+        Audio()->Unlock();
+        Audio()->SetInitialised(true);
+        Audio()->CreateBus(Id("Bus"));
+        LoadFrames("Blip", Constant(8820, 100, 100));
+        const uint32_t voice = Audio()->PlaySound(Id("Blip"), Id("Bus"), 0.0f);
+        EXPECT_TRUE(PlaysToItsEnd(voice, deadline));
         Audio()->ReleaseAllSounds();
         Audio()->RequestStop();
         while (!Audio()->IsFinished() && std::chrono::steady_clock::now() < deadline)
@@ -143,6 +142,7 @@ protected:
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(NThreadTagger::GetInstance()->GetThreadCount(), threadsBefore);
+        return Audio()->HasDevice();
     }
 
     template <class T>

@@ -34,6 +34,15 @@ std::string BuiltPackage(const char* folder)
     return std::string(VELK_PACKAGE_DIR) + "/" + folder + ".npk";
 }
 
+// The built package's bytes, header and table; false with the reason.
+bool ReadBuiltPackage(const char* folder, std::string& bytes, NPackageHeader& header,
+                      std::vector<NPackageEntry>& entries, std::string& error)
+{
+    bytes = TempFolder::ReadFile(BuiltPackage(folder));
+    return ParsePackage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), header, entries,
+                        error);
+}
+
 std::span<const uint8_t> AsBytes(const std::string& text)
 {
     return std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
@@ -56,13 +65,11 @@ TEST_F(DataBuildTest, EveryAuthoredFolderIsBuiltAndMatchesItsSources)
         if (!entry.is_directory() || !std::filesystem::exists(BuiltPackage(folder.c_str())))
             continue;
         SCOPED_TRACE(folder);
-        const std::string bytes = TempFolder::ReadFile(BuiltPackage(folder.c_str()));
+        std::string bytes;
         NPackageHeader header;
         std::vector<NPackageEntry> entries;
         std::string error;
-        ASSERT_TRUE(ParsePackage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), header,
-                                 entries, error))
-            << error;
+        ASSERT_TRUE(ReadBuiltPackage(folder.c_str(), bytes, header, entries, error)) << error;
         EXPECT_EQ(header.mMagic, kPackageMagic);
         EXPECT_EQ(header.mVersion, 2);
 
@@ -105,13 +112,11 @@ TEST_F(DataBuildTest, EveryPassFileAnEffectNamesIsInItsPackage)
     for (const char* package : {"Engine", "Brackwin", "BrackwinHeavy"})
     {
         SCOPED_TRACE(package);
-        const std::string bytes = TempFolder::ReadFile(BuiltPackage(package));
+        std::string bytes;
         NPackageHeader header;
         std::vector<NPackageEntry> entries;
         std::string error;
-        ASSERT_TRUE(ParsePackage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), header,
-                                 entries, error))
-            << error;
+        ASSERT_TRUE(ReadBuiltPackage(package, bytes, header, entries, error)) << error;
         std::map<std::string, std::string> files;
         for (const NPackageEntry& entry : entries)
             files[entry.mName] = bytes.substr(entry.mOffset, entry.mSize);

@@ -10,8 +10,6 @@
 
 #include <SDL.h>
 
-#include <chrono>
-
 namespace
 {
 class SDLOutputTest : public AudioFixture
@@ -39,12 +37,7 @@ TEST_F(SDLOutputTest, StreamingThreadPlaysAndEndsOnTheDummyDevice)
 {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-    const uint32_t threadsBefore = NThreadTagger::GetInstance()->GetThreadCount();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    const uint32_t voice = StartThreadAndPlay();
-    EXPECT_TRUE(Audio()->HasDevice());
-    EXPECT_TRUE(PlaysToItsEnd(voice, deadline));
-    StopThreadAndWait(threadsBefore, deadline);
+    EXPECT_TRUE(PlayOnTheStreamingThread());
     NAudioMgr::DestroyInstance();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -55,12 +48,7 @@ TEST_F(SDLOutputTest, ADeviceThatCannotOpenIsLoggedAndTheThreadStillPlays)
 {
     ScopedLoggingApp app;
     ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-    const uint32_t threadsBefore = NThreadTagger::GetInstance()->GetThreadCount();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    const uint32_t voice = StartThreadAndPlay();
-    EXPECT_FALSE(Audio()->HasDevice());
-    EXPECT_TRUE(PlaysToItsEnd(voice, deadline));
-    StopThreadAndWait(threadsBefore, deadline);
+    EXPECT_FALSE(PlayOnTheStreamingThread());
     EXPECT_NE(ScopedLoggingApp::LogText(mFolder).find("No audio device could be opened ("), std::string::npos)
         << ScopedLoggingApp::LogText(mFolder);
 }
