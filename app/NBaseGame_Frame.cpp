@@ -180,8 +180,8 @@ void NBaseGame::UpdateTiming()
     if (mServices.controls)
         mServices.controls->Update(engineDelta, mClock.mEngineTime, 1);
     NTempStringPool::GetInstance()->FreeAll();
-    NTickMgr::GetInstance()->Tick(engineDelta, 1);
-    NTaskList::GetInstance()->Update(1, mClock.mEngineTime, engineDelta);
+    NTickMgr::GetInstance()->Tick(engineDelta, kFrameGroup);
+    NTaskList::GetInstance()->Update(kFrameGroup, mClock.mEngineTime, engineDelta);
     if (mServices.menus)
         mServices.menus->Update(mClock.mEngineTime);
 }
@@ -231,8 +231,8 @@ void NBaseGame::FixedUpdate()
     const float step = mClock.mFixedStepLength;
     if (mServices.controls)
         mServices.controls->Update(step, mClock.mFixedTime, 2);
-    NTickMgr::GetInstance()->Tick(step, 2);
-    NTaskList::GetInstance()->Update(2, mClock.mFixedTime, step);
+    NTickMgr::GetInstance()->Tick(step, kFixedStepGroup);
+    NTaskList::GetInstance()->Update(kFixedStepGroup, mClock.mFixedTime, step);
     DeleteDeadObjects();
     if (IsDebugCameraEnabled())
         UpdateDebugCamera();
@@ -417,8 +417,8 @@ void NBaseGame::DrawOverlays(bool devMode, bool alt)
 
 void NBaseGame::LateUpdate()
 {
-    NTickMgr::GetInstance()->Tick(mClock.mGameDelta, 4);
-    NTaskList::GetInstance()->Update(4, mClock.mGameTime, mClock.mGameDelta);
+    NTickMgr::GetInstance()->Tick(mClock.mGameDelta, kLateGroup);
+    NTaskList::GetInstance()->Update(kLateGroup, mClock.mGameTime, mClock.mGameDelta);
 }
 
 void NBaseGame::RenderFrame()

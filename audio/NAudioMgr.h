@@ -5,7 +5,7 @@
 // stamped with the time it was posted. The "Streaming Thread" runs the queued
 // commands at the start of each pass, mixes every bus into its output buffer
 // (Mix), then sleeps for the rest of the pass. The output device's callback
-// (AudioCallback, on SDL's audio thread) plays the buses' buffers.
+// (AudioCallback, on the device's audio thread) plays the buses' buffers.
 //
 // Sounds, voices, buses and filters are known by the manager's own handles
 // (from 1; 0 is none); sounds and buses also by the name id they were made
@@ -69,7 +69,8 @@ public:
     static NAudioMgr* GetInstance();
     // Engine teardown: deletes the manager (buses, remaining sounds, device).
     static void DestroyInstance();
-    // The output device every manager plays through; null: SDL's audio device.
+    // The output device every manager plays through; null: ring buffers that no
+    // device plays (NRingBufferOutput).
     static void SetOutput(NAudioOutput* output);
     static NAudioOutput& GetOutput();
     // The name id that marks a temporary sound, kept out of the sound map.
@@ -167,7 +168,8 @@ public:
     bool IsFinished();
     bool IsThreadRunning();
 
-    // The SDL audio callback: plays every bus's buffer into stream.
+    // The device's callback (SDL's in Marrowby_TOSK): plays every bus's ring
+    // buffer into stream.
     static void AudioCallback(void* userData, uint8_t* stream, int length);
 
     // The command clock's counter (tests replace it).

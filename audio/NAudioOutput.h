@@ -4,9 +4,9 @@
 // and byte size and keeps it playing; the mixer locks the span ahead of the
 // device's cursors, writes it and unlocks it. The device clears what it has
 // read, so a mixer that falls behind is heard as silence, never as the
-// buffer's old data (PlatformRingFill.h). The Marrowby_TOSK program plays
-// through SDL's audio device (the default, NAudioMgr_Device.cpp); the
-// Marrowby program installs its DirectSound output (NAudioMgr::SetOutput).
+// buffer's old data (PlatformRingFill.h). Each program installs its output
+// (NAudioMgr::SetOutput): Marrowby_TOSK SDL's audio device
+// (audio/tosk/NSDLAudioOutput.h), Marrowby its DirectSound output.
 //
 // Threads: a device is opened and closed on the main thread; buffers are
 // made and released under the manager lock and used by the mixer on the

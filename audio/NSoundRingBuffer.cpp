@@ -1,5 +1,7 @@
 #include "audio/NSoundRingBuffer.h"
 
+#include "core/NLog.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -258,4 +260,15 @@ void NSoundRingBuffer::MixAll(uint8_t* stream, uint32_t length)
     memset(stream + 4 * frames, 0, length - 4 * frames);
     for (NSoundRingBuffer* buffer : gBuffers)
         buffer->EndRead();
+}
+
+bool NRingBufferOutput::Open()
+{
+    WriteLogLine("No sound device is installed; the game plays without sound");
+    return false;
+}
+
+NAudioOutputBuffer* NRingBufferOutput::CreateBuffer(NAudioFormat& format, uint32_t size, bool /*muteWhenUnfocused*/)
+{
+    return NSoundRingBuffer::Create(size, format);
 }

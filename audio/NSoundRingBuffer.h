@@ -84,3 +84,17 @@ private:
     uint32_t mReadBytes = 0;   // read by the current callback, when looping
     NRingSpan mReadSpan;       // of those, the bytes written for the read
 };
+
+// The output whose buffers are ring buffers, played by whoever calls
+// NAudioMgr::AudioCallback. Alone it opens no device, so the buses mix on
+// unheard: it is the audio manager's output until a program installs its own,
+// and the base of the Marrowby_TOSK program's SDL device (audio/tosk/).
+class NRingBufferOutput : public NAudioOutput
+{
+public:
+    // Logs that no device is installed; false.
+    bool Open() override;
+    void Close() override {}
+    bool StreamsWithoutDevice() const override { return true; }
+    NAudioOutputBuffer* CreateBuffer(NAudioFormat& format, uint32_t size, bool muteWhenUnfocused) override;
+};

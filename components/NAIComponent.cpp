@@ -38,7 +38,7 @@ bool GetPrimitiveWorldBounds(NEntity* entity, const Vec3& position, NCollisionBo
 }
 } // namespace
 
-NAIComponent::NAIComponent() : NTickable(6)
+NAIComponent::NAIComponent() : NTickable(kFixedAndLateGroups)
 {
     mTickPriority = -50;
 }
@@ -146,13 +146,13 @@ void NAIComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 
 void NAIComponent::Tick(float dt, uint8_t mask)
 {
-    if ((mask & 2) != 0)
+    if ((mask & kFixedStepGroup) != 0)
         Update(dt);
 }
 
 void NAIComponent::LateTick(float /*dt*/, uint8_t mask)
 {
-    if ((mask & 2) == 0 || MoveAttemptDist <= 0.0f)
+    if ((mask & kFixedStepGroup) == 0 || MoveAttemptDist <= 0.0f)
         return;
     NSpatialComponent* spatial = GetComponent<NSpatialComponent>(GetOwner());
     if (spatial == nullptr)

@@ -27,9 +27,6 @@
 
 namespace
 {
-constexpr uint8_t kFixedStepGroup = 2;
-constexpr uint8_t kLateGroup = 4;
-
 struct AttachTemplate
 {
     NHashedString Name = gNullNameId;
@@ -179,7 +176,7 @@ void NAnimSequence::Advance(float step, bool events, bool forceCurrent)
     }
 }
 
-NAnimComponent::NAnimComponent() : NTickable(6)
+NAnimComponent::NAnimComponent() : NTickable(kFixedAndLateGroups)
 {
     mTickPriority = -100;
 }
@@ -356,7 +353,7 @@ void NAnimComponent::ForEachSavedKey(Visit visit)
 
 void NAnimComponent::Tick(float dt, uint8_t mask)
 {
-    if ((mask & 2) != 0)
+    if ((mask & kFixedStepGroup) != 0)
         Update(dt);
 }
 

@@ -11,10 +11,6 @@
 
 namespace
 {
-constexpr uint8_t kTickGroups = 2 | 4;
-constexpr uint8_t kFixedStepGroup = 2;
-constexpr uint8_t kLateGroup = 4;
-
 // The receiving sprite takes the giving one's sub-palettes, both applied.
 void PassSubpalettes(const NSpriteComponent& from, NSpriteComponent& to, bool overrideOnly)
 {
@@ -27,7 +23,7 @@ void PassSubpalettes(const NSpriteComponent& from, NSpriteComponent& to, bool ov
 }
 } // namespace
 
-NAttachmentComponent::NAttachmentComponent() : NTickable(kTickGroups)
+NAttachmentComponent::NAttachmentComponent() : NTickable(kFixedAndLateGroups)
 {
     mTickPriority = kTickPriority;
 }

@@ -118,7 +118,7 @@ void NAudioComponent::UpdatePositional(uint32_t voice)
 
 void NAudioComponent::Ticker::LateTick(float /*dt*/, uint8_t mask)
 {
-    if (!(mask & 2))
+    if (!(mask & kFixedStepGroup))
         return;
     for (NTreeIterator<NHashedString, uint32_t> it(mOwner.mVoices); it.IsAtEntry(); it.Next())
         mOwner.UpdatePositional(it.GetValue());

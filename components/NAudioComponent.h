@@ -52,7 +52,7 @@ private:
     class Ticker : public NTickable
     {
     public:
-        explicit Ticker(NAudioComponent& owner) : NTickable(6), mOwner(owner) {}
+        explicit Ticker(NAudioComponent& owner) : NTickable(kFixedAndLateGroups), mOwner(owner) {}
         void Tick(float, uint8_t) override {}
         void LateTick(float dt, uint8_t mask) override;
 

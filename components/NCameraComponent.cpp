@@ -8,7 +8,7 @@
 #include "entity/ComponentAccess.h"
 #include "physics/PhysicsAppServices.h"
 
-NCameraComponent::NCameraComponent() : NTickable(6)
+NCameraComponent::NCameraComponent() : NTickable(kFixedAndLateGroups)
 {
 }
 
@@ -31,7 +31,7 @@ void NCameraComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/)
 
 void NCameraComponent::LateTick(float /*dt*/, uint8_t mask)
 {
-    if ((mask & 2) != 0)
+    if ((mask & kFixedStepGroup) != 0)
         AdvanceCameraShake(PhysicsFixedTime());
 }
 

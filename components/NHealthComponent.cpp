@@ -43,7 +43,7 @@ NHashedString Key(const char* text)
 }
 } // namespace
 
-NHealthComponent::NHealthComponent() : NTickable(6)
+NHealthComponent::NHealthComponent() : NTickable(kFixedAndLateGroups)
 {
 }
 
@@ -135,7 +135,7 @@ void NHealthComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 
 void NHealthComponent::Tick(float dt, uint8_t mask)
 {
-    if ((mask & 2) != 0)
+    if ((mask & kFixedStepGroup) != 0)
         UpdateTimers(dt);
     UpdateHurtFlash();
 }

@@ -17,7 +17,7 @@ constexpr float kSlowRate = 62.831856f;  // 20 pi radians per second
 constexpr float kFastRate = 125.66371f;  // 40 pi radians per second
 } // namespace
 
-NLifetimeComponent::NLifetimeComponent() : NTickable(6)
+NLifetimeComponent::NLifetimeComponent() : NTickable(kFixedAndLateGroups)
 {
     FlickerStagger = static_cast<float>(PlatformRand()) / 32768.0f * 2.0f * std::numbers::pi_v<float>;
 }
@@ -46,7 +46,7 @@ void NLifetimeComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 
 void NLifetimeComponent::Tick(float dt, uint8_t mask)
 {
-    if ((mask & 2) == 0)
+    if ((mask & kFixedStepGroup) == 0)
         return;
     LifetimeRemaining -= dt;
     // Asked again on every later step; the delete component acts once.
@@ -59,7 +59,7 @@ void NLifetimeComponent::Tick(float dt, uint8_t mask)
 
 void NLifetimeComponent::LateTick(float /*dt*/, uint8_t mask)
 {
-    if ((mask & 4) == 0)
+    if ((mask & kLateGroup) == 0)
         return;
     NRenderableComponent* renderable = GetComponent<NRenderableComponent>(GetOwner());
     if (renderable == nullptr)

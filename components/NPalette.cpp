@@ -2,6 +2,7 @@
 
 #include "components/GameplayAppServices.h"
 #include "core/NLog.h"
+#include "core/NSingletonSlot.h"
 #include "core/TextFormat.h"
 #include "data/NStreamMgr.h"
 
@@ -9,7 +10,7 @@
 
 namespace
 {
-NPalette* gPalette = nullptr;
+NSingletonSlot<NPalette> gPalette;
 
 struct ByteReader
 {
@@ -69,15 +70,12 @@ int32_t ReadPaletteFile(std::span<const uint8_t> bytes, NPaletteFile& file)
 
 NPalette* NPalette::GetInstance()
 {
-    if (gPalette == nullptr)
-        gPalette = new NPalette();
-    return gPalette;
+    return gPalette.GetOrCreate([] { return new NPalette(); });
 }
 
 void NPalette::DestroyInstance()
 {
-    delete gPalette;
-    gPalette = nullptr;
+    gPalette.Destroy();
 }
 
 NPalette::NPalette() : mD3DColours(GameplayUsesDirect3DConventions())

@@ -14,7 +14,6 @@
 
 namespace
 {
-constexpr uint8_t kFixedStepGroup = 2;
 constexpr float kTraceDepth = 100.0f;
 constexpr float kNominalHeight = 1.125f;
 constexpr uint32_t kStopAtFirstContact = 1;

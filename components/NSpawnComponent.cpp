@@ -76,7 +76,7 @@ int CompareSpawnPoints(NEntity* a, NEntity* b, const NSpawnWeights& weights)
     return scoreA >= scoreB ? -1 : 1;
 }
 
-NSpawnComponent::NSpawnComponent() : NTickable(6)
+NSpawnComponent::NSpawnComponent() : NTickable(kFixedAndLateGroups)
 {
 }
 
@@ -167,7 +167,7 @@ void NSpawnComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 
 void NSpawnComponent::Tick(float dt, uint8_t mask)
 {
-    if ((mask & 2) == 0 || !bActive)
+    if ((mask & kFixedStepGroup) == 0 || !bActive)
         return;
     if (static_cast<int64_t>(GetLiveCount()) >= MaxSpawn || (MaxEver >= 1 && NumEver >= MaxEver))
         return;

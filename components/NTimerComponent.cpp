@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-NTimerComponent::NTimerComponent() : NTickable(6)
+NTimerComponent::NTimerComponent() : NTickable(kFixedAndLateGroups)
 {
 }
 
@@ -65,7 +65,7 @@ void NTimerComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 
 void NTimerComponent::Tick(float dt, uint8_t mask)
 {
-    if ((mask & 2) == 0)
+    if ((mask & kFixedStepGroup) == 0)
         return;
     // The names first: an elapsed timer's actions may add timers. One list
     // serves every timer component: ticks never nest.

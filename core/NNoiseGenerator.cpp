@@ -26,7 +26,7 @@ Vec3 ToVec3(const Vec2& v)
 }
 
 NNoiseGenerator::NNoiseGenerator()
-    : NTickable(1), mRateFactorA(1.0f), mTableSize(kTableSize), mOctaveCount(kOctaveCount),
+    : NTickable(kFrameGroup), mRateFactorA(1.0f), mTableSize(kTableSize), mOctaveCount(kOctaveCount),
       mPersistence(kPersistence), mRateFactorB(1.0f), mNormalizer(1.0f)
 {
     Setup();

@@ -25,6 +25,14 @@
 
 #include <cstdint>
 
+// The tick groups, one bit each; the frame loop ticks them in this order. The
+// task list's phases use the same bits.
+inline constexpr uint8_t kFrameGroup = 1;     // once per frame, before the fixed steps
+inline constexpr uint8_t kFixedStepGroup = 2; // once per fixed step
+inline constexpr uint8_t kLateGroup = 4;      // once per frame, after the fixed steps
+// Actors and most ticking components: every fixed step and the late update.
+inline constexpr uint8_t kFixedAndLateGroups = kFixedStepGroup | kLateGroup;
+
 class NTickable
 {
 public:

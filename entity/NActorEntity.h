@@ -11,9 +11,7 @@
 class NActorEntity : public NRTTIClass<NEntity, "NActorEntity">, public NTickable, public NShaderParamSource
 {
 public:
-    static constexpr uint8_t kTickGroups = 2 | 4;
-
-    NActorEntity() : NTickable(kTickGroups) {}
+    NActorEntity() : NTickable(kFixedAndLateGroups) {}
 
     NRTTIBase* GetOwner() override { return this; }
 };

@@ -36,8 +36,6 @@
 
 namespace
 {
-constexpr uint8_t kFixedStepGroup = 2;
-constexpr uint8_t kLateGroup = 4;
 constexpr float kRelaunchRise = 2.25f + 0.5f;
 constexpr float kStickyWalkingScalar = 12.0f;
 constexpr float kShadowSize = 1.75f;

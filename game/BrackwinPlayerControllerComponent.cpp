@@ -17,7 +17,6 @@
 
 namespace
 {
-constexpr uint8_t kFixedStepGroup = 2;
 constexpr float kPitchLimitUp = 15.0f * kDegToRad;
 constexpr float kPitchLimitDown = 80.0f * kDegToRad;
 constexpr float kFocusHeight = 1.125f;   // above the smoothed height
@@ -152,16 +151,10 @@ void BrackwinPlayerControllerComponent::CalcUpdate(float dt, uint8_t mask)
 
 void BrackwinPlayerControllerComponent::CommitUpdate(float dt, uint8_t mask)
 {
-    if (!(mask & kFixedStepGroup))
+    NPhysicsComponent* physics = nullptr;
+    NSpatialComponent* spatial = nullptr;
+    if (!BeginCommitUpdate(*this, dt, mask, &IsBrackwinPlayer, physics, spatial))
         return;
-    WriteLogLine("Gameplay CommitUpdate");
-    NEntity* owner = GetOwner();
-    NPhysicsComponent* physics = owner != nullptr ? GetComponent<NPhysicsComponent>(owner) : nullptr;
-    NSpatialComponent* spatial = owner != nullptr ? GetComponent<NSpatialComponent>(owner) : nullptr;
-    if (physics == nullptr || spatial == nullptr || !IsBrackwinPlayer(owner))
-        return;
-
-    NPlayerControllerComponent::LateTick(dt, mask);
 
     if (NCamera* camera = GameCamera())
         FollowWithCamera(*camera, *spatial, physics->bGrounded, dt);

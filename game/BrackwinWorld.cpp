@@ -47,7 +47,7 @@ NEntity* CreateBrackwinWorld()
 }
 } // namespace
 
-BrackwinWorld::BrackwinWorld() : NTickable(6)
+BrackwinWorld::BrackwinWorld() : NTickable(kFixedAndLateGroups)
 {
 }
 
@@ -154,7 +154,7 @@ void BrackwinWorld::OnSpawned()
 
 void BrackwinWorld::LateTick(float /*dt*/, uint8_t mask)
 {
-    if ((mask & 4) == 0)
+    if ((mask & kLateGroup) == 0)
         return;
     NAppFrame* game = NAppFrame::Get();
     PlaceClouds(game != nullptr ? game->GetClock().mGameTime : 0.0f);

@@ -39,8 +39,6 @@
 
 namespace
 {
-constexpr uint8_t kFixedStepGroup = 2;
-constexpr uint8_t kLateGroup = 4;
 constexpr float kDropHeight = 5.0f;
 constexpr float kShadowSize = 1.75f;
 constexpr float kStickyWalkingScalar = 12.0f;

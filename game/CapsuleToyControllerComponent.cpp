@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr uint8_t kFixedStepGroup = 2;
 constexpr float kHorizontalDrag = 0.25f; // per second
 
 // The toy's class lives with the toys; its id is all the controller needs.
@@ -31,6 +30,21 @@ void ApplyRollingSpin(NSpatialComponent& spatial)
     const float angle = Vec3Length(d) / kBallCircumference * kTwoPi;
     Quat& rotation = spatial.GetCurrent().mRotation;
     rotation = Quat::FromAxisAngle(axis, angle) * rotation;
+}
+
+bool BeginCommitUpdate(NPlayerControllerComponent& controller, float dt, uint8_t mask,
+                       bool (*isOwnerClass)(NEntity*), NPhysicsComponent*& physics, NSpatialComponent*& spatial)
+{
+    if (!(mask & kFixedStepGroup))
+        return false;
+    WriteLogLine("Gameplay CommitUpdate");
+    NEntity* owner = controller.GetOwner();
+    physics = owner != nullptr ? GetComponent<NPhysicsComponent>(owner) : nullptr;
+    spatial = owner != nullptr ? GetComponent<NSpatialComponent>(owner) : nullptr;
+    if (physics == nullptr || spatial == nullptr || !isOwnerClass(owner))
+        return false;
+    controller.NPlayerControllerComponent::LateTick(dt, mask);
+    return true;
 }
 
 NHashedString CapsuleToyControllerComponent::GetComponentName() const
@@ -56,14 +70,8 @@ void CapsuleToyControllerComponent::Tick(float /*dt*/, uint8_t mask)
 
 void CapsuleToyControllerComponent::LateTick(float dt, uint8_t mask)
 {
-    if (!(mask & kFixedStepGroup))
-        return;
-    WriteLogLine("Gameplay CommitUpdate");
-    NEntity* owner = GetOwner();
-    NPhysicsComponent* physics = owner != nullptr ? GetComponent<NPhysicsComponent>(owner) : nullptr;
-    NSpatialComponent* spatial = owner != nullptr ? GetComponent<NSpatialComponent>(owner) : nullptr;
-    if (physics == nullptr || spatial == nullptr || !IsCapsuleToy(owner))
-        return;
-    NPlayerControllerComponent::LateTick(dt, mask);
-    ApplyRollingSpin(*spatial);
+    NPhysicsComponent* physics = nullptr;
+    NSpatialComponent* spatial = nullptr;
+    if (BeginCommitUpdate(*this, dt, mask, &IsCapsuleToy, physics, spatial))
+        ApplyRollingSpin(*spatial);
 }

@@ -10,6 +10,8 @@
 
 #include "physics/NPlayerControllerComponent.h"
 
+class NEntity;
+class NPhysicsComponent;
 class NSpatialComponent;
 
 // The rolling of a ball of diameter 2.25: once round per 7.0685837 units.
@@ -18,6 +20,14 @@ inline constexpr float kBallCircumference = 7.0685837f;
 // Turns the current rotation about the horizontal axis across the step's
 // horizontal motion, in world space, by the angle a ball rolling that far turns.
 void ApplyRollingSpin(NSpatialComponent& spatial);
+
+// How the game's controllers begin their commit of the fixed step (LateTick):
+// in tick group 2 only, "Gameplay CommitUpdate" is logged; then, for an owner
+// that isOwnerClass accepts and that has physics and spatial components, the
+// player controller's physics step runs and both components are given back.
+// False when there is nothing more to do.
+bool BeginCommitUpdate(NPlayerControllerComponent& controller, float dt, uint8_t mask,
+                       bool (*isOwnerClass)(NEntity*), NPhysicsComponent*& physics, NSpatialComponent*& spatial);
 
 class CapsuleToyControllerComponent
     : public NRTTIClass<NPlayerControllerComponent, "CapsuleToyControllerComponent">

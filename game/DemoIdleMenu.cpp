@@ -16,7 +16,7 @@ NString GameText(const char* key)
 }
 } // namespace
 
-DemoIdleMenu::DemoIdleMenu(float countdown) : NTickable(1), mState(countdown)
+DemoIdleMenu::DemoIdleMenu(float countdown) : NTickable(kFrameGroup), mState(countdown)
 {
     mFadeInTime = 0.25f;
     mFadeOutTime = 0.25f;

@@ -17,9 +17,6 @@
 
 namespace
 {
-constexpr uint8_t kFixedStepGroup = 2;
-constexpr uint8_t kLateGroup = 4;
-
 NHashedString EmitterId()
 {
     static const NHashedString id = NHashedString::FromText("__WORLD_REND_Explosions");

@@ -7,7 +7,7 @@
 #include "ui/NMenu.h"
 #include "ui/NMenuMgr.h"
 
-IdleComponent::IdleComponent() : NTickable(1)
+IdleComponent::IdleComponent() : NTickable(kFrameGroup)
 {
 }
 

@@ -36,8 +36,6 @@
 
 namespace
 {
-constexpr uint8_t kFixedStepGroup = 2;
-constexpr uint8_t kLateGroup = 4;
 constexpr float kGrowthDecay = 0.9675f;   // each pair comes this much sooner than the one before
 constexpr float kBatteryScale = 0.795495f;
 constexpr float kStickyWalkingScalar = 12.0f;

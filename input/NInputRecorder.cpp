@@ -10,7 +10,6 @@ namespace
 NSingletonSlot<NInputRecorder> gRecorder;
 bool (*gIsMenuBlocking)() = nullptr;
 
-constexpr uint8_t kFixedStepGroup = 2;
 constexpr int32_t kPlaybackDelaySteps = 60;
 } // namespace
 
@@ -29,7 +28,7 @@ void NInputRecorder::SetMenuBlockingQuery(bool (*isMenuBlocking)())
     gIsMenuBlocking = isMenuBlocking;
 }
 
-NInputRecorder::NInputRecorder() : NTickable(2 | 4)
+NInputRecorder::NInputRecorder() : NTickable(kFixedAndLateGroups)
 {
     mTickPriority = -10000;
 }

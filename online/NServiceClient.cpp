@@ -5,6 +5,7 @@
 #include "app/NConsoleSystem.h"
 #include "core/NLog.h"
 #include "core/NServiceXmlNode.h"
+#include "core/NSingletonSlot.h"
 #include "core/TextFormat.h"
 #include "online/NHttpMgr.h"
 #include "online/WebEncoding.h"
@@ -13,6 +14,8 @@
 
 namespace
 {
+NSingletonSlot<NServiceClient> gClient;
+
 void* ExchangeWord(uint32_t exchange)
 {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(exchange));
@@ -38,8 +41,7 @@ NString QuilletAttribute(const NServiceXmlNode& root, const char* element, const
 
 NServiceClient& NServiceClient::GetInstance()
 {
-    static NServiceClient* client = new NServiceClient();
-    return *client;
+    return *gClient.GetOrCreate([] { return new NServiceClient(); });
 }
 
 void NServiceClient::BeginServiceRequest(NBaseGame& game, const NStringMap& params, NServiceReplyHandler handler)

@@ -19,7 +19,6 @@
 
 namespace
 {
-constexpr uint8_t kTickGroups = 2 | 4;
 // A shallow ledge stops only movers whose contact normal is within 45
 // degrees of straight up.
 constexpr float kLedgeNormalUp = 0.707107f;
@@ -61,7 +60,7 @@ NCollisionComponent* OwningComponent(NCollisionInterface* primitive)
 }
 } // namespace
 
-NCollisionComponent::NCollisionComponent() : NTickable(kTickGroups)
+NCollisionComponent::NCollisionComponent() : NTickable(kFixedAndLateGroups)
 {
 }
 

@@ -6,8 +6,6 @@
 
 namespace
 {
-constexpr uint8_t kTickGroups = 2 | 4;
-constexpr uint8_t kFixedStepGroup = 2;
 // The level at which an analogue control counts as down.
 constexpr float kDownThreshold = 0.5f;
 
@@ -35,7 +33,7 @@ bool Blocked()
 }
 } // namespace
 
-NPlayerControllerComponent::NPlayerControllerComponent() : NTickable(kTickGroups)
+NPlayerControllerComponent::NPlayerControllerComponent() : NTickable(kFixedAndLateGroups)
 {
 }
 

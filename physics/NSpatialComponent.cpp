@@ -21,8 +21,6 @@
 
 namespace
 {
-constexpr uint8_t kTickGroups = 2 | 4;
-constexpr uint8_t kLateGroup = 4;
 // A contact normal closer than 15 degrees to horizontal is a wall.
 constexpr float kWallNormalUp = 0.258819f;
 
@@ -66,7 +64,7 @@ NCollisionInterface* HitPrimitive(const NCollisionHit& hit)
 }
 } // namespace
 
-NSpatialComponent::NSpatialComponent() : NTickable(kTickGroups)
+NSpatialComponent::NSpatialComponent() : NTickable(kFixedAndLateGroups)
 {
 }
 

@@ -3,9 +3,7 @@
 #include "app/EngineSettings.h"
 #include "app/NAppDrawing.h"
 #include "render/NEffect.h"
-#include "render/NRenderer.h"
 #include "render/NShaderMgr.h"
-#include "render/NVertexBuffer.h"
 
 namespace
 {
@@ -18,17 +16,12 @@ NHashedString EffectId()
 
 NDepthBackdropMaterial::NDepthBackdropMaterial()
 {
-    if (NEffect* effect = NShaderMgr::GetInstance()->LoadEffect(EffectId(), "__VELK_Depth_Backdrop.fxo"))
-    {
-        if (NTechniqueBinding* binding = effect->FindParameter(NHashedString::FromText("BackdropTech")))
-            mDefaultBinding = binding;
-    }
+    LoadMaterialEffect(*this, EffectId(), "__VELK_Depth_Backdrop.fxo", "BackdropTech");
 }
 
 NDepthBackdropMaterial::~NDepthBackdropMaterial()
 {
-    if (NShaderMgr* shaders = NShaderMgr::GetExisting())
-        shaders->ReleaseEffect(EffectId());
+    ReleaseMaterialEffect(EffectId());
 }
 
 bool NDepthBackdropMaterial::SetShaderParam(NEffectParam* parameter, NHashedString techniqueId,
@@ -47,15 +40,7 @@ NDepthBackdropQuad::NDepthBackdropQuad()
     static const float kPositions[] = {-1.0f, 1.0f, 1.0f, 3.0f, 1.0f, 1.0f, -1.0f, -3.0f, 1.0f};
     static const float kTexCoords[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
     static const uint16_t kIndices[] = {0, 2, 1};
-    const NVertexElement elements[] = {
-        {kPositions, sizeof(float), 3, kVertexUsagePosition, 0},
-        {kTexCoords, sizeof(float), 2, kVertexUsageTexCoord0, 0},
-    };
-    NRenderer* renderer = NRenderer::GetInstance();
-    mVertexBuffer = new NVertexBuffer();
-    renderer->CreateVertexBuffer(*mVertexBuffer, elements, 2, 3);
-    mIndexBuffer = new NIndexBuffer();
-    renderer->CreateIndexBuffer(3, *mIndexBuffer, kIndices);
+    CreateBuffers(kPositions, kTexCoords, kIndices);
     NAppDrawing* app = NAppDrawing::Get();
     mMaterial = app ? app->CreateDepthBackdropMaterial() : nullptr;
 }
@@ -64,7 +49,5 @@ NDepthBackdropQuad::~NDepthBackdropQuad()
 {
     delete mMaterial;
     mMaterial = nullptr;
-    if (NRenderer* renderer = NRenderer::GetExisting())
-        renderer->ReleaseMeshBuffers(*this);
-    mPrimitiveType = kPrimitiveTriangleList;
+    ReleaseDeviceResources();
 }

@@ -65,7 +65,7 @@ struct NFont::Layout
     bool mDone = false;
 };
 
-NFont::NFont() : NTickable(1)
+NFont::NFont() : NTickable(kFrameGroup)
 {
     mQueue.SetFixed(true);
     mColourStack.SetFixed(true);

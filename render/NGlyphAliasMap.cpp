@@ -1,22 +1,21 @@
 #include "render/NGlyphAliasMap.h"
 
+#include "core/NSingletonSlot.h"
+
 namespace
 {
-NGlyphAliasMap* gInstance = nullptr;
+NSingletonSlot<NGlyphAliasMap> gInstance;
 NGlyphAliasMap::FamilyResolverFn gResolver = nullptr;
 } // namespace
 
 NGlyphAliasMap* NGlyphAliasMap::GetInstance()
 {
-    if (!gInstance)
-        gInstance = new NGlyphAliasMap();
-    return gInstance;
+    return gInstance.GetOrCreate([] { return new NGlyphAliasMap(); });
 }
 
 void NGlyphAliasMap::Clear()
 {
-    delete gInstance;
-    gInstance = nullptr;
+    gInstance.Destroy();
 }
 
 void NGlyphAliasMap::Register(NHashedString family, NHashedString usage, NGlyphSet* set)

@@ -26,24 +26,6 @@ NHashedString PreHUDPassEffectId()
     return id;
 }
 
-// The effect's technique of that name as the material's default binding.
-NEffect* LoadPassEffect(NMaterial& material, NHashedString effectId, const char* fileName, const char* technique)
-{
-    NEffect* effect = NShaderMgr::GetInstance()->LoadEffect(effectId, fileName);
-    if (effect)
-    {
-        if (NTechniqueBinding* binding = effect->FindParameter(Id(technique)))
-            material.mDefaultBinding = binding;
-    }
-    return effect;
-}
-
-void ReleasePassEffect(NHashedString effectId)
-{
-    if (NShaderMgr* shaders = NShaderMgr::GetExisting())
-        shaders->ReleaseEffect(effectId);
-}
-
 NMaterial* CreatePreHUDPassMaterialChecked()
 {
     NAppDrawing* app = NAppDrawing::Get();
@@ -62,13 +44,13 @@ NMaterial* CreateFinalPassMaterial()
 
 NFinalPassMaterial::NFinalPassMaterial()
 {
-    mEffect = LoadPassEffect(*this, FinalPassEffectId(), "__VELK_Final_Pass.fxo", "FinalPassTechnique_NoEffects");
+    mEffect = LoadMaterialEffect(*this, FinalPassEffectId(), "__VELK_Final_Pass.fxo", "FinalPassTechnique_NoEffects");
 }
 
 NFinalPassMaterial::~NFinalPassMaterial()
 {
     mEffect = nullptr;
-    ReleasePassEffect(FinalPassEffectId());
+    ReleaseMaterialEffect(FinalPassEffectId());
 }
 
 NTechniqueBinding* NFinalPassMaterial::SelectTechnique(float brightness, bool fast)
@@ -102,12 +84,12 @@ bool NFinalPassMaterial::SetShaderParam(NEffectParam* parameter, NHashedString t
 
 NPreHUDPassMaterial::NPreHUDPassMaterial()
 {
-    LoadPassEffect(*this, PreHUDPassEffectId(), "__VELK_PreHUD_Pass.fxo", "PreHUDPassTechnique");
+    LoadMaterialEffect(*this, PreHUDPassEffectId(), "__VELK_PreHUD_Pass.fxo", "PreHUDPassTechnique");
 }
 
 NPreHUDPassMaterial::~NPreHUDPassMaterial()
 {
-    ReleasePassEffect(PreHUDPassEffectId());
+    ReleaseMaterialEffect(PreHUDPassEffectId());
 }
 
 bool NPreHUDPassMaterial::SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin)

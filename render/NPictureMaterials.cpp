@@ -26,18 +26,13 @@ struct PictureResources
 NTexture* LoadPicture(NMaterial& material, const PictureResources& ids, const char* effectFile, const char* technique,
                       const char* pictureFile)
 {
-    if (NEffect* effect = NShaderMgr::GetInstance()->LoadEffect(ids.mEffectId, effectFile))
-    {
-        if (NTechniqueBinding* binding = effect->FindParameter(Id(technique)))
-            material.mDefaultBinding = binding;
-    }
+    LoadMaterialEffect(material, ids.mEffectId, effectFile, technique);
     return NRenderer::GetInstance()->LoadTexture(pictureFile, ids.mTextureId, nullptr);
 }
 
 void ReleasePicture(const PictureResources& ids)
 {
-    if (NShaderMgr* shaders = NShaderMgr::GetExisting())
-        shaders->ReleaseEffect(ids.mEffectId);
+    ReleaseMaterialEffect(ids.mEffectId);
     if (NRenderer* renderer = NRenderer::GetExisting())
         renderer->ReleaseTexture(ids.mTextureId);
 }

@@ -58,6 +58,20 @@ NAssetCreator* NMesh::CreateCopy() const
     return copy;
 }
 
+void NMesh::CreateBuffers(std::span<const float> positions, std::span<const float> texCoords,
+                          std::span<const uint16_t> indices)
+{
+    const NVertexElement elements[] = {
+        {positions.data(), sizeof(float), 3, kVertexUsagePosition, 0},
+        {texCoords.data(), sizeof(float), 2, kVertexUsageTexCoord0, 0},
+    };
+    NRenderer* renderer = NRenderer::GetInstance();
+    mVertexBuffer = new NVertexBuffer();
+    renderer->CreateVertexBuffer(*mVertexBuffer, elements, 2, uint32_t(positions.size() / 3));
+    mIndexBuffer = new NIndexBuffer();
+    renderer->CreateIndexBuffer(uint32_t(indices.size()), *mIndexBuffer, indices.data());
+}
+
 void NMesh::ReleaseDeviceResources()
 {
     if (NRenderer* renderer = NRenderer::GetExisting())

@@ -17,6 +17,7 @@
 #include "entity/NShaderParamSource.h"
 
 #include <cstdint>
+#include <span>
 
 class NMaterialInterface;
 class NMesh;
@@ -66,6 +67,11 @@ public:
 
     // A plain mesh sharing this one's buffers and primitive type.
     NAssetCreator* CreateCopy() const override;
+
+    // New buffers of fixed vertices, each with a position (three floats) and
+    // texture coordinates (two), and a triangle list's indices.
+    void CreateBuffers(std::span<const float> positions, std::span<const float> texCoords,
+                       std::span<const uint16_t> indices);
 
     uint32_t mInstanceCount = 0;             // live instances over this mesh
     NVertexBuffer* mVertexBuffer = nullptr;  // null: draws nothing

@@ -5,6 +5,7 @@
 
 #include "core/NCoreApp.h"
 #include "core/NLog.h"
+#include "core/NSingletonSlot.h"
 #include "render/NEffect.h"
 #include "render/NGLTechnique.h"
 #include "render/NMaterial.h"
@@ -18,7 +19,7 @@
 
 namespace
 {
-NRenderer* gRenderer = nullptr;
+NSingletonSlot<NRenderer> gRenderer;
 uint32_t gAutoPassCounter = 0;
 
 // floor(v + 0.5) in 32-bit floats.
@@ -37,20 +38,17 @@ NHashedString MakeAutoPassName()
 
 NRenderer* NRenderer::GetInstance()
 {
-    if (!gRenderer)
-        gRenderer = new NRenderer();
-    return gRenderer;
+    return gRenderer.GetOrCreate([] { return new NRenderer(); });
 }
 
 NRenderer* NRenderer::GetExisting()
 {
-    return gRenderer;
+    return gRenderer.Get();
 }
 
 void NRenderer::DestroyInstance()
 {
-    delete gRenderer;
-    gRenderer = nullptr;
+    gRenderer.Destroy();
 }
 
 NRenderer::NRenderer()

@@ -26,6 +26,8 @@
 
 #include <cstdint>
 
+template <typename T>
+class NSingletonSlot;
 class NDefNode;
 class NDeviceResourceListener;
 class NEffect;
@@ -234,6 +236,7 @@ public:
     NHashedString GetTechniqueId() const { return mTechniqueId; }
 
 private:
+    friend class NSingletonSlot<NRenderer>; // deletes it at the engine teardown
     NRenderer();
     ~NRenderer() override;
 

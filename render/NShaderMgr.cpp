@@ -1,29 +1,28 @@
 #include "render/NShaderMgr.h"
 
+#include "core/NSingletonSlot.h"
 #include "render/NEffect.h"
+#include "render/NMaterial.h"
 #include "render/NRenderer.h"
 
 namespace
 {
-NShaderMgr* gShaderMgr = nullptr;
+NSingletonSlot<NShaderMgr> gShaderMgr;
 } // namespace
 
 NShaderMgr* NShaderMgr::GetInstance()
 {
-    if (!gShaderMgr)
-        gShaderMgr = new NShaderMgr();
-    return gShaderMgr;
+    return gShaderMgr.GetOrCreate([] { return new NShaderMgr(); });
 }
 
 NShaderMgr* NShaderMgr::GetExisting()
 {
-    return gShaderMgr;
+    return gShaderMgr.Get();
 }
 
 void NShaderMgr::DestroyInstance()
 {
-    delete gShaderMgr;
-    gShaderMgr = nullptr;
+    gShaderMgr.Destroy();
 }
 
 NShaderMgr::~NShaderMgr()
@@ -85,4 +84,21 @@ int32_t NShaderMgr::GetReferenceCount(NHashedString id) const
 {
     const auto* node = mEffects.FindNode(id);
     return node ? node->GetValue().mCount : 0;
+}
+
+NEffect* LoadMaterialEffect(NMaterial& material, NHashedString effectId, const char* fileName, const char* technique)
+{
+    NEffect* effect = NShaderMgr::GetInstance()->LoadEffect(effectId, fileName);
+    if (effect)
+    {
+        if (NTechniqueBinding* binding = effect->FindParameter(NHashedString::FromText(technique)))
+            material.mDefaultBinding = binding;
+    }
+    return effect;
+}
+
+void ReleaseMaterialEffect(NHashedString effectId)
+{
+    if (NShaderMgr* shaders = NShaderMgr::GetExisting())
+        shaders->ReleaseEffect(effectId);
 }

@@ -19,7 +19,10 @@
 
 #include <cstdint>
 
+template <typename T>
+class NSingletonSlot;
 class NEffect;
+class NMaterial;
 
 class NShaderMgr
 {
@@ -47,6 +50,7 @@ public:
     int32_t GetReferenceCount(NHashedString id) const;
 
 private:
+    friend class NSingletonSlot<NShaderMgr>; // deletes it at the engine teardown
     NShaderMgr() = default;
     ~NShaderMgr();
 
@@ -57,3 +61,11 @@ private:
     };
     NTreeMap<NHashedString, Entry> mEffects;
 };
+
+// Loads the effect of fileName under effectId (or takes another reference to
+// it) and makes its technique of that name the material's default binding; a
+// missing effect or technique leaves the binding as it was.
+NEffect* LoadMaterialEffect(NMaterial& material, NHashedString effectId, const char* fileName, const char* technique);
+// Gives back the reference LoadMaterialEffect took; nothing once the registry
+// is gone.
+void ReleaseMaterialEffect(NHashedString effectId);

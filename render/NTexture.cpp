@@ -2,6 +2,7 @@
 
 #include "core/NCoreApp.h"
 #include "core/NLog.h"
+#include "core/NSingletonSlot.h"
 #include "core/TextFormat.h"
 #include "data/NStreamMgr.h"
 #include "render/DDSFile.h"
@@ -18,7 +19,7 @@
 
 namespace
 {
-NTextureMgr* gTextures = nullptr;
+NSingletonSlot<NTextureMgr> gTextures;
 
 // The name's last four characters, compared exactly.
 bool EndsWith(const char* name, const char* ending)
@@ -116,20 +117,17 @@ void NTexture::LoadFile(const char* name, ImageCallback callback, NTexture& text
 
 NTextureMgr* NTextureMgr::GetInstance()
 {
-    if (!gTextures)
-        gTextures = new NTextureMgr();
-    return gTextures;
+    return gTextures.GetOrCreate([] { return new NTextureMgr(); });
 }
 
 NTextureMgr* NTextureMgr::GetExisting()
 {
-    return gTextures;
+    return gTextures.Get();
 }
 
 void NTextureMgr::DestroyInstance()
 {
-    delete gTextures;
-    gTextures = nullptr;
+    gTextures.Destroy();
 }
 
 NTextureMgr::~NTextureMgr()

@@ -22,6 +22,8 @@
 #include <cstddef>
 #include <cstdint>
 
+template <typename T>
+class NSingletonSlot;
 class NEffectParam;
 class NGLTexture;
 class NRenderTarget;
@@ -86,6 +88,7 @@ public:
     uint32_t GetReferenceCount(NHashedString id) const;
 
 private:
+    friend class NSingletonSlot<NTextureMgr>; // deletes it at the engine teardown
     NTextureMgr() = default;
     ~NTextureMgr();
 

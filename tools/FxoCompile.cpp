@@ -1,7 +1,6 @@
 #include "tools/FxoCompile.h"
 
 #include "core/NXml.h"
-#include "d3d9/layer/d3d/D3D9.h"
 #include "data/NIniParser.h"
 
 #include <algorithm>
@@ -63,24 +62,24 @@ uint32_t Lookup(const Word (&table)[N], const std::string& word, uint32_t fallba
 
 uint32_t CompareOf(const std::string& word)
 {
-    static const Word kTable[] = {{"Never", D3DCMP_NEVER},     {"Less", D3DCMP_LESS},
-                                  {"Equal", D3DCMP_EQUAL},     {"LessEqual", D3DCMP_LESSEQUAL},
-                                  {"Greater", D3DCMP_GREATER}, {"NotEqual", D3DCMP_NOTEQUAL},
-                                  {"GreaterEqual", D3DCMP_GREATEREQUAL}, {"Always", D3DCMP_ALWAYS}};
-    return Lookup(kTable, word, D3DCMP_ALWAYS);
+    static const Word kTable[] = {{"Never", kFxoCompareNever},     {"Less", kFxoCompareLess},
+                                  {"Equal", kFxoCompareEqual},     {"LessEqual", kFxoCompareLessEqual},
+                                  {"Greater", kFxoCompareGreater}, {"NotEqual", kFxoCompareNotEqual},
+                                  {"GreaterEqual", kFxoCompareGreaterEqual}, {"Always", kFxoCompareAlways}};
+    return Lookup(kTable, word, kFxoCompareAlways);
 }
 
 uint32_t BlendOf(const std::string& word)
 {
     static const Word kTable[] = {
-        {"Zero", D3DBLEND_ZERO},           {"One", D3DBLEND_ONE},
-        {"SrcColor", D3DBLEND_SRCCOLOR},   {"InvSrcColor", D3DBLEND_INVSRCCOLOR},
-        {"SrcAlpha", D3DBLEND_SRCALPHA},   {"InvSrcAlpha", D3DBLEND_INVSRCALPHA},
-        {"DestAlpha", D3DBLEND_DESTALPHA}, {"InvDestAlpha", D3DBLEND_INVDESTALPHA},
-        {"DestColor", D3DBLEND_DESTCOLOR}, {"InvDestColor", D3DBLEND_INVDESTCOLOR},
+        {"Zero", kFxoBlendZero},           {"One", kFxoBlendOne},
+        {"SrcColor", kFxoBlendSrcColor},   {"InvSrcColor", kFxoBlendInvSrcColor},
+        {"SrcAlpha", kFxoBlendSrcAlpha},   {"InvSrcAlpha", kFxoBlendInvSrcAlpha},
+        {"DestAlpha", kFxoBlendDestAlpha}, {"InvDestAlpha", kFxoBlendInvDestAlpha},
+        {"DestColor", kFxoBlendDestColor}, {"InvDestColor", kFxoBlendInvDestColor},
         {"SrcAlphaSat", kFxoBlendSrcAlphaSat},
     };
-    return Lookup(kTable, word, D3DBLEND_ONE);
+    return Lookup(kTable, word, kFxoBlendOne);
 }
 
 uint32_t BoolOf(const std::string& word)
@@ -94,42 +93,42 @@ bool RenderStateOf(const std::string& key, const std::string& value, NFxoState& 
 {
     const std::string name = Lower(key);
     if (name == "alphablendenable")
-        out = {D3DRS_ALPHABLENDENABLE, BoolOf(value)};
+        out = {kFxoStateAlphaBlendEnable, BoolOf(value)};
     else if (name == "srcblend")
-        out = {D3DRS_SRCBLEND, BlendOf(value)};
+        out = {kFxoStateSrcBlend, BlendOf(value)};
     else if (name == "destblend")
-        out = {D3DRS_DESTBLEND, BlendOf(value)};
+        out = {kFxoStateDestBlend, BlendOf(value)};
     else if (name == "alphatestenable")
-        out = {D3DRS_ALPHATESTENABLE, BoolOf(value)};
+        out = {kFxoStateAlphaTestEnable, BoolOf(value)};
     else if (name == "alphafunc")
-        out = {D3DRS_ALPHAFUNC, CompareOf(value)};
+        out = {kFxoStateAlphaFunc, CompareOf(value)};
     else if (name == "alpharef")
-        out = {D3DRS_ALPHAREF, uint32_t(std::clamp(std::atoi(value.c_str()), 0, 255))};
+        out = {kFxoStateAlphaRef, uint32_t(std::clamp(std::atoi(value.c_str()), 0, 255))};
     else if (name == "zenable")
-        out = {D3DRS_ZENABLE, BoolOf(value) ? D3DZB_TRUE : D3DZB_FALSE};
+        out = {kFxoStateZEnable, BoolOf(value) ? kFxoZTrue : kFxoZFalse};
     else if (name == "zwriteenable")
-        out = {D3DRS_ZWRITEENABLE, BoolOf(value)};
+        out = {kFxoStateZWriteEnable, BoolOf(value)};
     else if (name == "zfunc")
-        out = {D3DRS_ZFUNC, CompareOf(value)};
+        out = {kFxoStateZFunc, CompareOf(value)};
     else if (name == "fillmode")
     {
-        static const Word kTable[] = {{"Wireframe", D3DFILL_WIREFRAME}, {"Point", D3DFILL_POINT}};
-        out = {D3DRS_FILLMODE, Lookup(kTable, value, D3DFILL_SOLID)};
+        static const Word kTable[] = {{"Wireframe", kFxoFillWireframe}, {"Point", kFxoFillPoint}};
+        out = {kFxoStateFillMode, Lookup(kTable, value, kFxoFillSolid)};
     }
     else if (name == "cullmode")
     {
-        static const Word kTable[] = {{"None", D3DCULL_NONE}, {"CW", D3DCULL_CW}, {"CCW", D3DCULL_CCW}};
+        static const Word kTable[] = {{"None", kFxoCullNone}, {"CW", kFxoCullCW}, {"CCW", kFxoCullCCW}};
         const uint32_t cull = Lookup(kTable, value, 0);
         if (cull == 0)
             return false;
-        out = {D3DRS_CULLMODE, cull};
+        out = {kFxoStateCullMode, cull};
     }
     else if (name == "depthbias")
     {
         const float bias = float(std::atof(value.c_str()));
         uint32_t bits = 0;
         std::memcpy(&bits, &bias, sizeof(bits));
-        out = {D3DRS_DEPTHBIAS, bits};
+        out = {kFxoStateDepthBias, bits};
     }
     else
         return false;
@@ -173,10 +172,10 @@ bool SamplerStateOf(const std::string& key, const std::string& value, NFxoState&
 // from the last digit, its index; false for another word.
 bool InputOf(const std::string& name, const std::string& semantic, NFxoInput& out)
 {
-    static const Word kUsages[] = {{"POSITION", D3DDECLUSAGE_POSITION}, {"NORMAL", D3DDECLUSAGE_NORMAL},
-                                   {"COLOR", D3DDECLUSAGE_COLOR},       {"TANGENT", D3DDECLUSAGE_TANGENT},
-                                   {"BINORMAL", D3DDECLUSAGE_BINORMAL}, {"BLENDINDICES", D3DDECLUSAGE_BLENDINDICES},
-                                   {"BLENDWEIGHT", D3DDECLUSAGE_BLENDWEIGHT}, {"TEXCOORD", D3DDECLUSAGE_TEXCOORD}};
+    static const Word kUsages[] = {{"POSITION", kFxoUsagePosition}, {"NORMAL", kFxoUsageNormal},
+                                   {"COLOR", kFxoUsageColor},       {"TANGENT", kFxoUsageTangent},
+                                   {"BINORMAL", kFxoUsageBinormal}, {"BLENDINDICES", kFxoUsageBlendIndices},
+                                   {"BLENDWEIGHT", kFxoUsageBlendWeight}, {"TEXCOORD", kFxoUsageTexCoord}};
     const std::string word = Lower(semantic);
     for (const Word& usage : kUsages)
     {

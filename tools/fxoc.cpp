@@ -1,16 +1,20 @@
 // fxoc: compiles one effect's technique files into its compiled effect file.
-// Usage: fxoc <B_GLSL.xml> <B.fxo>; the pass files are read next to the list.
+// Usage: fxoc <B_GLSL.xml> <B.fxo> [<folder>...]; the pass files are read next
+// to the list, else from the first folder given that holds them (where the
+// data build copies the files a package shares).
 
 #include "tools/FxoCompile.h"
 #include "tools/ToolFile.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <vector>
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc < 3)
     {
-        std::fprintf(stderr, "usage: fxoc <technique list> <output>\n");
+        std::fprintf(stderr, "usage: fxoc <technique list> <output> [<folder>...]\n");
         return 2;
     }
     const std::filesystem::path list(argv[1]);
@@ -19,13 +23,20 @@ int main(int argc, char** argv)
     std::string error;
     std::vector<uint8_t> bytes;
     NFxoFile file;
+    std::vector<std::filesystem::path> folders{list.parent_path()};
+    folders.insert(folders.end(), argv + 3, argv + argc);
     const auto read = [&](const std::string& name, std::string& text) {
-        std::vector<uint8_t> content;
-        std::string ignored;
-        if (!ReadToolFile(list.parent_path() / name, content, ignored))
-            return false;
-        text.assign(content.begin(), content.end());
-        return true;
+        for (const std::filesystem::path& folder : folders)
+        {
+            std::vector<uint8_t> content;
+            std::string ignored;
+            if (ReadToolFile(folder / name, content, ignored))
+            {
+                text.assign(content.begin(), content.end());
+                return true;
+            }
+        }
+        return false;
     };
     if (!listName.ends_with(suffix))
         error = "the technique list's name does not end in " + suffix;

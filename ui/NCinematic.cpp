@@ -1,5 +1,6 @@
 #include "ui/NCinematic.h"
 
+#include "core/NTickMgr.h"
 #include "app/KeyCodes.h"
 #include "app/NAppFlow.h"
 #include "app/NAppFrame.h"
@@ -14,7 +15,6 @@
 namespace
 {
 constexpr float kPressThreshold = 0.5f;
-constexpr uint8_t kFixedStepPhase = 2;
 
 NHashedString sPressedControl = gNullNameId;
 
@@ -62,7 +62,7 @@ NCinematic::NCinematic()
 {
     mFinished = 0;
     mBlocking = 0;
-    mPhaseMask = kFixedStepPhase;
+    mPhaseMask = kFixedStepGroup;
     mDefaultId = gNullNameId;
     mDefaultPriority = -1;
 }
@@ -108,7 +108,7 @@ bool NIntroSplashCinematic::Update(float, float dt)
 
     if (mSkipAfter >= 0.0f && mSkipAfter <= mElapsed && game && !game->IsMenuBlocking())
     {
-        const NHashedString group = (mPhaseMask & kFixedStepPhase) ? controls.gameTime : controls.menus;
+        const NHashedString group = (mPhaseMask & kFixedStepGroup) ? controls.gameTime : controls.menus;
         bool pressed = AnyPressed(group, nullptr);
         const NInputHandler* input = NInputHandler::GetInstance();
         if (input->IsKeyDown(input->KeyCodeOf(kKeyLeftAlt)) || input->IsKeyDown(input->KeyCodeOf(kKeyRightAlt)))

@@ -58,17 +58,12 @@ NHashedString BackdropEffectId()
 
 NConsoleBackdropMaterial::NConsoleBackdropMaterial(uint8_t useMenuOpacity) : mUseMenuOpacity(useMenuOpacity)
 {
-    if (NEffect* effect = NShaderMgr::GetInstance()->LoadEffect(BackdropEffectId(), "__VELK_Console_Backdrop.fxo"))
-    {
-        if (NTechniqueBinding* binding = effect->FindParameter(NHashedString::FromText("Backdrop")))
-            mDefaultBinding = binding;
-    }
+    LoadMaterialEffect(*this, BackdropEffectId(), "__VELK_Console_Backdrop.fxo", "Backdrop");
 }
 
 NConsoleBackdropMaterial::~NConsoleBackdropMaterial()
 {
-    if (NShaderMgr* shaders = NShaderMgr::GetExisting())
-        shaders->ReleaseEffect(BackdropEffectId());
+    ReleaseMaterialEffect(BackdropEffectId());
 }
 
 bool NConsoleBackdropMaterial::SetShaderParam(NEffectParam* parameter, NHashedString techniqueId,

@@ -1,9 +1,7 @@
 #include "ui/NDialogBackdropQuad.h"
 
 #include "render/NEffect.h"
-#include "render/NRenderer.h"
 #include "render/NShaderMgr.h"
-#include "render/NVertexBuffer.h"
 
 namespace
 {
@@ -16,17 +14,12 @@ NHashedString EffectId()
 
 NDialogBackdropMaterial::NDialogBackdropMaterial()
 {
-    if (NEffect* effect = NShaderMgr::GetInstance()->LoadEffect(EffectId(), "__VELK_Dialog_Backdrop.fxo"))
-    {
-        if (NTechniqueBinding* binding = effect->FindParameter(NHashedString::FromText("Backdrop")))
-            mDefaultBinding = binding;
-    }
+    LoadMaterialEffect(*this, EffectId(), "__VELK_Dialog_Backdrop.fxo", "Backdrop");
 }
 
 NDialogBackdropMaterial::~NDialogBackdropMaterial()
 {
-    if (NShaderMgr* shaders = NShaderMgr::GetExisting())
-        shaders->ReleaseEffect(EffectId());
+    ReleaseMaterialEffect(EffectId());
 }
 
 bool NDialogBackdropMaterial::SetShaderParam(NEffectParam* parameter, NHashedString techniqueId,
@@ -44,15 +37,7 @@ NDialogBackdropQuad::NDialogBackdropQuad()
     static const float kPositions[] = {-1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, -1.0f, -1.0f, 0.0f, 1.0f, -1.0f, 0.0f};
     static const float kTexCoords[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
     static const uint16_t kIndices[] = {0, 2, 1, 1, 2, 3};
-    const NVertexElement elements[] = {
-        {kPositions, sizeof(float), 3, kVertexUsagePosition, 0},
-        {kTexCoords, sizeof(float), 2, kVertexUsageTexCoord0, 0},
-    };
-    NRenderer* renderer = NRenderer::GetInstance();
-    mVertexBuffer = new NVertexBuffer();
-    renderer->CreateVertexBuffer(*mVertexBuffer, elements, 2, 4);
-    mIndexBuffer = new NIndexBuffer();
-    renderer->CreateIndexBuffer(6, *mIndexBuffer, kIndices);
+    CreateBuffers(kPositions, kTexCoords, kIndices);
     mMaterial = new NDialogBackdropMaterial();
 }
 
@@ -60,6 +45,5 @@ NDialogBackdropQuad::~NDialogBackdropQuad()
 {
     delete mMaterial;
     mMaterial = nullptr;
-    if (NRenderer* renderer = NRenderer::GetExisting())
-        renderer->ReleaseMeshBuffers(*this);
+    ReleaseDeviceResources();
 }

@@ -114,12 +114,12 @@ private:
     class Ticker : public NTickable
     {
     public:
-        explicit Ticker(NDialogConsumerComponent& owner) : NTickable(1 | 4), mOwner(owner) {}
+        explicit Ticker(NDialogConsumerComponent& owner) : NTickable(kFrameGroup | kLateGroup), mOwner(owner) {}
         void Tick(float dt, uint8_t mask) override
         {
-            if ((mask & 1) != 0)
+            if ((mask & kFrameGroup) != 0)
                 mOwner.Update(dt);
-            if ((mask & 4) != 0)
+            if ((mask & kLateGroup) != 0)
                 mOwner.Draw();
         }
         void LateTick(float, uint8_t) override {}

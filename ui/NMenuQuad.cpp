@@ -6,12 +6,12 @@
 #include "render/NMaterial.h"
 #include "render/NRenderable.h"
 #include "render/NRenderer.h"
-#include "render/NVertexBuffer.h"
 #include "ui/NMenu.h"
 #include "ui/NMenuItem.h"
 #include "ui/NMenuMgr.h"
 
 #include <cmath>
+#include <span>
 
 const float NMenuQuadShape::kUnitPositions[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
 const float NMenuQuadShape::kFullScreenPositions[4][3] = {{-1, 1, 0}, {1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
@@ -66,19 +66,7 @@ NMesh* NMenuQuadShape::MakeMesh(const float (&positions)[4][3])
     NRenderer* renderer = NRenderer::GetExisting();
     if (!renderer || !renderer->IsInitialised())
         return mesh;
-    NVertexElement elements[2];
-    elements[0].mData = positions;
-    elements[0].mComponentSize = 4;
-    elements[0].mComponentCount = 3;
-    elements[0].mUsage = kVertexUsagePosition;
-    elements[1].mData = kTexCoords;
-    elements[1].mComponentSize = 4;
-    elements[1].mComponentCount = 2;
-    elements[1].mUsage = kVertexUsageTexCoord0;
-    mesh->mVertexBuffer = new NVertexBuffer();
-    renderer->CreateVertexBuffer(*mesh->mVertexBuffer, elements, 2, 4);
-    mesh->mIndexBuffer = new NIndexBuffer();
-    renderer->CreateIndexBuffer(6, *mesh->mIndexBuffer, kIndices);
+    mesh->CreateBuffers(std::span(&positions[0][0], 12), std::span(&kTexCoords[0][0], 8), kIndices);
     return mesh;
 }
 

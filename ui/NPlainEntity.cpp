@@ -29,7 +29,7 @@ void NPlainEntity::Tick(float /*dt*/, uint8_t /*mask*/)
 
 void NPlainEntity::LateTick(float dt, uint8_t mask)
 {
-    if ((mask & 2) == 0)
+    if ((mask & kFixedStepGroup) == 0)
         return;
     if (NSpatialComponent* spatial = GetComponent<NSpatialComponent>(this))
         spatial->UpdateMotion(dt);

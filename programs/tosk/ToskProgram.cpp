@@ -1,6 +1,8 @@
 #include "programs/tosk/ToskProgram.h"
 
 #include "app/tosk/NSDLPlatform.h"
+#include "audio/NAudioMgr.h"
+#include "audio/tosk/NSDLAudioOutput.h"
 #include "game/BrackwinApp.h"
 #include "input/tosk/NSDLInputDevices.h"
 #include "platform/PlatformShell.h"
@@ -18,6 +20,10 @@ int RunToskProgram(BrackwinApp* game, int argc, char** argv)
     NSDLPlatform platform(&ReadSplashImage);
     NGLDevice device;
     NSDLInputDevices inputDevices;
+    NSDLAudioOutput sound;
+    NAudioMgr::SetOutput(&sound);
     game->SetPlatform(&platform);
-    return RunBrackwinGame(game, device, &InstallGLStateAppliers, &inputDevices, commandLine.c_str());
+    const int code = RunBrackwinGame(game, device, &InstallGLStateAppliers, &inputDevices, commandLine.c_str());
+    NAudioMgr::SetOutput(nullptr);
+    return code;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The body of the Marrowby_TOSK program, shared with the test builds that run
 // it with their own application class: the SDL2 window layer, the OpenGL
-// device, every subsystem's services, and the developer console around the
-// game's run.
+// device, SDL2's input devices and sound output, every subsystem's services,
+// and the developer console around the game's run.
 
 class BrackwinApp;
 

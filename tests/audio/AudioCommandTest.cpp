@@ -4,13 +4,9 @@
 #include "audio/NAudioBus.h"
 #include "audio/NAudioFilter.h"
 #include "audio/NVoice.h"
-#include "core/NThreadTagger.h"
 #include "tests/audio/AudioTestSupport.h"
+#include "tests/support/LoggingApp.h"
 
-#include <SDL.h>
-
-#include <chrono>
-#include <thread>
 
 namespace
 {
@@ -210,46 +206,15 @@ TEST_F(AudioFilterTest, BankEntryWithoutFilterPassesItsWeightedInput)
     EXPECT_FLOAT_EQ(same[0], 0.25f);
 }
 
-// The real thread on SDL's dummy device: a short sound plays to its end, and
-// the thread ends after the release and the stop.
-TEST_F(CommandTest, StreamingThreadPlaysAndEndsOnTheDummyDevice)
+// With no output installed the manager opens no device and says so, and the
+// real thread still plays a short sound to its end and ends after the release
+// and the stop.
+TEST_F(CommandTest, WithoutAnInstalledOutputTheThreadPlaysUnheardAndEnds)
 {
     NAudioMgr::DestroyInstance();
-    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-    const uint32_t threadsBefore = NThreadTagger::GetInstance()->GetThreadCount();
-    NAudioMgr* audio = Audio();
-    audio->initDevice();
-    EXPECT_TRUE(audio->HasDevice());
-    audio->SetStreamLength(0.32f);
-    audio->Unlock();
-    audio->SetInitialised(true);
-    audio->CreateBus(Id("Bus"));
-    LoadFrames("Blip", Constant(8820, 100, 100));
-    const uint32_t voice = audio->PlaySound(Id("Blip"), Id("Bus"), 0.0f);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    bool created = false;
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        audio->Lock();
-        NAudioObject* object = audio->GetObject(voice);
-        audio->Unlock();
-        created = created || object != nullptr;
-        if (created && object == nullptr)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(created);
-    EXPECT_EQ(audio->GetObject(voice), nullptr);
-    audio->ReleaseAllSounds();
-    audio->RequestStop();
-    while (!audio->IsFinished() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(audio->IsFinished());
-    while (NThreadTagger::GetInstance()->GetThreadCount() > threadsBefore &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    NAudioMgr::DestroyInstance();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    ScopedLoggingApp app;
+    EXPECT_FALSE(PlayOnTheStreamingThread());
+    EXPECT_NE(ScopedLoggingApp::LogText(mFolder).find("No sound device is installed; the game plays without sound"),
+              std::string::npos);
 }
 } // namespace

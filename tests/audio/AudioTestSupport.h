@@ -5,7 +5,9 @@
 // the streaming thread after every device read.
 
 #include "audio/NAudioMgr.h"
+#include "audio/NAudioObject.h"
 #include "audio/NSound.h"
+#include "core/NThreadTagger.h"
 #include "data/NStreamMgr.h"
 #include "platform/Platform.h"
 #include "tests/support/TempFolder.h"
@@ -13,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 class AudioFixture : public testing::Test
@@ -93,6 +97,52 @@ protected:
         }
         played.resize(frames * 2);
         return played;
+    }
+
+    // Waits until the thread has made the voice and it has ended; false when
+    // that does not happen by the deadline.
+    static bool PlaysToItsEnd(uint32_t voice, std::chrono::steady_clock::time_point deadline)
+    {
+        bool created = false;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            Audio()->Lock();
+            NAudioObject* object = Audio()->GetObject(voice);
+            Audio()->Unlock();
+            created = created || object != nullptr;
+            if (created && object == nullptr)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    // The real streaming thread: opens the output's device, starts the thread,
+    // plays a 0.2 s sound on a new bus to its end, then releases everything,
+    // stops the thread and waits until it has left the thread registry.
+    // Whether the device opened.
+    bool PlayOnTheStreamingThread()
+    {
+        const uint32_t threadsBefore = NThreadTagger::GetInstance()->GetThreadCount();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        Audio()->initDevice();
+        Audio()->SetStreamLength(0.32f);
+        Audio()->Unlock();
+        Audio()->SetInitialised(true);
+        Audio()->CreateBus(Id("Bus"));
+        LoadFrames("Blip", Constant(8820, 100, 100));
+        const uint32_t voice = Audio()->PlaySound(Id("Blip"), Id("Bus"), 0.0f);
+        EXPECT_TRUE(PlaysToItsEnd(voice, deadline));
+        Audio()->ReleaseAllSounds();
+        Audio()->RequestStop();
+        while (!Audio()->IsFinished() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(Audio()->IsFinished());
+        while (NThreadTagger::GetInstance()->GetThreadCount() > threadsBefore &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(NThreadTagger::GetInstance()->GetThreadCount(), threadsBefore);
+        return Audio()->HasDevice();
     }
 
     template <class T>

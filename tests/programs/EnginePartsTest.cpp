@@ -225,7 +225,7 @@ TEST_F(EngineParts, ThePlainEntityIsAnActorAndTheBackdropsArePlainEntities)
     EXPECT_FALSE(plain->IsA(Id("NDepthBackdrop")));
     EXPECT_NE(DynamicCast<NActorEntity>(plain.get()), nullptr);
     // An actor ticks in the fixed step and the late update.
-    EXPECT_EQ(DynamicCast<NActorEntity>(plain.get())->GetGroupMask(), NActorEntity::kTickGroups);
+    EXPECT_EQ(DynamicCast<NActorEntity>(plain.get())->GetGroupMask(), kFixedAndLateGroups);
 
     for (const char* backdrop : {"NDialogBackdrop", "NPopupBackdrop", "NDepthBackdrop"})
     {

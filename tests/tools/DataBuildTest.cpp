@@ -14,8 +14,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <regex>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,15 @@ NHashedString Name(const char* text)
 std::string BuiltPackage(const char* folder)
 {
     return std::string(VELK_PACKAGE_DIR) + "/" + folder + ".npk";
+}
+
+// The built package's bytes, header and table; false with the reason.
+bool ReadBuiltPackage(const char* folder, std::string& bytes, NPackageHeader& header,
+                      std::vector<NPackageEntry>& entries, std::string& error)
+{
+    bytes = TempFolder::ReadFile(BuiltPackage(folder));
+    return ParsePackage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), header, entries,
+                        error);
 }
 
 std::span<const uint8_t> AsBytes(const std::string& text)
@@ -53,13 +65,11 @@ TEST_F(DataBuildTest, EveryAuthoredFolderIsBuiltAndMatchesItsSources)
         if (!entry.is_directory() || !std::filesystem::exists(BuiltPackage(folder.c_str())))
             continue;
         SCOPED_TRACE(folder);
-        const std::string bytes = TempFolder::ReadFile(BuiltPackage(folder.c_str()));
+        std::string bytes;
         NPackageHeader header;
         std::vector<NPackageEntry> entries;
         std::string error;
-        ASSERT_TRUE(ParsePackage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), header,
-                                 entries, error))
-            << error;
+        ASSERT_TRUE(ReadBuiltPackage(folder.c_str(), bytes, header, entries, error)) << error;
         EXPECT_EQ(header.mMagic, kPackageMagic);
         EXPECT_EQ(header.mVersion, 2);
 
@@ -90,6 +100,67 @@ TEST_F(DataBuildTest, EveryAuthoredFolderIsBuiltAndMatchesItsSources)
         ++built;
     }
     EXPECT_GE(built, 2);
+}
+
+// The OpenGL build loads each pass of an effect's technique list by name
+// ("B_T_P_VS.glsl", "B_T_P_PS.glsl", "B_T_P_State.ini"): every one is in the
+// package, also those the data build copies from the one file they repeat,
+// with that file's bytes.
+TEST_F(DataBuildTest, EveryPassFileAnEffectNamesIsInItsPackage)
+{
+    int passes = 0;
+    for (const char* package : {"Engine", "Brackwin", "BrackwinHeavy"})
+    {
+        SCOPED_TRACE(package);
+        std::string bytes;
+        NPackageHeader header;
+        std::vector<NPackageEntry> entries;
+        std::string error;
+        ASSERT_TRUE(ReadBuiltPackage(package, bytes, header, entries, error)) << error;
+        std::map<std::string, std::string> files;
+        for (const NPackageEntry& entry : entries)
+            files[entry.mName] = bytes.substr(entry.mOffset, entry.mSize);
+        for (const auto& [name, text] : files)
+        {
+            if (!name.ends_with("_GLSL.xml"))
+                continue;
+            const std::string base = name.substr(0, name.size() - 9);
+            const std::regex element(R"re(<(technique|pass) name="([^"]+)")re");
+            std::string technique;
+            for (auto match = std::sregex_iterator(text.begin(), text.end(), element); match != std::sregex_iterator();
+                 ++match)
+            {
+                if ((*match)[1] == "technique")
+                {
+                    technique = (*match)[2];
+                    continue;
+                }
+                for (const char* kind : {"_VS.glsl", "_PS.glsl", "_State.ini"})
+                    EXPECT_EQ(files.count(base + "_" + technique + "_" + std::string((*match)[2]) + kind), 1u)
+                        << base << "_" << technique << "_" << (*match)[2] << kind;
+                ++passes;
+            }
+        }
+        const std::filesystem::path recipes =
+            std::filesystem::path(VELK_ASSET_SOURCE_DIR) / "shaders" / (std::string(package) + ".shaders");
+        if (!std::filesystem::exists(recipes))
+            continue;
+        std::istringstream lines(TempFolder::ReadFile(recipes.string()));
+        std::string line;
+        while (std::getline(lines, line))
+        {
+            std::istringstream words(line);
+            std::string name;
+            std::string source;
+            if (!(words >> name >> source) || name[0] == '#')
+                continue;
+            ASSERT_EQ(files.count(name), 1u) << name;
+            EXPECT_EQ(files[name], TempFolder::ReadFile(std::string(VELK_ASSET_SOURCE_DIR) + "/" + source)) << name;
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(VELK_ASSET_SOURCE_DIR) / package / name))
+                << name << " is written twice";
+        }
+    }
+    EXPECT_GE(passes, 20);
 }
 
 TEST_F(DataBuildTest, VersionFileGivesTheEngineAndGameVersions)

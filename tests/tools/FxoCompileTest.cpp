@@ -16,16 +16,25 @@
 
 namespace
 {
-const std::filesystem::path kFolder = std::filesystem::path(VELK_ASSET_SOURCE_DIR) / "Brackwin";
+// The game's technique files, and those the data build copies into its
+// package from the one file they repeat, as fxoc reads them.
+const std::filesystem::path kFolders[] = {
+    std::filesystem::path(VELK_ASSET_SOURCE_DIR) / "Brackwin",
+    std::filesystem::path(VELK_PACKAGE_DIR) / "assets" / "generated" / "shaders" / "Brackwin"};
 
 bool ReadSource(const std::string& name, std::string& text)
 {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!ReadToolFile(kFolder / name, bytes, error))
-        return false;
-    text.assign(bytes.begin(), bytes.end());
-    return true;
+    for (const std::filesystem::path& folder : kFolders)
+    {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (ReadToolFile(folder / name, bytes, error))
+        {
+            text.assign(bytes.begin(), bytes.end());
+            return true;
+        }
+    }
+    return false;
 }
 
 TEST(FxoCompile, TheHudGlyphsEffectCarriesItsTechniqueFilesAndParameterTable)

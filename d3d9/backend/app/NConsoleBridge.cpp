@@ -1,5 +1,6 @@
 #include "d3d9/backend/app/NConsoleBridge.h"
 
+#include "core/NSingletonSlot.h"
 #include "core/NThreadTagger.h"
 #include "platform/Platform.h"
 
@@ -9,7 +10,7 @@
 
 namespace
 {
-NConsoleBridge* gBridge = nullptr;
+NSingletonSlot<NConsoleBridge> gBridge;
 
 // While connected the thread looks at its flag this often; a bare yield loop
 // would keep a processor busy for nothing.
@@ -23,32 +24,32 @@ BOOL IgnoreControlEvent(DWORD)
 
 NConsoleBridge* NConsoleBridge::GetInstance()
 {
-    if (!gBridge)
-    {
-        gBridge = new NConsoleBridge();
-        gBridge->Start();
-    }
-    return gBridge;
+    // The bridge takes the standard streams over as it is made.
+    return gBridge.GetOrCreate([] {
+        auto* bridge = new NConsoleBridge();
+        bridge->Start();
+        return bridge;
+    });
 }
 
 bool NConsoleBridge::Exists()
 {
-    return gBridge != nullptr;
+    return gBridge.Get() != nullptr;
 }
 
 void NConsoleBridge::Stop()
 {
-    if (!gBridge)
+    NConsoleBridge* bridge = gBridge.Get();
+    if (!bridge)
         return;
-    gBridge->mStop = true;
+    bridge->mStop = true;
     fputs("Exiting...\n", stdout);
     fflush(stdout);
     // A thread that never started never stops.
-    while (gBridge->mThreadStarted && !gBridge->mStopped)
+    while (bridge->mThreadStarted && !bridge->mStopped)
         PlatformYield();
-    gBridge->Release();
-    delete gBridge;
-    gBridge = nullptr;
+    bridge->Release();
+    gBridge.Destroy();
 }
 
 NConsoleBridge::~NConsoleBridge()

@@ -73,8 +73,77 @@ enum : uint32_t
     kFxoAddressBorder = 4,
     kFxoAddressMirrorOnce = 5,
 };
-// The blend factor Direct3D numbers after the ten of D3D9.h.
-inline constexpr uint32_t kFxoBlendSrcAlphaSat = 11;
+// Render states and the values they take, as Direct3D numbers them.
+enum : uint32_t
+{
+    kFxoStateZEnable = 7,
+    kFxoStateFillMode = 8,
+    kFxoStateZWriteEnable = 14,
+    kFxoStateAlphaTestEnable = 15,
+    kFxoStateSrcBlend = 19,
+    kFxoStateDestBlend = 20,
+    kFxoStateCullMode = 22,
+    kFxoStateZFunc = 23,
+    kFxoStateAlphaRef = 24,
+    kFxoStateAlphaFunc = 25,
+    kFxoStateAlphaBlendEnable = 27,
+    kFxoStateDepthBias = 195, // a float's bits
+};
+enum : uint32_t
+{
+    kFxoZFalse = 0,
+    kFxoZTrue = 1,
+};
+enum : uint32_t
+{
+    kFxoFillPoint = 1,
+    kFxoFillWireframe = 2,
+    kFxoFillSolid = 3,
+};
+enum : uint32_t
+{
+    kFxoCullNone = 1,
+    kFxoCullCW = 2,
+    kFxoCullCCW = 3,
+};
+enum : uint32_t
+{
+    kFxoBlendZero = 1,
+    kFxoBlendOne = 2,
+    kFxoBlendSrcColor = 3,
+    kFxoBlendInvSrcColor = 4,
+    kFxoBlendSrcAlpha = 5,
+    kFxoBlendInvSrcAlpha = 6,
+    kFxoBlendDestAlpha = 7,
+    kFxoBlendInvDestAlpha = 8,
+    kFxoBlendDestColor = 9,
+    kFxoBlendInvDestColor = 10,
+    kFxoBlendSrcAlphaSat = 11,
+};
+enum : uint32_t
+{
+    kFxoCompareNever = 1,
+    kFxoCompareLess = 2,
+    kFxoCompareEqual = 3,
+    kFxoCompareLessEqual = 4,
+    kFxoCompareGreater = 5,
+    kFxoCompareNotEqual = 6,
+    kFxoCompareGreaterEqual = 7,
+    kFxoCompareAlways = 8,
+};
+
+// The vertex declaration usage a program input reads, as Direct3D numbers it.
+enum : uint32_t
+{
+    kFxoUsagePosition = 0,
+    kFxoUsageBlendWeight = 1,
+    kFxoUsageBlendIndices = 2,
+    kFxoUsageNormal = 3,
+    kFxoUsageTexCoord = 5,
+    kFxoUsageTangent = 6,
+    kFxoUsageBinormal = 7,
+    kFxoUsageColor = 10,
+};
 
 struct NFxoAnnotation
 {
