@@ -23,8 +23,8 @@
 #include "programs/common/EngineParts.h"
 #include "physics/CollisionContactHooks.h"
 #include "physics/NCollisionMgr.h"
-#include "physics/PhysicsAppServices.h"
 #include "physics/PhysicsScriptServices.h"
+#include "tests/physics/FakePhysicsAppServices.h"
 #include "tests/entity/EntityTestFixture.h"
 #include "tests/entity/NddXmlDefinition.h"
 #include "tests/physics/CollisionTestSupport.h"
@@ -70,7 +70,8 @@ protected:
         GetScriptServices() = NScriptServices();
         GetVerbServices() = NVerbServices();
         GetGameplayAppServices() = NGameplayAppServices();
-        GetPhysicsAppServices() = NPhysicsAppServices();
+        sPhysics = FakePhysicsAppServices();
+        SetPhysicsAppServices(&sPhysics);
         gCollisionContactHooks = NCollisionContactHooks();
         InstallPhysicsScriptServices();
         InstallContactComponentHooks();
@@ -92,7 +93,7 @@ protected:
         GetScriptServices() = mScriptServices;
         GetVerbServices() = mVerbServices;
         GetGameplayAppServices() = mAppServices;
-        GetPhysicsAppServices() = mPhysicsServices;
+        SetPhysicsAppServices(mPhysicsServices);
         gCollisionContactHooks = mHooks;
         VerbHandlerList = mVerbs;
         ConditionHandlerList = mConditions;
@@ -160,7 +161,7 @@ private:
 
     static void InstallWorld()
     {
-        GetPhysicsAppServices().fixedTime = [] { return sWorld.fixedTime; };
+        sPhysics.fixedTime = [] { return sWorld.fixedTime; };
         NGameplayAppServices& app = GetGameplayAppServices();
         app.renderTime = [] { return sWorld.renderTime; };
         app.camera = [] { return sWorld.camera; };
@@ -178,7 +179,8 @@ private:
     NScriptServices mScriptServices;
     NVerbServices mVerbServices;
     NGameplayAppServices mAppServices;
-    NPhysicsAppServices mPhysicsServices;
+    NPhysicsAppServices* mPhysicsServices = nullptr;
+    static inline FakePhysicsAppServices sPhysics;
     NCollisionContactHooks mHooks;
     NSpriteMaker mSpriteMaker;
     TestTransformSource mMeshSource;

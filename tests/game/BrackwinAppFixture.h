@@ -19,6 +19,7 @@
 #include "game/GameCamera.h"
 #include "game/GameChains.h"
 #include "programs/common/EngineParts.h"
+#include "programs/common/EngineServices.h"
 #include "input/NControlMgr.h"
 #include "physics/CollisionContactHooks.h"
 #include "physics/NCollisionMgr.h"
@@ -92,6 +93,7 @@ protected:
     {
         mHome.BecomeDataHome();
         RegisterEngineParts();
+        InstallEngineServices();
         mApp = new TestBrackwinApp();
     }
 
@@ -116,7 +118,7 @@ protected:
         GetScriptServices() = mScriptServices;
         GetVerbServices() = mVerbServices;
         gCollisionContactHooks = mContactHooks;
-        GetPhysicsAppServices() = mPhysicsServices;
+        SetPhysicsAppServices(mPhysicsServices);
         GetGameplayAppServices() = mGameplayServices;
         SetEntitySpawnedHook(nullptr);
         SetEntityDeletedHook(nullptr);
@@ -142,6 +144,6 @@ private:
     NScriptServices mScriptServices;
     NVerbServices mVerbServices;
     NCollisionContactHooks mContactHooks;
-    NPhysicsAppServices mPhysicsServices;
+    NPhysicsAppServices* mPhysicsServices;
     NGameplayAppServices mGameplayServices;
 };

@@ -20,9 +20,9 @@
 #include "physics/NCollisionComponent.h"
 #include "physics/NPhysicsComponent.h"
 #include "physics/NSpatialComponent.h"
-#include "physics/PhysicsAppServices.h"
 #include "physics/PhysicsScriptServices.h"
 #include "physics/UnitConversion.h"
+#include "tests/physics/FakePhysicsAppServices.h"
 #include "tests/entity/EntityTestFixture.h"
 #include "tests/entity/NddXmlDefinition.h"
 #include "tests/physics/CollisionTestSupport.h"
@@ -82,12 +82,13 @@ protected:
         InstallPhysicsScriptServices();
         InstallContactComponentHooks();
         InstallGameplayScriptServices();
-        GetPhysicsAppServices() = NPhysicsAppServices();
-        GetPhysicsAppServices().fixedTime = [] { return sFixedTime; };
-        GetPhysicsAppServices().interpolationFraction = [] { return sFraction; };
-        GetPhysicsAppServices().controlValue = &ControlValue;
-        GetPhysicsAppServices().controlPressed = &ControlPressed;
-        GetPhysicsAppServices().controlHeld = &ControlHeld;
+        mPhysics = FakePhysicsAppServices();
+        mPhysics.fixedTime = [] { return sFixedTime; };
+        mPhysics.interpolationFraction = [] { return sFraction; };
+        mPhysics.controlValue = &ControlValue;
+        mPhysics.controlPressed = &ControlPressed;
+        mPhysics.controlHeld = &ControlHeld;
+        SetPhysicsAppServices(&mPhysics);
         sFixedTime = 0.0f;
         sFraction = 1.0f;
         sNotes.clear();
@@ -104,7 +105,7 @@ protected:
         mFloor.reset();
         VerbHandlerList = mVerbHandlers;
         gUnitConverters = mConverters;
-        GetPhysicsAppServices() = mApp;
+        SetPhysicsAppServices(mApp);
         GetVerbServices() = mVerbs;
         GetScriptServices() = mScript;
         gCollisionContactHooks = mHooks;
@@ -219,12 +220,13 @@ protected:
 
     TestTransformSource mFloorSource;
     std::unique_ptr<NCollisionTriMesh> mFloor;
+    FakePhysicsAppServices mPhysics;
 
 private:
     NCollisionContactHooks mHooks;
     NScriptServices mScript;
     NVerbServices mVerbs;
-    NPhysicsAppServices mApp;
+    NPhysicsAppServices* mApp = nullptr;
     NArray<NUnitConverter> mConverters;
     NArray<VerbHandlerFn> mVerbHandlers;
 };
