@@ -2,9 +2,12 @@
 
 #include "app/NBaseGame.h"
 #include "components/ContactComponentHooks.h"
+#include "components/GameplayAppServices.h"
 #include "input/NControlMgr.h"
 #include "physics/PhysicsAppServices.h"
 #include "physics/PhysicsScriptServices.h"
+#include "render/NRenderBackend.h"
+#include "render/NRenderer.h"
 
 #include <string>
 
@@ -66,6 +69,99 @@ public:
 
 NProgramPhysicsServices gPhysicsServices;
 
+class NProgramGameplayServices final : public NGameplayAppServices
+{
+public:
+    float RenderTime() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->GetClock().mRenderTime : 0.0f;
+    }
+
+    bool Interpolates() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr && app->GetClock().mFixedGameStep > 0.0f;
+    }
+
+    NCamera* Camera() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->GetGameplayCamera() : nullptr;
+    }
+
+    void AddObject(NEntity* entity) override
+    {
+        if (NBaseGame* app = NBaseGame::GetInstance())
+            app->AddObject(entity);
+    }
+
+    NString FilterText(const NString& text) override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->FilterText(text) : text;
+    }
+
+    int32_t FixedTimeSeed() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->GetFixedTimeSeed() : 0;
+    }
+
+    // The game shows no checkpoint hints.
+    void CheckpointHint(NHandle, NHandle, const NString&) override {}
+
+    NEntity* NamedEntity(NHashedString name) override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->FindTrackedObject(name) : nullptr;
+    }
+
+    NMatrix ViewProjection() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->GetViewProjectionMatrix() : NMatrix();
+    }
+
+    NHashedString SpriteGroup() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->GetSpriteGroupId() : gNullNameId;
+    }
+
+    NMesh* SpriteSheet(NHashedString name) override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->GetSpriteSheet(name) : nullptr;
+    }
+
+    NMaterial* SpriteMaterial(NHashedString name) override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->GetSpriteMaterial(name) : nullptr;
+    }
+
+    // The back buffer's pixels; this renderer draws at scale 1 on both axes.
+    bool ScaledOutputSize(float& width, float& height) override
+    {
+        const NRenderer* renderer = NRenderer::GetExisting();
+        if (renderer == nullptr || renderer->GetBackBufferWidth() <= 0 || renderer->GetBackBufferHeight() <= 0)
+            return false;
+        width = static_cast<float>(renderer->GetBackBufferWidth());
+        height = static_cast<float>(renderer->GetBackBufferHeight());
+        return true;
+    }
+
+    bool Direct3DConventions() override
+    {
+        const NRenderer* renderer = NRenderer::GetExisting();
+        const NRenderBackend* backend = renderer ? renderer->GetBackend() : nullptr;
+        return backend != nullptr && backend->UsesDirect3DConventions();
+    }
+};
+
+NProgramGameplayServices gGameplayServices;
+
 struct NBoundary
 {
     const char* name;
@@ -75,6 +171,7 @@ struct NBoundary
 // Every boundary, by the name its interface has in the code.
 const NBoundary kBoundaries[] = {
     {"NPhysicsAppServices", [] { return GetPhysicsAppServices() != nullptr; }},
+    {"NGameplayAppServices", [] { return GetGameplayAppServices() != nullptr; }},
 };
 } // namespace
 
@@ -83,6 +180,7 @@ void InstallEngineServices()
     InstallPhysicsScriptServices();
     InstallContactComponentHooks();
     SetPhysicsAppServices(&gPhysicsServices);
+    SetGameplayAppServices(&gGameplayServices);
 }
 
 const char* FindMissingEngineService()

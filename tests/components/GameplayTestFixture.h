@@ -24,6 +24,7 @@
 #include "physics/CollisionContactHooks.h"
 #include "physics/NCollisionMgr.h"
 #include "physics/PhysicsScriptServices.h"
+#include "tests/components/FakeGameplayAppServices.h"
 #include "tests/physics/FakePhysicsAppServices.h"
 #include "tests/entity/EntityTestFixture.h"
 #include "tests/entity/NddXmlDefinition.h"
@@ -69,7 +70,8 @@ protected:
         mSpriteMaker = GetSpriteMaker();
         GetScriptServices() = NScriptServices();
         GetVerbServices() = NVerbServices();
-        GetGameplayAppServices() = NGameplayAppServices();
+        sGameplay = FakeGameplayAppServices();
+        SetGameplayAppServices(&sGameplay);
         sPhysics = FakePhysicsAppServices();
         SetPhysicsAppServices(&sPhysics);
         gCollisionContactHooks = NCollisionContactHooks();
@@ -92,7 +94,7 @@ protected:
         GetSpriteMaker() = mSpriteMaker;
         GetScriptServices() = mScriptServices;
         GetVerbServices() = mVerbServices;
-        GetGameplayAppServices() = mAppServices;
+        SetGameplayAppServices(mAppServices);
         SetPhysicsAppServices(mPhysicsServices);
         gCollisionContactHooks = mHooks;
         VerbHandlerList = mVerbs;
@@ -122,6 +124,8 @@ protected:
     }
 
     static GameplayTestWorld& World() { return sWorld; }
+    // The application services installed for the test.
+    static FakeGameplayAppServices& Gameplay() { return sGameplay; }
 
     // Sprites get an empty render object on a sheet of width x height pixels.
     static void UseTestSprites(int32_t width, int32_t height)
@@ -162,7 +166,7 @@ private:
     static void InstallWorld()
     {
         sPhysics.fixedTime = [] { return sWorld.fixedTime; };
-        NGameplayAppServices& app = GetGameplayAppServices();
+        FakeGameplayAppServices& app = sGameplay;
         app.renderTime = [] { return sWorld.renderTime; };
         app.camera = [] { return sWorld.camera; };
         app.addObject = [](NEntity* entity) { sWorld.objects.push_back(entity); };
@@ -178,9 +182,10 @@ private:
     NArray<ConditionHandlerFn> mConditions;
     NScriptServices mScriptServices;
     NVerbServices mVerbServices;
-    NGameplayAppServices mAppServices;
+    NGameplayAppServices* mAppServices = nullptr;
     NPhysicsAppServices* mPhysicsServices = nullptr;
     static inline FakePhysicsAppServices sPhysics;
+    static inline FakeGameplayAppServices sGameplay;
     NCollisionContactHooks mHooks;
     NSpriteMaker mSpriteMaker;
     TestTransformSource mMeshSource;

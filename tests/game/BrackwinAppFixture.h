@@ -119,7 +119,7 @@ protected:
         GetVerbServices() = mVerbServices;
         gCollisionContactHooks = mContactHooks;
         SetPhysicsAppServices(mPhysicsServices);
-        GetGameplayAppServices() = mGameplayServices;
+        SetGameplayAppServices(mGameplayServices);
         SetEntitySpawnedHook(nullptr);
         SetEntityDeletedHook(nullptr);
         NCoreApp::DestroyInstance(false);
@@ -145,5 +145,5 @@ private:
     NVerbServices mVerbServices;
     NCollisionContactHooks mContactHooks;
     NPhysicsAppServices* mPhysicsServices;
-    NGameplayAppServices mGameplayServices;
+    NGameplayAppServices* mGameplayServices;
 };

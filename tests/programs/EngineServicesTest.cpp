@@ -1,5 +1,6 @@
 #include "programs/common/EngineServices.h"
 
+#include "components/GameplayAppServices.h"
 #include "data/NStreamMgr.h"
 #include "physics/PhysicsAppServices.h"
 #include "tests/app/AppTestSupport.h"
@@ -15,8 +16,13 @@ namespace
 struct InstalledServices
 {
     NPhysicsAppServices* physics = GetPhysicsAppServices();
+    NGameplayAppServices* gameplay = GetGameplayAppServices();
 
-    ~InstalledServices() { SetPhysicsAppServices(physics); }
+    ~InstalledServices()
+    {
+        SetPhysicsAppServices(physics);
+        SetGameplayAppServices(gameplay);
+    }
 };
 
 struct MissingCase
@@ -28,6 +34,7 @@ struct MissingCase
 // Each boundary, left out the way a program that forgot to fill it would.
 const MissingCase kMissing[] = {
     {"NPhysicsAppServices", [] { SetPhysicsAppServices(nullptr); }},
+    {"NGameplayAppServices", [] { SetGameplayAppServices(nullptr); }},
 };
 
 class EngineServicesStart : public AppTest
@@ -44,8 +51,10 @@ TEST_F(EngineServicesStart, TheProgramFillsEveryBoundary)
     EXPECT_EQ(FindMissingEngineService(), nullptr);
     // Installing again changes nothing.
     NPhysicsAppServices* physics = GetPhysicsAppServices();
+    NGameplayAppServices* gameplay = GetGameplayAppServices();
     InstallEngineServices();
     EXPECT_EQ(GetPhysicsAppServices(), physics);
+    EXPECT_EQ(GetGameplayAppServices(), gameplay);
 }
 
 // A boundary left empty would leave its features silently dead (a ball that
