@@ -8,6 +8,8 @@
 #include "physics/PhysicsScriptServices.h"
 #include "render/NRenderBackend.h"
 #include "render/NRenderer.h"
+#include "ui/DialogDrawing.h"
+#include "ui/DialogServices.h"
 
 #include <string>
 
@@ -162,6 +164,52 @@ public:
 
 NProgramGameplayServices gGameplayServices;
 
+class NProgramDialogServices final : public NDialogServices
+{
+public:
+    NEntity* NamedEntity(NHashedString name) override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->FindTrackedObject(name) : nullptr;
+    }
+
+    void SetTimeScale(NHashedString name, float factor) override
+    {
+        if (NBaseGame* app = NBaseGame::GetInstance())
+            app->SetTimeScale(name, factor);
+    }
+
+    NString ResolveTextToken(const char* file, NHashedString section, NHashedString key) override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->ResolveTextToken(file, section, key) : NString();
+    }
+
+    bool InputBlocked() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr && app->IsMenuBlocking();
+    }
+
+    NString BindingText(NHashedString group, NHashedString control, bool& markup) override
+    {
+        return NControlMgr::GetInstance()->GetBindingText(group, control, markup);
+    }
+
+    bool ControlPressed(NHashedString group, NHashedString control) override
+    {
+        return NControlMgr::GetInstance()->IsPressed(group, control, 0.5f);
+    }
+
+    // The game's entities carry neither pop-up lists nor text-section maps.
+    bool ClearPopups(NEntity*) override { return false; }
+    bool TextSection(NEntity*, NHashedString, NHashedString&) override { return false; }
+
+    void DrawDialog(const NDialogView& view) override { ::DrawDialog(view); }
+};
+
+NProgramDialogServices gDialogServices;
+
 struct NBoundary
 {
     const char* name;
@@ -172,6 +220,7 @@ struct NBoundary
 const NBoundary kBoundaries[] = {
     {"NPhysicsAppServices", [] { return GetPhysicsAppServices() != nullptr; }},
     {"NGameplayAppServices", [] { return GetGameplayAppServices() != nullptr; }},
+    {"NDialogServices", [] { return GetDialogServices() != nullptr; }},
 };
 } // namespace
 
@@ -181,6 +230,7 @@ void InstallEngineServices()
     InstallContactComponentHooks();
     SetPhysicsAppServices(&gPhysicsServices);
     SetGameplayAppServices(&gGameplayServices);
+    SetDialogServices(&gDialogServices);
 }
 
 const char* FindMissingEngineService()

@@ -3,6 +3,7 @@
 #include "components/GameplayAppServices.h"
 #include "data/NStreamMgr.h"
 #include "physics/PhysicsAppServices.h"
+#include "ui/DialogServices.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/NameRegistryKeeper.h"
 
@@ -17,11 +18,13 @@ struct InstalledServices
 {
     NPhysicsAppServices* physics = GetPhysicsAppServices();
     NGameplayAppServices* gameplay = GetGameplayAppServices();
+    NDialogServices* dialogs = GetDialogServices();
 
     ~InstalledServices()
     {
         SetPhysicsAppServices(physics);
         SetGameplayAppServices(gameplay);
+        SetDialogServices(dialogs);
     }
 };
 
@@ -35,6 +38,7 @@ struct MissingCase
 const MissingCase kMissing[] = {
     {"NPhysicsAppServices", [] { SetPhysicsAppServices(nullptr); }},
     {"NGameplayAppServices", [] { SetGameplayAppServices(nullptr); }},
+    {"NDialogServices", [] { SetDialogServices(nullptr); }},
 };
 
 class EngineServicesStart : public AppTest
@@ -52,9 +56,11 @@ TEST_F(EngineServicesStart, TheProgramFillsEveryBoundary)
     // Installing again changes nothing.
     NPhysicsAppServices* physics = GetPhysicsAppServices();
     NGameplayAppServices* gameplay = GetGameplayAppServices();
+    NDialogServices* dialogs = GetDialogServices();
     InstallEngineServices();
     EXPECT_EQ(GetPhysicsAppServices(), physics);
     EXPECT_EQ(GetGameplayAppServices(), gameplay);
+    EXPECT_EQ(GetDialogServices(), dialogs);
 }
 
 // A boundary left empty would leave its features silently dead (a ball that
