@@ -4,6 +4,7 @@
 #include "components/ContactComponentHooks.h"
 #include "components/GameplayAppServices.h"
 #include "input/NControlMgr.h"
+#include "physics/CollisionContactHooks.h"
 #include "physics/PhysicsAppServices.h"
 #include "physics/PhysicsScriptServices.h"
 #include "render/NRenderBackend.h"
@@ -221,6 +222,7 @@ const NBoundary kBoundaries[] = {
     {"NPhysicsAppServices", [] { return GetPhysicsAppServices() != nullptr; }},
     {"NGameplayAppServices", [] { return GetGameplayAppServices() != nullptr; }},
     {"NDialogServices", [] { return GetDialogServices() != nullptr; }},
+    {"NCollisionContactHooks", [] { return GetCollisionContactHooks() != nullptr; }},
 };
 } // namespace
 
@@ -231,6 +233,7 @@ void InstallEngineServices()
     SetPhysicsAppServices(&gPhysicsServices);
     SetGameplayAppServices(&gGameplayServices);
     SetDialogServices(&gDialogServices);
+    SetCollisionContactHooks(&GetContactComponentHooks());
 }
 
 const char* FindMissingEngineService()

@@ -66,7 +66,7 @@ protected:
         mVerbServices = GetVerbServices();
         mAppServices = GetGameplayAppServices();
         mPhysicsServices = GetPhysicsAppServices();
-        mHooks = gCollisionContactHooks;
+        mHooks = GetCollisionContactHooks();
         mSpriteMaker = GetSpriteMaker();
         GetScriptServices() = NScriptServices();
         GetVerbServices() = NVerbServices();
@@ -74,9 +74,9 @@ protected:
         SetGameplayAppServices(&sGameplay);
         sPhysics = FakePhysicsAppServices();
         SetPhysicsAppServices(&sPhysics);
-        gCollisionContactHooks = NCollisionContactHooks();
         InstallPhysicsScriptServices();
         InstallContactComponentHooks();
+        SetCollisionContactHooks(&GetContactComponentHooks());
         InstallGameplayScriptServices();
         sWorld = GameplayTestWorld();
         sNotes.clear();
@@ -96,7 +96,7 @@ protected:
         GetVerbServices() = mVerbServices;
         SetGameplayAppServices(mAppServices);
         SetPhysicsAppServices(mPhysicsServices);
-        gCollisionContactHooks = mHooks;
+        SetCollisionContactHooks(mHooks);
         VerbHandlerList = mVerbs;
         ConditionHandlerList = mConditions;
         ResetCameraShake();
@@ -186,7 +186,7 @@ private:
     NPhysicsAppServices* mPhysicsServices = nullptr;
     static inline FakePhysicsAppServices sPhysics;
     static inline FakeGameplayAppServices sGameplay;
-    NCollisionContactHooks mHooks;
+    NCollisionContactHooks* mHooks = nullptr;
     NSpriteMaker mSpriteMaker;
     TestTransformSource mMeshSource;
     std::vector<std::unique_ptr<NCollisionTriMesh>> mMeshes;

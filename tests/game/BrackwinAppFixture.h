@@ -88,7 +88,7 @@ protected:
           mVerbHandlers(VerbHandlerList.GetCount()), mConditionHandlers(ConditionHandlerList.GetCount()),
           mMaterialCreators(MaterialCreatorList.GetCount()), mUnitConverters(gUnitConverters.GetCount()),
           mScriptServices(GetScriptServices()), mVerbServices(GetVerbServices()),
-          mContactHooks(gCollisionContactHooks), mPhysicsServices(GetPhysicsAppServices()),
+          mContactHooks(GetCollisionContactHooks()), mPhysicsServices(GetPhysicsAppServices()),
           mGameplayServices(GetGameplayAppServices())
     {
         mHome.BecomeDataHome();
@@ -117,7 +117,7 @@ protected:
         ScriptValueHookList = NScriptValueHooks();
         GetScriptServices() = mScriptServices;
         GetVerbServices() = mVerbServices;
-        gCollisionContactHooks = mContactHooks;
+        SetCollisionContactHooks(mContactHooks);
         SetPhysicsAppServices(mPhysicsServices);
         SetGameplayAppServices(mGameplayServices);
         SetEntitySpawnedHook(nullptr);
@@ -143,7 +143,7 @@ private:
     uint32_t mUnitConverters;
     NScriptServices mScriptServices;
     NVerbServices mVerbServices;
-    NCollisionContactHooks mContactHooks;
+    NCollisionContactHooks* mContactHooks;
     NPhysicsAppServices* mPhysicsServices;
     NGameplayAppServices* mGameplayServices;
 };

@@ -110,7 +110,7 @@ Entity* MakeBody(const Vec3& position, const Vec3& velocity)
 class PlayerControllerTest : public ::testing::Test
 {
 protected:
-    PlayerControllerTest() : mContactHooks(gCollisionContactHooks), mPhysicsServices(GetPhysicsAppServices())
+    PlayerControllerTest() : mContactHooks(GetCollisionContactHooks()), mPhysicsServices(GetPhysicsAppServices())
     {
         mHome.BecomeDataHome();
         RegisterEngineParts();
@@ -124,7 +124,7 @@ protected:
     ~PlayerControllerTest() override
     {
         mApp->DeleteAllObjects(false);
-        gCollisionContactHooks = mContactHooks;
+        SetCollisionContactHooks(mContactHooks);
         SetPhysicsAppServices(mPhysicsServices);
         NCoreApp::DestroyInstance(false);
         NSaveMgr::DestroyInstance();
@@ -168,7 +168,7 @@ protected:
     TestApp* mApp = nullptr;
 
 private:
-    NCollisionContactHooks mContactHooks;
+    NCollisionContactHooks* mContactHooks;
     NPhysicsAppServices* mPhysicsServices;
 };
 

@@ -5,7 +5,6 @@
 // the engine-wide collision settings back afterwards.
 
 #include "entity/EntityHooks.h"
-#include "physics/CollisionContactHooks.h"
 #include "physics/NCollisionComponent.h"
 #include "physics/NCollisionBox.h"
 #include "physics/NCollisionCapsule.h"
@@ -16,6 +15,7 @@
 #include "physics/NTransformSource.h"
 #include "render/NM3DObject.h"
 #include "render/VertexUsage.h"
+#include "tests/physics/FakeCollisionContactHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +168,8 @@ protected:
     void SetUp() override
     {
         NCollisionMgr::DestroyInstance();
-        mSavedHooks = gCollisionContactHooks;
+        mSavedHooks = GetCollisionContactHooks();
+        SetCollisionContactHooks(&mContactHooks);
         mSavedEntityHooks = GetEntityHooks();
         // The collision library's entity hooks, as the program installs them.
         NEntityHooks entityHooks = mSavedEntityHooks;
@@ -182,7 +183,7 @@ protected:
 
     void TearDown() override
     {
-        gCollisionContactHooks = mSavedHooks;
+        SetCollisionContactHooks(mSavedHooks);
         SetEntityHooks(mSavedEntityHooks);
         gUpVector = mSavedUp;
         gSlideBlendHorizontal = mSavedBlendH;
@@ -192,8 +193,11 @@ protected:
 
     static const NArray<NCollisionInterface*>& All() { return NCollisionMgr::GetInstance()->GetPrimitiveList(); }
 
+    // The contact hooks installed for the test; none report a component.
+    FakeCollisionContactHooks mContactHooks;
+
 private:
-    NCollisionContactHooks mSavedHooks;
+    NCollisionContactHooks* mSavedHooks = nullptr;
     NEntityHooks mSavedEntityHooks;
     Vec3 mSavedUp;
     float mSavedBlendH = 0.0f;

@@ -227,7 +227,7 @@ protected:
     {
         CollisionFixture::SetUp();
         gFacing.clear();
-        gCollisionContactHooks.mGetMirrorScale = &MirrorOf;
+        mContactHooks.getMirrorScale = &MirrorOf;
     }
     void TearDown() override
     {

@@ -22,6 +22,7 @@
 #include "physics/NSpatialComponent.h"
 #include "physics/PhysicsScriptServices.h"
 #include "physics/UnitConversion.h"
+#include "tests/physics/FakeCollisionContactHooks.h"
 #include "tests/physics/FakePhysicsAppServices.h"
 #include "tests/entity/EntityTestFixture.h"
 #include "tests/entity/NddXmlDefinition.h"
@@ -69,7 +70,7 @@ protected:
         EntityTestFixture::SetUp();
         RegisterEngineParts();
         NCollisionMgr::DestroyInstance();
-        mHooks = gCollisionContactHooks;
+        mHooks = GetCollisionContactHooks();
         mScript = GetScriptServices();
         mVerbs = GetVerbServices();
         mApp = GetPhysicsAppServices();
@@ -81,6 +82,9 @@ protected:
         VerbHandlerList.Add(&DispatchEngineVerb);
         InstallPhysicsScriptServices();
         InstallContactComponentHooks();
+        mContactHooks = FakeCollisionContactHooks();
+        mContactHooks.fallback = &GetContactComponentHooks();
+        SetCollisionContactHooks(&mContactHooks);
         InstallGameplayScriptServices();
         mPhysics = FakePhysicsAppServices();
         mPhysics.fixedTime = [] { return sFixedTime; };
@@ -108,7 +112,7 @@ protected:
         SetPhysicsAppServices(mApp);
         GetVerbServices() = mVerbs;
         GetScriptServices() = mScript;
-        gCollisionContactHooks = mHooks;
+        SetCollisionContactHooks(mHooks);
         NCollisionMgr::DestroyInstance();
         EntityTestFixture::TearDown();
     }
@@ -221,9 +225,11 @@ protected:
     TestTransformSource mFloorSource;
     std::unique_ptr<NCollisionTriMesh> mFloor;
     FakePhysicsAppServices mPhysics;
+    // The contact components' hooks, any of which a test may answer itself.
+    FakeCollisionContactHooks mContactHooks;
 
 private:
-    NCollisionContactHooks mHooks;
+    NCollisionContactHooks* mHooks = nullptr;
     NScriptServices mScript;
     NVerbServices mVerbs;
     NPhysicsAppServices* mApp = nullptr;

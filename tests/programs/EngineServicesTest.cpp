@@ -2,6 +2,7 @@
 
 #include "components/GameplayAppServices.h"
 #include "data/NStreamMgr.h"
+#include "physics/CollisionContactHooks.h"
 #include "physics/PhysicsAppServices.h"
 #include "ui/DialogServices.h"
 #include "tests/app/AppTestSupport.h"
@@ -19,9 +20,11 @@ struct InstalledServices
     NPhysicsAppServices* physics = GetPhysicsAppServices();
     NGameplayAppServices* gameplay = GetGameplayAppServices();
     NDialogServices* dialogs = GetDialogServices();
+    NCollisionContactHooks* contacts = GetCollisionContactHooks();
 
     ~InstalledServices()
     {
+        SetCollisionContactHooks(contacts);
         SetPhysicsAppServices(physics);
         SetGameplayAppServices(gameplay);
         SetDialogServices(dialogs);
@@ -39,6 +42,7 @@ const MissingCase kMissing[] = {
     {"NPhysicsAppServices", [] { SetPhysicsAppServices(nullptr); }},
     {"NGameplayAppServices", [] { SetGameplayAppServices(nullptr); }},
     {"NDialogServices", [] { SetDialogServices(nullptr); }},
+    {"NCollisionContactHooks", [] { SetCollisionContactHooks(nullptr); }},
 };
 
 class EngineServicesStart : public AppTest
@@ -57,10 +61,12 @@ TEST_F(EngineServicesStart, TheProgramFillsEveryBoundary)
     NPhysicsAppServices* physics = GetPhysicsAppServices();
     NGameplayAppServices* gameplay = GetGameplayAppServices();
     NDialogServices* dialogs = GetDialogServices();
+    NCollisionContactHooks* contacts = GetCollisionContactHooks();
     InstallEngineServices();
     EXPECT_EQ(GetPhysicsAppServices(), physics);
     EXPECT_EQ(GetGameplayAppServices(), gameplay);
     EXPECT_EQ(GetDialogServices(), dialogs);
+    EXPECT_EQ(GetCollisionContactHooks(), contacts);
 }
 
 // A boundary left empty would leave its features silently dead (a ball that
