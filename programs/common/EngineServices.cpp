@@ -2,6 +2,7 @@
 
 #include "app/NBaseGame.h"
 #include "components/ContactComponentHooks.h"
+#include "entity/EntityHooks.h"
 #include "components/GameplayAppServices.h"
 #include "input/NControlMgr.h"
 #include "physics/CollisionContactHooks.h"
@@ -223,6 +224,8 @@ const NBoundary kBoundaries[] = {
     {"NGameplayAppServices", [] { return GetGameplayAppServices() != nullptr; }},
     {"NDialogServices", [] { return GetDialogServices() != nullptr; }},
     {"NCollisionContactHooks", [] { return GetCollisionContactHooks() != nullptr; }},
+    // Installed with the engine's parts, which both programs register first.
+    {"NEntityHooks", [] { return GetEntityHooks() != nullptr; }},
 };
 } // namespace
 

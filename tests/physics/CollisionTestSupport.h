@@ -4,7 +4,6 @@
 // mesh, and a fixture that gives each test a fresh collision manager and puts
 // the engine-wide collision settings back afterwards.
 
-#include "entity/EntityHooks.h"
 #include "physics/NCollisionComponent.h"
 #include "physics/NCollisionBox.h"
 #include "physics/NCollisionCapsule.h"
@@ -15,6 +14,7 @@
 #include "physics/NTransformSource.h"
 #include "render/NM3DObject.h"
 #include "render/VertexUsage.h"
+#include "tests/entity/FakeEntityHooks.h"
 #include "tests/physics/FakeCollisionContactHooks.h"
 
 #include <gtest/gtest.h>
@@ -172,10 +172,10 @@ protected:
         SetCollisionContactHooks(&mContactHooks);
         mSavedEntityHooks = GetEntityHooks();
         // The collision library's entity hooks, as the program installs them.
-        NEntityHooks entityHooks = mSavedEntityHooks;
-        entityHooks.disableCollision = &DisableEntityCollision;
-        entityHooks.collisionPrimitiveOwner = &GetCollisionPrimitiveOwner;
-        SetEntityHooks(entityHooks);
+        mEntityHooks.fallback = mSavedEntityHooks;
+        mEntityHooks.disableCollision = &DisableEntityCollision;
+        mEntityHooks.collisionPrimitiveOwner = &GetCollisionPrimitiveOwner;
+        SetEntityHooks(&mEntityHooks);
         mSavedUp = gUpVector;
         mSavedBlendH = gSlideBlendHorizontal;
         mSavedBlendV = gSlideBlendVertical;
@@ -198,7 +198,8 @@ protected:
 
 private:
     NCollisionContactHooks* mSavedHooks = nullptr;
-    NEntityHooks mSavedEntityHooks;
+    NEntityHooks* mSavedEntityHooks = nullptr;
+    FakeEntityHooks mEntityHooks;
     Vec3 mSavedUp;
     float mSavedBlendH = 0.0f;
     float mSavedBlendV = 0.0f;

@@ -2,8 +2,10 @@
 
 #include "components/GameplayAppServices.h"
 #include "data/NStreamMgr.h"
+#include "entity/EntityHooks.h"
 #include "physics/CollisionContactHooks.h"
 #include "physics/PhysicsAppServices.h"
+#include "programs/common/EngineParts.h"
 #include "ui/DialogServices.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/NameRegistryKeeper.h"
@@ -21,9 +23,11 @@ struct InstalledServices
     NGameplayAppServices* gameplay = GetGameplayAppServices();
     NDialogServices* dialogs = GetDialogServices();
     NCollisionContactHooks* contacts = GetCollisionContactHooks();
+    NEntityHooks* entities = GetEntityHooks();
 
     ~InstalledServices()
     {
+        SetEntityHooks(entities);
         SetCollisionContactHooks(contacts);
         SetPhysicsAppServices(physics);
         SetGameplayAppServices(gameplay);
@@ -43,6 +47,7 @@ const MissingCase kMissing[] = {
     {"NGameplayAppServices", [] { SetGameplayAppServices(nullptr); }},
     {"NDialogServices", [] { SetDialogServices(nullptr); }},
     {"NCollisionContactHooks", [] { SetCollisionContactHooks(nullptr); }},
+    {"NEntityHooks", [] { SetEntityHooks(nullptr); }},
 };
 
 class EngineServicesStart : public AppTest
@@ -55,6 +60,7 @@ protected:
 
 TEST_F(EngineServicesStart, TheProgramFillsEveryBoundary)
 {
+    RegisterEngineParts();
     InstallEngineServices();
     EXPECT_EQ(FindMissingEngineService(), nullptr);
     // Installing again changes nothing.
@@ -76,6 +82,7 @@ TEST_F(EngineServicesStart, AMissingBoundaryEndsStartUpNamingIt)
     for (const MissingCase& missing : kMissing)
     {
         SCOPED_TRACE(missing.name);
+        RegisterEngineParts();
         InstallEngineServices();
         missing.remove();
         EXPECT_STREQ(FindMissingEngineService(), missing.name);
