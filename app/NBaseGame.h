@@ -541,6 +541,11 @@ public:
     // The user's settings folder + name ("%s%s" of the Config path and name).
     NString BuildUserFilePath(const char* fileName) const;
 
+    // Keeps the first reason start-up cannot go on (with the window system's
+    // own words, when it has any and they are asked for); run stops after the
+    // current phase.
+    void FailStart(const char* what, bool withPlatformDetail = true);
+
 protected:
     // Advances the frame timer; tests drive it with counter readings instead.
     virtual void AdvanceFrameTimer();
@@ -555,10 +560,6 @@ protected:
     // ones they use stay alive.
     void DestroyEngineSubsystems(bool workersStopped);
     bool CreateEngineSubsystems();
-    // Keeps the first reason start-up cannot go on (with the window system's
-    // own words, when it has any and they are asked for); run stops after the
-    // current phase.
-    void FailStart(const char* what, bool withPlatformDetail = true);
     // Names the packages that are missing, and fails the start when one of
     // them is required or any package is damaged: without its files the game
     // would run with gaps, error boxes and a blank window.

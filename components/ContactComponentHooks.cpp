@@ -14,41 +14,6 @@
 
 namespace
 {
-bool MirrorScale(NEntity* entity, Vec3& scale)
-{
-    return WithComponent<NFacingComponent>(entity, [&](NFacingComponent& f) { scale = f.GetMirrorScale(); });
-}
-
-bool Base(NEntity* entity, NEntity*& base)
-{
-    return WithComponent<NBasingComponent>(entity, [&](NBasingComponent& b) { base = b.GetBase(); });
-}
-
-bool AttachmentTarget(NEntity* entity, NEntity*& target)
-{
-    return WithComponent<NAttachmentComponent>(entity, [&](NAttachmentComponent&) { target = GetBaseEntity(entity); });
-}
-
-bool OverrideSurface(NEntity* entity, NHashedString& surface)
-{
-    return WithComponent<NSurfaceOverrideComponent>(
-        entity, [&](NSurfaceOverrideComponent& o) { NSurfaceOverrideComponent::Apply(&o, &surface); });
-}
-
-bool BasingState(NEntity* entity, NBasingState& out)
-{
-    return WithComponent<NBasingComponent>(entity, [&](NBasingComponent& b) {
-        out.mComponent = b.GetHandle();
-        out.mBase = b.GetBase();
-        out.mHardAttached = b.IsHardAttached();
-    });
-}
-
-bool Impart(NEntity* entity, float& out)
-{
-    return WithComponent<NBasingComponent>(entity, [&](NBasingComponent& b) { out = b.GetImpart(); });
-}
-
 bool Riders(NEntity* base, NArray<NHandle>& out)
 {
     return WithComponent<NBasingComponent>(base, [&](NBasingComponent& b) {
@@ -58,56 +23,97 @@ bool Riders(NEntity* base, NArray<NHandle>& out)
     });
 }
 
-void LeaveBase(NEntity* rider)
-{
-    NBasingComponent::Unbase(GetComponent<NBasingComponent>(rider), true);
-}
-
-void TryBase(NEntity* mover, const NCollisionHit& hit, NEntity* other)
-{
-    NBasingComponent::TryBase(GetComponent<NBasingComponent>(mover), hit, GetComponent<NBasingComponent>(other));
-}
-
-void NotifyCarried(NEntity* rider)
-{
-    NBasingComponent::NotifyCarried(GetComponent<NBasingComponent>(rider));
-}
-
-bool PusherRoles(NEntity* entity, bool& canPush, bool& canBePushed)
-{
-    return WithComponent<NPusherComponent>(entity, [&](NPusherComponent& p) {
-        canPush = p.CanPush();
-        canBePushed = p.CanBePushed();
-    });
-}
-
-void AddPush(NEntity* pusher, NHandle target, const Vec3& push)
-{
-    NPusherComponent::AddPush(GetComponent<NPusherComponent>(pusher), target, push);
-}
-
-bool TakePushes(NEntity* entity, NArray<NPushRecord>& out)
-{
-    return WithComponent<NPusherComponent>(entity, [&](NPusherComponent& p) { p.TakePushes(out); });
-}
-
 // The health component that takes the entity's damage, or null.
 NHealthComponent* DamageReceiver(NEntity* entity)
 {
     return NHealthComponent::ResolveDamageReceiver(GetComponent<NHealthComponent>(entity));
 }
 
-bool IsDead(NEntity* entity)
+class NContactComponentHooks final : public NCollisionContactHooks
 {
-    const NHealthComponent* health = DamageReceiver(entity);
-    return health != nullptr && health->IsDead();
-}
+public:
+    bool GetMirrorScale(NEntity* entity, Vec3& scale) override
+    {
+        return WithComponent<NFacingComponent>(entity, [&](NFacingComponent& f) { scale = f.GetMirrorScale(); });
+    }
 
-void CancelKnockbackAgainst(NEntity* entity, float normalX)
-{
-    if (NHealthComponent* health = DamageReceiver(entity))
-        health->CancelKnockbackAgainst(normalX);
-}
+    bool GetBase(NEntity* entity, NEntity*& base) override
+    {
+        return WithComponent<NBasingComponent>(entity, [&](NBasingComponent& b) { base = b.GetBase(); });
+    }
+
+    bool GetAttachmentTarget(NEntity* entity, NEntity*& target) override
+    {
+        return WithComponent<NAttachmentComponent>(entity,
+                                                   [&](NAttachmentComponent&) { target = GetBaseEntity(entity); });
+    }
+
+    bool OverrideSurface(NEntity* entity, NHashedString& surface) override
+    {
+        return WithComponent<NSurfaceOverrideComponent>(
+            entity, [&](NSurfaceOverrideComponent& o) { NSurfaceOverrideComponent::Apply(&o, &surface); });
+    }
+
+    bool GetBasingState(NEntity* entity, NBasingState& out) override
+    {
+        return WithComponent<NBasingComponent>(entity, [&](NBasingComponent& b) {
+            out.mComponent = b.GetHandle();
+            out.mBase = b.GetBase();
+            out.mHardAttached = b.IsHardAttached();
+        });
+    }
+
+    bool GetImpart(NEntity* entity, float& out) override
+    {
+        return WithComponent<NBasingComponent>(entity, [&](NBasingComponent& b) { out = b.GetImpart(); });
+    }
+
+    bool GetRiders(NEntity* base, NArray<NHandle>& out) override { return Riders(base, out); }
+
+    void LeaveBase(NEntity* rider) override { NBasingComponent::Unbase(GetComponent<NBasingComponent>(rider), true); }
+
+    void TryBase(NEntity* mover, const NCollisionHit& hit, NEntity* other) override
+    {
+        NBasingComponent::TryBase(GetComponent<NBasingComponent>(mover), hit, GetComponent<NBasingComponent>(other));
+    }
+
+    void NotifyCarried(NEntity* rider) override
+    {
+        NBasingComponent::NotifyCarried(GetComponent<NBasingComponent>(rider));
+    }
+
+    bool GetPusherRoles(NEntity* entity, bool& canPush, bool& canBePushed) override
+    {
+        return WithComponent<NPusherComponent>(entity, [&](NPusherComponent& p) {
+            canPush = p.CanPush();
+            canBePushed = p.CanBePushed();
+        });
+    }
+
+    void AddPush(NEntity* pusher, NHandle target, const Vec3& push) override
+    {
+        NPusherComponent::AddPush(GetComponent<NPusherComponent>(pusher), target, push);
+    }
+
+    bool TakePushes(NEntity* entity, NArray<NPushRecord>& out) override
+    {
+        return WithComponent<NPusherComponent>(entity, [&](NPusherComponent& p) { p.TakePushes(out); });
+    }
+
+    bool IsDead(NEntity* entity) override
+    {
+        const NHealthComponent* health = DamageReceiver(entity);
+        return health != nullptr && health->IsDead();
+    }
+
+    void CancelKnockbackAgainst(NEntity* entity, float normalX) override
+    {
+        if (NHealthComponent* health = DamageReceiver(entity))
+            health->CancelKnockbackAgainst(normalX);
+    }
+};
+
+NContactComponentHooks gContactHooks;
 
 // ---- Script and verb services ----
 
@@ -138,25 +144,13 @@ bool FaceToward(NEntity* entity, NHandle target)
 
 } // namespace
 
+NCollisionContactHooks& GetContactComponentHooks()
+{
+    return gContactHooks;
+}
+
 void InstallContactComponentHooks()
 {
-    NCollisionContactHooks& hooks = gCollisionContactHooks;
-    hooks.mGetMirrorScale = &MirrorScale;
-    hooks.mGetBase = &Base;
-    hooks.mGetAttachmentTarget = &AttachmentTarget;
-    hooks.mOverrideSurface = &OverrideSurface;
-    hooks.mGetBasingState = &BasingState;
-    hooks.mGetImpart = &Impart;
-    hooks.mGetRiders = &Riders;
-    hooks.mLeaveBase = &LeaveBase;
-    hooks.mTryBase = &TryBase;
-    hooks.mNotifyCarried = &NotifyCarried;
-    hooks.mGetPusherRoles = &PusherRoles;
-    hooks.mAddPush = &AddPush;
-    hooks.mTakePushes = &TakePushes;
-    hooks.mIsDead = &IsDead;
-    hooks.mCancelKnockbackAgainst = &CancelKnockbackAgainst;
-
     NScriptServices& script = GetScriptServices();
     script.facingVector = &FacingVector;
     NVerbServices& verbs = GetVerbServices();

@@ -3,52 +3,54 @@
 #include "entity/ComponentAccess.h"
 #include "entity/ScriptServices.h"
 
-NGameplayAppServices& GetGameplayAppServices()
+namespace
 {
-    static NGameplayAppServices services;
-    return services;
+NGameplayAppServices* gServices = nullptr;
+} // namespace
+
+NGameplayAppServices* GetGameplayAppServices()
+{
+    return gServices;
+}
+
+void SetGameplayAppServices(NGameplayAppServices* services)
+{
+    gServices = services;
 }
 
 float GameplayRenderTime()
 {
-    const NGameplayAppServices& services = GetGameplayAppServices();
-    return services.renderTime != nullptr ? services.renderTime() : 0.0f;
+    return gServices != nullptr ? gServices->RenderTime() : 0.0f;
 }
 
 bool GameplayInterpolates()
 {
-    const NGameplayAppServices& services = GetGameplayAppServices();
-    return services.interpolates != nullptr && services.interpolates();
+    return gServices != nullptr && gServices->Interpolates();
 }
 
 NCamera* GameplayCamera()
 {
-    const NGameplayAppServices& services = GetGameplayAppServices();
-    return services.camera != nullptr ? services.camera() : nullptr;
+    return gServices != nullptr ? gServices->Camera() : nullptr;
 }
 
 NString GameplayFilterText(const NString& text)
 {
-    const NGameplayAppServices& services = GetGameplayAppServices();
-    return services.filterText != nullptr ? services.filterText(text) : text;
+    return gServices != nullptr ? gServices->FilterText(text) : text;
 }
 
 int32_t GameplayFixedTimeSeed()
 {
-    const NGameplayAppServices& services = GetGameplayAppServices();
-    return services.fixedTimeSeed != nullptr ? services.fixedTimeSeed() : 0;
+    return gServices != nullptr ? gServices->FixedTimeSeed() : 0;
 }
 
 NMatrix GameplayViewProjection()
 {
-    const NGameplayAppServices& services = GetGameplayAppServices();
-    return services.viewProjection != nullptr ? services.viewProjection() : NMatrix();
+    return gServices != nullptr ? gServices->ViewProjection() : NMatrix();
 }
 
 bool GameplayUsesDirect3DConventions()
 {
-    const NGameplayAppServices& services = GetGameplayAppServices();
-    return services.direct3DConventions != nullptr && services.direct3DConventions();
+    return gServices != nullptr && gServices->Direct3DConventions();
 }
 
 NEntity* GameplayPlayer()

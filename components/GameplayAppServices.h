@@ -4,10 +4,12 @@
 // interpolation fraction are the physics library's), the game's object list
 // and named entities, its camera, player and hooks (text filter, time seed,
 // checkpoint hints, sprite group), and the renderer's output size. The
-// program installs the entries at start-up (game/GameplayConnection.cpp); a
-// null entry answers as the engine's own application object does without a
-// game: no time, no camera, no player, text unchanged, seed 0, nothing told.
-// Each Gameplay* reader below applies that default. Main thread only.
+// program installs one object at start-up (programs/common/EngineServices.cpp)
+// and checks it is there; until then (a library test that installs none) the
+// readers answer as the engine's own application object does without a game:
+// no time, no camera, no player, text unchanged, seed 0, nothing told.
+//
+// Main thread only.
 
 #include "core/NHandle.h"
 #include "core/NHashedString.h"
@@ -21,34 +23,41 @@ class NEntity;
 class NMaterial;
 class NMesh;
 
-struct NGameplayAppServices
+class NGameplayAppServices
 {
-    float (*renderTime)() = nullptr; // clock of flashes and blinks
+public:
+    virtual float RenderTime() = 0; // clock of flashes and blinks
     // Whether drawn frames interpolate between fixed steps at all.
-    bool (*interpolates)() = nullptr;
-    NCamera* (*camera)() = nullptr;  // the game's current camera
+    virtual bool Interpolates() = 0;
+    virtual NCamera* Camera() = 0; // the game's current camera
     // Appends a spawned entity to the game's object list.
-    void (*addObject)(NEntity* entity) = nullptr;
-    NString (*filterText)(const NString& text) = nullptr;
-    int32_t (*fixedTimeSeed)() = nullptr;
-    void (*checkpointHint)(NHandle component, NHandle reacher, const NString& hint) = nullptr;
+    virtual void AddObject(NEntity* entity) = 0;
+    virtual NString FilterText(const NString& text) = 0;
+    virtual int32_t FixedTimeSeed() = 0;
+    virtual void CheckpointHint(NHandle component, NHandle reacher, const NString& hint) = 0;
     // The named entity of the application's map; null when none.
-    NEntity* (*namedEntity)(NHashedString name) = nullptr;
-    NMatrix (*viewProjection)() = nullptr;
-    NHashedString (*spriteGroup)() = nullptr;
+    virtual NEntity* NamedEntity(NHashedString name) = 0;
+    virtual NMatrix ViewProjection() = 0;
+    virtual NHashedString SpriteGroup() = 0;
     // The shared mesh and the material of a sprite, by the sprite
     // component's template and material names; null when none.
-    NMesh* (*spriteSheet)(NHashedString name) = nullptr;
-    NMaterial* (*spriteMaterial)(NHashedString name) = nullptr;
+    virtual NMesh* SpriteSheet(NHashedString name) = 0;
+    virtual NMaterial* SpriteMaterial(NHashedString name) = 0;
     // The renderer's output size in pixels times its scale factors.
-    bool (*scaledOutputSize)(float& width, float& height) = nullptr;
+    virtual bool ScaledOutputSize(float& width, float& height) = 0;
     // Whether the renderer draws with Direct3D's conventions: pixel centres
     // on integer coordinates, packed colours as D3DCOLOR words.
-    bool (*direct3DConventions)() = nullptr;
+    virtual bool Direct3DConventions() = 0;
+
+protected:
+    ~NGameplayAppServices() = default;
 };
 
-NGameplayAppServices& GetGameplayAppServices();
+// The process-wide object; null until installed.
+NGameplayAppServices* GetGameplayAppServices();
+void SetGameplayAppServices(NGameplayAppServices* services);
 
+// The readers with their defaults.
 float GameplayRenderTime();
 bool GameplayInterpolates();
 NCamera* GameplayCamera();

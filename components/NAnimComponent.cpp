@@ -654,9 +654,9 @@ void NAnimComponent::SpawnAttachment(NAnimSequence* /*sequence*/, NAnimAttachmen
         return;
     if (NHandlerComponent* handler = GetComponent<NHandlerComponent>(spawned))
         handler->SetHandler(entity->GetHandle());
-    const NGameplayAppServices& services = GetGameplayAppServices();
-    if (!attachment.HardAttach && services.addObject != nullptr)
-        services.addObject(spawned);
+    NGameplayAppServices* services = GetGameplayAppServices();
+    if (!attachment.HardAttach && services != nullptr)
+        services->AddObject(spawned);
     const NDefNode& throwBlock = NDefCache::GetInstance().GetDefinition(attachment.SpawnName).FindChild(0, Key("Throw"));
     const NFacingComponent* facing = GetComponent<NFacingComponent>(entity);
     NFacingComponent* spawnedFacing = GetComponent<NFacingComponent>(spawned);

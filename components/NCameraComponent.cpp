@@ -43,10 +43,9 @@ NMatrix NCameraComponent::GetViewProjection() const
     {
         float width = 0.0f;
         float height = 0.0f;
-        const NGameplayAppServices& services = GetGameplayAppServices();
+        NGameplayAppServices* services = GetGameplayAppServices();
         // Before the device has a size there are no pixels to map onto.
-        if (services.scaledOutputSize == nullptr || !services.scaledOutputSize(width, height) || width <= 0.0f ||
-            height <= 0.0f)
+        if (services == nullptr || !services->ScaledOutputSize(width, height) || width <= 0.0f || height <= 0.0f)
             return NMatrix();
         NMatrix result;
         result.m[0] = 2.0f / width;

@@ -29,9 +29,9 @@ void NCheckpointComponent::Save(NDefNode& /*node*/, NArray<NString>& /*strings*/
 
 void NCheckpointComponent::Reached(NHandle reacher)
 {
-    const NGameplayAppServices& services = GetGameplayAppServices();
-    if (services.checkpointHint == nullptr)
+    NGameplayAppServices* services = GetGameplayAppServices();
+    if (services == nullptr)
         return;
     for (const NString& hint : Hints)
-        services.checkpointHint(HandleOf(this), reacher, hint);
+        services->CheckpointHint(HandleOf(this), reacher, hint);
 }

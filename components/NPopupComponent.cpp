@@ -9,8 +9,8 @@ NPopupComponent::~NPopupComponent()
 {
     static const NHashedString backdropName = NHashedString::FromText("Popup Backdrop");
     static const NHashedString backdropClass = NHashedString::FromText("NPopupBackdrop");
-    const NGameplayAppServices& services = GetGameplayAppServices();
-    NEntity* backdrop = services.namedEntity != nullptr ? services.namedEntity(backdropName) : nullptr;
+    NGameplayAppServices* services = GetGameplayAppServices();
+    NEntity* backdrop = services != nullptr ? services->NamedEntity(backdropName) : nullptr;
     if (backdrop != nullptr && backdrop->IsA(backdropClass))
     {
         if (NRenderableComponent* renderable = GetComponent<NRenderableComponent>(backdrop))

@@ -202,9 +202,9 @@ NEntity* NSpawnComponent::DoSpawn()
     NEntity* entity = SpawnEntityFromDefinitions<NEntity>(definitions, HandleOf(this), TemplateGUID);
     if (entity != nullptr)
     {
-        const NGameplayAppServices& services = GetGameplayAppServices();
-        if (services.addObject != nullptr)
-            services.addObject(entity);
+        NGameplayAppServices* services = GetGameplayAppServices();
+        if (services != nullptr)
+            services->AddObject(entity);
         PostSpawn(entity);
     }
     return entity;

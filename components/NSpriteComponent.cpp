@@ -46,8 +46,8 @@ void NSpriteComponent::Load(const NDefNode& block, NArray<NString>& strings, boo
     if (!sheet.IsEmpty() && !name.IsEmpty())
     {
         NHashedString group = gNullNameId;
-        const NGameplayAppServices& services = GetGameplayAppServices();
-        group = services.spriteGroup != nullptr ? services.spriteGroup() : NHashedString::FromText("__VELK_Default_Group");
+        NGameplayAppServices* services = GetGameplayAppServices();
+        group = services != nullptr ? services->SpriteGroup() : NHashedString::FromText("__VELK_Default_Group");
         ReadBlockName(block, "Group", group);
         const NSpriteMaker& maker = GetSpriteMaker();
         NRenderableComponent* renderable = GetComponent<NRenderableComponent>(GetOwner());

@@ -20,13 +20,10 @@ void SubpaletteTextureHook(NBmpImage& image)
 NRenderObject* MakeSprite(NSpriteComponent* component, const NString& sheet, NHashedString textureId,
                           NHashedString group, bool noPalette)
 {
-    const NGameplayAppServices& services = GetGameplayAppServices();
+    NGameplayAppServices* services = GetGameplayAppServices();
     auto* sprite = new NSprite();
-    sprite->SetSource(services.spriteSheet != nullptr ? services.spriteSheet(component->GetSpriteTemplateName())
-                                                      : nullptr);
-    sprite->mMaterial = services.spriteMaterial != nullptr
-                            ? services.spriteMaterial(component->GetSpriteMaterialName())
-                            : nullptr;
+    sprite->SetSource(services != nullptr ? services->SpriteSheet(component->GetSpriteTemplateName()) : nullptr);
+    sprite->mMaterial = services != nullptr ? services->SpriteMaterial(component->GetSpriteMaterialName()) : nullptr;
     sprite->AddParamSource(component->GetParamSource());
     // Joining a group marks it for sorting; a group the path lacks leaves it undrawn.
     NRenderer::GetInstance()->AddToRenderGroup(sprite, group);

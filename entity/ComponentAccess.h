@@ -72,8 +72,8 @@ T* Cast(NRTTIBase* object)
         }
         if (NComponent* component = DynamicCast<NComponent>(object))
             return Cast<T>(component->GetOwner());
-        const auto primitiveOwner = GetEntityHooks().collisionPrimitiveOwner;
-        if (NRTTIBase* owner = primitiveOwner != nullptr ? primitiveOwner(object) : nullptr)
+        NEntityHooks* hooks = GetEntityHooks();
+        if (NRTTIBase* owner = hooks != nullptr ? hooks->CollisionPrimitiveOwner(object) : nullptr)
             return Cast<T>(owner);
         return nullptr;
     }

@@ -2,15 +2,15 @@
 
 namespace
 {
-NEntityHooks gHooks;
-}
+NEntityHooks* gHooks = nullptr;
+} // namespace
 
-void SetEntityHooks(const NEntityHooks& hooks)
+void SetEntityHooks(NEntityHooks* hooks)
 {
     gHooks = hooks;
 }
 
-const NEntityHooks& GetEntityHooks()
+NEntityHooks* GetEntityHooks()
 {
     return gHooks;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // What the entity layer asks of classes that live in the libraries above it
-// (collision, basing, respawn). The program installs the hooks with the
-// engine's registry rows; a hook left null does nothing, as for an entity
-// without the component it stands for. Main thread only.
+// (collision, basing, respawn). The program installs one object with the
+// engine's registry rows (programs/common/EngineParts.cpp) and checks it is
+// there before the game starts; until then (a library test that installs
+// none) nothing is done, as for an entity without the components they stand
+// for. Main thread only.
 
 #include "core/NArray.h"
 
@@ -10,20 +12,25 @@ class NEntity;
 class NHashedString;
 class NRTTIBase;
 
-struct NEntityHooks
+class NEntityHooks
 {
+public:
     // Marking an entity dead: its collision component disables all its
     // primitives; its basing component drops its riders and leaves its base.
-    void (*disableCollision)(NEntity* entity) = nullptr;
-    void (*releaseBasing)(NEntity* entity) = nullptr;
+    virtual void DisableCollision(NEntity* entity) = 0;
+    virtual void ReleaseBasing(NEntity* entity) = 0;
     // After a spawn: the respawn component remembers the definition list it
     // can rebuild the entity from (a non-empty list only).
-    void (*setRespawnDefinitions)(NEntity* entity, const NArray<NHashedString>& definitions) = nullptr;
+    virtual void SetRespawnDefinitions(NEntity* entity, const NArray<NHashedString>& definitions) = 0;
     // The object holding a collision primitive's transform source (the spatial
     // component of the primitive's entity); null for any other object and for
     // a primitive without a source.
-    NRTTIBase* (*collisionPrimitiveOwner)(NRTTIBase* object) = nullptr;
+    virtual NRTTIBase* CollisionPrimitiveOwner(NRTTIBase* object) = 0;
+
+protected:
+    ~NEntityHooks() = default;
 };
 
-void SetEntityHooks(const NEntityHooks& hooks);
-const NEntityHooks& GetEntityHooks();
+// The process-wide object; null until installed.
+NEntityHooks* GetEntityHooks();
+void SetEntityHooks(NEntityHooks* hooks);

@@ -217,8 +217,8 @@ void FinishEntitySpawn(NEntity* entity, const NDefinitionList& definitions, NHan
         sSpawnedHook(entity);
     if (NScriptComponent* script = GetComponent<NScriptComponent>(entity))
         script->FireOnFullyLoaded(entity->GetHandle(), spawner, restored);
-    if (const auto setRespawn = GetEntityHooks().setRespawnDefinitions)
-        setRespawn(entity, definitions);
+    if (NEntityHooks* hooks = GetEntityHooks())
+        hooks->SetRespawnDefinitions(entity, definitions);
     NArray<NComponent*> local;
     NArray<NComponent*>& list = GatherSorted(entity, local);
     for (NComponent* component : list)

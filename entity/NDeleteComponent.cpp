@@ -78,13 +78,11 @@ void NDeleteComponent::Delete(bool permanent)
     NEntity* entity = GetOwner();
     if (NRenderableComponent* renderable = Cast<NRenderableComponent>(this))
         renderable->HideForDeletion();
-    if (entity != nullptr)
+    NEntityHooks* hooks = GetEntityHooks();
+    if (entity != nullptr && hooks != nullptr)
     {
-        const NEntityHooks& hooks = GetEntityHooks();
-        if (hooks.disableCollision != nullptr)
-            hooks.disableCollision(entity);
-        if (hooks.releaseBasing != nullptr)
-            hooks.releaseBasing(entity);
+        hooks->DisableCollision(entity);
+        hooks->ReleaseBasing(entity);
     }
     static const NHashedString onDeletedId = NHashedString::FromText("OnDeleted");
     FireEvent(onDeletedId, HandleOf(entity), NHandle());

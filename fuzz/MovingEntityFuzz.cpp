@@ -17,6 +17,7 @@
 #include "entity/NEntity.h"
 #include "entity/NSerialComponent.h"
 #include "programs/common/EngineParts.h"
+#include "physics/CollisionContactHooks.h"
 #include "physics/NCollisionInterface.h"
 #include "physics/NCollisionMgr.h"
 #include "physics/NCollisionTriMesh.h"
@@ -102,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         RegisterEngineParts();
         ComponentCreatorList.Add(&CreateEngineComponent);
         InstallContactComponentHooks();
+        SetCollisionContactHooks(&GetContactComponentHooks());
         return true;
     }();
     (void)ready;

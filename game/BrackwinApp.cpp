@@ -21,7 +21,6 @@
 #include "game/GameFonts.h"
 #include "game/GameplayConnection.h"
 #include "game/HudGlyphs.h"
-#include "game/PhysicsConnection.h"
 #include "physics/NCollisionMgr.h"
 #include "render/NGlyphAliasMap.h"
 #include "render/NRenderGroup.h"
@@ -142,7 +141,6 @@ void BrackwinApp::AddLocStringFiles()
 void BrackwinApp::preinit()
 {
     NBaseGame::preinit();
-    ConnectPhysics();
     ConnectGameplay(*this);
     ConnectDialogs();
     // After the engine's entries: names both know go to the engine.

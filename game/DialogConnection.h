@@ -1,5 +1,5 @@
 #pragma once
-// Connects the dialog components to the application, the control registry
-// and the dialog drawing (ui/DialogDrawing.h), and gives the script verb "initdialog" its dialog entries.
+// Gives the script verb "initdialog" its dialog entries (what the dialog
+// components ask of the program is filled in programs/common/EngineServices.cpp).
 
 void ConnectDialogs();

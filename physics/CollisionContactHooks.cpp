@@ -1,3 +1,16 @@
 #include "physics/CollisionContactHooks.h"
 
-NCollisionContactHooks gCollisionContactHooks;
+namespace
+{
+NCollisionContactHooks* gHooks = nullptr;
+} // namespace
+
+NCollisionContactHooks* GetCollisionContactHooks()
+{
+    return gHooks;
+}
+
+void SetCollisionContactHooks(NCollisionContactHooks* hooks)
+{
+    gHooks = hooks;
+}

@@ -2,12 +2,13 @@
 // What the collision, spatial and physics code reads and asks of the contact
 // components (facing, basing, attachment, surface override, pusher) and of
 // the health component, which live in a library above this one. That library
-// installs these functions when it registers its components; a missing
-// function is treated like an entity without the component, so the steps that
-// need it are passed over.
+// answers them (components/ContactComponentHooks.cpp); the program installs
+// its object at start-up (programs/common/EngineServices.cpp) and checks it
+// is there. Until then (a library test that installs none) every entity is
+// treated as one without the components, so the steps that need them are
+// passed over.
 //
-// Global: gCollisionContactHooks, all null until installed. Main thread only;
-// tests that install hooks put back the previous set.
+// Main thread only; tests that install hooks put back the previous object.
 
 #include "core/NArray.h"
 #include "core/NHandle.h"
@@ -32,51 +33,57 @@ struct NBasingState
     bool mHardAttached = false; // the riding is locked
 };
 
-struct NCollisionContactHooks
+class NCollisionContactHooks
 {
+public:
     // The facing component's mirror scale (x is +1 or -1 by facing, y and z
     // are 1); false when the entity has no facing component.
-    bool (*mGetMirrorScale)(NEntity* entity, Vec3& scale) = nullptr;
+    virtual bool GetMirrorScale(NEntity* entity, Vec3& scale) = 0;
     // The entity the basing component rides on (null when none); false when
     // the entity has no basing component.
-    bool (*mGetBase)(NEntity* entity, NEntity*& base) = nullptr;
+    virtual bool GetBase(NEntity* entity, NEntity*& base) = 0;
     // The attachment component's target entity; false when the entity has no
     // attachment component.
-    bool (*mGetAttachmentTarget)(NEntity* entity, NEntity*& target) = nullptr;
+    virtual bool GetAttachmentTarget(NEntity* entity, NEntity*& target) = 0;
     // Lets the surface override component remap a surface name in place;
     // false when the entity has none.
-    bool (*mOverrideSurface)(NEntity* entity, NHashedString& surface) = nullptr;
+    virtual bool OverrideSurface(NEntity* entity, NHashedString& surface) = 0;
 
     // ---- Basing ----
     // The base and the lock of the entity's basing component; false without one.
-    bool (*mGetBasingState)(NEntity* entity, NBasingState& out) = nullptr;
+    virtual bool GetBasingState(NEntity* entity, NBasingState& out) = 0;
     // The basing component's "Impart" (share of the base's upward velocity a
     // rider jumping off takes along); false without one.
-    bool (*mGetImpart)(NEntity* entity, float& out) = nullptr;
+    virtual bool GetImpart(NEntity* entity, float& out) = 0;
     // Handles of the riders, in mounting order; false without a basing component.
-    bool (*mGetRiders)(NEntity* base, NArray<NHandle>& out) = nullptr;
+    virtual bool GetRiders(NEntity* base, NArray<NHandle>& out) = 0;
     // The rider leaves its base, locked or not: taken out of the base's
     // riders (its "OnUnbased" fires) and its link cleared.
-    void (*mLeaveBase)(NEntity* rider) = nullptr;
+    virtual void LeaveBase(NEntity* rider) = 0;
     // A contact from the mover's move between two entities with basing
     // components: one may mount the other.
-    void (*mTryBase)(NEntity* mover, const NCollisionHit& hit, NEntity* other) = nullptr;
+    virtual void TryBase(NEntity* mover, const NCollisionHit& hit, NEntity* other) = 0;
     // The base carried the rider one step.
-    void (*mNotifyCarried)(NEntity* rider) = nullptr;
+    virtual void NotifyCarried(NEntity* rider) = 0;
 
     // ---- Pushing ----
     // The pusher component's roles; false without one.
-    bool (*mGetPusherRoles)(NEntity* entity, bool& canPush, bool& canBePushed) = nullptr;
-    void (*mAddPush)(NEntity* pusher, NHandle target, const Vec3& push) = nullptr;
+    virtual bool GetPusherRoles(NEntity* entity, bool& canPush, bool& canBePushed) = 0;
+    virtual void AddPush(NEntity* pusher, NHandle target, const Vec3& push) = 0;
     // Moves the pending pushes into out and empties the component's list.
-    bool (*mTakePushes)(NEntity* pusher, NArray<NPushRecord>& out) = nullptr;
+    virtual bool TakePushes(NEntity* pusher, NArray<NPushRecord>& out) = 0;
 
     // ---- Health ----
     // The entity's damage receiver is depleted.
-    bool (*mIsDead)(NEntity* entity) = nullptr;
+    virtual bool IsDead(NEntity* entity) = 0;
     // A wall met on the ground stops knockback pushing into it (the x of the
     // wall's normal).
-    void (*mCancelKnockbackAgainst)(NEntity* entity, float normalX) = nullptr;
+    virtual void CancelKnockbackAgainst(NEntity* entity, float normalX) = 0;
+
+protected:
+    ~NCollisionContactHooks() = default;
 };
 
-extern NCollisionContactHooks gCollisionContactHooks;
+// The process-wide object; null until installed.
+NCollisionContactHooks* GetCollisionContactHooks();
+void SetCollisionContactHooks(NCollisionContactHooks* hooks);

@@ -76,23 +76,23 @@ struct MoverContext
         hasSource = true;
         spatial = mover->GetTransformSource()->GetOwner();
         entity = Cast<NEntity>(spatial);
-        const NCollisionContactHooks& hooks = gCollisionContactHooks;
-        rides = entity != nullptr && hooks.mGetBase != nullptr && hooks.mGetBase(entity, base);
+        NCollisionContactHooks* hooks = GetCollisionContactHooks();
+        rides = entity != nullptr && hooks != nullptr && hooks->GetBase(entity, base);
     }
 
     // The riding rules: a candidate riding on the mover, or the base a mover
     // rides on and is attached to, never stops the mover.
     bool IsRidingPair(NEntity* candidateEntity) const
     {
-        const NCollisionContactHooks& hooks = gCollisionContactHooks;
+        NCollisionContactHooks* hooks = GetCollisionContactHooks();
         NEntity* candidateBase = nullptr;
-        if (!rides || candidateEntity == nullptr || !hooks.mGetBase(candidateEntity, candidateBase))
+        if (!rides || candidateEntity == nullptr || !hooks->GetBase(candidateEntity, candidateBase))
             return false;
         if (candidateBase == entity)
             return true;
         NEntity* target = nullptr;
-        return base == candidateEntity && hooks.mGetAttachmentTarget != nullptr &&
-               hooks.mGetAttachmentTarget(entity, target) && target == candidateEntity;
+        return base == candidateEntity && hooks != nullptr &&
+               hooks->GetAttachmentTarget(entity, target) && target == candidateEntity;
     }
 
     NCollisionInterface* mover;
@@ -328,8 +328,9 @@ void SweepAgainstCandidate(NCollisionInterface* mover, NArray<NCollisionHit>& hi
             continue;
         record.mPrimitive = candidate->GetHandle();
         record.mFeature = feature;
-        if (moverEntity != nullptr && gCollisionContactHooks.mOverrideSurface != nullptr)
-            gCollisionContactHooks.mOverrideSurface(moverEntity, record.mFeature.mSurface);
+        NCollisionContactHooks* hooks = GetCollisionContactHooks();
+        if (moverEntity != nullptr && hooks != nullptr)
+            hooks->OverrideSurface(moverEntity, record.mFeature.mSurface);
         const bool touches = candidate->CanTouch(mover, &record) && !candidate->IsBlockerFor(mover, &record);
         if (touches || candidate->BlocksHit(mover, &record))
         {

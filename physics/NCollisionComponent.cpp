@@ -230,8 +230,8 @@ void NCollisionComponent::ActivatePrimitive(NHashedString name)
         return;
     }
     NEntity* attachedTo = nullptr;
-    const bool attached = GetOwner() != nullptr && gCollisionContactHooks.mGetAttachmentTarget != nullptr &&
-                          gCollisionContactHooks.mGetAttachmentTarget(GetOwner(), attachedTo);
+    NCollisionContactHooks* hooks = GetCollisionContactHooks();
+    const bool attached = GetOwner() != nullptr && hooks != nullptr && hooks->GetAttachmentTarget(GetOwner(), attachedTo);
     if (!attached && IsPrimitiveBlocked(name))
     {
         mQueuedPrimitiveId = name;

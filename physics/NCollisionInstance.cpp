@@ -66,11 +66,12 @@ void NCollisionInstance::GetFacedOffset(Vec3& out) const
 {
     GetOffset(out);
     // A zero offset mirrors to itself: the facing need not be asked.
-    if (mTransformSource == nullptr || gCollisionContactHooks.mGetMirrorScale == nullptr || out == Vec3())
+    NCollisionContactHooks* hooks = GetCollisionContactHooks();
+    if (mTransformSource == nullptr || hooks == nullptr || out == Vec3())
         return;
     NEntity* entity = Cast<NEntity>(mTransformSource->GetOwner());
     Vec3 mirror;
-    if (entity != nullptr && gCollisionContactHooks.mGetMirrorScale(entity, mirror))
+    if (entity != nullptr && hooks->GetMirrorScale(entity, mirror))
         out = Vec3(out.x * mirror.x, out.y * mirror.y, out.z * mirror.z);
 }
 

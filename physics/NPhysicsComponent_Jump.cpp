@@ -84,17 +84,17 @@ void NPhysicsComponent::StartJump()
     const int32_t index = MaxJumps - JumpsRemaining;
     PrepareJump(index);
 
-    const NCollisionContactHooks& hooks = gCollisionContactHooks;
+    NCollisionContactHooks* hooks = GetCollisionContactHooks();
     NBasingState basing;
     const bool hasBasing =
-        GetOwner() != nullptr && hooks.mGetBasingState != nullptr && hooks.mGetBasingState(GetOwner(), basing);
+        GetOwner() != nullptr && hooks != nullptr && hooks->GetBasingState(GetOwner(), basing);
     if (NSpatialComponent* spatial = GetSpatial())
     {
         Vec3 velocity = HorizontalPart(spatial->GetCurrent().mVelocity) + gUpVector * THIS_JUMP_UP;
         float impart = 0.0f;
         NSpatialComponent* baseSpatial =
             hasBasing && basing.mBase != nullptr ? GetComponent<NSpatialComponent>(basing.mBase) : nullptr;
-        if (baseSpatial != nullptr && hooks.mGetImpart != nullptr && hooks.mGetImpart(basing.mBase, impart) &&
+        if (baseSpatial != nullptr && hooks != nullptr && hooks->GetImpart(basing.mBase, impart) &&
             impart > 0.0f && UpComponent(baseSpatial->GetCurrent().mVelocity) > 0.0f)
             velocity += VerticalPart(baseSpatial->GetCurrent().mVelocity) * impart;
         if ((bWallHugging || mWallJumpGraceTimer > 0.0f) && bCanWallJump)
@@ -108,8 +108,8 @@ void NPhysicsComponent::StartJump()
 
     if (hasBasing && basing.mBase != nullptr)
     {
-        if (!basing.mHardAttached && hooks.mLeaveBase != nullptr)
-            hooks.mLeaveBase(GetOwner());
+        if (!basing.mHardAttached)
+            hooks->LeaveBase(GetOwner());
     }
     else if (!bGrounded)
     {

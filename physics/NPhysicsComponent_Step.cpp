@@ -41,11 +41,11 @@ NCollisionInterface* HitPrimitive(const NCollisionHit& hit)
 
 void NPhysicsComponent::LeaveUnlockedBase()
 {
-    const NCollisionContactHooks& hooks = gCollisionContactHooks;
+    NCollisionContactHooks* hooks = GetCollisionContactHooks();
     NBasingState basing;
-    if (GetOwner() != nullptr && hooks.mGetBasingState != nullptr && hooks.mLeaveBase != nullptr &&
-        hooks.mGetBasingState(GetOwner(), basing) && basing.mBase != nullptr && !basing.mHardAttached)
-        hooks.mLeaveBase(GetOwner());
+    if (GetOwner() != nullptr && hooks != nullptr &&
+        hooks->GetBasingState(GetOwner(), basing) && basing.mBase != nullptr && !basing.mHardAttached)
+        hooks->LeaveBase(GetOwner());
 }
 
 void NPhysicsComponent::StepMotion(float dt)
@@ -53,12 +53,12 @@ void NPhysicsComponent::StepMotion(float dt)
     NSpatialComponent* spatial = GetSpatial();
     if (spatial == nullptr)
         return;
-    const NCollisionContactHooks& hooks = gCollisionContactHooks;
+    NCollisionContactHooks* hooks = GetCollisionContactHooks();
     NBasingState basing;
-    if (hooks.mGetBasingState != nullptr && hooks.mGetBasingState(GetOwner(), basing) && basing.mBase != nullptr &&
+    if (hooks != nullptr && hooks->GetBasingState(GetOwner(), basing) && basing.mBase != nullptr &&
         basing.mHardAttached)
         return; // the base carries it
-    const bool dead = hooks.mIsDead != nullptr && hooks.mIsDead(GetOwner());
+    const bool dead = hooks != nullptr && hooks->IsDead(GetOwner());
     spatial->UpdateMotion(dead || bSuppressPhysics ? 0.0f : dt);
 }
 
@@ -150,17 +150,17 @@ void NPhysicsComponent::AfterMove(const Vec3& displacement)
 void NPhysicsComponent::Land(const NCollisionHit& hit)
 {
     static const NHashedString onLandId = Key("OnLand");
-    const NCollisionContactHooks& hooks = gCollisionContactHooks;
+    NCollisionContactHooks* hooks = GetCollisionContactHooks();
 
     // Landing on something other than the base ridden leaves that base.
     NEntity* hitEntity = Cast<NEntity>(HitPrimitive(hit));
     NBasingState hitBasing;
-    const bool hitHasBasing = hitEntity != nullptr && hooks.mGetBasingState != nullptr &&
-                              hooks.mGetBasingState(hitEntity, hitBasing);
+    const bool hitHasBasing = hitEntity != nullptr && hooks != nullptr &&
+                              hooks->GetBasingState(hitEntity, hitBasing);
     NBasingState basing;
-    if (hooks.mGetBasingState != nullptr && hooks.mGetBasingState(GetOwner(), basing) && basing.mBase != nullptr &&
-        (basing.mBase != hitEntity || !hitHasBasing) && !basing.mHardAttached && hooks.mLeaveBase != nullptr)
-        hooks.mLeaveBase(GetOwner());
+    if (hooks != nullptr && hooks->GetBasingState(GetOwner(), basing) && basing.mBase != nullptr &&
+        (basing.mBase != hitEntity || !hitHasBasing) && !basing.mHardAttached)
+        hooks->LeaveBase(GetOwner());
 
     GroundMaterial_Surface = hit.mFeature.mSurface;
     GroundMaterial_bHasFrictionScalar = hit.mFeature.mSurfaceFlag != 0;
@@ -276,9 +276,9 @@ void NPhysicsComponent::HitWall(const NCollisionHit& hit)
                 RemoveInertiaAlong(n);
             }
         }
-        const NCollisionContactHooks& hooks = gCollisionContactHooks;
-        if (hooks.mCancelKnockbackAgainst != nullptr)
-            hooks.mCancelKnockbackAgainst(GetOwner(), hit.mNormal.x);
+        NCollisionContactHooks* hooks = GetCollisionContactHooks();
+        if (hooks != nullptr)
+            hooks->CancelKnockbackAgainst(GetOwner(), hit.mNormal.x);
         return;
     }
 

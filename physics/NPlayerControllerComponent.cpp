@@ -6,8 +6,6 @@
 
 namespace
 {
-// The level at which an analogue control counts as down.
-constexpr float kDownThreshold = 0.5f;
 
 struct GameplayControls
 {
@@ -23,13 +21,6 @@ const GameplayControls& Controls()
 {
     static const GameplayControls controls;
     return controls;
-}
-
-// No input reaches the game while a menu blocks it.
-bool Blocked()
-{
-    const NPhysicsAppServices& services = GetPhysicsAppServices();
-    return services.isMenuBlocking != nullptr && services.isMenuBlocking();
 }
 } // namespace
 
@@ -47,41 +38,47 @@ void NPlayerControllerComponent::Save(NDefNode& /*node*/, NArray<NString>& /*str
 {
 }
 
+bool NPlayerControllerComponent::IsInputBlocked()
+{
+    NPhysicsAppServices* services = GetPhysicsAppServices();
+    return services != nullptr && services->IsMenuBlocking();
+}
+
+// Without the input library's services every query reads no input.
 float NPlayerControllerComponent::GetControlValue(NHashedString group, NHashedString control)
 {
-    const NPhysicsAppServices& services = GetPhysicsAppServices();
-    return !Blocked() && services.controlValue != nullptr ? services.controlValue(group, control) : 0.0f;
+    NPhysicsAppServices* services = GetPhysicsAppServices();
+    return services != nullptr && !IsInputBlocked() ? services->ControlValue(group, control) : 0.0f;
 }
 
 bool NPlayerControllerComponent::IsControlPressed(NHashedString group, NHashedString control)
 {
-    const NPhysicsAppServices& services = GetPhysicsAppServices();
-    return !Blocked() && services.controlPressed != nullptr && services.controlPressed(group, control, kDownThreshold);
+    NPhysicsAppServices* services = GetPhysicsAppServices();
+    return services != nullptr && !IsInputBlocked() && services->ControlPressed(group, control, kDownThreshold);
 }
 
 bool NPlayerControllerComponent::IsControlReleased(NHashedString group, NHashedString control)
 {
-    const NPhysicsAppServices& services = GetPhysicsAppServices();
-    return !Blocked() && services.controlReleased != nullptr &&
-           services.controlReleased(group, control, kDownThreshold);
+    NPhysicsAppServices* services = GetPhysicsAppServices();
+    return services != nullptr && !IsInputBlocked() && services->ControlReleased(group, control, kDownThreshold);
 }
 
 bool NPlayerControllerComponent::IsControlHeld(NHashedString group, NHashedString control)
 {
-    const NPhysicsAppServices& services = GetPhysicsAppServices();
-    return !Blocked() && services.controlHeld != nullptr && services.controlHeld(group, control, kDownThreshold);
+    NPhysicsAppServices* services = GetPhysicsAppServices();
+    return services != nullptr && !IsInputBlocked() && services->ControlHeld(group, control, kDownThreshold);
 }
 
 bool NPlayerControllerComponent::IsControlUp(NHashedString group, NHashedString control)
 {
-    const NPhysicsAppServices& services = GetPhysicsAppServices();
-    return !Blocked() && services.controlUp != nullptr && services.controlUp(group, control, kDownThreshold);
+    NPhysicsAppServices* services = GetPhysicsAppServices();
+    return services != nullptr && !IsInputBlocked() && services->ControlUp(group, control, kDownThreshold);
 }
 
 bool NPlayerControllerComponent::IsControlPressedRepeat(NHashedString group, NHashedString control)
 {
-    const NPhysicsAppServices& services = GetPhysicsAppServices();
-    return !Blocked() && services.controlPressedRepeat != nullptr && services.controlPressedRepeat(group, control);
+    NPhysicsAppServices* services = GetPhysicsAppServices();
+    return services != nullptr && !IsInputBlocked() && services->ControlPressedRepeat(group, control);
 }
 
 Vec3 NPlayerControllerComponent::ReadMoveRequest()

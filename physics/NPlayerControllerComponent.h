@@ -24,6 +24,9 @@ class NPlayerControllerComponent : public NRTTIClass<NControllerComponent, "NPla
                                    public NTickable
 {
 public:
+    // The level at which an analogue control counts as down.
+    static constexpr float kDownThreshold = 0.5f;
+
     NPlayerControllerComponent();
 
     NHashedString GetComponentName() const override;
@@ -43,6 +46,10 @@ public:
 
     // The movement request of the "Gameplay" controls: x right, y forward.
     Vec3 ReadMoveRequest();
+
+protected:
+    // No input reaches the game while a menu blocks it.
+    static bool IsInputBlocked();
 
 private:
     NPhysicsComponent* GetPhysics() const;

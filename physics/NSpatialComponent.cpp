@@ -208,9 +208,9 @@ void NSpatialComponent::UpdateMotion(float dt)
         if (NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(entity))
             physics->AfterMove(mCurrent.mPosition - mPrevious.mPosition);
 
-        const NCollisionContactHooks& hooks = gCollisionContactHooks;
+        NCollisionContactHooks* hooks = GetCollisionContactHooks();
         NArray<NPushRecord> pushes;
-        if (hooks.mTakePushes != nullptr && hooks.mTakePushes(entity, pushes))
+        if (hooks != nullptr && hooks->TakePushes(entity, pushes))
         {
             for (const NPushRecord& push : pushes)
                 Displace(Cast<NSpatialComponent>(push.mTarget), push.mPush, dt);
@@ -219,7 +219,7 @@ void NSpatialComponent::UpdateMotion(float dt)
         // Riders are kept as handles for the walk: a rider deleted or unbased
         // by an event of an earlier carry is passed over.
         NArray<NHandle> riders;
-        if (hooks.mGetRiders != nullptr && hooks.mGetRiders(entity, riders))
+        if (hooks != nullptr && hooks->GetRiders(entity, riders))
         {
             const Vec3 carry = mCurrent.mPosition - mPrevious.mPosition;
             for (NHandle handle : riders)
@@ -227,14 +227,13 @@ void NSpatialComponent::UpdateMotion(float dt)
                 NEntity* rider = DynamicCast<NEntity>(handle.Get());
                 NSpatialComponent* riderSpatial = rider != nullptr ? GetComponent<NSpatialComponent>(rider) : nullptr;
                 NBasingState state;
-                if (riderSpatial == nullptr || hooks.mGetBasingState == nullptr ||
-                    !hooks.mGetBasingState(rider, state) || state.mBase != entity)
+                if (riderSpatial == nullptr || !hooks->GetBasingState(rider, state) || state.mBase != entity)
                     continue;
                 if (!state.mHardAttached && Vec3LengthSq(carry) > 0.0f)
                 {
                     Displace(riderSpatial, carry, dt);
-                    if (hooks.mNotifyCarried != nullptr && handle.Get() == rider)
-                        hooks.mNotifyCarried(rider);
+                    if (handle.Get() == rider)
+                        hooks->NotifyCarried(rider);
                 }
                 if (handle.Get() == rider)
                     riderSpatial->GetCurrent().mRotation = riderSpatial->mCurrent.mRotation * turn;
@@ -266,7 +265,7 @@ void NSpatialComponent::Move(const Vec3& start, const Vec3& end, float dt)
         return;
     NCollisionInterface* active = collision->GetActivePrimitive();
     const NHandle activeHandle = active != nullptr ? active->GetHandle() : NHandle();
-    const NCollisionContactHooks& hooks = gCollisionContactHooks;
+    NCollisionContactHooks* hooks = GetCollisionContactHooks();
 
     if (active != nullptr)
     {
@@ -294,12 +293,12 @@ void NSpatialComponent::Move(const Vec3& start, const Vec3& end, float dt)
                 NEntity* otherEntity = Cast<NEntity>(HitPrimitive(record));
                 NBasingState moverBasing;
                 NBasingState otherBasing;
-                if (otherEntity == nullptr || hooks.mGetBasingState == nullptr || hooks.mTryBase == nullptr ||
-                    !hooks.mGetBasingState(entity, moverBasing) || !hooks.mGetBasingState(otherEntity, otherBasing))
+                if (otherEntity == nullptr || hooks == nullptr ||
+                    !hooks->GetBasingState(entity, moverBasing) || !hooks->GetBasingState(otherEntity, otherBasing))
                     continue;
                 NPhysicsComponent* otherPhysics = GetComponent<NPhysicsComponent>(otherEntity);
                 if (otherPhysics == nullptr || otherPhysics->AllowsBasingContact(otherEntity, entity))
-                    hooks.mTryBase(entity, record, otherEntity);
+                    hooks->TryBase(entity, record, otherEntity);
             }
             GetCurrent().mPosition = hits[hits.GetCount() - 1].mPosition;
 
@@ -351,13 +350,13 @@ void NSpatialComponent::Move(const Vec3& start, const Vec3& end, float dt)
         bool canPush = false;
         bool canBePushed = false;
         bool unused = false;
-        if (touched == nullptr || hooks.mGetPusherRoles == nullptr || hooks.mAddPush == nullptr ||
-            !hooks.mGetPusherRoles(entity, canPush, unused) || !canPush ||
-            !hooks.mGetPusherRoles(touched, unused, canBePushed) || !canBePushed)
+        if (touched == nullptr || hooks == nullptr ||
+            !hooks->GetPusherRoles(entity, canPush, unused) || !canPush ||
+            !hooks->GetPusherRoles(touched, unused, canBePushed) || !canBePushed)
             continue;
         const Vec3 push = -record.mNormal * ((1.0f - record.mFraction) * dt * Vec3Length(mCurrent.mVelocity));
         if (Vec3LengthSq(push) > 0.0f)
-            hooks.mAddPush(entity, touched->GetHandle(), push);
+            hooks->AddPush(entity, touched->GetHandle(), push);
     }
 }
 

@@ -1,19 +1,26 @@
 #include "physics/PhysicsAppServices.h"
 
-NPhysicsAppServices& GetPhysicsAppServices()
+namespace
 {
-    static NPhysicsAppServices services;
-    return services;
+NPhysicsAppServices* gServices = nullptr;
+} // namespace
+
+NPhysicsAppServices* GetPhysicsAppServices()
+{
+    return gServices;
+}
+
+void SetPhysicsAppServices(NPhysicsAppServices* services)
+{
+    gServices = services;
 }
 
 float PhysicsFixedTime()
 {
-    const NPhysicsAppServices& services = GetPhysicsAppServices();
-    return services.fixedTime != nullptr ? services.fixedTime() : 0.0f;
+    return gServices != nullptr ? gServices->FixedTime() : 0.0f;
 }
 
 float PhysicsInterpolationFraction()
 {
-    const NPhysicsAppServices& services = GetPhysicsAppServices();
-    return services.interpolationFraction != nullptr ? services.interpolationFraction() : 1.0f;
+    return gServices != nullptr ? gServices->InterpolationFraction() : 1.0f;
 }

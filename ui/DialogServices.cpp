@@ -7,6 +7,8 @@
 
 namespace
 {
+NDialogServices* gServices = nullptr;
+
 bool HasDialogProvider(NEntity* entity)
 {
     return GetComponent<NDialogProviderComponent>(entity) != nullptr;
@@ -29,10 +31,14 @@ void StartDialog(NEntity* providerEntity, NEntity* consumerEntity)
 }
 } // namespace
 
-NDialogServices& GetDialogServices()
+NDialogServices* GetDialogServices()
 {
-    static NDialogServices services;
-    return services;
+    return gServices;
+}
+
+void SetDialogServices(NDialogServices* services)
+{
+    gServices = services;
 }
 
 void InstallDialogVerbServices()

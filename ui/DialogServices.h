@@ -3,9 +3,11 @@
 // application (its named entities, time scales, text tokens and whether a
 // menu holds the input), the control registry (binding texts and presses),
 // two gameplay components (the player's pop-ups and the entity's text
-// sections) and the drawing of a shown dialog. The program installs the
-// entries at start-up; a null entry answers as a program without that part
-// would: no entity, no text, nothing pressed, nothing drawn.
+// sections) and the drawing of a shown dialog. The program installs one
+// object at start-up (programs/common/EngineServices.cpp) and checks it is
+// there; until then (a library test that installs none) the components act
+// as a program without those parts would: no entity, no text, nothing
+// pressed, nothing drawn.
 //
 // InstallDialogVerbServices gives the script verb "initdialog" its dialog
 // entries. Main thread only.
@@ -16,35 +18,41 @@
 class NEntity;
 struct NDialogView;
 
-struct NDialogServices
+class NDialogServices
 {
+public:
     // ---- Application ----
     // The entity filed under the name in the application's named entities.
-    NEntity* (*namedEntity)(NHashedString name) = nullptr;
-    void (*setTimeScale)(NHashedString name, float factor) = nullptr;
+    virtual NEntity* NamedEntity(NHashedString name) = 0;
+    virtual void SetTimeScale(NHashedString name, float factor) = 0;
     // The application's text for a file, section and key (empty by default).
-    NString (*resolveTextToken)(const char* file, NHashedString section, NHashedString key) = nullptr;
+    virtual NString ResolveTextToken(const char* file, NHashedString section, NHashedString key) = 0;
     // True while a menu or the console takes the input.
-    bool (*inputBlocked)() = nullptr;
+    virtual bool InputBlocked() = 0;
 
     // ---- Controls ----
     // The display text of the control's binding; markup set when it holds glyphs.
-    NString (*bindingText)(NHashedString group, NHashedString control, bool& markup) = nullptr;
-    bool (*controlPressed)(NHashedString group, NHashedString control) = nullptr;
+    virtual NString BindingText(NHashedString group, NHashedString control, bool& markup) = 0;
+    virtual bool ControlPressed(NHashedString group, NHashedString control) = 0;
 
     // ---- Gameplay components ----
     // Empties the entity's pop-up list; false without a pop-up component.
-    bool (*clearPopups)(NEntity* entity) = nullptr;
+    virtual bool ClearPopups(NEntity* entity) = 0;
     // The string-file section of a text key in the entity's text-section map
     // (an unknown key maps to the "NULL" id and is added); false without one.
-    bool (*textSection)(NEntity* entity, NHashedString key, NHashedString& section) = nullptr;
+    virtual bool TextSection(NEntity* entity, NHashedString key, NHashedString& section) = 0;
 
     // ---- Drawing ----
     // Draws a shown dialog over its backdrop, once per frame while it shows.
-    void (*drawDialog)(const NDialogView& view) = nullptr;
+    virtual void DrawDialog(const NDialogView& view) = 0;
+
+protected:
+    ~NDialogServices() = default;
 };
 
-NDialogServices& GetDialogServices();
+// The process-wide object; null until installed.
+NDialogServices* GetDialogServices();
+void SetDialogServices(NDialogServices* services);
 
 // Fills the dialog entries of the script verbs' service table.
 void InstallDialogVerbServices();

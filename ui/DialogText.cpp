@@ -38,8 +38,8 @@ const Words& GetWords()
 
 NString ApplicationText(NHashedString section, NHashedString key)
 {
-    const NDialogServices& services = GetDialogServices();
-    return services.resolveTextToken != nullptr ? services.resolveTextToken("Strings", section, key) : NString();
+    NDialogServices* services = GetDialogServices();
+    return services != nullptr ? services->ResolveTextToken("Strings", section, key) : NString();
 }
 
 // A command separator in a substituted value would start a line of its own.
@@ -93,10 +93,10 @@ bool ValueReplacement(const NDialogProviderComponent* provider, const NString& n
     out = NotFound(nameId);
     if (format.EqualsNoCase("loc"))
     {
-        const NDialogServices& services = GetDialogServices();
+        NDialogServices* services = GetDialogServices();
         NHashedString section;
         NEntity* owner = provider != nullptr ? provider->GetOwner() : nullptr;
-        if (owner != nullptr && services.textSection != nullptr && services.textSection(owner, nameId, section))
+        if (owner != nullptr && services != nullptr && services->TextSection(owner, nameId, section))
             out = ApplicationText(section, nameId);
         return true;
     }
@@ -228,10 +228,10 @@ void FormatControlTokens(NString& text, NDialogTextUse use)
             replacement = NString("<img src=\"") + set + ":" + glyph + "\" />";
             markup = true;
         }
-        else if (const NDialogServices& services = GetDialogServices(); services.bindingText != nullptr)
+        else if (NDialogServices* services = GetDialogServices())
         {
             bool bindingMarkup = false;
-            replacement = services.bindingText(left, right, bindingMarkup);
+            replacement = services->BindingText(left, right, bindingMarkup);
             markup = markup || bindingMarkup;
         }
         replacement = Substituted(replacement, use);

@@ -18,8 +18,8 @@ constexpr float kDefaultCharsPerSecond = 60.0f;
 NRenderableComponent* BackdropRenderables()
 {
     static const NHashedString backdropName = NHashedString::FromText("Dialog Backdrop");
-    const NDialogServices& services = GetDialogServices();
-    NEntity* entity = services.namedEntity != nullptr ? services.namedEntity(backdropName) : nullptr;
+    NDialogServices* services = GetDialogServices();
+    NEntity* entity = services != nullptr ? services->NamedEntity(backdropName) : nullptr;
     if (entity == nullptr || !entity->IsA(NDialogBackdrop::StaticTypeId()))
         return nullptr;
     return GetComponent<NRenderableComponent>(entity);
@@ -38,10 +38,10 @@ bool IsSelectable(const NDialogOptionEntry& entry)
     return entry.option != nullptr && !entry.option->mHidden && !entry.option->mNoSelect;
 }
 
-bool Pressed(const NDialogServices& services, const char* control)
+bool Pressed(NDialogServices& services, const char* control)
 {
     static const NHashedString menus = NHashedString::FromText("Menus");
-    return services.controlPressed(menus, NHashedString::FromText(control));
+    return services.ControlPressed(menus, NHashedString::FromText(control));
 }
 
 // The first chars characters of text; records count as their glyphs and are
@@ -70,9 +70,8 @@ NDialogConsumerComponent::~NDialogConsumerComponent()
 {
     static const NHashedString dilation = NHashedString::FromText("DialogTimeDilation");
     SetBackdropVisible(false);
-    const NDialogServices& services = GetDialogServices();
-    if (services.setTimeScale != nullptr)
-        services.setTimeScale(dilation, 1.0f);
+    if (NDialogServices* services = GetDialogServices())
+        services->SetTimeScale(dilation, 1.0f);
 }
 
 NHashedString NDialogConsumerComponent::GetComponentName() const
@@ -164,27 +163,26 @@ void NDialogConsumerComponent::Update(float dt)
         }
     }
 
-    const NDialogServices& services = GetDialogServices();
-    const bool blocked = services.inputBlocked != nullptr && services.inputBlocked();
-    if (!blocked && services.controlPressed != nullptr)
+    NDialogServices* services = GetDialogServices();
+    if (services != nullptr && !services->InputBlocked())
     {
-        if (Pressed(services, "NavUp"))
+        if (Pressed(*services, "NavUp"))
             MoveSelection(-1);
-        if (Pressed(services, "NavDown"))
+        if (Pressed(*services, "NavDown"))
             MoveSelection(1);
-        if (Pressed(services, "Accept"))
+        if (Pressed(*services, "Accept"))
             Confirm();
     }
 }
 
 void NDialogConsumerComponent::Draw() const
 {
-    const NDialogServices& services = GetDialogServices();
-    if (services.drawDialog == nullptr || GetShownProvider() == nullptr)
+    NDialogServices* services = GetDialogServices();
+    if (services == nullptr || GetShownProvider() == nullptr)
         return;
     NDialogView view;
     BuildView(view);
-    services.drawDialog(view);
+    services->DrawDialog(view);
 }
 
 void NDialogConsumerComponent::MoveSelection(int32_t step)

@@ -288,12 +288,12 @@ void NDialogProviderComponent::Begin()
     // action starting this dialog again would pull the tree from under it.
     if (mTree == nullptr || mWalking)
         return;
-    const NDialogServices& services = GetDialogServices();
+    NDialogServices* services = GetDialogServices();
     const NScriptServices& script = GetScriptServices();
-    if (script.playerHandle != nullptr && services.clearPopups != nullptr)
+    if (script.playerHandle != nullptr && services != nullptr)
     {
         if (NEntity* player = Cast<NEntity>(script.playerHandle()))
-            services.clearPopups(player);
+            services->ClearPopups(player);
     }
     delete mRunning;
     mRunning = nullptr;

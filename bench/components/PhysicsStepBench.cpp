@@ -12,6 +12,7 @@
 #include "entity/ComponentAccess.h"
 #include "entity/NEntity.h"
 #include "programs/common/EngineParts.h"
+#include "physics/CollisionContactHooks.h"
 #include "physics/NCollisionComponent.h"
 #include "physics/NCollisionMgr.h"
 #include "physics/NPhysicsComponent.h"
@@ -65,6 +66,7 @@ void BM_FixedStepsOfBouncingBalls(benchmark::State& state)
 {
     RegisterEngineParts();
     InstallContactComponentHooks();
+    SetCollisionContactHooks(&GetContactComponentHooks());
     FixedSource tableAt(Vec3(0.0f, 0.0f, 0.0f));
     NCollisionTriMesh table;
     PlaceTable(table, tableAt);

@@ -61,6 +61,29 @@
 
 #include <iterator>
 
+namespace
+{
+// The entity layer's hooks into the collision, basing and respawn components.
+class NEngineEntityHooks final : public NEntityHooks
+{
+public:
+    void DisableCollision(NEntity* entity) override { DisableEntityCollision(entity); }
+    void ReleaseBasing(NEntity* entity) override { ReleaseEntityBasing(entity); }
+    void SetRespawnDefinitions(NEntity* entity, const NArray<NHashedString>& definitions) override
+    {
+        ::SetRespawnDefinitions(entity, definitions);
+    }
+    NRTTIBase* CollisionPrimitiveOwner(NRTTIBase* object) override { return GetCollisionPrimitiveOwner(object); }
+};
+
+NEngineEntityHooks gEntityHooks;
+} // namespace
+
+NEntityHooks& GetEngineEntityHooks()
+{
+    return gEntityHooks;
+}
+
 void RegisterEngineParts()
 {
     // In the engine's order; aliases of a class stand next to each other.
@@ -144,12 +167,7 @@ void RegisterEngineParts()
     };
     RegisterEngineComponents(kComponents, std::size(kComponents));
     RegisterEngineEntityClasses(kEntityClasses, std::size(kEntityClasses));
-    NEntityHooks hooks;
-    hooks.disableCollision = &DisableEntityCollision;
-    hooks.releaseBasing = &ReleaseEntityBasing;
-    hooks.setRespawnDefinitions = &SetRespawnDefinitions;
-    hooks.collisionPrimitiveOwner = &GetCollisionPrimitiveOwner;
-    SetEntityHooks(hooks);
+    SetEntityHooks(&gEntityHooks);
     WriteLogLine(FormatTempString("Registered %u engine component names and %u entity classes",
                                   GetEngineComponentNameCount(), GetEngineEntityClassCount()));
 }

@@ -6,4 +6,9 @@
 // tests, benchmarks and fuzz targets that spawn engine names call it too.
 // Calling it again changes nothing.
 
+class NEntityHooks;
+
 void RegisterEngineParts();
+
+// The entity hooks RegisterEngineParts installs.
+NEntityHooks& GetEngineEntityHooks();

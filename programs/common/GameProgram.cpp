@@ -6,6 +6,7 @@
 #include "game/BrackwinConsoleCommands.h"
 #include "input/NInputSystem.h"
 #include "online/NOnlineServices.h"
+#include "programs/common/EngineServices.h"
 #include "render/NBmpImage.h"
 #include "render/NRenderer.h"
 #include "render/RendererServices.h"
@@ -33,6 +34,8 @@ int RunBrackwinGame(BrackwinApp* game, NRenderBackend& device, void (*installBac
         NInputSystem::InstallConsoleCommands(console.GetCommands().GetSubsystems());
         NOnlineServices online(*game, &console.GetCommands());
         NEngineAssetServices assets(*game, &console.GetConsole(), GetEngineAssetMaterials());
+        InstallEngineServices();
+        RequireEngineServices(*game);
         code = game->run(commandLine);
     }
     // Shut down with the application; only its memory is left.

@@ -1,7 +1,8 @@
 #pragma once
 // What both programs run around the game: the renderer joined to the
 // application over the program's device and its own back-end pieces, every
-// subsystem's services, and the developer console, input system and online
+// subsystem's services (start-up ends when one of the engine's is missing),
+// and the developer console, input system and online
 // services alive from before start-up until after shutdown.
 
 #include "app/NSplashImage.h"

@@ -1,9 +1,9 @@
 #include "components/NBasingComponent.h"
 
 #include "entity/ComponentAccess.h"
-#include "entity/EntityHooks.h"
 #include "entity/NDeleteComponent.h"
 #include "tests/entity/EntityTestFixture.h"
+#include "tests/entity/FakeEntityHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +19,16 @@ class DeletedBasing : public testing::Test
 protected:
     void SetUp() override
     {
-        mHooks = GetEntityHooks();
-        NEntityHooks hooks = mHooks;
-        hooks.releaseBasing = &ReleaseEntityBasing;
-        SetEntityHooks(hooks);
+        mSaved = GetEntityHooks();
+        mHooks.fallback = mSaved;
+        mHooks.releaseBasing = &ReleaseEntityBasing;
+        SetEntityHooks(&mHooks);
     }
-    void TearDown() override { SetEntityHooks(mHooks); }
+    void TearDown() override { SetEntityHooks(mSaved); }
 
 private:
-    NEntityHooks mHooks;
+    NEntityHooks* mSaved = nullptr;
+    FakeEntityHooks mHooks;
 };
 
 // Records the entries its events hand it: (acting, other).

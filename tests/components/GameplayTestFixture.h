@@ -23,8 +23,9 @@
 #include "programs/common/EngineParts.h"
 #include "physics/CollisionContactHooks.h"
 #include "physics/NCollisionMgr.h"
-#include "physics/PhysicsAppServices.h"
 #include "physics/PhysicsScriptServices.h"
+#include "tests/components/FakeGameplayAppServices.h"
+#include "tests/physics/FakePhysicsAppServices.h"
 #include "tests/entity/EntityTestFixture.h"
 #include "tests/entity/NddXmlDefinition.h"
 #include "tests/physics/CollisionTestSupport.h"
@@ -65,15 +66,17 @@ protected:
         mVerbServices = GetVerbServices();
         mAppServices = GetGameplayAppServices();
         mPhysicsServices = GetPhysicsAppServices();
-        mHooks = gCollisionContactHooks;
+        mHooks = GetCollisionContactHooks();
         mSpriteMaker = GetSpriteMaker();
         GetScriptServices() = NScriptServices();
         GetVerbServices() = NVerbServices();
-        GetGameplayAppServices() = NGameplayAppServices();
-        GetPhysicsAppServices() = NPhysicsAppServices();
-        gCollisionContactHooks = NCollisionContactHooks();
+        sGameplay = FakeGameplayAppServices();
+        SetGameplayAppServices(&sGameplay);
+        sPhysics = FakePhysicsAppServices();
+        SetPhysicsAppServices(&sPhysics);
         InstallPhysicsScriptServices();
         InstallContactComponentHooks();
+        SetCollisionContactHooks(&GetContactComponentHooks());
         InstallGameplayScriptServices();
         sWorld = GameplayTestWorld();
         sNotes.clear();
@@ -91,9 +94,9 @@ protected:
         GetSpriteMaker() = mSpriteMaker;
         GetScriptServices() = mScriptServices;
         GetVerbServices() = mVerbServices;
-        GetGameplayAppServices() = mAppServices;
-        GetPhysicsAppServices() = mPhysicsServices;
-        gCollisionContactHooks = mHooks;
+        SetGameplayAppServices(mAppServices);
+        SetPhysicsAppServices(mPhysicsServices);
+        SetCollisionContactHooks(mHooks);
         VerbHandlerList = mVerbs;
         ConditionHandlerList = mConditions;
         ResetCameraShake();
@@ -121,6 +124,8 @@ protected:
     }
 
     static GameplayTestWorld& World() { return sWorld; }
+    // The application services installed for the test.
+    static FakeGameplayAppServices& Gameplay() { return sGameplay; }
 
     // Sprites get an empty render object on a sheet of width x height pixels.
     static void UseTestSprites(int32_t width, int32_t height)
@@ -160,8 +165,8 @@ private:
 
     static void InstallWorld()
     {
-        GetPhysicsAppServices().fixedTime = [] { return sWorld.fixedTime; };
-        NGameplayAppServices& app = GetGameplayAppServices();
+        sPhysics.fixedTime = [] { return sWorld.fixedTime; };
+        FakeGameplayAppServices& app = sGameplay;
         app.renderTime = [] { return sWorld.renderTime; };
         app.camera = [] { return sWorld.camera; };
         app.addObject = [](NEntity* entity) { sWorld.objects.push_back(entity); };
@@ -177,9 +182,11 @@ private:
     NArray<ConditionHandlerFn> mConditions;
     NScriptServices mScriptServices;
     NVerbServices mVerbServices;
-    NGameplayAppServices mAppServices;
-    NPhysicsAppServices mPhysicsServices;
-    NCollisionContactHooks mHooks;
+    NGameplayAppServices* mAppServices = nullptr;
+    NPhysicsAppServices* mPhysicsServices = nullptr;
+    static inline FakePhysicsAppServices sPhysics;
+    static inline FakeGameplayAppServices sGameplay;
+    NCollisionContactHooks* mHooks = nullptr;
     NSpriteMaker mSpriteMaker;
     TestTransformSource mMeshSource;
     std::vector<std::unique_ptr<NCollisionTriMesh>> mMeshes;

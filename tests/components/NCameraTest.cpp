@@ -71,10 +71,13 @@ TEST(NCamera, OrthographicBoundsAndPixelSnap)
         float mEye;
     };
     // With Direct3D's pixel centres the snapped eye sits half a unit on.
+    FakeGameplayAppServices services;
+    NGameplayAppServices* const installed = GetGameplayAppServices();
+    SetGameplayAppServices(&services);
     for (const Case c : {Case{2.5f, false, 3.0f}, Case{-2.5f, false, -2.0f}, Case{2.5f, true, 3.5f},
                          Case{-2.7f, true, -2.5f}})
     {
-        GetGameplayAppServices().direct3DConventions = c.mDirect3D ? +[] { return true; } : nullptr;
+        services.direct3DConventions = [c] { return c.mDirect3D; };
         camera.mPosition = Vec3(c.mX, c.mX, 0.0f);
         camera.MarkDirty();
         camera.UpdateMatrices();
@@ -83,7 +86,7 @@ TEST(NCamera, OrthographicBoundsAndPixelSnap)
         EXPECT_FLOAT_EQ(camera.GetView().m[12], c.mEye * (camera.mLeft.x + camera.mLeft.y))
             << c.mX << " " << c.mDirect3D;
     }
-    GetGameplayAppServices().direct3DConventions = nullptr;
+    SetGameplayAppServices(installed);
     NCamera perspective(60.0f, 2.0f, 0.01f, 1000.0f);
     perspective.GetOrthoBounds(bounds);
     EXPECT_EQ(bounds[0] + bounds[1] + bounds[2] + bounds[3], 0.0f);
@@ -146,7 +149,7 @@ TEST_F(NCameraComponentTest, ViewProjectionWithoutACameraAdaptableAndShaken)
 
     component->SetAdaptable(true);
     EXPECT_EQ(component->GetViewProjection(), NMatrix()) << "no output size yet";
-    GetGameplayAppServices().scaledOutputSize = [](float& width, float& height) {
+    Gameplay().scaledOutputSize = [](float& width, float& height) {
         width = 640.0f;
         height = 480.0f;
         return true;
@@ -161,9 +164,9 @@ TEST_F(NCameraComponentTest, ViewProjectionWithoutACameraAdaptableAndShaken)
 
     // Direct3D's pixel centres: half a pixel further left and up, depth half
     // a unit of the range in.
-    GetGameplayAppServices().direct3DConventions = [] { return true; };
+    Gameplay().direct3DConventions = [] { return true; };
     const NMatrix centres = component->GetViewProjection();
-    GetGameplayAppServices().direct3DConventions = nullptr;
+    Gameplay().direct3DConventions = nullptr;
     EXPECT_FLOAT_EQ(centres.m[0], 2.0f / 640.0f);
     EXPECT_FLOAT_EQ(centres.m[12], -(1.0f / 640.0f + 1.0f));
     EXPECT_FLOAT_EQ(centres.m[13], 1.0f / 480.0f + 1.0f);

@@ -1,11 +1,11 @@
 #include "entity/EngineRegistry.h"
 
 #include "entity/ComponentAccess.h"
-#include "entity/EntityHooks.h"
 #include "entity/NAIControllerComponent.h"
 #include "entity/NDataComponent.h"
 #include "entity/NDeleteComponent.h"
 #include "entity/NScriptComponent.h"
+#include "tests/entity/FakeEntityHooks.h"
 #include "tests/support/LoggingApp.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +38,12 @@ protected:
     void SetUp() override
     {
         ClearEngineRegistry();
-        SetEntityHooks(NEntityHooks());
+        SetEntityHooks(nullptr);
     }
     void TearDown() override
     {
         ClearEngineRegistry();
-        SetEntityHooks(NEntityHooks());
+        SetEntityHooks(nullptr);
     }
 };
 
@@ -111,17 +111,17 @@ TEST_F(EngineRegistry, MarkingAnEntityDeadRunsTheCollisionAndBasingHooks)
 {
     gDisabled.clear();
     gReleased.clear();
-    NEntityHooks hooks;
+    FakeEntityHooks hooks;
     hooks.disableCollision = [](NEntity* entity) { gDisabled.push_back(entity); };
     hooks.releaseBasing = [](NEntity* entity) { gReleased.push_back(entity); };
-    SetEntityHooks(hooks);
+    SetEntityHooks(&hooks);
     NEntity entity;
     CreateComponent<NDeleteComponent>(&entity)->Delete(false);
     EXPECT_EQ(gDisabled, std::vector<NEntity*>{&entity});
     EXPECT_EQ(gReleased, std::vector<NEntity*>{&entity});
 
     // Without hooks the entity is still marked dead.
-    SetEntityHooks(NEntityHooks());
+    SetEntityHooks(nullptr);
     NEntity other;
     NDeleteComponent* deletion = CreateComponent<NDeleteComponent>(&other);
     deletion->Delete(false);

@@ -19,6 +19,7 @@
 #include "game/GameCamera.h"
 #include "game/GameChains.h"
 #include "programs/common/EngineParts.h"
+#include "programs/common/EngineServices.h"
 #include "input/NControlMgr.h"
 #include "physics/CollisionContactHooks.h"
 #include "physics/NCollisionMgr.h"
@@ -87,11 +88,12 @@ protected:
           mVerbHandlers(VerbHandlerList.GetCount()), mConditionHandlers(ConditionHandlerList.GetCount()),
           mMaterialCreators(MaterialCreatorList.GetCount()), mUnitConverters(gUnitConverters.GetCount()),
           mScriptServices(GetScriptServices()), mVerbServices(GetVerbServices()),
-          mContactHooks(gCollisionContactHooks), mPhysicsServices(GetPhysicsAppServices()),
+          mContactHooks(GetCollisionContactHooks()), mPhysicsServices(GetPhysicsAppServices()),
           mGameplayServices(GetGameplayAppServices())
     {
         mHome.BecomeDataHome();
         RegisterEngineParts();
+        InstallEngineServices();
         mApp = new TestBrackwinApp();
     }
 
@@ -115,9 +117,9 @@ protected:
         ScriptValueHookList = NScriptValueHooks();
         GetScriptServices() = mScriptServices;
         GetVerbServices() = mVerbServices;
-        gCollisionContactHooks = mContactHooks;
-        GetPhysicsAppServices() = mPhysicsServices;
-        GetGameplayAppServices() = mGameplayServices;
+        SetCollisionContactHooks(mContactHooks);
+        SetPhysicsAppServices(mPhysicsServices);
+        SetGameplayAppServices(mGameplayServices);
         SetEntitySpawnedHook(nullptr);
         SetEntityDeletedHook(nullptr);
         NCoreApp::DestroyInstance(false);
@@ -141,7 +143,7 @@ private:
     uint32_t mUnitConverters;
     NScriptServices mScriptServices;
     NVerbServices mVerbServices;
-    NCollisionContactHooks mContactHooks;
-    NPhysicsAppServices mPhysicsServices;
-    NGameplayAppServices mGameplayServices;
+    NCollisionContactHooks* mContactHooks;
+    NPhysicsAppServices* mPhysicsServices;
+    NGameplayAppServices* mGameplayServices;
 };

@@ -210,8 +210,8 @@ TEST_F(BrackwinAppTest, PreinitConnectsTheGameplayComponents)
 
     float width = 0.0f;
     float height = 0.0f;
-    ASSERT_NE(GetGameplayAppServices().scaledOutputSize, nullptr);
-    EXPECT_FALSE(GetGameplayAppServices().scaledOutputSize(width, height)) << "no renderer yet";
+    ASSERT_NE(GetGameplayAppServices(), nullptr);
+    EXPECT_FALSE(GetGameplayAppServices()->ScaledOutputSize(width, height)) << "no renderer yet";
 
     DeleteEntity(probe);
     NDefCache::DestroyInstance();

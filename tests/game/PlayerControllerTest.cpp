@@ -6,7 +6,6 @@
 #include "game/GameCallbackComponents.h"
 #include "game/GameFlow.h"
 #include "game/GameMaterials.h"
-#include "game/PhysicsConnection.h"
 #include "game/TableMesh.h"
 
 #include "components/NCamera.h"
@@ -19,6 +18,7 @@
 #include "entity/NEntity.h"
 #include "entity/NRenderableComponent.h"
 #include "programs/common/EngineParts.h"
+#include "programs/common/EngineServices.h"
 #include "input/NInputSystem.h"
 #include "physics/CollisionContactHooks.h"
 #include "physics/NCollisionMgr.h"
@@ -31,6 +31,7 @@
 #include "render/NRenderer.h"
 #include "render/NVertexBuffer.h"
 #include "tests/input/InputTestSupport.h"
+#include "tests/physics/FakePhysicsAppServices.h"
 #include "tests/physics/CollisionTestSupport.h"
 #include "tests/support/DefinitionFiles.h"
 #include "tests/support/TempFolder.h"
@@ -40,7 +41,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <string>
 
 namespace
@@ -56,12 +56,25 @@ class TestToy : public NRTTIClass<NEntity, "CapsuleToy">
 {
 };
 
-std::map<int32_t, float> gControls;
-
-float ControlValue(NHashedString, NHashedString control)
+// Holds a "Gameplay" control of the control registry at that value, as the
+// registry's update would leave it.
+void SetControl(const char* name, float value)
 {
-    auto it = gControls.find(control.GetId());
-    return it != gControls.end() ? it->second : 0.0f;
+    NControlMgr* controls = NControlMgr::GetInstance();
+    const NHashedString group = Id("Gameplay");
+    if (controls->GetGroup(group) == nullptr)
+        controls->AddGroup(group, false, false, false, false);
+    NControl* control = controls->GetControl(group, Id(name));
+    if (control == nullptr)
+        control = controls->AddControl(group, Id(name), false);
+    control->mValue = value;
+}
+
+void ReleaseControls()
+{
+    for (NControlGroup* group : NControlMgr::GetInstance()->GetGroups())
+        for (NControl* control : group->mControls)
+            control->mValue = 0.0f;
 }
 
 class TestApp : public BrackwinApp
@@ -97,14 +110,13 @@ Entity* MakeBody(const Vec3& position, const Vec3& velocity)
 class PlayerControllerTest : public ::testing::Test
 {
 protected:
-    PlayerControllerTest() : mContactHooks(gCollisionContactHooks), mPhysicsServices(GetPhysicsAppServices())
+    PlayerControllerTest() : mContactHooks(GetCollisionContactHooks()), mPhysicsServices(GetPhysicsAppServices())
     {
         mHome.BecomeDataHome();
-        gControls.clear();
         RegisterEngineParts();
+        InstallEngineServices();
         mApp = new TestApp();
         mApp->preinit();
-        GetPhysicsAppServices().controlValue = &ControlValue;
         ResetCamera();
         mApp->GetClock().mFixedStepLength = kStep;
     }
@@ -112,13 +124,14 @@ protected:
     ~PlayerControllerTest() override
     {
         mApp->DeleteAllObjects(false);
-        gCollisionContactHooks = mContactHooks;
-        GetPhysicsAppServices() = mPhysicsServices;
+        SetCollisionContactHooks(mContactHooks);
+        SetPhysicsAppServices(mPhysicsServices);
         NCoreApp::DestroyInstance(false);
         NSaveMgr::DestroyInstance();
         NStreamMgr::DestroyInstance();
         NConfigVarMgr::DestroyInstance();
         NCollisionMgr::DestroyInstance();
+        NControlMgr::DestroyInstance();
     }
 
     void Step()
@@ -155,8 +168,8 @@ protected:
     TestApp* mApp = nullptr;
 
 private:
-    NCollisionContactHooks mContactHooks;
-    NPhysicsAppServices mPhysicsServices;
+    NCollisionContactHooks* mContactHooks;
+    NPhysicsAppServices* mPhysicsServices;
 };
 
 void ExpectMatrixNear(const NMatrix& a, const NMatrix& b, float tolerance)
@@ -339,7 +352,7 @@ TEST_F(PlayerControllerTest, CommitMovesTheBallAndCarriesTheCameraBehindIt)
     CreateComponent<BrackwinPlayerControllerComponent>(ball);
     mApp->AddObject(ball);
     // Forward is the camera's +x.
-    gControls[Id("MoveForward").GetId()] = 1.0f;
+    SetControl("MoveForward", 1.0f);
     Step();
 
     NSpatialComponent* spatial = GetComponent<NSpatialComponent>(ball);
@@ -363,6 +376,26 @@ TEST_F(PlayerControllerTest, CommitMovesTheBallAndCarriesTheCameraBehindIt)
     const Quat spin = Quat::FromAxisAngle(Vec3(0.0f, 1.0f, 0.0f), rolled / kBallCircumference * kTwoPi);
     EXPECT_NEAR(spatial->GetCurrent().mRotation.w, spin.w, 1e-6f);
     EXPECT_NEAR(spatial->GetCurrent().mRotation.y, spin.y, 1e-6f);
+}
+
+// The ball asks the control registry itself: services whose control queries
+// answer nothing leave it moving and jumping all the same.
+TEST_F(PlayerControllerTest, TheBallReadsItsControlsFromTheControlRegistry)
+{
+    FakePhysicsAppServices physics;
+    physics.fixedTime = [this] { return mApp->GetClock().mFixedTime; };
+    SetPhysicsAppServices(&physics);
+    BrackwinPlayer* ball = MakeBody<BrackwinPlayer>(Vec3(2.0f, 3.0f, 10.0f), Vec3());
+    CreateComponent<BrackwinPlayerControllerComponent>(ball);
+    mApp->AddObject(ball);
+    SetControl("MoveForward", 1.0f);
+    SetControl("Jump", 1.0f);
+    BrackwinPlayerControllerComponent* controller = GetComponent<BrackwinPlayerControllerComponent>(ball);
+    EXPECT_FLOAT_EQ(controller->GetControlValue(Id("Gameplay"), Id("MoveForward")), 1.0f);
+    EXPECT_TRUE(controller->IsControlPressed(Id("Gameplay"), Id("Jump")));
+    EXPECT_TRUE(controller->IsControlHeld(Id("Gameplay"), Id("Jump")));
+    Step();
+    EXPECT_GT(GetComponent<NSpatialComponent>(ball)->GetCurrent().mPosition.x, 2.0f);
 }
 
 TEST_F(PlayerControllerTest, TheLastQueuedRelocationWinsAtTheEndOfTheStep)
@@ -396,7 +429,7 @@ TEST_F(PlayerControllerTest, TheYawControlsTurnTheCameraAtTheTurnRate)
     BrackwinPlayer* ball = MakeBody<BrackwinPlayer>(Vec3(0.0f, 0.0f, 10.0f), Vec3());
     CreateComponent<BrackwinPlayerControllerComponent>(ball);
     mApp->AddObject(ball);
-    gControls[Id("YawLeft").GetId()] = 1.0f;
+    SetControl("YawLeft", 1.0f);
     const Vec3 before = Camera().mForward;
     Step();
     // The "FOV" setting is the game's 60 and the camera shows 65: full speed.
@@ -404,7 +437,9 @@ TEST_F(PlayerControllerTest, TheYawControlsTurnTheCameraAtTheTurnRate)
     EXPECT_NEAR(turned, 1.5f * kPi * kStep, 1e-4f);
 
     // A menu over the game reads every axis as 0.
-    GetPhysicsAppServices().isMenuBlocking = [] { return true; };
+    FakePhysicsAppServices menu;
+    menu.isMenuBlocking = [] { return true; };
+    SetPhysicsAppServices(&menu);
     const Vec3 held = Camera().mForward;
     Step();
     EXPECT_NEAR(Camera().mForward.x, held.x, 1e-6f);
@@ -514,7 +549,7 @@ TEST_F(PlayerControllerTest, ThePlayerRollsAcrossTheTableWhenForwardIsHeld)
     EXPECT_NEAR(rest.x, -31.25f, 0.01f);
 
     // The camera looks along +x: forward rolls the ball that way, on the bed.
-    gControls[Id("MoveForward").GetId()] = 1.0f;
+    SetControl("MoveForward", 1.0f);
     for (int step = 0; step < 60; ++step)
         Step();
     const Vec3 rolled = spatial->GetCurrent().mPosition;
@@ -627,14 +662,14 @@ TEST_F(PlayerControllerTest, OnTheTableTheBallBouncesOffACushionAndPopsOutOfTheO
     ASSERT_TRUE(physics->bGrounded);
 
     // Rolled at the -x cushion and let go, it comes back off it and stays on the bed.
-    gControls[Id("MoveBackward").GetId()] = 1.0f;
+    SetControl("MoveBackward", 1.0f);
     int steps = 0;
     while (gWallHits == 0 && steps < 240)
     {
         Step();
         ++steps;
     }
-    gControls.clear();
+    ReleaseControls();
     float nearest = spatial->GetCurrent().mPosition.x;
     for (int step = 0; step < 90; ++step)
     {
@@ -648,7 +683,7 @@ TEST_F(PlayerControllerTest, OnTheTableTheBallBouncesOffACushionAndPopsOutOfTheO
     EXPECT_NEAR(spatial->GetCurrent().mPosition.z, 1.125f, 0.1f);
 
     // Rolled at the (+x, +y) corner pocket, it drops down its well.
-    gControls[Id("MoveForward").GetId()] = 1.0f;
+    SetControl("MoveForward", 1.0f);
     steps = 0;
     while (spatial->GetCurrent().mPosition.z > f.mZb + 1.5f && steps < 400)
     {
@@ -656,7 +691,7 @@ TEST_F(PlayerControllerTest, OnTheTableTheBallBouncesOffACushionAndPopsOutOfTheO
         Step();
         ++steps;
     }
-    gControls.clear();
+    ReleaseControls();
     ASSERT_LT(steps, 400) << "never fell in: " << spatial->GetCurrent().mPosition.x << ", "
                           << spatial->GetCurrent().mPosition.y << ", " << spatial->GetCurrent().mPosition.z;
     EXPECT_LT(Vec3Length(Vec3(spatial->GetCurrent().mPosition.x - f.mM.x, spatial->GetCurrent().mPosition.y - f.mM.y,
@@ -718,8 +753,6 @@ TEST_F(PlayerControllerTest, ARecordedRunOfTheBallReplaysToTheSameFinalPosition)
     TestTable table;
     ASSERT_TRUE(table.mBuilt);
     TestInput input(*mApp);
-    // The controllers read the control registry, as in the program.
-    ConnectPhysics();
     mApp->CreateControls();
     mApp->SetUpDefaultControlBindings();
     NInputRecorder* recorder = NInputRecorder::GetInstance();

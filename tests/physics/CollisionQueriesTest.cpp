@@ -204,7 +204,7 @@ bool Icy(NEntity*, NHashedString& surface)
 TEST_F(CollisionQueriesTest, MoverSeesAdjustedNormalsAndItsOwnSurfaces)
 {
     gIce = NHashedString::FromText("Ice");
-    gCollisionContactHooks.mOverrideSurface = &Icy;
+    mContactHooks.overrideSurface = &Icy;
     // The plane z = x / 4 + y / 3.
     TestTransformSource here;
     NCollisionTriMesh ramp;
@@ -749,8 +749,8 @@ TEST_F(CollisionQueriesTest, OwnersAndRidersDoNotStopEachOther)
 
     gBases.clear();
     gAttachments.clear();
-    gCollisionContactHooks.mGetBase = &RideOn;
-    gCollisionContactHooks.mGetAttachmentTarget = &AttachedTo;
+    mContactHooks.getBase = &RideOn;
+    mContactHooks.getAttachmentTarget = &AttachedTo;
     gBases[&moverEntity] = nullptr;
     gBases[&otherEntity] = &moverEntity;
     EXPECT_TRUE(SkipCandidate(none, wall.get(), ball.get(), reach, 0, 1)) << "candidate rides on the mover";

@@ -4,8 +4,6 @@
 // mesh, and a fixture that gives each test a fresh collision manager and puts
 // the engine-wide collision settings back afterwards.
 
-#include "entity/EntityHooks.h"
-#include "physics/CollisionContactHooks.h"
 #include "physics/NCollisionComponent.h"
 #include "physics/NCollisionBox.h"
 #include "physics/NCollisionCapsule.h"
@@ -16,6 +14,8 @@
 #include "physics/NTransformSource.h"
 #include "render/NM3DObject.h"
 #include "render/VertexUsage.h"
+#include "tests/entity/FakeEntityHooks.h"
+#include "tests/physics/FakeCollisionContactHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -168,13 +168,14 @@ protected:
     void SetUp() override
     {
         NCollisionMgr::DestroyInstance();
-        mSavedHooks = gCollisionContactHooks;
+        mSavedHooks = GetCollisionContactHooks();
+        SetCollisionContactHooks(&mContactHooks);
         mSavedEntityHooks = GetEntityHooks();
         // The collision library's entity hooks, as the program installs them.
-        NEntityHooks entityHooks = mSavedEntityHooks;
-        entityHooks.disableCollision = &DisableEntityCollision;
-        entityHooks.collisionPrimitiveOwner = &GetCollisionPrimitiveOwner;
-        SetEntityHooks(entityHooks);
+        mEntityHooks.fallback = mSavedEntityHooks;
+        mEntityHooks.disableCollision = &DisableEntityCollision;
+        mEntityHooks.collisionPrimitiveOwner = &GetCollisionPrimitiveOwner;
+        SetEntityHooks(&mEntityHooks);
         mSavedUp = gUpVector;
         mSavedBlendH = gSlideBlendHorizontal;
         mSavedBlendV = gSlideBlendVertical;
@@ -182,7 +183,7 @@ protected:
 
     void TearDown() override
     {
-        gCollisionContactHooks = mSavedHooks;
+        SetCollisionContactHooks(mSavedHooks);
         SetEntityHooks(mSavedEntityHooks);
         gUpVector = mSavedUp;
         gSlideBlendHorizontal = mSavedBlendH;
@@ -192,9 +193,13 @@ protected:
 
     static const NArray<NCollisionInterface*>& All() { return NCollisionMgr::GetInstance()->GetPrimitiveList(); }
 
+    // The contact hooks installed for the test; none report a component.
+    FakeCollisionContactHooks mContactHooks;
+
 private:
-    NCollisionContactHooks mSavedHooks;
-    NEntityHooks mSavedEntityHooks;
+    NCollisionContactHooks* mSavedHooks = nullptr;
+    NEntityHooks* mSavedEntityHooks = nullptr;
+    FakeEntityHooks mEntityHooks;
     Vec3 mSavedUp;
     float mSavedBlendH = 0.0f;
     float mSavedBlendV = 0.0f;

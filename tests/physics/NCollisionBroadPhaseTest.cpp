@@ -228,7 +228,7 @@ protected:
     {
         CollisionFixture::SetUp();
         gFacing.clear();
-        gCollisionContactHooks.mGetMirrorScale = &MirrorOf;
+        mContactHooks.getMirrorScale = &MirrorOf;
     }
     void TearDown() override
     {

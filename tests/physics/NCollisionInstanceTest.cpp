@@ -175,7 +175,7 @@ TEST_F(NCollisionInstanceTest, FacedOffsetMirrorsByTheOwnersFacing)
     sphere.GetFacedOffset(faced);
     EXPECT_EQ(faced, Vec3(1, 2, 3)); // nobody reports a facing
 
-    gCollisionContactHooks.mGetMirrorScale = &FacingLeft;
+    mContactHooks.getMirrorScale = &FacingLeft;
     sphere.GetFacedOffset(faced);
     EXPECT_EQ(faced, Vec3(-1, 2, 3));
     Vec3 world;

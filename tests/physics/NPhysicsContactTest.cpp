@@ -306,7 +306,7 @@ TEST_F(NPhysicsContactTest, AWallInTheAirGivesAWallJump)
 
 TEST_F(NPhysicsContactTest, ADeadEntityStepsWithoutMoving)
 {
-    gCollisionContactHooks.mIsDead = [](NEntity*) { return true; };
+    mContactHooks.isDead = [](NEntity*) { return true; };
     NEntity* entity = SpawnNamed("Dead", Walker());
     Spatial(entity)->GetCurrent().mVelocity = Vec3(3, 0, 0);
     const Vec3 before = Spatial(entity)->GetCurrent().mPosition;

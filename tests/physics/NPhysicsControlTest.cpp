@@ -311,7 +311,7 @@ TEST_F(NPhysicsControlTest, ThePlayerControllerDrivesFromTheControlsAndReadsNoth
     EXPECT_NEAR(Vec3Length(Vec3(v.x, v.y, 0)), 4.0f, 1e-4f);
 
     static bool blocking = true;
-    GetPhysicsAppServices().isMenuBlocking = [] { return blocking; };
+    mPhysics.isMenuBlocking = [] { return blocking; };
     EXPECT_FLOAT_EQ(controller->GetControlValue(gameplay, NHashedString::FromText("MoveRight")), 0.0f);
     SetJump(true, true);
     EXPECT_FALSE(controller->IsControlPressed(gameplay, NHashedString::FromText("Jump")));
@@ -319,8 +319,7 @@ TEST_F(NPhysicsControlTest, ThePlayerControllerDrivesFromTheControlsAndReadsNoth
     blocking = false;
     EXPECT_TRUE(controller->IsControlHeld(gameplay, NHashedString::FromText("Jump")));
     // Without the input library every query reads no input.
-    GetPhysicsAppServices().controlValue = nullptr;
-    GetPhysicsAppServices().controlHeld = nullptr;
+    SetPhysicsAppServices(nullptr);
     EXPECT_FLOAT_EQ(controller->GetControlValue(gameplay, NHashedString::FromText("MoveRight")), 0.0f);
     EXPECT_FALSE(controller->IsControlHeld(gameplay, NHashedString::FromText("Jump")));
     EXPECT_FALSE(controller->IsControlReleased(gameplay, NHashedString::FromText("Jump")));

@@ -20,9 +20,10 @@
 #include "physics/NCollisionComponent.h"
 #include "physics/NPhysicsComponent.h"
 #include "physics/NSpatialComponent.h"
-#include "physics/PhysicsAppServices.h"
 #include "physics/PhysicsScriptServices.h"
 #include "physics/UnitConversion.h"
+#include "tests/physics/FakeCollisionContactHooks.h"
+#include "tests/physics/FakePhysicsAppServices.h"
 #include "tests/entity/EntityTestFixture.h"
 #include "tests/entity/NddXmlDefinition.h"
 #include "tests/physics/CollisionTestSupport.h"
@@ -69,7 +70,7 @@ protected:
         EntityTestFixture::SetUp();
         RegisterEngineParts();
         NCollisionMgr::DestroyInstance();
-        mHooks = gCollisionContactHooks;
+        mHooks = GetCollisionContactHooks();
         mScript = GetScriptServices();
         mVerbs = GetVerbServices();
         mApp = GetPhysicsAppServices();
@@ -81,13 +82,17 @@ protected:
         VerbHandlerList.Add(&DispatchEngineVerb);
         InstallPhysicsScriptServices();
         InstallContactComponentHooks();
+        mContactHooks = FakeCollisionContactHooks();
+        mContactHooks.fallback = &GetContactComponentHooks();
+        SetCollisionContactHooks(&mContactHooks);
         InstallGameplayScriptServices();
-        GetPhysicsAppServices() = NPhysicsAppServices();
-        GetPhysicsAppServices().fixedTime = [] { return sFixedTime; };
-        GetPhysicsAppServices().interpolationFraction = [] { return sFraction; };
-        GetPhysicsAppServices().controlValue = &ControlValue;
-        GetPhysicsAppServices().controlPressed = &ControlPressed;
-        GetPhysicsAppServices().controlHeld = &ControlHeld;
+        mPhysics = FakePhysicsAppServices();
+        mPhysics.fixedTime = [] { return sFixedTime; };
+        mPhysics.interpolationFraction = [] { return sFraction; };
+        mPhysics.controlValue = &ControlValue;
+        mPhysics.controlPressed = &ControlPressed;
+        mPhysics.controlHeld = &ControlHeld;
+        SetPhysicsAppServices(&mPhysics);
         sFixedTime = 0.0f;
         sFraction = 1.0f;
         sNotes.clear();
@@ -104,10 +109,10 @@ protected:
         mFloor.reset();
         VerbHandlerList = mVerbHandlers;
         gUnitConverters = mConverters;
-        GetPhysicsAppServices() = mApp;
+        SetPhysicsAppServices(mApp);
         GetVerbServices() = mVerbs;
         GetScriptServices() = mScript;
-        gCollisionContactHooks = mHooks;
+        SetCollisionContactHooks(mHooks);
         NCollisionMgr::DestroyInstance();
         EntityTestFixture::TearDown();
     }
@@ -219,12 +224,15 @@ protected:
 
     TestTransformSource mFloorSource;
     std::unique_ptr<NCollisionTriMesh> mFloor;
+    FakePhysicsAppServices mPhysics;
+    // The contact components' hooks, any of which a test may answer itself.
+    FakeCollisionContactHooks mContactHooks;
 
 private:
-    NCollisionContactHooks mHooks;
+    NCollisionContactHooks* mHooks = nullptr;
     NScriptServices mScript;
     NVerbServices mVerbs;
-    NPhysicsAppServices mApp;
+    NPhysicsAppServices* mApp = nullptr;
     NArray<NUnitConverter> mConverters;
     NArray<VerbHandlerFn> mVerbHandlers;
 };

@@ -250,10 +250,6 @@ TEST(EnginePartsLog, TheRegistrationLogsHowManyNamesItRegistered)
 
 TEST_F(EngineParts, TheEntityHooksReachCollisionBasingAndRespawn)
 {
-    const NEntityHooks& hooks = GetEntityHooks();
-    EXPECT_EQ(hooks.disableCollision, &DisableEntityCollision);
-    EXPECT_EQ(hooks.releaseBasing, &ReleaseEntityBasing);
-    EXPECT_EQ(hooks.setRespawnDefinitions, &SetRespawnDefinitions);
-    EXPECT_EQ(hooks.collisionPrimitiveOwner, &GetCollisionPrimitiveOwner);
+    EXPECT_EQ(GetEntityHooks(), &GetEngineEntityHooks());
 }
 } // namespace

@@ -27,7 +27,7 @@ protected:
         CreateEngineControls();
         BindEngineDefaults();
         // The program's connection of the control registry.
-        NDialogServices& services = GetDialogServices();
+        FakeDialogServices& services = Dialogs();
         services.controlPressed = [](NHashedString group, NHashedString control) {
             return NControlMgr::GetInstance()->IsPressed(group, control, 0.5f);
         };

@@ -18,7 +18,7 @@
 #include "programs/common/EngineParts.h"
 #include "tests/entity/EntityTestFixture.h"
 #include "tests/entity/NddXmlDefinition.h"
-#include "ui/DialogServices.h"
+#include "tests/ui/FakeDialogServices.h"
 #include "ui/NDialogConsumerComponent.h"
 #include "ui/NDialogNode.h"
 #include "ui/NDialogProviderComponent.h"
@@ -63,8 +63,9 @@ protected:
         sWorld = DialogTestWorld();
         GetScriptServices().playerHandle = [] { return sWorld.player; };
         InstallDialogVerbServices();
-        NDialogServices& services = GetDialogServices();
-        services = NDialogServices();
+        FakeDialogServices& services = sDialogs;
+        services = FakeDialogServices();
+        SetDialogServices(&services);
         services.namedEntity = [](NHashedString name) {
             auto found = sWorld.named.find(name.GetId());
             return found != sWorld.named.end() ? found->second : nullptr;
@@ -107,7 +108,7 @@ protected:
         mSpawned.clear();
         ReleaseDeferredCommands();
         NLocMgr::DestroyInstance();
-        GetDialogServices() = mDialogServices;
+        SetDialogServices(mDialogServices);
         GetVerbServices() = mVerbServices;
         GetScriptServices() = mScriptServices;
         VerbHandlerList = mVerbs;
@@ -181,6 +182,9 @@ protected:
         return provider.GetCurrent() != nullptr ? provider.GetCurrent()->mText.GetText() : "<none>";
     }
 
+    // The dialog services installed for the test.
+    static FakeDialogServices& Dialogs() { return sDialogs; }
+
     static inline DialogTestWorld sWorld;
     NEntity* mSpeaker = nullptr;
     NEntity* mListener = nullptr;
@@ -192,5 +196,6 @@ private:
     NArray<ConditionHandlerFn> mConditions;
     NScriptServices mScriptServices;
     NVerbServices mVerbServices;
-    NDialogServices mDialogServices;
+    NDialogServices* mDialogServices = nullptr;
+    static inline FakeDialogServices sDialogs;
 };

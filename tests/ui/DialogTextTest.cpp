@@ -122,7 +122,7 @@ TEST_F(DialogTextTest, TextTokensComeFromTheSectionTheEntityGivesTheirName)
     sWorld.sections[NHashedString::FromText("Greeting").GetId()] = NHashedString::FromText("Lines").GetId();
     EXPECT_EQ(Format("[Greeting:loc]!"), "app:Strings:Lines.Greeting!");
     EXPECT_EQ(Format("[Unknown:LOC]"), "app:Strings:NULL.Unknown");
-    GetDialogServices().textSection = nullptr; // an entity without the map
+    Dialogs().textSection = nullptr; // an entity without the map
     EXPECT_EQ(Format("[Greeting:loc]"), "['Greeting' not found]");
 }
 

@@ -135,7 +135,7 @@ TEST_F(NDialogConsumerTest, ThePresentationRevealsChoosesAndHidesTheBackdropAtTh
 {
     NRenderableComponent* backdrop = FileBackdrop();
     ASSERT_NE(backdrop, nullptr);
-    GetDialogServices().drawDialog = [](const NDialogView& view) {
+    Dialogs().drawDialog = [](const NDialogView& view) {
         std::string line = view.text.GetText();
         for (const NDialogView::Option& option : view.options)
             line += std::string(option.selected ? " >" : " ") + option.text.GetText();

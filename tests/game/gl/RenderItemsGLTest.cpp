@@ -4,7 +4,7 @@
 // its body on the ground the trace finds and grows and fades with the
 // height; the melee swing item shows only while swinging.
 
-#include "components/GameplayAppServices.h"
+#include "tests/components/FakeGameplayAppServices.h"
 #include "components/NCamera.h"
 #include "components/NMeleeComponent.h"
 #include "components/NShadowComponent.h"
@@ -109,6 +109,7 @@ protected:
         NStreamMgr::GetInstance()->AddPackageSource((std::string(VELK_PACKAGE_DIR) + "/Brackwin.npk").c_str());
         InstallGLStateAppliers(*mRenderer);
         mSavedServices = GetGameplayAppServices();
+        SetGameplayAppServices(&mGameplay);
         mSavedMaker = GetSpriteMaker();
         mTarget = new NRenderTarget(Id("RenderItems"), kSize, kSize, 2, false, true);
         auto* setter = Child<NRenderPass_SetTarget>(mRenderer->GetRootPass());
@@ -127,7 +128,7 @@ protected:
         mFloors.clear();
         if (mGame)
         {
-            GetGameplayAppServices() = mSavedServices;
+            SetGameplayAppServices(mSavedServices);
             GetSpriteMaker() = mSavedMaker;
             gCamera = nullptr;
         }
@@ -155,7 +156,7 @@ protected:
         mCamera->MarkDirty();
         mCamera->UpdateMatrices();
         gCamera = mCamera.get();
-        GetGameplayAppServices().viewProjection = [] { return gCamera->GetViewProjection(); };
+        mGameplay.viewProjection = [] { return gCamera->GetViewProjection(); };
     }
 
     std::vector<uint8_t> Frame()
@@ -177,7 +178,8 @@ protected:
     std::vector<NEntity*> mEntities;
     std::vector<std::unique_ptr<NCollisionTriMesh>> mFloors;
     std::vector<std::unique_ptr<TestTransformSource>> mFloorSources;
-    NGameplayAppServices mSavedServices;
+    NGameplayAppServices* mSavedServices = nullptr;
+    FakeGameplayAppServices mGameplay;
     NSpriteMaker mSavedMaker;
 };
 
@@ -319,7 +321,7 @@ protected:
         sTemplate = new NMesh();
         CreateQuadMesh(*sTemplate);
         InstallSpriteMaker();
-        NGameplayAppServices& services = GetGameplayAppServices();
+        FakeGameplayAppServices& services = mGameplay;
         services.spriteSheet = [](NHashedString name) { return name == Id("SpriteTemplate") ? sTemplate : nullptr; };
         services.spriteMaterial = [](NHashedString name) { return name == Id("SpriteMat") ? sMaterial : nullptr; };
         services.spriteGroup = [] { return Id("Items Group"); };

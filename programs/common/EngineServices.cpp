@@ -1,0 +1,257 @@
+#include "programs/common/EngineServices.h"
+
+#include "app/NBaseGame.h"
+#include "components/ContactComponentHooks.h"
+#include "entity/EntityHooks.h"
+#include "components/GameplayAppServices.h"
+#include "input/NControlMgr.h"
+#include "physics/CollisionContactHooks.h"
+#include "physics/PhysicsAppServices.h"
+#include "physics/PhysicsScriptServices.h"
+#include "render/NRenderBackend.h"
+#include "render/NRenderer.h"
+#include "ui/DialogDrawing.h"
+#include "ui/DialogServices.h"
+
+#include <string>
+
+namespace
+{
+// Every entry asks the application object anew, so a game's overrides answer.
+class NProgramPhysicsServices final : public NPhysicsAppServices
+{
+public:
+    float FixedTime() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->GetClock().mFixedTime : 0.0f;
+    }
+
+    float InterpolationFraction() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->GetClock().mInterpolation : 1.0f;
+    }
+
+    bool IsMenuBlocking() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr && app->IsMenuBlocking();
+    }
+
+    // The engine's player controller reads the game's controls from the control registry.
+    float ControlValue(NHashedString group, NHashedString control) override
+    {
+        return NControlMgr::GetInstance()->GetValue(group, control);
+    }
+
+    bool ControlPressed(NHashedString group, NHashedString control, float threshold) override
+    {
+        return NControlMgr::GetInstance()->IsPressed(group, control, threshold);
+    }
+
+    bool ControlReleased(NHashedString group, NHashedString control, float threshold) override
+    {
+        return NControlMgr::GetInstance()->IsReleased(group, control, threshold);
+    }
+
+    bool ControlHeld(NHashedString group, NHashedString control, float threshold) override
+    {
+        return NControlMgr::GetInstance()->IsHeld(group, control, threshold);
+    }
+
+    bool ControlUp(NHashedString group, NHashedString control, float threshold) override
+    {
+        return NControlMgr::GetInstance()->IsUp(group, control, threshold);
+    }
+
+    bool ControlPressedRepeat(NHashedString group, NHashedString control) override
+    {
+        return NControlMgr::GetInstance()->IsPressedRepeat(group, control);
+    }
+};
+
+NProgramPhysicsServices gPhysicsServices;
+
+class NProgramGameplayServices final : public NGameplayAppServices
+{
+public:
+    float RenderTime() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->GetClock().mRenderTime : 0.0f;
+    }
+
+    bool Interpolates() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr && app->GetClock().mFixedGameStep > 0.0f;
+    }
+
+    NCamera* Camera() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->GetGameplayCamera() : nullptr;
+    }
+
+    void AddObject(NEntity* entity) override
+    {
+        if (NBaseGame* app = NBaseGame::GetInstance())
+            app->AddObject(entity);
+    }
+
+    NString FilterText(const NString& text) override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->FilterText(text) : text;
+    }
+
+    int32_t FixedTimeSeed() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->GetFixedTimeSeed() : 0;
+    }
+
+    // The game shows no checkpoint hints.
+    void CheckpointHint(NHandle, NHandle, const NString&) override {}
+
+    NEntity* NamedEntity(NHashedString name) override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->FindTrackedObject(name) : nullptr;
+    }
+
+    NMatrix ViewProjection() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->GetViewProjectionMatrix() : NMatrix();
+    }
+
+    NHashedString SpriteGroup() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->GetSpriteGroupId() : gNullNameId;
+    }
+
+    NMesh* SpriteSheet(NHashedString name) override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->GetSpriteSheet(name) : nullptr;
+    }
+
+    NMaterial* SpriteMaterial(NHashedString name) override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->GetSpriteMaterial(name) : nullptr;
+    }
+
+    // The back buffer's pixels; this renderer draws at scale 1 on both axes.
+    bool ScaledOutputSize(float& width, float& height) override
+    {
+        const NRenderer* renderer = NRenderer::GetExisting();
+        if (renderer == nullptr || renderer->GetBackBufferWidth() <= 0 || renderer->GetBackBufferHeight() <= 0)
+            return false;
+        width = static_cast<float>(renderer->GetBackBufferWidth());
+        height = static_cast<float>(renderer->GetBackBufferHeight());
+        return true;
+    }
+
+    bool Direct3DConventions() override
+    {
+        const NRenderer* renderer = NRenderer::GetExisting();
+        const NRenderBackend* backend = renderer ? renderer->GetBackend() : nullptr;
+        return backend != nullptr && backend->UsesDirect3DConventions();
+    }
+};
+
+NProgramGameplayServices gGameplayServices;
+
+class NProgramDialogServices final : public NDialogServices
+{
+public:
+    NEntity* NamedEntity(NHashedString name) override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->FindTrackedObject(name) : nullptr;
+    }
+
+    void SetTimeScale(NHashedString name, float factor) override
+    {
+        if (NBaseGame* app = NBaseGame::GetInstance())
+            app->SetTimeScale(name, factor);
+    }
+
+    NString ResolveTextToken(const char* file, NHashedString section, NHashedString key) override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr ? app->ResolveTextToken(file, section, key) : NString();
+    }
+
+    bool InputBlocked() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app != nullptr && app->IsMenuBlocking();
+    }
+
+    NString BindingText(NHashedString group, NHashedString control, bool& markup) override
+    {
+        return NControlMgr::GetInstance()->GetBindingText(group, control, markup);
+    }
+
+    bool ControlPressed(NHashedString group, NHashedString control) override
+    {
+        return NControlMgr::GetInstance()->IsPressed(group, control, 0.5f);
+    }
+
+    // The game's entities carry neither pop-up lists nor text-section maps.
+    bool ClearPopups(NEntity*) override { return false; }
+    bool TextSection(NEntity*, NHashedString, NHashedString&) override { return false; }
+
+    void DrawDialog(const NDialogView& view) override { ::DrawDialog(view); }
+};
+
+NProgramDialogServices gDialogServices;
+
+struct NBoundary
+{
+    const char* name;
+    bool (*installed)();
+};
+
+// Every boundary, by the name its interface has in the code.
+const NBoundary kBoundaries[] = {
+    {"NPhysicsAppServices", [] { return GetPhysicsAppServices() != nullptr; }},
+    {"NGameplayAppServices", [] { return GetGameplayAppServices() != nullptr; }},
+    {"NDialogServices", [] { return GetDialogServices() != nullptr; }},
+    {"NCollisionContactHooks", [] { return GetCollisionContactHooks() != nullptr; }},
+    // Installed with the engine's parts, which both programs register first.
+    {"NEntityHooks", [] { return GetEntityHooks() != nullptr; }},
+};
+} // namespace
+
+void InstallEngineServices()
+{
+    InstallPhysicsScriptServices();
+    InstallContactComponentHooks();
+    SetPhysicsAppServices(&gPhysicsServices);
+    SetGameplayAppServices(&gGameplayServices);
+    SetDialogServices(&gDialogServices);
+    SetCollisionContactHooks(&GetContactComponentHooks());
+}
+
+const char* FindMissingEngineService()
+{
+    for (const NBoundary& boundary : kBoundaries)
+        if (!boundary.installed())
+            return boundary.name;
+    return nullptr;
+}
+
+void RequireEngineServices(NBaseGame& app)
+{
+    if (const char* missing = FindMissingEngineService())
+        app.FailStart(("The program was built without the engine's services \"" + std::string(missing) +
+                       "\". It cannot run without them: install the game again")
+                          .c_str(),
+                      false);
+}
