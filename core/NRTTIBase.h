@@ -1,7 +1,8 @@
 #pragma once
 // Class type ids and the object base. The engine names classes by hashed name,
 // not by the compiler's run-time type information: a class's type id is the
-// NHashedString of its class name, computed once at the first call and kept.
+// NHashedString of its class name, computed once and kept (while the program
+// starts, for every class the program uses).
 // A type test walks the ids from the object's class up to NRTTIBase, and every
 // chain ends with NEnforcer.
 //
@@ -97,6 +98,7 @@ public:
 
     static NHashedString StaticTypeId()
     {
+        (void)&sInternedAtStart;
         // A function-local static: should the lookup throw, the next call retries.
         static const NHashedString id = NHashedString::FromText(kClassName);
         return id;
@@ -106,6 +108,11 @@ public:
 
     NHashedString GetTypeId() const override { return StaticTypeId(); }
     bool IsA(NHashedString id) const override { return StaticIsA(id); }
+
+private:
+    // Interns the class name while the program starts, so a class's first
+    // type test in a frame of play asks the name table for no memory.
+    static inline const NHashedString sInternedAtStart = StaticTypeId();
 };
 
 // The object as a T when it is one (by type id), else null. Never adjusts the

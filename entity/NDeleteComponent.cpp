@@ -9,6 +9,9 @@
 
 namespace
 {
+// Interned while the program starts, not in the frame of a first deletion.
+const NHashedString kOnDeletedId = NHashedString::FromText("OnDeleted");
+
 NHashedString IndexedKey(const char* base, int32_t index)
 {
     char text[64];
@@ -84,8 +87,7 @@ void NDeleteComponent::Delete(bool permanent)
         hooks->DisableCollision(entity);
         hooks->ReleaseBasing(entity);
     }
-    static const NHashedString onDeletedId = NHashedString::FromText("OnDeleted");
-    FireEvent(onDeletedId, HandleOf(entity), NHandle());
+    FireEvent(kOnDeletedId, HandleOf(entity), NHandle());
 }
 
 void NDeleteComponent::AddFollower(NEntity* follower, NDeleteComponent* followed)

@@ -19,6 +19,7 @@
 #include "game/GameControls.h"
 #include "game/GameEndMenu.h"
 #include "game/GameFonts.h"
+#include "game/GameMaterials.h"
 #include "game/GameplayConnection.h"
 #include "game/HudGlyphs.h"
 #include "physics/NCollisionMgr.h"
@@ -211,6 +212,7 @@ void BrackwinApp::PreLoadEngineAssets()
     mGameFont->mMaterial = CreateGameFontMaterialInstance();
     NRenderer::GetInstance()->AddToRenderGroup(mGameFont, NHashedString::FromText("Font Group"));
     mGameFont->SetGlyphUsage(hud, hudGlyphs);
+    mExplosionMaterial = new ExplosionMaterial();
 }
 
 NFont* BrackwinApp::GetMenuFont() const
@@ -245,6 +247,8 @@ void BrackwinApp::ReleaseGameAssets()
                                                 nullptr);
     Release(mHudGlyphs);
     Release(mGameFont);
+    delete mExplosionMaterial;
+    mExplosionMaterial = nullptr;
 }
 
 void BrackwinApp::CreateRenderPasses()

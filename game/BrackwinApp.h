@@ -18,6 +18,7 @@
 
 #include "app/NBaseGame.h"
 
+class ExplosionMaterial;
 class GameFont;
 class HUDGlyphs;
 class NEntity;
@@ -144,6 +145,9 @@ private:
     PrimaryFont* mMenuFont = nullptr; // from PreLoadEngineAssets to shutdown
     GameFont* mGameFont = nullptr;
     HUDGlyphs* mHudGlyphs = nullptr;
+    // Holds the explosion's effect and textures loaded, so a bomb going off in
+    // play loads and compiles nothing.
+    ExplosionMaterial* mExplosionMaterial = nullptr;
     NNoiseGenerator* mShakeNoise = nullptr; // from init to shutdown, ticking in group 1
     Vec2 mShakeAngles;                      // radians
     mutable char mVersion[32] = {};

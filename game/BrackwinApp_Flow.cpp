@@ -10,6 +10,7 @@
 #include "entity/ComponentAccess.h"
 #include "entity/EntitySpawn.h"
 #include "entity/NEntity.h"
+#include "game/CapsuleToy.h"
 #include "game/GameFlow.h"
 #include "game/WorldTree.h"
 #include "physics/NSpatialComponent.h"
@@ -62,6 +63,7 @@ bool BrackwinApp::StartNewGame()
 
     // The toys themselves are in the object list.
     mCapsules.RemoveAll();
+    CapsuleToy::ReadWarningTexts();
     mSpawnTimer = 0.0f;
     mToysToSpawn = kToysPerGame;
 

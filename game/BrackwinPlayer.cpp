@@ -292,12 +292,7 @@ void BrackwinPlayer::UpdateHud(NFont* font, float virtualWidth)
     if (mInstructionIndex < kInstructionCount && mInstructionTimer > 1.0f)
     {
         const float alpha = InstructionAlpha(mInstructionTimer);
-        NTextItem& item = mInstructionItem;
-        if (mInstructionShown != mInstructionIndex)
-        {
-            item.mText = mInstructions[mInstructionIndex];
-            mInstructionShown = mInstructionIndex;
-        }
+        NTextItem& item = mInstructionItems[mInstructionIndex];
         item.mX = kHudMargin;
         item.mY = InstructionTop(alpha);
         item.mWrapWidth = virtualWidth - 2.0f * kHudMargin;
@@ -332,7 +327,7 @@ void BrackwinPlayer::ReadHudTexts()
     {
         char key[8];
         std::snprintf(key, sizeof(key), "Instr%d", int(i + 1));
-        mInstructions[i] = text(key);
+        mInstructionItems[i].mText = text(key);
     }
     mStrikesLabel = text("Strikes");
     mStrikeEmpty = text("StrikeEmpty");

@@ -82,16 +82,14 @@ private:
     void ReadHudTexts();
 
     bool mHudTextsRead = false;
-    NString mInstructions[kInstructionCount];
     NString mStrikesLabel;
     NString mStrikeEmpty;
     NString mStrikeFilled;
-    // The HUD's two texts as queued, kept from frame to frame: a text is
-    // copied or built only when what it shows changes.
-    NTextItem mInstructionItem;
+    // The HUD's texts as queued, kept from frame to frame: the instructions
+    // are read once, the strikes line is built only when the strikes change.
+    NTextItem mInstructionItems[kInstructionCount];
     NTextItem mStrikesItem;
-    int32_t mInstructionShown = -1; // the instruction mInstructionItem holds
-    int32_t mStrikesShown = -1;     // the strikes mStrikesItem shows
+    int32_t mStrikesShown = -1; // the strikes mStrikesItem shows
 };
 
 // Enters the player's class in the game's entity table.

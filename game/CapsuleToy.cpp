@@ -53,6 +53,10 @@ constexpr float kColours[kCapsuleColourCount][3] = {
 
 CapsuleToy::RandomSource gRandomSource = &PlatformRand;
 
+// The warning's three flash texts, kept between frames so drawing copies none.
+NTextItem gWarningItems[3];
+bool gWarningTextsRead = false;
+
 NHashedString Key(const char* text)
 {
     return NHashedString::FromText(text);
@@ -404,6 +408,15 @@ void CapsuleToy::LateTick(float /*dt*/, uint8_t mask)
         DrawWarning();
 }
 
+void CapsuleToy::ReadWarningTexts()
+{
+    gWarningTextsRead = true;
+    const char* keys[] = {"Bomb1", "Bomb2", "Bomb3"};
+    for (int i = 0; i < 3; ++i)
+        gWarningItems[i].mText =
+            ParseMarkupText(NLocMgr::GetInstance()->GetString(Key("BrackwinGame"), gNullNameId, Key(keys[i])));
+}
+
 void CapsuleToy::DrawWarning()
 {
     NAppFrame* game = NAppFrame::Get();
@@ -417,22 +430,12 @@ void CapsuleToy::DrawWarning()
     if (!PlaceWarning(spatial->GetCurrent().mPosition, *camera, at))
         return;
 
-    static NString texts[3];
-    static bool read = false;
-    if (!read)
-    {
-        read = true;
-        const char* keys[] = {"Bomb1", "Bomb2", "Bomb3"};
-        for (int i = 0; i < 3; ++i)
-            texts[i] = ParseMarkupText(
-                NLocMgr::GetInstance()->GetString(Key("BrackwinGame"), gNullNameId, Key(keys[i])));
-    }
-
+    if (!gWarningTextsRead)
+        ReadWarningTexts();
     const float rate = FlashRate(mAge);
     const float t = game->GetClock().mGameTime;
-    NTextItem item;
     const int32_t index = rate > 0.0f ? FlashIndex(t, rate) : 0;
-    item.mText = texts[index];
+    NTextItem& item = gWarningItems[index];
     const float scale = rate > 0.0f ? WarningScale(t, rate) : 1.0f;
     item.mScaleX = scale;
     item.mScaleY = scale;

@@ -103,6 +103,9 @@ public:
     static Vec3 HandOverVelocity(const Vec3& velocity, const Vec3& normal);
     // The texture id of the picture for a kind and, for a bomb, the flash index.
     static NHashedString PictureTexture(int32_t kind, int32_t flashIndex);
+    // Reads the three warning texts from the string table for the bombs of
+    // the game starting now, so showing a warning builds no text.
+    static void ReadWarningTexts();
 
     // Shared with the player's ball: "Bump" on a landing with the effects ready,
     // and the hand-over to a toy touched with "Impact".

@@ -28,6 +28,12 @@ NHashedString Key(const char* text)
     return NHashedString::FromText(text);
 }
 
+// Interned while the program starts: a first touch in a frame of play asks
+// the name table for no memory.
+const NHashedString kOnTouchId = Key("OnTouch");
+const NHashedString kOnTouchedOtherId = Key("OnTouchedOther");
+const NHashedString kOnTouchedByOtherId = Key("OnTouchedByOther");
+
 // Response words, compared ignoring case; any other text slides.
 int32_t ParseResponse(const NString& text)
 {
@@ -319,8 +325,7 @@ void NCollisionComponent::DeletePrimitives()
 
 void NCollisionComponent::FireOnTouch(NCollisionInterface* self, const NCollisionHit* hit, NCollisionInterface* other)
 {
-    static const NHashedString onTouchId = Key("OnTouch");
-    FireEvent(onTouchId, GetHandle(), HandleOf(other));
+    FireEvent(kOnTouchId, GetHandle(), HandleOf(other));
     if (mTouchHandlers.GetCount() != 0)
         mTouchHandlers.InvokeVoid(GetOwner(), self, other, hit);
 }
@@ -340,15 +345,13 @@ void NCollisionComponent::Touched(NCollisionInterface* self, NCollisionInterface
 void NCollisionComponent::TouchedOtherCallback(NCollisionInterface* self, NCollisionInterface* other,
                                                const NCollisionHit* hit)
 {
-    static const NHashedString eventId = Key("OnTouchedOther");
-    Touched(self, other, hit, eventId, &NCollisionComponent::mTouchedOtherHandlers);
+    Touched(self, other, hit, kOnTouchedOtherId, &NCollisionComponent::mTouchedOtherHandlers);
 }
 
 void NCollisionComponent::TouchedByOtherCallback(NCollisionInterface* self, NCollisionInterface* other,
                                                  const NCollisionHit* hit)
 {
-    static const NHashedString eventId = Key("OnTouchedByOther");
-    Touched(self, other, hit, eventId, &NCollisionComponent::mTouchedByOtherHandlers);
+    Touched(self, other, hit, kOnTouchedByOtherId, &NCollisionComponent::mTouchedByOtherHandlers);
 }
 
 bool NCollisionComponent::BlockerCallback(NCollisionInterface* self, NCollisionInterface* /*other*/)

@@ -33,6 +33,13 @@ NHashedString Key(const char* text)
     return NHashedString::FromText(text);
 }
 
+// Interned while the program starts: a first landing or bump in a frame of
+// play asks the name table for no memory.
+const NHashedString kOnLandId = Key("OnLand");
+const NHashedString kOnUngroundId = Key("OnUnground");
+const NHashedString kOnHitWallId = Key("OnHitWall");
+const NHashedString kOnSpawnGroundedId = Key("OnSpawnGrounded");
+
 NCollisionInterface* HitPrimitive(const NCollisionHit& hit)
 {
     return DynamicCast<NCollisionInterface>(hit.mPrimitive.Get());
@@ -149,7 +156,6 @@ void NPhysicsComponent::AfterMove(const Vec3& displacement)
 
 void NPhysicsComponent::Land(const NCollisionHit& hit)
 {
-    static const NHashedString onLandId = Key("OnLand");
     NCollisionContactHooks* hooks = GetCollisionContactHooks();
 
     // Landing on something other than the base ridden leaves that base.
@@ -214,7 +220,7 @@ void NPhysicsComponent::Land(const NCollisionHit& hit)
                       (THIS_JUMP_START_TIME > 0.0f && now - THIS_JUMP_START_TIME >= CANON_JUMP_TIME);
     if (spatial != nullptr)
     {
-        FireEvent(onLandId, GetHandle(), hitHasBasing ? hitBasing.mComponent : NHandle());
+        FireEvent(kOnLandId, GetHandle(), hitHasBasing ? hitBasing.mComponent : NHandle());
         if (mLandCallbacks.GetCount() != 0)
             mLandCallbacks.InvokeVoid(GetOwner(), hit, bEffectsReady_Land && hard);
         THIS_JUMP_START_TIME = -1.0f;
@@ -231,7 +237,6 @@ void NPhysicsComponent::Land(const NCollisionHit& hit)
 
 void NPhysicsComponent::Unground()
 {
-    static const NHashedString onUngroundId = Key("OnUnground");
     NSpatialComponent* spatial = GetSpatial();
     if (spatial != nullptr && UpComponent(spatial->GetCurrent().mVelocity) <= 0.0f && !HasAirControl())
         ZeroInertia(); // walked off rather than jumped
@@ -241,7 +246,7 @@ void NPhysicsComponent::Unground()
         if (spatial != nullptr)
             mGraceJumpTimer = kGraceJumpSeconds;
         LeaveUnlockedBase();
-        FireEvent(onUngroundId, GetHandle(), NHandle());
+        FireEvent(kOnUngroundId, GetHandle(), NHandle());
         if (mUngroundCallbacks.GetCount() != 0)
             mUngroundCallbacks.InvokeVoid(GetOwner());
     }
@@ -251,8 +256,7 @@ void NPhysicsComponent::Unground()
 
 void NPhysicsComponent::HitWall(const NCollisionHit& hit)
 {
-    static const NHashedString onHitWallId = Key("OnHitWall");
-    FireEvent(onHitWallId, GetHandle(), NHandle());
+    FireEvent(kOnHitWallId, GetHandle(), NHandle());
     if (mHitWallCallbacks.GetCount() != 0)
         mHitWallCallbacks.InvokeVoid(GetOwner(), hit);
 
@@ -337,7 +341,6 @@ bool NPhysicsComponent::IsDroppingThroughLedges()
 
 bool NPhysicsComponent::SnapToGround(NRTTIBase* object, float raise, float drop)
 {
-    static const NHashedString onSpawnGroundedId = Key("OnSpawnGrounded");
     NSpatialComponent* spatial = Cast<NSpatialComponent>(object);
     NCollisionComponent* collision = Cast<NCollisionComponent>(object);
     NPhysicsComponent* physics = Cast<NPhysicsComponent>(object);
@@ -369,7 +372,7 @@ bool NPhysicsComponent::SnapToGround(NRTTIBase* object, float raise, float drop)
         if (collision->GetActiveDefaultResponse() != kResponseBounce)
             spatial->GetCurrent().mVelocity = gUpVector * -physics->TERMINAL_VELOCITY;
         physics->ApplyMoveInput(Vec3(), false);
-        physics->FireEvent(onSpawnGroundedId, HandleOf(object), ground.mPrimitive);
+        physics->FireEvent(kOnSpawnGroundedId, HandleOf(object), ground.mPrimitive);
     }
     spatial->SnapToCurrent();
     return true;

@@ -13,9 +13,11 @@
 // hundredth. With the outcome it logs the heap allocations (operator new) of
 // the main thread in the frames played since the game's first frame, each
 // frame counted from one pump of events to the next:
-//   "Replay allocations: <n> frames, <n> in all, largest <n> at step <s>, <n> steady frames, <n> of them allocating"
+//   "Replay allocations: <n> frames, <n> in all, largest <n> at step <s>, <n> steady frames, <n> of them allocating,
+//    <n> spawn frames, <n> in all, largest <n> at step <s>"
 // where a steady frame spawns and deletes nothing: the game's objects and toys
-// and the tree's branches stay as they were. A recording it cannot read is
+// and the tree's branches stay as they were; every other frame is a spawn
+// frame, the game's first (which builds the world) among them. A recording it cannot read is
 // logged ("Replay: <reason>") and ends the program with exit code 3.
 // Everything else is the program's. Built with VELK_REPLAY_D3D9 it runs the
 // Marrowby program's body.
@@ -200,17 +202,26 @@ private:
             ++mSteadyFrames;
             if (allocations != 0)
                 ++mSteadyAllocating;
+            return;
+        }
+        ++mSpawnFrames;
+        mSpawnAllocations += allocations;
+        if (allocations > mSpawnLargest)
+        {
+            mSpawnLargest = allocations;
+            mSpawnLargestStep = mStep;
         }
     }
 
     void LogAllocations() const
     {
-        char line[192];
+        char line[256];
         std::snprintf(line, sizeof line,
                       "Replay allocations: %u frames, %llu in all, largest %llu at step %d, %u steady frames, %u of "
-                      "them allocating",
+                      "them allocating, %u spawn frames, %llu in all, largest %llu at step %d",
                       mFrames, static_cast<unsigned long long>(mAllocations), static_cast<unsigned long long>(mLargest), mLargestStep, mSteadyFrames,
-                      mSteadyAllocating);
+                      mSteadyAllocating, mSpawnFrames, static_cast<unsigned long long>(mSpawnAllocations),
+                      static_cast<unsigned long long>(mSpawnLargest), mSpawnLargestStep);
         WriteLogLine(line);
     }
 
@@ -282,6 +293,10 @@ private:
     int32_t mLargestStep = 0;
     uint32_t mSteadyFrames = 0;
     uint32_t mSteadyAllocating = 0;
+    uint32_t mSpawnFrames = 0;
+    uint64_t mSpawnAllocations = 0;
+    uint64_t mSpawnLargest = 0;
+    int32_t mSpawnLargestStep = 0;
     NArray<NHandle> mHooked;
     NArray<NHandle> mExplosions;
     uint32_t mPocketed = 0;
