@@ -583,8 +583,13 @@ void NAudioMgr::StreamingThreadMain()
 {
     uint64_t passStart = PlatformCounter();
     const double secondsPerCount = 1.0 / double(PlatformCounterFrequency());
+    uint64_t unheardReadAt = passStart;
     while (!RunPass())
     {
+        // With no device the buffers would never be read and the voices
+        // never end: the thread reads them itself at the device's pace.
+        if (!mDeviceOpen)
+            ReadUnheard(unheardReadAt);
         const double work = double(PlatformCounter() - passStart) * secondsPerCount;
         float budget = 0.0f;
         {
@@ -603,6 +608,18 @@ void NAudioMgr::StreamingThreadMain()
     }
     NMutexLock lock(mLock);
     mFinished = true;
+}
+
+void NAudioMgr::ReadUnheard(uint64_t& readAt)
+{
+    constexpr uint64_t kRate = 44100;
+    constexpr uint32_t kReadFrames = 1024;
+    const uint64_t frequency = PlatformCounterFrequency();
+    const uint64_t reads = (PlatformCounter() - readAt) * kRate / frequency / kReadFrames;
+    uint8_t block[kReadFrames * 4];
+    for (uint64_t read = 0; read < reads; ++read)
+        AudioCallback(nullptr, block, int(sizeof(block)));
+    readAt += reads * kReadFrames * frequency / kRate;
 }
 
 void NAudioMgr::RequestStop()

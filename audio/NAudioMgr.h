@@ -187,6 +187,9 @@ private:
     // Adds the late device reads of a pass; logs what has gathered unless a
     // line went out less than a second ago (flush: in any case).
     void LogLateBlocks(uint32_t blocks, bool flush);
+    // Plays the buffers unheard for the time since readAt, in device-sized
+    // reads, and moves readAt on by what was read.
+    void ReadUnheard(uint64_t& readAt);
 
     NTreeMap<uint32_t, NAudioObject*> mObjects;
     uint32_t mNextHandle = 1;

@@ -133,16 +133,19 @@ void NAudioMgr::Mix(NAudioBus& bus)
     const int64_t ahead =
         int64_t(-3.0f * (bus.mWriteAdvance.GetAverage() + bus.mPlayAdvance.GetAverage()) * 0.5f);
     const uint32_t target = RoundUp((uint32_t(int64_t(play) + end - ahead) >> 1) % size) % size;
-    uint32_t amount = RoundUp(forward(position, target));
-    // From the play cursor on lies what the device is reading or has yet to
-    // read: stop short of it.
-    const uint32_t room = forward(position, play);
-    if (amount > room)
-        amount = room / kBlockAlign * kBlockAlign;
+    // Measured from the play cursor: from it up to the write position lies
+    // what the device has yet to read. A write position already at or past
+    // the target (passes with no device read between them) writes nothing:
+    // going on up to the play cursor would write over a lap not yet heard.
+    const auto fromPlay = [play, size](uint32_t at) { return at >= play ? at - play : size - play + at; };
+    const uint32_t written = fromPlay(position);
+    const uint32_t wanted = fromPlay(target);
+    const uint32_t amount = wanted > written ? RoundUp(wanted - written) : 0;
 
     NAudioRegion first;
     NAudioRegion second;
-    bus.mOutput->Lock(amount, position, 0, first, second);
+    if (amount > 0)
+        bus.mOutput->Lock(amount, position, 0, first, second);
     // Every byte of the regions is written below, chunk by chunk.
     const float outputGain = masterGain * 32768.0f * bus.GetVolume();
     if (first.mData)

@@ -372,6 +372,39 @@ TEST_F(MixerTest, ALateMixerIsHeardAsSilenceThenGoesOnWhereTheDeviceIs)
     EXPECT_EQ(LateLines(mFolder), std::vector<unsigned>{silentReads});
 }
 
+TEST_F(MixerTest, PassesWhileTheDeviceStallsOverwriteNothingItHasNotRead)
+{
+    LoadFrames("Count", CountingFrames(32000));
+    const uint32_t voice = Audio()->CreateVoiceByName(Id("Count"), Id("Bus"));
+    Audio()->PlayVoice(voice, false, 0.0f);
+    std::vector<int16_t> heard;
+    // Keeping up, then the device stalls for several passes (a starved
+    // device thread), then keeping up again.
+    for (int read = 0; read < 56; ++read)
+    {
+        Audio()->RunPass();
+        if (read == 16)
+        {
+            for (int pass = 0; pass < 6; ++pass)
+                Audio()->RunPass();
+        }
+        bool silent = false;
+        const std::vector<int16_t> block = DeviceRead(silent);
+        heard.insert(heard.end(), block.begin(), block.end());
+    }
+    // Every frame of the voice is heard once, in order: the buffer filled
+    // up while the device stood still, and the mixer waited for it.
+    int16_t last = 0;
+    for (size_t f = 0; f < heard.size(); ++f)
+    {
+        if (heard[f] == 0)
+            continue;
+        ASSERT_EQ(heard[f], last + 1) << "frame " << f;
+        last = heard[f];
+    }
+    EXPECT_EQ(last, 32000);
+}
+
 TEST_F(MixerTest, LateReadsAreLoggedAtMostOnceASecondAndWhenTheThreadEnds)
 {
     ScopedLoggingApp logging;

@@ -199,7 +199,12 @@ TEST_P(MarrowbyToskSound, PlaysAKnownSoundThroughTheDevice)
     ASSERT_NO_FATAL_FAILURE(EndAndExpectCleanExit(pid));
 
     heard = Listen(ReadWhole(output));
-    const size_t late = LateReads(ReadWhole(log));
+    const std::string logged = ReadWhole(log);
+    const size_t late = LateReads(logged);
+    // Shown with a failure of the counts below.
+    std::string beeps = "beeps heard (first and last loud frame, frames of tone):";
+    for (const Beep& beep : heard.beeps)
+        beeps += " " + std::to_string(beep.first) + ".." + std::to_string(beep.last) + " " + std::to_string(beep.tone);
     // At most this many frames the device played as silence for the mixer.
     const size_t lost = late * kDeviceReadFrames;
     RecordProperty("LateReads", int(late));
@@ -221,16 +226,16 @@ TEST_P(MarrowbyToskSound, PlaysAKnownSoundThroughTheDevice)
     // Every frame of tone is the sound's, heard once: some may be missing
     // where the mixer came late, none is added.
     EXPECT_LE(heard.tone, 4 * kBeepFrames + 60 * heard.pieces);
-    EXPECT_GE(heard.tone + lost, 4 * (kBeepFrames - 50));
+    EXPECT_GE(heard.tone + lost, 4 * (kBeepFrames - 50)) << beeps;
     // From the first beep's start to the last one's end: 1.65 s, and longer
     // by the silence of a late mixer.
-    EXPECT_GE(double(heard.last - heard.first) / kRate, 1.62 - double(lost) / kRate);
-    EXPECT_LE(double(heard.last - heard.first) / kRate, 1.68 + double(lost) / kRate);
+    EXPECT_GE(double(heard.last - heard.first) / kRate, 1.62 - double(lost) / kRate) << beeps;
+    EXPECT_LE(double(heard.last - heard.first) / kRate, 1.68 + double(lost) / kRate) << beeps;
     if (late == 0)
     {
         EXPECT_EQ(heard.beeps.size(), 4u);
     }
-    EXPECT_NE(ReadWhole(log).find(": Exiting\r\n"), std::string::npos);
+    EXPECT_NE(logged.find(": Exiting\r\n"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, MarrowbyToskSound,
