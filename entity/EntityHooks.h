@@ -7,6 +7,7 @@
 // for. Main thread only.
 
 #include "core/NArray.h"
+#include "core/NServiceSlot.h"
 
 class NEntity;
 class NHashedString;
@@ -32,5 +33,5 @@ protected:
 };
 
 // The process-wide object; null until installed.
-NEntityHooks* GetEntityHooks();
-void SetEntityHooks(NEntityHooks* hooks);
+inline NEntityHooks* GetEntityHooks() { return NServiceSlot<NEntityHooks>::Get(); }
+inline void SetEntityHooks(NEntityHooks* hooks) { NServiceSlot<NEntityHooks>::Set(hooks); }

@@ -13,6 +13,7 @@
 #include "core/NArray.h"
 #include "core/NHandle.h"
 #include "core/NHashedString.h"
+#include "core/NServiceSlot.h"
 #include "core/NVector.h"
 
 class NEntity;
@@ -85,5 +86,8 @@ protected:
 };
 
 // The process-wide object; null until installed.
-NCollisionContactHooks* GetCollisionContactHooks();
-void SetCollisionContactHooks(NCollisionContactHooks* hooks);
+inline NCollisionContactHooks* GetCollisionContactHooks() { return NServiceSlot<NCollisionContactHooks>::Get(); }
+inline void SetCollisionContactHooks(NCollisionContactHooks* hooks)
+{
+    NServiceSlot<NCollisionContactHooks>::Set(hooks);
+}

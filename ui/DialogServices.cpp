@@ -7,8 +7,6 @@
 
 namespace
 {
-NDialogServices* gServices = nullptr;
-
 bool HasDialogProvider(NEntity* entity)
 {
     return GetComponent<NDialogProviderComponent>(entity) != nullptr;
@@ -30,16 +28,6 @@ void StartDialog(NEntity* providerEntity, NEntity* consumerEntity)
     consumer->StartDialog(provider);
 }
 } // namespace
-
-NDialogServices* GetDialogServices()
-{
-    return gServices;
-}
-
-void SetDialogServices(NDialogServices* services)
-{
-    gServices = services;
-}
 
 void InstallDialogVerbServices()
 {
