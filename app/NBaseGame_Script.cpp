@@ -5,6 +5,7 @@
 
 #include "app/NBaseGame.h"
 
+#include "app/AppScriptServices.h"
 #include "data/NDefCache.h"
 #include "data/NSaveMgr.h"
 #include "entity/EntitySpawn.h"
@@ -51,31 +52,37 @@ float FixedGameTime()
     return app ? app->GetClock().mFixedTime : 0.0f;
 }
 
-// The text of the verb "checkach" names the achievement to check.
-void ScriptText(const NString& text)
+class NAppVerbs final : public NAppVerbServices
 {
-    if (NBaseGame* app = NBaseGame::GetInstance())
-        app->CheckAchievement(text.ToHashedString());
-}
+public:
+    // The text of the verb "checkach" names the achievement to check.
+    void ScriptText(const NString& text) override
+    {
+        if (NBaseGame* app = NBaseGame::GetInstance())
+            app->CheckAchievement(text.ToHashedString());
+    }
 
-// "unlockach" unlocks as the console's "unlockachievement" does.
-void ScriptUnlockAchievement(NHashedString achievement)
-{
-    if (NBaseGame* app = NBaseGame::GetInstance())
-        app->UnlockAchievement(achievement);
-}
+    void ScriptDialogStart(int32_t kind) override
+    {
+        if (NBaseGame* app = NBaseGame::GetInstance())
+            app->OnDialogStart(kind);
+    }
 
-void ScriptDialogStart(int32_t kind)
-{
-    if (NBaseGame* app = NBaseGame::GetInstance())
-        app->OnDialogStart(kind);
-}
+    // "unlockach" unlocks as the console's "unlockachievement" does.
+    void UnlockAchievement(NHashedString achievement) override
+    {
+        if (NBaseGame* app = NBaseGame::GetInstance())
+            app->UnlockAchievement(achievement);
+    }
 
-NHashedString SfxBusId()
-{
-    NBaseGame* app = NBaseGame::GetInstance();
-    return app ? app->GetSFXBusId() : NBaseGame::GetFixedNameId(NBaseGame::kSFXBus);
-}
+    NHashedString SfxBusId() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app ? app->GetSFXBusId() : NBaseGame::GetFixedNameId(NBaseGame::kSFXBus);
+    }
+};
+
+NAppVerbs gAppVerbs;
 
 void EntitySpawned(NEntity* entity)
 {
@@ -111,13 +118,12 @@ void NBaseGame::ConnectScriptLayer()
     script.worldHandle = &WorldHandle;
     script.fixedGameTime = &FixedGameTime;
 
-    NVerbServices& verbs = GetVerbServices();
-    verbs.onScriptText = &ScriptText;
-    verbs.onScriptDialogStart = &ScriptDialogStart;
-    verbs.unlockAchievement = &ScriptUnlockAchievement;
-    verbs.sfxBusId = &SfxBusId;
-
     SetEntitySpawnedHook(&EntitySpawned);
     SetEntityDeletedHook(&EntityDeleted);
     NSaveMgr::GetInstance()->SetStateLoadedHook(&PackageStateLoaded);
+}
+
+void InstallAppVerbServices()
+{
+    GetVerbServices().app = &gAppVerbs;
 }

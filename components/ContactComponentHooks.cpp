@@ -117,31 +117,38 @@ NContactComponentHooks gContactHooks;
 
 // ---- Script and verb services ----
 
-bool BasingBase(NEntity* entity, NHandle& out)
+class NContactVerbs final : public NContactVerbServices
 {
-    const NBasingComponent* basing = GetComponent<NBasingComponent>(entity);
-    if (basing == nullptr || basing->GetBase() == nullptr)
-        return false;
-    out = basing->GetBase()->GetHandle();
-    return true;
-}
+public:
+    bool BasingBase(NEntity* entity, NHandle& out) override
+    {
+        const NBasingComponent* basing = GetComponent<NBasingComponent>(entity);
+        if (basing == nullptr || basing->GetBase() == nullptr)
+            return false;
+        out = basing->GetBase()->GetHandle();
+        return true;
+    }
+
+    bool BasedEntities(NEntity* entity, NArray<NHandle>& out) override { return Riders(entity, out); }
+
+    bool SetFacing(NEntity* entity, int32_t direction) override
+    {
+        return WithComponent<NFacingComponent>(entity, [direction](NFacingComponent& f) { f.SetDirection(direction); });
+    }
+
+    bool FaceToward(NEntity* entity, NHandle target) override
+    {
+        return WithComponent<NFacingComponent>(
+            entity, [target](NFacingComponent& f) { NFacingComponent::FaceTowards(&f, target); });
+    }
+};
+
+NContactVerbs gContactVerbs;
 
 bool FacingVector(NEntity* entity, Vec3& out)
 {
     return WithComponent<NFacingComponent>(entity, [&](NFacingComponent& f) { out = f.GetFacingVector(); });
 }
-
-bool SetFacing(NEntity* entity, int32_t direction)
-{
-    return WithComponent<NFacingComponent>(entity, [direction](NFacingComponent& f) { f.SetDirection(direction); });
-}
-
-bool FaceToward(NEntity* entity, NHandle target)
-{
-    return WithComponent<NFacingComponent>(entity,
-                                           [target](NFacingComponent& f) { NFacingComponent::FaceTowards(&f, target); });
-}
-
 } // namespace
 
 NCollisionContactHooks& GetContactComponentHooks()
@@ -153,9 +160,5 @@ void InstallContactComponentHooks()
 {
     NScriptServices& script = GetScriptServices();
     script.facingVector = &FacingVector;
-    NVerbServices& verbs = GetVerbServices();
-    verbs.basingBase = &BasingBase;
-    verbs.basedEntities = &Riders;
-    verbs.setFacing = &SetFacing;
-    verbs.faceToward = &FaceToward;
+    GetVerbServices().contact = &gContactVerbs;
 }

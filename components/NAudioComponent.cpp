@@ -19,7 +19,7 @@ NHandle gListener;
 NHashedString SfxBus()
 {
     const NVerbServices& verbs = GetVerbServices();
-    return verbs.sfxBusId ? verbs.sfxBusId() : gNullNameId;
+    return verbs.app != nullptr ? verbs.app->SfxBusId() : gNullNameId;
 }
 } // namespace
 

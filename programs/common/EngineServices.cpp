@@ -1,9 +1,13 @@
 #include "programs/common/EngineServices.h"
 
+#include "app/AppScriptServices.h"
 #include "app/NBaseGame.h"
+#include "audio/AudioServices.h"
 #include "components/ContactComponentHooks.h"
 #include "entity/EntityHooks.h"
 #include "components/GameplayAppServices.h"
+#include "components/GameplayScriptServices.h"
+#include "entity/VerbServices.h"
 #include "input/NControlMgr.h"
 #include "physics/CollisionContactHooks.h"
 #include "physics/PhysicsAppServices.h"
@@ -226,13 +230,26 @@ const NBoundary kBoundaries[] = {
     {"NCollisionContactHooks", [] { return GetCollisionContactHooks() != nullptr; }},
     // Installed with the engine's parts, which both programs register first.
     {"NEntityHooks", [] { return GetEntityHooks() != nullptr; }},
+    {"NAppVerbServices", [] { return GetVerbServices().app != nullptr; }},
+    {"NAudioVerbServices", [] { return GetVerbServices().audio != nullptr; }},
+    {"NHealthVerbServices", [] { return GetVerbServices().health != nullptr; }},
+    {"NContactVerbServices", [] { return GetVerbServices().contact != nullptr; }},
+    {"NGameplayVerbServices", [] { return GetVerbServices().gameplay != nullptr; }},
+    {"NAnimationVerbServices", [] { return GetVerbServices().animation != nullptr; }},
+    {"NAIVerbServices", [] { return GetVerbServices().ai != nullptr; }},
+    {"NDialogVerbServices", [] { return GetVerbServices().dialog != nullptr; }},
+    {"NPhysicsVerbServices", [] { return GetVerbServices().physics != nullptr; }},
 };
 } // namespace
 
 void InstallEngineServices()
 {
+    InstallAppVerbServices();
+    InstallAudioVerbServices();
     InstallPhysicsScriptServices();
     InstallContactComponentHooks();
+    InstallGameplayScriptServices();
+    InstallDialogVerbServices();
     SetPhysicsAppServices(&gPhysicsServices);
     SetGameplayAppServices(&gGameplayServices);
     SetDialogServices(&gDialogServices);

@@ -31,6 +31,16 @@ namespace
 {
 float gTime = 0.0f;
 
+// The application's verb entries: the sounds' bus only.
+class SfxBusApp final : public NAppVerbServices
+{
+public:
+    void ScriptText(const NString&) override {}
+    void ScriptDialogStart(int32_t) override {}
+    void UnlockAchievement(NHashedString) override {}
+    NHashedString SfxBusId() override { return NHashedString::FromText("SFX"); }
+};
+
 Vec3& PositionOf(NEntity* entity)
 {
     return CreateComponent<NSpatialComponent>(entity)->GetCurrent().mPosition;
@@ -44,7 +54,7 @@ protected:
         mScriptBefore = GetScriptServices();
         mVerbsBefore = GetVerbServices();
         GetScriptServices().fixedGameTime = [] { return gTime; };
-        GetVerbServices().sfxBusId = [] { return NHashedString::FromText("SFX"); };
+        GetVerbServices().app = &mApp;
         gTime = 0.0f;
         NAudioMgr::DestroyInstance();
         PlatformSrand(1);
@@ -60,6 +70,7 @@ protected:
 
     NScriptServices mScriptBefore;
     NVerbServices mVerbsBefore;
+    SfxBusApp mApp;
 };
 
 TEST_F(AudioComponentsTest, VolumeFollowsTheDistanceAndPanTheCameraSide)

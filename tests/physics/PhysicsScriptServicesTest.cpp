@@ -101,18 +101,18 @@ TEST_F(PhysicsScriptServicesTest, CollisionVerbSwitchesThePrimitivesOfTheTarget)
     // An entity without a collision component is left alone.
     NEntity bare;
     ExecuteCommandText(NString("collision self disable"), bare.GetHandle(), NHandle());
-    EXPECT_FALSE(GetVerbServices().enablePrimitives(&bare, false));
+    EXPECT_FALSE(GetVerbServices().physics->EnablePrimitives(&bare, false));
 }
 
 TEST_F(PhysicsScriptServicesTest, GroupMaskIsAnsweredForPrimitivesOnly)
 {
-    const NVerbServices& verbs = GetVerbServices();
+    NPhysicsVerbServices& verbs = *GetVerbServices().physics;
     uint32_t mask = 0;
-    ASSERT_TRUE(verbs.primitiveGroupMask(mWall.get(), mask));
+    ASSERT_TRUE(verbs.PrimitiveGroupMask(mWall.get(), mask));
     EXPECT_EQ(mask, 2u);
     mask = 7;
-    EXPECT_FALSE(verbs.primitiveGroupMask(mEntity.get(), mask));
-    EXPECT_FALSE(verbs.primitiveGroupMask(nullptr, mask));
+    EXPECT_FALSE(verbs.PrimitiveGroupMask(mEntity.get(), mask));
+    EXPECT_FALSE(verbs.PrimitiveGroupMask(nullptr, mask));
     EXPECT_EQ(mask, 7u);
 }
 

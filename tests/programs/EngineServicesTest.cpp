@@ -3,6 +3,7 @@
 #include "components/GameplayAppServices.h"
 #include "data/NStreamMgr.h"
 #include "entity/EntityHooks.h"
+#include "entity/VerbServices.h"
 #include "physics/CollisionContactHooks.h"
 #include "physics/PhysicsAppServices.h"
 #include "programs/common/EngineParts.h"
@@ -24,6 +25,7 @@ struct InstalledServices
     NDialogServices* dialogs = GetDialogServices();
     NCollisionContactHooks* contacts = GetCollisionContactHooks();
     NEntityHooks* entities = GetEntityHooks();
+    NVerbServices verbs = GetVerbServices();
 
     ~InstalledServices()
     {
@@ -32,6 +34,7 @@ struct InstalledServices
         SetPhysicsAppServices(physics);
         SetGameplayAppServices(gameplay);
         SetDialogServices(dialogs);
+        GetVerbServices() = verbs;
     }
 };
 
@@ -48,6 +51,15 @@ const MissingCase kMissing[] = {
     {"NDialogServices", [] { SetDialogServices(nullptr); }},
     {"NCollisionContactHooks", [] { SetCollisionContactHooks(nullptr); }},
     {"NEntityHooks", [] { SetEntityHooks(nullptr); }},
+    {"NAppVerbServices", [] { GetVerbServices().app = nullptr; }},
+    {"NAudioVerbServices", [] { GetVerbServices().audio = nullptr; }},
+    {"NHealthVerbServices", [] { GetVerbServices().health = nullptr; }},
+    {"NContactVerbServices", [] { GetVerbServices().contact = nullptr; }},
+    {"NGameplayVerbServices", [] { GetVerbServices().gameplay = nullptr; }},
+    {"NAnimationVerbServices", [] { GetVerbServices().animation = nullptr; }},
+    {"NAIVerbServices", [] { GetVerbServices().ai = nullptr; }},
+    {"NDialogVerbServices", [] { GetVerbServices().dialog = nullptr; }},
+    {"NPhysicsVerbServices", [] { GetVerbServices().physics = nullptr; }},
 };
 
 class EngineServicesStart : public AppTest
