@@ -28,29 +28,35 @@ bool GameDatumHook(NHandle acting, NHandle other, const NString& token, NDatum* 
     return app && out && app->ResolveNamedDatum(acting, other, token.ToHashedString(), *out);
 }
 
-NHandle PlayerHandle()
+class NAppScript final : public NAppScriptServices
 {
-    NBaseGame* app = NBaseGame::GetInstance();
-    return app ? app->GetPlayerHandle() : NHandle();
-}
+public:
+    NHandle PlayerHandle() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app ? app->GetPlayerHandle() : NHandle();
+    }
 
-NHandle SecondPlayerHandle()
-{
-    NBaseGame* app = NBaseGame::GetInstance();
-    return app ? app->GetFallbackPlayerHandle() : NHandle();
-}
+    NHandle SecondPlayerHandle() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app ? app->GetFallbackPlayerHandle() : NHandle();
+    }
 
-NHandle WorldHandle()
-{
-    NBaseGame* app = NBaseGame::GetInstance();
-    return app ? app->GetWorldHandle() : NHandle();
-}
+    NHandle WorldHandle() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app ? app->GetWorldHandle() : NHandle();
+    }
 
-float FixedGameTime()
-{
-    NBaseGame* app = NBaseGame::GetInstance();
-    return app ? app->GetClock().mFixedTime : 0.0f;
-}
+    float FixedGameTime() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app ? app->GetClock().mFixedTime : 0.0f;
+    }
+};
+
+NAppScript gAppScript;
 
 class NAppVerbs final : public NAppVerbServices
 {
@@ -112,18 +118,13 @@ void NBaseGame::ConnectScriptLayer()
     gTextFilters.Add(&GameTextHook);
     ScriptValueHookList.Set(&GameDatumHook);
 
-    NScriptServices& script = GetScriptServices();
-    script.playerHandle = &PlayerHandle;
-    script.secondPlayerHandle = &SecondPlayerHandle;
-    script.worldHandle = &WorldHandle;
-    script.fixedGameTime = &FixedGameTime;
-
     SetEntitySpawnedHook(&EntitySpawned);
     SetEntityDeletedHook(&EntityDeleted);
     NSaveMgr::GetInstance()->SetStateLoadedHook(&PackageStateLoaded);
 }
 
-void InstallAppVerbServices()
+void InstallAppScriptServices()
 {
+    GetScriptServices().app = &gAppScript;
     GetVerbServices().app = &gAppVerbs;
 }

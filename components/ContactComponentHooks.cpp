@@ -145,10 +145,16 @@ public:
 
 NContactVerbs gContactVerbs;
 
-bool FacingVector(NEntity* entity, Vec3& out)
+class NContactScript final : public NContactScriptServices
 {
-    return WithComponent<NFacingComponent>(entity, [&](NFacingComponent& f) { out = f.GetFacingVector(); });
-}
+public:
+    bool FacingVector(NEntity* entity, Vec3& out) override
+    {
+        return WithComponent<NFacingComponent>(entity, [&](NFacingComponent& f) { out = f.GetFacingVector(); });
+    }
+};
+
+NContactScript gContactScript;
 } // namespace
 
 NCollisionContactHooks& GetContactComponentHooks()
@@ -158,7 +164,6 @@ NCollisionContactHooks& GetContactComponentHooks()
 
 void InstallContactComponentHooks()
 {
-    NScriptServices& script = GetScriptServices();
-    script.facingVector = &FacingVector;
+    GetScriptServices().contact = &gContactScript;
     GetVerbServices().contact = &gContactVerbs;
 }

@@ -48,5 +48,5 @@ bool GameplayUsesDirect3DConventions()
 NEntity* GameplayPlayer()
 {
     const NScriptServices& services = GetScriptServices();
-    return services.playerHandle != nullptr ? Cast<NEntity>(services.playerHandle()) : nullptr;
+    return services.app != nullptr ? Cast<NEntity>(services.app->PlayerHandle()) : nullptr;
 }

@@ -271,39 +271,44 @@ public:
 
 NAIVerbs gAIVerbs;
 
-bool Allegiance(NEntity* entity, int32_t& out)
+class NGameplayScript final : public NGameplayScriptServices
 {
-    return With<NAllegianceComponent>(entity, [&out](NAllegianceComponent& side) { out = side.MyAllegiance; });
-}
+public:
+    bool Allegiance(NEntity* entity, int32_t& out) override
+    {
+        return With<NAllegianceComponent>(entity, [&out](NAllegianceComponent& side) { out = side.MyAllegiance; });
+    }
 
-bool IsHostile(int32_t a, int32_t b)
-{
-    return NAllegianceComponent::AreHostileValues(a, b);
-}
+    bool IsHostile(int32_t a, int32_t b) override { return NAllegianceComponent::AreHostileValues(a, b); }
 
-bool HasTag(NEntity* entity, NHashedString tag)
-{
-    const NTagComponent* tags = GetComponent<NTagComponent>(entity);
-    return tags != nullptr && tags->HasTag(tag);
-}
+    int32_t ParseAllegiance(NHashedString word) override { return NAllegianceComponent::ParseAllegiance(word); }
 
-bool CanSpawn(NEntity* entity, int32_t count)
-{
-    const NSpawnComponent* spawn = GetComponent<NSpawnComponent>(entity);
-    return spawn != nullptr && spawn->CanSpawn(count);
-}
+    bool HasTag(NEntity* entity, NHashedString tag) override
+    {
+        const NTagComponent* tags = GetComponent<NTagComponent>(entity);
+        return tags != nullptr && tags->HasTag(tag);
+    }
 
-bool IsFacingPlayer(NEntity* entity)
-{
-    const NAIComponent* ai = GetComponent<NAIComponent>(entity);
-    return ai != nullptr && ai->IsFacingPlayer();
-}
+    bool CanSpawn(NEntity* entity, int32_t count) override
+    {
+        const NSpawnComponent* spawn = GetComponent<NSpawnComponent>(entity);
+        return spawn != nullptr && spawn->CanSpawn(count);
+    }
 
-NMersenneTwister* RandomGenerator(NEntity* entity, NHashedString name)
-{
-    NRNGComponent* rng = GetComponent<NRNGComponent>(entity);
-    return rng != nullptr ? rng->GetOrCreateRNG(name).Generator : nullptr;
-}
+    bool IsFacingPlayer(NEntity* entity) override
+    {
+        const NAIComponent* ai = GetComponent<NAIComponent>(entity);
+        return ai != nullptr && ai->IsFacingPlayer();
+    }
+
+    NMersenneTwister* RandomGenerator(NEntity* entity, NHashedString name) override
+    {
+        NRNGComponent* rng = GetComponent<NRNGComponent>(entity);
+        return rng != nullptr ? rng->GetOrCreateRNG(name).Generator : nullptr;
+    }
+};
+
+NGameplayScript gGameplayScript;
 } // namespace
 
 void InstallGameplayScriptServices()
@@ -314,12 +319,5 @@ void InstallGameplayScriptServices()
     verbs.animation = &gAnimationVerbs;
     verbs.ai = &gAIVerbs;
 
-    NScriptServices& script = GetScriptServices();
-    script.allegiance = &Allegiance;
-    script.isHostile = &IsHostile;
-    script.parseAllegiance = &NAllegianceComponent::ParseAllegiance;
-    script.hasTag = &HasTag;
-    script.canSpawn = &CanSpawn;
-    script.isFacingPlayer = &IsFacingPlayer;
-    script.randomGenerator = &RandomGenerator;
+    GetScriptServices().gameplay = &gGameplayScript;
 }

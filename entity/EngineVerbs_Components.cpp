@@ -49,7 +49,7 @@ bool ActingIsPlayer(NHandle acting)
 {
     const NScriptServices& services = GetScriptServices();
     const NRTTIBase* object = acting.Get();
-    return object != nullptr && services.playerHandle != nullptr && services.playerHandle().Get() == object;
+    return object != nullptr && services.app != nullptr && services.app->PlayerHandle().Get() == object;
 }
 
 enum class MaxHealthChange
@@ -88,13 +88,13 @@ void AIMove(const NArray<NString>& tokens, NHandle acting, NHandle other, NEntit
 {
     const NVerbServices& services = GetVerbServices();
     const NScriptServices& scriptServices = GetScriptServices();
-    if (tokens.GetCount() < 5 || services.ai == nullptr || scriptServices.facingVector == nullptr)
+    if (tokens.GetCount() < 5 || services.ai == nullptr || scriptServices.contact == nullptr)
         return;
     const float direction = tokens[3].EqualsNoCase("backward") ? -1.0f : 1.0f;
     const float speed = tokens[4].ToFloat();
     const float duration = !jump && tokens.GetCount() > 5 ? VerbValueAsFloat(tokens, 5, acting, other) : -1.0f;
     Vec3 facing;
-    if (scriptServices.facingVector(target, facing))
+    if (scriptServices.contact->FacingVector(target, facing))
         services.ai->SetMove(target, facing * speed * direction, jump, duration);
 }
 
@@ -425,10 +425,13 @@ void VerbSetAllegiance(const NArray<NString>& tokens, NHandle acting, NHandle ot
 {
     const NVerbServices& services = GetVerbServices();
     const NScriptServices& scriptServices = GetScriptServices();
-    if (tokens.GetCount() < 3 || services.gameplay == nullptr || scriptServices.parseAllegiance == nullptr)
+    if (tokens.GetCount() < 3 || services.gameplay == nullptr || scriptServices.gameplay == nullptr)
         return;
     if (NEntity* target = VerbTarget(tokens, 1, acting, other))
-        services.gameplay->SetAllegiance(target, scriptServices.parseAllegiance(tokens[2].ToHashedString()));
+    {
+        const int32_t allegiance = scriptServices.gameplay->ParseAllegiance(tokens[2].ToHashedString());
+        services.gameplay->SetAllegiance(target, allegiance);
+    }
 }
 
 // verb left|right|target on the acting entity's facing.

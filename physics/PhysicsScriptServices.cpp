@@ -13,51 +13,57 @@
 
 namespace
 {
-bool SweepEntityPrimitive(NEntity* entity, NHashedString primitive, const Vec3& start, const Vec3& end,
-                          uint32_t filterFlags, uint32_t groupMask, NScriptSweep& out)
+class NPhysicsScript final : public NPhysicsScriptServices
 {
-    const NCollisionComponent* collision = GetComponent<NCollisionComponent>(entity);
-    if (collision == nullptr)
-        return false;
-    NCollisionInterface* mover =
-        primitive == gEmptyNameId ? collision->GetActivePrimitive() : collision->GetPrimitive(primitive);
-    if (mover == nullptr)
-        return false;
-    // Each probe has a list of its own: a query may start another from its callbacks.
-    NArray<NCollisionHit> hits;
-    const bool clear = SweepPrimitive(mover, start, end, NCollisionMgr::GetInstance()->GetPrimitiveList(), hits,
-                                      filterFlags, groupMask);
-    out = NScriptSweep();
-    out.clear = clear;
-    if (!clear && hits.GetCount() > 0)
+public:
+    bool SpatialPosition(NEntity* entity, Vec3& out) override
     {
-        out.firstHit = hits[0].mPrimitive;
-        out.fraction = hits[0].mFraction;
+        return WithComponent<NSpatialComponent>(entity, [&](NSpatialComponent& s) { out = s.GetCurrent().mPosition; });
     }
-    return true;
-}
 
-bool SpatialPosition(NEntity* entity, Vec3& out)
-{
-    return WithComponent<NSpatialComponent>(entity, [&](NSpatialComponent& s) { out = s.GetCurrent().mPosition; });
-}
+    bool SweepPrimitive(NEntity* entity, NHashedString primitive, const Vec3& start, const Vec3& end,
+                        uint32_t filterFlags, uint32_t groupMask, NScriptSweep& out) override
+    {
+        const NCollisionComponent* collision = GetComponent<NCollisionComponent>(entity);
+        if (collision == nullptr)
+            return false;
+        NCollisionInterface* mover =
+            primitive == gEmptyNameId ? collision->GetActivePrimitive() : collision->GetPrimitive(primitive);
+        if (mover == nullptr)
+            return false;
+        // Each probe has a list of its own: a query may start another from its callbacks.
+        NArray<NCollisionHit> hits;
+        const bool clear = ::SweepPrimitive(mover, start, end, NCollisionMgr::GetInstance()->GetPrimitiveList(), hits,
+                                            filterFlags, groupMask);
+        out = NScriptSweep();
+        out.clear = clear;
+        if (!clear && hits.GetCount() > 0)
+        {
+            out.firstHit = hits[0].mPrimitive;
+            out.fraction = hits[0].mFraction;
+        }
+        return true;
+    }
 
-bool MovementSpeed(NEntity* entity, float& out)
-{
-    return WithComponent<NPhysicsComponent>(entity, [&](NPhysicsComponent& p) { out = p.MOVEMENT_SPEED; });
-}
+    bool MovementSpeed(NEntity* entity, float& out) override
+    {
+        return WithComponent<NPhysicsComponent>(entity, [&](NPhysicsComponent& p) { out = p.MOVEMENT_SPEED; });
+    }
 
-bool CanMove(NEntity* entity)
-{
-    const NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(entity);
-    return physics != nullptr && !physics->bSuppressPhysics;
-}
+    bool CanMove(NEntity* entity) override
+    {
+        const NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(entity);
+        return physics != nullptr && !physics->bSuppressPhysics;
+    }
 
-bool IsGrounded(NEntity* entity)
-{
-    const NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(entity);
-    return physics != nullptr && physics->bGrounded;
-}
+    bool IsGrounded(NEntity* entity) override
+    {
+        const NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(entity);
+        return physics != nullptr && physics->bGrounded;
+    }
+};
+
+NPhysicsScript gPhysicsScript;
 
 class NPhysicsVerbs final : public NPhysicsVerbServices
 {
@@ -133,11 +139,6 @@ NPhysicsVerbs gPhysicsVerbs;
 
 void InstallPhysicsScriptServices()
 {
-    NScriptServices& script = GetScriptServices();
-    script.sweepPrimitive = &SweepEntityPrimitive;
-    script.spatialPosition = &SpatialPosition;
-    script.movementSpeed = &MovementSpeed;
-    script.canMove = &CanMove;
-    script.isGrounded = &IsGrounded;
+    GetScriptServices().physics = &gPhysicsScript;
     GetVerbServices().physics = &gPhysicsVerbs;
 }

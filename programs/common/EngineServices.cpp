@@ -7,6 +7,7 @@
 #include "entity/EntityHooks.h"
 #include "components/GameplayAppServices.h"
 #include "components/GameplayScriptServices.h"
+#include "entity/ScriptServices.h"
 #include "entity/VerbServices.h"
 #include "input/NControlMgr.h"
 #include "physics/CollisionContactHooks.h"
@@ -230,6 +231,10 @@ const NBoundary kBoundaries[] = {
     {"NCollisionContactHooks", [] { return GetCollisionContactHooks() != nullptr; }},
     // Installed with the engine's parts, which both programs register first.
     {"NEntityHooks", [] { return GetEntityHooks() != nullptr; }},
+    {"NAppScriptServices", [] { return GetScriptServices().app != nullptr; }},
+    {"NPhysicsScriptServices", [] { return GetScriptServices().physics != nullptr; }},
+    {"NContactScriptServices", [] { return GetScriptServices().contact != nullptr; }},
+    {"NGameplayScriptServices", [] { return GetScriptServices().gameplay != nullptr; }},
     {"NAppVerbServices", [] { return GetVerbServices().app != nullptr; }},
     {"NAudioVerbServices", [] { return GetVerbServices().audio != nullptr; }},
     {"NHealthVerbServices", [] { return GetVerbServices().health != nullptr; }},
@@ -244,7 +249,7 @@ const NBoundary kBoundaries[] = {
 
 void InstallEngineServices()
 {
-    InstallAppVerbServices();
+    InstallAppScriptServices();
     InstallAudioVerbServices();
     InstallPhysicsScriptServices();
     InstallContactComponentHooks();

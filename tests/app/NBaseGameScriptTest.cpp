@@ -178,6 +178,7 @@ TEST_F(NBaseGameScript, TextFilterAndNamedValueHookAnswerFromTheApplicationAlone
 TEST_F(NBaseGameScript, PlayerAndWorldTargetsAreTheApplicationsEntities)
 {
     mScriptGame->preinit();
+    InstallAppScriptServices();
     NEntity player;
     NEntity second;
     NEntity world;
@@ -207,7 +208,7 @@ TEST_F(NBaseGameScript, ScriptTextDialogStartAndBusReachTheApplication)
 {
     mScriptGame->preinit();
     GetVerbServices() = NVerbServices();
-    InstallAppVerbServices();
+    InstallAppScriptServices();
     ExecuteCommandText(NString("checkach FirstPocket"), NHandle(), NHandle());
     const NVerbServices& verbs = GetVerbServices();
     ASSERT_NE(verbs.app, nullptr);

@@ -20,6 +20,7 @@
 #include "data/NStreamMgr.h"
 #include "platform/Platform.h"
 #include "tests/physics/PhysicsTestFixture.h"
+#include "tests/support/ScriptServiceFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,8 @@ protected:
     {
         mScriptBefore = GetScriptServices();
         mVerbsBefore = GetVerbServices();
-        GetScriptServices().fixedGameTime = [] { return gTime; };
+        mAppScript.fixedGameTime = [] { return gTime; };
+        GetScriptServices().app = &mAppScript;
         GetVerbServices().app = &mApp;
         gTime = 0.0f;
         NAudioMgr::DestroyInstance();
@@ -71,6 +73,7 @@ protected:
     NScriptServices mScriptBefore;
     NVerbServices mVerbsBefore;
     SfxBusApp mApp;
+    FakeAppScript mAppScript;
 };
 
 TEST_F(AudioComponentsTest, VolumeFollowsTheDistanceAndPanTheCameraSide)

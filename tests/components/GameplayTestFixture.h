@@ -29,6 +29,7 @@
 #include "tests/entity/EntityTestFixture.h"
 #include "tests/entity/NddXmlDefinition.h"
 #include "tests/physics/CollisionTestSupport.h"
+#include "tests/support/ScriptServiceFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -171,10 +172,12 @@ private:
         app.camera = [] { return sWorld.camera; };
         app.addObject = [](NEntity* entity) { sWorld.objects.push_back(entity); };
         app.checkpointHint = [](NHandle, NHandle, const NString& hint) { sWorld.hints.push_back(hint.GetText()); };
-        GetScriptServices().playerHandle = [] { return sWorld.player; };
+        sAppScript.Use()->player = [] { return sWorld.player; };
+        GetScriptServices().app = &sAppScript;
     }
 
     static inline GameplayTestWorld sWorld;
+    static inline FakeAppScript sAppScript;
     static inline std::vector<std::string> sNotes;
     static inline int32_t sSheetWidth = 0;
     static inline int32_t sSheetHeight = 0;

@@ -27,6 +27,7 @@
 #include "tests/entity/EntityTestFixture.h"
 #include "tests/entity/NddXmlDefinition.h"
 #include "tests/physics/CollisionTestSupport.h"
+#include "tests/support/ScriptServiceFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "components/GameplayAppServices.h"
 #include "data/NStreamMgr.h"
 #include "entity/EntityHooks.h"
+#include "entity/ScriptServices.h"
 #include "entity/VerbServices.h"
 #include "physics/CollisionContactHooks.h"
 #include "physics/PhysicsAppServices.h"
@@ -25,6 +26,7 @@ struct InstalledServices
     NDialogServices* dialogs = GetDialogServices();
     NCollisionContactHooks* contacts = GetCollisionContactHooks();
     NEntityHooks* entities = GetEntityHooks();
+    NScriptServices script = GetScriptServices();
     NVerbServices verbs = GetVerbServices();
 
     ~InstalledServices()
@@ -34,6 +36,7 @@ struct InstalledServices
         SetPhysicsAppServices(physics);
         SetGameplayAppServices(gameplay);
         SetDialogServices(dialogs);
+        GetScriptServices() = script;
         GetVerbServices() = verbs;
     }
 };
@@ -51,6 +54,10 @@ const MissingCase kMissing[] = {
     {"NDialogServices", [] { SetDialogServices(nullptr); }},
     {"NCollisionContactHooks", [] { SetCollisionContactHooks(nullptr); }},
     {"NEntityHooks", [] { SetEntityHooks(nullptr); }},
+    {"NAppScriptServices", [] { GetScriptServices().app = nullptr; }},
+    {"NPhysicsScriptServices", [] { GetScriptServices().physics = nullptr; }},
+    {"NContactScriptServices", [] { GetScriptServices().contact = nullptr; }},
+    {"NGameplayScriptServices", [] { GetScriptServices().gameplay = nullptr; }},
     {"NAppVerbServices", [] { GetVerbServices().app = nullptr; }},
     {"NAudioVerbServices", [] { GetVerbServices().audio = nullptr; }},
     {"NHealthVerbServices", [] { GetVerbServices().health = nullptr; }},
