@@ -259,16 +259,19 @@ bool IsMenuBlocking()
     return gInstalled->GetApp().IsMenuBlocking();
 }
 
-void ClearDeviceTranslations()
+class NInputConsole final : public NInputConsoleServices
 {
-    NDeviceTranslations::GetInstance()->ClearActiveDevice();
-    NControlMgr::GetInstance()->ApplyDeviceTranslations();
-}
+public:
+    void ClearDeviceTranslations() override
+    {
+        NDeviceTranslations::GetInstance()->ClearActiveDevice();
+        NControlMgr::GetInstance()->ApplyDeviceTranslations();
+    }
 
-void ExportDeviceTranslations()
-{
-    NDeviceTranslations::GetInstance()->Save();
-}
+    void ExportDeviceTranslations() override { NDeviceTranslations::GetInstance()->Save(); }
+};
+
+NInputConsole gInputConsole;
 
 // Fills the input entries, or clears them again.
 void SetInputEntries(NAppServices& s, bool on)
@@ -307,6 +310,5 @@ NInputSystem::~NInputSystem()
 
 void NInputSystem::InstallConsoleCommands(NConsoleSubsystems& subsystems)
 {
-    subsystems.clearDeviceTranslations = &ClearDeviceTranslations;
-    subsystems.exportDeviceTranslations = &ExportDeviceTranslations;
+    subsystems.input = &gInputConsole;
 }

@@ -2,6 +2,7 @@
 
 #include "app/AppScriptServices.h"
 #include "app/NBaseGame.h"
+#include "app/NConsoleCommands.h"
 #include "audio/AudioServices.h"
 #include "components/ContactComponentHooks.h"
 #include "entity/EntityHooks.h"
@@ -220,30 +221,36 @@ NProgramDialogServices gDialogServices;
 struct NBoundary
 {
     const char* name;
-    bool (*installed)();
+    bool (*installed)(const NConsoleSubsystems& console);
 };
 
 // Every boundary, by the name its interface has in the code.
 const NBoundary kBoundaries[] = {
-    {"NPhysicsAppServices", [] { return GetPhysicsAppServices() != nullptr; }},
-    {"NGameplayAppServices", [] { return GetGameplayAppServices() != nullptr; }},
-    {"NDialogServices", [] { return GetDialogServices() != nullptr; }},
-    {"NCollisionContactHooks", [] { return GetCollisionContactHooks() != nullptr; }},
+    {"NPhysicsAppServices", [](const NConsoleSubsystems&) { return GetPhysicsAppServices() != nullptr; }},
+    {"NGameplayAppServices", [](const NConsoleSubsystems&) { return GetGameplayAppServices() != nullptr; }},
+    {"NDialogServices", [](const NConsoleSubsystems&) { return GetDialogServices() != nullptr; }},
+    {"NCollisionContactHooks", [](const NConsoleSubsystems&) { return GetCollisionContactHooks() != nullptr; }},
     // Installed with the engine's parts, which both programs register first.
-    {"NEntityHooks", [] { return GetEntityHooks() != nullptr; }},
-    {"NAppScriptServices", [] { return GetScriptServices().app != nullptr; }},
-    {"NPhysicsScriptServices", [] { return GetScriptServices().physics != nullptr; }},
-    {"NContactScriptServices", [] { return GetScriptServices().contact != nullptr; }},
-    {"NGameplayScriptServices", [] { return GetScriptServices().gameplay != nullptr; }},
-    {"NAppVerbServices", [] { return GetVerbServices().app != nullptr; }},
-    {"NAudioVerbServices", [] { return GetVerbServices().audio != nullptr; }},
-    {"NHealthVerbServices", [] { return GetVerbServices().health != nullptr; }},
-    {"NContactVerbServices", [] { return GetVerbServices().contact != nullptr; }},
-    {"NGameplayVerbServices", [] { return GetVerbServices().gameplay != nullptr; }},
-    {"NAnimationVerbServices", [] { return GetVerbServices().animation != nullptr; }},
-    {"NAIVerbServices", [] { return GetVerbServices().ai != nullptr; }},
-    {"NDialogVerbServices", [] { return GetVerbServices().dialog != nullptr; }},
-    {"NPhysicsVerbServices", [] { return GetVerbServices().physics != nullptr; }},
+    {"NEntityHooks", [](const NConsoleSubsystems&) { return GetEntityHooks() != nullptr; }},
+    {"NAppScriptServices", [](const NConsoleSubsystems&) { return GetScriptServices().app != nullptr; }},
+    {"NPhysicsScriptServices", [](const NConsoleSubsystems&) { return GetScriptServices().physics != nullptr; }},
+    {"NContactScriptServices", [](const NConsoleSubsystems&) { return GetScriptServices().contact != nullptr; }},
+    {"NGameplayScriptServices", [](const NConsoleSubsystems&) { return GetScriptServices().gameplay != nullptr; }},
+    {"NAppVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().app != nullptr; }},
+    {"NAudioVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().audio != nullptr; }},
+    {"NHealthVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().health != nullptr; }},
+    {"NContactVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().contact != nullptr; }},
+    {"NGameplayVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().gameplay != nullptr; }},
+    {"NAnimationVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().animation != nullptr; }},
+    {"NAIVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().ai != nullptr; }},
+    {"NDialogVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().dialog != nullptr; }},
+    {"NPhysicsVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().physics != nullptr; }},
+    // Filled where the program makes its subsystems, beside the console.
+    {"NLocalizationConsoleServices", [](const NConsoleSubsystems& console) { return console.localization != nullptr; }},
+    {"NMenuConsoleServices", [](const NConsoleSubsystems& console) { return console.menus != nullptr; }},
+    {"NRenderConsoleServices", [](const NConsoleSubsystems& console) { return console.render != nullptr; }},
+    {"NInputConsoleServices", [](const NConsoleSubsystems& console) { return console.input != nullptr; }},
+    {"NOnlineConsoleServices", [](const NConsoleSubsystems& console) { return console.online != nullptr; }},
 };
 } // namespace
 
@@ -261,17 +268,17 @@ void InstallEngineServices()
     SetCollisionContactHooks(&GetContactComponentHooks());
 }
 
-const char* FindMissingEngineService()
+const char* FindMissingEngineService(const NConsoleSubsystems& console)
 {
     for (const NBoundary& boundary : kBoundaries)
-        if (!boundary.installed())
+        if (!boundary.installed(console))
             return boundary.name;
     return nullptr;
 }
 
-void RequireEngineServices(NBaseGame& app)
+void RequireEngineServices(NBaseGame& app, const NConsoleSubsystems& console)
 {
-    if (const char* missing = FindMissingEngineService())
+    if (const char* missing = FindMissingEngineService(console))
         app.FailStart(("The program was built without the engine's services \"" + std::string(missing) +
                        "\". It cannot run without them: install the game again")
                           .c_str(),

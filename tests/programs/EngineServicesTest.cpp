@@ -1,5 +1,6 @@
 #include "programs/common/EngineServices.h"
 
+#include "app/NConsoleCommands.h"
 #include "components/GameplayAppServices.h"
 #include "data/NStreamMgr.h"
 #include "entity/EntityHooks.h"
@@ -41,32 +42,60 @@ struct InstalledServices
     }
 };
 
+// Every console subsystem, as the program's start-up fills them beside the console.
+struct ConsoleStandIns final : NLocalizationConsoleServices,
+                               NMenuConsoleServices,
+                               NRenderConsoleServices,
+                               NInputConsoleServices,
+                               NOnlineConsoleServices
+{
+    ConsoleStandIns() { subsystems = {this, this, this, this, this}; }
+
+    void ListStringFiles(NArray<NString>&) override {}
+    void ExportCsv() override {}
+    NString ImportCsv() override { return NString(); }
+    float LocalizedFraction(int32_t&, int32_t&) override { return 0.0f; }
+    void WordCounts(int32_t&, int32_t&) override {}
+    void OpenTextEntryMenu(const char*) override {}
+    void RequestRenderTargetCapture() override {}
+    void ClearDeviceTranslations() override {}
+    void ExportDeviceTranslations() override {}
+    void CreateServiceEvent(NConsoleCommands&) override {}
+
+    NConsoleSubsystems subsystems;
+};
+
 struct MissingCase
 {
     const char* name;
-    void (*remove)();
+    void (*remove)(NConsoleSubsystems& console);
 };
 
 // Each boundary, left out the way a program that forgot to fill it would.
 const MissingCase kMissing[] = {
-    {"NPhysicsAppServices", [] { SetPhysicsAppServices(nullptr); }},
-    {"NGameplayAppServices", [] { SetGameplayAppServices(nullptr); }},
-    {"NDialogServices", [] { SetDialogServices(nullptr); }},
-    {"NCollisionContactHooks", [] { SetCollisionContactHooks(nullptr); }},
-    {"NEntityHooks", [] { SetEntityHooks(nullptr); }},
-    {"NAppScriptServices", [] { GetScriptServices().app = nullptr; }},
-    {"NPhysicsScriptServices", [] { GetScriptServices().physics = nullptr; }},
-    {"NContactScriptServices", [] { GetScriptServices().contact = nullptr; }},
-    {"NGameplayScriptServices", [] { GetScriptServices().gameplay = nullptr; }},
-    {"NAppVerbServices", [] { GetVerbServices().app = nullptr; }},
-    {"NAudioVerbServices", [] { GetVerbServices().audio = nullptr; }},
-    {"NHealthVerbServices", [] { GetVerbServices().health = nullptr; }},
-    {"NContactVerbServices", [] { GetVerbServices().contact = nullptr; }},
-    {"NGameplayVerbServices", [] { GetVerbServices().gameplay = nullptr; }},
-    {"NAnimationVerbServices", [] { GetVerbServices().animation = nullptr; }},
-    {"NAIVerbServices", [] { GetVerbServices().ai = nullptr; }},
-    {"NDialogVerbServices", [] { GetVerbServices().dialog = nullptr; }},
-    {"NPhysicsVerbServices", [] { GetVerbServices().physics = nullptr; }},
+    {"NPhysicsAppServices", [](NConsoleSubsystems&) { SetPhysicsAppServices(nullptr); }},
+    {"NGameplayAppServices", [](NConsoleSubsystems&) { SetGameplayAppServices(nullptr); }},
+    {"NDialogServices", [](NConsoleSubsystems&) { SetDialogServices(nullptr); }},
+    {"NCollisionContactHooks", [](NConsoleSubsystems&) { SetCollisionContactHooks(nullptr); }},
+    {"NEntityHooks", [](NConsoleSubsystems&) { SetEntityHooks(nullptr); }},
+    {"NAppScriptServices", [](NConsoleSubsystems&) { GetScriptServices().app = nullptr; }},
+    {"NPhysicsScriptServices", [](NConsoleSubsystems&) { GetScriptServices().physics = nullptr; }},
+    {"NContactScriptServices", [](NConsoleSubsystems&) { GetScriptServices().contact = nullptr; }},
+    {"NGameplayScriptServices", [](NConsoleSubsystems&) { GetScriptServices().gameplay = nullptr; }},
+    {"NAppVerbServices", [](NConsoleSubsystems&) { GetVerbServices().app = nullptr; }},
+    {"NAudioVerbServices", [](NConsoleSubsystems&) { GetVerbServices().audio = nullptr; }},
+    {"NHealthVerbServices", [](NConsoleSubsystems&) { GetVerbServices().health = nullptr; }},
+    {"NContactVerbServices", [](NConsoleSubsystems&) { GetVerbServices().contact = nullptr; }},
+    {"NGameplayVerbServices", [](NConsoleSubsystems&) { GetVerbServices().gameplay = nullptr; }},
+    {"NAnimationVerbServices", [](NConsoleSubsystems&) { GetVerbServices().animation = nullptr; }},
+    {"NAIVerbServices", [](NConsoleSubsystems&) { GetVerbServices().ai = nullptr; }},
+    {"NDialogVerbServices", [](NConsoleSubsystems&) { GetVerbServices().dialog = nullptr; }},
+    {"NPhysicsVerbServices", [](NConsoleSubsystems&) { GetVerbServices().physics = nullptr; }},
+    {"NLocalizationConsoleServices", [](NConsoleSubsystems& console) { console.localization = nullptr; }},
+    {"NMenuConsoleServices", [](NConsoleSubsystems& console) { console.menus = nullptr; }},
+    {"NRenderConsoleServices", [](NConsoleSubsystems& console) { console.render = nullptr; }},
+    {"NInputConsoleServices", [](NConsoleSubsystems& console) { console.input = nullptr; }},
+    {"NOnlineConsoleServices", [](NConsoleSubsystems& console) { console.online = nullptr; }},
 };
 
 class EngineServicesStart : public AppTest
@@ -75,13 +104,14 @@ protected:
     ~EngineServicesStart() override { NStreamMgr::DestroyInstance(); }
 
     InstalledServices mKept;
+    ConsoleStandIns mConsole;
 };
 
 TEST_F(EngineServicesStart, TheProgramFillsEveryBoundary)
 {
     RegisterEngineParts();
     InstallEngineServices();
-    EXPECT_EQ(FindMissingEngineService(), nullptr);
+    EXPECT_EQ(FindMissingEngineService(mConsole.subsystems), nullptr);
     // Installing again changes nothing.
     NPhysicsAppServices* physics = GetPhysicsAppServices();
     NGameplayAppServices* gameplay = GetGameplayAppServices();
@@ -103,14 +133,15 @@ TEST_F(EngineServicesStart, AMissingBoundaryEndsStartUpNamingIt)
         SCOPED_TRACE(missing.name);
         RegisterEngineParts();
         InstallEngineServices();
-        missing.remove();
-        EXPECT_STREQ(FindMissingEngineService(), missing.name);
+        NConsoleSubsystems console = mConsole.subsystems;
+        missing.remove(console);
+        EXPECT_STREQ(FindMissingEngineService(console), missing.name);
 
         NCoreApp::DestroyInstance(false);
         NConfigVarMgr::DestroyInstance();
         NStreamMgr::DestroyInstance();
         TestGame* game = MakeGame();
-        RequireEngineServices(*game);
+        RequireEngineServices(*game, console);
         testing::internal::CaptureStderr();
         int code = 0;
         {
