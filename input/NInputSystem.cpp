@@ -2,6 +2,7 @@
 
 #include "app/NBaseGame.h"
 #include "app/NConsoleCommands.h"
+#include "input/ControlAppServices.h"
 #include "input/EngineControls.h"
 #include "input/NControlMgr.h"
 #include "input/NDeviceTranslations.h"
@@ -235,24 +236,23 @@ void NEngineInput::Teardown()
     NDeviceTranslations::DestroyTable();
 }
 
-void SetUpDefaultBindings()
+// The application behind the control registry.
+class NControlApp final : public NControlAppServices
 {
-    gInstalled->GetApp().SetUpDefaultControlBindings();
-}
+public:
+    void SetUpDefaultBindings() override { gInstalled->GetApp().SetUpDefaultControlBindings(); }
+    void InputKindChanged() override { gInstalled->GetApp().UpdateCursorVisibility(); }
+    bool GetString(const char* file, const char* section, const char* key, NString& out) override
+    {
+        NLocalizationService* localization = gInstalled->GetApp().GetServices().localization;
+        if (!localization)
+            return false;
+        out = localization->GetString(file, section, key);
+        return true;
+    }
+};
 
-void InputKindChanged()
-{
-    gInstalled->GetApp().UpdateCursorVisibility();
-}
-
-bool GetLocalizedString(const char* file, const char* section, const char* key, NString& out)
-{
-    NLocalizationService* localization = gInstalled->GetApp().GetServices().localization;
-    if (!localization)
-        return false;
-    out = localization->GetString(file, section, key);
-    return true;
-}
+NControlApp gControlApp;
 
 bool IsMenuBlocking()
 {
@@ -289,18 +289,14 @@ NInputSystem::NInputSystem(NBaseGame& app, NInputDevices* devices) : mApp(app)
     gInstalled = this;
     NInputHandler::SetDevices(devices);
     SetInputEntries(app.GetServices(), true);
-    NControlMgr::Hooks hooks;
-    hooks.setUpDefaultBindings = &SetUpDefaultBindings;
-    hooks.inputKindChanged = &InputKindChanged;
-    hooks.getString = &GetLocalizedString;
-    NControlMgr::SetHooks(hooks);
+    SetControlAppServices(&gControlApp);
     NInputRecorder::SetMenuBlockingQuery(&IsMenuBlocking);
 }
 
 NInputSystem::~NInputSystem()
 {
     SetInputEntries(mApp.GetServices(), false);
-    NControlMgr::SetHooks(NControlMgr::Hooks());
+    SetControlAppServices(nullptr);
     NInputRecorder::SetMenuBlockingQuery(nullptr);
     DestroyInputDeviceList();
     NInputHandler::SetDevices(nullptr);

@@ -47,7 +47,10 @@ public:
     {
         return Loc().GetTranslationStats(outKnown, outLocalized);
     }
-    void WordCounts(int32_t& outStrings, int32_t& outWords) override { Loc().CountDefaultStrings(outStrings, outWords); }
+    void WordCounts(int32_t& outStrings, int32_t& outWords) override
+    {
+        Loc().CountDefaultStrings(outStrings, outWords);
+    }
 };
 
 NLocalizationConsole gLocalizationConsole;

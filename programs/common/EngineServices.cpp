@@ -10,6 +10,7 @@
 #include "components/GameplayScriptServices.h"
 #include "entity/ScriptServices.h"
 #include "entity/VerbServices.h"
+#include "input/ControlAppServices.h"
 #include "input/NControlMgr.h"
 #include "physics/CollisionContactHooks.h"
 #include "physics/PhysicsAppServices.h"
@@ -246,6 +247,7 @@ const NBoundary kBoundaries[] = {
     {"NDialogVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().dialog != nullptr; }},
     {"NPhysicsVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().physics != nullptr; }},
     // Filled where the program makes its subsystems, beside the console.
+    {"NControlAppServices", [](const NConsoleSubsystems&) { return GetControlAppServices() != nullptr; }},
     {"NLocalizationConsoleServices", [](const NConsoleSubsystems& console) { return console.localization != nullptr; }},
     {"NMenuConsoleServices", [](const NConsoleSubsystems& console) { return console.menus != nullptr; }},
     {"NRenderConsoleServices", [](const NConsoleSubsystems& console) { return console.render != nullptr; }},

@@ -6,6 +6,7 @@
 #include "entity/EntityHooks.h"
 #include "entity/ScriptServices.h"
 #include "entity/VerbServices.h"
+#include "input/ControlAppServices.h"
 #include "physics/CollisionContactHooks.h"
 #include "physics/PhysicsAppServices.h"
 #include "programs/common/EngineParts.h"
@@ -27,6 +28,7 @@ struct InstalledServices
     NDialogServices* dialogs = GetDialogServices();
     NCollisionContactHooks* contacts = GetCollisionContactHooks();
     NEntityHooks* entities = GetEntityHooks();
+    NControlAppServices* controls = GetControlAppServices();
     NScriptServices script = GetScriptServices();
     NVerbServices verbs = GetVerbServices();
 
@@ -39,17 +41,20 @@ struct InstalledServices
         SetDialogServices(dialogs);
         GetScriptServices() = script;
         GetVerbServices() = verbs;
+        SetControlAppServices(controls);
     }
 };
 
-// Every console subsystem, as the program's start-up fills them beside the console.
-struct ConsoleStandIns final : NLocalizationConsoleServices,
-                               NMenuConsoleServices,
-                               NRenderConsoleServices,
-                               NInputConsoleServices,
-                               NOnlineConsoleServices
+// What the program's start-up fills beside the console: the console's
+// subsystems and the input system's answers to the control registry.
+struct SubsystemStandIns final : NLocalizationConsoleServices,
+                                 NMenuConsoleServices,
+                                 NRenderConsoleServices,
+                                 NInputConsoleServices,
+                                 NOnlineConsoleServices,
+                                 NControlAppServices
 {
-    ConsoleStandIns() { subsystems = {this, this, this, this, this}; }
+    SubsystemStandIns() { subsystems = {this, this, this, this, this}; }
 
     void ListStringFiles(NArray<NString>&) override {}
     void ExportCsv() override {}
@@ -61,6 +66,9 @@ struct ConsoleStandIns final : NLocalizationConsoleServices,
     void ClearDeviceTranslations() override {}
     void ExportDeviceTranslations() override {}
     void CreateServiceEvent(NConsoleCommands&) override {}
+    void SetUpDefaultBindings() override {}
+    void InputKindChanged() override {}
+    bool GetString(const char*, const char*, const char*, NString&) override { return false; }
 
     NConsoleSubsystems subsystems;
 };
@@ -91,6 +99,7 @@ const MissingCase kMissing[] = {
     {"NAIVerbServices", [](NConsoleSubsystems&) { GetVerbServices().ai = nullptr; }},
     {"NDialogVerbServices", [](NConsoleSubsystems&) { GetVerbServices().dialog = nullptr; }},
     {"NPhysicsVerbServices", [](NConsoleSubsystems&) { GetVerbServices().physics = nullptr; }},
+    {"NControlAppServices", [](NConsoleSubsystems&) { SetControlAppServices(nullptr); }},
     {"NLocalizationConsoleServices", [](NConsoleSubsystems& console) { console.localization = nullptr; }},
     {"NMenuConsoleServices", [](NConsoleSubsystems& console) { console.menus = nullptr; }},
     {"NRenderConsoleServices", [](NConsoleSubsystems& console) { console.render = nullptr; }},
@@ -104,14 +113,15 @@ protected:
     ~EngineServicesStart() override { NStreamMgr::DestroyInstance(); }
 
     InstalledServices mKept;
-    ConsoleStandIns mConsole;
+    SubsystemStandIns mStandIns;
 };
 
 TEST_F(EngineServicesStart, TheProgramFillsEveryBoundary)
 {
+    SetControlAppServices(&mStandIns);
     RegisterEngineParts();
     InstallEngineServices();
-    EXPECT_EQ(FindMissingEngineService(mConsole.subsystems), nullptr);
+    EXPECT_EQ(FindMissingEngineService(mStandIns.subsystems), nullptr);
     // Installing again changes nothing.
     NPhysicsAppServices* physics = GetPhysicsAppServices();
     NGameplayAppServices* gameplay = GetGameplayAppServices();
@@ -133,7 +143,8 @@ TEST_F(EngineServicesStart, AMissingBoundaryEndsStartUpNamingIt)
         SCOPED_TRACE(missing.name);
         RegisterEngineParts();
         InstallEngineServices();
-        NConsoleSubsystems console = mConsole.subsystems;
+        SetControlAppServices(&mStandIns);
+        NConsoleSubsystems console = mStandIns.subsystems;
         missing.remove(console);
         EXPECT_STREQ(FindMissingEngineService(console), missing.name);
 
