@@ -4,15 +4,15 @@
 #include "app/NBaseGame.h"
 #include "app/NConsoleCommands.h"
 #include "audio/AudioServices.h"
-#include "components/ContactComponentHooks.h"
-#include "entity/EntityHooks.h"
+#include "components/ContactComponentServices.h"
+#include "entity/EntityServices.h"
 #include "components/GameplayAppServices.h"
 #include "components/GameplayScriptServices.h"
 #include "entity/ScriptServices.h"
 #include "entity/VerbServices.h"
 #include "input/ControlAppServices.h"
 #include "input/NControlMgr.h"
-#include "physics/CollisionContactHooks.h"
+#include "physics/CollisionContactServices.h"
 #include "physics/PhysicsAppServices.h"
 #include "physics/PhysicsScriptServices.h"
 #include "render/NRenderBackend.h"
@@ -230,9 +230,9 @@ const NBoundary kBoundaries[] = {
     {"NPhysicsAppServices", [](const NConsoleSubsystems&) { return GetPhysicsAppServices() != nullptr; }},
     {"NGameplayAppServices", [](const NConsoleSubsystems&) { return GetGameplayAppServices() != nullptr; }},
     {"NDialogServices", [](const NConsoleSubsystems&) { return GetDialogServices() != nullptr; }},
-    {"NCollisionContactHooks", [](const NConsoleSubsystems&) { return GetCollisionContactHooks() != nullptr; }},
+    {"NCollisionContactServices", [](const NConsoleSubsystems&) { return GetCollisionContactServices() != nullptr; }},
     // Installed with the engine's parts, which both programs register first.
-    {"NEntityHooks", [](const NConsoleSubsystems&) { return GetEntityHooks() != nullptr; }},
+    {"NEntityServices", [](const NConsoleSubsystems&) { return GetEntityServices() != nullptr; }},
     {"NAppScriptServices", [](const NConsoleSubsystems&) { return GetScriptServices().app != nullptr; }},
     {"NPhysicsScriptServices", [](const NConsoleSubsystems&) { return GetScriptServices().physics != nullptr; }},
     {"NContactScriptServices", [](const NConsoleSubsystems&) { return GetScriptServices().contact != nullptr; }},
@@ -261,13 +261,13 @@ void InstallEngineServices()
     InstallAppScriptServices();
     InstallAudioVerbServices();
     InstallPhysicsScriptServices();
-    InstallContactComponentHooks();
+    InstallContactComponentServices();
     InstallGameplayScriptServices();
     InstallDialogVerbServices();
     SetPhysicsAppServices(&gPhysicsServices);
     SetGameplayAppServices(&gGameplayServices);
     SetDialogServices(&gDialogServices);
-    SetCollisionContactHooks(&GetContactComponentHooks());
+    SetCollisionContactServices(&GetContactComponentServices());
 }
 
 const char* FindMissingEngineService(const NConsoleSubsystems& console)

@@ -3,11 +3,11 @@
 #include "app/NConsoleCommands.h"
 #include "components/GameplayAppServices.h"
 #include "data/NStreamMgr.h"
-#include "entity/EntityHooks.h"
+#include "entity/EntityServices.h"
 #include "entity/ScriptServices.h"
 #include "entity/VerbServices.h"
 #include "input/ControlAppServices.h"
-#include "physics/CollisionContactHooks.h"
+#include "physics/CollisionContactServices.h"
 #include "physics/PhysicsAppServices.h"
 #include "programs/common/EngineParts.h"
 #include "ui/DialogServices.h"
@@ -26,16 +26,16 @@ struct InstalledServices
     NPhysicsAppServices* physics = GetPhysicsAppServices();
     NGameplayAppServices* gameplay = GetGameplayAppServices();
     NDialogServices* dialogs = GetDialogServices();
-    NCollisionContactHooks* contacts = GetCollisionContactHooks();
-    NEntityHooks* entities = GetEntityHooks();
+    NCollisionContactServices* contacts = GetCollisionContactServices();
+    NEntityServices* entities = GetEntityServices();
     NControlAppServices* controls = GetControlAppServices();
     NScriptServices script = GetScriptServices();
     NVerbServices verbs = GetVerbServices();
 
     ~InstalledServices()
     {
-        SetEntityHooks(entities);
-        SetCollisionContactHooks(contacts);
+        SetEntityServices(entities);
+        SetCollisionContactServices(contacts);
         SetPhysicsAppServices(physics);
         SetGameplayAppServices(gameplay);
         SetDialogServices(dialogs);
@@ -84,8 +84,8 @@ const MissingCase kMissing[] = {
     {"NPhysicsAppServices", [](NConsoleSubsystems&) { SetPhysicsAppServices(nullptr); }},
     {"NGameplayAppServices", [](NConsoleSubsystems&) { SetGameplayAppServices(nullptr); }},
     {"NDialogServices", [](NConsoleSubsystems&) { SetDialogServices(nullptr); }},
-    {"NCollisionContactHooks", [](NConsoleSubsystems&) { SetCollisionContactHooks(nullptr); }},
-    {"NEntityHooks", [](NConsoleSubsystems&) { SetEntityHooks(nullptr); }},
+    {"NCollisionContactServices", [](NConsoleSubsystems&) { SetCollisionContactServices(nullptr); }},
+    {"NEntityServices", [](NConsoleSubsystems&) { SetEntityServices(nullptr); }},
     {"NAppScriptServices", [](NConsoleSubsystems&) { GetScriptServices().app = nullptr; }},
     {"NPhysicsScriptServices", [](NConsoleSubsystems&) { GetScriptServices().physics = nullptr; }},
     {"NContactScriptServices", [](NConsoleSubsystems&) { GetScriptServices().contact = nullptr; }},
@@ -126,12 +126,12 @@ TEST_F(EngineServicesStart, TheProgramFillsEveryBoundary)
     NPhysicsAppServices* physics = GetPhysicsAppServices();
     NGameplayAppServices* gameplay = GetGameplayAppServices();
     NDialogServices* dialogs = GetDialogServices();
-    NCollisionContactHooks* contacts = GetCollisionContactHooks();
+    NCollisionContactServices* contacts = GetCollisionContactServices();
     InstallEngineServices();
     EXPECT_EQ(GetPhysicsAppServices(), physics);
     EXPECT_EQ(GetGameplayAppServices(), gameplay);
     EXPECT_EQ(GetDialogServices(), dialogs);
-    EXPECT_EQ(GetCollisionContactHooks(), contacts);
+    EXPECT_EQ(GetCollisionContactServices(), contacts);
 }
 
 // A boundary left empty would leave its features silently dead (a ball that

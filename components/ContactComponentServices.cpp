@@ -1,4 +1,4 @@
-#include "components/ContactComponentHooks.h"
+#include "components/ContactComponentServices.h"
 
 #include "components/NAttachmentComponent.h"
 #include "components/NBasingComponent.h"
@@ -10,7 +10,7 @@
 #include "entity/NEntity.h"
 #include "entity/ScriptServices.h"
 #include "entity/VerbServices.h"
-#include "physics/CollisionContactHooks.h"
+#include "physics/CollisionContactServices.h"
 
 namespace
 {
@@ -29,7 +29,7 @@ NHealthComponent* DamageReceiver(NEntity* entity)
     return NHealthComponent::ResolveDamageReceiver(GetComponent<NHealthComponent>(entity));
 }
 
-class NContactComponentHooks final : public NCollisionContactHooks
+class NContactComponentServices final : public NCollisionContactServices
 {
 public:
     bool GetMirrorScale(NEntity* entity, Vec3& scale) override
@@ -113,7 +113,7 @@ public:
     }
 };
 
-NContactComponentHooks gContactHooks;
+NContactComponentServices gContactServices;
 
 // ---- Script and verb services ----
 
@@ -157,12 +157,12 @@ public:
 NContactScript gContactScript;
 } // namespace
 
-NCollisionContactHooks& GetContactComponentHooks()
+NCollisionContactServices& GetContactComponentServices()
 {
-    return gContactHooks;
+    return gContactServices;
 }
 
-void InstallContactComponentHooks()
+void InstallContactComponentServices()
 {
     GetScriptServices().contact = &gContactScript;
     GetVerbServices().contact = &gContactVerbs;

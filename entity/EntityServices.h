@@ -13,7 +13,7 @@ class NEntity;
 class NHashedString;
 class NRTTIBase;
 
-class NEntityHooks
+class NEntityServices
 {
 public:
     // Marking an entity dead: its collision component disables all its
@@ -29,9 +29,9 @@ public:
     virtual NRTTIBase* CollisionPrimitiveOwner(NRTTIBase* object) = 0;
 
 protected:
-    ~NEntityHooks() = default;
+    ~NEntityServices() = default;
 };
 
 // The process-wide object; null until installed.
-inline NEntityHooks* GetEntityHooks() { return NServiceSlot<NEntityHooks>::Get(); }
-inline void SetEntityHooks(NEntityHooks* hooks) { NServiceSlot<NEntityHooks>::Set(hooks); }
+inline NEntityServices* GetEntityServices() { return NServiceSlot<NEntityServices>::Get(); }
+inline void SetEntityServices(NEntityServices* services) { NServiceSlot<NEntityServices>::Set(services); }
