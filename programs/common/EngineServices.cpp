@@ -8,6 +8,8 @@
 #include "entity/EntityServices.h"
 #include "components/GameplayAppServices.h"
 #include "components/GameplayScriptServices.h"
+#include "components/NPopupComponent.h"
+#include "entity/ComponentAccess.h"
 #include "entity/ScriptServices.h"
 #include "entity/VerbServices.h"
 #include "input/ControlAppServices.h"
@@ -210,8 +212,17 @@ public:
         return NControlMgr::GetInstance()->IsPressed(group, control, 0.5f);
     }
 
-    // The game's entities carry neither pop-up lists nor text-section maps.
-    bool ClearPopups(NEntity*) override { return false; }
+    // Starting a dialog empties the pop-up texts of an entity that has them.
+    bool ClearPopups(NEntity* entity) override
+    {
+        NPopupComponent* popup = GetComponent<NPopupComponent>(entity);
+        if (popup == nullptr)
+            return false;
+        popup->Entries.RemoveAll();
+        return true;
+    }
+
+    // No component of this engine carries a text-section map.
     bool TextSection(NEntity*, NHashedString, NHashedString&) override { return false; }
 
     void DrawDialog(const NDialogView& view) override { ::DrawDialog(view); }

@@ -2,6 +2,9 @@
 
 #include "app/NConsoleCommands.h"
 #include "components/GameplayAppServices.h"
+#include "components/NPopupComponent.h"
+#include "entity/ComponentAccess.h"
+#include "entity/NEntity.h"
 #include "data/NStreamMgr.h"
 #include "entity/EntityServices.h"
 #include "entity/ScriptServices.h"
@@ -132,6 +135,21 @@ TEST_F(EngineServicesStart, TheProgramFillsEveryBoundary)
     EXPECT_EQ(GetGameplayAppServices(), gameplay);
     EXPECT_EQ(GetDialogServices(), dialogs);
     EXPECT_EQ(GetCollisionContactServices(), contacts);
+}
+
+// Starting a dialog empties the player's pop-up texts, as the pop-up
+// component says; an entity without one is left alone.
+TEST_F(EngineServicesStart, TheDialogServicesEmptyAnEntitysPopups)
+{
+    RegisterEngineParts();
+    InstallEngineServices();
+    NEntity player;
+    NEntity bare;
+    NPopupComponent* popup = CreateComponent<NPopupComponent>(&player);
+    popup->Entries.Add(NTextEntry{NString("Pocketed!"), 1.0f});
+    EXPECT_TRUE(GetDialogServices()->ClearPopups(&player));
+    EXPECT_EQ(popup->Entries.GetCount(), 0u);
+    EXPECT_FALSE(GetDialogServices()->ClearPopups(&bare));
 }
 
 // A boundary left empty would leave its features silently dead (a ball that
