@@ -18,8 +18,16 @@ struct NConsoleCommandRow
 };
 
 // Calls a subsystem's entry, or prints that the command is not available
-// when the subsystem did not install it.
-void CallSubsystem(NConsoleCommands& commands, const NConsoleWords& words, void (*entry)());
+// when the registry has no such subsystem.
+template <class Services>
+void CallSubsystem(NConsoleCommands& commands, const NConsoleWords& words, Services* services,
+                   void (Services::*entry)())
+{
+    if (services)
+        (services->*entry)();
+    else
+        commands.PrintUnavailable(words);
+}
 
 // The engine's commands in registration order.
 const NConsoleCommandRow* GetConsoleCommandTable(uint32_t& outCount);

@@ -15,21 +15,14 @@
 #include <cstring>
 #include <memory>
 
-void CallSubsystem(NConsoleCommands& commands, const NConsoleWords& words, void (*entry)())
-{
-    if (entry)
-        entry();
-    else
-        commands.PrintUnavailable(words);
-}
-
 int DumpStringTable(NConsoleCommands& commands)
 {
     NBaseGame* app = commands.GetApp();
-    if (!app || !commands.GetSubsystems().listStringFiles)
+    NLocalizationConsoleServices* localization = commands.GetSubsystems().localization;
+    if (!app || !localization)
         return 0;
     NArray<NString> names;
-    commands.GetSubsystems().listStringFiles(names);
+    localization->ListStringFiles(names);
     int dumped = 0;
     for (const NString& name : names)
     {
@@ -60,7 +53,7 @@ int DumpStringTable(NConsoleCommands& commands)
 
 void ConsoleCmdDumpStrings(NConsoleCommands& commands, const NConsoleWords& words)
 {
-    if (!commands.GetSubsystems().listStringFiles)
+    if (!commands.GetSubsystems().localization)
     {
         commands.PrintUnavailable(words);
         return;
@@ -70,13 +63,14 @@ void ConsoleCmdDumpStrings(NConsoleCommands& commands, const NConsoleWords& word
 
 void ConsoleCmdExportCsv(NConsoleCommands& commands, const NConsoleWords& words)
 {
-    CallSubsystem(commands, words, commands.GetSubsystems().exportCsv);
+    CallSubsystem(commands, words, commands.GetSubsystems().localization,
+                  &NLocalizationConsoleServices::ExportCsv);
 }
 
 void ConsoleCmdImportCsv(NConsoleCommands& commands, const NConsoleWords& words)
 {
-    if (commands.GetSubsystems().importCsv)
-        commands.Print(commands.GetSubsystems().importCsv().GetText());
+    if (NLocalizationConsoleServices* localization = commands.GetSubsystems().localization)
+        commands.Print(localization->ImportCsv().GetText());
     else
         commands.PrintUnavailable(words);
 }
@@ -105,8 +99,8 @@ void ConsoleCmdLanguage(NConsoleCommands& commands, const NConsoleWords& words)
 void ConsoleCmdLocStats(NConsoleCommands& commands, const NConsoleWords& words)
 {
     NBaseGame* app = commands.GetApp();
-    const NConsoleSubsystems& subsystems = commands.GetSubsystems();
-    if (!app || !app->GetServices().localization || !subsystems.localizedFraction || !subsystems.wordCounts)
+    NLocalizationConsoleServices* localization = commands.GetSubsystems().localization;
+    if (!app || !app->GetServices().localization || !localization)
     {
         commands.PrintUnavailable(words);
         return;
@@ -116,31 +110,33 @@ void ConsoleCmdLocStats(NConsoleCommands& commands, const NConsoleWords& words)
     commands.Printf("Current language: %s", language.GetText());
     int32_t known = 0;
     int32_t localized = 0;
-    const float fraction = subsystems.localizedFraction(known, localized);
+    const float fraction = localization->LocalizedFraction(known, localized);
     commands.Printf("Percent of localization of known strings: %4.2f%% (%d / %d)", 100.0f * fraction, localized,
                     known);
     int32_t strings = 0;
     int32_t wordCount = 0;
-    subsystems.wordCounts(strings, wordCount);
+    localization->WordCounts(strings, wordCount);
     commands.Printf("Number of strings: %d\nNumber of words: %d", strings, wordCount);
 }
 
 void ConsoleCmdUiTest(NConsoleCommands& commands, const NConsoleWords& words)
 {
-    if (commands.GetSubsystems().openTextEntryMenu)
-        commands.GetSubsystems().openTextEntryMenu("Test Menu");
+    if (NMenuConsoleServices* menus = commands.GetSubsystems().menus)
+        menus->OpenTextEntryMenu("Test Menu");
     else
         commands.PrintUnavailable(words);
 }
 
 void ConsoleCmdClearDeviceTranslations(NConsoleCommands& commands, const NConsoleWords& words)
 {
-    CallSubsystem(commands, words, commands.GetSubsystems().clearDeviceTranslations);
+    CallSubsystem(commands, words, commands.GetSubsystems().input,
+                  &NInputConsoleServices::ClearDeviceTranslations);
 }
 
 void ConsoleCmdExportDeviceTranslations(NConsoleCommands& commands, const NConsoleWords& words)
 {
-    CallSubsystem(commands, words, commands.GetSubsystems().exportDeviceTranslations);
+    CallSubsystem(commands, words, commands.GetSubsystems().input,
+                  &NInputConsoleServices::ExportDeviceTranslations);
 }
 
 void ConsoleCmdUnlockAchievement(NConsoleCommands& commands, const NConsoleWords& words)
@@ -188,8 +184,8 @@ void ConsoleCmdServiceCreate(NConsoleCommands& commands, const NConsoleWords& wo
     }
     if (!ConsoleWordEquals(words[1], "Create"))
         return;
-    if (commands.GetSubsystems().createServiceEvent)
-        commands.GetSubsystems().createServiceEvent(commands);
+    if (NOnlineConsoleServices* online = commands.GetSubsystems().online)
+        online->CreateServiceEvent(commands);
     else
         commands.PrintUnavailable(words);
 }

@@ -157,5 +157,6 @@ void ConsoleCmdVideoTests(NConsoleCommands& commands, const NConsoleWords&)
 
 void ConsoleCmdOutputRenderTargets(NConsoleCommands& commands, const NConsoleWords& words)
 {
-    CallSubsystem(commands, words, commands.GetSubsystems().requestRenderTargetCapture);
+    CallSubsystem(commands, words, commands.GetSubsystems().render,
+                  &NRenderConsoleServices::RequestRenderTargetCapture);
 }

@@ -5,6 +5,7 @@
 
 #include "app/NBaseGame.h"
 
+#include "app/AppScriptServices.h"
 #include "data/NDefCache.h"
 #include "data/NSaveMgr.h"
 #include "entity/EntitySpawn.h"
@@ -27,55 +28,67 @@ bool GameDatumHook(NHandle acting, NHandle other, const NString& token, NDatum* 
     return app && out && app->ResolveNamedDatum(acting, other, token.ToHashedString(), *out);
 }
 
-NHandle PlayerHandle()
+class NAppScript final : public NAppScriptServices
 {
-    NBaseGame* app = NBaseGame::GetInstance();
-    return app ? app->GetPlayerHandle() : NHandle();
-}
+public:
+    NHandle PlayerHandle() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app ? app->GetPlayerHandle() : NHandle();
+    }
 
-NHandle SecondPlayerHandle()
-{
-    NBaseGame* app = NBaseGame::GetInstance();
-    return app ? app->GetFallbackPlayerHandle() : NHandle();
-}
+    NHandle SecondPlayerHandle() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app ? app->GetFallbackPlayerHandle() : NHandle();
+    }
 
-NHandle WorldHandle()
-{
-    NBaseGame* app = NBaseGame::GetInstance();
-    return app ? app->GetWorldHandle() : NHandle();
-}
+    NHandle WorldHandle() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app ? app->GetWorldHandle() : NHandle();
+    }
 
-float FixedGameTime()
-{
-    NBaseGame* app = NBaseGame::GetInstance();
-    return app ? app->GetClock().mFixedTime : 0.0f;
-}
+    float FixedGameTime() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app ? app->GetClock().mFixedTime : 0.0f;
+    }
+};
 
-// The text of the verb "checkach" names the achievement to check.
-void ScriptText(const NString& text)
-{
-    if (NBaseGame* app = NBaseGame::GetInstance())
-        app->CheckAchievement(text.ToHashedString());
-}
+NAppScript gAppScript;
 
-// "unlockach" unlocks as the console's "unlockachievement" does.
-void ScriptUnlockAchievement(NHashedString achievement)
+class NAppVerbs final : public NAppVerbServices
 {
-    if (NBaseGame* app = NBaseGame::GetInstance())
-        app->UnlockAchievement(achievement);
-}
+public:
+    // The text of the verb "checkach" names the achievement to check.
+    void ScriptText(const NString& text) override
+    {
+        if (NBaseGame* app = NBaseGame::GetInstance())
+            app->CheckAchievement(text.ToHashedString());
+    }
 
-void ScriptDialogStart(int32_t kind)
-{
-    if (NBaseGame* app = NBaseGame::GetInstance())
-        app->OnDialogStart(kind);
-}
+    void ScriptDialogStart(int32_t kind) override
+    {
+        if (NBaseGame* app = NBaseGame::GetInstance())
+            app->OnDialogStart(kind);
+    }
 
-NHashedString SfxBusId()
-{
-    NBaseGame* app = NBaseGame::GetInstance();
-    return app ? app->GetSFXBusId() : NBaseGame::GetFixedNameId(NBaseGame::kSFXBus);
-}
+    // "unlockach" unlocks as the console's "unlockachievement" does.
+    void UnlockAchievement(NHashedString achievement) override
+    {
+        if (NBaseGame* app = NBaseGame::GetInstance())
+            app->UnlockAchievement(achievement);
+    }
+
+    NHashedString SfxBusId() override
+    {
+        NBaseGame* app = NBaseGame::GetInstance();
+        return app ? app->GetSFXBusId() : NBaseGame::GetFixedNameId(NBaseGame::kSFXBus);
+    }
+};
+
+NAppVerbs gAppVerbs;
 
 void EntitySpawned(NEntity* entity)
 {
@@ -105,19 +118,13 @@ void NBaseGame::ConnectScriptLayer()
     gTextFilters.Add(&GameTextHook);
     ScriptValueHookList.Set(&GameDatumHook);
 
-    NScriptServices& script = GetScriptServices();
-    script.playerHandle = &PlayerHandle;
-    script.secondPlayerHandle = &SecondPlayerHandle;
-    script.worldHandle = &WorldHandle;
-    script.fixedGameTime = &FixedGameTime;
-
-    NVerbServices& verbs = GetVerbServices();
-    verbs.onScriptText = &ScriptText;
-    verbs.onScriptDialogStart = &ScriptDialogStart;
-    verbs.unlockAchievement = &ScriptUnlockAchievement;
-    verbs.sfxBusId = &SfxBusId;
-
     SetEntitySpawnedHook(&EntitySpawned);
     SetEntityDeletedHook(&EntityDeleted);
     NSaveMgr::GetInstance()->SetStateLoadedHook(&PackageStateLoaded);
+}
+
+void InstallAppScriptServices()
+{
+    GetScriptServices().app = &gAppScript;
+    GetVerbServices().app = &gAppVerbs;
 }

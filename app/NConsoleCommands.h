@@ -12,8 +12,10 @@
 // versions from its overrides.
 //
 // Commands that need a subsystem built above or beside the application
-// framework reach it through NConsoleSubsystems, which that subsystem fills
-// at its start-up; a missing entry makes its command say so.
+// framework reach it through one interface per subsystem, held in
+// NConsoleSubsystems. The program fills them at start-up and checks they are
+// there (programs/common/EngineServices.cpp); a registry without one (a
+// library test) makes its commands say the subsystem is not there.
 //
 // Ownership: one registry per application, next to its console; the map
 // lives as long as the registry. Main thread only.
@@ -42,23 +44,65 @@ struct NConsoleCommandEntry
     bool mDevOnly = false;             // hidden from completion unless "DevMode"
 };
 
-// Entry points of subsystems that are not part of every program; null until
-// the subsystem installs itself.
+class NLocalizationConsoleServices
+{
+public:
+    virtual void ListStringFiles(NArray<NString>& outNames) = 0;
+    virtual void ExportCsv() = 0;
+    virtual NString ImportCsv() = 0; // the line to print
+    virtual float LocalizedFraction(int32_t& outKnown, int32_t& outLocalized) = 0;
+    virtual void WordCounts(int32_t& outStrings, int32_t& outWords) = 0;
+
+protected:
+    ~NLocalizationConsoleServices() = default;
+};
+
+class NMenuConsoleServices
+{
+public:
+    virtual void OpenTextEntryMenu(const char* text) = 0;
+
+protected:
+    ~NMenuConsoleServices() = default;
+};
+
+class NRenderConsoleServices
+{
+public:
+    virtual void RequestRenderTargetCapture() = 0;
+
+protected:
+    ~NRenderConsoleServices() = default;
+};
+
+class NInputConsoleServices
+{
+public:
+    virtual void ClearDeviceTranslations() = 0; // then re-applies the bindings
+    virtual void ExportDeviceTranslations() = 0;
+
+protected:
+    ~NInputConsoleServices() = default;
+};
+
+// The online event service: its "create" action.
+class NOnlineConsoleServices
+{
+public:
+    virtual void CreateServiceEvent(NConsoleCommands& commands) = 0;
+
+protected:
+    ~NOnlineConsoleServices() = default;
+};
+
+// The subsystems' interfaces together; the holder owns none of them.
 struct NConsoleSubsystems
 {
-    // ---- Localization ----
-    void (*listStringFiles)(NArray<NString>& outNames) = nullptr;
-    void (*exportCsv)() = nullptr;
-    NString (*importCsv)() = nullptr; // the line to print
-    float (*localizedFraction)(int32_t& outKnown, int32_t& outLocalized) = nullptr;
-    void (*wordCounts)(int32_t& outStrings, int32_t& outWords) = nullptr;
-    // ---- Menus, renderer, input ----
-    void (*openTextEntryMenu)(const char* text) = nullptr;
-    void (*requestRenderTargetCapture)() = nullptr;
-    void (*clearDeviceTranslations)() = nullptr;  // then re-applies the bindings
-    void (*exportDeviceTranslations)() = nullptr;
-    // ---- Online event service: its "create" action ----
-    void (*createServiceEvent)(NConsoleCommands& commands) = nullptr;
+    NLocalizationConsoleServices* localization = nullptr;
+    NMenuConsoleServices* menus = nullptr;
+    NRenderConsoleServices* render = nullptr;
+    NInputConsoleServices* input = nullptr;
+    NOnlineConsoleServices* online = nullptr;
 };
 
 class NConsoleCommands

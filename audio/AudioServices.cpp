@@ -37,22 +37,30 @@ public:
 
 NEngineAudio gEngineAudio;
 
-uint32_t PlaySound(NHashedString sound, NHashedString bus, float fadeIn)
+// The script verbs' sounds.
+class NEngineAudioVerbs final : public NAudioVerbServices
 {
-    return NAudioMgr::GetInstance()->PlaySound(sound, bus, fadeIn);
-}
+public:
+    uint32_t PlaySound(NHashedString sound, NHashedString bus, float fadeIn) override
+    {
+        return NAudioMgr::GetInstance()->PlaySound(sound, bus, fadeIn);
+    }
 
-void SetVoiceVolume(uint32_t voice, float volume, float seconds)
-{
-    NAudioMgr::GetInstance()->SetVoiceVolume(voice, volume, seconds);
-}
+    void SetVoiceVolume(uint32_t voice, float volume, float seconds) override
+    {
+        NAudioMgr::GetInstance()->SetVoiceVolume(voice, volume, seconds);
+    }
+};
+
+NEngineAudioVerbs gEngineAudioVerbs;
 } // namespace
 
 void InstallAudioServices(NAppServices& services)
 {
     services.audio = &gEngineAudio;
+}
 
-    NVerbServices& verbs = GetVerbServices();
-    verbs.playSound = &PlaySound;
-    verbs.setVoiceVolume = &SetVoiceVolume;
+void InstallAudioVerbServices()
+{
+    GetVerbServices().audio = &gEngineAudioVerbs;
 }

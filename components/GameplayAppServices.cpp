@@ -3,58 +3,50 @@
 #include "entity/ComponentAccess.h"
 #include "entity/ScriptServices.h"
 
-namespace
-{
-NGameplayAppServices* gServices = nullptr;
-} // namespace
-
-NGameplayAppServices* GetGameplayAppServices()
-{
-    return gServices;
-}
-
-void SetGameplayAppServices(NGameplayAppServices* services)
-{
-    gServices = services;
-}
-
 float GameplayRenderTime()
 {
-    return gServices != nullptr ? gServices->RenderTime() : 0.0f;
+    NGameplayAppServices* services = GetGameplayAppServices();
+    return services != nullptr ? services->RenderTime() : 0.0f;
 }
 
 bool GameplayInterpolates()
 {
-    return gServices != nullptr && gServices->Interpolates();
+    NGameplayAppServices* services = GetGameplayAppServices();
+    return services != nullptr && services->Interpolates();
 }
 
 NCamera* GameplayCamera()
 {
-    return gServices != nullptr ? gServices->Camera() : nullptr;
+    NGameplayAppServices* services = GetGameplayAppServices();
+    return services != nullptr ? services->Camera() : nullptr;
 }
 
 NString GameplayFilterText(const NString& text)
 {
-    return gServices != nullptr ? gServices->FilterText(text) : text;
+    NGameplayAppServices* services = GetGameplayAppServices();
+    return services != nullptr ? services->FilterText(text) : text;
 }
 
 int32_t GameplayFixedTimeSeed()
 {
-    return gServices != nullptr ? gServices->FixedTimeSeed() : 0;
+    NGameplayAppServices* services = GetGameplayAppServices();
+    return services != nullptr ? services->FixedTimeSeed() : 0;
 }
 
 NMatrix GameplayViewProjection()
 {
-    return gServices != nullptr ? gServices->ViewProjection() : NMatrix();
+    NGameplayAppServices* services = GetGameplayAppServices();
+    return services != nullptr ? services->ViewProjection() : NMatrix();
 }
 
 bool GameplayUsesDirect3DConventions()
 {
-    return gServices != nullptr && gServices->Direct3DConventions();
+    NGameplayAppServices* services = GetGameplayAppServices();
+    return services != nullptr && services->Direct3DConventions();
 }
 
 NEntity* GameplayPlayer()
 {
     const NScriptServices& services = GetScriptServices();
-    return services.playerHandle != nullptr ? Cast<NEntity>(services.playerHandle()) : nullptr;
+    return services.app != nullptr ? Cast<NEntity>(services.app->PlayerHandle()) : nullptr;
 }

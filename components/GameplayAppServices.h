@@ -14,6 +14,7 @@
 #include "core/NHandle.h"
 #include "core/NHashedString.h"
 #include "core/NMatrix.h"
+#include "core/NServiceSlot.h"
 #include "core/NString.h"
 
 #include <cstdint>
@@ -54,8 +55,11 @@ protected:
 };
 
 // The process-wide object; null until installed.
-NGameplayAppServices* GetGameplayAppServices();
-void SetGameplayAppServices(NGameplayAppServices* services);
+inline NGameplayAppServices* GetGameplayAppServices() { return NServiceSlot<NGameplayAppServices>::Get(); }
+inline void SetGameplayAppServices(NGameplayAppServices* services)
+{
+    NServiceSlot<NGameplayAppServices>::Set(services);
+}
 
 // The readers with their defaults.
 float GameplayRenderTime();

@@ -33,299 +33,291 @@ bool With(NEntity* entity, Operation operation)
     return true;
 }
 
-NEntity* DamageReceiver(NEntity* entity)
+class NHealthVerbs final : public NHealthVerbServices
 {
-    NHealthComponent* health = NHealthComponent::ResolveDamageReceiver(GetComponent<NHealthComponent>(entity));
-    return health != nullptr ? health->GetOwner() : nullptr;
-}
+public:
+    NEntity* DamageReceiver(NEntity* entity) override
+    {
+        NHealthComponent* health = NHealthComponent::ResolveDamageReceiver(GetComponent<NHealthComponent>(entity));
+        return health != nullptr ? health->GetOwner() : nullptr;
+    }
 
-bool HealthState(NEntity* entity, NHealthState& out)
-{
-    return With<NHealthComponent>(entity, [&out](NHealthComponent& health) {
-        out.health = health.Health;
-        out.maxHealth = health.MaxHealth;
-        out.shield = health.Shield;
-    });
-}
+    bool HealthState(NEntity* entity, NHealthState& out) override
+    {
+        return With<NHealthComponent>(entity, [&out](NHealthComponent& health) {
+            out.health = health.Health;
+            out.maxHealth = health.MaxHealth;
+            out.shield = health.Shield;
+        });
+    }
 
-bool Heal(NEntity* entity, const NHealthChange& change)
-{
-    NHealthChange copy = change;
-    return With<NHealthComponent>(entity, [&copy](NHealthComponent& health) { health.Heal(copy); });
-}
+    bool Heal(NEntity* entity, const NHealthChange& change) override
+    {
+        NHealthChange copy = change;
+        return With<NHealthComponent>(entity, [&copy](NHealthComponent& health) { health.Heal(copy); });
+    }
 
-bool TakeDamage(NEntity* entity, const NHealthChange& change)
-{
-    NHealthChange copy = change;
-    return With<NHealthComponent>(entity, [&copy](NHealthComponent& health) { health.TakeDamage(copy); });
-}
+    bool TakeDamage(NEntity* entity, const NHealthChange& change) override
+    {
+        NHealthChange copy = change;
+        return With<NHealthComponent>(entity, [&copy](NHealthComponent& health) { health.TakeDamage(copy); });
+    }
 
-bool SetMaxHealth(NEntity* entity, float value)
-{
-    return With<NHealthComponent>(entity, [value](NHealthComponent& health) { health.SetMaxHealth(value); });
-}
+    bool SetMaxHealth(NEntity* entity, float value) override
+    {
+        return With<NHealthComponent>(entity, [value](NHealthComponent& health) { health.SetMaxHealth(value); });
+    }
 
-bool RefillToMax(NEntity* entity, NHandle other)
-{
-    return With<NHealthComponent>(entity, [other](NHealthComponent& health) { health.RefillToMax(other); });
-}
+    bool RefillToMax(NEntity* entity, NHandle other) override
+    {
+        return With<NHealthComponent>(entity, [other](NHealthComponent& health) { health.RefillToMax(other); });
+    }
 
-bool SetShield(NEntity* entity, float value)
-{
-    return With<NHealthComponent>(entity, [value](NHealthComponent& health) { health.SetShield(value); });
-}
+    bool SetShield(NEntity* entity, float value) override
+    {
+        return With<NHealthComponent>(entity, [value](NHealthComponent& health) { health.SetShield(value); });
+    }
 
-bool ScaleThresholds(NEntity* entity, float factor)
-{
-    return With<NHealthComponent>(entity, [factor](NHealthComponent& health) { health.ScaleThresholds(factor); });
-}
+    bool ScaleThresholds(NEntity* entity, float factor) override
+    {
+        return With<NHealthComponent>(entity, [factor](NHealthComponent& health) { health.ScaleThresholds(factor); });
+    }
 
-bool SetHurtAnim(NEntity* entity, NHashedString sequence)
-{
-    return With<NHealthComponent>(entity, [sequence](NHealthComponent& health) { health.MyHurtAnim = sequence; });
-}
+    bool SetHurtAnim(NEntity* entity, NHashedString sequence) override
+    {
+        return With<NHealthComponent>(entity, [sequence](NHealthComponent& health) { health.MyHurtAnim = sequence; });
+    }
 
-bool HandlerRootHandle(NEntity* entity, NHandle& out)
-{
-    return With<NHandlerComponent>(entity, [&out](NHandlerComponent& handler) { out = handler.GetHandler(); });
-}
+    bool HandlerRootHandle(NEntity* entity, NHandle& out) override
+    {
+        return With<NHandlerComponent>(entity, [&out](NHandlerComponent& handler) { out = handler.GetHandler(); });
+    }
+};
 
-bool PickUp(NEntity* entity, NEntity* carrier)
-{
-    return With<NPickupComponent>(entity, [carrier](NPickupComponent& pickup) { pickup.PickUp(carrier); });
-}
+NHealthVerbs gHealthVerbs;
 
-bool Spawn(NEntity* entity)
+class NGameplayVerbs final : public NGameplayVerbServices
 {
-    return With<NSpawnComponent>(entity, [](NSpawnComponent& spawn) { spawn.DoSpawn(); });
-}
+public:
+    bool PickUp(NEntity* entity, NEntity* carrier) override
+    {
+        return With<NPickupComponent>(entity, [carrier](NPickupComponent& pickup) { pickup.PickUp(carrier); });
+    }
 
-bool SetSpawnerActive(NEntity* entity, bool active)
-{
-    return With<NSpawnComponent>(entity, [active](NSpawnComponent& spawn) { spawn.bActive = active; });
-}
+    bool Spawn(NEntity* entity) override
+    {
+        return With<NSpawnComponent>(entity, [](NSpawnComponent& spawn) { spawn.DoSpawn(); });
+    }
 
-bool Respawn(NEntity* entity)
-{
-    return With<NRespawnComponent>(entity, [](NRespawnComponent& respawn) { respawn.Respawn(); });
-}
+    bool SetSpawnerActive(NEntity* entity, bool active) override
+    {
+        return With<NSpawnComponent>(entity, [active](NSpawnComponent& spawn) { spawn.bActive = active; });
+    }
 
-bool ActivateCheckpoint(NEntity* entity, NHandle reacher)
-{
-    return With<NCheckpointComponent>(entity, [reacher](NCheckpointComponent& checkpoint) {
-        checkpoint.Reached(reacher);
-    });
-}
+    bool Respawn(NEntity* entity) override
+    {
+        return With<NRespawnComponent>(entity, [](NRespawnComponent& respawn) { respawn.Respawn(); });
+    }
 
-bool GetTimer(NEntity* entity, NHashedString name, NTimerState& out)
-{
-    return With<NTimerComponent>(entity, [name, &out](NTimerComponent& timers) {
-        const NTimerEntry& entry = timers.FindOrInsert(name);
-        out.duration = entry.Duration;
-        out.remaining = entry.Remaining;
-        out.running = entry.Active;
-    });
-}
+    bool ActivateCheckpoint(NEntity* entity, NHandle reacher) override
+    {
+        return With<NCheckpointComponent>(entity, [reacher](NCheckpointComponent& checkpoint) {
+            checkpoint.Reached(reacher);
+        });
+    }
 
-bool SetTimer(NEntity* entity, NHashedString name, const NTimerState& state)
-{
-    return With<NTimerComponent>(entity, [name, &state](NTimerComponent& timers) {
-        NTimerEntry& entry = timers.FindOrInsert(name);
-        entry.Duration = state.duration;
-        entry.Remaining = state.remaining;
-        entry.Active = state.running;
-    });
-}
+    bool SetFrobbable(NEntity* entity, bool frobbable) override
+    {
+        return With<NFrobComponent>(entity, [frobbable](NFrobComponent& frob) { frob.bFrobbable = frobbable; });
+    }
 
-// The verb plays without rewinding and keeps the sequence's rate.
-bool PlaySequence(NEntity* entity, NHashedString sequence, int32_t /*rate*/, int32_t /*start*/)
-{
-    return With<NAnimComponent>(entity, [sequence](NAnimComponent& anim) { anim.PlaySequence(sequence, false, -1.0f); });
-}
+    bool SetPalette(NEntity* entity, NHashedString palette, bool overridePalette) override
+    {
+        return With<NSpriteComponent>(entity, [=](NSpriteComponent& sprite) {
+            if (overridePalette)
+                sprite.SetSubpaletteOverride(palette);
+            else
+                sprite.SetSubpaletteName(palette);
+        });
+    }
 
-bool StopSequence(NEntity* entity, NHashedString sequence, bool rewind)
-{
-    return With<NAnimComponent>(entity, [=](NAnimComponent& anim) { anim.StopSequence(sequence, rewind); });
-}
+    bool ApplyPalette(NEntity* entity) override
+    {
+        return With<NSpriteComponent>(entity, [](NSpriteComponent& sprite) { sprite.ApplySubpalette(); });
+    }
 
-bool StopAll(NEntity* entity, bool rewind)
-{
-    return With<NAnimComponent>(entity, [rewind](NAnimComponent& anim) { anim.StopAllSequences(rewind); });
-}
+    bool SetAllegiance(NEntity* entity, int32_t allegiance) override
+    {
+        return With<NAllegianceComponent>(entity, [allegiance](NAllegianceComponent& side) {
+            side.MyAllegiance = allegiance;
+        });
+    }
 
-bool StopAllAndPlay(NEntity* entity, NHashedString sequence, bool rewind)
-{
-    return With<NAnimComponent>(entity, [=](NAnimComponent& anim) { anim.StopAllAndPlay(sequence, rewind); });
-}
+    NDefinedComponent* CollectRoles(NEntity* entity, bool& collectable, bool& collector) override
+    {
+        NCollectComponent* collect = GetComponent<NCollectComponent>(entity);
+        if (collect == nullptr)
+            return nullptr;
+        collectable = collect->bCollectable;
+        collector = collect->bCollector;
+        return collect;
+    }
 
-bool IdleSequence(NEntity* entity, NHashedString& out)
-{
-    return With<NAnimComponent>(entity, [&out](NAnimComponent& anim) { out = anim.GetDefaultSequenceName(); });
-}
+    bool SetShadowPinned(NEntity* entity, bool pinned) override
+    {
+        return With<NShadowComponent>(entity, [pinned](NShadowComponent& shadow) { shadow.SetFrozen(pinned); });
+    }
+};
 
-bool SetIdleSequence(NEntity* entity, NHashedString sequence)
-{
-    return With<NAnimComponent>(entity, [sequence](NAnimComponent& anim) { anim.SetDefaultSequenceName(sequence); });
-}
+NGameplayVerbs gGameplayVerbs;
 
-bool SetFrobbable(NEntity* entity, bool frobbable)
+class NAnimationVerbs final : public NAnimationVerbServices
 {
-    return With<NFrobComponent>(entity, [frobbable](NFrobComponent& frob) { frob.bFrobbable = frobbable; });
-}
+public:
+    bool GetTimer(NEntity* entity, NHashedString name, NTimerState& out) override
+    {
+        return With<NTimerComponent>(entity, [name, &out](NTimerComponent& timers) {
+            const NTimerEntry& entry = timers.FindOrInsert(name);
+            out.duration = entry.Duration;
+            out.remaining = entry.Remaining;
+            out.running = entry.Active;
+        });
+    }
 
-bool SetPalette(NEntity* entity, NHashedString palette, bool overridePalette)
-{
-    return With<NSpriteComponent>(entity, [=](NSpriteComponent& sprite) {
-        if (overridePalette)
-            sprite.SetSubpaletteOverride(palette);
-        else
-            sprite.SetSubpaletteName(palette);
-    });
-}
+    bool SetTimer(NEntity* entity, NHashedString name, const NTimerState& state) override
+    {
+        return With<NTimerComponent>(entity, [name, &state](NTimerComponent& timers) {
+            NTimerEntry& entry = timers.FindOrInsert(name);
+            entry.Duration = state.duration;
+            entry.Remaining = state.remaining;
+            entry.Active = state.running;
+        });
+    }
 
-bool ApplyPalette(NEntity* entity)
-{
-    return With<NSpriteComponent>(entity, [](NSpriteComponent& sprite) { sprite.ApplySubpalette(); });
-}
+    // The verb plays without rewinding and keeps the sequence's rate.
+    bool PlaySequence(NEntity* entity, NHashedString sequence, int32_t /*rate*/, int32_t /*start*/) override
+    {
+        return With<NAnimComponent>(entity,
+                                    [sequence](NAnimComponent& anim) { anim.PlaySequence(sequence, false, -1.0f); });
+    }
 
-bool SetAllegiance(NEntity* entity, int32_t allegiance)
-{
-    return With<NAllegianceComponent>(entity, [allegiance](NAllegianceComponent& side) {
-        side.MyAllegiance = allegiance;
-    });
-}
+    bool StopSequence(NEntity* entity, NHashedString sequence, bool rewind) override
+    {
+        return With<NAnimComponent>(entity, [=](NAnimComponent& anim) { anim.StopSequence(sequence, rewind); });
+    }
 
-NDefinedComponent* CollectRoles(NEntity* entity, bool& collectable, bool& collector)
-{
-    NCollectComponent* collect = GetComponent<NCollectComponent>(entity);
-    if (collect == nullptr)
-        return nullptr;
-    collectable = collect->bCollectable;
-    collector = collect->bCollector;
-    return collect;
-}
+    bool StopAll(NEntity* entity, bool rewind) override
+    {
+        return With<NAnimComponent>(entity, [rewind](NAnimComponent& anim) { anim.StopAllSequences(rewind); });
+    }
 
-bool AIChooseBehavior(NEntity* entity)
-{
-    return With<NAIComponent>(entity, [](NAIComponent& ai) { ai.ChooseBehavior(); });
-}
+    bool StopAllAndPlay(NEntity* entity, NHashedString sequence, bool rewind) override
+    {
+        return With<NAnimComponent>(entity, [=](NAnimComponent& anim) { anim.StopAllAndPlay(sequence, rewind); });
+    }
 
-bool AISetMove(NEntity* entity, const Vec3& move, bool jump, float distance)
-{
-    return With<NAIComponent>(entity, [&](NAIComponent& ai) { ai.SetMoveAttempt(move, jump, distance); });
-}
+    bool IdleSequence(NEntity* entity, NHashedString& out) override
+    {
+        return With<NAnimComponent>(entity, [&out](NAnimComponent& anim) { out = anim.GetDefaultSequenceName(); });
+    }
 
-bool AITurn(NEntity* entity)
-{
-    return With<NAIComponent>(entity, [](NAIComponent& ai) { ai.TurnAround(); });
-}
+    bool SetIdleSequence(NEntity* entity, NHashedString sequence) override
+    {
+        return With<NAnimComponent>(entity,
+                                    [sequence](NAnimComponent& anim) { anim.SetDefaultSequenceName(sequence); });
+    }
+};
 
-bool AISetWait(NEntity* entity, float seconds)
-{
-    return With<NAIComponent>(entity, [seconds](NAIComponent& ai) { ai.WaitTime = seconds; });
-}
+NAnimationVerbs gAnimationVerbs;
 
-bool AIRunBehavior(NEntity* entity, NHashedString behavior)
+class NAIVerbs final : public NAIVerbServices
 {
-    return With<NAIComponent>(entity, [behavior](NAIComponent& ai) { ai.SetBehaviorByName(behavior); });
-}
+public:
+    bool ChooseBehavior(NEntity* entity) override
+    {
+        return With<NAIComponent>(entity, [](NAIComponent& ai) { ai.ChooseBehavior(); });
+    }
 
-bool AIKill(NEntity* entity)
-{
-    return With<NAIComponent>(entity, [](NAIComponent& ai) { ai.Die(); });
-}
+    bool SetMove(NEntity* entity, const Vec3& move, bool jump, float distance) override
+    {
+        return With<NAIComponent>(entity, [&](NAIComponent& ai) { ai.SetMoveAttempt(move, jump, distance); });
+    }
 
-bool AISetSleep(NEntity* entity, bool sleeping)
-{
-    return With<NAIComponent>(entity, [sleeping](NAIComponent& ai) { ai.bFakingNonSentience = sleeping; });
-}
+    bool Turn(NEntity* entity) override
+    {
+        return With<NAIComponent>(entity, [](NAIComponent& ai) { ai.TurnAround(); });
+    }
 
-bool SetShadowPinned(NEntity* entity, bool pinned)
-{
-    return With<NShadowComponent>(entity, [pinned](NShadowComponent& shadow) { shadow.SetFrozen(pinned); });
-}
+    bool SetWait(NEntity* entity, float seconds) override
+    {
+        return With<NAIComponent>(entity, [seconds](NAIComponent& ai) { ai.WaitTime = seconds; });
+    }
 
-bool Allegiance(NEntity* entity, int32_t& out)
-{
-    return With<NAllegianceComponent>(entity, [&out](NAllegianceComponent& side) { out = side.MyAllegiance; });
-}
+    bool RunBehavior(NEntity* entity, NHashedString behavior) override
+    {
+        return With<NAIComponent>(entity, [behavior](NAIComponent& ai) { ai.SetBehaviorByName(behavior); });
+    }
 
-bool IsHostile(int32_t a, int32_t b)
-{
-    return NAllegianceComponent::AreHostileValues(a, b);
-}
+    bool Kill(NEntity* entity) override
+    {
+        return With<NAIComponent>(entity, [](NAIComponent& ai) { ai.Die(); });
+    }
 
-bool HasTag(NEntity* entity, NHashedString tag)
-{
-    const NTagComponent* tags = GetComponent<NTagComponent>(entity);
-    return tags != nullptr && tags->HasTag(tag);
-}
+    bool SetSleep(NEntity* entity, bool sleeping) override
+    {
+        return With<NAIComponent>(entity, [sleeping](NAIComponent& ai) { ai.bFakingNonSentience = sleeping; });
+    }
+};
 
-bool CanSpawn(NEntity* entity, int32_t count)
-{
-    const NSpawnComponent* spawn = GetComponent<NSpawnComponent>(entity);
-    return spawn != nullptr && spawn->CanSpawn(count);
-}
+NAIVerbs gAIVerbs;
 
-bool IsFacingPlayer(NEntity* entity)
+class NGameplayScript final : public NGameplayScriptServices
 {
-    const NAIComponent* ai = GetComponent<NAIComponent>(entity);
-    return ai != nullptr && ai->IsFacingPlayer();
-}
+public:
+    bool Allegiance(NEntity* entity, int32_t& out) override
+    {
+        return With<NAllegianceComponent>(entity, [&out](NAllegianceComponent& side) { out = side.MyAllegiance; });
+    }
 
-NMersenneTwister* RandomGenerator(NEntity* entity, NHashedString name)
-{
-    NRNGComponent* rng = GetComponent<NRNGComponent>(entity);
-    return rng != nullptr ? rng->GetOrCreateRNG(name).Generator : nullptr;
-}
+    bool IsHostile(int32_t a, int32_t b) override { return NAllegianceComponent::AreHostileValues(a, b); }
+
+    int32_t ParseAllegiance(NHashedString word) override { return NAllegianceComponent::ParseAllegiance(word); }
+
+    bool HasTag(NEntity* entity, NHashedString tag) override
+    {
+        const NTagComponent* tags = GetComponent<NTagComponent>(entity);
+        return tags != nullptr && tags->HasTag(tag);
+    }
+
+    bool CanSpawn(NEntity* entity, int32_t count) override
+    {
+        const NSpawnComponent* spawn = GetComponent<NSpawnComponent>(entity);
+        return spawn != nullptr && spawn->CanSpawn(count);
+    }
+
+    bool IsFacingPlayer(NEntity* entity) override
+    {
+        const NAIComponent* ai = GetComponent<NAIComponent>(entity);
+        return ai != nullptr && ai->IsFacingPlayer();
+    }
+
+    NMersenneTwister* RandomGenerator(NEntity* entity, NHashedString name) override
+    {
+        NRNGComponent* rng = GetComponent<NRNGComponent>(entity);
+        return rng != nullptr ? rng->GetOrCreateRNG(name).Generator : nullptr;
+    }
+};
+
+NGameplayScript gGameplayScript;
 } // namespace
 
 void InstallGameplayScriptServices()
 {
     NVerbServices& verbs = GetVerbServices();
-    verbs.damageReceiver = &DamageReceiver;
-    verbs.healthState = &HealthState;
-    verbs.heal = &Heal;
-    verbs.takeDamage = &TakeDamage;
-    verbs.setMaxHealth = &SetMaxHealth;
-    verbs.refillToMax = &RefillToMax;
-    verbs.setShield = &SetShield;
-    verbs.scaleThresholds = &ScaleThresholds;
-    verbs.setHurtAnim = &SetHurtAnim;
-    verbs.handlerRootHandle = &HandlerRootHandle;
-    verbs.pickUp = &PickUp;
-    verbs.spawn = &Spawn;
-    verbs.setSpawnerActive = &SetSpawnerActive;
-    verbs.respawn = &Respawn;
-    verbs.activateCheckpoint = &ActivateCheckpoint;
-    verbs.getTimer = &GetTimer;
-    verbs.setTimer = &SetTimer;
-    verbs.playSequence = &PlaySequence;
-    verbs.stopSequence = &StopSequence;
-    verbs.stopAll = &StopAll;
-    verbs.stopAllAndPlay = &StopAllAndPlay;
-    verbs.idleSequence = &IdleSequence;
-    verbs.setIdleSequence = &SetIdleSequence;
-    verbs.setFrobbable = &SetFrobbable;
-    verbs.setPalette = &SetPalette;
-    verbs.applyPalette = &ApplyPalette;
-    verbs.setAllegiance = &SetAllegiance;
-    verbs.collectRoles = &CollectRoles;
-    verbs.aiChooseBehavior = &AIChooseBehavior;
-    verbs.aiSetMove = &AISetMove;
-    verbs.aiTurn = &AITurn;
-    verbs.aiSetWait = &AISetWait;
-    verbs.aiRunBehavior = &AIRunBehavior;
-    verbs.aiKill = &AIKill;
-    verbs.aiSetSleep = &AISetSleep;
-    verbs.setShadowPinned = &SetShadowPinned;
+    verbs.health = &gHealthVerbs;
+    verbs.gameplay = &gGameplayVerbs;
+    verbs.animation = &gAnimationVerbs;
+    verbs.ai = &gAIVerbs;
 
-    NScriptServices& script = GetScriptServices();
-    script.allegiance = &Allegiance;
-    script.isHostile = &IsHostile;
-    script.parseAllegiance = &NAllegianceComponent::ParseAllegiance;
-    script.hasTag = &HasTag;
-    script.canSpawn = &CanSpawn;
-    script.isFacingPlayer = &IsFacingPlayer;
-    script.randomGenerator = &RandomGenerator;
+    GetScriptServices().gameplay = &gGameplayScript;
 }

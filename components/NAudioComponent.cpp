@@ -19,7 +19,7 @@ NHandle gListener;
 NHashedString SfxBus()
 {
     const NVerbServices& verbs = GetVerbServices();
-    return verbs.sfxBusId ? verbs.sfxBusId() : gNullNameId;
+    return verbs.app != nullptr ? verbs.app->SfxBusId() : gNullNameId;
 }
 } // namespace
 
@@ -51,7 +51,7 @@ void NAudioComponent::Load(const NDefNode& block, NArray<NString>& strings, bool
     if (block.FindChild(0, test).IsNull())
         return;
     const NScriptServices& services = GetScriptServices();
-    gListener = services.playerHandle ? services.playerHandle() : NHandle();
+    gListener = services.app != nullptr ? services.app->PlayerHandle() : NHandle();
     static const NHashedString countoff = NHashedString::FromText("CountoffLoop");
     AddCue(countoff);
     PlayLooping(countoff);
@@ -106,7 +106,7 @@ void NAudioComponent::UpdatePositional(uint32_t voice)
     const float pan = -Vec3Dot(direction, left) * spread;
 
     const NScriptServices& services = GetScriptServices();
-    const float time = services.fixedGameTime ? services.fixedGameTime() : 0.0f;
+    const float time = services.app != nullptr ? services.app->FixedGameTime() : 0.0f;
     if (AbsF(volume - mLastVolume) > 0.1f || AbsF(pan - mLastPan) > 0.1f || time - mLastUpdateTime > 0.25f)
     {
         mLastVolume = volume;

@@ -25,8 +25,8 @@ bool AreHostile(NEntity* a, NEntity* b)
     const NScriptServices& services = GetScriptServices();
     int32_t first = 0;
     int32_t second = 0;
-    return services.allegiance != nullptr && services.isHostile != nullptr && services.allegiance(a, first) &&
-           services.allegiance(b, second) && services.isHostile(first, second);
+    return services.gameplay != nullptr && services.gameplay->Allegiance(a, first) &&
+           services.gameplay->Allegiance(b, second) && services.gameplay->IsHostile(first, second);
 }
 } // namespace
 

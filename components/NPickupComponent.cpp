@@ -33,12 +33,11 @@ void NPickupComponent::PickUp(NEntity* carrier)
         spatial->SnapToCurrent();
     NBasingComponent::CarryLocked(basing, carrierBasing, Vec3(0.0f, 0.0f, 1.8f));
     const NVerbServices& services = GetVerbServices();
-    if (services.playSound != nullptr && services.sfxBusId != nullptr)
+    if (services.audio != nullptr && services.app != nullptr)
     {
         static const NHashedString soundId = NHashedString::FromText("Pickup");
-        const uint32_t voice = services.playSound(soundId, services.sfxBusId(), 0.0f);
-        if (services.setVoiceVolume != nullptr)
-            services.setVoiceVolume(voice, kPickupVolume, 0.0f);
+        const uint32_t voice = services.audio->PlaySound(soundId, services.app->SfxBusId(), 0.0f);
+        services.audio->SetVoiceVolume(voice, kPickupVolume, 0.0f);
     }
     if (NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(entity))
         physics->bPhysicsDisabled = true;

@@ -8,7 +8,7 @@
 
 #include "core/NArray.h"
 #include "entity/NSerialComponent.h"
-#include "physics/CollisionContactHooks.h"
+#include "physics/CollisionContactServices.h"
 
 class NPusherComponent : public NRTTIClass<NSerialComponent, "NPusherComponent">
 {

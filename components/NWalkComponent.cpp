@@ -21,7 +21,7 @@ constexpr char kLanding[] = "footstep_concrete_land_v2_%02d.wav";
 NHashedString SfxBus()
 {
     const NVerbServices& verbs = GetVerbServices();
-    return verbs.sfxBusId ? verbs.sfxBusId() : gNullNameId;
+    return verbs.app != nullptr ? verbs.app->SfxBusId() : gNullNameId;
 }
 
 // A variant number from 1 to count.

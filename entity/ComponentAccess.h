@@ -13,7 +13,7 @@
 // are not cached. Nothing here logs. Main thread only.
 
 #include "core/NRTTIBase.h"
-#include "entity/EntityHooks.h"
+#include "entity/EntityServices.h"
 #include "entity/NComponent.h"
 #include "entity/NEntity.h"
 
@@ -54,7 +54,7 @@ bool WithComponent(NEntity* entity, Action&& action)
 // Entity classes T are reached from a component through its owner; component
 // classes from an entity through GetComponent<T>, and from a component through
 // its owner's. A collision primitive leads to the owner of its transform
-// source (the collision hook of entity/EntityHooks.h) and on from there; any
+// source (the collision hook of entity/EntityServices.h) and on from there; any
 // other object leads nowhere.
 template <class T>
 T* Cast(NRTTIBase* object)
@@ -72,7 +72,7 @@ T* Cast(NRTTIBase* object)
         }
         if (NComponent* component = DynamicCast<NComponent>(object))
             return Cast<T>(component->GetOwner());
-        NEntityHooks* hooks = GetEntityHooks();
+        NEntityServices* hooks = GetEntityServices();
         if (NRTTIBase* owner = hooks != nullptr ? hooks->CollisionPrimitiveOwner(object) : nullptr)
             return Cast<T>(owner);
         return nullptr;

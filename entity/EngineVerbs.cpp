@@ -222,17 +222,17 @@ void VerbRunFunctionOnAttachments(const NArray<NString>& tokens, NHandle acting,
 {
     const NVerbServices& services = GetVerbServices();
     NEntity* self = VerbEntity(acting);
-    if (tokens.GetCount() < 2 || self == nullptr || services.basedEntities == nullptr || services.basingBase == nullptr)
+    if (tokens.GetCount() < 2 || self == nullptr || services.contact == nullptr)
         return;
     NArray<NHandle> riders;
-    if (!services.basedEntities(self, riders))
+    if (!services.contact->BasedEntities(self, riders))
         return;
     const NString function = tokens[1];
     for (const NHandle rider : riders)
     {
         NEntity* entity = VerbEntity(rider);
         NHandle base;
-        if (entity == nullptr || !services.basingBase(entity, base) || base.Get() != self)
+        if (entity == nullptr || !services.contact->BasingBase(entity, base) || base.Get() != self)
             continue;
         if (NScriptComponent* script = GetComponent<NScriptComponent>(entity))
             script->RunFunction(function, entity->GetHandle(), acting);
@@ -257,16 +257,16 @@ void VerbTryCollect(const NArray<NString>& /*tokens*/, NHandle acting, NHandle o
     const NVerbServices& services = GetVerbServices();
     NEntity* self = VerbEntity(acting);
     NEntity* collector = VerbEntity(other);
-    if (self == nullptr || collector == nullptr || services.collectRoles == nullptr)
+    if (self == nullptr || collector == nullptr || services.gameplay == nullptr)
         return;
     bool collectable = false;
     bool isCollector = false;
-    NDefinedComponent* collect = services.collectRoles(self, collectable, isCollector);
+    NDefinedComponent* collect = services.gameplay->CollectRoles(self, collectable, isCollector);
     if (collect == nullptr || !collectable)
         return;
     bool otherCollectable = false;
     bool otherCollector = false;
-    if (services.collectRoles(collector, otherCollectable, otherCollector) == nullptr || !otherCollector)
+    if (services.gameplay->CollectRoles(collector, otherCollectable, otherCollector) == nullptr || !otherCollector)
         return;
     collect->FireEvent(onCollected, acting, other);
 }
@@ -274,13 +274,13 @@ void VerbTryCollect(const NArray<NString>& /*tokens*/, NHandle acting, NHandle o
 void VerbCheckAch(const NArray<NString>& tokens, NHandle /*acting*/, NHandle /*other*/)
 {
     const NVerbServices& services = GetVerbServices();
-    if (services.onScriptText != nullptr)
-        services.onScriptText(NString(GetScriptToken(tokens, 1)));
+    if (services.app != nullptr)
+        services.app->ScriptText(NString(GetScriptToken(tokens, 1)));
 }
 
 void VerbUnlockAch(const NArray<NString>& tokens, NHandle /*acting*/, NHandle /*other*/)
 {
     const NVerbServices& services = GetVerbServices();
-    if (services.unlockAchievement != nullptr)
-        services.unlockAchievement(GetScriptWordId(GetScriptToken(tokens, 1)));
+    if (services.app != nullptr)
+        services.app->UnlockAchievement(GetScriptWordId(GetScriptToken(tokens, 1)));
 }

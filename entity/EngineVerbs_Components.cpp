@@ -33,23 +33,23 @@ bool IsOneOfWords(const NString& word, std::initializer_list<const char*> words)
 NEntity* DamageReceiver(const NArray<NString>& tokens, NHandle acting, NHandle other)
 {
     const NVerbServices& services = GetVerbServices();
-    if (services.damageReceiver == nullptr)
+    if (services.health == nullptr)
         return nullptr;
     NEntity* target = VerbTarget(tokens, 1, acting, other);
-    return target != nullptr ? services.damageReceiver(target) : nullptr;
+    return target != nullptr ? services.health->DamageReceiver(target) : nullptr;
 }
 
 bool HealthOf(NEntity* entity, NHealthState& out)
 {
     const NVerbServices& services = GetVerbServices();
-    return entity != nullptr && services.healthState != nullptr && services.healthState(entity, out);
+    return entity != nullptr && services.health != nullptr && services.health->HealthState(entity, out);
 }
 
 bool ActingIsPlayer(NHandle acting)
 {
     const NScriptServices& services = GetScriptServices();
     const NRTTIBase* object = acting.Get();
-    return object != nullptr && services.playerHandle != nullptr && services.playerHandle().Get() == object;
+    return object != nullptr && services.app != nullptr && services.app->PlayerHandle().Get() == object;
 }
 
 enum class MaxHealthChange
@@ -63,7 +63,7 @@ enum class MaxHealthChange
 void ChangeMaxHealth(const NArray<NString>& tokens, NHandle acting, NHandle other, MaxHealthChange kind)
 {
     const NVerbServices& services = GetVerbServices();
-    if (tokens.GetCount() < 3 || services.setMaxHealth == nullptr)
+    if (tokens.GetCount() < 3 || services.health == nullptr)
         return;
     NEntity* receiver = DamageReceiver(tokens, acting, other);
     NHealthState state;
@@ -75,12 +75,12 @@ void ChangeMaxHealth(const NArray<NString>& tokens, NHandle acting, NHandle othe
         maxHealth = state.maxHealth + value;
     else if (kind == MaxHealthChange::kScale)
         maxHealth = state.maxHealth * value;
-    services.setMaxHealth(receiver, maxHealth);
+    services.health->SetMaxHealth(receiver, maxHealth);
     // A maximum of 0 gives no ratio to scale the thresholds by.
-    if (kind == MaxHealthChange::kScale && state.maxHealth != 0.0f && services.scaleThresholds != nullptr)
-        services.scaleThresholds(receiver, maxHealth / state.maxHealth);
-    if (tokens.GetCount() > 3 && tokens[3].EqualsNoCase("reset") && services.refillToMax != nullptr)
-        services.refillToMax(receiver, NHandle());
+    if (kind == MaxHealthChange::kScale && state.maxHealth != 0.0f && services.health != nullptr)
+        services.health->ScaleThresholds(receiver, maxHealth / state.maxHealth);
+    if (tokens.GetCount() > 3 && tokens[3].EqualsNoCase("reset") && services.health != nullptr)
+        services.health->RefillToMax(receiver, NHandle());
 }
 
 // A movement of the AI along its facing: verb target walk|jump direction speed [duration].
@@ -88,14 +88,14 @@ void AIMove(const NArray<NString>& tokens, NHandle acting, NHandle other, NEntit
 {
     const NVerbServices& services = GetVerbServices();
     const NScriptServices& scriptServices = GetScriptServices();
-    if (tokens.GetCount() < 5 || services.aiSetMove == nullptr || scriptServices.facingVector == nullptr)
+    if (tokens.GetCount() < 5 || services.ai == nullptr || scriptServices.contact == nullptr)
         return;
     const float direction = tokens[3].EqualsNoCase("backward") ? -1.0f : 1.0f;
     const float speed = tokens[4].ToFloat();
     const float duration = !jump && tokens.GetCount() > 5 ? VerbValueAsFloat(tokens, 5, acting, other) : -1.0f;
     Vec3 facing;
-    if (scriptServices.facingVector(target, facing))
-        services.aiSetMove(target, facing * speed * direction, jump, duration);
+    if (scriptServices.contact->FacingVector(target, facing))
+        services.ai->SetMove(target, facing * speed * direction, jump, duration);
 }
 
 // verb target command ...: the entity the target word names, when the line
@@ -105,22 +105,27 @@ NEntity* CommandTarget(const NArray<NString>& tokens, NHandle acting, NHandle ot
     return tokens.GetCount() > 2 ? VerbTarget(tokens, 1, acting, other) : nullptr;
 }
 
-// The operation on the entity the target word (token 1) names, when both exist.
-void OnTarget(const NArray<NString>& tokens, NHandle acting, NHandle other, bool (*operation)(NEntity*))
+// The operation of the services on the entity the target word (token 1)
+// names, when both exist.
+template <class Services>
+void OnTarget(const NArray<NString>& tokens, NHandle acting, NHandle other, Services* services,
+              bool (Services::*operation)(NEntity*))
 {
     NEntity* target = VerbTarget(tokens, 1, acting, other);
-    if (target != nullptr && operation != nullptr)
-        operation(target);
+    if (target != nullptr && services != nullptr)
+        (services->*operation)(target);
 }
 
 // verb target enable|disable: any other word changes nothing.
-void SwitchTarget(const NArray<NString>& tokens, NHandle acting, NHandle other, bool (*operation)(NEntity*, bool))
+template <class Services>
+void SwitchTarget(const NArray<NString>& tokens, NHandle acting, NHandle other, Services* services,
+                  bool (Services::*operation)(NEntity*, bool))
 {
     bool on = false;
-    if (tokens.GetCount() < 3 || operation == nullptr || !VerbSwitchWord(tokens[2], on))
+    if (tokens.GetCount() < 3 || services == nullptr || !VerbSwitchWord(tokens[2], on))
         return;
     if (NEntity* target = VerbTarget(tokens, 1, acting, other))
-        operation(target, on);
+        (services->*operation)(target, on);
 }
 } // namespace
 
@@ -133,7 +138,7 @@ void VerbDamage(const NArray<NString>& /*tokens*/, NHandle /*acting*/, NHandle /
 void VerbHeal(const NArray<NString>& tokens, NHandle acting, NHandle other)
 {
     const NVerbServices& services = GetVerbServices();
-    if (services.heal == nullptr)
+    if (services.health == nullptr)
         return;
     NEntity* receiver = DamageReceiver(tokens, acting, other);
     if (receiver == nullptr)
@@ -153,7 +158,7 @@ void VerbHeal(const NArray<NString>& tokens, NHandle acting, NHandle other)
     NHealthChange change;
     change.Other = acting;
     change.Amount = amount;
-    services.heal(receiver, change);
+    services.health->Heal(receiver, change);
 }
 
 // verb target [increase [heal amount]]: the player's maximum stops at 32.
@@ -162,12 +167,12 @@ void VerbHealCap(const NArray<NString>& tokens, NHandle acting, NHandle other)
     const NVerbServices& services = GetVerbServices();
     NEntity* receiver = DamageReceiver(tokens, acting, other);
     NHealthState state;
-    if (services.setMaxHealth != nullptr && HealthOf(receiver, state))
+    if (services.health != nullptr && HealthOf(receiver, state))
     {
         float maxHealth = state.maxHealth + VerbValueAsFloat(tokens, 2, acting, other);
         if (ActingIsPlayer(acting))
             maxHealth = std::min(maxHealth, kPlayerHealthCap);
-        services.setMaxHealth(receiver, maxHealth);
+        services.health->SetMaxHealth(receiver, maxHealth);
     }
     if (tokens.GetCount() > 3)
     {
@@ -195,22 +200,22 @@ void VerbScaleMaxHealth(const NArray<NString>& tokens, NHandle acting, NHandle o
 void VerbIncShield(const NArray<NString>& tokens, NHandle acting, NHandle other)
 {
     const NVerbServices& services = GetVerbServices();
-    if (tokens.GetCount() < 3 || services.setShield == nullptr)
+    if (tokens.GetCount() < 3 || services.health == nullptr)
         return;
     NEntity* receiver = DamageReceiver(tokens, acting, other);
     NHealthState state;
     if (HealthOf(receiver, state))
-        services.setShield(receiver, state.shield + VerbValueAsFloat(tokens, 2, acting, other));
+        services.health->SetShield(receiver, state.shield + VerbValueAsFloat(tokens, 2, acting, other));
 }
 
 // On the target's own health component, not its damage receiver.
 void VerbSetHurtAnim(const NArray<NString>& tokens, NHandle acting, NHandle other)
 {
     const NVerbServices& services = GetVerbServices();
-    if (tokens.GetCount() < 3 || services.setHurtAnim == nullptr)
+    if (tokens.GetCount() < 3 || services.health == nullptr)
         return;
     if (NEntity* target = VerbTarget(tokens, 1, acting, other))
-        services.setHurtAnim(target, tokens[2].ToHashedString());
+        services.health->SetHurtAnim(target, tokens[2].ToHashedString());
 }
 
 // Maximum 1, refilled, then damage of all its health and shield, credited to
@@ -218,12 +223,12 @@ void VerbSetHurtAnim(const NArray<NString>& tokens, NHandle acting, NHandle othe
 void VerbKill(const NArray<NString>& tokens, NHandle acting, NHandle other)
 {
     const NVerbServices& services = GetVerbServices();
-    if (services.setMaxHealth == nullptr || services.refillToMax == nullptr || services.takeDamage == nullptr)
+    if (services.health == nullptr)
         return;
     NEntity* target = VerbTarget(tokens, 1, acting, other);
-    if (target == nullptr || !services.setMaxHealth(target, 1.0f))
+    if (target == nullptr || !services.health->SetMaxHealth(target, 1.0f))
         return;
-    services.refillToMax(target, NHandle());
+    services.health->RefillToMax(target, NHandle());
     NHealthState state;
     HealthOf(target, state);
     NHealthChange change;
@@ -235,12 +240,12 @@ void VerbKill(const NArray<NString>& tokens, NHandle acting, NHandle other)
     if (NEntity* killer = VerbEntity(other))
     {
         NHandle root;
-        if (services.handlerRootHandle != nullptr && services.handlerRootHandle(killer, root))
+        if (services.health != nullptr && services.health->HandlerRootHandle(killer, root))
             change.Source = root;
-        else if (services.basingBase != nullptr && services.basingBase(killer, root))
+        else if (services.contact != nullptr && services.contact->BasingBase(killer, root))
             change.Source = root;
     }
-    services.takeDamage(target, change);
+    services.health->TakeDamage(target, change);
 }
 
 // The acting entity is picked up by the other entity when that is an entity.
@@ -248,19 +253,19 @@ void VerbPickup(const NArray<NString>& /*tokens*/, NHandle acting, NHandle other
 {
     const NVerbServices& services = GetVerbServices();
     NEntity* self = VerbEntity(acting);
-    if (self == nullptr || services.pickUp == nullptr)
+    if (self == nullptr || services.gameplay == nullptr)
         return;
-    services.pickUp(self, DynamicCast<NEntity>(other.Get()));
+    services.gameplay->PickUp(self, DynamicCast<NEntity>(other.Get()));
 }
 
 void VerbSpawn(const NArray<NString>& tokens, NHandle acting, NHandle other)
 {
-    OnTarget(tokens, acting, other, GetVerbServices().spawn);
+    OnTarget(tokens, acting, other, GetVerbServices().gameplay, &NGameplayVerbServices::Spawn);
 }
 
 void VerbSpawner(const NArray<NString>& tokens, NHandle acting, NHandle other)
 {
-    SwitchTarget(tokens, acting, other, GetVerbServices().setSpawnerActive);
+    SwitchTarget(tokens, acting, other, GetVerbServices().gameplay, &NGameplayVerbServices::SetSpawnerActive);
 }
 
 // A respawn destroys and rebuilds the entity's components. While one of them
@@ -272,20 +277,20 @@ void VerbRespawn(const NArray<NString>& tokens, NHandle acting, NHandle other)
     static const NString deferredLine("respawn Self");
     const NVerbServices& services = GetVerbServices();
     NEntity* target = VerbTarget(tokens, 1, acting, other);
-    if (target == nullptr || services.respawn == nullptr)
+    if (target == nullptr || services.gameplay == nullptr)
         return;
     if (IsEntityRunningScript(target))
         DeferCommandText(deferredLine, target->GetHandle(), NHandle());
     else
-        services.respawn(target);
+        services.gameplay->Respawn(target);
 }
 
 void VerbCheckpoint(const NArray<NString>& tokens, NHandle acting, NHandle other)
 {
     const NVerbServices& services = GetVerbServices();
     NEntity* target = VerbTarget(tokens, 1, acting, other);
-    if (target != nullptr && services.activateCheckpoint != nullptr)
-        services.activateCheckpoint(target, acting);
+    if (target != nullptr && services.gameplay != nullptr)
+        services.gameplay->ActivateCheckpoint(target, acting);
 }
 
 // verb [consumer]: the acting entity's dialog starts on the consumer (the
@@ -295,33 +300,31 @@ void VerbInitDialog(const NArray<NString>& tokens, NHandle acting, NHandle other
     static const NHashedString throwSound = NHashedString::FromText("Throw");
     const NVerbServices& services = GetVerbServices();
     NEntity* provider = VerbEntity(acting);
-    if (provider == nullptr || services.hasDialogProvider == nullptr || services.hasDialogConsumer == nullptr ||
-        services.startDialog == nullptr || !services.hasDialogProvider(provider))
+    if (provider == nullptr || services.dialog == nullptr || !services.dialog->HasDialogProvider(provider))
         return;
     NEntity* consumer = tokens.GetCount() < 2 ? VerbEntity(other) : VerbTarget(tokens, 1, acting, other);
-    if (consumer == nullptr || !services.hasDialogConsumer(consumer))
+    if (consumer == nullptr || !services.dialog->HasDialogConsumer(consumer))
         return;
-    if (services.onScriptDialogStart != nullptr)
-        services.onScriptDialogStart(0);
-    if (services.playSound != nullptr && services.sfxBusId != nullptr)
+    if (services.app != nullptr)
+        services.app->ScriptDialogStart(0);
+    if (services.audio != nullptr && services.app != nullptr)
     {
-        const uint32_t voice = services.playSound(throwSound, services.sfxBusId(), 0.0f);
-        if (services.setVoiceVolume != nullptr)
-            services.setVoiceVolume(voice, kDialogStartVolume, 0.0f);
+        const uint32_t voice = services.audio->PlaySound(throwSound, services.app->SfxBusId(), 0.0f);
+        services.audio->SetVoiceVolume(voice, kDialogStartVolume, 0.0f);
     }
-    services.startDialog(provider, consumer);
+    services.dialog->StartDialog(provider, consumer);
 }
 
 // verb target start|restart|stop|reset|pause timer
 void VerbTimer(const NArray<NString>& tokens, NHandle acting, NHandle other)
 {
     const NVerbServices& services = GetVerbServices();
-    if (tokens.GetCount() < 4 || services.getTimer == nullptr || services.setTimer == nullptr)
+    if (tokens.GetCount() < 4 || services.animation == nullptr)
         return;
     NEntity* target = VerbTarget(tokens, 1, acting, other);
     const NHashedString name = GetScriptWordId(tokens[3]);
     NTimerState timer;
-    if (target == nullptr || !services.getTimer(target, name, timer))
+    if (target == nullptr || !services.animation->GetTimer(target, name, timer))
         return;
     const NString& command = tokens[2];
     if (command.EqualsNoCase("start"))
@@ -352,7 +355,7 @@ void VerbTimer(const NArray<NString>& tokens, NHandle acting, NHandle other)
     {
         return;
     }
-    services.setTimer(target, name, timer);
+    services.animation->SetTimer(target, name, timer);
 }
 
 // verb target play|stop|stopall|stopallandplay [sequence [flag]]
@@ -365,46 +368,45 @@ void VerbAnim(const NArray<NString>& tokens, NHandle acting, NHandle other)
     const NString& command = tokens[2];
     if (command.EqualsNoCase("stopall"))
     {
-        if (services.stopAll != nullptr)
-            services.stopAll(target, tokens.GetCount() > 3 ? tokens[3].ToBool() : true);
+        if (services.animation != nullptr)
+            services.animation->StopAll(target, tokens.GetCount() > 3 ? tokens[3].ToBool() : true);
         return;
     }
     if (tokens.GetCount() < 4)
         return;
     const NHashedString sequence = GetScriptWordId(tokens[3]);
-    if (command.EqualsNoCase("play") && services.playSequence != nullptr)
-        services.playSequence(target, sequence, 0, -1);
-    else if (command.EqualsNoCase("stop") && services.stopSequence != nullptr)
-        services.stopSequence(target, sequence, true);
-    else if (command.EqualsNoCase("stopallandplay") && services.stopAllAndPlay != nullptr)
-        services.stopAllAndPlay(target, sequence, tokens.GetCount() > 4 ? tokens[4].ToBool() : false);
+    if (command.EqualsNoCase("play") && services.animation != nullptr)
+        services.animation->PlaySequence(target, sequence, 0, -1);
+    else if (command.EqualsNoCase("stop") && services.animation != nullptr)
+        services.animation->StopSequence(target, sequence, true);
+    else if (command.EqualsNoCase("stopallandplay") && services.animation != nullptr)
+        services.animation->StopAllAndPlay(target, sequence, tokens.GetCount() > 4 ? tokens[4].ToBool() : false);
 }
 
 // The new idle sequence replaces the old one, which stops rewound.
 void VerbSetIdleAnim(const NArray<NString>& tokens, NHandle acting, NHandle other)
 {
     const NVerbServices& services = GetVerbServices();
-    if (tokens.GetCount() < 3 || services.idleSequence == nullptr || services.setIdleSequence == nullptr ||
-        services.stopSequence == nullptr || services.playSequence == nullptr)
+    if (tokens.GetCount() < 3 || services.animation == nullptr)
         return;
     NEntity* target = VerbTarget(tokens, 1, acting, other);
     NHashedString previous;
-    if (target == nullptr || !services.idleSequence(target, previous))
+    if (target == nullptr || !services.animation->IdleSequence(target, previous))
         return;
     const NHashedString idle = tokens[2].ToHashedString();
-    services.setIdleSequence(target, idle);
-    services.stopSequence(target, previous, true);
-    services.playSequence(target, idle, 0, -1);
+    services.animation->SetIdleSequence(target, idle);
+    services.animation->StopSequence(target, previous, true);
+    services.animation->PlaySequence(target, idle, 0, -1);
 }
 
 void VerbCollision(const NArray<NString>& tokens, NHandle acting, NHandle other)
 {
-    SwitchTarget(tokens, acting, other, GetVerbServices().enablePrimitives);
+    SwitchTarget(tokens, acting, other, GetVerbServices().physics, &NPhysicsVerbServices::EnablePrimitives);
 }
 
 void VerbFrob(const NArray<NString>& tokens, NHandle acting, NHandle other)
 {
-    SwitchTarget(tokens, acting, other, GetVerbServices().setFrobbable);
+    SwitchTarget(tokens, acting, other, GetVerbServices().gameplay, &NGameplayVerbServices::SetFrobbable);
 }
 
 // verb palette ["override"] on the acting entity's sprite.
@@ -412,21 +414,24 @@ void VerbSetPal(const NArray<NString>& tokens, NHandle acting, NHandle /*other*/
 {
     const NVerbServices& services = GetVerbServices();
     NEntity* self = VerbEntity(acting);
-    if (tokens.GetCount() < 2 || self == nullptr || services.setPalette == nullptr || services.applyPalette == nullptr)
+    if (tokens.GetCount() < 2 || self == nullptr || services.gameplay == nullptr)
         return;
     const bool overridePalette = tokens.GetCount() > 2 && tokens[2].EqualsNoCase("override");
-    if (services.setPalette(self, GetScriptWordId(tokens[1]), overridePalette))
-        services.applyPalette(self);
+    if (services.gameplay->SetPalette(self, GetScriptWordId(tokens[1]), overridePalette))
+        services.gameplay->ApplyPalette(self);
 }
 
 void VerbSetAllegiance(const NArray<NString>& tokens, NHandle acting, NHandle other)
 {
     const NVerbServices& services = GetVerbServices();
     const NScriptServices& scriptServices = GetScriptServices();
-    if (tokens.GetCount() < 3 || services.setAllegiance == nullptr || scriptServices.parseAllegiance == nullptr)
+    if (tokens.GetCount() < 3 || services.gameplay == nullptr || scriptServices.gameplay == nullptr)
         return;
     if (NEntity* target = VerbTarget(tokens, 1, acting, other))
-        services.setAllegiance(target, scriptServices.parseAllegiance(tokens[2].ToHashedString()));
+    {
+        const int32_t allegiance = scriptServices.gameplay->ParseAllegiance(tokens[2].ToHashedString());
+        services.gameplay->SetAllegiance(target, allegiance);
+    }
 }
 
 // verb left|right|target on the acting entity's facing.
@@ -438,26 +443,26 @@ void VerbFace(const NArray<NString>& tokens, NHandle acting, NHandle other)
         return;
     if (tokens[1].EqualsNoCase("left") || tokens[1].EqualsNoCase("right"))
     {
-        if (services.setFacing != nullptr)
-            services.setFacing(self, tokens[1].EqualsNoCase("left") ? 1 : 2);
+        if (services.contact != nullptr)
+            services.contact->SetFacing(self, tokens[1].EqualsNoCase("left") ? 1 : 2);
         return;
     }
     NEntity* target = ResolveScriptTarget(tokens[1].ToHashedString(), acting, other);
-    if (target != nullptr && services.faceToward != nullptr)
-        services.faceToward(self, target->GetHandle());
+    if (target != nullptr && services.contact != nullptr)
+        services.contact->FaceToward(self, target->GetHandle());
 }
 
 void VerbInitPhysics(const NArray<NString>& tokens, NHandle acting, NHandle other)
 {
     const NVerbServices& services = GetVerbServices();
     NEntity* target = VerbTarget(tokens, 1, acting, other);
-    if (target != nullptr && services.initPhysicsConstants != nullptr)
-        services.initPhysicsConstants(target, 0.0f, 32.0f, 0.3f, 1.0f, 0.0f);
+    if (target != nullptr && services.physics != nullptr)
+        services.physics->InitPhysicsConstants(target, 0.0f, 32.0f, 0.3f, 1.0f, 0.0f);
 }
 
 void VerbReinitPhys(const NArray<NString>& tokens, NHandle acting, NHandle other)
 {
-    OnTarget(tokens, acting, other, GetVerbServices().reapplyPhysicsConstants);
+    OnTarget(tokens, acting, other, GetVerbServices().physics, &NPhysicsVerbServices::ReapplyPhysicsConstants);
 }
 
 // verb target [set]: without a set name, the "NULL" set.
@@ -465,17 +470,17 @@ void VerbSetPhysConsts(const NArray<NString>& tokens, NHandle acting, NHandle ot
 {
     const NVerbServices& services = GetVerbServices();
     NEntity* target = VerbTarget(tokens, 1, acting, other);
-    if (target == nullptr || services.usePhysicsConstantsSet == nullptr)
+    if (target == nullptr || services.physics == nullptr)
         return;
-    services.usePhysicsConstantsSet(target, tokens.GetCount() > 2 ? tokens[2].ToHashedString() : gNullNameId);
+    services.physics->UsePhysicsConstantsSet(target, tokens.GetCount() > 2 ? tokens[2].ToHashedString() : gNullNameId);
 }
 
 void VerbZeroMovement(const NArray<NString>& /*tokens*/, NHandle acting, NHandle /*other*/)
 {
     const NVerbServices& services = GetVerbServices();
     NEntity* self = VerbEntity(acting);
-    if (self != nullptr && services.zeroMovement != nullptr)
-        services.zeroMovement(self);
+    if (self != nullptr && services.physics != nullptr)
+        services.physics->ZeroMovement(self);
 }
 
 // The acting entity comes to rest, unless the other object is a collision
@@ -488,29 +493,29 @@ void VerbRest(const NArray<NString>& /*tokens*/, NHandle acting, NHandle other)
         return;
     NRTTIBase* object = other.Get();
     uint32_t groupMask = 0;
-    if (object != nullptr && services.primitiveGroupMask != nullptr && services.primitiveGroupMask(object, groupMask) &&
+    if (object != nullptr && services.physics != nullptr && services.physics->PrimitiveGroupMask(object, groupMask) &&
         (groupMask & kRestGroupBit) == 0)
         return;
-    if (services.setPhysicsDisabled != nullptr)
-        services.setPhysicsDisabled(self, true);
-    if (services.setShadowPinned != nullptr)
-        services.setShadowPinned(self, true);
+    if (services.physics != nullptr)
+        services.physics->SetPhysicsDisabled(self, true);
+    if (services.gameplay != nullptr)
+        services.gameplay->SetShadowPinned(self, true);
 }
 
 void VerbRejump(const NArray<NString>& /*tokens*/, NHandle /*acting*/, NHandle other)
 {
     const NVerbServices& services = GetVerbServices();
     NEntity* target = VerbEntity(other);
-    if (target != nullptr && services.setAllowRejump != nullptr)
-        services.setAllowRejump(target, true);
+    if (target != nullptr && services.physics != nullptr)
+        services.physics->SetAllowRejump(target, true);
 }
 
 void VerbSuppressPhysics(const NArray<NString>& tokens, NHandle acting, NHandle /*other*/)
 {
     const NVerbServices& services = GetVerbServices();
     NEntity* self = VerbEntity(acting);
-    if (tokens.GetCount() > 1 && self != nullptr && services.setSuppressPhysics != nullptr)
-        services.setSuppressPhysics(self, tokens[1].ToBool());
+    if (tokens.GetCount() > 1 && self != nullptr && services.physics != nullptr)
+        services.physics->SetSuppressPhysics(self, tokens[1].ToBool());
 }
 
 // verb target command [arguments]
@@ -523,8 +528,8 @@ void VerbAI(const NArray<NString>& tokens, NHandle acting, NHandle other)
     const NString& command = tokens[2];
     if (command.EqualsNoCase("choosebehavior"))
     {
-        if (services.aiChooseBehavior != nullptr)
-            services.aiChooseBehavior(target);
+        if (services.ai != nullptr)
+            services.ai->ChooseBehavior(target);
     }
     else if (command.EqualsNoCase("walk") || command.EqualsNoCase("jump"))
     {
@@ -532,32 +537,32 @@ void VerbAI(const NArray<NString>& tokens, NHandle acting, NHandle other)
     }
     else if (command.EqualsNoCase("stop"))
     {
-        if (services.aiSetMove != nullptr)
-            services.aiSetMove(target, Vec3(), false, -1.0f);
+        if (services.ai != nullptr)
+            services.ai->SetMove(target, Vec3(), false, -1.0f);
     }
     else if (command.EqualsNoCase("turn"))
     {
-        if (services.aiTurn != nullptr)
-            services.aiTurn(target);
+        if (services.ai != nullptr)
+            services.ai->Turn(target);
     }
     else if (command.EqualsNoCase("wait"))
     {
-        if (tokens.GetCount() > 3 && services.aiSetWait != nullptr)
-            services.aiSetWait(target, VerbValueAsFloat(tokens, 3, acting, other));
+        if (tokens.GetCount() > 3 && services.ai != nullptr)
+            services.ai->SetWait(target, VerbValueAsFloat(tokens, 3, acting, other));
     }
     else if (command.EqualsNoCase("runbehavior"))
     {
-        if (tokens.GetCount() > 3 && services.aiRunBehavior != nullptr)
-            services.aiRunBehavior(target, tokens[3].ToHashedString());
+        if (tokens.GetCount() > 3 && services.ai != nullptr)
+            services.ai->RunBehavior(target, tokens[3].ToHashedString());
     }
     else if (command.EqualsNoCase("kill"))
     {
-        if (services.aiKill != nullptr)
-            services.aiKill(target);
+        if (services.ai != nullptr)
+            services.ai->Kill(target);
     }
     else if (command.EqualsNoCase("sleep") || command.EqualsNoCase("wake"))
     {
-        if (services.aiSetSleep != nullptr)
-            services.aiSetSleep(target, command.EqualsNoCase("sleep"));
+        if (services.ai != nullptr)
+            services.ai->SetSleep(target, command.EqualsNoCase("sleep"));
     }
 }

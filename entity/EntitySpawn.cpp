@@ -8,7 +8,7 @@
 #include "data/NSaveMgr.h"
 #include "entity/ComponentAccess.h"
 #include "entity/CreatorChains.h"
-#include "entity/EntityHooks.h"
+#include "entity/EntityServices.h"
 #include "entity/NDeleteComponent.h"
 #include "entity/NGUIDComponent.h"
 #include "entity/NScriptComponent.h"
@@ -217,7 +217,7 @@ void FinishEntitySpawn(NEntity* entity, const NDefinitionList& definitions, NHan
         sSpawnedHook(entity);
     if (NScriptComponent* script = GetComponent<NScriptComponent>(entity))
         script->FireOnFullyLoaded(entity->GetHandle(), spawner, restored);
-    if (NEntityHooks* hooks = GetEntityHooks())
+    if (NEntityServices* hooks = GetEntityServices())
         hooks->SetRespawnDefinitions(entity, definitions);
     NArray<NComponent*> local;
     NArray<NComponent*>& list = GatherSorted(entity, local);

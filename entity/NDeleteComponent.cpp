@@ -2,7 +2,7 @@
 
 #include "entity/ComponentAccess.h"
 #include "entity/EZNode.h"
-#include "entity/EntityHooks.h"
+#include "entity/EntityServices.h"
 #include "entity/NRenderableComponent.h"
 
 #include <cstdio>
@@ -81,7 +81,7 @@ void NDeleteComponent::Delete(bool permanent)
     NEntity* entity = GetOwner();
     if (NRenderableComponent* renderable = Cast<NRenderableComponent>(this))
         renderable->HideForDeletion();
-    NEntityHooks* hooks = GetEntityHooks();
+    NEntityServices* hooks = GetEntityServices();
     if (entity != nullptr && hooks != nullptr)
     {
         hooks->DisableCollision(entity);

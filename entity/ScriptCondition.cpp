@@ -34,28 +34,28 @@ bool ConditionCanSpawn(NArray<NString>& tokens, NHandle acting, NHandle)
     const NScriptServices& services = GetScriptServices();
     NEntity* entity = ActingEntity(acting);
     const int32_t count = tokens.GetCount() < 2 ? 1 : tokens[1].ToInt();
-    return entity != nullptr && services.canSpawn != nullptr && services.canSpawn(entity, count);
+    return entity != nullptr && services.gameplay != nullptr && services.gameplay->CanSpawn(entity, count);
 }
 
 bool ConditionCanMove(NArray<NString>&, NHandle acting, NHandle)
 {
     const NScriptServices& services = GetScriptServices();
     NEntity* entity = ActingEntity(acting);
-    return entity != nullptr && services.canMove != nullptr && services.canMove(entity);
+    return entity != nullptr && services.physics != nullptr && services.physics->CanMove(entity);
 }
 
 bool ConditionFacingPlayer(NArray<NString>&, NHandle acting, NHandle)
 {
     const NScriptServices& services = GetScriptServices();
     NEntity* entity = ActingEntity(acting);
-    return entity != nullptr && services.isFacingPlayer != nullptr && services.isFacingPlayer(entity);
+    return entity != nullptr && services.gameplay != nullptr && services.gameplay->IsFacingPlayer(entity);
 }
 
 bool ConditionGrounded(NArray<NString>&, NHandle acting, NHandle)
 {
     const NScriptServices& services = GetScriptServices();
     NEntity* entity = ActingEntity(acting);
-    return entity != nullptr && services.isGrounded != nullptr && services.isGrounded(entity);
+    return entity != nullptr && services.physics != nullptr && services.physics->IsGrounded(entity);
 }
 
 // roll target generator threshold: the generator's next value as a fraction
@@ -64,12 +64,12 @@ bool ConditionGrounded(NArray<NString>&, NHandle acting, NHandle)
 bool ConditionRoll(NArray<NString>& tokens, NHandle acting, NHandle other)
 {
     const NScriptServices& services = GetScriptServices();
-    if (tokens.GetCount() != 4 || services.randomGenerator == nullptr)
+    if (tokens.GetCount() != 4 || services.gameplay == nullptr)
         return false;
     NEntity* target = ResolveTargetWord(tokens[1], acting, other);
     if (target == nullptr)
         return false;
-    NMersenneTwister* generator = services.randomGenerator(target, tokens[2].ToHashedString());
+    NMersenneTwister* generator = services.gameplay->RandomGenerator(target, tokens[2].ToHashedString());
     if (generator == nullptr)
         return false;
     const float fraction = static_cast<float>(generator->Next() >> 8) / 16777216.0f;
@@ -85,8 +85,8 @@ bool ConditionHasTag(NArray<NString>& tokens, NHandle acting, NHandle other)
 {
     const NScriptServices& services = GetScriptServices();
     NEntity* target = ResolveTargetWord(GetScriptToken(tokens, 1), acting, other);
-    return target != nullptr && services.hasTag != nullptr &&
-           services.hasTag(target, GetScriptWordId(GetScriptToken(tokens, 2)));
+    return target != nullptr && services.gameplay != nullptr &&
+           services.gameplay->HasTag(target, GetScriptWordId(GetScriptToken(tokens, 2)));
 }
 
 bool ConditionAllegCheck(NArray<NString>& tokens, NHandle acting, NHandle other)
@@ -94,9 +94,9 @@ bool ConditionAllegCheck(NArray<NString>& tokens, NHandle acting, NHandle other)
     const NScriptServices& services = GetScriptServices();
     NEntity* target = ResolveTargetWord(GetScriptToken(tokens, 1), acting, other);
     int32_t side = 0;
-    return target != nullptr && services.allegiance != nullptr && services.parseAllegiance != nullptr &&
-           services.allegiance(target, side) &&
-           side == services.parseAllegiance(GetScriptWordId(GetScriptToken(tokens, 2)));
+    return target != nullptr && services.gameplay != nullptr &&
+           services.gameplay->Allegiance(target, side) &&
+           side == services.gameplay->ParseAllegiance(GetScriptWordId(GetScriptToken(tokens, 2)));
 }
 } // namespace
 

@@ -31,14 +31,16 @@ const FixedWords& Words()
     return words;
 }
 
-NEntity* EntityBehind(NHandle (*handle)())
+// The entity behind one of the application's handles; null without the application.
+NEntity* EntityBehind(NHandle (NAppScriptServices::*handle)())
 {
-    return handle != nullptr ? Cast<NEntity>(handle()) : nullptr;
+    NAppScriptServices* app = GetScriptServices().app;
+    return app != nullptr ? Cast<NEntity>((app->*handle)()) : nullptr;
 }
 
 NEntity* PlayerEntity()
 {
-    return EntityBehind(GetScriptServices().playerHandle);
+    return EntityBehind(&NAppScriptServices::PlayerHandle);
 }
 
 // "Enemy" (hostile set) and "Friend": the other entity, unless both entities
@@ -50,10 +52,10 @@ NEntity* AllegianceTarget(NHandle acting, NHandle other, bool hostileWanted)
     NEntity* actingEntity = Cast<NEntity>(acting);
     int32_t actingSide = 0;
     int32_t otherSide = 0;
-    const bool both = services.allegiance != nullptr && services.isHostile != nullptr && actingEntity != nullptr &&
-                      otherEntity != nullptr && services.allegiance(actingEntity, actingSide) &&
-                      services.allegiance(otherEntity, otherSide);
-    if (both && services.isHostile(actingSide, otherSide) != hostileWanted)
+    const bool both = services.gameplay != nullptr && actingEntity != nullptr &&
+                      otherEntity != nullptr && services.gameplay->Allegiance(actingEntity, actingSide) &&
+                      services.gameplay->Allegiance(otherEntity, otherSide);
+    if (both && services.gameplay->IsHostile(actingSide, otherSide) != hostileWanted)
         return nullptr;
     return otherEntity;
 }
@@ -65,8 +67,8 @@ bool PositionsOfSelfAndPlayer(NHandle acting, Vec3& self, Vec3& player)
     const NScriptServices& services = GetScriptServices();
     NEntity* entity = Cast<NEntity>(acting);
     NEntity* playerEntity = PlayerEntity();
-    return services.spatialPosition != nullptr && entity != nullptr && playerEntity != nullptr &&
-           services.spatialPosition(entity, self) && services.spatialPosition(playerEntity, player);
+    return services.physics != nullptr && entity != nullptr && playerEntity != nullptr &&
+           services.physics->SpatialPosition(entity, self) && services.physics->SpatialPosition(playerEntity, player);
 }
 
 float AxisOf(const Vec3& vector, int axis)
@@ -94,9 +96,8 @@ bool ProbeAhead(NHandle acting, NHandle other, float length, uint32_t filterFlag
     const NScriptServices& services = GetScriptServices();
     NEntity* entity = Cast<NEntity>(acting);
     Vec3 position, facing;
-    if (entity == nullptr || services.spatialPosition == nullptr || services.facingVector == nullptr ||
-        services.sweepPrimitive == nullptr || !services.spatialPosition(entity, position) ||
-        !services.facingVector(entity, facing))
+    if (entity == nullptr || services.physics == nullptr || services.contact == nullptr ||
+        !services.physics->SpatialPosition(entity, position) || !services.contact->FacingVector(entity, facing))
         return false;
 
     // A "TracePrimitive" value of the entities or the game names the primitive.
@@ -111,8 +112,8 @@ bool ProbeAhead(NHandle acting, NHandle other, float length, uint32_t filterFlag
     else if (choice.GetTag() == NDatum::kHashedString)
         primitive = choice.GetValue().name;
 
-    return services.sweepPrimitive(entity, primitive, position, position + facing * length, filterFlags, groupMask,
-                                   sweep);
+    return services.physics->SweepPrimitive(entity, primitive, position, position + facing * length, filterFlags,
+                                            groupMask, sweep);
 }
 
 void MeasureDistToWall(NHandle acting, NHandle other, NDatum& out)
@@ -137,7 +138,7 @@ void MeasureFootSpeed(NHandle acting, NHandle, NDatum& out)
     const NScriptServices& services = GetScriptServices();
     NEntity* entity = Cast<NEntity>(acting);
     float speed = 0.0f;
-    if (entity != nullptr && services.movementSpeed != nullptr && services.movementSpeed(entity, speed))
+    if (entity != nullptr && services.physics != nullptr && services.physics->MovementSpeed(entity, speed))
         out = NDatum::MakeFloat(speed);
 }
 
@@ -147,7 +148,7 @@ void MeasureFacing(NHandle acting, NHandle, NDatum& out)
     const NScriptServices& services = GetScriptServices();
     NEntity* entity = Cast<NEntity>(acting);
     Vec3 facing;
-    if (entity != nullptr && services.facingVector != nullptr && services.facingVector(entity, facing))
+    if (entity != nullptr && services.contact != nullptr && services.contact->FacingVector(entity, facing))
         out = NDatum::MakeFloat(AxisOf(facing, Axis));
 }
 
@@ -277,7 +278,6 @@ void EvaluateScriptValue(NHandle acting, NHandle other, const NString& token, ND
 NEntity* ResolveScriptTarget(NHashedString word, NHandle acting, NHandle other)
 {
     const FixedWords& words = Words();
-    const NScriptServices& services = GetScriptServices();
     if (word == words.self || word == words.context)
         return Cast<NEntity>(acting);
     if (word == words.other)
@@ -285,10 +285,10 @@ NEntity* ResolveScriptTarget(NHashedString word, NHandle acting, NHandle other)
     if (word == words.player)
     {
         NEntity* player = PlayerEntity();
-        return player != nullptr ? player : EntityBehind(services.secondPlayerHandle);
+        return player != nullptr ? player : EntityBehind(&NAppScriptServices::SecondPlayerHandle);
     }
     if (word == words.world)
-        return EntityBehind(services.worldHandle);
+        return EntityBehind(&NAppScriptServices::WorldHandle);
     if (word == words.enemy)
         return AllegianceTarget(acting, other, true);
     if (word == words.friendWord || word == words.friendly)
@@ -320,12 +320,12 @@ void CollectEntitiesWithTag(NHashedString tag, NArray<NHandle>& out)
 {
     out.RemoveAll();
     const NScriptServices& services = GetScriptServices();
-    if (services.hasTag == nullptr)
+    if (services.gameplay == nullptr)
         return;
     for (auto* node = gObjectGuids.GetFirst(); node != nullptr; node = node->Successor())
     {
         NEntity* entity = node->GetKey();
-        if (!services.hasTag(entity, tag))
+        if (!services.gameplay->HasTag(entity, tag))
             continue;
         const NDeleteComponent* deletion = GetComponent<NDeleteComponent>(entity);
         if (deletion != nullptr && deletion->IsDeadAndPermanent())

@@ -4,9 +4,11 @@
 // spawning, timer, animation, sprite, allegiance, facing, AI, collect,
 // dialog, collision and physics components. The verbs do their own work
 // (token checks, values, target words, the records they pass) and hand the
-// component's part to these entries. Each is a plain function pointer that
-// the owning library installs at start-up; an entry that answers false, or a
-// null entry, means the entity lacks the component, and the verb then does
+// component's part to these interfaces, one for each part of the engine that
+// answers. The program installs every one at start-up
+// (programs/common/EngineServices.cpp) and checks it is there. An entry that
+// answers false, or an interface left out (a library test that installs
+// none), means the entity lacks the component, and the verb then does
 // nothing, as the script layer does for every missing component.
 //
 // The entity arguments are never null. Main thread only.
@@ -40,105 +42,176 @@ struct NTimerState
     bool running = false;
 };
 
-struct NVerbServices
+// The application and its sounds' bus.
+class NAppVerbServices
 {
-    // ---- Application and audio ----
-    void (*onScriptText)(const NString& text) = nullptr;
-    void (*onScriptDialogStart)(int32_t kind) = nullptr;
+public:
+    virtual void ScriptText(const NString& text) = 0;
+    virtual void ScriptDialogStart(int32_t kind) = 0;
     // The application's unlock of an achievement ("unlockach").
-    void (*unlockAchievement)(NHashedString achievement) = nullptr;
-    NHashedString (*sfxBusId)() = nullptr;
+    virtual void UnlockAchievement(NHashedString achievement) = 0;
+    virtual NHashedString SfxBusId() = 0;
+
+protected:
+    ~NAppVerbServices() = default;
+};
+
+class NAudioVerbServices
+{
+public:
     // The audio manager's handle of a new voice playing the sound once on the
     // bus (audio handles are the manager's own, not object handles).
-    uint32_t (*playSound)(NHashedString sound, NHashedString bus, float fadeInSeconds) = nullptr;
-    void (*setVoiceVolume)(uint32_t voice, float volume, float seconds) = nullptr;
+    virtual uint32_t PlaySound(NHashedString sound, NHashedString bus, float fadeInSeconds) = 0;
+    virtual void SetVoiceVolume(uint32_t voice, float volume, float seconds) = 0;
 
-    // ---- Health ----
+protected:
+    ~NAudioVerbServices() = default;
+};
+
+// The health and handler components.
+class NHealthVerbServices
+{
+public:
     // The entity whose health component takes damage for this entity's
     // health component (a weak point passes on to the entity it is based on);
     // null without a health component.
-    NEntity* (*damageReceiver)(NEntity* entity) = nullptr;
-    bool (*healthState)(NEntity* entity, NHealthState& out) = nullptr;
-    bool (*heal)(NEntity* entity, const NHealthChange& change) = nullptr;
-    bool (*takeDamage)(NEntity* entity, const NHealthChange& change) = nullptr;
-    bool (*setMaxHealth)(NEntity* entity, float maxHealth) = nullptr;
-    bool (*refillToMax)(NEntity* entity, NHandle instigator) = nullptr;
-    bool (*setShield)(NEntity* entity, float shield) = nullptr;
-    bool (*scaleThresholds)(NEntity* entity, float factor) = nullptr;
-    bool (*setHurtAnim)(NEntity* entity, NHashedString sequence) = nullptr;
+    virtual NEntity* DamageReceiver(NEntity* entity) = 0;
+    virtual bool HealthState(NEntity* entity, NHealthState& out) = 0;
+    virtual bool Heal(NEntity* entity, const NHealthChange& change) = 0;
+    virtual bool TakeDamage(NEntity* entity, const NHealthChange& change) = 0;
+    virtual bool SetMaxHealth(NEntity* entity, float maxHealth) = 0;
+    virtual bool RefillToMax(NEntity* entity, NHandle instigator) = 0;
+    virtual bool SetShield(NEntity* entity, float shield) = 0;
+    virtual bool ScaleThresholds(NEntity* entity, float factor) = 0;
+    virtual bool SetHurtAnim(NEntity* entity, NHashedString sequence) = 0;
     // The handler component's root handle.
-    bool (*handlerRootHandle)(NEntity* entity, NHandle& out) = nullptr;
+    virtual bool HandlerRootHandle(NEntity* entity, NHandle& out) = 0;
 
-    // ---- Basing ----
-    // The entity it rides on; false without a basing component or a base.
-    bool (*basingBase)(NEntity* entity, NHandle& out) = nullptr;
-    // The entities based on it, in order.
-    bool (*basedEntities)(NEntity* entity, NArray<NHandle>& out) = nullptr;
-
-    // ---- Spawning, pickups, checkpoints ----
-    bool (*pickUp)(NEntity* entity, NEntity* carrier) = nullptr; // carrier may be null
-    bool (*spawn)(NEntity* entity) = nullptr;
-    bool (*setSpawnerActive)(NEntity* entity, bool active) = nullptr;
-    bool (*respawn)(NEntity* entity) = nullptr;
-    bool (*activateCheckpoint)(NEntity* entity, NHandle activator) = nullptr;
-
-    // ---- Dialogs ----
-    bool (*hasDialogProvider)(NEntity* entity) = nullptr;
-    bool (*hasDialogConsumer)(NEntity* entity) = nullptr;
-    // The provider keeps the consumer's handle, prepares its dialog, and the
-    // consumer starts it.
-    void (*startDialog)(NEntity* provider, NEntity* consumer) = nullptr;
-
-    // ---- Timers and animation ----
-    // The named timer, made with its defaults when missing.
-    bool (*getTimer)(NEntity* entity, NHashedString name, NTimerState& out) = nullptr;
-    bool (*setTimer)(NEntity* entity, NHashedString name, const NTimerState& state) = nullptr;
-    bool (*playSequence)(NEntity* entity, NHashedString sequence, int32_t rate, int32_t start) = nullptr;
-    bool (*stopSequence)(NEntity* entity, NHashedString sequence, bool rewind) = nullptr;
-    bool (*stopAll)(NEntity* entity, bool rewind) = nullptr;
-    bool (*stopAllAndPlay)(NEntity* entity, NHashedString sequence, bool flag) = nullptr;
-    bool (*idleSequence)(NEntity* entity, NHashedString& out) = nullptr;
-    bool (*setIdleSequence)(NEntity* entity, NHashedString sequence) = nullptr;
-
-    // ---- Frob, sprite, allegiance, facing, collect ----
-    bool (*setFrobbable)(NEntity* entity, bool frobbable) = nullptr;
-    // Stores the palette id as the sprite's override palette or its palette.
-    bool (*setPalette)(NEntity* entity, NHashedString palette, bool overridePalette) = nullptr;
-    bool (*applyPalette)(NEntity* entity) = nullptr;
-    bool (*setAllegiance)(NEntity* entity, int32_t allegiance) = nullptr;
-    bool (*setFacing)(NEntity* entity, int32_t facing) = nullptr; // 1 left, 2 right
-    bool (*faceToward)(NEntity* entity, NHandle target) = nullptr;
-    // The collect component and its roles; null without one.
-    NDefinedComponent* (*collectRoles)(NEntity* entity, bool& collectable, bool& collector) = nullptr;
-
-    // ---- AI ----
-    bool (*aiChooseBehavior)(NEntity* entity) = nullptr;
-    bool (*aiSetMove)(NEntity* entity, const Vec3& move, bool jump, float durationSeconds) = nullptr; // -1: no limit
-    bool (*aiTurn)(NEntity* entity) = nullptr;
-    bool (*aiSetWait)(NEntity* entity, float seconds) = nullptr;
-    bool (*aiRunBehavior)(NEntity* entity, NHashedString behavior) = nullptr;
-    bool (*aiKill)(NEntity* entity) = nullptr;
-    bool (*aiSetSleep)(NEntity* entity, bool sleeping) = nullptr;
-
-    // ---- Collision and physics ----
-    bool (*enablePrimitives)(NEntity* entity, bool enable) = nullptr;
-    // The group mask of a collision primitive; false for any other object.
-    bool (*primitiveGroupMask)(NRTTIBase* object, uint32_t& out) = nullptr;
-    // Builds movement constants of the first value, one jump entry and three
-    // values, and applies them with the data bonuses (defaults untouched).
-    bool (*initPhysicsConstants)(NEntity* entity, float first, float jump, float a, float b, float c) = nullptr;
-    // Applies its current constants again with the data bonuses.
-    bool (*reapplyPhysicsConstants)(NEntity* entity) = nullptr;
-    // Makes the named set (inserted empty when missing) current and applies it.
-    bool (*usePhysicsConstantsSet)(NEntity* entity, NHashedString set) = nullptr;
-    // Velocity and acceleration 0; the current transform over the previous,
-    // saved and render ones.
-    bool (*zeroMovement)(NEntity* entity) = nullptr;
-    bool (*setPhysicsDisabled)(NEntity* entity, bool disabled) = nullptr;
-    bool (*setAllowRejump)(NEntity* entity, bool allow) = nullptr;
-    bool (*setSuppressPhysics)(NEntity* entity, bool suppress) = nullptr;
-    bool (*setShadowPinned)(NEntity* entity, bool pinned) = nullptr;
+protected:
+    ~NHealthVerbServices() = default;
 };
 
-// The process-wide table; libraries fill their entries during start-up.
+// The basing and facing components.
+class NContactVerbServices
+{
+public:
+    // The entity it rides on; false without a basing component or a base.
+    virtual bool BasingBase(NEntity* entity, NHandle& out) = 0;
+    // The entities based on it, in order.
+    virtual bool BasedEntities(NEntity* entity, NArray<NHandle>& out) = 0;
+    virtual bool SetFacing(NEntity* entity, int32_t facing) = 0; // 1 left, 2 right
+    virtual bool FaceToward(NEntity* entity, NHandle target) = 0;
+
+protected:
+    ~NContactVerbServices() = default;
+};
+
+// Spawning, pickups, checkpoints, frob, sprite, allegiance, collect, shadow.
+class NGameplayVerbServices
+{
+public:
+    virtual bool PickUp(NEntity* entity, NEntity* carrier) = 0; // carrier may be null
+    virtual bool Spawn(NEntity* entity) = 0;
+    virtual bool SetSpawnerActive(NEntity* entity, bool active) = 0;
+    virtual bool Respawn(NEntity* entity) = 0;
+    virtual bool ActivateCheckpoint(NEntity* entity, NHandle activator) = 0;
+    virtual bool SetFrobbable(NEntity* entity, bool frobbable) = 0;
+    // Stores the palette id as the sprite's override palette or its palette.
+    virtual bool SetPalette(NEntity* entity, NHashedString palette, bool overridePalette) = 0;
+    virtual bool ApplyPalette(NEntity* entity) = 0;
+    virtual bool SetAllegiance(NEntity* entity, int32_t allegiance) = 0;
+    // The collect component and its roles; null without one.
+    virtual NDefinedComponent* CollectRoles(NEntity* entity, bool& collectable, bool& collector) = 0;
+    virtual bool SetShadowPinned(NEntity* entity, bool pinned) = 0;
+
+protected:
+    ~NGameplayVerbServices() = default;
+};
+
+// The timer and animation components.
+class NAnimationVerbServices
+{
+public:
+    // The named timer, made with its defaults when missing.
+    virtual bool GetTimer(NEntity* entity, NHashedString name, NTimerState& out) = 0;
+    virtual bool SetTimer(NEntity* entity, NHashedString name, const NTimerState& state) = 0;
+    virtual bool PlaySequence(NEntity* entity, NHashedString sequence, int32_t rate, int32_t start) = 0;
+    virtual bool StopSequence(NEntity* entity, NHashedString sequence, bool rewind) = 0;
+    virtual bool StopAll(NEntity* entity, bool rewind) = 0;
+    virtual bool StopAllAndPlay(NEntity* entity, NHashedString sequence, bool flag) = 0;
+    virtual bool IdleSequence(NEntity* entity, NHashedString& out) = 0;
+    virtual bool SetIdleSequence(NEntity* entity, NHashedString sequence) = 0;
+
+protected:
+    ~NAnimationVerbServices() = default;
+};
+
+class NAIVerbServices
+{
+public:
+    virtual bool ChooseBehavior(NEntity* entity) = 0;
+    virtual bool SetMove(NEntity* entity, const Vec3& move, bool jump, float durationSeconds) = 0; // -1: no limit
+    virtual bool Turn(NEntity* entity) = 0;
+    virtual bool SetWait(NEntity* entity, float seconds) = 0;
+    virtual bool RunBehavior(NEntity* entity, NHashedString behavior) = 0;
+    virtual bool Kill(NEntity* entity) = 0;
+    virtual bool SetSleep(NEntity* entity, bool sleeping) = 0;
+
+protected:
+    ~NAIVerbServices() = default;
+};
+
+class NDialogVerbServices
+{
+public:
+    virtual bool HasDialogProvider(NEntity* entity) = 0;
+    virtual bool HasDialogConsumer(NEntity* entity) = 0;
+    // The provider keeps the consumer's handle, prepares its dialog, and the
+    // consumer starts it.
+    virtual void StartDialog(NEntity* provider, NEntity* consumer) = 0;
+
+protected:
+    ~NDialogVerbServices() = default;
+};
+
+// The collision and physics components.
+class NPhysicsVerbServices
+{
+public:
+    virtual bool EnablePrimitives(NEntity* entity, bool enable) = 0;
+    // The group mask of a collision primitive; false for any other object.
+    virtual bool PrimitiveGroupMask(NRTTIBase* object, uint32_t& out) = 0;
+    // Builds movement constants of the first value, one jump entry and three
+    // values, and applies them with the data bonuses (defaults untouched).
+    virtual bool InitPhysicsConstants(NEntity* entity, float first, float jump, float a, float b, float c) = 0;
+    // Applies its current constants again with the data bonuses.
+    virtual bool ReapplyPhysicsConstants(NEntity* entity) = 0;
+    // Makes the named set (inserted empty when missing) current and applies it.
+    virtual bool UsePhysicsConstantsSet(NEntity* entity, NHashedString set) = 0;
+    // Velocity and acceleration 0; the current transform over the previous,
+    // saved and render ones.
+    virtual bool ZeroMovement(NEntity* entity) = 0;
+    virtual bool SetPhysicsDisabled(NEntity* entity, bool disabled) = 0;
+    virtual bool SetAllowRejump(NEntity* entity, bool allow) = 0;
+    virtual bool SetSuppressPhysics(NEntity* entity, bool suppress) = 0;
+
+protected:
+    ~NPhysicsVerbServices() = default;
+};
+
+// The interfaces together; the holder owns none of them.
+struct NVerbServices
+{
+    NAppVerbServices* app = nullptr;
+    NAudioVerbServices* audio = nullptr;
+    NHealthVerbServices* health = nullptr;
+    NContactVerbServices* contact = nullptr;
+    NGameplayVerbServices* gameplay = nullptr;
+    NAnimationVerbServices* animation = nullptr;
+    NAIVerbServices* ai = nullptr;
+    NDialogVerbServices* dialog = nullptr;
+    NPhysicsVerbServices* physics = nullptr;
+};
+
+// The process-wide holder, filled by the program at start-up.
 NVerbServices& GetVerbServices();

@@ -8,7 +8,7 @@
 // loads the component its name registers, and the tree is loaded again as
 // saved state; then the entity is stepped through the fixed-step group.
 
-#include "components/ContactComponentHooks.h"
+#include "components/ContactComponentServices.h"
 #include "core/NTickMgr.h"
 #include "data/NDefNode.h"
 #include "entity/ComponentAccess.h"
@@ -17,7 +17,7 @@
 #include "entity/NEntity.h"
 #include "entity/NSerialComponent.h"
 #include "programs/common/EngineParts.h"
-#include "physics/CollisionContactHooks.h"
+#include "physics/CollisionContactServices.h"
 #include "physics/NCollisionInterface.h"
 #include "physics/NCollisionMgr.h"
 #include "physics/NCollisionTriMesh.h"
@@ -102,8 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool ready = [] {
         RegisterEngineParts();
         ComponentCreatorList.Add(&CreateEngineComponent);
-        InstallContactComponentHooks();
-        SetCollisionContactHooks(&GetContactComponentHooks());
+        InstallContactComponentServices();
+        SetCollisionContactServices(&GetContactComponentServices());
         return true;
     }();
     (void)ready;

@@ -12,7 +12,6 @@
 #include "game/BrackwinOptionsMenu.h"
 #include "game/BrackwinWorld.h"
 #include "game/CameraShake.h"
-#include "game/DialogConnection.h"
 #include "game/GameAudio.h"
 #include "game/GameCamera.h"
 #include "game/GameChains.h"
@@ -143,7 +142,6 @@ void BrackwinApp::preinit()
 {
     NBaseGame::preinit();
     ConnectGameplay(*this);
-    ConnectDialogs();
     // After the engine's entries: names both know go to the engine.
     AppendGameChainEntries();
     RegisterBrackwinWorld();

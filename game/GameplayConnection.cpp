@@ -1,7 +1,6 @@
 #include "game/GameplayConnection.h"
 
 #include "app/NBaseGame.h"
-#include "components/GameplayScriptServices.h"
 #include "components/NCamera.h"
 #include "components/NPalette.h"
 #include "components/SpriteMaker.h"
@@ -26,7 +25,6 @@ NGameCameras gGameCameras;
 void ConnectGameplay(NBaseGame& app)
 {
     app.GetServices().cameras = &gGameCameras;
-    InstallGameplayScriptServices();
     InstallSpriteMaker();
 }
 

@@ -9,7 +9,6 @@
 namespace
 {
 NSingletonSlot<NControlMgr> gRegistry;
-NControlMgr::Hooks gHooks;
 } // namespace
 
 NControlGroup::~NControlGroup()
@@ -28,15 +27,6 @@ void NControlMgr::DestroyInstance()
     gRegistry.Destroy();
 }
 
-void NControlMgr::SetHooks(const Hooks& hooks)
-{
-    gHooks = hooks;
-}
-
-const NControlMgr::Hooks& NControlMgr::GetHooks()
-{
-    return gHooks;
-}
 
 NControlMgr::NControlMgr()
 {

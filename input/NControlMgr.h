@@ -112,20 +112,6 @@ public:
     static NControlMgr* GetInstance();
     static void DestroyInstance();
 
-    // Asked by ReadBindings for the default bindings (the application's
-    // default table), told when the active input kind changed during an
-    // update (cursor visibility), and asked for the binding names' texts.
-    struct Hooks
-    {
-        void (*setUpDefaultBindings)() = nullptr;
-        void (*inputKindChanged)() = nullptr;
-        // The text of a localized string; without it a binding's text is the
-        // localization's own text for a missing string file.
-        bool (*getString)(const char* file, const char* section, const char* key, NString& out) = nullptr;
-    };
-    static void SetHooks(const Hooks& hooks);
-    static const Hooks& GetHooks();
-
     ~NControlMgr();
 
     // ---- Building the registry ----

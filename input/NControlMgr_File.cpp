@@ -16,6 +16,7 @@
 #include "core/TextFormat.h"
 #include "data/LittleEndian.h"
 #include "core/UserFile.h"
+#include "input/ControlAppServices.h"
 #include "input/NControlMgr.h"
 #include "input/NDeviceTranslations.h"
 #include "input/NInputHandler.h"
@@ -290,8 +291,8 @@ bool NControlMgr::WriteBindings(const char* path) const
 void NControlMgr::ReadBindings(const char* path)
 {
     ClearAllBindings(false);
-    if (GetHooks().setUpDefaultBindings)
-        GetHooks().setUpDefaultBindings();
+    if (NControlAppServices* app = GetControlAppServices())
+        app->SetUpDefaultBindings();
     ApplyDeviceTranslations();
 
     // A file this program does not use is never written over: the user-file

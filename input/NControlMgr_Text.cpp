@@ -5,6 +5,7 @@
 #include "app/EngineSettings.h"
 #include "core/RichText.h"
 #include "core/TextFormat.h"
+#include "input/ControlAppServices.h"
 #include "input/NControlMgr.h"
 #include "input/NInputHandler.h"
 
@@ -27,7 +28,8 @@ NString NControlMgr::GetBindingText(NHashedString groupId, NHashedString control
     const char* sectionText = section.GetText() ? section.GetText() : "";
     const char* keyText = key.GetText() ? key.GetText() : "";
     NString text;
-    if (GetHooks().getString && GetHooks().getString("Input", sectionText, keyText, text))
+    NControlAppServices* app = GetControlAppServices();
+    if (app != nullptr && app->GetString("Input", sectionText, keyText, text))
         return text;
     // The localization's own text for a string file it does not have.
     return NString(FormatTempString("[File %s for string %s.%s not found]", "Input", sectionText, keyText));

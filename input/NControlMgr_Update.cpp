@@ -2,6 +2,7 @@
 // the two-dimensional stick mappings and the active input kind.
 
 #include "core/MathUtil.h"
+#include "input/ControlAppServices.h"
 #include "input/NControlMgr.h"
 #include "input/NInputHandler.h"
 
@@ -107,8 +108,9 @@ void NControlMgr::Update(float delta, float time, int32_t phase)
         for (NAxisMapping* mapping : mAxisMappings)
             UpdateAxisMapping(*mapping, delta, time);
     }
-    if (mActiveInputKind != kindBefore && GetHooks().inputKindChanged)
-        GetHooks().inputKindChanged();
+    NControlAppServices* app = GetControlAppServices();
+    if (mActiveInputKind != kindBefore && app != nullptr)
+        app->InputKindChanged();
 }
 
 void NControlMgr::UpdateAxisMapping(NAxisMapping& mapping, float delta, float time)

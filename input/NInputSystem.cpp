@@ -2,6 +2,7 @@
 
 #include "app/NBaseGame.h"
 #include "app/NConsoleCommands.h"
+#include "input/ControlAppServices.h"
 #include "input/EngineControls.h"
 #include "input/NControlMgr.h"
 #include "input/NDeviceTranslations.h"
@@ -235,40 +236,42 @@ void NEngineInput::Teardown()
     NDeviceTranslations::DestroyTable();
 }
 
-void SetUpDefaultBindings()
+// The application behind the control registry.
+class NControlApp final : public NControlAppServices
 {
-    gInstalled->GetApp().SetUpDefaultControlBindings();
-}
+public:
+    void SetUpDefaultBindings() override { gInstalled->GetApp().SetUpDefaultControlBindings(); }
+    void InputKindChanged() override { gInstalled->GetApp().UpdateCursorVisibility(); }
+    bool GetString(const char* file, const char* section, const char* key, NString& out) override
+    {
+        NLocalizationService* localization = gInstalled->GetApp().GetServices().localization;
+        if (!localization)
+            return false;
+        out = localization->GetString(file, section, key);
+        return true;
+    }
+};
 
-void InputKindChanged()
-{
-    gInstalled->GetApp().UpdateCursorVisibility();
-}
-
-bool GetLocalizedString(const char* file, const char* section, const char* key, NString& out)
-{
-    NLocalizationService* localization = gInstalled->GetApp().GetServices().localization;
-    if (!localization)
-        return false;
-    out = localization->GetString(file, section, key);
-    return true;
-}
+NControlApp gControlApp;
 
 bool IsMenuBlocking()
 {
     return gInstalled->GetApp().IsMenuBlocking();
 }
 
-void ClearDeviceTranslations()
+class NInputConsole final : public NInputConsoleServices
 {
-    NDeviceTranslations::GetInstance()->ClearActiveDevice();
-    NControlMgr::GetInstance()->ApplyDeviceTranslations();
-}
+public:
+    void ClearDeviceTranslations() override
+    {
+        NDeviceTranslations::GetInstance()->ClearActiveDevice();
+        NControlMgr::GetInstance()->ApplyDeviceTranslations();
+    }
 
-void ExportDeviceTranslations()
-{
-    NDeviceTranslations::GetInstance()->Save();
-}
+    void ExportDeviceTranslations() override { NDeviceTranslations::GetInstance()->Save(); }
+};
+
+NInputConsole gInputConsole;
 
 // Fills the input entries, or clears them again.
 void SetInputEntries(NAppServices& s, bool on)
@@ -286,18 +289,14 @@ NInputSystem::NInputSystem(NBaseGame& app, NInputDevices* devices) : mApp(app)
     gInstalled = this;
     NInputHandler::SetDevices(devices);
     SetInputEntries(app.GetServices(), true);
-    NControlMgr::Hooks hooks;
-    hooks.setUpDefaultBindings = &SetUpDefaultBindings;
-    hooks.inputKindChanged = &InputKindChanged;
-    hooks.getString = &GetLocalizedString;
-    NControlMgr::SetHooks(hooks);
+    SetControlAppServices(&gControlApp);
     NInputRecorder::SetMenuBlockingQuery(&IsMenuBlocking);
 }
 
 NInputSystem::~NInputSystem()
 {
     SetInputEntries(mApp.GetServices(), false);
-    NControlMgr::SetHooks(NControlMgr::Hooks());
+    SetControlAppServices(nullptr);
     NInputRecorder::SetMenuBlockingQuery(nullptr);
     DestroyInputDeviceList();
     NInputHandler::SetDevices(nullptr);
@@ -307,6 +306,5 @@ NInputSystem::~NInputSystem()
 
 void NInputSystem::InstallConsoleCommands(NConsoleSubsystems& subsystems)
 {
-    subsystems.clearDeviceTranslations = &ClearDeviceTranslations;
-    subsystems.exportDeviceTranslations = &ExportDeviceTranslations;
+    subsystems.input = &gInputConsole;
 }

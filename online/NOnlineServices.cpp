@@ -8,10 +8,18 @@
 
 namespace
 {
+class NOnlineConsole final : public NOnlineConsoleServices
+{
+public:
+    void CreateServiceEvent(NConsoleCommands& commands) override { ::CreateServiceEvent(commands); }
+};
+
+NOnlineConsole gOnlineConsole;
+
 void SetConsoleEntry(NConsoleCommands* commands, bool installed)
 {
     if (commands)
-        commands->GetSubsystems().createServiceEvent = installed ? &CreateServiceEvent : nullptr;
+        commands->GetSubsystems().online = installed ? &gOnlineConsole : nullptr;
 }
 } // namespace
 

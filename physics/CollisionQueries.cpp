@@ -5,7 +5,7 @@
 #include "core/TextFormat.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NEntity.h"
-#include "physics/CollisionContactHooks.h"
+#include "physics/CollisionContactServices.h"
 #include "physics/NCollisionBox.h"
 #include "physics/NCollisionCapsule.h"
 #include "physics/NCollisionComponent.h"
@@ -76,7 +76,7 @@ struct MoverContext
         hasSource = true;
         spatial = mover->GetTransformSource()->GetOwner();
         entity = Cast<NEntity>(spatial);
-        NCollisionContactHooks* hooks = GetCollisionContactHooks();
+        NCollisionContactServices* hooks = GetCollisionContactServices();
         rides = entity != nullptr && hooks != nullptr && hooks->GetBase(entity, base);
     }
 
@@ -84,7 +84,7 @@ struct MoverContext
     // rides on and is attached to, never stops the mover.
     bool IsRidingPair(NEntity* candidateEntity) const
     {
-        NCollisionContactHooks* hooks = GetCollisionContactHooks();
+        NCollisionContactServices* hooks = GetCollisionContactServices();
         NEntity* candidateBase = nullptr;
         if (!rides || candidateEntity == nullptr || !hooks->GetBase(candidateEntity, candidateBase))
             return false;
@@ -328,7 +328,7 @@ void SweepAgainstCandidate(NCollisionInterface* mover, NArray<NCollisionHit>& hi
             continue;
         record.mPrimitive = candidate->GetHandle();
         record.mFeature = feature;
-        NCollisionContactHooks* hooks = GetCollisionContactHooks();
+        NCollisionContactServices* hooks = GetCollisionContactServices();
         if (moverEntity != nullptr && hooks != nullptr)
             hooks->OverrideSurface(moverEntity, record.mFeature.mSurface);
         const bool touches = candidate->CanTouch(mover, &record) && !candidate->IsBlockerFor(mover, &record);

@@ -4,7 +4,7 @@
 #include "core/NArray.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NodeReading.h"
-#include "physics/CollisionContactHooks.h"
+#include "physics/CollisionContactServices.h"
 #include "physics/CollisionQueries.h"
 #include "physics/NCollisionBox.h"
 #include "physics/NCollisionCapsule.h"
@@ -236,7 +236,7 @@ void NCollisionComponent::ActivatePrimitive(NHashedString name)
         return;
     }
     NEntity* attachedTo = nullptr;
-    NCollisionContactHooks* hooks = GetCollisionContactHooks();
+    NCollisionContactServices* hooks = GetCollisionContactServices();
     const bool attached = GetOwner() != nullptr && hooks != nullptr && hooks->GetAttachmentTarget(GetOwner(), attachedTo);
     if (!attached && IsPrimitiveBlocked(name))
     {

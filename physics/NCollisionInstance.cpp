@@ -1,7 +1,7 @@
 #include "physics/NCollisionInstance.h"
 
 #include "entity/NEntity.h"
-#include "physics/CollisionContactHooks.h"
+#include "physics/CollisionContactServices.h"
 
 #include <cmath>
 
@@ -66,7 +66,7 @@ void NCollisionInstance::GetFacedOffset(Vec3& out) const
 {
     GetOffset(out);
     // A zero offset mirrors to itself: the facing need not be asked.
-    NCollisionContactHooks* hooks = GetCollisionContactHooks();
+    NCollisionContactServices* hooks = GetCollisionContactServices();
     if (mTransformSource == nullptr || hooks == nullptr || out == Vec3())
         return;
     NEntity* entity = Cast<NEntity>(mTransformSource->GetOwner());

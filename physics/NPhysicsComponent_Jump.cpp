@@ -8,7 +8,7 @@
 #include "core/MathUtil.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NDataComponent.h"
-#include "physics/CollisionContactHooks.h"
+#include "physics/CollisionContactServices.h"
 #include "physics/NSpatialComponent.h"
 #include "physics/PhysicsAppServices.h"
 #include "physics/UpAxis.h"
@@ -84,7 +84,7 @@ void NPhysicsComponent::StartJump()
     const int32_t index = MaxJumps - JumpsRemaining;
     PrepareJump(index);
 
-    NCollisionContactHooks* hooks = GetCollisionContactHooks();
+    NCollisionContactServices* hooks = GetCollisionContactServices();
     NBasingState basing;
     const bool hasBasing =
         GetOwner() != nullptr && hooks != nullptr && hooks->GetBasingState(GetOwner(), basing);

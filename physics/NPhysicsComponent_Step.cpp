@@ -6,7 +6,7 @@
 #include "physics/NPhysicsComponent.h"
 
 #include "entity/ComponentAccess.h"
-#include "physics/CollisionContactHooks.h"
+#include "physics/CollisionContactServices.h"
 #include "physics/CollisionQueries.h"
 #include "physics/NCollisionComponent.h"
 #include "physics/NCollisionInterface.h"
@@ -48,7 +48,7 @@ NCollisionInterface* HitPrimitive(const NCollisionHit& hit)
 
 void NPhysicsComponent::LeaveUnlockedBase()
 {
-    NCollisionContactHooks* hooks = GetCollisionContactHooks();
+    NCollisionContactServices* hooks = GetCollisionContactServices();
     NBasingState basing;
     if (GetOwner() != nullptr && hooks != nullptr &&
         hooks->GetBasingState(GetOwner(), basing) && basing.mBase != nullptr && !basing.mHardAttached)
@@ -60,7 +60,7 @@ void NPhysicsComponent::StepMotion(float dt)
     NSpatialComponent* spatial = GetSpatial();
     if (spatial == nullptr)
         return;
-    NCollisionContactHooks* hooks = GetCollisionContactHooks();
+    NCollisionContactServices* hooks = GetCollisionContactServices();
     NBasingState basing;
     if (hooks != nullptr && hooks->GetBasingState(GetOwner(), basing) && basing.mBase != nullptr &&
         basing.mHardAttached)
@@ -156,7 +156,7 @@ void NPhysicsComponent::AfterMove(const Vec3& displacement)
 
 void NPhysicsComponent::Land(const NCollisionHit& hit)
 {
-    NCollisionContactHooks* hooks = GetCollisionContactHooks();
+    NCollisionContactServices* hooks = GetCollisionContactServices();
 
     // Landing on something other than the base ridden leaves that base.
     NEntity* hitEntity = Cast<NEntity>(HitPrimitive(hit));
@@ -280,7 +280,7 @@ void NPhysicsComponent::HitWall(const NCollisionHit& hit)
                 RemoveInertiaAlong(n);
             }
         }
-        NCollisionContactHooks* hooks = GetCollisionContactHooks();
+        NCollisionContactServices* hooks = GetCollisionContactServices();
         if (hooks != nullptr)
             hooks->CancelKnockbackAgainst(GetOwner(), hit.mNormal.x);
         return;

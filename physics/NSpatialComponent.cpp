@@ -5,7 +5,7 @@
 #include "entity/ComponentAccess.h"
 #include "entity/EZNode.h"
 #include "entity/NodeReading.h"
-#include "physics/CollisionContactHooks.h"
+#include "physics/CollisionContactServices.h"
 #include "physics/CollisionQueries.h"
 #include "physics/NCollisionComponent.h"
 #include "physics/NCollisionInterface.h"
@@ -208,7 +208,7 @@ void NSpatialComponent::UpdateMotion(float dt)
         if (NPhysicsComponent* physics = GetComponent<NPhysicsComponent>(entity))
             physics->AfterMove(mCurrent.mPosition - mPrevious.mPosition);
 
-        NCollisionContactHooks* hooks = GetCollisionContactHooks();
+        NCollisionContactServices* hooks = GetCollisionContactServices();
         NArray<NPushRecord> pushes;
         if (hooks != nullptr && hooks->TakePushes(entity, pushes))
         {
@@ -265,7 +265,7 @@ void NSpatialComponent::Move(const Vec3& start, const Vec3& end, float dt)
         return;
     NCollisionInterface* active = collision->GetActivePrimitive();
     const NHandle activeHandle = active != nullptr ? active->GetHandle() : NHandle();
-    NCollisionContactHooks* hooks = GetCollisionContactHooks();
+    NCollisionContactServices* hooks = GetCollisionContactServices();
 
     if (active != nullptr)
     {

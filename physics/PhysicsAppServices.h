@@ -11,6 +11,7 @@
 // Main thread only.
 
 #include "core/NHashedString.h"
+#include "core/NServiceSlot.h"
 
 class NPhysicsAppServices
 {
@@ -36,8 +37,8 @@ protected:
 };
 
 // The process-wide object; null until installed.
-NPhysicsAppServices* GetPhysicsAppServices();
-void SetPhysicsAppServices(NPhysicsAppServices* services);
+inline NPhysicsAppServices* GetPhysicsAppServices() { return NServiceSlot<NPhysicsAppServices>::Get(); }
+inline void SetPhysicsAppServices(NPhysicsAppServices* services) { NServiceSlot<NPhysicsAppServices>::Set(services); }
 
 // The readers with their defaults.
 float PhysicsFixedTime();

@@ -220,10 +220,13 @@ void RemoveFromAllRenderGroups(NRenderObject* object)
         renderer->RemoveFromAllRenderGroups(object);
 }
 
-void RequestCapture()
+class NRenderConsole final : public NRenderConsoleServices
 {
-    NRenderer::GetInstance()->RequestCapture();
-}
+public:
+    void RequestRenderTargetCapture() override { NRenderer::GetInstance()->RequestCapture(); }
+};
+
+NRenderConsole gRenderConsole;
 } // namespace
 
 void ConnectRenderer(NBaseGame& app, NRenderBackend& backend)
@@ -239,5 +242,5 @@ void ConnectRenderer(NBaseGame& app, NRenderBackend& backend)
 
 void ConnectRendererCommands(NConsoleSubsystems& subsystems)
 {
-    subsystems.requestRenderTargetCapture = &RequestCapture;
+    subsystems.render = &gRenderConsole;
 }

@@ -7,44 +7,35 @@
 
 namespace
 {
-NDialogServices* gServices = nullptr;
-
-bool HasDialogProvider(NEntity* entity)
+class NDialogVerbs final : public NDialogVerbServices
 {
-    return GetComponent<NDialogProviderComponent>(entity) != nullptr;
-}
+public:
+    bool HasDialogProvider(NEntity* entity) override
+    {
+        return GetComponent<NDialogProviderComponent>(entity) != nullptr;
+    }
 
-bool HasDialogConsumer(NEntity* entity)
-{
-    return GetComponent<NDialogConsumerComponent>(entity) != nullptr;
-}
+    bool HasDialogConsumer(NEntity* entity) override
+    {
+        return GetComponent<NDialogConsumerComponent>(entity) != nullptr;
+    }
 
-void StartDialog(NEntity* providerEntity, NEntity* consumerEntity)
-{
-    NDialogProviderComponent* provider = GetComponent<NDialogProviderComponent>(providerEntity);
-    NDialogConsumerComponent* consumer = GetComponent<NDialogConsumerComponent>(consumerEntity);
-    if (provider == nullptr || consumer == nullptr)
-        return;
-    provider->SetConsumerHandle(consumer->GetHandle());
-    provider->Begin();
-    consumer->StartDialog(provider);
-}
+    void StartDialog(NEntity* providerEntity, NEntity* consumerEntity) override
+    {
+        NDialogProviderComponent* provider = GetComponent<NDialogProviderComponent>(providerEntity);
+        NDialogConsumerComponent* consumer = GetComponent<NDialogConsumerComponent>(consumerEntity);
+        if (provider == nullptr || consumer == nullptr)
+            return;
+        provider->SetConsumerHandle(consumer->GetHandle());
+        provider->Begin();
+        consumer->StartDialog(provider);
+    }
+};
+
+NDialogVerbs gDialogVerbs;
 } // namespace
-
-NDialogServices* GetDialogServices()
-{
-    return gServices;
-}
-
-void SetDialogServices(NDialogServices* services)
-{
-    gServices = services;
-}
 
 void InstallDialogVerbServices()
 {
-    NVerbServices& verbs = GetVerbServices();
-    verbs.hasDialogProvider = &HasDialogProvider;
-    verbs.hasDialogConsumer = &HasDialogConsumer;
-    verbs.startDialog = &StartDialog;
+    GetVerbServices().dialog = &gDialogVerbs;
 }

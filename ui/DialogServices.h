@@ -13,6 +13,7 @@
 // entries. Main thread only.
 
 #include "core/NHashedString.h"
+#include "core/NServiceSlot.h"
 #include "core/NString.h"
 
 class NEntity;
@@ -51,8 +52,8 @@ protected:
 };
 
 // The process-wide object; null until installed.
-NDialogServices* GetDialogServices();
-void SetDialogServices(NDialogServices* services);
+inline NDialogServices* GetDialogServices() { return NServiceSlot<NDialogServices>::Get(); }
+inline void SetDialogServices(NDialogServices* services) { NServiceSlot<NDialogServices>::Set(services); }
 
 // Fills the dialog entries of the script verbs' service table.
 void InstallDialogVerbServices();

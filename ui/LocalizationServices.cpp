@@ -36,40 +36,29 @@ public:
 
 NEngineLocalization gEngineLocalization;
 
-void ListStringFiles(NArray<NString>& outNames)
+// The string tables behind the console's localization commands.
+class NLocalizationConsole final : public NLocalizationConsoleServices
 {
-    Loc().GetStringFileNames(outNames);
-}
+public:
+    void ListStringFiles(NArray<NString>& outNames) override { Loc().GetStringFileNames(outNames); }
+    void ExportCsv() override { Loc().ExportCsv(); }
+    NString ImportCsv() override { return Loc().ImportCsv(); }
+    float LocalizedFraction(int32_t& outKnown, int32_t& outLocalized) override
+    {
+        return Loc().GetTranslationStats(outKnown, outLocalized);
+    }
+    void WordCounts(int32_t& outStrings, int32_t& outWords) override
+    {
+        Loc().CountDefaultStrings(outStrings, outWords);
+    }
+};
 
-void ExportCsv()
-{
-    Loc().ExportCsv();
-}
-
-NString ImportCsv()
-{
-    return Loc().ImportCsv();
-}
-
-float TranslationStats(int32_t& outKnown, int32_t& outLocalized)
-{
-    return Loc().GetTranslationStats(outKnown, outLocalized);
-}
-
-void WordCounts(int32_t& outStrings, int32_t& outWords)
-{
-    Loc().CountDefaultStrings(outStrings, outWords);
-}
+NLocalizationConsole gLocalizationConsole;
 } // namespace
 
 void InstallLocalization(NAppServices& services, NConsoleSubsystems* console)
 {
     services.localization = &gEngineLocalization;
-    if (!console)
-        return;
-    console->listStringFiles = &ListStringFiles;
-    console->exportCsv = &ExportCsv;
-    console->importCsv = &ImportCsv;
-    console->localizedFraction = &TranslationStats;
-    console->wordCounts = &WordCounts;
+    if (console)
+        console->localization = &gLocalizationConsole;
 }

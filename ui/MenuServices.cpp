@@ -190,15 +190,21 @@ NMenu* NEngineMenus::CreateMenu(int32_t kind, bool)
     }
 }
 
-void OpenTextEntryMenu(const char* prompt)
+class NMenuConsole final : public NMenuConsoleServices
 {
-    NAppFlow* game = NAppFlow::Get();
-    TextEntryMenu* menu = game ? game->CreateTextEntryMenu(false) : nullptr;
-    if (!menu)
-        return;
-    menu->SetPrompt(NString(prompt));
-    NMenuMgr::GetInstance()->OpenMenu(menu);
-}
+public:
+    void OpenTextEntryMenu(const char* prompt) override
+    {
+        NAppFlow* game = NAppFlow::Get();
+        TextEntryMenu* menu = game ? game->CreateTextEntryMenu(false) : nullptr;
+        if (!menu)
+            return;
+        menu->SetPrompt(NString(prompt));
+        NMenuMgr::GetInstance()->OpenMenu(menu);
+    }
+};
+
+NMenuConsole gMenuConsole;
 
 void NEngineMenus::SetDuration(NTask* cinematic, float seconds)
 {
@@ -214,7 +220,7 @@ void InstallMenus(NAppServices& services, NConsoleSubsystems* console, const NMe
     services.stockMenus = &gEngineMenus;
     services.cinematics = &gEngineMenus;
     if (console)
-        console->openTextEntryMenu = &OpenTextEntryMenu;
+        console->menus = &gMenuConsole;
 }
 
 void PlayMenuSound(NHashedString sound, NHashedString bus)

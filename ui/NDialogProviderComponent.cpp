@@ -290,9 +290,9 @@ void NDialogProviderComponent::Begin()
         return;
     NDialogServices* services = GetDialogServices();
     const NScriptServices& script = GetScriptServices();
-    if (script.playerHandle != nullptr && services != nullptr)
+    if (script.app != nullptr && services != nullptr)
     {
-        if (NEntity* player = Cast<NEntity>(script.playerHandle()))
+        if (NEntity* player = Cast<NEntity>(script.app->PlayerHandle()))
             services->ClearPopups(player);
     }
     delete mRunning;

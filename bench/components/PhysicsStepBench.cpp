@@ -7,12 +7,12 @@
 // and 10,000 at 25 on one core).
 
 #include "bench/physics/BenchTable.h"
-#include "components/ContactComponentHooks.h"
+#include "components/ContactComponentServices.h"
 #include "core/NTickMgr.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NEntity.h"
 #include "programs/common/EngineParts.h"
-#include "physics/CollisionContactHooks.h"
+#include "physics/CollisionContactServices.h"
 #include "physics/NCollisionComponent.h"
 #include "physics/NCollisionMgr.h"
 #include "physics/NPhysicsComponent.h"
@@ -65,8 +65,8 @@ Body MakeBody(float x, float y, float z)
 void BM_FixedStepsOfBouncingBalls(benchmark::State& state)
 {
     RegisterEngineParts();
-    InstallContactComponentHooks();
-    SetCollisionContactHooks(&GetContactComponentHooks());
+    InstallContactComponentServices();
+    SetCollisionContactServices(&GetContactComponentServices());
     FixedSource tableAt(Vec3(0.0f, 0.0f, 0.0f));
     NCollisionTriMesh table;
     PlaceTable(table, tableAt);

@@ -40,7 +40,7 @@
 #include "core/TextFormat.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EngineRegistry.h"
-#include "entity/EntityHooks.h"
+#include "entity/EntityServices.h"
 #include "entity/NAIControllerComponent.h"
 #include "entity/NAchievementsComponent.h"
 #include "entity/NDataComponent.h"
@@ -63,8 +63,8 @@
 
 namespace
 {
-// The entity layer's hooks into the collision, basing and respawn components.
-class NEngineEntityHooks final : public NEntityHooks
+// The entity layer's services in the collision, basing and respawn components.
+class NEngineEntityServices final : public NEntityServices
 {
 public:
     void DisableCollision(NEntity* entity) override { DisableEntityCollision(entity); }
@@ -76,12 +76,12 @@ public:
     NRTTIBase* CollisionPrimitiveOwner(NRTTIBase* object) override { return GetCollisionPrimitiveOwner(object); }
 };
 
-NEngineEntityHooks gEntityHooks;
+NEngineEntityServices gEntityServices;
 } // namespace
 
-NEntityHooks& GetEngineEntityHooks()
+NEntityServices& GetEngineEntityServices()
 {
-    return gEntityHooks;
+    return gEntityServices;
 }
 
 void RegisterEngineParts()
@@ -167,7 +167,7 @@ void RegisterEngineParts()
     };
     RegisterEngineComponents(kComponents, std::size(kComponents));
     RegisterEngineEntityClasses(kEntityClasses, std::size(kEntityClasses));
-    SetEntityHooks(&gEntityHooks);
+    SetEntityServices(&gEntityServices);
     WriteLogLine(FormatTempString("Registered %u engine component names and %u entity classes",
                                   GetEngineComponentNameCount(), GetEngineEntityClassCount()));
 }

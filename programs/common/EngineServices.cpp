@@ -1,11 +1,20 @@
 #include "programs/common/EngineServices.h"
 
+#include "app/AppScriptServices.h"
 #include "app/NBaseGame.h"
-#include "components/ContactComponentHooks.h"
-#include "entity/EntityHooks.h"
+#include "app/NConsoleCommands.h"
+#include "audio/AudioServices.h"
+#include "components/ContactComponentServices.h"
+#include "entity/EntityServices.h"
 #include "components/GameplayAppServices.h"
+#include "components/GameplayScriptServices.h"
+#include "components/NPopupComponent.h"
+#include "entity/ComponentAccess.h"
+#include "entity/ScriptServices.h"
+#include "entity/VerbServices.h"
+#include "input/ControlAppServices.h"
 #include "input/NControlMgr.h"
-#include "physics/CollisionContactHooks.h"
+#include "physics/CollisionContactServices.h"
 #include "physics/PhysicsAppServices.h"
 #include "physics/PhysicsScriptServices.h"
 #include "render/NRenderBackend.h"
@@ -203,8 +212,17 @@ public:
         return NControlMgr::GetInstance()->IsPressed(group, control, 0.5f);
     }
 
-    // The game's entities carry neither pop-up lists nor text-section maps.
-    bool ClearPopups(NEntity*) override { return false; }
+    // Starting a dialog empties the pop-up texts of an entity that has them.
+    bool ClearPopups(NEntity* entity) override
+    {
+        NPopupComponent* popup = GetComponent<NPopupComponent>(entity);
+        if (popup == nullptr)
+            return false;
+        popup->Entries.RemoveAll();
+        return true;
+    }
+
+    // No component of this engine carries a text-section map.
     bool TextSection(NEntity*, NHashedString, NHashedString&) override { return false; }
 
     void DrawDialog(const NDialogView& view) override { ::DrawDialog(view); }
@@ -215,41 +233,65 @@ NProgramDialogServices gDialogServices;
 struct NBoundary
 {
     const char* name;
-    bool (*installed)();
+    bool (*installed)(const NConsoleSubsystems& console);
 };
 
 // Every boundary, by the name its interface has in the code.
 const NBoundary kBoundaries[] = {
-    {"NPhysicsAppServices", [] { return GetPhysicsAppServices() != nullptr; }},
-    {"NGameplayAppServices", [] { return GetGameplayAppServices() != nullptr; }},
-    {"NDialogServices", [] { return GetDialogServices() != nullptr; }},
-    {"NCollisionContactHooks", [] { return GetCollisionContactHooks() != nullptr; }},
+    {"NPhysicsAppServices", [](const NConsoleSubsystems&) { return GetPhysicsAppServices() != nullptr; }},
+    {"NGameplayAppServices", [](const NConsoleSubsystems&) { return GetGameplayAppServices() != nullptr; }},
+    {"NDialogServices", [](const NConsoleSubsystems&) { return GetDialogServices() != nullptr; }},
+    {"NCollisionContactServices", [](const NConsoleSubsystems&) { return GetCollisionContactServices() != nullptr; }},
     // Installed with the engine's parts, which both programs register first.
-    {"NEntityHooks", [] { return GetEntityHooks() != nullptr; }},
+    {"NEntityServices", [](const NConsoleSubsystems&) { return GetEntityServices() != nullptr; }},
+    {"NAppScriptServices", [](const NConsoleSubsystems&) { return GetScriptServices().app != nullptr; }},
+    {"NPhysicsScriptServices", [](const NConsoleSubsystems&) { return GetScriptServices().physics != nullptr; }},
+    {"NContactScriptServices", [](const NConsoleSubsystems&) { return GetScriptServices().contact != nullptr; }},
+    {"NGameplayScriptServices", [](const NConsoleSubsystems&) { return GetScriptServices().gameplay != nullptr; }},
+    {"NAppVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().app != nullptr; }},
+    {"NAudioVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().audio != nullptr; }},
+    {"NHealthVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().health != nullptr; }},
+    {"NContactVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().contact != nullptr; }},
+    {"NGameplayVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().gameplay != nullptr; }},
+    {"NAnimationVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().animation != nullptr; }},
+    {"NAIVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().ai != nullptr; }},
+    {"NDialogVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().dialog != nullptr; }},
+    {"NPhysicsVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().physics != nullptr; }},
+    // Filled where the program makes its subsystems, beside the console.
+    {"NControlAppServices", [](const NConsoleSubsystems&) { return GetControlAppServices() != nullptr; }},
+    {"NLocalizationConsoleServices", [](const NConsoleSubsystems& console) { return console.localization != nullptr; }},
+    {"NMenuConsoleServices", [](const NConsoleSubsystems& console) { return console.menus != nullptr; }},
+    {"NRenderConsoleServices", [](const NConsoleSubsystems& console) { return console.render != nullptr; }},
+    {"NInputConsoleServices", [](const NConsoleSubsystems& console) { return console.input != nullptr; }},
+    {"NOnlineConsoleServices", [](const NConsoleSubsystems& console) { return console.online != nullptr; }},
 };
 } // namespace
 
 void InstallEngineServices()
 {
+    InstallAppScriptServices();
+    InstallAudioVerbServices();
     InstallPhysicsScriptServices();
-    InstallContactComponentHooks();
+    InstallContactComponentServices();
+    InstallGameplayScriptServices();
+    InstallDialogVerbServices();
     SetPhysicsAppServices(&gPhysicsServices);
     SetGameplayAppServices(&gGameplayServices);
     SetDialogServices(&gDialogServices);
-    SetCollisionContactHooks(&GetContactComponentHooks());
+    SetCollisionContactServices(&GetContactComponentServices());
 }
 
-const char* FindMissingEngineService()
+const char* FindMissingEngineService(const NConsoleSubsystems& console)
 {
     for (const NBoundary& boundary : kBoundaries)
-        if (!boundary.installed())
+        if (!boundary.installed(console))
             return boundary.name;
     return nullptr;
 }
 
-void RequireEngineServices(NBaseGame& app)
+void RequireEngineServices(NBaseGame& app, const NConsoleSubsystems& console)
 {
-    if (const char* missing = FindMissingEngineService())
+    if (const char* missing = FindMissingEngineService(console))
         app.FailStart(("The program was built without the engine's services \"" + std::string(missing) +
                        "\". It cannot run without them: install the game again")
                           .c_str(),

@@ -35,7 +35,7 @@ int RunBrackwinGame(BrackwinApp* game, NRenderBackend& device, void (*installBac
         NOnlineServices online(*game, &console.GetCommands());
         NEngineAssetServices assets(*game, &console.GetConsole(), GetEngineAssetMaterials());
         InstallEngineServices();
-        RequireEngineServices(*game);
+        RequireEngineServices(*game, console.GetCommands().GetSubsystems());
         code = game->run(commandLine);
     }
     // Shut down with the application; only its memory is left.

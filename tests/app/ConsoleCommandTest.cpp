@@ -31,6 +31,52 @@ bool RecordOpen(const char* target)
 
 // What the installed subsystem entries were asked, in order.
 std::vector<std::string> gCalls;
+
+// Stand-ins for the subsystems' console entries: each records its call, and
+// the localization answers with fixed counts and the string files listed.
+class RecordingSubsystems final : public NLocalizationConsoleServices,
+                                  public NMenuConsoleServices,
+                                  public NRenderConsoleServices,
+                                  public NInputConsoleServices
+{
+public:
+    void InstallInto(NConsoleSubsystems& subsystems)
+    {
+        subsystems.localization = this;
+        subsystems.menus = this;
+        subsystems.render = this;
+        subsystems.input = this;
+    }
+
+    void ListStringFiles(NArray<NString>& outNames) override
+    {
+        for (const char* name : stringFiles)
+            outNames.Add(NString(name));
+    }
+    void ExportCsv() override { gCalls.emplace_back("export csv"); }
+    NString ImportCsv() override
+    {
+        gCalls.emplace_back("import csv");
+        return NString("Imported 3 texts");
+    }
+    float LocalizedFraction(int32_t& known, int32_t& localized) override
+    {
+        known = 8;
+        localized = 2;
+        return 0.25f;
+    }
+    void WordCounts(int32_t& strings, int32_t& words) override
+    {
+        strings = 8;
+        words = 31;
+    }
+    void OpenTextEntryMenu(const char* text) override { gCalls.push_back(std::string("menu ") + text); }
+    void RequestRenderTargetCapture() override { gCalls.emplace_back("capture"); }
+    void ClearDeviceTranslations() override { gCalls.emplace_back("clear translations"); }
+    void ExportDeviceTranslations() override { gCalls.emplace_back("export translations"); }
+
+    std::vector<const char*> stringFiles;
+};
 FakeLocalization gLocalization;
 
 class RecordingGame : public TestGame
@@ -384,16 +430,8 @@ TEST_F(ConsoleCommand, LanguageRefusesPathsAndSetsTheSetting)
 TEST_F(ConsoleCommand, SubsystemCommandsCallTheInstalledEntries)
 {
     gCalls.clear();
-    NConsoleSubsystems& entries = mCommands.GetSubsystems();
-    entries.requestRenderTargetCapture = [] { gCalls.emplace_back("capture"); };
-    entries.openTextEntryMenu = [](const char* text) { gCalls.push_back(std::string("menu ") + text); };
-    entries.exportCsv = [] { gCalls.emplace_back("export csv"); };
-    entries.importCsv = [] {
-        gCalls.emplace_back("import csv");
-        return NString("Imported 3 texts");
-    };
-    entries.clearDeviceTranslations = [] { gCalls.emplace_back("clear translations"); };
-    entries.exportDeviceTranslations = [] { gCalls.emplace_back("export translations"); };
+    RecordingSubsystems subsystems;
+    subsystems.InstallInto(mCommands.GetSubsystems());
     for (const char* line : {"outputrendertargets", "testui", "exportcsv", "cleardevicetranslations",
                              "exportdevicetranslations"})
         EXPECT_TRUE(Run(line).empty()) << line;
@@ -408,15 +446,8 @@ TEST_F(ConsoleCommand, LocStatsPrintsTheLanguageAsTextAndTheCounts)
     gLocalization.getString = [](const char* file, const char*, const char* key) {
         return NString((std::string(file) + "." + key + " %s%n").c_str());
     };
-    mCommands.GetSubsystems().localizedFraction = [](int32_t& known, int32_t& localized) {
-        known = 8;
-        localized = 2;
-        return 0.25f;
-    };
-    mCommands.GetSubsystems().wordCounts = [](int32_t& strings, int32_t& words) {
-        strings = 8;
-        words = 31;
-    };
+    RecordingSubsystems subsystems;
+    subsystems.InstallInto(mCommands.GetSubsystems());
     EXPECT_EQ(Run("locstats"), (Lines_{"Current language: Startup.Autoglottonym %s%n",
                                        "Percent of localization of known strings: 25.00% (2 / 8)",
                                        "Number of strings: 8", "Number of words: 31"}));
@@ -431,10 +462,9 @@ TEST_F(ConsoleCommand, DumpStringsCopiesTheHeldStringFilesToTheUserFolder)
     TempFolder data;
     data.WriteFile("Menus.txt", "[Menus]\r\nStart: Go\r\n");
     NStreamMgr::GetInstance()->AddDirectorySource((data.Path() + "/").c_str());
-    mCommands.GetSubsystems().listStringFiles = [](NArray<NString>& names) {
-        names.Add(NString("Missing.txt"));
-        names.Add(NString("Menus.txt"));
-    };
+    RecordingSubsystems subsystems;
+    subsystems.stringFiles = {"Missing.txt", "Menus.txt"};
+    subsystems.InstallInto(mCommands.GetSubsystems());
     const Lines_ printed = Run("dumpstringtable");
     ASSERT_EQ(printed.size(), 1u);
     const std::string prefix = "String table \"Menus\" dumped to ";

@@ -1,3 +1,4 @@
+#include "app/AppScriptServices.h"
 #include "app/NBaseGame.h"
 
 #include "app/NConsoleSystem.h"
@@ -177,6 +178,7 @@ TEST_F(NBaseGameScript, TextFilterAndNamedValueHookAnswerFromTheApplicationAlone
 TEST_F(NBaseGameScript, PlayerAndWorldTargetsAreTheApplicationsEntities)
 {
     mScriptGame->preinit();
+    InstallAppScriptServices();
     NEntity player;
     NEntity second;
     NEntity world;
@@ -205,15 +207,16 @@ TEST_F(NBaseGameScript, PlayerAndWorldTargetsAreTheApplicationsEntities)
 TEST_F(NBaseGameScript, ScriptTextDialogStartAndBusReachTheApplication)
 {
     mScriptGame->preinit();
+    GetVerbServices() = NVerbServices();
+    InstallAppScriptServices();
     ExecuteCommandText(NString("checkach FirstPocket"), NHandle(), NHandle());
     const NVerbServices& verbs = GetVerbServices();
-    ASSERT_NE(verbs.onScriptDialogStart, nullptr);
-    verbs.onScriptDialogStart(0);
+    ASSERT_NE(verbs.app, nullptr);
+    verbs.app->ScriptDialogStart(0);
     EXPECT_EQ(mScriptGame->mEvents, (std::vector<std::string>{"check FirstPocket", "dialog 0"}));
-    ASSERT_NE(verbs.sfxBusId, nullptr);
-    EXPECT_STREQ(verbs.sfxBusId().GetText(), "__VELK_AudioBus_SFX");
+    EXPECT_STREQ(verbs.app->SfxBusId().GetText(), "__VELK_AudioBus_SFX");
     // Audio stays with its own library.
-    EXPECT_EQ(verbs.playSound, nullptr);
+    EXPECT_EQ(verbs.audio, nullptr);
 }
 
 TEST_F(NBaseGameScript, SpawnAndDeletionAreToldToTheApplication)

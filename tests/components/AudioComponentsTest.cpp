@@ -20,6 +20,7 @@
 #include "data/NStreamMgr.h"
 #include "platform/Platform.h"
 #include "tests/physics/PhysicsTestFixture.h"
+#include "tests/support/ScriptServiceFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,16 @@
 namespace
 {
 float gTime = 0.0f;
+
+// The application's verb entries: the sounds' bus only.
+class SfxBusApp final : public NAppVerbServices
+{
+public:
+    void ScriptText(const NString&) override {}
+    void ScriptDialogStart(int32_t) override {}
+    void UnlockAchievement(NHashedString) override {}
+    NHashedString SfxBusId() override { return NHashedString::FromText("SFX"); }
+};
 
 Vec3& PositionOf(NEntity* entity)
 {
@@ -43,8 +54,9 @@ protected:
     {
         mScriptBefore = GetScriptServices();
         mVerbsBefore = GetVerbServices();
-        GetScriptServices().fixedGameTime = [] { return gTime; };
-        GetVerbServices().sfxBusId = [] { return NHashedString::FromText("SFX"); };
+        mAppScript.fixedGameTime = [] { return gTime; };
+        GetScriptServices().app = &mAppScript;
+        GetVerbServices().app = &mApp;
         gTime = 0.0f;
         NAudioMgr::DestroyInstance();
         PlatformSrand(1);
@@ -60,6 +72,8 @@ protected:
 
     NScriptServices mScriptBefore;
     NVerbServices mVerbsBefore;
+    SfxBusApp mApp;
+    FakeAppScript mAppScript;
 };
 
 TEST_F(AudioComponentsTest, VolumeFollowsTheDistanceAndPanTheCameraSide)

@@ -128,7 +128,8 @@ TEST_F(ContactComponentsTest, HostileEntitiesNeverRideEachOther)
 {
     static std::map<NEntity*, int32_t> sides;
     sides.clear();
-    GetScriptServices().allegiance = [](NEntity* entity, int32_t& out) {
+    static FakeGameplayScript gameplay;
+    gameplay.Use(GetScriptServices().gameplay)->allegiance = [](NEntity* entity, int32_t& out) {
         auto it = sides.find(entity);
         if (it == sides.end())
             return false;
@@ -136,7 +137,8 @@ TEST_F(ContactComponentsTest, HostileEntitiesNeverRideEachOther)
         return true;
     };
     // 1 player, 2 enemy, 3 passive: players and enemies are hostile.
-    GetScriptServices().isHostile = [](int32_t a, int32_t b) { return (a == 1 && b == 2) || (a == 2 && b == 1); };
+    gameplay.isHostile = [](int32_t a, int32_t b) { return (a == 1 && b == 2) || (a == 2 && b == 1); };
+    GetScriptServices().gameplay = &gameplay;
     NEntity* player = SpawnNamed("Hero", R"(<H><Basing Role="child"/></H>)");
     NEntity* enemy = SpawnNamed("Foe", R"(<F><Basing Role="parent"/></F>)");
     NEntity* passive = SpawnNamed("Cart", R"(<C><Basing Role="parent"/></C>)");

@@ -3,7 +3,7 @@
 #include "entity/ComponentAccess.h"
 #include "entity/NDeleteComponent.h"
 #include "tests/entity/EntityTestFixture.h"
-#include "tests/entity/FakeEntityHooks.h"
+#include "tests/entity/FakeEntityServices.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +19,16 @@ class DeletedBasing : public testing::Test
 protected:
     void SetUp() override
     {
-        mSaved = GetEntityHooks();
+        mSaved = GetEntityServices();
         mHooks.fallback = mSaved;
         mHooks.releaseBasing = &ReleaseEntityBasing;
-        SetEntityHooks(&mHooks);
+        SetEntityServices(&mHooks);
     }
-    void TearDown() override { SetEntityHooks(mSaved); }
+    void TearDown() override { SetEntityServices(mSaved); }
 
 private:
-    NEntityHooks* mSaved = nullptr;
-    FakeEntityHooks mHooks;
+    NEntityServices* mSaved = nullptr;
+    FakeEntityServices mHooks;
 };
 
 // Records the entries its events hand it: (acting, other).

@@ -7,7 +7,7 @@
 // application services, sprites without a renderer, and blocking meshes in
 // the collision world. Everything is put back.
 
-#include "components/ContactComponentHooks.h"
+#include "components/ContactComponentServices.h"
 #include "components/GameplayAppServices.h"
 #include "components/GameplayScriptServices.h"
 #include "components/NCameraShake.h"
@@ -21,7 +21,7 @@
 #include "entity/NRenderObject.h"
 #include "entity/VerbServices.h"
 #include "programs/common/EngineParts.h"
-#include "physics/CollisionContactHooks.h"
+#include "physics/CollisionContactServices.h"
 #include "physics/NCollisionMgr.h"
 #include "physics/PhysicsScriptServices.h"
 #include "tests/components/FakeGameplayAppServices.h"
@@ -29,6 +29,7 @@
 #include "tests/entity/EntityTestFixture.h"
 #include "tests/entity/NddXmlDefinition.h"
 #include "tests/physics/CollisionTestSupport.h"
+#include "tests/support/ScriptServiceFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ protected:
         mVerbServices = GetVerbServices();
         mAppServices = GetGameplayAppServices();
         mPhysicsServices = GetPhysicsAppServices();
-        mHooks = GetCollisionContactHooks();
+        mHooks = GetCollisionContactServices();
         mSpriteMaker = GetSpriteMaker();
         GetScriptServices() = NScriptServices();
         GetVerbServices() = NVerbServices();
@@ -75,8 +76,8 @@ protected:
         sPhysics = FakePhysicsAppServices();
         SetPhysicsAppServices(&sPhysics);
         InstallPhysicsScriptServices();
-        InstallContactComponentHooks();
-        SetCollisionContactHooks(&GetContactComponentHooks());
+        InstallContactComponentServices();
+        SetCollisionContactServices(&GetContactComponentServices());
         InstallGameplayScriptServices();
         sWorld = GameplayTestWorld();
         sNotes.clear();
@@ -96,7 +97,7 @@ protected:
         GetVerbServices() = mVerbServices;
         SetGameplayAppServices(mAppServices);
         SetPhysicsAppServices(mPhysicsServices);
-        SetCollisionContactHooks(mHooks);
+        SetCollisionContactServices(mHooks);
         VerbHandlerList = mVerbs;
         ConditionHandlerList = mConditions;
         ResetCameraShake();
@@ -171,10 +172,12 @@ private:
         app.camera = [] { return sWorld.camera; };
         app.addObject = [](NEntity* entity) { sWorld.objects.push_back(entity); };
         app.checkpointHint = [](NHandle, NHandle, const NString& hint) { sWorld.hints.push_back(hint.GetText()); };
-        GetScriptServices().playerHandle = [] { return sWorld.player; };
+        sAppScript.Use()->player = [] { return sWorld.player; };
+        GetScriptServices().app = &sAppScript;
     }
 
     static inline GameplayTestWorld sWorld;
+    static inline FakeAppScript sAppScript;
     static inline std::vector<std::string> sNotes;
     static inline int32_t sSheetWidth = 0;
     static inline int32_t sSheetHeight = 0;
@@ -186,7 +189,7 @@ private:
     NPhysicsAppServices* mPhysicsServices = nullptr;
     static inline FakePhysicsAppServices sPhysics;
     static inline FakeGameplayAppServices sGameplay;
-    NCollisionContactHooks* mHooks = nullptr;
+    NCollisionContactServices* mHooks = nullptr;
     NSpriteMaker mSpriteMaker;
     TestTransformSource mMeshSource;
     std::vector<std::unique_ptr<NCollisionTriMesh>> mMeshes;

@@ -5,7 +5,7 @@
 #include "entity/NDataComponent.h"
 #include "entity/NDeleteComponent.h"
 #include "entity/NScriptComponent.h"
-#include "tests/entity/FakeEntityHooks.h"
+#include "tests/entity/FakeEntityServices.h"
 #include "tests/support/LoggingApp.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +38,12 @@ protected:
     void SetUp() override
     {
         ClearEngineRegistry();
-        SetEntityHooks(nullptr);
+        SetEntityServices(nullptr);
     }
     void TearDown() override
     {
         ClearEngineRegistry();
-        SetEntityHooks(nullptr);
+        SetEntityServices(nullptr);
     }
 };
 
@@ -111,17 +111,17 @@ TEST_F(EngineRegistry, MarkingAnEntityDeadRunsTheCollisionAndBasingHooks)
 {
     gDisabled.clear();
     gReleased.clear();
-    FakeEntityHooks hooks;
+    FakeEntityServices hooks;
     hooks.disableCollision = [](NEntity* entity) { gDisabled.push_back(entity); };
     hooks.releaseBasing = [](NEntity* entity) { gReleased.push_back(entity); };
-    SetEntityHooks(&hooks);
+    SetEntityServices(&hooks);
     NEntity entity;
     CreateComponent<NDeleteComponent>(&entity)->Delete(false);
     EXPECT_EQ(gDisabled, std::vector<NEntity*>{&entity});
     EXPECT_EQ(gReleased, std::vector<NEntity*>{&entity});
 
     // Without hooks the entity is still marked dead.
-    SetEntityHooks(nullptr);
+    SetEntityServices(nullptr);
     NEntity other;
     NDeleteComponent* deletion = CreateComponent<NDeleteComponent>(&other);
     deletion->Delete(false);

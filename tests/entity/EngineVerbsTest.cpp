@@ -49,151 +49,304 @@ bool Record(const std::string& line)
     return true;
 }
 
-// Every verb service records its call; health and timers keep state.
-void InstallRecordingServices()
+// Every verb service records its call; health and timers keep state. Tests
+// derive from them to answer otherwise.
+class RecordingApp : public NAppVerbServices
 {
-    NVerbServices& s = GetVerbServices();
-    s.onScriptText = [](const NString& text) { Record(FormatTempString("text '%s'", text.GetText())); };
-    s.onScriptDialogStart = [](int32_t kind) { Record(FormatTempString("dialogstart %d", kind)); };
-    s.sfxBusId = [] { return Id("SFXBus"); };
-    s.playSound = [](NHashedString sound, NHashedString bus, float fade) {
+public:
+    void ScriptText(const NString& text) override { Record(FormatTempString("text '%s'", text.GetText())); }
+
+    void ScriptDialogStart(int32_t kind) override { Record(FormatTempString("dialogstart %d", kind)); }
+
+    void UnlockAchievement(NHashedString) override {}
+
+    NHashedString SfxBusId() override { return Id("SFXBus"); }
+};
+
+class RecordingAudio : public NAudioVerbServices
+{
+public:
+    uint32_t PlaySound(NHashedString sound, NHashedString bus, float fade) override
+    {
         Record(FormatTempString("play %s %s %g", sound.GetText(), bus.GetText(), fade));
         return uint32_t(77);
-    };
-    s.setVoiceVolume = [](uint32_t voice, float volume, float seconds) {
+    }
+
+    void SetVoiceVolume(uint32_t voice, float volume, float seconds) override
+    {
         Record(FormatTempString("volume %u %g %g", voice, volume, seconds));
-    };
-    s.damageReceiver = [](NEntity* entity) -> NEntity* {
+    }
+};
+
+class RecordingHealth : public NHealthVerbServices
+{
+public:
+    NEntity* DamageReceiver(NEntity* entity) override
+    {
         if (gReceivers.count(entity) != 0)
             return gReceivers[entity];
         return gHealth.count(entity) != 0 ? entity : nullptr;
-    };
-    s.healthState = [](NEntity* entity, NHealthState& out) {
+    }
+
+    bool HealthState(NEntity* entity, NHealthState& out) override
+    {
         if (gHealth.count(entity) == 0)
             return false;
         out = gHealth[entity];
         return true;
-    };
-    s.heal = [](NEntity* entity, const NHealthChange& c) {
+    }
+
+    bool Heal(NEntity* entity, const NHealthChange& c) override
+    {
         return Record(FormatTempString("heal %s %g src=%s inst=%s recv=%s name=%s flags=%s", NameOf(entity).c_str(),
                                        c.Amount, NameOf(c.Other).c_str(), NameOf(c.Source).c_str(),
                                        NameOf(c.Target).c_str(), c.DamageType.GetText(), Flags(c).c_str()));
-    };
-    s.takeDamage = [](NEntity* entity, const NHealthChange& c) {
+    }
+
+    bool TakeDamage(NEntity* entity, const NHealthChange& c) override
+    {
         return Record(FormatTempString("damage %s %g src=%s inst=%s recv=%s flags=%s", NameOf(entity).c_str(), c.Amount,
-                                       NameOf(c.Other).c_str(), NameOf(c.Source).c_str(),
-                                       NameOf(c.Target).c_str(), Flags(c).c_str()));
-    };
-    s.setMaxHealth = [](NEntity* entity, float value) {
+                                       NameOf(c.Other).c_str(), NameOf(c.Source).c_str(), NameOf(c.Target).c_str(),
+                                       Flags(c).c_str()));
+    }
+
+    bool SetMaxHealth(NEntity* entity, float value) override
+    {
         if (gHealth.count(entity) == 0)
             return false;
         gHealth[entity].maxHealth = value;
         return Record(FormatTempString("setmax %s %g", NameOf(entity).c_str(), value));
-    };
-    s.refillToMax = [](NEntity* entity, NHandle instigator) {
+    }
+
+    bool RefillToMax(NEntity* entity, NHandle instigator) override
+    {
         gHealth[entity].health = gHealth[entity].maxHealth;
         return Record(FormatTempString("refill %s %s", NameOf(entity).c_str(), NameOf(instigator).c_str()));
-    };
-    s.setShield = [](NEntity* entity, float value) {
+    }
+
+    bool SetShield(NEntity* entity, float value) override
+    {
         return Record(FormatTempString("shield %s %g", NameOf(entity).c_str(), value));
-    };
-    s.scaleThresholds = [](NEntity* entity, float f) {
+    }
+
+    bool ScaleThresholds(NEntity* entity, float f) override
+    {
         return Record(FormatTempString("thresholds %s %g", NameOf(entity).c_str(), f));
-    };
-    s.setHurtAnim = [](NEntity* entity, NHashedString id) {
+    }
+
+    bool SetHurtAnim(NEntity* entity, NHashedString id) override
+    {
         return Record(FormatTempString("hurtanim %s %s", NameOf(entity).c_str(), id.GetText()));
-    };
-    s.handlerRootHandle = [](NEntity*, NHandle&) { return false; };
-    s.basingBase = [](NEntity*, NHandle&) { return false; };
-    s.basedEntities = [](NEntity*, NArray<NHandle>&) { return false; };
-    s.pickUp = [](NEntity* entity, NEntity* carrier) {
+    }
+
+    bool HandlerRootHandle(NEntity*, NHandle&) override { return false; }
+};
+
+class RecordingContact : public NContactVerbServices
+{
+public:
+    bool BasingBase(NEntity*, NHandle&) override { return false; }
+
+    bool BasedEntities(NEntity*, NArray<NHandle>&) override { return false; }
+
+    bool SetFacing(NEntity*, int32_t facing) override { return Record(FormatTempString("facing %d", facing)); }
+
+    bool FaceToward(NEntity*, NHandle target) override { return Record("faceToward " + NameOf(target)); }
+};
+
+class RecordingGameplay : public NGameplayVerbServices
+{
+public:
+    bool PickUp(NEntity* entity, NEntity* carrier) override
+    {
         return Record(
             FormatTempString("pickup %s %s", NameOf(entity).c_str(), carrier ? NameOf(carrier).c_str() : "none"));
-    };
-    s.spawn = [](NEntity* entity) { return Record("spawn " + NameOf(entity)); };
-    s.setSpawnerActive = [](NEntity* entity, bool on) {
+    }
+
+    bool Spawn(NEntity* entity) override { return Record("spawn " + NameOf(entity)); }
+
+    bool SetSpawnerActive(NEntity* entity, bool on) override
+    {
         return Record(FormatTempString("spawner %s %d", NameOf(entity).c_str(), on));
-    };
-    s.respawn = [](NEntity* entity) { return Record("respawn " + NameOf(entity)); };
-    s.activateCheckpoint = [](NEntity* entity, NHandle by) {
+    }
+
+    bool Respawn(NEntity* entity) override { return Record("respawn " + NameOf(entity)); }
+
+    bool ActivateCheckpoint(NEntity* entity, NHandle by) override
+    {
         return Record(FormatTempString("checkpoint %s %s", NameOf(entity).c_str(), NameOf(by).c_str()));
-    };
-    s.hasDialogProvider = [](NEntity*) { return true; };
-    s.hasDialogConsumer = [](NEntity*) { return true; };
-    s.startDialog = [](NEntity* provider, NEntity* consumer) {
-        Record(FormatTempString("dialog %s %s", NameOf(provider).c_str(), NameOf(consumer).c_str()));
-    };
-    s.getTimer = [](NEntity* entity, NHashedString name, NTimerState& out) {
+    }
+
+    bool SetFrobbable(NEntity* entity, bool on) override
+    {
+        return Record(FormatTempString("frob %s %d", NameOf(entity).c_str(), on));
+    }
+
+    bool SetPalette(NEntity*, NHashedString id, bool over) override
+    {
+        return Record(FormatTempString("palette %s %d", id.GetText(), over));
+    }
+
+    bool ApplyPalette(NEntity*) override { return Record("applypalette"); }
+
+    bool SetAllegiance(NEntity* entity, int32_t side) override
+    {
+        return Record(FormatTempString("allegiance %s %d", NameOf(entity).c_str(), side));
+    }
+
+    NDefinedComponent* CollectRoles(NEntity*, bool&, bool&) override { return nullptr; }
+
+    bool SetShadowPinned(NEntity* entity, bool on) override
+    {
+        return Record(FormatTempString("pinned %s %d", NameOf(entity).c_str(), on));
+    }
+};
+
+class RecordingAnimation : public NAnimationVerbServices
+{
+public:
+    bool GetTimer(NEntity* entity, NHashedString name, NTimerState& out) override
+    {
         out = gTimers[{entity, name.GetId()}];
         return true;
-    };
-    s.setTimer = [](NEntity* entity, NHashedString name, const NTimerState& state) {
+    }
+
+    bool SetTimer(NEntity* entity, NHashedString name, const NTimerState& state) override
+    {
         gTimers[{entity, name.GetId()}] = state;
         return Record(FormatTempString("timer %s %g %d", name.GetText(), state.remaining, state.running));
-    };
-    s.playSequence = [](NEntity*, NHashedString id, int32_t rate, int32_t start) {
+    }
+
+    bool PlaySequence(NEntity*, NHashedString id, int32_t rate, int32_t start) override
+    {
         return Record(FormatTempString("playseq %s %d %d", id.GetText(), rate, start));
-    };
-    s.stopSequence = [](NEntity*, NHashedString id, bool rewind) {
+    }
+
+    bool StopSequence(NEntity*, NHashedString id, bool rewind) override
+    {
         return Record(FormatTempString("stopseq %s %d", id.GetText(), rewind));
-    };
-    s.stopAll = [](NEntity*, bool rewind) { return Record(FormatTempString("stopall %d", rewind)); };
-    s.stopAllAndPlay = [](NEntity*, NHashedString id, bool flag) {
+    }
+
+    bool StopAll(NEntity*, bool rewind) override { return Record(FormatTempString("stopall %d", rewind)); }
+
+    bool StopAllAndPlay(NEntity*, NHashedString id, bool flag) override
+    {
         return Record(FormatTempString("stopallandplay %s %d", id.GetText(), flag));
-    };
-    s.idleSequence = [](NEntity*, NHashedString& out) {
+    }
+
+    bool IdleSequence(NEntity*, NHashedString& out) override
+    {
         out = Id("OldIdle");
         return true;
-    };
-    s.setIdleSequence = [](NEntity*, NHashedString id) { return Record(FormatTempString("idle %s", id.GetText())); };
-    s.setFrobbable = [](NEntity* entity, bool on) {
-        return Record(FormatTempString("frob %s %d", NameOf(entity).c_str(), on));
-    };
-    s.setPalette = [](NEntity*, NHashedString id, bool over) {
-        return Record(FormatTempString("palette %s %d", id.GetText(), over));
-    };
-    s.applyPalette = [](NEntity*) { return Record("applypalette"); };
-    s.setAllegiance = [](NEntity* entity, int32_t side) {
-        return Record(FormatTempString("allegiance %s %d", NameOf(entity).c_str(), side));
-    };
-    s.setFacing = [](NEntity*, int32_t facing) { return Record(FormatTempString("facing %d", facing)); };
-    s.faceToward = [](NEntity*, NHandle target) { return Record("faceToward " + NameOf(target)); };
-    s.collectRoles = [](NEntity*, bool&, bool&) -> NDefinedComponent* { return nullptr; };
-    s.aiChooseBehavior = [](NEntity*) { return Record("ai choose"); };
-    s.aiSetMove = [](NEntity*, const Vec3& m, bool jump, float d) {
+    }
+
+    bool SetIdleSequence(NEntity*, NHashedString id) override
+    {
+        return Record(FormatTempString("idle %s", id.GetText()));
+    }
+};
+
+class RecordingAI : public NAIVerbServices
+{
+public:
+    bool ChooseBehavior(NEntity*) override { return Record("ai choose"); }
+
+    bool SetMove(NEntity*, const Vec3& m, bool jump, float d) override
+    {
         // + 0 prints a negative zero as 0.
         return Record(FormatTempString("ai move %g %g %g %d %g", m.x + 0.0f, m.y + 0.0f, m.z + 0.0f, jump, d));
-    };
-    s.aiTurn = [](NEntity*) { return Record("ai turn"); };
-    s.aiSetWait = [](NEntity*, float t) { return Record(FormatTempString("ai wait %g", t)); };
-    s.aiRunBehavior = [](NEntity*, NHashedString id) {
+    }
+
+    bool Turn(NEntity*) override { return Record("ai turn"); }
+
+    bool SetWait(NEntity*, float t) override { return Record(FormatTempString("ai wait %g", t)); }
+
+    bool RunBehavior(NEntity*, NHashedString id) override
+    {
         return Record(FormatTempString("ai behavior %s", id.GetText()));
-    };
-    s.aiKill = [](NEntity*) { return Record("ai kill"); };
-    s.aiSetSleep = [](NEntity*, bool on) { return Record(FormatTempString("ai sleep %d", on)); };
-    s.enablePrimitives = [](NEntity* entity, bool on) {
+    }
+
+    bool Kill(NEntity*) override { return Record("ai kill"); }
+
+    bool SetSleep(NEntity*, bool on) override { return Record(FormatTempString("ai sleep %d", on)); }
+};
+
+class RecordingDialog : public NDialogVerbServices
+{
+public:
+    bool HasDialogProvider(NEntity*) override { return true; }
+
+    bool HasDialogConsumer(NEntity*) override { return true; }
+
+    void StartDialog(NEntity* provider, NEntity* consumer) override
+    {
+        Record(FormatTempString("dialog %s %s", NameOf(provider).c_str(), NameOf(consumer).c_str()));
+    }
+};
+
+class RecordingPhysics : public NPhysicsVerbServices
+{
+public:
+    bool EnablePrimitives(NEntity* entity, bool on) override
+    {
         return Record(FormatTempString("collision %s %d", NameOf(entity).c_str(), on));
-    };
-    s.primitiveGroupMask = [](NRTTIBase*, uint32_t&) { return false; };
-    s.initPhysicsConstants = [](NEntity*, float f, float j, float a, float b, float c) {
+    }
+
+    bool PrimitiveGroupMask(NRTTIBase*, uint32_t&) override { return false; }
+
+    bool InitPhysicsConstants(NEntity*, float f, float j, float a, float b, float c) override
+    {
         return Record(FormatTempString("initphysics %g %g %g %g %g", f, j, a, b, c));
-    };
-    s.reapplyPhysicsConstants = [](NEntity*) { return Record("reapply"); };
-    s.usePhysicsConstantsSet = [](NEntity*, NHashedString id) {
+    }
+
+    bool ReapplyPhysicsConstants(NEntity*) override { return Record("reapply"); }
+
+    bool UsePhysicsConstantsSet(NEntity*, NHashedString id) override
+    {
         return Record(FormatTempString("constants %s", id.GetText()));
-    };
-    s.zeroMovement = [](NEntity* entity) { return Record("zero " + NameOf(entity)); };
-    s.setPhysicsDisabled = [](NEntity* entity, bool on) {
+    }
+
+    bool ZeroMovement(NEntity* entity) override { return Record("zero " + NameOf(entity)); }
+
+    bool SetPhysicsDisabled(NEntity* entity, bool on) override
+    {
         return Record(FormatTempString("physicsdisabled %s %d", NameOf(entity).c_str(), on));
-    };
-    s.setAllowRejump = [](NEntity* entity, bool on) {
+    }
+
+    bool SetAllowRejump(NEntity* entity, bool on) override
+    {
         return Record(FormatTempString("rejump %s %d", NameOf(entity).c_str(), on));
-    };
-    s.setSuppressPhysics = [](NEntity*, bool on) { return Record(FormatTempString("suppress %d", on)); };
-    s.setShadowPinned = [](NEntity* entity, bool on) {
-        return Record(FormatTempString("pinned %s %d", NameOf(entity).c_str(), on));
-    };
-}
+    }
+
+    bool SetSuppressPhysics(NEntity*, bool on) override { return Record(FormatTempString("suppress %d", on)); }
+};
+
+// The recording services, installed by the fixture.
+struct RecordingServices
+{
+    RecordingApp app;
+    RecordingAudio audio;
+    RecordingHealth health;
+    RecordingContact contact;
+    RecordingGameplay gameplay;
+    RecordingAnimation animation;
+    RecordingAI ai;
+    RecordingDialog dialog;
+    RecordingPhysics physics;
+    void Install()
+    {
+        NVerbServices& s = GetVerbServices();
+        s.app = &app;
+        s.audio = &audio;
+        s.health = &health;
+        s.contact = &contact;
+        s.gameplay = &gameplay;
+        s.animation = &animation;
+        s.ai = &ai;
+        s.dialog = &dialog;
+        s.physics = &physics;
+    }
+};
 
 class EngineVerbsTest : public VerbTestFixture
 {
@@ -206,7 +359,7 @@ protected:
         gHealth.clear();
         gReceivers.clear();
         gTimers.clear();
-        InstallRecordingServices();
+        mRecording.Install();
         WriteXml("Thing.ndd", R"(<Root>
   <Data><Datum Name="hp" Type="int" Value="10"/><Datum Name="speed" Type="float" Value="2.5"/></Data>
   <Delete/>
@@ -237,6 +390,7 @@ protected:
     NHandle A() const { return mA->GetHandle(); }
     NHandle B() const { return mB->GetHandle(); }
 
+    RecordingServices mRecording;
     NEntity* mA = nullptr;
     NEntity* mB = nullptr;
 };
@@ -438,13 +592,18 @@ TEST_F(EngineVerbsTest, RunOnAnotherEntityMakesItTheActingEntity)
 TEST_F(EngineVerbsTest, AnEntityDeletingOrRespawningItselfFromItsOwnListsKeepsThemRunning)
 {
     // The component subsystem's respawn: the components destroyed and built again.
-    GetVerbServices().respawn = [](NEntity* entity) {
-        const NDefinitionList definitions = entity->GetDefinitionIds();
-        entity->DeleteComponents();
-        CreateComponentsFromDefinitions(entity, definitions);
-        FinishEntitySpawn(entity, definitions, NHandle());
-        return Record("respawn " + NameOf(entity));
-    };
+    struct Rebuilding : RecordingGameplay
+    {
+        bool Respawn(NEntity* entity) override
+        {
+            const NDefinitionList definitions = entity->GetDefinitionIds();
+            entity->DeleteComponents();
+            CreateComponentsFromDefinitions(entity, definitions);
+            FinishEntitySpawn(entity, definitions, NHandle());
+            return Record("respawn " + NameOf(entity));
+        }
+    } rebuilding;
+    GetVerbServices().gameplay = &rebuilding;
     NEntity* entity = SpawnXml("Phoenix.ndd", R"(<Root>
   <Data>
     <Datum Name="lives" Type="int" Value="3"/>
@@ -662,14 +821,24 @@ TEST_F(EngineVerbsTest, KillCreditsTheKillersHandlerRootElseItsBase)
     gNames[c] = "C";
     static NHandle root;
     static NHandle base;
-    GetVerbServices().handlerRootHandle = [](NEntity*, NHandle& out) {
-        out = root;
-        return !root.IsNull();
-    };
-    GetVerbServices().basingBase = [](NEntity*, NHandle& out) {
-        out = base;
-        return !base.IsNull();
-    };
+    struct RootedHealth : RecordingHealth
+    {
+        bool HandlerRootHandle(NEntity*, NHandle& out) override
+        {
+            out = root;
+            return !root.IsNull();
+        }
+    } rooted;
+    struct Based : RecordingContact
+    {
+        bool BasingBase(NEntity*, NHandle& out) override
+        {
+            out = base;
+            return !base.IsNull();
+        }
+    } based;
+    GetVerbServices().health = &rooted;
+    GetVerbServices().contact = &based;
     const struct
     {
         NHandle root;
@@ -696,10 +865,15 @@ TEST_F(EngineVerbsTest, KillCreditsTheKillersHandlerRootElseItsBase)
 TEST_F(EngineVerbsTest, RestIgnoresPrimitivesOutsideTheRestGroup)
 {
     static uint32_t mask = 0;
-    GetVerbServices().primitiveGroupMask = [](NRTTIBase*, uint32_t& out) {
-        out = mask;
-        return true;
-    };
+    struct Masked : RecordingPhysics
+    {
+        bool PrimitiveGroupMask(NRTTIBase*, uint32_t& out) override
+        {
+            out = mask;
+            return true;
+        }
+    } masked;
+    GetVerbServices().physics = &masked;
     mask = 0x01;
     Run("rest", A(), B());
     EXPECT_EQ(gCalls, std::vector<std::string>{});
@@ -718,20 +892,27 @@ TEST_F(EngineVerbsTest, RunFunctionOnAttachmentsRunsOnRidersThatRideTheActingEnt
     base = mA;
     rider = mB;
     elsewhere = c;
-    GetVerbServices().basedEntities = [](NEntity* entity, NArray<NHandle>& out) {
-        if (entity != base)
-            return false;
-        out.Add(rider->GetHandle());
-        out.Add(elsewhere->GetHandle());
-        return true;
-    };
-    // The second listed entity names no base, so it is skipped.
-    GetVerbServices().basingBase = [](NEntity* entity, NHandle& out) {
-        if (entity != rider)
-            return false;
-        out = base->GetHandle();
-        return true;
-    };
+    struct Riding : RecordingContact
+    {
+        bool BasedEntities(NEntity* entity, NArray<NHandle>& out) override
+        {
+            if (entity != base)
+                return false;
+            out.Add(rider->GetHandle());
+            out.Add(elsewhere->GetHandle());
+            return true;
+        }
+
+        // The second listed entity names no base, so it is skipped.
+        bool BasingBase(NEntity* entity, NHandle& out) override
+        {
+            if (entity != rider)
+                return false;
+            out = base->GetHandle();
+            return true;
+        }
+    } riding;
+    GetVerbServices().contact = &riding;
     Run("runfunctiononattachments Hit", A());
     EXPECT_EQ(Value(mB, "who").AsInt(), 1);
     EXPECT_EQ(Value(mA, "hits").AsInt(), 1);
@@ -747,11 +928,16 @@ TEST_F(EngineVerbsTest, TryCollectFiresOnCollectedForACollector)
     static NEntity* collector = nullptr;
     collectable = coin;
     collector = mB;
-    GetVerbServices().collectRoles = [](NEntity* entity, bool& isCollectable, bool& isCollector) -> NDefinedComponent* {
-        isCollectable = entity == collectable;
-        isCollector = entity == collector;
-        return entity == collectable || entity == collector ? GetComponent<NDataComponent>(entity) : nullptr;
-    };
+    struct Collecting : RecordingGameplay
+    {
+        NDefinedComponent* CollectRoles(NEntity* entity, bool& isCollectable, bool& isCollector) override
+        {
+            isCollectable = entity == collectable;
+            isCollector = entity == collector;
+            return entity == collectable || entity == collector ? GetComponent<NDataComponent>(entity) : nullptr;
+        }
+    } collecting;
+    GetVerbServices().gameplay = &collecting;
     Run("trycollect", coin->GetHandle(), A()); // A is no collector
     EXPECT_EQ(Value(coin, "got").AsInt(), 0);
     Run("trycollect", coin->GetHandle(), B());
@@ -765,8 +951,13 @@ TEST_F(EngineVerbsTest, UnlockAchievementGoesThroughTheApplication)
 {
     static std::vector<NHashedString> unlocked;
     unlocked.clear();
+    GetVerbServices().app = nullptr;
     Run("unlockach Gold", A()); // no application: nothing
-    GetVerbServices().unlockAchievement = [](NHashedString achievement) { unlocked.push_back(achievement); };
+    struct Unlocking : RecordingApp
+    {
+        void UnlockAchievement(NHashedString achievement) override { unlocked.push_back(achievement); }
+    } unlocking;
+    GetVerbServices().app = &unlocking;
     Run("UnlockAch gold", A());
     Run("unlockach", A());
     EXPECT_EQ(unlocked, (std::vector<NHashedString>{Id("Gold"), gNullNameId}));

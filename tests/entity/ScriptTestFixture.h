@@ -252,32 +252,50 @@ private:
         return true;
     }
 
-    static void InstallWorld()
+    // The script services, answered from the test world.
+    class WorldApp final : public NAppScriptServices
     {
-        sWorld = std::make_unique<ScriptTestWorld>();
-        NScriptServices& services = GetScriptServices();
-        services = NScriptServices();
-        services.playerHandle = [] { return World().player; };
-        services.secondPlayerHandle = [] { return World().secondPlayer; };
-        services.worldHandle = [] { return World().world; };
-        services.spatialPosition = [](NEntity* entity, Vec3& out) { return Lookup(World().positions, entity, out); };
-        services.sweepPrimitive = [](NEntity* entity, NHashedString primitive, const Vec3& start, const Vec3& end,
-                                     uint32_t filterFlags, uint32_t groupMask, NScriptSweep& out) {
+    public:
+        NHandle PlayerHandle() override { return World().player; }
+        NHandle SecondPlayerHandle() override { return World().secondPlayer; }
+        NHandle WorldHandle() override { return World().world; }
+        float FixedGameTime() override { return 0.0f; }
+    };
+
+    class WorldPhysics final : public NPhysicsScriptServices
+    {
+    public:
+        bool SpatialPosition(NEntity* entity, Vec3& out) override { return Lookup(World().positions, entity, out); }
+        bool SweepPrimitive(NEntity* entity, NHashedString primitive, const Vec3& start, const Vec3& end,
+                            uint32_t filterFlags, uint32_t groupMask, NScriptSweep& out) override
+        {
             ++World().sweepCount;
             World().lastSweep = {primitive, start, end, filterFlags, groupMask};
             return Lookup(World().sweeps, entity, out);
-        };
-        services.movementSpeed = [](NEntity* entity, float& out) { return Lookup(World().speeds, entity, out); };
-        services.canMove = [](NEntity* entity) { return World().movable.count(entity) != 0; };
-        services.isGrounded = [](NEntity* entity) { return World().grounded.count(entity) != 0; };
-        services.facingVector = [](NEntity* entity, Vec3& out) { return Lookup(World().facings, entity, out); };
-        services.allegiance = [](NEntity* entity, int32_t& out) { return Lookup(World().sides, entity, out); };
-        services.isHostile = [](int32_t a, int32_t b) { return a != b; };
-        services.parseAllegiance = [](NHashedString word) {
+        }
+        bool MovementSpeed(NEntity* entity, float& out) override { return Lookup(World().speeds, entity, out); }
+        bool CanMove(NEntity* entity) override { return World().movable.count(entity) != 0; }
+        bool IsGrounded(NEntity* entity) override { return World().grounded.count(entity) != 0; }
+    };
+
+    class WorldContact final : public NContactScriptServices
+    {
+    public:
+        bool FacingVector(NEntity* entity, Vec3& out) override { return Lookup(World().facings, entity, out); }
+    };
+
+    class WorldGameplay final : public NGameplayScriptServices
+    {
+    public:
+        bool Allegiance(NEntity* entity, int32_t& out) override { return Lookup(World().sides, entity, out); }
+        bool IsHostile(int32_t a, int32_t b) override { return a != b; }
+        int32_t ParseAllegiance(NHashedString word) override
+        {
             const NString text(word);
             return text.EqualsNoCase("Player") ? 1 : text.EqualsNoCase("Enemy") ? 2 : 0;
-        };
-        services.hasTag = [](NEntity* entity, NHashedString tag) {
+        }
+        bool HasTag(NEntity* entity, NHashedString tag) override
+        {
             const auto found = World().tags.find(entity);
             if (found == World().tags.end())
                 return false;
@@ -287,13 +305,15 @@ private:
                     return true;
             }
             return false;
-        };
-        services.canSpawn = [](NEntity* entity, int32_t count) {
+        }
+        bool CanSpawn(NEntity* entity, int32_t count) override
+        {
             int32_t room = 0;
             return Lookup(World().spawnRoom, entity, room) && count <= room;
-        };
-        services.isFacingPlayer = [](NEntity* entity) { return World().facingPlayer.count(entity) != 0; };
-        services.randomGenerator = [](NEntity* entity, NHashedString name) -> NMersenneTwister* {
+        }
+        bool IsFacingPlayer(NEntity* entity) override { return World().facingPlayer.count(entity) != 0; }
+        NMersenneTwister* RandomGenerator(NEntity* entity, NHashedString name) override
+        {
             if (World().withRandom.count(entity) == 0)
                 return nullptr;
             auto& slot = World().generators[{entity, name.GetId()}];
@@ -303,7 +323,17 @@ private:
                 slot->Seed(5489);
             }
             return slot.get();
-        };
+        }
+    };
+
+    static void InstallWorld()
+    {
+        static WorldApp app;
+        static WorldPhysics physics;
+        static WorldContact contact;
+        static WorldGameplay gameplay;
+        sWorld = std::make_unique<ScriptTestWorld>();
+        GetScriptServices() = NScriptServices{&app, &physics, &contact, &gameplay};
     }
 
     static inline std::unique_ptr<ScriptTestWorld> sWorld;

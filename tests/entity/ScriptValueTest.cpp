@@ -256,7 +256,7 @@ TEST_F(ScriptValue, PlayerFallsBackToTheSecondPlayer)
     EXPECT_EQ(Target("Player", NHandle(), NHandle()), mPlayer);
     World().player = NHandle();
     EXPECT_EQ(Target("Player", NHandle(), NHandle()), mOther);
-    GetScriptServices().secondPlayerHandle = nullptr;
+    GetScriptServices().app = nullptr; // no application: no player at all
     EXPECT_EQ(Target("Player", NHandle(), NHandle()), nullptr);
 }
 
@@ -342,7 +342,7 @@ TEST_F(ScriptValue, CollectsTaggedEntitiesInMapOrderWithoutThePermanentlyDead)
     CollectEntitiesWithTag(NHashedString::FromText("Metal"), found);
     EXPECT_EQ(found.GetCount(), 0u);
 
-    GetScriptServices().hasTag = nullptr; // no tag components in this program
+    GetScriptServices().gameplay = nullptr; // no tag components in this program
     CollectEntitiesWithTag(NHashedString::FromText("Crate"), found);
     EXPECT_EQ(found.GetCount(), 0u);
 }

@@ -21,7 +21,7 @@
 #include "programs/common/EngineParts.h"
 #include "programs/common/EngineServices.h"
 #include "input/NControlMgr.h"
-#include "physics/CollisionContactHooks.h"
+#include "physics/CollisionContactServices.h"
 #include "physics/NCollisionMgr.h"
 #include "physics/PhysicsAppServices.h"
 #include "physics/UnitConversion.h"
@@ -88,7 +88,7 @@ protected:
           mVerbHandlers(VerbHandlerList.GetCount()), mConditionHandlers(ConditionHandlerList.GetCount()),
           mMaterialCreators(MaterialCreatorList.GetCount()), mUnitConverters(gUnitConverters.GetCount()),
           mScriptServices(GetScriptServices()), mVerbServices(GetVerbServices()),
-          mContactHooks(GetCollisionContactHooks()), mPhysicsServices(GetPhysicsAppServices()),
+          mContactHooks(GetCollisionContactServices()), mPhysicsServices(GetPhysicsAppServices()),
           mGameplayServices(GetGameplayAppServices())
     {
         mHome.BecomeDataHome();
@@ -117,7 +117,7 @@ protected:
         ScriptValueHookList = NScriptValueHooks();
         GetScriptServices() = mScriptServices;
         GetVerbServices() = mVerbServices;
-        SetCollisionContactHooks(mContactHooks);
+        SetCollisionContactServices(mContactHooks);
         SetPhysicsAppServices(mPhysicsServices);
         SetGameplayAppServices(mGameplayServices);
         SetEntitySpawnedHook(nullptr);
@@ -143,7 +143,7 @@ private:
     uint32_t mUnitConverters;
     NScriptServices mScriptServices;
     NVerbServices mVerbServices;
-    NCollisionContactHooks* mContactHooks;
+    NCollisionContactServices* mContactHooks;
     NPhysicsAppServices* mPhysicsServices;
     NGameplayAppServices* mGameplayServices;
 };

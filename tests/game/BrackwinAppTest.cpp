@@ -98,8 +98,8 @@ TEST_F(BrackwinAppTest, PreinitAppendsTheGameEntriesAfterTheEngines)
     EXPECT_EQ(VerbHandlerList[VerbHandlerList.GetCount() - 2], &DispatchEngineVerb);
     EXPECT_EQ(ConditionHandlerList[ConditionHandlerList.GetCount() - 1], &EvaluateGameCondition);
     // The collision library answers its services.
-    EXPECT_NE(GetVerbServices().enablePrimitives, nullptr);
-    EXPECT_NE(GetScriptServices().sweepPrimitive, nullptr);
+    EXPECT_NE(GetVerbServices().physics, nullptr);
+    EXPECT_NE(GetScriptServices().physics, nullptr);
 
     // With the game's tables empty, a verb the engine lacks does nothing.
     NArray<NString> tokens;

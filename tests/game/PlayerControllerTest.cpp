@@ -20,7 +20,7 @@
 #include "programs/common/EngineParts.h"
 #include "programs/common/EngineServices.h"
 #include "input/NInputSystem.h"
-#include "physics/CollisionContactHooks.h"
+#include "physics/CollisionContactServices.h"
 #include "physics/NCollisionMgr.h"
 #include "physics/NPhysicsComponent.h"
 #include "physics/NSpatialComponent.h"
@@ -110,7 +110,7 @@ Entity* MakeBody(const Vec3& position, const Vec3& velocity)
 class PlayerControllerTest : public ::testing::Test
 {
 protected:
-    PlayerControllerTest() : mContactHooks(GetCollisionContactHooks()), mPhysicsServices(GetPhysicsAppServices())
+    PlayerControllerTest() : mContactHooks(GetCollisionContactServices()), mPhysicsServices(GetPhysicsAppServices())
     {
         mHome.BecomeDataHome();
         RegisterEngineParts();
@@ -124,7 +124,7 @@ protected:
     ~PlayerControllerTest() override
     {
         mApp->DeleteAllObjects(false);
-        SetCollisionContactHooks(mContactHooks);
+        SetCollisionContactServices(mContactHooks);
         SetPhysicsAppServices(mPhysicsServices);
         NCoreApp::DestroyInstance(false);
         NSaveMgr::DestroyInstance();
@@ -168,7 +168,7 @@ protected:
     TestApp* mApp = nullptr;
 
 private:
-    NCollisionContactHooks* mContactHooks;
+    NCollisionContactServices* mContactHooks;
     NPhysicsAppServices* mPhysicsServices;
 };
 

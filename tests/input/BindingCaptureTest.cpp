@@ -155,13 +155,13 @@ TEST_F(BindingCaptureTest, PromptTextsShowTheBindingOfTheKindInUse)
     Controls()->Bind(Id("Menus"), Id("Accept"), Key(40));
     Controls()->Bind(Id("Menus"), Id("Accept"), NControlBinding::MakeButton(NControlBinding::kControllerButton, 0));
     static const char* lastKey = nullptr;
-    NControlMgr::Hooks hooks;
-    hooks.getString = [](const char* file, const char* section, const char* key, NString& out) {
+    FakeControlAppServices app;
+    app.getString = [](const char* file, const char* section, const char* key, NString& out) {
         lastKey = key;
         out = (std::string(file) + ":" + section + ":" + key).c_str();
         return true;
     };
-    NControlMgr::SetHooks(hooks);
+    SetControlAppServices(&app);
 
     NControlPrompt prompt;
     prompt.mGroupId = Id("Menus");
@@ -184,7 +184,7 @@ TEST_F(BindingCaptureTest, PromptTextsShowTheBindingOfTheKindInUse)
     EngineSettings::kDemoMode.Set(false);
 
     // Without a localization the text is its missing-file text.
-    NControlMgr::SetHooks(NControlMgr::Hooks());
+    SetControlAppServices(nullptr);
     EXPECT_STREQ(Controls()->GetBindingText(Id("Menus"), Id("Accept"), markup).GetText(),
                  "[File Input for string Keyboard.TOSK_Key40 not found]");
     EXPECT_STREQ(Controls()->GetBindingText(Id("Menus"), Id("Missing"), markup).GetText(), "");

@@ -67,9 +67,8 @@ protected:
     {
         InputTest::SetUp();
         CreateEngineControls();
-        NControlMgr::Hooks hooks;
-        hooks.setUpDefaultBindings = &BindEngineDefaults;
-        NControlMgr::SetHooks(hooks);
+        mControlApp.setUpDefaultBindings = &BindEngineDefaults;
+        SetControlAppServices(&mControlApp);
         mPath = (std::filesystem::path(mFolder.Path()) / "ControlBindings.bnd").string();
     }
 
@@ -96,6 +95,7 @@ protected:
     }
     NControl* OpenConsole() { return Controls()->GetControl(Id("Utility"), Id("OpenConsole")); }
 
+    FakeControlAppServices mControlApp;
     TempFolder mFolder;
     std::string mPath;
 };

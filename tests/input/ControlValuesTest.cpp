@@ -193,9 +193,9 @@ TEST_F(ControlValuesTest, TheActiveInputKindFollowsTheInputThatChanged)
     int changes = 0;
     static int* counter = nullptr;
     counter = &changes;
-    NControlMgr::Hooks hooks;
-    hooks.inputKindChanged = [] { ++*counter; };
-    NControlMgr::SetHooks(hooks);
+    FakeControlAppServices app;
+    app.inputKindChanged = [] { ++*counter; };
+    SetControlAppServices(&app);
 
     OpenController();
     Controls()->SetActiveInputKind(NControlBinding::kKeyboardMouse);

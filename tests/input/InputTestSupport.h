@@ -10,6 +10,7 @@
 #include "input/NInputHandler.h"
 #include "input/NInputRecorder.h"
 #include "input/NInputSnapshot.h"
+#include "tests/input/FakeControlAppServices.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,7 @@ protected:
     void SetUp() override
     {
         NInputHandler::SetDevices(&mDevices);
-        NControlMgr::SetHooks(NControlMgr::Hooks());
+        SetControlAppServices(nullptr);
     }
     void TearDown() override
     {
@@ -124,7 +125,7 @@ protected:
         NControlMgr::DestroyInstance();
         NInputHandler::DestroyInstance();
         NDeviceTranslations::DestroyTable();
-        NControlMgr::SetHooks(NControlMgr::Hooks());
+        SetControlAppServices(nullptr);
         NInputHandler::SetDevices(nullptr);
     }
 

@@ -120,11 +120,11 @@ TEST_F(NInputSystemTest, TheConsoleCommandsClearAndExportTheActiveDevice)
 
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(mHome.Path());
-    subsystems.exportDeviceTranslations();
+    subsystems.input->ExportDeviceTranslations();
     EXPECT_TRUE(std::filesystem::exists("DeviceTranslations_TOSK.xml"));
     std::filesystem::current_path(previous);
 
-    subsystems.clearDeviceTranslations();
+    subsystems.input->ClearDeviceTranslations();
     EXPECT_EQ(table->GetActiveDevice().mRows.GetCount(), 0u);
     EXPECT_EQ(accept->mResolved[4].GetIndex(), 1);
 }

@@ -14,8 +14,8 @@
 #include "physics/NTransformSource.h"
 #include "render/NM3DObject.h"
 #include "render/VertexUsage.h"
-#include "tests/entity/FakeEntityHooks.h"
-#include "tests/physics/FakeCollisionContactHooks.h"
+#include "tests/entity/FakeEntityServices.h"
+#include "tests/physics/FakeCollisionContactServices.h"
 
 #include <gtest/gtest.h>
 
@@ -168,14 +168,14 @@ protected:
     void SetUp() override
     {
         NCollisionMgr::DestroyInstance();
-        mSavedHooks = GetCollisionContactHooks();
-        SetCollisionContactHooks(&mContactHooks);
-        mSavedEntityHooks = GetEntityHooks();
+        mSavedHooks = GetCollisionContactServices();
+        SetCollisionContactServices(&mContactHooks);
+        mSavedEntityHooks = GetEntityServices();
         // The collision library's entity hooks, as the program installs them.
         mEntityHooks.fallback = mSavedEntityHooks;
         mEntityHooks.disableCollision = &DisableEntityCollision;
         mEntityHooks.collisionPrimitiveOwner = &GetCollisionPrimitiveOwner;
-        SetEntityHooks(&mEntityHooks);
+        SetEntityServices(&mEntityHooks);
         mSavedUp = gUpVector;
         mSavedBlendH = gSlideBlendHorizontal;
         mSavedBlendV = gSlideBlendVertical;
@@ -183,8 +183,8 @@ protected:
 
     void TearDown() override
     {
-        SetCollisionContactHooks(mSavedHooks);
-        SetEntityHooks(mSavedEntityHooks);
+        SetCollisionContactServices(mSavedHooks);
+        SetEntityServices(mSavedEntityHooks);
         gUpVector = mSavedUp;
         gSlideBlendHorizontal = mSavedBlendH;
         gSlideBlendVertical = mSavedBlendV;
@@ -194,12 +194,12 @@ protected:
     static const NArray<NCollisionInterface*>& All() { return NCollisionMgr::GetInstance()->GetPrimitiveList(); }
 
     // The contact hooks installed for the test; none report a component.
-    FakeCollisionContactHooks mContactHooks;
+    FakeCollisionContactServices mContactHooks;
 
 private:
-    NCollisionContactHooks* mSavedHooks = nullptr;
-    NEntityHooks* mSavedEntityHooks = nullptr;
-    FakeEntityHooks mEntityHooks;
+    NCollisionContactServices* mSavedHooks = nullptr;
+    NEntityServices* mSavedEntityHooks = nullptr;
+    FakeEntityServices mEntityHooks;
     Vec3 mSavedUp;
     float mSavedBlendH = 0.0f;
     float mSavedBlendV = 0.0f;

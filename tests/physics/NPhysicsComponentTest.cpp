@@ -136,7 +136,7 @@ TEST_F(NPhysicsComponentTest, ConstantsBlocksBuildNamedSets)
     ASSERT_EQ(swim.JumpHeights.GetCount(), 1u);
 
     // "setphysconsts" makes a set live without touching the defaults.
-    GetVerbServices().usePhysicsConstantsSet(physics->GetOwner(), NHashedString::FromText("Run"));
+    GetVerbServices().physics->UsePhysicsConstantsSet(physics->GetOwner(), NHashedString::FromText("Run"));
     EXPECT_FLOAT_EQ(physics->MOVEMENT_SPEED, 9.0f);
     EXPECT_FLOAT_EQ(physics->CANON_JUMP_UP, 8.0f);
     EXPECT_FLOAT_EQ(physics->DefConstants.FootSpeed, 5.0f);

@@ -10,6 +10,7 @@
 #include "entity/VerbServices.h"
 #include "physics/NCollisionComponent.h"
 #include "tests/physics/CollisionTestSupport.h"
+#include "tests/support/ScriptServiceFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -101,18 +102,18 @@ TEST_F(PhysicsScriptServicesTest, CollisionVerbSwitchesThePrimitivesOfTheTarget)
     // An entity without a collision component is left alone.
     NEntity bare;
     ExecuteCommandText(NString("collision self disable"), bare.GetHandle(), NHandle());
-    EXPECT_FALSE(GetVerbServices().enablePrimitives(&bare, false));
+    EXPECT_FALSE(GetVerbServices().physics->EnablePrimitives(&bare, false));
 }
 
 TEST_F(PhysicsScriptServicesTest, GroupMaskIsAnsweredForPrimitivesOnly)
 {
-    const NVerbServices& verbs = GetVerbServices();
+    NPhysicsVerbServices& verbs = *GetVerbServices().physics;
     uint32_t mask = 0;
-    ASSERT_TRUE(verbs.primitiveGroupMask(mWall.get(), mask));
+    ASSERT_TRUE(verbs.PrimitiveGroupMask(mWall.get(), mask));
     EXPECT_EQ(mask, 2u);
     mask = 7;
-    EXPECT_FALSE(verbs.primitiveGroupMask(mEntity.get(), mask));
-    EXPECT_FALSE(verbs.primitiveGroupMask(nullptr, mask));
+    EXPECT_FALSE(verbs.PrimitiveGroupMask(mEntity.get(), mask));
+    EXPECT_FALSE(verbs.PrimitiveGroupMask(nullptr, mask));
     EXPECT_EQ(mask, 7u);
 }
 
@@ -140,14 +141,14 @@ TEST_F(PhysicsScriptServicesTest, SweepOfTheEntitysPrimitiveReportsTheFirstHit)
         SCOPED_TRACE(c.primitive);
         NScriptSweep sweep;
         const NHashedString name = c.primitive[0] ? Id(c.primitive) : gEmptyNameId;
-        ASSERT_EQ(services.sweepPrimitive(mEntity.get(), name, Vec3(), c.end, 0, c.mask, sweep), c.answered);
+        ASSERT_EQ(services.physics->SweepPrimitive(mEntity.get(), name, Vec3(), c.end, 0, c.mask, sweep), c.answered);
         EXPECT_EQ(sweep.clear, c.clear);
         EXPECT_NEAR(sweep.fraction, c.fraction, 1e-3f);
         EXPECT_EQ(sweep.firstHit.Get(), c.clear ? nullptr : static_cast<NRTTIBase*>(mWall.get()));
     }
     NEntity bare;
     NScriptSweep sweep;
-    EXPECT_FALSE(services.sweepPrimitive(&bare, gEmptyNameId, Vec3(), Vec3(200.0f, 0.0f, 0.0f), 0, 2, sweep));
+    EXPECT_FALSE(services.physics->SweepPrimitive(&bare, gEmptyNameId, Vec3(), Vec3(200.0f, 0.0f, 0.0f), 0, 2, sweep));
 }
 
 TEST_F(PhysicsScriptServicesTest, DistanceToWallMeasuresTheSweepAhead)
@@ -155,15 +156,19 @@ TEST_F(PhysicsScriptServicesTest, DistanceToWallMeasuresTheSweepAhead)
     // The spatial position and the facing come from components built apart
     // from collision; the test stands in for them.
     static Vec3 facing;
+    static FakePhysicsScript physics;
+    static FakeContactScript contact;
     NScriptServices& services = GetScriptServices();
-    services.spatialPosition = [](NEntity*, Vec3& out) {
+    physics.Use(services.physics)->spatialPosition = [](NEntity*, Vec3& out) {
         out = Vec3();
         return true;
     };
-    services.facingVector = [](NEntity*, Vec3& out) {
+    contact.Use()->facingVector = [](NEntity*, Vec3& out) {
         out = facing;
         return true;
     };
+    services.physics = &physics;
+    services.contact = &contact;
     const struct
     {
         Vec3 facing;

@@ -9,7 +9,7 @@
 // its words, so "Event" blocks can report what fired.
 // Everything it touches is put back afterwards.
 
-#include "components/ContactComponentHooks.h"
+#include "components/ContactComponentServices.h"
 #include "components/GameplayScriptServices.h"
 #include "core/NTickMgr.h"
 #include "entity/CreatorChains.h"
@@ -22,11 +22,12 @@
 #include "physics/NSpatialComponent.h"
 #include "physics/PhysicsScriptServices.h"
 #include "physics/UnitConversion.h"
-#include "tests/physics/FakeCollisionContactHooks.h"
+#include "tests/physics/FakeCollisionContactServices.h"
 #include "tests/physics/FakePhysicsAppServices.h"
 #include "tests/entity/EntityTestFixture.h"
 #include "tests/entity/NddXmlDefinition.h"
 #include "tests/physics/CollisionTestSupport.h"
+#include "tests/support/ScriptServiceFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ protected:
         EntityTestFixture::SetUp();
         RegisterEngineParts();
         NCollisionMgr::DestroyInstance();
-        mHooks = GetCollisionContactHooks();
+        mHooks = GetCollisionContactServices();
         mScript = GetScriptServices();
         mVerbs = GetVerbServices();
         mApp = GetPhysicsAppServices();
@@ -81,10 +82,10 @@ protected:
         VerbHandlerList.Add(&NoteVerb);
         VerbHandlerList.Add(&DispatchEngineVerb);
         InstallPhysicsScriptServices();
-        InstallContactComponentHooks();
-        mContactHooks = FakeCollisionContactHooks();
-        mContactHooks.fallback = &GetContactComponentHooks();
-        SetCollisionContactHooks(&mContactHooks);
+        InstallContactComponentServices();
+        mContactHooks = FakeCollisionContactServices();
+        mContactHooks.fallback = &GetContactComponentServices();
+        SetCollisionContactServices(&mContactHooks);
         InstallGameplayScriptServices();
         mPhysics = FakePhysicsAppServices();
         mPhysics.fixedTime = [] { return sFixedTime; };
@@ -112,7 +113,7 @@ protected:
         SetPhysicsAppServices(mApp);
         GetVerbServices() = mVerbs;
         GetScriptServices() = mScript;
-        SetCollisionContactHooks(mHooks);
+        SetCollisionContactServices(mHooks);
         NCollisionMgr::DestroyInstance();
         EntityTestFixture::TearDown();
     }
@@ -226,10 +227,10 @@ protected:
     std::unique_ptr<NCollisionTriMesh> mFloor;
     FakePhysicsAppServices mPhysics;
     // The contact components' hooks, any of which a test may answer itself.
-    FakeCollisionContactHooks mContactHooks;
+    FakeCollisionContactServices mContactHooks;
 
 private:
-    NCollisionContactHooks* mHooks = nullptr;
+    NCollisionContactServices* mHooks = nullptr;
     NScriptServices mScript;
     NVerbServices mVerbs;
     NPhysicsAppServices* mApp = nullptr;

@@ -110,7 +110,9 @@ TEST_F(PhysicsVerbsTest, FacingThePlayerAndTurningTowardsTargets)
     static NHandle player;
     NEntity* target = SpawnNamed("Target", R"(<T><Spatial><Position><Vector X="5"/></Position></Spatial></T>)");
     player = target->GetHandle();
-    GetScriptServices().playerHandle = [] { return player; };
+    static FakeAppScript app;
+    app.Use()->player = [] { return player; };
+    GetScriptServices().app = &app;
     Spatial(mEntity)->GetCurrent().mPosition = Vec3();
     EXPECT_FALSE(Holds("facingplayer")) << "no AI component";
     CreateComponent<NAIComponent>(mEntity);

@@ -5,7 +5,7 @@
 #include "components/NRespawnComponent.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EngineRegistry.h"
-#include "entity/EntityHooks.h"
+#include "entity/EntityServices.h"
 #include "entity/NActorEntity.h"
 #include "entity/NRenderableComponent.h"
 #include "entity/NSerialComponent.h"
@@ -250,6 +250,6 @@ TEST(EnginePartsLog, TheRegistrationLogsHowManyNamesItRegistered)
 
 TEST_F(EngineParts, TheEntityHooksReachCollisionBasingAndRespawn)
 {
-    EXPECT_EQ(GetEntityHooks(), &GetEngineEntityHooks());
+    EXPECT_EQ(GetEntityServices(), &GetEngineEntityServices());
 }
 } // namespace

@@ -23,7 +23,7 @@ protected:
     {
         DialogTest::SetUp();
         NInputHandler::SetDevices(&mDevices);
-        NControlMgr::SetHooks(NControlMgr::Hooks());
+        SetControlAppServices(nullptr);
         CreateEngineControls();
         BindEngineDefaults();
         // The program's connection of the control registry.
@@ -45,7 +45,7 @@ protected:
         NControlMgr::DestroyInstance();
         NInputHandler::DestroyInstance();
         NDeviceTranslations::DestroyTable();
-        NControlMgr::SetHooks(NControlMgr::Hooks());
+        SetControlAppServices(nullptr);
         NInputHandler::SetDevices(nullptr);
     }
 

@@ -19,6 +19,7 @@
 #include "tests/entity/EntityTestFixture.h"
 #include "tests/entity/NddXmlDefinition.h"
 #include "tests/ui/FakeDialogServices.h"
+#include "tests/support/ScriptServiceFakes.h"
 #include "ui/NDialogConsumerComponent.h"
 #include "ui/NDialogNode.h"
 #include "ui/NDialogProviderComponent.h"
@@ -61,7 +62,8 @@ protected:
         mVerbServices = GetVerbServices();
         mDialogServices = GetDialogServices();
         sWorld = DialogTestWorld();
-        GetScriptServices().playerHandle = [] { return sWorld.player; };
+        sAppScript.Use()->player = [] { return sWorld.player; };
+        GetScriptServices().app = &sAppScript;
         InstallDialogVerbServices();
         FakeDialogServices& services = sDialogs;
         services = FakeDialogServices();
@@ -186,6 +188,7 @@ protected:
     static FakeDialogServices& Dialogs() { return sDialogs; }
 
     static inline DialogTestWorld sWorld;
+    static inline FakeAppScript sAppScript;
     NEntity* mSpeaker = nullptr;
     NEntity* mListener = nullptr;
 

@@ -34,20 +34,20 @@ TEST_F(LocalizationServices, TheFrameworksEntriesReachTheManager)
     EXPECT_EQ(std::string(services.localization->GetString("Startup", nullptr, "Autoglottonym").GetText()), "English");
 
     NArray<NString> names;
-    console.listStringFiles(names);
+    console.localization->ListStringFiles(names);
     ASSERT_EQ(names.GetCount(), 2u);
     EXPECT_EQ(std::string(names[1].GetText()), "Menus.txt");
     int32_t known = 0;
     int32_t localized = 0;
-    EXPECT_FLOAT_EQ(console.localizedFraction(known, localized), 1.0f / 3.0f);
+    EXPECT_FLOAT_EQ(console.localization->LocalizedFraction(known, localized), 1.0f / 3.0f);
     int32_t strings = 0;
     int32_t words = 0;
-    console.wordCounts(strings, words);
+    console.localization->WordCounts(strings, words);
     EXPECT_EQ(strings, 3);
-    console.exportCsv();
+    console.localization->ExportCsv();
     EXPECT_EQ(TempFolder::ReadFile(UserPath("English/table.csv")), Loc().BuildExportCsv());
     WriteUser("Deutsch/table.csv", "2,Options,Optionen\n");
-    EXPECT_EQ(std::string(console.importCsv().GetText()).rfind("Imported 1 texts", 0), 0u);
+    EXPECT_EQ(std::string(console.localization->ImportCsv().GetText()).rfind("Imported 1 texts", 0), 0u);
     EXPECT_EQ(std::string(services.localization->GetString("Menus", "TitleMenu", "Options").GetText()), "Optionen");
 
     services.localization->SetTestFlag(true);

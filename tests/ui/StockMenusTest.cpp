@@ -317,7 +317,7 @@ TEST_F(StockMenuTest, TitleFromPauseConfirmsThenLeavesAndReopensTheTitleInPlace)
 
 TEST_F(StockMenuTest, TheUiTestCommandOpensTheTextEntryPage)
 {
-    mConsole.openTextEntryMenu("Test Menu");
+    mConsole.menus->OpenTextEntryMenu("Test Menu");
     Settle();
     auto* page = Top<TextEntryMenu>();
     ASSERT_NE(page, nullptr);

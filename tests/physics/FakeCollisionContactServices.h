@@ -4,14 +4,14 @@
 // own hooks, when the test runs with them) or answer as an entity without the
 // components would.
 
-#include "physics/CollisionContactHooks.h"
+#include "physics/CollisionContactServices.h"
 
 #include <functional>
 
-class FakeCollisionContactHooks final : public NCollisionContactHooks
+class FakeCollisionContactServices final : public NCollisionContactServices
 {
 public:
-    NCollisionContactHooks* fallback = nullptr;
+    NCollisionContactServices* fallback = nullptr;
     std::function<bool(NEntity*, Vec3&)> getMirrorScale;
     std::function<bool(NEntity*, NEntity*&)> getBase;
     std::function<bool(NEntity*, NEntity*&)> getAttachmentTarget;

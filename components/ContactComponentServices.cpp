@@ -1,4 +1,4 @@
-#include "components/ContactComponentHooks.h"
+#include "components/ContactComponentServices.h"
 
 #include "components/NAttachmentComponent.h"
 #include "components/NBasingComponent.h"
@@ -10,7 +10,7 @@
 #include "entity/NEntity.h"
 #include "entity/ScriptServices.h"
 #include "entity/VerbServices.h"
-#include "physics/CollisionContactHooks.h"
+#include "physics/CollisionContactServices.h"
 
 namespace
 {
@@ -29,7 +29,7 @@ NHealthComponent* DamageReceiver(NEntity* entity)
     return NHealthComponent::ResolveDamageReceiver(GetComponent<NHealthComponent>(entity));
 }
 
-class NContactComponentHooks final : public NCollisionContactHooks
+class NContactComponentServices final : public NCollisionContactServices
 {
 public:
     bool GetMirrorScale(NEntity* entity, Vec3& scale) override
@@ -113,49 +113,57 @@ public:
     }
 };
 
-NContactComponentHooks gContactHooks;
+NContactComponentServices gContactServices;
 
 // ---- Script and verb services ----
 
-bool BasingBase(NEntity* entity, NHandle& out)
+class NContactVerbs final : public NContactVerbServices
 {
-    const NBasingComponent* basing = GetComponent<NBasingComponent>(entity);
-    if (basing == nullptr || basing->GetBase() == nullptr)
-        return false;
-    out = basing->GetBase()->GetHandle();
-    return true;
-}
+public:
+    bool BasingBase(NEntity* entity, NHandle& out) override
+    {
+        const NBasingComponent* basing = GetComponent<NBasingComponent>(entity);
+        if (basing == nullptr || basing->GetBase() == nullptr)
+            return false;
+        out = basing->GetBase()->GetHandle();
+        return true;
+    }
 
-bool FacingVector(NEntity* entity, Vec3& out)
+    bool BasedEntities(NEntity* entity, NArray<NHandle>& out) override { return Riders(entity, out); }
+
+    bool SetFacing(NEntity* entity, int32_t direction) override
+    {
+        return WithComponent<NFacingComponent>(entity, [direction](NFacingComponent& f) { f.SetDirection(direction); });
+    }
+
+    bool FaceToward(NEntity* entity, NHandle target) override
+    {
+        return WithComponent<NFacingComponent>(
+            entity, [target](NFacingComponent& f) { NFacingComponent::FaceTowards(&f, target); });
+    }
+};
+
+NContactVerbs gContactVerbs;
+
+class NContactScript final : public NContactScriptServices
 {
-    return WithComponent<NFacingComponent>(entity, [&](NFacingComponent& f) { out = f.GetFacingVector(); });
-}
+public:
+    bool FacingVector(NEntity* entity, Vec3& out) override
+    {
+        return WithComponent<NFacingComponent>(entity, [&](NFacingComponent& f) { out = f.GetFacingVector(); });
+    }
+};
 
-bool SetFacing(NEntity* entity, int32_t direction)
-{
-    return WithComponent<NFacingComponent>(entity, [direction](NFacingComponent& f) { f.SetDirection(direction); });
-}
-
-bool FaceToward(NEntity* entity, NHandle target)
-{
-    return WithComponent<NFacingComponent>(entity,
-                                           [target](NFacingComponent& f) { NFacingComponent::FaceTowards(&f, target); });
-}
-
+NContactScript gContactScript;
 } // namespace
 
-NCollisionContactHooks& GetContactComponentHooks()
+NCollisionContactServices& GetContactComponentServices()
 {
-    return gContactHooks;
+    return gContactServices;
 }
 
-void InstallContactComponentHooks()
+void InstallContactComponentServices()
 {
-    NScriptServices& script = GetScriptServices();
-    script.facingVector = &FacingVector;
-    NVerbServices& verbs = GetVerbServices();
-    verbs.basingBase = &BasingBase;
-    verbs.basedEntities = &Riders;
-    verbs.setFacing = &SetFacing;
-    verbs.faceToward = &FaceToward;
+    GetScriptServices().contact = &gContactScript;
+    GetVerbServices().contact = &gContactVerbs;
 }

@@ -7,12 +7,13 @@
 // for. Main thread only.
 
 #include "core/NArray.h"
+#include "core/NServiceSlot.h"
 
 class NEntity;
 class NHashedString;
 class NRTTIBase;
 
-class NEntityHooks
+class NEntityServices
 {
 public:
     // Marking an entity dead: its collision component disables all its
@@ -28,9 +29,9 @@ public:
     virtual NRTTIBase* CollisionPrimitiveOwner(NRTTIBase* object) = 0;
 
 protected:
-    ~NEntityHooks() = default;
+    ~NEntityServices() = default;
 };
 
 // The process-wide object; null until installed.
-NEntityHooks* GetEntityHooks();
-void SetEntityHooks(NEntityHooks* hooks);
+inline NEntityServices* GetEntityServices() { return NServiceSlot<NEntityServices>::Get(); }
+inline void SetEntityServices(NEntityServices* services) { NServiceSlot<NEntityServices>::Set(services); }

@@ -3,14 +3,14 @@
 // its function; the others go to the fallback (the hooks installed before,
 // when there are any) or do nothing.
 
-#include "entity/EntityHooks.h"
+#include "entity/EntityServices.h"
 
 #include <functional>
 
-class FakeEntityHooks final : public NEntityHooks
+class FakeEntityServices final : public NEntityServices
 {
 public:
-    NEntityHooks* fallback = nullptr;
+    NEntityServices* fallback = nullptr;
     std::function<void(NEntity*)> disableCollision;
     std::function<void(NEntity*)> releaseBasing;
     std::function<NRTTIBase*(NRTTIBase*)> collisionPrimitiveOwner;

@@ -2,17 +2,18 @@
 // What the collision, spatial and physics code reads and asks of the contact
 // components (facing, basing, attachment, surface override, pusher) and of
 // the health component, which live in a library above this one. That library
-// answers them (components/ContactComponentHooks.cpp); the program installs
+// answers them (components/ContactComponentServices.cpp); the program installs
 // its object at start-up (programs/common/EngineServices.cpp) and checks it
 // is there. Until then (a library test that installs none) every entity is
 // treated as one without the components, so the steps that need them are
 // passed over.
 //
-// Main thread only; tests that install hooks put back the previous object.
+// Main thread only; tests that install a stand-in put back the previous object.
 
 #include "core/NArray.h"
 #include "core/NHandle.h"
 #include "core/NHashedString.h"
+#include "core/NServiceSlot.h"
 #include "core/NVector.h"
 
 class NEntity;
@@ -33,7 +34,7 @@ struct NBasingState
     bool mHardAttached = false; // the riding is locked
 };
 
-class NCollisionContactHooks
+class NCollisionContactServices
 {
 public:
     // The facing component's mirror scale (x is +1 or -1 by facing, y and z
@@ -81,9 +82,12 @@ public:
     virtual void CancelKnockbackAgainst(NEntity* entity, float normalX) = 0;
 
 protected:
-    ~NCollisionContactHooks() = default;
+    ~NCollisionContactServices() = default;
 };
 
 // The process-wide object; null until installed.
-NCollisionContactHooks* GetCollisionContactHooks();
-void SetCollisionContactHooks(NCollisionContactHooks* hooks);
+inline NCollisionContactServices* GetCollisionContactServices() { return NServiceSlot<NCollisionContactServices>::Get(); }
+inline void SetCollisionContactServices(NCollisionContactServices* services)
+{
+    NServiceSlot<NCollisionContactServices>::Set(services);
+}

@@ -1,8 +1,0 @@
-#include "game/DialogConnection.h"
-
-#include "ui/DialogServices.h"
-
-void ConnectDialogs()
-{
-    InstallDialogVerbServices();
-}
