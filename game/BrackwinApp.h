@@ -163,7 +163,7 @@ private:
     void EndExplosionWarmUp();
 
     // Holds the explosion's effect, textures and buffers, from PreLoadEngineAssets
-    // to ReleaseGameAssets, but while an explosion draws with it.
+    // to ReleaseGameAssets, except while an explosion draws with it.
     NParticleEmitter* mExplosionEmitter = nullptr;
     bool mKeepsExplosionEmitter = false; // the game's assets are loaded
     int32_t mExplosionWarmUpdates = 0;   // per-frame updates until the warm-up ends
