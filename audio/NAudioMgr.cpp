@@ -672,4 +672,7 @@ void NAudioMgr::initDevice()
         mFinished = true;
     mQueue.SetMinCapacity(32);
     mQueue.SetFixed(true);
+    // Commands pile up while the streaming thread sleeps or waits for a busy
+    // machine; room for a crowd of them keeps a frame of play from growing it.
+    mQueue.Reserve(kQueueRoom);
 }

@@ -206,6 +206,7 @@ private:
     bool mStop = false;
     bool mFinished = false;
     bool mThreadStarted = false;
+    static constexpr uint32_t kQueueRoom = 512; // commands the queue holds before it grows
     NArray<NAudioCommand> mQueue;
     NTimer mClock;
     CounterFn mCounter;

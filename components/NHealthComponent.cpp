@@ -41,6 +41,14 @@ NHashedString Key(const char* text)
 {
     return NHashedString::FromText(text);
 }
+
+// Interned while the program starts: a first hurt or death in a frame of play
+// asks the name table for no memory.
+const NHashedString kOnRevivedId = Key("OnRevived");
+const NHashedString kOnRefilledId = Key("OnRefilled");
+const NHashedString kOnDamagedId = Key("OnDamaged");
+const NHashedString kOnDepletedId = Key("OnDepleted");
+const NHashedString kOnDiedId = Key("OnDied");
 } // namespace
 
 NHealthComponent::NHealthComponent() : NTickable(kFixedAndLateGroups)
@@ -181,11 +189,11 @@ void NHealthComponent::Heal(NHealthChange& change)
         Health = std::floor(Health);
     if (previous <= 0.0f && Health > 0.0f)
     {
-        FireHealthEvent("OnRevived", OnRevivedDelegates, change.Other);
+        FireHealthEvent(kOnRevivedId, OnRevivedDelegates, change.Other);
         RemInvTime = MyInvDuration;
     }
     if (previous < MaxHealth && NearlyEqualRelative(Health, MaxHealth, 0.00001f))
-        FireHealthEvent("OnRefilled", OnRefilledDelegates, change.Other);
+        FireHealthEvent(kOnRefilledId, OnRefilledDelegates, change.Other);
 }
 
 NHealthComponent* NHealthComponent::FindWeakPointBase() const
@@ -270,7 +278,7 @@ void NHealthComponent::TakeDamage(NHealthChange& change)
 
     const bool depleted = Health + Shield <= 0.0f;
     SetHurtState(depleted && bWantsBossDying ? kBossDying : kHurt);
-    FireNotify("OnDamaged", OnDamagedDelegates, change);
+    FireNotify(kOnDamagedId, OnDamagedDelegates, change);
 
     if (Health + Shield <= 0.0f)
     {
@@ -289,7 +297,7 @@ void NHealthComponent::TakeDamage(NHealthChange& change)
             anim->StopAllSequencesExcept(keep, true);
         }
         Killer = HandleOf(Cast<NEntity>(change.Other));
-        FireNotify("OnDepleted", OnDepletedDelegates, change);
+        FireNotify(kOnDepletedId, OnDepletedDelegates, change);
     }
     gAfterDamageDelegates.InvokeVoid(&change, false, false, false, false);
 }
@@ -384,7 +392,7 @@ void NHealthComponent::UpdateTimers(float dt)
             {
                 if (NDeleteComponent* deletion = GetComponent<NDeleteComponent>(entity))
                     deletion->Delete(true);
-                FireHealthEvent("OnDied", OnDiedDelegates, Killer);
+                FireHealthEvent(kOnDiedId, OnDiedDelegates, Killer);
             }
         }
     }
@@ -434,18 +442,18 @@ float NHealthComponent::InvokeDamageModifiers(const NHealthChange& change) const
     return result;
 }
 
-void NHealthComponent::FireNotify(const char* eventName, NotifyList& list, const NHealthChange& change)
+void NHealthComponent::FireNotify(NHashedString eventId, NotifyList& list, const NHealthChange& change)
 {
     NEntity* entity = GetOwner();
-    FireEvent(Key(eventName), HandleOf(entity), change.Other);
+    FireEvent(eventId, HandleOf(entity), change.Other);
     if (list.GetCount() != 0)
         list.InvokeVoid(entity, change.Other, change.Amount, change.bFromWeakPoint, change.DamageType);
 }
 
-void NHealthComponent::FireHealthEvent(const char* eventName, EventList& list, NHandle other)
+void NHealthComponent::FireHealthEvent(NHashedString eventId, EventList& list, NHandle other)
 {
     NEntity* entity = GetOwner();
-    FireEvent(Key(eventName), HandleOf(entity), other);
+    FireEvent(eventId, HandleOf(entity), other);
     if (list.GetCount() != 0)
         list.InvokeVoid(entity, other, false, false, false);
 }

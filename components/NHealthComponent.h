@@ -116,8 +116,8 @@ private:
     void UpdateHurtFlash();
     float InvokeDamageModifiers(const NHealthChange& change) const;
     // Runs the event and then the list, which is skipped when empty.
-    void FireNotify(const char* eventName, NotifyList& list, const NHealthChange& change);
-    void FireHealthEvent(const char* eventName, EventList& list, NHandle other);
+    void FireNotify(NHashedString eventId, NotifyList& list, const NHealthChange& change);
+    void FireHealthEvent(NHashedString eventId, EventList& list, NHandle other);
     // The health component of the entity this weak point's attachment is
     // based on; null when a link is missing.
     NHealthComponent* FindWeakPointBase() const;

@@ -6,6 +6,7 @@
 #include "physics/NCollisionComponent.h"
 #include "physics/NCollisionHit.h"
 #include "physics/NCollisionMgr.h"
+#include "physics/NListLease.h"
 #include "physics/NSpatialComponent.h"
 #include "physics/PhysicsAppServices.h"
 
@@ -18,14 +19,6 @@ constexpr float kTraceDepth = 100.0f;
 constexpr float kNominalHeight = 1.125f;
 constexpr uint32_t kStopAtFirstContact = 1;
 
-// One shared list while no other shadow sweep uses it. Emptying it keeps its
-// storage, so sweeps allocate nothing once it has grown.
-NArray<NCollisionHit>& SharedHits()
-{
-    static NArray<NCollisionHit> hits;
-    hits.SetFixed(true);
-    return hits;
-}
 } // namespace
 
 NShadowComponent::NShadowComponent() : NTickable(kFixedStepGroup)
@@ -92,9 +85,9 @@ bool NShadowComponent::Sweep(const Vec3& start)
         return false;
     }
 
-    NArray<NCollisionHit>& shared = SharedHits();
-    NArray<NCollisionHit> local;
-    NArray<NCollisionHit>& hits = shared.GetCount() == 0 ? shared : local;
+    // A sweep started from a touch callback of another takes a list of its own.
+    NHitListLease lease;
+    NArray<NCollisionHit>& hits = lease.Get();
     const bool free = SweepPrimitive(primitive, start, start - Vec3(0.0f, 0.0f, kTraceDepth),
                                      NCollisionMgr::GetInstance()->GetPrimitiveList(), hits, kStopAtFirstContact,
                                      0xFFFFFFFFu);
@@ -110,7 +103,6 @@ bool NShadowComponent::Sweep(const Vec3& start)
         Vec3Normalize(Vec3Cross(u, mNormal), w);
         mRotation = NMatrix::FromAxes(w, u, mNormal);
     }
-    hits.RemoveAll();
     mSweptFrom = start;
     mSwept = true;
     return true;

@@ -70,6 +70,10 @@ public:
     // Grows to at least m, then applies the shrink rule once, so a minimum
     // that is not a power of two can end up undercut by one halving.
     void SetMinCapacity(uint32_t m);
+    // Grows the storage in one step to the least power of two that holds n
+    // elements, keeping them; never shrinks. Later removals still halve it
+    // unless the array is fixed or its minimum capacity holds it.
+    void Reserve(uint32_t n);
     // Copies the elements, the minimum capacity and the fixed flag.
     void Assign(const NArray& other);
     // Empties the array, then copies n elements from data.
@@ -243,6 +247,19 @@ void NArray<T>::SetMinCapacity(uint32_t m)
     while (mCapacity < m)
         Grow();
     ShrinkIfSparse();
+}
+
+template <typename T>
+void NArray<T>::Reserve(uint32_t n)
+{
+    if (n <= mCapacity)
+        return;
+    uint32_t capacity = mCapacity == 0 ? 1 : mCapacity;
+    while (capacity < n && capacity <= UINT32_MAX / 2)
+        capacity *= 2;
+    const uint32_t oldCapacity = mCapacity;
+    mCapacity = capacity;
+    MoveStorage(oldCapacity, false);
 }
 
 template <typename T>

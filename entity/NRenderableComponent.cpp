@@ -88,6 +88,18 @@ NRenderObject* NRenderableComponent::FindRenderable(NHashedString name) const
     return node != nullptr ? node->GetValue() : nullptr;
 }
 
+NRenderObject* NRenderableComponent::TakeRenderable(NHashedString name)
+{
+    auto* node = mRenderables.FindNode(name);
+    if (node == nullptr)
+        return nullptr;
+    NRenderObject* object = node->GetValue();
+    mRenderables.Erase(name);
+    if (object != nullptr)
+        NRenderObject::RemoveFromAllRenderGroups(object);
+    return object;
+}
+
 void NRenderableComponent::ReleaseRenderables()
 {
     for (auto* node = mRenderables.GetFirst(); node != nullptr; node = node->Successor())

@@ -31,6 +31,9 @@ public:
     // before under the name is released first.
     void AddRenderable(NHashedString name, NRenderObject* object);
     NRenderObject* FindRenderable(NHashedString name) const;
+    // Takes the object stored under name out of its render groups and the
+    // component, which no longer owns it; null when none is stored there.
+    NRenderObject* TakeRenderable(NHashedString name);
     const NTreeMap<NHashedString, NRenderObject*>& GetRenderables() const { return mRenderables; }
     // Takes every object out of the render groups, deletes it, empties the map.
     void ReleaseRenderables();

@@ -39,6 +39,18 @@ void NShaderParamSource::AddParamSource(NShaderParamSource* other)
     mSources.Add(other);
 }
 
+void NShaderParamSource::RemoveParamSource(const NShaderParamSource* other)
+{
+    for (uint32_t i = 0; i < mSources.GetCount(); ++i)
+    {
+        if (mSources[i] == other)
+        {
+            mSources.RemoveAt(i);
+            return;
+        }
+    }
+}
+
 bool NShaderParamSource::HasParamSource(const NShaderParamSource* x) const
 {
     for (const NShaderParamSource* source : mSources)

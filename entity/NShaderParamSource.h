@@ -39,6 +39,8 @@ public:
     // Attaches other at the end, unless it is attached already (directly) or
     // attaching it would close a cycle.
     void AddParamSource(NShaderParamSource* other);
+    // Detaches other when it is attached directly; the others keep their order.
+    void RemoveParamSource(const NShaderParamSource* other);
     // True when x is attached directly or through attached sources.
     bool HasParamSource(const NShaderParamSource* x) const;
     const NArray<NShaderParamSource*>& GetParamSources() const { return mSources; }

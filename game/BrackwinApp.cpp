@@ -5,6 +5,7 @@
 #include "components/NBasingComponent.h"
 #include "components/NCamera.h"
 #include "core/NNoiseGenerator.h"
+#include "data/NDefCache.h"
 #include "data/NStreamMgr.h"
 #include "entity/CommandText.h"
 #include "entity/ComponentAccess.h"
@@ -12,6 +13,7 @@
 #include "game/BrackwinOptionsMenu.h"
 #include "game/BrackwinWorld.h"
 #include "game/CameraShake.h"
+#include "game/Explosion.h"
 #include "game/GameAudio.h"
 #include "game/GameCamera.h"
 #include "game/GameChains.h"
@@ -23,12 +25,14 @@
 #include "game/HudGlyphs.h"
 #include "physics/NCollisionMgr.h"
 #include "render/NGlyphAliasMap.h"
+#include "render/NParticleEmitter.h"
 #include "render/NRenderGroup.h"
 #include "render/NRenderer.h"
 #include "ui/MenuServices.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace
 {
@@ -210,7 +214,10 @@ void BrackwinApp::PreLoadEngineAssets()
     mGameFont->mMaterial = CreateGameFontMaterialInstance();
     NRenderer::GetInstance()->AddToRenderGroup(mGameFont, NHashedString::FromText("Font Group"));
     mGameFont->SetGlyphUsage(hud, hudGlyphs);
-    mExplosionMaterial = new ExplosionMaterial();
+    mExplosionEmitter = MakeExplosionEmitter();
+    mKeepsExplosionEmitter = true;
+    // Read now, not in the frame of the first bomb.
+    NDefCache::GetInstance().GetDefinition(NHashedString::FromText("Explosion.ndd"));
 }
 
 NFont* BrackwinApp::GetMenuFont() const
@@ -245,8 +252,49 @@ void BrackwinApp::ReleaseGameAssets()
                                                 nullptr);
     Release(mHudGlyphs);
     Release(mGameFont);
-    delete mExplosionMaterial;
-    mExplosionMaterial = nullptr;
+    mExplosionWarmUpdates = 0;
+    Release(mExplosionEmitter);
+    mKeepsExplosionEmitter = false;
+}
+
+NParticleEmitter* BrackwinApp::TakeExplosionEmitter()
+{
+    if (mExplosionWarmUpdates > 0)
+        EndExplosionWarmUp();
+    return std::exchange(mExplosionEmitter, nullptr);
+}
+
+bool BrackwinApp::KeepExplosionEmitter(NParticleEmitter* emitter)
+{
+    if (!mKeepsExplosionEmitter || mExplosionEmitter != nullptr || emitter == nullptr)
+        return false;
+    mExplosionEmitter = emitter;
+    return true;
+}
+
+void BrackwinApp::WarmExplosion()
+{
+    if (mExplosionEmitter == nullptr || mExplosionWarmUpdates > 0)
+        return;
+    NParticle particle;
+    particle.mHalfWidth = 0.0f;
+    particle.mHalfHeight = 0.0f;
+    particle.mColor = NColor32(0, 0, 0, 0);
+    mExplosionEmitter->mParticles.Add(particle);
+    NRenderer::GetInstance()->AddToRenderGroup(mExplosionEmitter, NHashedString::FromText("Explosions Group"));
+    // Two updates: a game started before this frame's update or after it is
+    // drawn by at least one frame before the particle goes.
+    mExplosionWarmUpdates = 2;
+}
+
+void BrackwinApp::EndExplosionWarmUp()
+{
+    mExplosionWarmUpdates = 0;
+    if (mExplosionEmitter == nullptr)
+        return;
+    if (NRenderer* renderer = NRenderer::GetExisting())
+        renderer->RemoveFromAllRenderGroups(mExplosionEmitter);
+    mExplosionEmitter->mParticles.SetCount(0);
 }
 
 void BrackwinApp::CreateRenderPasses()
@@ -293,6 +341,8 @@ void BrackwinApp::FixedUpdate()
 void BrackwinApp::Update()
 {
     NBaseGame::Update();
+    if (mExplosionWarmUpdates > 0 && --mExplosionWarmUpdates == 0)
+        EndExplosionWarmUp();
     UpdateCameraShake();
     UpdateEndOfGame();
 }

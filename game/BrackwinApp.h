@@ -18,11 +18,11 @@
 
 #include "app/NBaseGame.h"
 
-class ExplosionMaterial;
 class GameFont;
 class HUDGlyphs;
 class NEntity;
 class NNoiseGenerator;
+class NParticleEmitter;
 class PrimaryFont;
 
 class BrackwinApp : public NBaseGame
@@ -77,6 +77,17 @@ public:
     // The base the player rides on, for the developer overlay.
     int32_t GetBasingState(NHandle entity, uint32_t* outBase) const override;
     NNoiseGenerator* GetShakeNoise() const { return mShakeNoise; }
+
+    // ---- The explosion ----
+    // The emitter the next explosion draws with, made with its material when
+    // the game's assets load: a bomb going off then makes no buffers, loads
+    // nothing and, once a game has drawn it (StartNewGame), compiles nothing.
+    // Null while an explosion has it.
+    NParticleEmitter* TakeExplosionEmitter();
+    // Keeps an emitter an explosion is done with (out of every render group,
+    // no particles) for the next one; false when one is kept already or the
+    // assets are released, and the caller deletes it.
+    bool KeepExplosionEmitter(NParticleEmitter* emitter);
 
     // ---- Start-up and shutdown ----
     void addStreamSources() override;
@@ -145,9 +156,17 @@ private:
     PrimaryFont* mMenuFont = nullptr; // from PreLoadEngineAssets to shutdown
     GameFont* mGameFont = nullptr;
     HUDGlyphs* mHudGlyphs = nullptr;
-    // Holds the explosion's effect and textures loaded, so a bomb going off in
-    // play loads and compiles nothing.
-    ExplosionMaterial* mExplosionMaterial = nullptr;
+    // Puts the kept explosion emitter, one particle of no size, in the
+    // explosions' render group until a frame has drawn it, so that the driver
+    // builds the explosion's programs as a game starts rather than in play.
+    void WarmExplosion();
+    void EndExplosionWarmUp();
+
+    // Holds the explosion's effect, textures and buffers, from PreLoadEngineAssets
+    // to ReleaseGameAssets, except while an explosion draws with it.
+    NParticleEmitter* mExplosionEmitter = nullptr;
+    bool mKeepsExplosionEmitter = false; // the game's assets are loaded
+    int32_t mExplosionWarmUpdates = 0;   // per-frame updates until the warm-up ends
     NNoiseGenerator* mShakeNoise = nullptr; // from init to shutdown, ticking in group 1
     Vec2 mShakeAngles;                      // radians
     mutable char mVersion[32] = {};

@@ -70,6 +70,7 @@ bool BrackwinApp::StartNewGame()
     if (NEntity* tree = SpawnGameEntity("WorldTree.ndd", Name("WorldTree")))
         AddObject(tree);
 
+    WarmExplosion();
     mEndCountdown = -1.0f;
     mEndState = kGamePlaying;
     SetTimeScale(DilationId(), 1.0f);

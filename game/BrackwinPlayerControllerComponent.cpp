@@ -143,10 +143,9 @@ Vec3 BrackwinPlayerControllerComponent::MoveRequest(const NCamera& camera, float
 
 void BrackwinPlayerControllerComponent::QueueRelocation(const Vec3& position, const Vec3& velocity)
 {
-    NSpatialState block;
-    block.mPosition = position;
-    block.mVelocity = velocity;
-    mPendingRelocations.Add(block);
+    mPendingRelocation.mPosition = position;
+    mPendingRelocation.mVelocity = velocity;
+    mRelocationPending = true;
 }
 
 void BrackwinPlayerControllerComponent::CalcUpdate(float dt, uint8_t mask)
@@ -192,21 +191,19 @@ void BrackwinPlayerControllerComponent::CommitUpdate(float dt, uint8_t mask)
 
     ApplyRollingSpin(*spatial);
 
-    if (mPendingRelocations.GetCount() > 0)
+    if (mRelocationPending)
     {
-        // A copy: emptying the queue below frees what a reference would point at.
-        const NSpatialState last = mPendingRelocations[mPendingRelocations.GetCount() - 1];
-        spatial->GetCurrent().mPosition = last.mPosition;
-        spatial->GetCurrent().mVelocity = last.mVelocity;
+        spatial->GetCurrent().mPosition = mPendingRelocation.mPosition;
+        spatial->GetCurrent().mVelocity = mPendingRelocation.mVelocity;
         spatial->SnapToCurrent();
-        mPendingRelocations.RemoveAll();
+        mRelocationPending = false;
         physics->ClearGrounded();
         // The ball's sideways motion comes from its momentum (in shares of
         // the movement speed), which would otherwise keep the pocket's
         // stillness and drop it straight back in.
         physics->ZeroInertia();
         if (physics->MOVEMENT_SPEED > 0.0f)
-            physics->AddInertia(Vec3(last.mVelocity.x, last.mVelocity.y, 0.0f) * (1.0f / physics->MOVEMENT_SPEED));
+            physics->AddInertia(Vec3(mPendingRelocation.mVelocity.x, mPendingRelocation.mVelocity.y, 0.0f) * (1.0f / physics->MOVEMENT_SPEED));
     }
 }
 

@@ -70,5 +70,6 @@ private:
     float mSmoothedHeight = 0.0f; // the camera's following height
     Vec2 mVelocity;               // horizontal, this step
     Vec2 mSmoothedVelocity;
-    NArray<NSpatialState> mPendingRelocations;
+    NSpatialState mPendingRelocation; // the last one queued: the only one applied
+    bool mRelocationPending = false;
 };

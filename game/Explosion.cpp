@@ -6,6 +6,7 @@
 #include "entity/ComponentAccess.h"
 #include "entity/NDeleteComponent.h"
 #include "entity/NRenderableComponent.h"
+#include "game/BrackwinApp.h"
 #include "game/GameMaterials.h"
 #include "physics/NSpatialComponent.h"
 #include "platform/Platform.h"
@@ -17,11 +18,9 @@
 
 namespace
 {
-NHashedString EmitterId()
-{
-    static const NHashedString id = NHashedString::FromText("__WORLD_REND_Explosions");
-    return id;
-}
+// Interned while the program starts, not in the frame of the first bomb.
+const NHashedString kEmitterId = NHashedString::FromText("__WORLD_REND_Explosions");
+const NHashedString kGroupId = NHashedString::FromText("Explosions Group");
 
 uint8_t Byte(float value)
 {
@@ -32,12 +31,18 @@ uint8_t Byte(float value)
 Explosion::~Explosion()
 {
     NRenderableComponent* renderables = GetComponent<NRenderableComponent>(this);
-    if (renderables != nullptr && mEmitter != nullptr)
+    if (renderables == nullptr || mEmitter == nullptr)
+        return;
+    renderables->TakeRenderable(kEmitterId);
+    mEmitter->RemoveParamSource(this);
+    mEmitter->mParticles.SetCount(0);
+    BrackwinApp* app = BrackwinApp::GetInstance();
+    if (app == nullptr || !app->KeepExplosionEmitter(mEmitter))
     {
         delete mEmitter->mMaterial;
-        mEmitter->mMaterial = nullptr;
-        renderables->ReleaseRenderables();
+        delete mEmitter;
     }
+    mEmitter = nullptr;
 }
 
 void Explosion::OnSpawned()
@@ -45,10 +50,12 @@ void Explosion::OnSpawned()
     NRenderableComponent* renderables = GetComponent<NRenderableComponent>(this);
     if (renderables == nullptr)
         return;
-    mEmitter = new NParticleEmitter();
-    NRenderer::GetInstance()->AddToRenderGroup(mEmitter, NHashedString::FromText("Explosions Group"));
-    renderables->AddRenderable(EmitterId(), mEmitter);
-    mEmitter->mMaterial = new ExplosionMaterial();
+    BrackwinApp* app = BrackwinApp::GetInstance();
+    mEmitter = app != nullptr ? app->TakeExplosionEmitter() : nullptr;
+    if (mEmitter == nullptr)
+        mEmitter = MakeExplosionEmitter();
+    NRenderer::GetInstance()->AddToRenderGroup(mEmitter, kGroupId);
+    renderables->AddRenderable(kEmitterId, mEmitter);
     mEmitter->AddParamSource(this);
 
     mEmitter->mParticles.SetCount(kParticleCount);
@@ -140,4 +147,13 @@ bool Explosion::SetShaderParam(NEffectParam* parameter, NHashedString techniqueI
         return true;
     }
     return NShaderParamSource::SetShaderParam(parameter, techniqueId, origin);
+}
+
+NParticleEmitter* MakeExplosionEmitter()
+{
+    auto* emitter = new NParticleEmitter();
+    emitter->mMaterial = new ExplosionMaterial();
+    emitter->mParticles.SetFixed(true);
+    emitter->mParticles.Reserve(Explosion::kParticleCount);
+    return emitter;
 }

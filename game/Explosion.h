@@ -3,7 +3,10 @@
 // particles fly out from its centre, rise, spin, grow and run from white
 // through yellow, orange and red to black; after one second the explosion
 // deletes itself. Its definition must give it Spatial and Renderable
-// components (and Delete to go by itself). Main thread only.
+// components (and Delete to go by itself). It draws with the emitter the game
+// keeps ready (BrackwinApp::TakeExplosionEmitter) and gives it back when it
+// goes, so a bomb going off makes no buffers; without a game it makes its own.
+// Main thread only.
 
 #include "core/NColor.h"
 #include "entity/NActorEntity.h"
@@ -17,7 +20,7 @@ public:
     static constexpr int32_t kParticleCount = 512;
     static constexpr float kLifetime = 1.0f;
 
-    // Deletes the material; the emitter goes with the renderable component.
+    // Gives the emitter back to the game, or deletes it with its material.
     ~Explosion() override;
 
     void OnSpawned() override;
@@ -40,5 +43,9 @@ public:
     float mAge = 0.0f;
 
 private:
-    NParticleEmitter* mEmitter = nullptr; // owned by the renderable component
+    NParticleEmitter* mEmitter = nullptr; // stored in the renderable component, taken back at the end
 };
+
+// An emitter with its explosion material (owned by the emitter's holder) and
+// its particle list made for kParticleCount particles, kept when emptied.
+NParticleEmitter* MakeExplosionEmitter();

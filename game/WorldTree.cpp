@@ -48,6 +48,14 @@ NHashedString Key(const char* text)
     return NHashedString::FromText(text);
 }
 
+// The name of the render object of the index-th branch instance (0: the trunk).
+NHashedString BranchId(int32_t index)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "__BRANCH__%d", static_cast<int>(index));
+    return Key(name);
+}
+
 NEntity* CreateWorldTree()
 {
     return new WorldTree();
@@ -255,6 +263,12 @@ void WorldTree::OnSpawned()
     mBranchMaterial = new BranchMaterial();
     mBranchMesh->mMaterial = mBranchMaterial;
 
+    // Every name a branch instance may take, interned with the world rather
+    // than in the frame the branch grows.
+    mBranchIds.SetFixed(true);
+    mBranchIds.SetCount(0);
+    for (int32_t i = 0; i <= 2 * kTreePairsToWin; ++i)
+        mBranchIds.Add(BranchId(i));
     mBranchCount = 0;
     mComplete = false;
     delete mRoot;
@@ -279,11 +293,11 @@ void WorldTree::AddBranchInstance(TreeBranch* branch)
     NRenderableComponent* renderables = GetComponent<NRenderableComponent>(this);
     auto* instance = new NRenderableInst(mBranchMesh);
     NRenderer::GetInstance()->AddToRenderGroup(instance, Key("Tree Group"));
-    char name[32];
-    std::snprintf(name, sizeof(name), "__BRANCH__%d", static_cast<int>(mBranchCount));
+    const NHashedString name =
+        mBranchCount < static_cast<int32_t>(mBranchIds.GetCount()) ? mBranchIds[mBranchCount] : BranchId(mBranchCount);
     ++mBranchCount;
     if (renderables != nullptr)
-        renderables->AddRenderable(Key(name), instance);
+        renderables->AddRenderable(name, instance);
     instance->AddParamSource(branch);
 }
 

@@ -108,6 +108,7 @@ private:
     NMesh* mBatteryMesh = nullptr;
     BatteryMaterial* mBatteryMaterial = nullptr; // the battery mesh's
     NArray<TreeLeaf> mLeaves;                    // kTreeLeafCount, fixed: branches point into it
+    NArray<NHashedString> mBranchIds;            // "__BRANCH__<n>" for every branch that may grow
 };
 
 // Enters the tree's class in the game's entity table.

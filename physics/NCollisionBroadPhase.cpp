@@ -16,6 +16,12 @@ constexpr uint32_t kBucketCount = 4096; // a power of two
 // query over more cells than this walks the whole list.
 constexpr int64_t kMaxProxyCells = 16;
 constexpr int64_t kMaxQueryCells = 64;
+// Proxies and source lists made room for at once: a game's primitives come
+// and go in play without growing the tables.
+constexpr uint32_t kProxyRoom = 1024;
+// Every cell's list has room for this many proxies from the start, so a body
+// entering a cell no body has entered before asks for no memory.
+constexpr uint32_t kCellRoom = 4;
 // Cell coordinates stay within this, so ranges never overflow.
 constexpr float kMaxCell = 1.0e9f;
 
@@ -96,8 +102,20 @@ NCollisionBroadPhase::NCollisionBroadPhase() : mBuckets(kBucketCount)
     // their storage keeps a step from allocating.
     mChangedSources.SetFixed(true);
     mDirty.SetFixed(true);
+    mProxies.reserve(kProxyRoom);
+    mSourceLists.reserve(kProxyRoom);
+    NArray<uint32_t>* slotLists[] = {&mFreeSlots, &mDirty, &mFreeLists, &mEverywhere};
+    for (NArray<uint32_t>* list : slotLists)
+    {
+        list->SetFixed(true);
+        list->Reserve(kProxyRoom);
+    }
+    mChangedSources.Reserve(kProxyRoom);
     for (NArray<uint32_t>& bucket : mBuckets)
+    {
         bucket.SetFixed(true);
+        bucket.Reserve(kCellRoom);
+    }
 }
 
 bool NCollisionBroadPhase::CellsOf(const NCollisionBounds& box, CellRange& out)

@@ -4,12 +4,15 @@
 // A lease takes the list of the next nesting level, emptied: a query started
 // from a callback of another (a touch event that moves some other entity)
 // gets a list of its own, and the lists keep their storage from query to
-// query, so a step allocates only while a list grows. One pool per element
-// type. Main thread only.
+// query. Every list starts with room for kRoom elements and the first
+// kReadyLevels levels are made together, so a step of play allocates only
+// when a query meets more than that. One pool per element type. Main thread
+// only.
 
 #include "core/NArray.h"
 #include "physics/NCollisionHit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,13 +21,23 @@ template <typename T>
 class NListLease
 {
 public:
+    static constexpr uint32_t kRoom = sizeof(T) * 64 < 16384 ? 16384 / sizeof(T) : 64; // about 16 KiB
+    static constexpr size_t kReadyLevels = 4;
+
     NListLease()
     {
         auto& pool = Pool();
         if (Depth() == pool.size())
         {
-            pool.push_back(std::make_unique<NArray<T>>());
-            pool.back()->SetFixed(true); // emptying keeps the storage
+            if (pool.empty())
+                pool.reserve(4 * kReadyLevels);
+            const size_t levels = std::max(pool.size() + 1, kReadyLevels);
+            while (pool.size() < levels)
+            {
+                pool.push_back(std::make_unique<NArray<T>>());
+                pool.back()->SetFixed(true); // emptying keeps the storage
+                pool.back()->Reserve(kRoom);
+            }
         }
         mList = pool[Depth()++].get();
         mList->RemoveAll();

@@ -74,10 +74,16 @@ NDefaultHUDMaterial::NDefaultHUDMaterial()
 
 NDefaultHUDMaterial::~NDefaultHUDMaterial()
 {
+    ReleaseResources();
+}
+
+void NDefaultHUDMaterial::ReleaseResources()
+{
     // Only what LoadResources loaded: a release of someone else's shared
     // reference would delete it under them.
     if (!mLoaded)
         return;
+    mLoaded = false;
     if (NShaderMgr* shaders = NShaderMgr::GetExisting())
         shaders->ReleaseEffect(mEffectId);
     if (NRenderer* renderer = NRenderer::GetExisting())
@@ -130,7 +136,11 @@ NDefaultHUDMaterial_Menu::NDefaultHUDMaterial_Menu()
 
 NSingleHUDMaterial::~NSingleHUDMaterial()
 {
-    if (!mLoaded)
+    // The effect goes first: released before it, the element texture would
+    // go while the effect's parameter still held it.
+    const bool loaded = mLoaded;
+    ReleaseResources();
+    if (!loaded)
         return;
     if (NRenderer* renderer = NRenderer::GetExisting())
         renderer->ReleaseTexture(mElementTextureId);

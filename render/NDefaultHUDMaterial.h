@@ -46,6 +46,10 @@ public:
     NHashedString mTextureId; // bound to "modTex"
 
 protected:
+    // Releases what LoadResources loaded, once: the effect first, which lets
+    // its parameters go of their textures, then the texture.
+    void ReleaseResources();
+
     bool mLoaded = false; // LoadResources ran: the destructor releases
 };
 

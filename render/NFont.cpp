@@ -68,6 +68,9 @@ struct NFont::Layout
 NFont::NFont() : NTickable(kFrameGroup)
 {
     mQueue.SetFixed(true);
+    // Room for a busy menu's texts: a frame that queues more than any before
+    // it would otherwise grow the list.
+    mQueue.Reserve(kQueueRoom);
     mColourStack.SetFixed(true);
     CreateDeviceResources();
     NRenderer::GetInstance()->AddDeviceResourceListener(this);

@@ -209,6 +209,7 @@ private:
     NFontStyle* mCurrentStyle = nullptr;
     NArray<uint32_t> mColourStack;                 // colours of the open colour records
     NTreeMap<NHashedString, NHashedString> mGlyphUsages; // glyph-set family -> usage
+    static constexpr uint32_t kQueueRoom = 64;
     NArray<NQueuedText> mQueue;                    // fixed: never shrinks
     int32_t mLastQueuedLength = 0;                 // length + 1 of the string copied last
     const char* mLastQueuedSource = nullptr;

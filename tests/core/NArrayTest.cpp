@@ -134,6 +134,36 @@ TEST(NArray, SetMinCapacityGrowsThenMayHalveBelowTheMinimum)
     EXPECT_EQ(eight.GetCapacity(), 8u);
 }
 
+TEST(NArray, ReserveGrowsOnceToAPowerOfTwoAndKeepsTheElements)
+{
+    const struct
+    {
+        uint32_t count;
+        uint32_t capacity;
+        uint32_t reserve;
+        uint32_t expected;
+    } cases[] = {
+        {0, 0, 0, 0},    {0, 0, 1, 1},   {0, 0, 100, 128}, {3, 4, 4, 4},
+        {3, 4, 5, 8},    {5, 8, 2, 8},   {5, 8, 64, 64},   {5, 8, 65, 128},
+    };
+    for (const auto& c : cases)
+    {
+        NArray<int> array = MakeArray(c.count, c.capacity);
+        array.Reserve(c.reserve);
+        EXPECT_EQ(array.GetCapacity(), c.expected) << c.count << " " << c.capacity << " " << c.reserve;
+        EXPECT_EQ(Contents(array), Contents(MakeArray(c.count, c.capacity))) << c.reserve;
+    }
+
+    // Filling up to the reserved count never moves the storage.
+    NArray<int> array;
+    array.Reserve(100);
+    const int* items = array.GetItems();
+    for (int i = 0; i < 128; ++i)
+        array.Add(i);
+    EXPECT_EQ(array.GetItems(), items);
+    EXPECT_EQ(array.GetCapacity(), 128u);
+}
+
 TEST(NArray, FixedArrayNeverHalvesUntilClear)
 {
     NArray<int> array = MakeArray(40, 64);

@@ -76,6 +76,24 @@ TEST_F(NRenderableComponentTest, ReleasingTakesObjectsOutOfTheGroupsAndDeletesTh
     EXPECT_EQ(gRemoved.back(), &own);
 }
 
+TEST_F(NRenderableComponentTest, TakingOneObjectLeavesItAliveAndTheOthersStored)
+{
+    CountedObject taken;
+    {
+        NRenderableComponent component;
+        auto* kept = new CountedObject();
+        component.AddRenderable(Id("Emitter"), &taken);
+        component.AddRenderable(Id("Glow"), kept);
+        EXPECT_EQ(component.TakeRenderable(Id("emitter")), &taken);
+        EXPECT_EQ(gRemoved, std::vector<const NRenderObject*>{&taken});
+        EXPECT_EQ(component.FindRenderable(Id("Emitter")), nullptr);
+        EXPECT_EQ(component.FindRenderable(Id("Glow")), kept);
+        EXPECT_EQ(component.TakeRenderable(Id("Emitter")), nullptr);
+        EXPECT_EQ(gRemoved.size(), 1u);
+    }
+    EXPECT_EQ(gDestroyed, 1); // the glow, with the component; the taken one lives on
+}
+
 TEST_F(NRenderableComponentTest, OnlyAHiddenStateIsSavedAndRestoredAtPostLoad)
 {
     NArray<NString> strings;

@@ -1,13 +1,16 @@
 // The game's fonts, HUD glyphs and their materials, loaded from the built
 // packages on the recording device: the faces and cells the game names, the
 // render groups and glyph registry they are hooked into, and the parameters
-// the materials answer.
+// the materials answer; and the explosion emitter made with them.
 
 #include "game/GameFonts.h"
+#include "game/Explosion.h"
+#include "game/GameMaterials.h"
 #include "game/HudGlyphs.h"
 #include "render/NEffect.h"
 #include "render/NGlyphAliasMap.h"
 #include "render/NGLResource.h"
+#include "render/NParticleEmitter.h"
 #include "render/NRenderer.h"
 #include "render/NShaderMgr.h"
 #include "render/NTexture.h"
@@ -232,5 +235,30 @@ TEST_F(GameFontsTest, WithoutTheGamesGroupsTheFontAndGlyphsAreMadeButNotDrawn)
     ASSERT_NE(mApp->GetHudGlyphs(), nullptr);
     EXPECT_EQ(mRenderer->FindRenderGroup(Id("Font Group")), nullptr);
     EXPECT_EQ(mRenderer->FindRenderGroup(Id("Glyph Group")), nullptr);
+}
+// The explosion draws with an emitter the assets made: buffers, material and
+// particle room ready before the first bomb, handed from explosion to explosion.
+TEST_F(GameFontsTest, TheExplosionEmitterIsMadeWithTheAssetsAndPassedFromExplosionToExplosion)
+{
+    mApp->PreLoadEngineAssets();
+    NParticleEmitter* emitter = mApp->TakeExplosionEmitter();
+    ASSERT_NE(emitter, nullptr);
+    ASSERT_NE(emitter->mMaterial, nullptr);
+    EXPECT_TRUE(emitter->mMaterial->IsA(ExplosionMaterial::StaticTypeId()));
+    EXPECT_GE(emitter->mParticles.GetCapacity(), static_cast<uint32_t>(Explosion::kParticleCount));
+    EXPECT_TRUE(emitter->mParticles.IsFixed());
+    EXPECT_EQ(mApp->TakeExplosionEmitter(), nullptr) << "one explosion has it";
+
+    NParticleEmitter* second = MakeExplosionEmitter();
+    EXPECT_TRUE(mApp->KeepExplosionEmitter(emitter));
+    EXPECT_FALSE(mApp->KeepExplosionEmitter(second)) << "one is kept already";
+    EXPECT_EQ(mApp->TakeExplosionEmitter(), emitter);
+    EXPECT_TRUE(mApp->KeepExplosionEmitter(emitter));
+
+    mApp->ReleaseGameAssets();
+    EXPECT_EQ(mApp->TakeExplosionEmitter(), nullptr);
+    EXPECT_FALSE(mApp->KeepExplosionEmitter(second)) << "the assets are gone";
+    delete second->mMaterial;
+    delete second;
 }
 } // namespace

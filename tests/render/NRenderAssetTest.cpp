@@ -97,6 +97,18 @@ TEST_F(NRenderAsset, ParameterSourcesAskHandlersThenThemselvesThenAttachedSource
     EXPECT_TRUE(a.HasParamSource(&c));
     EXPECT_FALSE(c.HasParamSource(&a));
 
+    // Only a direct source is detached.
+    AnsweringSource d("epsilon");
+    a.AddParamSource(&d);
+    a.RemoveParamSource(&c);
+    EXPECT_EQ(a.GetParamSources().GetCount(), 2u);
+    a.RemoveParamSource(&b);
+    ASSERT_EQ(a.GetParamSources().GetCount(), 1u);
+    EXPECT_EQ(a.GetParamSources()[0], &d);
+    EXPECT_FALSE(a.HasParamSource(&c));
+    a.RemoveParamSource(&d);
+    a.AddParamSource(&b);
+
     NEffectParam gamma(nullptr, NHashedString::FromText("gamma"), kParamTypeFloat, 1, nullptr);
     NEffectParam delta(nullptr, NHashedString::FromText("delta"), kParamTypeFloat, 1, nullptr);
     EXPECT_TRUE(a.BindShaderParam(&gamma, gNullNameId, &a));

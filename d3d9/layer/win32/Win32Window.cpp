@@ -186,6 +186,8 @@ bool Win32EnsureVideo()
     // reason of a later failure.
     SDL_ClearError();
     state.videoStarted = true;
+    // Room for a frame's burst of input and window messages from the start.
+    state.queue.reserve(64);
     SDL_ShowCursor(state.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
     return true;
 }
@@ -857,14 +859,20 @@ void Win32DeactivateApp()
 
 void Win32SendToTopLevel(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    std::vector<HWND> tops;
-    for (const auto& entry : GetWin32State().windows)
+    // By handle, looked up anew after each send (a handler may create or
+    // destroy windows) rather than from a copied list, so an activation asks
+    // for no memory. Windows made meanwhile take larger handles and are left out.
+    auto& windows = GetWin32State().windows;
+    if (windows.empty())
+        return;
+    const HWND last = windows.rbegin()->first;
+    for (auto it = windows.begin(); it != windows.end() && !windows.key_comp()(last, it->first);)
     {
-        if (!entry.second->parent)
-            tops.push_back(entry.first);
+        const HWND handle = it->first;
+        if (!it->second->parent)
+            SendMessageA(handle, message, wParam, lParam);
+        it = windows.upper_bound(handle);
     }
-    for (HWND top : tops)
-        SendMessageA(top, message, wParam, lParam);
 }
 
 HWND SetFocus(HWND window)

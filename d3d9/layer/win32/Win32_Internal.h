@@ -6,7 +6,6 @@
 #include "d3d9/layer/win32/Win32.h"
 #include "platform/PlatformKeyDownFilter.h"
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,7 +83,9 @@ struct Win32State
     std::vector<SDL_Window*> retiredWindows; // of destroyed windows, kept for their drawing contexts
     std::map<uintptr_t, std::unique_ptr<Win32GdiObject>> gdi; // HDC and HGDIOBJ values
 
-    std::deque<MSG> queue;
+    // Taken from the front; a vector keeps its storage as messages come and
+    // go, where a deque would ask for a new block every few messages.
+    std::vector<MSG> queue;
     bool quitPosted = false;
     int quitCode = 0;
 

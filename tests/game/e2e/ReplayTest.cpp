@@ -3,14 +3,18 @@
 // twice, once on the frames' measured time and once on a fixed engine delta
 // at another speed, so the frames cut the fixed steps differently; the game's
 // course and outcome, by fixed step, are the same every time and in both
-// programs.
+// programs. No frame of play asks the heap for more than kMostAllocations
+// blocks, capsule-toy drops, branches and the bomb's explosion included, and a
+// steady frame asks for none.
 
+#include "core/BlockPool.h"
 #include "tests/app/e2e/E2ESupport.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,6 +31,35 @@ Replay: step 2380 explosion 1
 Replay: step 2380 strikes 1
 Replay: outcome at step 2700: playing, strikes 1, pocketed 2, explosions 1, tree pairs 5, ball 33.68 7.51 1.14
 )";
+
+// Heap allocations in one frame of play, at most, where the engine's small
+// blocks are pooled: the sanitizer build takes every block from the heap so
+// that it sees each one, and a spawn there asks for many. A steady frame asks
+// for no block at all, in either build.
+constexpr uint64_t kMostAllocations = 20;
+
+// The figures of the "Replay allocations:" line.
+struct AllocationFigures
+{
+    uint64_t largest = 0;
+    uint64_t steadyFrames = 0;
+    uint64_t steadyAllocating = 0;
+};
+
+bool ReadAllocations(const std::string& lines, AllocationFigures& out)
+{
+    const size_t at = lines.find("Replay allocations: ");
+    if (at == std::string::npos)
+        return false;
+    unsigned long long frames = 0, all = 0, largest = 0, steady = 0, allocating = 0;
+    int step = 0;
+    const int read = std::sscanf(lines.c_str() + at,
+                                 "Replay allocations: %llu frames, %llu in all, largest %llu at step %d, %llu steady "
+                                 "frames, %llu of them allocating",
+                                 &frames, &all, &largest, &step, &steady, &allocating);
+    out = {largest, steady, allocating};
+    return read == 6;
+}
 
 struct ReplayRun
 {
@@ -80,6 +113,14 @@ TEST_P(Replay, TheRecordedGameEndsTheSameWayAtTheSameStepsWhateverTheFrames)
         const std::string lines = ReplayLines(GetParam(), run, exitCode);
         EXPECT_EQ(exitCode, 0) << run.configLines;
         EXPECT_EQ(lines.substr(0, lines.find("Replay allocations: ")), kCourse) << run.configLines;
+        AllocationFigures figures;
+        ASSERT_TRUE(ReadAllocations(lines, figures)) << lines;
+        EXPECT_GT(figures.steadyFrames, 0u) << lines;
+        EXPECT_EQ(figures.steadyAllocating, 0u) << run.configLines << lines;
+        if (BlocksArePooled())
+        {
+            EXPECT_LE(figures.largest, kMostAllocations) << run.configLines << lines;
+        }
     }
 }
 

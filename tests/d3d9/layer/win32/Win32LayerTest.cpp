@@ -1,5 +1,5 @@
 // The Win32 layer over SDL: the frame model, windows and their rectangles,
-// styles, show states, the queue, the window menu, malformed text
+// styles, show states, the queue and its storage, the window menu, malformed text
 // conversions, key states, the computer name and the entry.
 
 #include "d3d9/layer/win32/Win32Layer.h"
@@ -7,6 +7,7 @@
 #include "d3d9/layer/win32/WinFocus.h"
 #include "platform/Platform.h"
 #include "tests/d3d9/layer/win32/Win32TestWindows.h"
+#include "tests/support/CountingAllocator.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -376,6 +377,37 @@ TEST_F(Win32LayerTest, QuitComesOnceTheQueueHoldsNothingElse)
     EXPECT_EQ(message.wParam, 3u);
     EXPECT_EQ(message.hwnd, nullptr);
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+}
+
+// Messages going through the queue a few at a time, as a frame's input does,
+// reuse its storage, and the program losing and taking back the focus sends
+// its messages without copying the window list: a frame of play pumping them
+// asks the heap for nothing.
+TEST_F(Win32LayerTest, MessagesPassingThroughTheQueueAndFocusChangesAskForNoMemory)
+{
+    const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 200, 200);
+    const auto passMessages = [window] {
+        gSeen.clear(); // room kept: recording the sent messages asks for none
+        for (int frame = 0; frame < 100; ++frame)
+        {
+            Win32DeactivateApp();
+            Win32Activate(window, WA_ACTIVE);
+            PostMessageA(window, WM_KEYDOWN, 'A', 1);
+            PostMessageA(window, WM_KEYUP, 'A', static_cast<LPARAM>(0xC0000001u));
+            PostMessageA(window, WM_ACTIVATE, WA_INACTIVE, 0);
+            MSG message{};
+            int taken = 0;
+            while (PeekMessageA(&message, window, 0, 0, PM_REMOVE))
+                ++taken;
+            ASSERT_EQ(taken, 3) << frame;
+        }
+    };
+    passMessages();
+    AllocationCount count;
+    passMessages();
+    EXPECT_EQ(count.Stop(), 0u);
+    EXPECT_TRUE(Saw(WM_ACTIVATEAPP, FALSE));
+    EXPECT_TRUE(Saw(WM_ACTIVATE, WA_ACTIVE));
 }
 
 TEST_F(Win32LayerTest, ClosingByDefaultDestroysTheWindow)

@@ -11,13 +11,18 @@
 //    ball <x> <y> <z>"
 // with <end> "game over", "victory" or "playing" and the ball rounded to a
 // hundredth. With the outcome it logs the heap allocations (operator new) of
-// the main thread in the frames played since the game's first frame, each
-// frame counted from one pump of events to the next:
+// the main thread in the frames of play, each counted from one pump of events
+// to the next:
 //   "Replay allocations: <n> frames, <n> in all, largest <n> at step <s>, <n> steady frames, <n> of them allocating,
 //    <n> spawn frames, <n> in all, largest <n> at step <s>"
-// where a steady frame spawns and deletes nothing: the game's objects and toys
-// and the tree's branches stay as they were; every other frame is a spawn
-// frame, the game's first (which builds the world) among them. A recording it cannot read is
+// A frame of play starts once the recorder's start delay is over, so the
+// game's first frame (which builds the world and draws it first) and the
+// frames the delay holds still are not among them; the last one ends with the
+// step that logs the outcome. A steady frame spawns and deletes nothing: the
+// game's objects and toys and the tree's branches stay as they were; every
+// other frame is a spawn frame. Every call counts, the GL driver's among them:
+// the game has the driver build the programs it draws with as a game starts.
+// A recording it cannot read is
 // logged ("Replay: <reason>") and ends the program with exit code 3.
 // Everything else is the program's. Built with VELK_REPLAY_D3D9 it runs the
 // Marrowby program's body.
@@ -110,7 +115,9 @@ public:
     {
         if (mCountingFrame)
             NoteFrame(mFrameCount.Stop());
-        mCountingFrame = mStarted && !mDone && !mFailed && GetPlayerHandle().Get() != nullptr;
+        const NInputRecorder* recorder = NInputRecorder::GetInstance();
+        mCountingFrame = mStarted && !mDone && !mFailed && GetPlayerHandle().Get() != nullptr &&
+                         recorder->GetMode() == NInputRecorder::kPlaying && recorder->GetStartDelay() <= 0;
         if (mCountingFrame)
         {
             mCensus = TakeCensus();
@@ -269,6 +276,10 @@ private:
 
     void LogOutcome(int32_t step, BrackwinPlayer& player)
     {
+        // The last frame of play ends here: what follows is this program's.
+        if (mCountingFrame)
+            NoteFrame(mFrameCount.Stop());
+        mCountingFrame = false;
         const int pairs = TreePairs(GetObjects());
         const Vec3 ball = GetComponent<NSpatialComponent>(&player)->GetCurrent().mPosition;
         const int32_t end = GetEndState();
