@@ -8,7 +8,7 @@
 namespace
 {
 constexpr uint32_t kBusBlockAlign = 4;
-constexpr float kBusBytesPerSecond = 176400.0f; // 44100 frames of 4 bytes
+constexpr float kBusBytesPerSecond = float(uint32_t(kDeviceRate) * kBusBlockAlign);
 } // namespace
 
 uint32_t NAudioBus::BufferSizeFor(float streamLength)
@@ -22,7 +22,7 @@ NAudioBus::NAudioBus(NHashedString name, float streamLength, NAudioOutput& outpu
 {
     mFormat.mChannels = 2;
     mFormat.mBitsPerSample = 16;
-    mFormat.mSampleRate = 44100;
+    mFormat.mSampleRate = kDeviceRate;
     mOutput = output.CreateBuffer(mFormat, mBufferSize, muteWhenUnfocused);
     if (mOutput)
         mOutput->Play(true);

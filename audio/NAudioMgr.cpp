@@ -612,14 +612,12 @@ void NAudioMgr::StreamingThreadMain()
 
 void NAudioMgr::ReadUnheard(uint64_t& readAt)
 {
-    constexpr uint64_t kRate = 44100;
-    constexpr uint32_t kReadFrames = 1024;
     const uint64_t frequency = PlatformCounterFrequency();
-    const uint64_t reads = (PlatformCounter() - readAt) * kRate / frequency / kReadFrames;
-    uint8_t block[kReadFrames * 4];
+    const uint64_t reads = (PlatformCounter() - readAt) * uint64_t(kDeviceRate) / frequency / kDeviceReadFrames;
+    uint8_t block[kDeviceReadFrames * 4];
     for (uint64_t read = 0; read < reads; ++read)
         AudioCallback(nullptr, block, int(sizeof(block)));
-    readAt += reads * kReadFrames * frequency / kRate;
+    readAt += reads * kDeviceReadFrames * frequency / uint64_t(kDeviceRate);
 }
 
 void NAudioMgr::RequestStop()

@@ -17,6 +17,10 @@
 
 #include <cstdint>
 
+// The device reads 44100 Hz signed 16-bit stereo, 1024 frames a read.
+inline constexpr int32_t kDeviceRate = 44100;
+inline constexpr uint32_t kDeviceReadFrames = 1024;
+
 class NAudioOutputBuffer
 {
 public:

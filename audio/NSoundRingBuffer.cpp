@@ -7,9 +7,6 @@
 
 namespace
 {
-constexpr int32_t kDeviceRate = 44100;
-constexpr uint32_t kBlockFrames = 1024;
-
 NMutex gListLock;
 NArray<NSoundRingBuffer*> gBuffers;
 
@@ -238,10 +235,10 @@ void NSoundRingBuffer::MixAll(uint8_t* stream, uint32_t length)
         if (buffer->mPlaying)
             buffer->StepCursors(length);
     }
-    static float mix[kBlockFrames * 2];
-    for (uint32_t start = 0; start < frames; start += kBlockFrames)
+    static float mix[kDeviceReadFrames * 2];
+    for (uint32_t start = 0; start < frames; start += kDeviceReadFrames)
     {
-        const uint32_t count = frames - start < kBlockFrames ? frames - start : kBlockFrames;
+        const uint32_t count = frames - start < kDeviceReadFrames ? frames - start : kDeviceReadFrames;
         memset(mix, 0, sizeof(float) * 2 * count);
         for (NSoundRingBuffer* buffer : gBuffers)
         {

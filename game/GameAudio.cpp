@@ -4,6 +4,7 @@
 #include "audio/NAudioBus.h"
 #include "audio/NAudioFilter.h"
 #include "audio/NAudioMgr.h"
+#include "audio/NAudioOutput.h"
 #include "core/MathUtil.h"
 #include "game/GameCamera.h"
 
@@ -11,7 +12,7 @@
 
 namespace
 {
-constexpr float kSampleRate = 44100.0f;
+constexpr float kSampleRate = float(kDeviceRate); // the buses' rate
 constexpr float kLongestComb = 45.0f; // ms
 constexpr float kWetWeight = 0.35f;
 } // namespace

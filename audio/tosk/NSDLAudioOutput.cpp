@@ -18,10 +18,10 @@ void SDLCALL DeviceCallback(void* userData, Uint8* stream, int length)
 bool NSDLAudioOutput::Open()
 {
     SDL_AudioSpec wanted = {};
-    wanted.freq = 44100;
+    wanted.freq = kDeviceRate;
     wanted.format = AUDIO_S16LSB;
     wanted.channels = 2;
-    wanted.samples = 1024;
+    wanted.samples = Uint16(kDeviceReadFrames);
     wanted.callback = &DeviceCallback;
     wanted.userdata = nullptr;
     SDL_AudioSpec obtained = {};
