@@ -23,16 +23,29 @@ public:
     static constexpr uint8_t kMaxChanges = 4;
 
     // A press of index, as the event queue reports it. A press of a key
-    // already down (a modifier noted again with each key of a chord) keeps it
-    // down through the next read, even when it is let go before.
+    // already down keeps it down through the next read, even when it is let
+    // go before.
     void Press(uint32_t index)
     {
         if (index >= kCount)
             return;
         if (mDown[index])
-            mHeld[index] = true;
+            Hold(index, 1);
         else
             Change(index, true);
+    }
+
+    // A modifier held with a press of key, noted with each key of a chord: it
+    // reads down through the read that reports that press, even when it is
+    // let go before. The key may still have an earlier tap to report, and a
+    // chord read with its modifier already up would be lost.
+    void PressWith(uint32_t modifier, uint32_t key)
+    {
+        if (modifier >= kCount || key >= kCount)
+            return;
+        if (!mDown[modifier])
+            Change(modifier, true);
+        Hold(modifier, mChanges[key] > 1 ? mChanges[key] : 1);
     }
 
     // A release of index, as the event queue reports it.
@@ -48,10 +61,10 @@ public:
     {
         if (index >= kCount)
             return down;
-        if (mHeld[index])
+        if (mHeldReads[index] > 0)
         {
             // Down now; a press not yet reported is reported with it.
-            mHeld[index] = false;
+            --mHeldReads[index];
             if (!mReported[index] && mChanges[index] > 0)
                 --mChanges[index];
             mReported[index] = true;
@@ -74,10 +87,16 @@ public:
         memset(mChanges, 0, sizeof(mChanges));
         memset(mDown, 0, sizeof(mDown));
         memset(mReported, 0, sizeof(mReported));
-        memset(mHeld, 0, sizeof(mHeld));
+        memset(mHeldReads, 0, sizeof(mHeldReads));
     }
 
 private:
+    void Hold(uint32_t index, uint8_t reads)
+    {
+        if (mHeldReads[index] < reads)
+            mHeldReads[index] = reads;
+    }
+
     // down differs from mDown: the callers ask only for a change.
     void Change(uint32_t index, bool down)
     {
@@ -89,8 +108,8 @@ private:
     }
 
     // mDown is mReported, flipped once for each change not yet reported.
-    uint8_t mChanges[kCount] = {}; // noted since the last read, not yet reported
-    bool mDown[kCount] = {};       // as the last noted change left the key
-    bool mReported[kCount] = {};   // what the last read reported
-    bool mHeld[kCount] = {};       // the next read reports the key down
+    uint8_t mChanges[kCount] = {};   // noted since the last read, not yet reported
+    bool mDown[kCount] = {};         // as the last noted change left the key
+    bool mReported[kCount] = {};     // what the last read reported
+    uint8_t mHeldReads[kCount] = {}; // the next reads that report the key down
 };

@@ -60,8 +60,8 @@ int NSDLInputDevices::Watch(void* context, SDL_Event* event)
         if (key.repeat != 0)
             devices.mKeys.Release(key.keysym.scancode);
         devices.mKeys.Press(key.keysym.scancode);
-        // The modifiers held with it read down with it: a chord tapped
-        // faster than the frames still reads as one.
+        // The modifiers held with it read down with its press: a chord
+        // tapped faster than the frames still reads as one.
         static constexpr struct
         {
             Uint16 modifier;
@@ -73,7 +73,7 @@ int NSDLInputDevices::Watch(void* context, SDL_Event* event)
         for (const auto& modifier : kModifiers)
         {
             if (key.keysym.mod & modifier.modifier)
-                devices.mKeys.Press(modifier.code);
+                devices.mKeys.PressWith(modifier.code, key.keysym.scancode);
         }
         if (devices.mPresses.GetCount() < kMaxPresses)
         {

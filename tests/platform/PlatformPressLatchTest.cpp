@@ -78,6 +78,32 @@ TEST(NPressLatch, ManyTapsBetweenTwoReadsShowAsTwo)
     EXPECT_EQ(reported, "D.D.D");
 }
 
+// Return tapped, its press read but not yet its release; then Alt+Return
+// tapped whole before the next read. Return's new press shows a read later
+// than its last release, and Alt reads down with it there.
+TEST(NPressLatch, AChordsModifierReadsDownInTheReadThatShowsTheKeysPress)
+{
+    constexpr uint32_t kAlt = 1;
+    constexpr uint32_t kReturn = 2;
+    NPressLatch latch;
+    latch.Press(kReturn);
+    EXPECT_TRUE(latch.Read(kReturn, true));
+    latch.Release(kReturn);
+    latch.Press(kAlt);
+    latch.Press(kReturn);
+    latch.PressWith(kAlt, kReturn);
+    latch.Release(kReturn);
+    latch.Release(kAlt);
+    std::string reads;
+    for (int read = 0; read < 4; ++read)
+    {
+        reads += latch.Read(kAlt, false) ? 'A' : '.';
+        reads += latch.Read(kReturn, false) ? 'R' : '.';
+        reads += ' ';
+    }
+    EXPECT_EQ(reads, "A. AR .. .. ");
+}
+
 TEST(NPressLatch, ClearForgetsChangesAndOutOfRangeIndicesPassThrough)
 {
     NPressLatch latch;

@@ -530,8 +530,8 @@ private:
             Buffer(code, false, time);
         }
         mLatch.Press(code);
-        // The modifiers held with it read down with it: a chord tapped
-        // faster than the frames still reads as one.
+        // The modifiers held with it read down with its press: a chord
+        // tapped faster than the frames still reads as one.
         static constexpr struct
         {
             Uint16 modifier;
@@ -542,7 +542,7 @@ private:
         for (const auto& modifier : kModifiers)
         {
             if (event.key.keysym.mod & modifier.modifier)
-                mLatch.Press(modifier.code);
+                mLatch.PressWith(modifier.code, code);
         }
         Buffer(code, true, time);
     }

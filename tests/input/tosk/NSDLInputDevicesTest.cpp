@@ -155,6 +155,30 @@ TEST_F(NSDLInputDevicesTest, AKeyTappedWithAModifierHeldReadsWithTheModifierDown
     EXPECT_EQ(keys[SDL_SCANCODE_LALT], 0);
 }
 
+// Return was tapped and its release is still to be read when Alt+Return is
+// tapped whole: Return's press shows a read late, and Alt with it.
+TEST_F(NSDLInputDevicesTest, AChordTappedWhileItsKeysLastTapIsUnreadReadsWhole)
+{
+    uint8_t keys[256];
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+    mDevices->ReadKeyboard(keys);
+    EXPECT_NE(keys[SDL_SCANCODE_RETURN], 0);
+    PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN);
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);
+    PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT);
+    PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_LALT);
+    std::string reads;
+    for (int read = 0; read < 3; ++read)
+    {
+        mDevices->ReadKeyboard(keys);
+        reads += keys[SDL_SCANCODE_LALT] != 0 ? 'A' : '.';
+        reads += keys[SDL_SCANCODE_RETURN] != 0 ? 'R' : '.';
+        reads += ' ';
+    }
+    EXPECT_EQ(reads, "A. AR .. ");
+}
+
 TEST_F(NSDLInputDevicesTest, AMouseButtonClickedBetweenReadsReadsDownOnce)
 {
     PushMouseButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);

@@ -239,6 +239,21 @@ TEST_F(DInputLayerTest, KeysTappedBetweenReadsReadDownOnceAndAreBufferedInOrder)
     EXPECT_EQ(keys[DIK_RETURN], 0x80);
     EXPECT_EQ(keys[DIK_RCONTROL], 0x80);
     EXPECT_EQ(keys[DIK_LCONTROL], 0);
+    // Tapped again before Return's release is read: the press shows a read
+    // late, and the modifier with it.
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RCTRL, KMOD_RCTRL);
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_RCTRL);
+    PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_RCTRL);
+    PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_RCTRL);
+    std::string reads;
+    for (int read = 0; read < 3; ++read)
+    {
+        ASSERT_EQ(keyboard->GetDeviceState(sizeof(keys), keys), DI_OK);
+        reads += keys[DIK_RCONTROL] ? 'C' : '.';
+        reads += keys[DIK_RETURN] ? 'R' : '.';
+        reads += ' ';
+    }
+    EXPECT_EQ(reads, "C. CR .. ");
     keyboard->Release();
 
     // A keyboard that keeps no changes says so.
