@@ -560,6 +560,7 @@ bool NAudioMgr::RunPass()
 void NAudioMgr::LogLateBlocks(uint32_t blocks, bool flush)
 {
     mLateBlocks += blocks;
+    mLateBlockTotal += blocks;
     if (mLateBlocks == 0)
         return;
     const uint64_t now = mCounter();
@@ -648,6 +649,12 @@ uint32_t NAudioMgr::GetSoundCount()
 {
     NMutexLock lock(mLock);
     return mSounds.GetCount();
+}
+
+uint64_t NAudioMgr::GetLateBlockTotal()
+{
+    NMutexLock lock(mLock);
+    return mLateBlockTotal;
 }
 
 void NAudioMgr::initDevice()

@@ -178,6 +178,9 @@ public:
 
     uint32_t GetQueuedCount();
     uint32_t GetSoundCount();
+    // Device reads that played silence because the mixing came late, since
+    // the manager was made, logged or not yet.
+    uint64_t GetLateBlockTotal();
 
 private:
     NAudioMgr();
@@ -212,6 +215,7 @@ private:
     CounterFn mCounter;
     uint64_t mFrequency;
     uint32_t mLateBlocks = 0;    // late device reads not logged yet
+    uint64_t mLateBlockTotal = 0;
     bool mLateLogged = false;    // a line about them went out
     uint64_t mLateLoggedAt = 0;  // when, on mCounter
 };
