@@ -143,7 +143,6 @@ uint32_t NAudioMgr::LoadSound(const char* fileName, NHashedString soundName)
             return mSounds.Find(soundName)->GetHandle();
     }
     const uint32_t handle = CreateSource(fileName, GetTempSoundId());
-    NMutexLock lock(mLock);
     NFileSource* source = dynamic_cast<NFileSource*>(GetObject(handle));
     if (!source || source->IsDying())
         return 0;
@@ -153,9 +152,14 @@ uint32_t NAudioMgr::LoadSound(const char* fileName, NHashedString soundName)
         delete source;
         return 0;
     }
+    // Read and decoded without the manager lock, which the streaming thread
+    // needs for every pass. Nothing it runs reaches these objects: no map
+    // names the source or the sound yet, and the reading voice leaves the
+    // object map, so the deletion its end posts finds nothing.
     NStaticSound* sound = new NStaticSound(*source);
     if (NVoice* voice = source->CreateVoice())
     {
+        UnregisterObject(voice);
         voice->Open();
         NAudioRegion first = sound->GetBuffer();
         NAudioRegion second;
@@ -489,7 +493,11 @@ void NAudioMgr::ExecuteCommand(const NAudioCommand& command)
         }
         break;
     case kStopVoice:
-        if (voice)
+        // A cut is timed as a start is, so music that replaces other music
+        // in the same frame follows it without a gap.
+        if (voice && !(command.mValues[0].f > 0.0f) && voice->IsPlaying())
+            voice->StopAfter(command.mTime);
+        else if (voice)
             voice->Stop(command.mValues[0].f);
         break;
     case kSeekVoice:

@@ -109,7 +109,8 @@ public:
     // read.
     uint32_t CreateSource(const char* fileName, NHashedString soundName);
     // The whole file in memory under the name, converted to the mixer's
-    // format; 0 when it cannot be read or is too long to keep.
+    // format; 0 when it cannot be read or is too long to keep. The file is
+    // read and decoded without the manager lock: passes go on meanwhile.
     uint32_t LoadSound(const char* fileName, NHashedString soundName);
     uint32_t FindSound(NHashedString soundName);
     // Marks the object dying and queues its deletion.
