@@ -162,8 +162,23 @@ public:
     // the mixing came late are logged at most once a second (on the command
     // clock's counter), and once more when the thread ends.
     bool RunPass();
+    // Milliseconds to sleep after a pass that took work seconds of a pass
+    // period of period seconds: the rest of the period less 15.6 ms (0, a
+    // yield, when nothing is left), moved to just after the device's read
+    // nearest that time when the device last read sinceRead milliseconds ago
+    // (negative: unknown), and never so long that the next pass would come
+    // later than a margin before the read that meets bytes not written yet,
+    // ahead being what the buses hold written beyond the write cursor; at
+    // least 1 ms when the period left time.
+    static uint32_t GetPassSleep(float period, double work, uint32_t ahead, double sinceRead);
     static int StreamingThreadEntry(void* manager);
     void StreamingThreadMain();
+    // A pass came seconds later than the sleep before it asked for: from the
+    // next mix on the buses are written that much further ahead, less by
+    // 0.2 % with every pass (half after about 25 s of passes on time), so
+    // that the stalls of a busy machine are heard as sound a little later,
+    // not as silence. At most half a stream length.
+    void NoteLatePass(float seconds);
     // Asks the streaming thread to end once everything is released.
     void RequestStop();
     bool IsFinished();
@@ -219,4 +234,9 @@ private:
     uint64_t mLateBlockTotal = 0;
     bool mLateLogged = false;    // a line about them went out
     uint64_t mLateLoggedAt = 0;  // when, on mCounter
+    uint32_t mAhead = UINT32_MAX; // fewest bytes a bus's last mix wrote beyond its write cursor
+    uint64_t mLastReadAt = 0;     // the device's latest read of a bus (PlatformCounter), 0: none yet
+    float mStallSeconds = 0.0f;   // how far beyond its target the mixer writes
+    static constexpr double kWakeMarginMs = 5.0; // for a pass's commands and mixing
+    static constexpr double kAfterReadMs = 2.0;  // a wake this long after a read comes after it
 };

@@ -16,6 +16,8 @@
 // buffer, all under its own lock. Used by the Marrowby_TOSK program's ring
 // buffers and by our DirectSound's buffers.
 
+#include "platform/Platform.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -27,12 +29,15 @@ struct NRingSpan
     uint32_t mEnd = 0;
 };
 
-// The reads that met unwritten bytes since the last look, and whether the
-// device has gone past the end of the last write.
+// The reads that met unwritten bytes since the last look, whether the
+// device has gone past the end of the last write, and when it last read
+// (PlatformCounter; 0 before its first read), which tells its writer when
+// the next read comes.
 struct NRingLateReads
 {
     uint32_t mReads = 0;
     bool mWriterBehind = false;
+    uint64_t mLastReadAt = 0;
 };
 
 class NRingFill
@@ -121,6 +126,7 @@ public:
     {
         count = count < mSize ? count : mSize;
         Clear(data, mRead, count);
+        mLastReadAt = PlatformCounter();
         mRead += count;
         mReadAt = (mReadAt + count) % mSize;
         mFreshBegin = mFreshBegin > mRead ? mFreshBegin : mRead;
@@ -135,6 +141,7 @@ public:
         NRingLateReads late;
         late.mReads = mLateReads;
         late.mWriterBehind = mWriteEnd < mRead;
+        late.mLastReadAt = mLastReadAt;
         mLateReads = 0;
         return late;
     }
@@ -187,4 +194,5 @@ private:
     int64_t mLockBegin = 0;   // the locked bytes, placed by Lock
     int64_t mLockEnd = 0;
     uint32_t mLateReads = 0;
+    uint64_t mLastReadAt = 0;
 };

@@ -1,6 +1,7 @@
 // How the streaming thread keeps the device fed: a sound that loads holds
-// nothing a pass needs, and a cut is timed as a start is, so music that
-// replaces music follows it without a gap.
+// nothing a pass needs, a cut is timed as a start is, so music that replaces
+// music follows it without a gap, and a pass sleeps no longer than the device
+// has bytes written for.
 
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/support/CountingAllocator.h"
@@ -94,4 +95,29 @@ TEST_F(StreamingThreadTest, MusicThatReplacesMusicInOneFrameFollowsItWithoutAGap
     EXPECT_EQ(changes, 1u);
 }
 
+TEST(PassSleep, WakesJustAfterADeviceReadAndBeforeTheReadThatWouldFindNothing)
+{
+    // The default pass period, 80 ms; a device read is 1024 frames, 23.2 ms,
+    // 4096 bytes.
+    constexpr float kPeriod = 0.08f;
+    struct Case
+    {
+        const char* what;
+        double work;        // seconds
+        uint32_t ahead;     // bytes
+        double sinceRead;   // milliseconds, negative: no read yet
+        uint32_t sleep;     // milliseconds
+    };
+    const Case cases[] = {
+        {"no read yet, plenty written: the period less 15.6 ms", 0.0, 40000, -1.0, 63},
+        {"a pass that took the whole period yields", 0.09, 40000, -1.0, 0},
+        {"one read written, the next read due any moment", 0.0, 4096, -1.0, 18},
+        {"nothing written: at once, but never a yield", 0.0, 0, -1.0, 1},
+        {"read 10 ms ago: 2 ms after the third read from then", 0.0, 40000, 10.0, 61},
+        {"read 10 ms ago, two reads written: before the third", 0.0, 8192, 10.0, 54},
+        {"a long pass: 2 ms after the next read", 0.05, 40000, 5.0, 20},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NAudioMgr::GetPassSleep(kPeriod, c.work, c.ahead, c.sinceRead), c.sleep) << c.what;
+}
 } // namespace
