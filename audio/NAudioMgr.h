@@ -4,8 +4,11 @@
 // request that changes playback becomes a fixed-size command in a queue,
 // stamped with the time it was posted. The "Streaming Thread" runs the queued
 // commands at the start of each pass, mixes every bus into its output buffer
-// (Mix), then sleeps for the rest of the pass. The output device's callback
-// (AudioCallback, on the device's audio thread) plays the buses' buffers.
+// (Mix), then sleeps for the rest of the pass, waking just after a read of
+// the device (GetPassSleep). It runs at a real-time priority where the system
+// allows one, so a busy machine does not make its sound drop out. The output
+// device's callback (AudioCallback, on the device's audio thread) plays the
+// buses' buffers.
 //
 // Sounds, voices, buses and filters are known by the manager's own handles
 // (from 1; 0 is none); sounds and buses also by the name id they were made
@@ -15,8 +18,9 @@
 // teardown (DestroyInstance), which also closes the device. It owns the buses
 // and the sounds in its sound map.
 //
-// Threads: every public operation takes the manager lock briefly; the
-// streaming thread holds it for a whole command step and a whole mixing step.
+// Threads: every public operation takes the manager lock briefly, and no
+// loading holds it (LoadSound decodes without it); the streaming thread holds
+// it for a whole command step and a whole mixing step.
 // The ring-buffer lock (NSoundRingBuffer) is only ever taken inside it.
 // initDevice returns with the manager lock held: the application stores the
 // settings, then releases it, so the first pass sees them.
