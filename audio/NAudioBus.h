@@ -63,4 +63,6 @@ private:
     NMovingAverage mPlayAdvance;
     NMovingAverage mWriteAdvance;
     uint32_t mLateReads = 0; // device reads that played silence, seen by the last mix
+    uint32_t mAhead = 0;     // bytes the last mix left written beyond the write cursor
+    uint64_t mLastReadAt = 0; // when the device last read the buffer (PlatformCounter), 0: never
 };

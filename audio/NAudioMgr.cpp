@@ -143,7 +143,6 @@ uint32_t NAudioMgr::LoadSound(const char* fileName, NHashedString soundName)
             return mSounds.Find(soundName)->GetHandle();
     }
     const uint32_t handle = CreateSource(fileName, GetTempSoundId());
-    NMutexLock lock(mLock);
     NFileSource* source = dynamic_cast<NFileSource*>(GetObject(handle));
     if (!source || source->IsDying())
         return 0;
@@ -153,9 +152,14 @@ uint32_t NAudioMgr::LoadSound(const char* fileName, NHashedString soundName)
         delete source;
         return 0;
     }
+    // Read and decoded without the manager lock, which the streaming thread
+    // needs for every pass. Nothing it runs reaches these objects: no map
+    // names the source or the sound yet, and the reading voice leaves the
+    // object map, so the deletion its end posts finds nothing.
     NStaticSound* sound = new NStaticSound(*source);
     if (NVoice* voice = source->CreateVoice())
     {
+        UnregisterObject(voice);
         voice->Open();
         NAudioRegion first = sound->GetBuffer();
         NAudioRegion second;
@@ -489,7 +493,11 @@ void NAudioMgr::ExecuteCommand(const NAudioCommand& command)
         }
         break;
     case kStopVoice:
-        if (voice)
+        // A cut is timed as a start is, so music that replaces other music
+        // in the same frame follows it without a gap.
+        if (voice && !(command.mValues[0].f > 0.0f) && voice->IsPlaying())
+            voice->StopAfter(command.mTime);
+        else if (voice)
             voice->Stop(command.mValues[0].f);
         break;
     case kSeekVoice:
@@ -535,12 +543,17 @@ bool NAudioMgr::RunPass()
     {
         NMutexLock lock(mLock);
         uint32_t late = 0;
+        mAhead = UINT32_MAX;
+        mLastReadAt = 0;
         for (NTreeIterator<NHashedString, NAudioBus*> it(mBuses); it.IsAtEntry(); it.Next())
         {
             NAudioBus& bus = *it.GetValue();
             Mix(bus);
             // The same device reads play every bus: the latest bus counts.
             late = bus.mLateReads > late ? bus.mLateReads : late;
+            if (bus.GetOutput())
+                mAhead = bus.mAhead < mAhead ? bus.mAhead : mAhead;
+            mLastReadAt = bus.mLastReadAt > mLastReadAt ? bus.mLastReadAt : mLastReadAt;
         }
         LogLateBlocks(late, false);
     }
@@ -560,6 +573,7 @@ bool NAudioMgr::RunPass()
 void NAudioMgr::LogLateBlocks(uint32_t blocks, bool flush)
 {
     mLateBlocks += blocks;
+    mLateBlockTotal += blocks;
     if (mLateBlocks == 0)
         return;
     const uint64_t now = mCounter();
@@ -579,8 +593,37 @@ int NAudioMgr::StreamingThreadEntry(void* manager)
     return 0;
 }
 
+uint32_t NAudioMgr::GetPassSleep(float period, double work, uint32_t ahead, double sinceRead)
+{
+    double milliseconds = std::floor(double(period - float(work)) * 1000.0) - 15.6;
+    // A pass whose work took its whole period yields.
+    if (!(milliseconds > 0.0))
+        return 0;
+    // The device reads a block at a time. Just after a read the next pass has
+    // the most time before the read that would meet bytes not written yet:
+    // the pass comes then, at the read nearest the period's end.
+    const double read = 1000.0 * double(kDeviceReadFrames) / double(kDeviceRate);
+    const double blocks = double(ahead / (kDeviceReadFrames * 4));
+    double starving = blocks * read; // from now, if a read is due now
+    if (sinceRead >= 0.0)
+    {
+        double reads = std::floor((milliseconds + sinceRead - kAfterReadMs) / read + 0.5);
+        reads = reads >= 1.0 ? reads : 1.0;
+        milliseconds = reads * read - sinceRead + kAfterReadMs;
+        starving = (blocks + 1.0) * read - sinceRead;
+    }
+    const double latest = starving - kWakeMarginMs;
+    milliseconds = latest < milliseconds ? latest : milliseconds;
+    // Never a yield here: at a real-time priority a yield is no pause, and a
+    // device that stopped reading would keep the thread spinning.
+    return milliseconds >= 1.0 ? uint32_t(milliseconds) : 1;
+}
+
 void NAudioMgr::StreamingThreadMain()
 {
+    // Mixing late is heard, however busy the machine is with other work.
+    if (!PlatformRaiseThreadPriority())
+        WriteLogLine("The audio streaming thread runs at ordinary priority: on a busy machine its sound may drop out");
     uint64_t passStart = PlatformCounter();
     const double secondsPerCount = 1.0 / double(PlatformCounterFrequency());
     uint64_t unheardReadAt = passStart;
@@ -591,20 +634,22 @@ void NAudioMgr::StreamingThreadMain()
         if (!mDeviceOpen)
             ReadUnheard(unheardReadAt);
         const double work = double(PlatformCounter() - passStart) * secondsPerCount;
-        float budget = 0.0f;
+        uint32_t sleep = 0;
         {
             NMutexLock lock(mLock);
-            budget = mStreamLength * mStreamUpdateFraction - float(work);
+            const uint64_t now = PlatformCounter();
+            const double sinceRead =
+                mLastReadAt != 0 && mLastReadAt <= now ? double(now - mLastReadAt) * secondsPerCount * 1000.0 : -1.0;
+            sleep = GetPassSleep(mStreamLength * mStreamUpdateFraction, work, mAhead, sinceRead);
         }
-        double milliseconds = std::floor(double(budget) * 1000.0) - 15.6;
-        if (!(milliseconds > 0.0))
-            milliseconds = 0.0;
-        const uint32_t sleep = uint32_t(milliseconds);
+        const uint64_t sleepStart = PlatformCounter();
         if (sleep > 0)
             PlatformSleepMs(sleep);
         else
             PlatformYield();
         passStart = PlatformCounter();
+        const double slept = double(passStart - sleepStart) * secondsPerCount;
+        NoteLatePass(float(slept - double(sleep) / 1000.0));
     }
     NMutexLock lock(mLock);
     mFinished = true;
@@ -618,6 +663,16 @@ void NAudioMgr::ReadUnheard(uint64_t& readAt)
     for (uint64_t read = 0; read < reads; ++read)
         AudioCallback(nullptr, block, int(sizeof(block)));
     readAt += reads * kDeviceReadFrames * frequency / uint64_t(kDeviceRate);
+}
+
+void NAudioMgr::NoteLatePass(float seconds)
+{
+    NMutexLock lock(mLock);
+    constexpr float kDecay = 0.998f;
+    const float decayed = mStallSeconds * kDecay;
+    const float stall = seconds > decayed ? seconds : decayed;
+    const float most = 0.5f * mStreamLength;
+    mStallSeconds = stall < most ? stall : most;
 }
 
 void NAudioMgr::RequestStop()
@@ -648,6 +703,12 @@ uint32_t NAudioMgr::GetSoundCount()
 {
     NMutexLock lock(mLock);
     return mSounds.GetCount();
+}
+
+uint64_t NAudioMgr::GetLateBlockTotal()
+{
+    NMutexLock lock(mLock);
+    return mLateBlockTotal;
 }
 
 void NAudioMgr::initDevice()

@@ -4,8 +4,11 @@
 // request that changes playback becomes a fixed-size command in a queue,
 // stamped with the time it was posted. The "Streaming Thread" runs the queued
 // commands at the start of each pass, mixes every bus into its output buffer
-// (Mix), then sleeps for the rest of the pass. The output device's callback
-// (AudioCallback, on the device's audio thread) plays the buses' buffers.
+// (Mix), then sleeps for the rest of the pass, waking just after a read of
+// the device (GetPassSleep). It runs at a real-time priority where the system
+// allows one, so a busy machine does not make its sound drop out. The output
+// device's callback (AudioCallback, on the device's audio thread) plays the
+// buses' buffers.
 //
 // Sounds, voices, buses and filters are known by the manager's own handles
 // (from 1; 0 is none); sounds and buses also by the name id they were made
@@ -15,8 +18,9 @@
 // teardown (DestroyInstance), which also closes the device. It owns the buses
 // and the sounds in its sound map.
 //
-// Threads: every public operation takes the manager lock briefly; the
-// streaming thread holds it for a whole command step and a whole mixing step.
+// Threads: every public operation takes the manager lock briefly, and no
+// loading holds it (LoadSound decodes without it); the streaming thread holds
+// it for a whole command step and a whole mixing step.
 // The ring-buffer lock (NSoundRingBuffer) is only ever taken inside it.
 // initDevice returns with the manager lock held: the application stores the
 // settings, then releases it, so the first pass sees them.
@@ -109,7 +113,8 @@ public:
     // read.
     uint32_t CreateSource(const char* fileName, NHashedString soundName);
     // The whole file in memory under the name, converted to the mixer's
-    // format; 0 when it cannot be read or is too long to keep.
+    // format; 0 when it cannot be read or is too long to keep. The file is
+    // read and decoded without the manager lock: passes go on meanwhile.
     uint32_t LoadSound(const char* fileName, NHashedString soundName);
     uint32_t FindSound(NHashedString soundName);
     // Marks the object dying and queues its deletion.
@@ -161,8 +166,23 @@ public:
     // the mixing came late are logged at most once a second (on the command
     // clock's counter), and once more when the thread ends.
     bool RunPass();
+    // Milliseconds to sleep after a pass that took work seconds of a pass
+    // period of period seconds: the rest of the period less 15.6 ms (0, a
+    // yield, when nothing is left), moved to just after the device's read
+    // nearest that time when the device last read sinceRead milliseconds ago
+    // (negative: unknown), and never so long that the next pass would come
+    // later than a margin before the read that meets bytes not written yet,
+    // ahead being what the buses hold written beyond the write cursor; at
+    // least 1 ms when the period left time.
+    static uint32_t GetPassSleep(float period, double work, uint32_t ahead, double sinceRead);
     static int StreamingThreadEntry(void* manager);
     void StreamingThreadMain();
+    // A pass came seconds later than the sleep before it asked for: from the
+    // next mix on the buses are written that much further ahead, less by
+    // 0.2 % with every pass (half after about 25 s of passes on time), so
+    // that the stalls of a busy machine are heard as sound a little later,
+    // not as silence. At most half a stream length.
+    void NoteLatePass(float seconds);
     // Asks the streaming thread to end once everything is released.
     void RequestStop();
     bool IsFinished();
@@ -178,6 +198,9 @@ public:
 
     uint32_t GetQueuedCount();
     uint32_t GetSoundCount();
+    // Device reads that played silence because the mixing came late, since
+    // the manager was made, logged or not yet.
+    uint64_t GetLateBlockTotal();
 
 private:
     NAudioMgr();
@@ -212,6 +235,12 @@ private:
     CounterFn mCounter;
     uint64_t mFrequency;
     uint32_t mLateBlocks = 0;    // late device reads not logged yet
+    uint64_t mLateBlockTotal = 0;
     bool mLateLogged = false;    // a line about them went out
     uint64_t mLateLoggedAt = 0;  // when, on mCounter
+    uint32_t mAhead = UINT32_MAX; // fewest bytes a bus's last mix wrote beyond its write cursor
+    uint64_t mLastReadAt = 0;     // the device's latest read of a bus (PlatformCounter), 0: none yet
+    float mStallSeconds = 0.0f;   // how far beyond its target the mixer writes
+    static constexpr double kWakeMarginMs = 5.0; // for a pass's commands and mixing
+    static constexpr double kAfterReadMs = 2.0;  // a wake this long after a read comes after it
 };

@@ -17,6 +17,7 @@ namespace
 constexpr uint32_t kChunkBytes = 4096;
 constexpr uint32_t kChunkFrames = kChunkBytes / 4;
 constexpr uint32_t kBlockAlign = 4;
+constexpr uint32_t kReadBytes = kDeviceReadFrames * kBlockAlign;
 
 // Shared by all buses: only the streaming thread mixes.
 float gMix[kChunkFrames * 2];
@@ -116,6 +117,7 @@ void NAudioMgr::Mix(NAudioBus& bus)
     bus.mOutput->GetCursors(play, write);
     const NRingLateReads late = bus.mOutput->TakeLateReads();
     bus.mLateReads = late.mReads;
+    bus.mLastReadAt = late.mLastReadAt;
     const auto forward = [size](uint32_t from, uint32_t to) { return to > from ? to - from : size - from + to; };
 
     const uint32_t playAdvance = forward(bus.mLastPlayCursor, play);
@@ -139,7 +141,13 @@ void NAudioMgr::Mix(NAudioBus& bus)
     // going on up to the play cursor would write over a lap not yet heard.
     const auto fromPlay = [play, size](uint32_t at) { return at >= play ? at - play : size - play + at; };
     const uint32_t written = fromPlay(position);
-    const uint32_t wanted = fromPlay(target);
+    uint32_t wanted = fromPlay(target);
+    // After late passes of a busy machine the mixer writes further ahead by
+    // as much, short of the device's stretch a lap on.
+    const uint32_t extra = RoundUp(uint32_t(mStallSeconds * float(kDeviceRate) * float(kBlockAlign)));
+    const uint32_t farthest = size > 3 * kReadBytes ? size - 2 * kReadBytes : 0;
+    if (wanted < farthest)
+        wanted = wanted + extra < farthest ? wanted + extra : farthest;
     const uint32_t amount = wanted > written ? RoundUp(wanted - written) : 0;
 
     NAudioRegion first;
@@ -158,4 +166,7 @@ void NAudioMgr::Mix(NAudioBus& bus)
     bus.mLastPlayCursor = play;
     bus.mLastWriteCursor = write;
     bus.mWritePosition = (position + amount) % size;
+    const uint32_t writtenTo = fromPlay(bus.mWritePosition);
+    const uint32_t readTo = fromPlay(write);
+    bus.mAhead = writtenTo > readTo ? writtenTo - readTo : 0;
 }

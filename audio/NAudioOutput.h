@@ -36,9 +36,9 @@ public:
     virtual void Unlock() = 0;
     virtual void GetCursors(uint32_t& play, uint32_t& write) = 0;
     // The device's reads since the last call that met bytes not written for
-    // them, which played silence, and whether the device has gone past the
-    // end of the last write (the writer then starts again at the write
-    // cursor).
+    // them, which played silence, whether the device has gone past the end
+    // of the last write (the writer then starts again at the write cursor),
+    // and when it last read.
     virtual NRingLateReads TakeLateReads() = 0;
     virtual void Play(bool looping) = 0;
     virtual void Stop() = 0;

@@ -32,10 +32,25 @@ NVoice::~NVoice()
     voices.RemoveAt(voices.IndexOf(this));
 }
 
+namespace
+{
+uint32_t FramesIn(const NSound& sound, float seconds)
+{
+    const float frames = float(sound.GetFormat().mSampleRate) * seconds;
+    return frames > 0.0f ? (frames < 4.0e9f ? uint32_t(frames) : 4000000000u) : 0;
+}
+} // namespace
+
 void NVoice::SetStartDelay(float seconds)
 {
-    const float frames = float(mSound->GetFormat().mSampleRate) * seconds;
-    mStartDelay = frames > 0.0f ? (frames < 4.0e9f ? uint32_t(frames) : 4000000000u) : 0;
+    mStartDelay = FramesIn(*mSound, seconds);
+}
+
+void NVoice::StopAfter(float seconds)
+{
+    const uint32_t frames = FramesIn(*mSound, seconds);
+    mStopDelay = mStopPending && mStopDelay < frames ? mStopDelay : frames;
+    mStopPending = true;
 }
 
 void NVoice::SetVolumeRamp(float target, float time)
@@ -84,26 +99,35 @@ void NVoice::FillRegions(NAudioRegion& first, NAudioRegion& second)
     const uint32_t blockAlign = uint32_t(mSound->GetFormat().GetBlockAlign());
     for (NAudioRegion* region : {&first, &second})
     {
-        if (mStartDelay == 0 || blockAlign == 0)
-            break;
-        const uint64_t delayBytes = uint64_t(mStartDelay) * blockAlign;
-        if (region->mSize < delayBytes)
+        // Both delays count from the start of the stretch being mixed.
+        uint32_t heard = region->mSize;
+        if (mStopPending && blockAlign > 0)
         {
-            mStartDelay -= region->mSize / blockAlign;
-            region->mData += region->mSize;
-            region->mSize = 0;
+            const uint64_t stopBytes = uint64_t(mStopDelay) * blockAlign;
+            heard = stopBytes < heard ? uint32_t(stopBytes) : heard;
+            mStopDelay -= heard / blockAlign;
         }
-        else
+        uint32_t skipped = 0;
+        if (mStartDelay > 0 && blockAlign > 0)
         {
-            region->mData += delayBytes;
-            region->mSize -= uint32_t(delayBytes);
-            mStartDelay = 0;
+            const uint64_t delayBytes = uint64_t(mStartDelay) * blockAlign;
+            skipped = delayBytes < region->mSize ? uint32_t(delayBytes) : region->mSize;
+            mStartDelay -= skipped / blockAlign;
         }
+        region->mData += skipped;
+        region->mSize -= skipped;
+        const uint32_t filled = heard > skipped ? heard - skipped : 0;
+        if (filled > 0)
+            Fill(NAudioRegion{region->mData, filled});
+        if (filled < region->mSize)
+            memset(region->mData + filled, 0, region->mSize - filled);
     }
-    if (first.mSize > 0)
-        Fill(first);
-    if (second.mSize > 0)
-        Fill(second);
+    if (mStopPending && mStopDelay == 0)
+    {
+        mStopPending = false;
+        if (mPlaying)
+            Stop(0.0f);
+    }
 }
 
 NStaticVoice::NStaticVoice(NStaticSound* sound) : NVoice(sound), mSize(sound->GetDataSize())

@@ -50,7 +50,12 @@ public:
     // With a fade, the volume falls to 0 and the mixer stops the voice then;
     // without, it stops now and queues its deletion (command 7).
     void Stop(float fade);
-    // Skips the start delay, then fills each region that is left.
+    // A stop without fade posted seconds after the last pass's commands: the
+    // voice plays on that far into what is mixed next, where a start posted
+    // at the same moment begins (SetStartDelay), then stops as Stop(0) does.
+    void StopAfter(float seconds);
+    // Skips the start delay, then fills each region that is left, up to a
+    // pending stop; what lies after the stop is zero-filled.
     void FillRegions(NAudioRegion& first, NAudioRegion& second);
 
     NSound* GetSound() const { return mSound; }
@@ -69,6 +74,8 @@ protected:
     NAudioRamp mVolume{0.0f, 1.0f, 0.0f, 0.0f};
     NAudioRamp mPan;
     uint32_t mStartDelay = 0; // frames of the sound's rate
+    bool mStopPending = false;
+    uint32_t mStopDelay = 0;  // frames of the sound's rate to play before a pending stop
 };
 
 class NStaticVoice : public NVoice

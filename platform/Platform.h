@@ -66,6 +66,11 @@ void PlatformSleepMs(uint32_t milliseconds);
 // it does already. The system may wake the thread a little late.
 void PlatformSleepUntil(uint64_t counter);
 void PlatformYield(); // gives up the rest of the time slice
+// Puts the calling thread ahead of the machine's ordinary work, for a thread
+// that must keep a device fed in time and sleeps between its short passes:
+// a real-time priority, else a higher niceness; false, its priority
+// unchanged, when the system allows neither (an unprivileged user).
+bool PlatformRaiseThreadPriority();
 
 // ---- Files and folders ----
 

@@ -4,8 +4,10 @@
 // behind, it would play what it read a lap before, an echo. So the device
 // clears what it reads and plays only what the writer has finished for it
 // since: a late writer is heard as silence, and each device read that met
-// bytes not written for it counts as late. A write the device overtook while
-// it was locked would play a lap late; those bytes are cleared as well.
+// bytes not written for it counts as late, also where the writer went on
+// past bytes it was too late for and left them unwritten between two
+// writes. A write the device overtook while it was locked would play a lap
+// late; those bytes are cleared as well.
 //
 // Positions count the bytes the device has read since the start, so laps
 // never alias; a lock is placed on the lap ahead of the reader, or behind it
@@ -13,6 +15,8 @@
 // each write and BeginRead and EndRead around each device read of a looping
 // buffer, all under its own lock. Used by the Marrowby_TOSK program's ring
 // buffers and by our DirectSound's buffers.
+
+#include "platform/Platform.h"
 
 #include <cstdint>
 #include <cstring>
@@ -25,12 +29,15 @@ struct NRingSpan
     uint32_t mEnd = 0;
 };
 
-// The reads that met unwritten bytes since the last look, and whether the
-// device has gone past the end of the last write.
+// The reads that met unwritten bytes since the last look, whether the
+// device has gone past the end of the last write, and when it last read
+// (PlatformCounter; 0 before its first read), which tells its writer when
+// the next read comes.
 struct NRingLateReads
 {
     uint32_t mReads = 0;
     bool mWriterBehind = false;
+    uint64_t mLastReadAt = 0;
 };
 
 class NRingFill
@@ -77,8 +84,15 @@ public:
             mFreshEnd = end;
             return;
         }
-        // Bytes between two writes were cleared when the device last read
-        // them: playing them is silence.
+        // Bytes between two writes (a writer that went on past bytes it was
+        // too late for) were cleared when the device last read them: they
+        // play as silence, and the reads that meet them are late.
+        if (begin <= mHoleBegin && end >= mHoleEnd)
+            mHoleBegin = mHoleEnd = mRead;
+        if (begin > mFreshEnd)
+            AddHole(mFreshEnd, begin);
+        else if (end < mFreshBegin)
+            AddHole(end, mFreshBegin);
         mFreshBegin = begin < mFreshBegin ? begin : mFreshBegin;
         mFreshEnd = end > mFreshEnd ? end : mFreshEnd;
     }
@@ -92,6 +106,7 @@ public:
         {
             mReadAt = at % mSize;
             mFreshBegin = mFreshEnd = mRead;
+            mHoleBegin = mHoleEnd = mRead;
         }
         count = count < mSize ? count : mSize;
         const int64_t end = mRead + count;
@@ -99,7 +114,8 @@ public:
         NRingSpan span;
         span.mBegin = uint32_t(begin - mRead);
         span.mEnd = uint32_t((mFreshEnd > begin ? Within(mFreshEnd, end) : begin) - mRead);
-        if (span.mBegin != 0 || span.mEnd != count)
+        const bool holed = mHoleBegin < end && mHoleEnd > mRead;
+        if (span.mBegin != 0 || span.mEnd != count || holed)
             ++mLateReads;
         return span;
     }
@@ -110,10 +126,13 @@ public:
     {
         count = count < mSize ? count : mSize;
         Clear(data, mRead, count);
+        mLastReadAt = PlatformCounter();
         mRead += count;
         mReadAt = (mReadAt + count) % mSize;
         mFreshBegin = mFreshBegin > mRead ? mFreshBegin : mRead;
         mFreshEnd = mFreshEnd > mFreshBegin ? mFreshEnd : mFreshBegin;
+        if (mHoleEnd <= mRead)
+            mHoleBegin = mHoleEnd = mRead;
     }
 
     // The late reads since the last call, which starts a new count.
@@ -122,11 +141,27 @@ public:
         NRingLateReads late;
         late.mReads = mLateReads;
         late.mWriterBehind = mWriteEnd < mRead;
+        late.mLastReadAt = mLastReadAt;
         mLateReads = 0;
         return late;
     }
 
 private:
+    // The device reads a hole within a read or two of its making, before
+    // the writer can leave another: a second one still unread widens the
+    // first, which counts the reads between them as late too.
+    void AddHole(int64_t begin, int64_t end)
+    {
+        if (mHoleEnd <= mHoleBegin)
+        {
+            mHoleBegin = begin;
+            mHoleEnd = end;
+            return;
+        }
+        mHoleBegin = begin < mHoleBegin ? begin : mHoleBegin;
+        mHoleEnd = end > mHoleEnd ? end : mHoleEnd;
+    }
+
     int64_t Within(int64_t position, int64_t end) const
     {
         return position < mRead ? mRead : (position > end ? end : position);
@@ -153,8 +188,11 @@ private:
     int64_t mFreshBegin = 0;  // [mFreshBegin, mFreshEnd): written for the
     int64_t mFreshEnd = 0;    // coming reads; empty when not longer than 0
     int64_t mWriteEnd = 0;    // where the last write ended
+    int64_t mHoleBegin = 0;   // [mHoleBegin, mHoleEnd): not written between
+    int64_t mHoleEnd = 0;     // two writes; empty when not longer than 0
     bool mLocked = false;
     int64_t mLockBegin = 0;   // the locked bytes, placed by Lock
     int64_t mLockEnd = 0;
     uint32_t mLateReads = 0;
+    uint64_t mLastReadAt = 0;
 };

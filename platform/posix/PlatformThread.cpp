@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -108,4 +109,20 @@ void PlatformSleepMs(uint32_t milliseconds)
 void PlatformYield()
 {
     sched_yield();
+}
+
+bool PlatformRaiseThreadPriority()
+{
+    // The lowest real-time priority: woken, the thread runs at once, where a
+    // niceness only gives it a larger share and a busy machine can still keep
+    // it waiting for tens of milliseconds. Round-robin, so that it shares
+    // with real-time threads of its level; the kernel keeps a share of every
+    // second for ordinary threads in any case.
+    sched_param parameters{};
+    parameters.sched_priority = sched_get_priority_min(SCHED_RR);
+    if (pthread_setschedparam(pthread_self(), SCHED_RR, &parameters) == 0)
+        return true;
+    // Unprivileged users may still be allowed a higher niceness.
+    constexpr int kNice = -10;
+    return setpriority(PRIO_PROCESS, id_t(PosixCurrentThreadId()), kNice) == 0;
 }

@@ -121,6 +121,30 @@ TEST(NRingFill, AWriteThatLeavesAGapBeforeItIsLateWithoutBeingBehind)
     EXPECT_FALSE(late.mWriterBehind);
 }
 
+TEST(NRingFill, BytesAWriterWentOnPastAreSilenceAndTheReadsThatMeetThemAreLate)
+{
+    Ring ring;
+    ring.WriteAll("abcdefgh");
+    EXPECT_EQ(ring.Read(8), "abcdefgh");
+    // Too late for bytes 2 and 3, the writer goes on after them (as a mixer
+    // does whose write ended where the device reads next).
+    ring.Write(0, "ij");
+    ring.Write(4, "mnop");
+    EXPECT_EQ(ring.Read(2), "ij");
+    EXPECT_EQ(ring.Read(4), "..mn");
+    EXPECT_EQ(ring.Read(2), "op");
+    NRingLateReads late = ring.TakeLateReads();
+    EXPECT_EQ(late.mReads, 1u);
+    EXPECT_FALSE(late.mWriterBehind);
+
+    // A later write over the bytes left out leaves nothing silent.
+    ring.Write(0, "qr");
+    ring.Write(4, "uv");
+    ring.Write(2, "st");
+    EXPECT_EQ(ring.Read(6), "qrstuv");
+    EXPECT_EQ(ring.TakeLateReads().mReads, 0u);
+}
+
 TEST(NRingFill, BytesTheDevicePassedWhileLockedAreClearedNotPlayedALapLate)
 {
     Ring ring;

@@ -5,6 +5,8 @@
 // header replaces the program's global allocation functions, so exactly one
 // source file of a program includes it. The replacements pass every call on
 // to malloc and free. Counting is per thread: other threads never count.
+// A thread may also ask to be called back once when it asks for a block of
+// a given size, to act in the middle of the code that allocates it.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,11 +17,26 @@ namespace counting_allocator
 {
 inline thread_local bool tCounting = false;
 inline thread_local uint64_t tCount = 0;
+inline thread_local std::size_t tWatchedSize = 0;
+inline thread_local void (*tOnWatchedSize)() = nullptr;
+
+// Calls onSize, once, when this thread next asks for a block of size bytes.
+inline void CallOnAllocation(std::size_t size, void (*onSize)())
+{
+    tWatchedSize = size;
+    tOnWatchedSize = onSize;
+}
 
 inline void* Allocate(std::size_t size)
 {
     if (tCounting)
         ++tCount;
+    if (tOnWatchedSize && size == tWatchedSize)
+    {
+        void (*const onSize)() = tOnWatchedSize;
+        tOnWatchedSize = nullptr;
+        onSize();
+    }
     if (void* memory = std::malloc(size ? size : 1))
         return memory;
     throw std::bad_alloc();

@@ -66,11 +66,13 @@ public:
     {
         DWORD reads = 0;
         BOOL behind = FALSE;
+        uint64_t lastReadAt = 0;
         NRingLateReads late;
-        if (SUCCEEDED(mBuffer->TakeLateReads(&reads, &behind)))
+        if (SUCCEEDED(mBuffer->TakeLateReads(&reads, &behind, &lastReadAt)))
         {
             late.mReads = reads;
             late.mWriterBehind = behind != FALSE;
+            late.mLastReadAt = lastReadAt;
         }
         return late;
     }

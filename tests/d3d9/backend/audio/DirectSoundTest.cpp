@@ -6,7 +6,9 @@
 #include "d3d9/backend/audio/NDirectSoundOutput.h"
 #include "d3d9/layer/win32/WinFocus.h"
 #include "platform/Platform.h"
+#include "tests/support/LoggingApp.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -184,5 +186,77 @@ TEST_F(DirectSoundTest, TheManagerMixesItsBusesIntoDirectSoundBuffers)
     for (int wait = 0; wait < 6000 && !audio->IsFinished(); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(audio->IsFinished());
+}
+// Fills bytes of buffer from offset with value in every sample.
+void WriteConstant(NAudioOutputBuffer& buffer, uint32_t offset, uint32_t bytes, int16_t value)
+{
+    NAudioRegion first;
+    NAudioRegion second;
+    buffer.Lock(bytes, offset, 0, first, second);
+    for (NAudioRegion region : {first, second})
+    {
+        for (uint32_t i = 0; region.mData && i < region.mSize; i += 2)
+        {
+            region.mData[i] = uint8_t(uint16_t(value));
+            region.mData[i + 1] = uint8_t(uint16_t(value) >> 8);
+        }
+    }
+    buffer.Unlock();
+}
+
+// Waits until done answers true, polling; false when a minute passed first,
+// which only a device that stopped reading takes.
+template <class Done>
+bool WaitFor(Done done)
+{
+    for (int wait = 0; wait < 6000; ++wait)
+    {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST_F(DirectSoundTest, BytesAMixerWentOnPastPlaySilenceThatIsCountedAndLogged)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    TempFolder home;
+    home.BecomeDataHome();
+    ScopedLoggingApp logging;
+    mOutput.SetGameWindow(Window(0x900));
+    ASSERT_TRUE(mOutput.Open()) << gBoxText;
+    NAudioMgr* audio = NAudioMgr::GetInstance();
+    audio->CreateBus(NHashedString::FromText("Music"));
+    NAudioBus* bus = audio->GetBus(NHashedString::FromText("Music"));
+    ASSERT_NE(bus->GetOutput(), nullptr);
+    NAudioOutputBuffer& buffer = *bus->GetOutput();
+    const uint32_t size = bus->GetBufferSize();
+
+    // The bus's first lap is silence written for the device; past it,
+    // nothing is, until the writer below.
+    ASSERT_TRUE(WaitFor([&buffer] { return buffer.TakeLateReads().mWriterBehind; }));
+    buffer.Stop();
+    buffer.TakeLateReads();
+    uint32_t play = 0;
+    uint32_t write = 0;
+    buffer.GetCursors(play, write);
+    // A mixer too late for the end of the device's next read goes on at the
+    // write cursor, past the bytes it was late for.
+    WriteConstant(buffer, play, 2048, 1000);
+    WriteConstant(buffer, write, size - 3 * 4096, 1000);
+    buffer.Play(true);
+    ASSERT_TRUE(WaitFor([&buffer, play, size] {
+        uint32_t now = 0;
+        uint32_t ahead = 0;
+        buffer.GetCursors(now, ahead);
+        return (now + size - play) % size >= 2 * 4096;
+    }));
+
+    // The next pass takes the late read from the buffer and logs it.
+    audio->RunPass();
+    EXPECT_GE(audio->GetLateBlockTotal(), 1u);
+    const std::string log = ScopedLoggingApp::LogText(home);
+    EXPECT_NE(log.find("Sound mixing fell behind the device: "), std::string::npos) << log;
 }
 } // namespace

@@ -220,7 +220,8 @@ TEST_F(DSoundLayerTest, ALoopingBufferWhoseWriterFallsBehindPlaysSilenceNotItsLa
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         DWORD reads = 0;
-        ASSERT_EQ(buffer->TakeLateReads(&reads, &behind), DS_OK);
+        uint64_t readAt = 0;
+        ASSERT_EQ(buffer->TakeLateReads(&reads, &behind, &readAt), DS_OK);
         late += reads;
     }
     EXPECT_GE(late, 8u);

@@ -1,0 +1,123 @@
+// How the streaming thread keeps the device fed: a sound that loads holds
+// nothing a pass needs, a cut is timed as a start is, so music that replaces
+// music follows it without a gap, and a pass sleeps no longer than the device
+// has bytes written for.
+
+#include "tests/audio/AudioTestSupport.h"
+#include "tests/support/CountingAllocator.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+class StreamingThreadTest : public AudioFixture
+{
+protected:
+    void SetUp() override
+    {
+        AudioFixture::SetUp();
+        Audio()->SetMasterGain(1.0f);
+        Audio()->CreateBus(Id("Bus"));
+    }
+};
+
+// A pass run on a thread of its own from the middle of a load.
+struct PassDuringLoad
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool passEnded = false;
+    bool endedDuringLoad = false;
+    std::thread thread;
+};
+PassDuringLoad* gPass = nullptr;
+
+void RunAPassAndWaitForIt()
+{
+    gPass->thread = std::thread([] {
+        NAudioMgr::GetInstance()->RunPass();
+        std::lock_guard<std::mutex> lock(gPass->mutex);
+        gPass->passEnded = true;
+        gPass->ended.notify_all();
+    });
+    // Only a lock held over the load keeps the pass from its end: the limit
+    // guards against that hanging the test, it measures nothing.
+    std::unique_lock<std::mutex> lock(gPass->mutex);
+    gPass->ended.wait_for(lock, std::chrono::seconds(60), [] { return gPass->passEnded; });
+    gPass->endedDuringLoad = gPass->passEnded;
+}
+
+TEST_F(StreamingThreadTest, APassRunsToItsEndWhileASoundLoads)
+{
+    // The load is held where it makes the sound's block (its frames in the
+    // mixer's 4 bytes each) until a pass on another thread has ended.
+    constexpr size_t kFrames = 12345;
+    WriteFile("long.wav", EncodeWav(Constant(kFrames, 300, 300)));
+    LoadFrames("Hum", Constant(4410, 100, 100));
+    Audio()->PlaySoundEx(Id("Hum"), Id("Bus"), true, 0.0f, 1.0f, 0.0f, 0.0f);
+    PassDuringLoad pass;
+    gPass = &pass;
+    counting_allocator::CallOnAllocation(kFrames * 4, &RunAPassAndWaitForIt);
+    const uint32_t sound = Audio()->LoadSound("long.wav", Id("Long"));
+    counting_allocator::CallOnAllocation(0, nullptr);
+    ASSERT_TRUE(pass.thread.joinable()) << "the load made no block of the sound's size";
+    pass.thread.join();
+    gPass = nullptr;
+    EXPECT_TRUE(pass.endedDuringLoad);
+    EXPECT_NE(sound, 0u);
+    EXPECT_EQ(Audio()->FindSound(Id("Long")), sound);
+    EXPECT_EQ(Object<NStaticSound>(sound)->GetDataSize(), kFrames * 4);
+}
+
+TEST_F(StreamingThreadTest, MusicThatReplacesMusicInOneFrameFollowsItWithoutAGap)
+{
+    LoadFrames("Title", Constant(1000, 1000, 1000));
+    LoadFrames("Game", Constant(1000, 2000, 2000));
+    Audio()->PlaySoundEx(Id("Title"), Id("Bus"), true, 0.0f, 1.0f, 0.0f, 0.0f);
+    ASSERT_EQ(Play(4096).back(), 1000);
+    // A frame 10 ms after the last pass's commands stops the title's music
+    // and starts the game's, as a new game does.
+    Now() += 10000;
+    Audio()->StopSound(Id("Title"), 0.0f);
+    Audio()->PlaySoundEx(Id("Game"), Id("Bus"), true, 0.0f, 1.0f, 0.0f, 0.0f);
+    const std::vector<int16_t> heard = Play(16384);
+    size_t changes = 0;
+    for (size_t frame = 0; frame < heard.size() / 2; ++frame)
+    {
+        ASSERT_NE(heard[2 * frame], 0) << "silence at frame " << frame;
+        changes += frame > 0 && heard[2 * frame] != heard[2 * frame - 2] ? 1 : 0;
+    }
+    EXPECT_EQ(heard.front(), 1000);
+    EXPECT_EQ(heard.back(), 2000);
+    EXPECT_EQ(changes, 1u);
+}
+
+TEST(PassSleep, WakesJustAfterADeviceReadAndBeforeTheReadThatWouldFindNothing)
+{
+    // The default pass period, 80 ms; a device read is 1024 frames, 23.2 ms,
+    // 4096 bytes.
+    constexpr float kPeriod = 0.08f;
+    struct Case
+    {
+        const char* what;
+        double work;        // seconds
+        uint32_t ahead;     // bytes
+        double sinceRead;   // milliseconds, negative: no read yet
+        uint32_t sleep;     // milliseconds
+    };
+    const Case cases[] = {
+        {"no read yet, plenty written: the period less 15.6 ms", 0.0, 40000, -1.0, 63},
+        {"a pass that took the whole period yields", 0.09, 40000, -1.0, 0},
+        {"one read written, the next read due any moment", 0.0, 4096, -1.0, 18},
+        {"nothing written: at once, but never a yield", 0.0, 0, -1.0, 1},
+        {"read 10 ms ago: 2 ms after the third read from then", 0.0, 40000, 10.0, 61},
+        {"read 10 ms ago, two reads written: before the third", 0.0, 8192, 10.0, 54},
+        {"a long pass: 2 ms after the next read", 0.05, 40000, 5.0, 20},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NAudioMgr::GetPassSleep(kPeriod, c.work, c.ahead, c.sinceRead), c.sleep) << c.what;
+}
+} // namespace
