@@ -583,7 +583,7 @@ TEST_F(NHttpDownload, AnInterimReplyBeforeTheDownloadIsSkipped)
 {
     mFolder.WriteFile("file.bin", "OLD");
     HttpRecorder& recorder = Download({"HTTP/1.1 100 Continue\r\n\r\n" + Reply("Content-Length: 8\r\n", "ABCDEFGH")});
-    EXPECT_EQ(recorder.Events(), (Strings{"reply", "progress"}));
+    ASSERT_EQ(recorder.Events(), (Strings{"reply", "progress"}));
     EXPECT_EQ(Final(), "ABCDEFGH");
     EXPECT_EQ(mRecorder->progress.back().received, 8);
 }
