@@ -220,6 +220,31 @@ protected:
 
     std::string Log() const { return ScopedLoggingApp::LogText(mHome); }
 
+    // One request to a server that sends pieces: checks the callbacks, the
+    // body (null: none) and a line of the log (null: none looked for), and
+    // answers the log.
+    std::string ExpectReply(const std::vector<std::string>& pieces, const Strings& events, const char* body,
+                            const char* line)
+    {
+        LoopbackServer server({{pieces}});
+        const std::string host = server.Host();
+        HttpRecorder recorder;
+        NHttpRequest request = RecordedRequest(recorder, host);
+        RunRequest(request);
+        EXPECT_EQ(recorder.Events(), events);
+        EXPECT_EQ(recorder.hasBody, body != nullptr);
+        if (body)
+        {
+            EXPECT_EQ(recorder.body, body);
+        }
+        const std::string log = Log();
+        if (line)
+        {
+            EXPECT_NE(log.find(line), std::string::npos) << log;
+        }
+        return log;
+    }
+
     TempFolder mHome;
     ScopedLoggingApp mApp;
 };
@@ -258,22 +283,7 @@ TEST_F(NHttpReplyFaults, EachFaultGetsALineOfItsOwnAndLeadingZerosAreNoFault)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        LoopbackServer server({{{c.reply}}});
-        const std::string host = server.Host();
-        HttpRecorder recorder;
-        NHttpRequest request = RecordedRequest(recorder, host);
-        RunRequest(request);
-        EXPECT_EQ(recorder.Events(), c.events);
-        EXPECT_EQ(recorder.hasBody, c.body != nullptr);
-        if (c.body)
-        {
-            EXPECT_EQ(recorder.body, c.body);
-        }
-        const std::string log = Log();
-        if (c.line)
-        {
-            EXPECT_NE(log.find(c.line), std::string::npos) << log;
-        }
+        const std::string log = ExpectReply({c.reply}, c.events, c.body, c.line);
         EXPECT_EQ(log.find("failed: status 200"), std::string::npos) << log;
     }
     EXPECT_TRUE(WaitForNoRequests());
@@ -351,22 +361,7 @@ TEST_F(NHttpReplyFaults, TransferCodingsChunkSizeLinesAndInterimReplies)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        LoopbackServer server({{c.pieces}});
-        const std::string host = server.Host();
-        HttpRecorder recorder;
-        NHttpRequest request = RecordedRequest(recorder, host);
-        RunRequest(request);
-        EXPECT_EQ(recorder.Events(), (c.body ? Strings{"reply", "progress"} : Strings{"failure"}));
-        EXPECT_EQ(recorder.hasBody, c.body != nullptr);
-        if (c.body)
-        {
-            EXPECT_EQ(recorder.body, c.body);
-        }
-        const std::string log = Log();
-        if (c.line)
-        {
-            EXPECT_NE(log.find(c.line), std::string::npos) << log;
-        }
+        ExpectReply(c.pieces, c.body ? Strings{"reply", "progress"} : Strings{"failure"}, c.body, c.line);
     }
     EXPECT_TRUE(WaitForNoRequests());
 }
