@@ -131,7 +131,7 @@ public:
     virtual void postinit();
     virtual void addStreamSources();
     // Adds the package as the next stream source, as one the program cannot
-    // run without: start-up ends with a message when it is missing.
+    // run without: start-up ends with a message when it serves nothing.
     void AddRequiredPackage(const char* path);
     virtual void registerConfigVars();
     virtual void setupWindow();
@@ -560,9 +560,9 @@ protected:
     // ones they use stay alive.
     void DestroyEngineSubsystems(bool workersStopped);
     bool CreateEngineSubsystems();
-    // Names the packages that are missing, and fails the start when one of
-    // them is required or any package is damaged: without its files the game
-    // would run with gaps, error boxes and a blank window.
+    // Names each package that serves nothing (missing, not a file, damaged)
+    // and fails the start when it is a required one: without its files the
+    // game would run with gaps, error boxes and a blank window.
     void CheckPackages();
     bool HasStartFailed() const { return !mStartFailure.IsEmpty(); }
     // Shows the reason and releases what start-up made, without saving.

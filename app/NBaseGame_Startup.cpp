@@ -158,29 +158,22 @@ void NBaseGame::RemoveStaleTemporaryFiles() const
 
 void NBaseGame::CheckPackages()
 {
-    NStreamMgr* streams = NStreamMgr::GetInstance();
-    const char* const reinstall = ". The program cannot run without it: install the game again";
-    for (const std::string& missing : streams->GetMissingPackages())
+    // A package that serves nothing is one message, whatever is wrong with
+    // it: without a required one the program ends; without another the game
+    // runs on, as it does when that package is missing.
+    for (const NPackageProblem& problem : NStreamMgr::GetInstance()->GetPackageProblems())
     {
         bool required = false;
         for (const NString& name : mRequiredPackages)
-            required = required || missing == name.GetText();
+            required = required || problem.mPath == name.GetText();
+        const std::string said = "The package " + ShownPath(problem.mPath.c_str()) + " " + problem.mWhat;
         if (required)
-        {
-            FailStart(("The package " + ShownPath(missing.c_str()) + " was not found" + reinstall).c_str(), false);
-        }
+            FailStart((said + ". The program cannot run without it: install the game again").c_str(), false);
         else
-        {
-            // Its files may lie loose beside the program.
-            ReportFileProblem(("The package " + ShownPath(missing.c_str()) +
-                               " was not found: the files it holds are missing unless they lie beside the program")
-                                  .c_str());
-        }
+            ReportFileProblem(
+                (said + ". The game runs without it: the files it holds are missing unless they lie beside the program")
+                    .c_str());
     }
-    std::string path;
-    std::string error;
-    if (streams->FindDamagedPackage(path, error))
-        FailStart(("The package " + ShownPath(path.c_str()) + " is damaged: " + error + reinstall).c_str(), false);
 }
 
 void NBaseGame::AddRequiredPackage(const char* path)

@@ -1,6 +1,7 @@
 #include "data/NStreamMgr.h"
 
 #include "platform/Platform.h"
+#include "platform/PlatformFileKind.h"
 #include "core/FileUtil.h"
 #include "core/NSingletonSlot.h"
 #include "core/TextFormat.h"
@@ -75,29 +76,43 @@ void NStreamMgr::AddPackageSource(const char* path)
     {
         return;
     }
-    if (!FileExists(path))
+    const char* notAFile = nullptr;
+    switch (PlatformGetFileKind(path))
     {
-        mMissingPackages.push_back(path);
+    case PlatformFileKind::kMissing:
+        mPackageProblems.push_back({path, "was not found"});
+        return;
+    case PlatformFileKind::kFolder:
+        notAFile = "is a folder";
+        break;
+    case PlatformFileKind::kFifo:
+        notAFile = "is a FIFO (named pipe)";
+        break;
+    case PlatformFileKind::kDevice:
+        notAFile = "is a device";
+        break;
+    case PlatformFileKind::kSocket:
+        notAFile = "is a socket";
+        break;
+    case PlatformFileKind::kRegular:
+    case PlatformFileKind::kUnknown:
+        break;
+    }
+    if (notAFile)
+    {
+        mPackageProblems.push_back({path, std::string(notAFile) + ", not a package file"});
         return;
     }
     auto source = new NStreamSource();
     source->mPackage = std::make_unique<NPackageSource>();
-    source->mPackage->Open(path);
-    mSources.Add(source);
-}
-
-bool NStreamMgr::FindDamagedPackage(std::string& path, std::string& error) const
-{
-    for (const NStreamSource* source : mSources)
+    if (!source->mPackage->Open(path))
     {
-        if (source->mPackage && !source->mPackage->IsOpen() && !source->mPackage->GetError().empty())
-        {
-            path = source->mPackage->GetPath();
-            error = source->mPackage->GetError();
-            return true;
-        }
+        const int code = PlatformLastError();
+        const std::string& damage = source->mPackage->GetError();
+        mPackageProblems.push_back(
+            {path, damage.empty() ? "cannot be opened: " + PlatformErrorText(code) : "is damaged: " + damage});
     }
-    return false;
+    mSources.Add(source);
 }
 
 void NStreamMgr::CloseSources()
@@ -111,7 +126,7 @@ void NStreamMgr::CloseSources()
         delete source;
     }
     mSources.RemoveAll();
-    mMissingPackages.clear();
+    mPackageProblems.clear();
 }
 
 int32_t NStreamMgr::FindSource(const char* name, bool report)

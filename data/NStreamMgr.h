@@ -31,6 +31,14 @@
 // Status of OpenFile when no source holds the name.
 inline constexpr int kStreamNotFound = 2;
 
+// A package asked for that serves nothing: no file has its name, something
+// other than a file does, or the file cannot be opened or is damaged.
+struct NPackageProblem
+{
+    std::string mPath; // as added
+    std::string mWhat; // what follows the package's path in a message: "was not found", "is damaged: ..."
+};
+
 struct NStreamSource
 {
     std::unique_ptr<NPackageSource> mPackage; // set for a package source, which may have failed to open
@@ -62,14 +70,13 @@ public:
 
     // Adds a folder source; a '\' is appended to a non-empty prefix lacking one.
     void AddDirectorySource(const char* prefix);
-    // Adds a package source when path names an existing file, also when the
-    // package then fails to open (such a source never holds a name). A path
-    // that names no file adds nothing and is kept in GetMissingPackages.
+    // Adds a package source when path names a file, also when the package
+    // then fails to open or is refused as damaged (such a source never holds
+    // a name). A path that names nothing, a folder, a FIFO, a device or a
+    // socket adds nothing and is never opened. Every package that serves
+    // nothing is kept in GetPackageProblems, in the order added.
     void AddPackageSource(const char* path);
-    const std::vector<std::string>& GetMissingPackages() const { return mMissingPackages; }
-    // The first package added that exists but was refused as damaged: its
-    // path and what is wrong with it. False when there is none.
-    bool FindDamagedPackage(std::string& path, std::string& error) const;
+    const std::vector<NPackageProblem>& GetPackageProblems() const { return mPackageProblems; }
     void CloseSources();
 
     // Index of the first source holding name, or -1 (after showing the error
@@ -104,7 +111,7 @@ private:
     int32_t MeasureLooseFile();
 
     NArray<NStreamSource*> mSources; // owned, in the order added
-    std::vector<std::string> mMissingPackages; // asked for, but no file has the name
+    std::vector<NPackageProblem> mPackageProblems; // asked for, but serving nothing
     std::string mJoinedPath; // prefix + name of the last folder source tested
 };
 

@@ -1,6 +1,7 @@
 // HTTP replies come from the network: any bytes, split into receives of any
 // size, must parse without reading past what arrived, and a decoded body must
-// fit in the bytes received and be followed by a zero byte.
+// fit in the bytes received, be followed by a zero byte and come only from a
+// header block the client accepted.
 
 #include "online/NHttpMgr.h"
 
@@ -29,13 +30,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         NHttpMgr::FindHeaderBlock(transfer);
     }
     const bool decoded = NHttpMgr::ParseResponseHeaders(transfer);
+    // A refused header block (a coding not decoded among them) never yields a body.
+    if (decoded && !transfer.headerFault.empty())
+        std::abort();
     if (!transfer.body.empty())
     {
         if (!decoded || transfer.body.back() != '\0' || transfer.body.size() - 1 > length)
             std::abort();
     }
-    // The shortest header block is a blank line of two bare LFs.
-    if (transfer.headersDone && (transfer.request.headerLength < 2 || size_t(transfer.request.headerLength) > length))
+    // The shortest header block is a blank line of two bare LFs; interim
+    // replies before it lie within the header length.
+    if (transfer.headersDone && (transfer.request.headerLength < 2 || size_t(transfer.request.headerLength) > length ||
+                                 transfer.headerStart >= size_t(transfer.request.headerLength)))
         std::abort();
     return 0;
 }

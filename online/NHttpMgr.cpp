@@ -170,13 +170,15 @@ int64_t ContentRangeStart(NHttpTransfer& transfer)
     return digits > 0 ? first : -1;
 }
 
-// Whether a download reply may go into the part file: a 2xx with a length;
-// when bytes are asked from a later start, a 206 that starts there.
+// Whether a download reply may go into the part file: a 2xx with a length
+// and no chunks (they are decoded in memory only: their framing must never
+// reach the file, and they override any length); when bytes are asked from a
+// later start, a 206 that starts there.
 bool AcceptsDownloadReply(NHttpTransfer& transfer)
 {
     const NHttpRequest& request = transfer.request;
     const int32_t code = request.statusCode;
-    if (!transfer.headerFault.empty() || code < 200 || code > 299 || transfer.contentLength < 0)
+    if (!transfer.headerFault.empty() || transfer.chunked || code < 200 || code > 299 || transfer.contentLength < 0)
         return false;
     if (request.rangeStart > 0 || code == 206)
         return code == 206 && ContentRangeStart(transfer) == request.rangeStart;
@@ -205,9 +207,11 @@ bool StartDownloadBody(Receiver& receiver)
     NHttpTransfer& transfer = receiver.transfer;
     if (!AcceptsDownloadReply(transfer))
     {
-        LogFailure(transfer, transfer.headerFault.empty()
-                                 ? FormatTempString("download refused (status %d)", transfer.request.statusCode)
-                                 : FormatTempString("download refused: %s", transfer.headerFault.c_str()));
+        LogFailure(transfer, !transfer.headerFault.empty()
+                                 ? FormatTempString("download refused: %s", transfer.headerFault.c_str())
+                             : transfer.chunked
+                                 ? "download refused: its body is chunked"
+                                 : FormatTempString("download refused (status %d)", transfer.request.statusCode));
         return false;
     }
     receiver.part = PlatformFileOpen(receiver.partPath.c_str(), "ab");

@@ -9,11 +9,12 @@
 // The time-out bounds the whole request from the moment its worker starts
 // (connect, send and every receive share it), so a silent peer, or one that
 // trickles a byte now and then, ends in onTimeout and onFailure, never in a
-// hung thread or a late success. A reply whose status is not 2xx, that breaks
-// off early (no byte at all, or within its header block) or that cannot be
-// decoded is a failure, logged with what was wrong; only a body that arrived
-// whole reaches onReply. Credentials are never
-// sent: this client speaks plain HTTP only.
+// hung thread or a late success. Interim replies (1xx but 101) are skipped
+// for the final one. A final reply whose status is not 2xx, that breaks off
+// early (no byte at all, or within its header block), whose transfer codings
+// are any but chunked alone, or that cannot be decoded is a failure, logged
+// with what was wrong; only a body that arrived whole reaches onReply.
+// Credentials are never sent: this client speaks plain HTTP only.
 //
 // Shared state: one client mutex (made on first use, never destroyed) guards
 // the count of running request threads, which the engine's shutdown waits
@@ -43,7 +44,9 @@ struct NHttpTransfer
     std::vector<char> received;   // the reply held in memory, a zero byte after it
     std::vector<char> body;       // the decoded body, a zero byte after it
     int64_t contentLength = -1;   // "Content-Length", -1 while unknown
-    bool headersDone = false;     // the header block has been seen
+    size_t headerStart = 0;       // where the final reply's header block starts, after interim 1xx replies
+    bool headersDone = false;     // the final reply's header block has been seen
+    bool chunked = false;         // "Transfer-Encoding" names chunked, its only coding
     std::string headerFault;      // why the header block cannot be accepted; empty when it can
 };
 
@@ -65,23 +68,28 @@ public:
     // body and one more CR LF that "Content-Length" does not count.
     static std::string BuildRequestText(const NHttpRequest& request);
     // Line callback of the header parse (context: the NHttpTransfer): stores
-    // value under name in the transfer's headers.
+    // value under name in the transfer's headers. "Transfer-Encoding" lines
+    // add to the list of the lines before them instead of replacing it.
     static void StoreHeader(const char* section, const char* name, const char* value, void* context);
-    // Looks for the blank line that ends the header block in the reply
-    // received so far (lines end in CR LF or a bare LF). When found: zeroes
-    // the blank line, sets the header lengths and the status code, and reads
-    // the headers and "Content-Length"; a block the client cannot accept (no
-    // status line, a NUL byte, a Content-Length that is no byte count, two
-    // different Content-Length values) leaves its reason in headerFault. True
-    // once the block has been seen.
+    // Looks for the blank line that ends the final reply's header block in
+    // the bytes received so far (lines end in CR LF or a bare LF), stepping
+    // over interim replies (status 1xx but 101: they have no body). When
+    // found: zeroes the blank line, sets the header lengths (to where the body
+    // starts) and the status code, and reads the headers, "Content-Length" and
+    // the transfer codings; a block the client cannot accept (no status line,
+    // a NUL byte, a Content-Length that is no byte count, two different
+    // Content-Length values, a transfer coding other than one chunked last)
+    // leaves its reason in headerFault. True once the block has been seen.
     static bool FindHeaderBlock(NHttpTransfer& transfer);
     // Decodes the body of a reply that has ended into transfer.body, bounded
     // by the bytes received: by its chunks, else its "Content-Length", else
     // up to the close; a 204 reply has none. False, logged, when there is no
     // reply to decode (the connection closed before a byte, or within the
     // header block) or it cannot be decoded whole (a chunk or a length beyond
-    // the data, a malformed chunk). Chunk sizes may carry leading zeros; more
-    // than 8 significant hex digits are refused.
+    // the data, a malformed chunk); false without a line when its header
+    // block was refused (headerFault, which the caller reports). Chunk sizes
+    // may carry leading zeros, and only chunk extensions may follow them;
+    // more than 8 significant hex digits are refused.
     static bool ParseResponseHeaders(NHttpTransfer& transfer);
     // The value of a header, or null when the reply did not send it.
     static const char* FindHeader(const NHttpTransfer& transfer, const char* name);

@@ -96,6 +96,77 @@ bool FindBlankLine(const char* data, size_t size, size_t& blockEnd, size_t& body
     return false;
 }
 
+bool IsTokenChar(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           (c != '\0' && strchr("!#$%&'*+-.^_`|~", c) != nullptr);
+}
+
+// What may follow a chunk's size on its line (RFC 9112 section 7.1.1): chunk
+// extensions only, each ";" name ["=" value], blanks allowed before ";" and
+// around the separators, the name a token, the value a token or a quoted
+// string. Nothing after the last one.
+bool IsChunkExtensionList(const char* text, size_t length)
+{
+    size_t at = 0;
+    const auto blanks = [&] {
+        while (at < length && (text[at] == ' ' || text[at] == '\t'))
+            ++at;
+    };
+    const auto token = [&] {
+        const size_t start = at;
+        while (at < length && IsTokenChar(text[at]))
+            ++at;
+        return at > start;
+    };
+    const auto quoted = [&] {
+        for (++at; at < length; ++at)
+        {
+            const unsigned char c = static_cast<unsigned char>(text[at]);
+            if (c == '"')
+            {
+                ++at;
+                return true;
+            }
+            if (c == '\\')
+            {
+                if (++at == length)
+                    return false;
+                const unsigned char pair = static_cast<unsigned char>(text[at]);
+                if (pair != '\t' && (pair < 0x20 || pair == 0x7F))
+                    return false;
+            }
+            else if (c != '\t' && (c < 0x20 || c == 0x7F))
+                return false;
+        }
+        return false;
+    };
+    while (at < length)
+    {
+        blanks();
+        if (at == length || text[at] != ';')
+            return false;
+        ++at;
+        blanks();
+        if (!token())
+            return false;
+        const size_t beforeBlanks = at;
+        blanks();
+        if (at < length && text[at] == '=')
+        {
+            ++at;
+            blanks();
+            if (!(at < length && text[at] == '"' ? quoted() : token()))
+                return false;
+        }
+        else
+        {
+            at = beforeBlanks;
+        }
+    }
+    return true;
+}
+
 // Every chunk of a chunked body, in order, into out (sizes in hex, leading
 // zeros allowed, chunk extensions skipped, the trailer section read to its
 // blank line; lines end in CR LF or a bare LF). Null when the body was whole,
@@ -123,6 +194,8 @@ const char* DecodeChunks(const char* data, size_t size, std::vector<char>& out)
             return at < size ? "a chunk without its size" : "the body breaks off before its last chunk";
         if (!lineEnded)
             return "the body breaks off in a chunk's size line";
+        if (!IsChunkExtensionList(data + at, lineEnd - at))
+            return "a chunk's size is followed by something other than chunk extensions";
         at = next;
         if (chunk == 0)
         {
@@ -185,6 +258,42 @@ void ReadContentLength(NHttpTransfer& transfer, const char* value)
     transfer.contentLength = transfer.headerFault.empty() ? length : -1;
 }
 
+// The transfer codings of a "Transfer-Encoding" value, a list of them
+// (RFC 9112 section 6.1). This client decodes one coding, chunked, which must
+// come last and once; anything else leaves the body undecodable, and the
+// reply is refused rather than handed on encoded.
+void ReadTransferCodings(NHttpTransfer& transfer, const char* value)
+{
+    int codings = 0;
+    std::string fault;
+    for (const char* at = value; *at && fault.empty();)
+    {
+        const char* end = strchr(at, ',');
+        if (!end)
+            end = at + strlen(at);
+        const char* first = at;
+        const char* last = end;
+        while (first < last && (*first == ' ' || *first == '\t'))
+            ++first;
+        while (last > first && (last[-1] == ' ' || last[-1] == '\t'))
+            --last;
+        const std::string coding(first, last);
+        if (!coding.empty())
+        {
+            if (!EqualsAsciiNoCase(coding.c_str(), "chunked"))
+                fault = "its transfer coding \"" + Shown(coding.c_str()) + "\" is not one this client decodes";
+            else if (++codings > 1)
+                fault = "its Transfer-Encoding gives chunked more than once";
+        }
+        at = *end ? end + 1 : end;
+    }
+    if (fault.empty() && codings == 0)
+        fault = "its Transfer-Encoding names no coding";
+    transfer.chunked = fault.empty();
+    if (transfer.headerFault.empty())
+        transfer.headerFault = fault;
+}
+
 void LogReplyFault(const NHttpTransfer& transfer, const char* fault)
 {
     WriteLogLine(FormatTempString("HTTP reply from %s: %s", transfer.host.c_str(), fault));
@@ -207,7 +316,10 @@ void NHttpMgr::StoreHeader(const char*, const char* name, const char* value, voi
     NHttpTransfer& transfer = *static_cast<NHttpTransfer*>(context);
     if (EqualsAsciiNoCase(name, "Content-Length"))
         ReadContentLength(transfer, value);
-    transfer.request.headers.Set(name, value);
+    // Lines of one list header make one list (RFC 9110 section 5.3): a
+    // coding on an earlier line must not be lost to a later "chunked".
+    const char* earlier = EqualsAsciiNoCase(name, "Transfer-Encoding") ? transfer.request.headers.Find(name) : nullptr;
+    transfer.request.headers.Set(name, earlier ? (std::string(earlier) + ", " + value).c_str() : value);
 }
 
 const char* NHttpMgr::FindHeader(const NHttpTransfer& transfer, const char* name)
@@ -220,31 +332,56 @@ bool NHttpMgr::FindHeaderBlock(NHttpTransfer& transfer)
     if (transfer.headersDone)
         return true;
     std::vector<char>& received = transfer.received;
-    const char* data = received.data();
     const size_t size = received.size() > 0 ? received.size() - 1 : 0; // without the zero after it
+    NHttpRequest& request = transfer.request;
+    char* data = nullptr;
     size_t end = 0;
     size_t bodyStart = 0;
-    if (!FindBlankLine(data, size, end, bodyStart))
-        return false;
+    for (;;)
+    {
+        data = received.data() + transfer.headerStart;
+        if (!FindBlankLine(data, size - transfer.headerStart, end, bodyStart))
+            return false;
+        size_t statusEnd = end; // the whole block when it is one line
+        size_t next = 0;
+        FindLineEnd(data, end, 0, statusEnd, next);
+        request.statusCode = ReadStatusCode(data, statusEnd);
+        // An interim reply (100 Continue, 103 Early Hints) has no body and
+        // comes before the final one (RFC 9112 section 6.3, RFC 9110 section
+        // 15.2). 101 would switch protocols, which this client never asks
+        // for: it is taken as the final reply, and refused as no 2xx.
+        if (request.statusCode < 100 || request.statusCode > 199 || request.statusCode == 101)
+            break;
+        transfer.headerStart += bodyStart;
+    }
 
-    NHttpRequest& request = transfer.request;
-    size_t statusEnd = end; // the whole block when it is one line
-    size_t next = 0;
-    FindLineEnd(data, end, 0, statusEnd, next);
-    request.statusCode = ReadStatusCode(data, statusEnd);
     // The line parser stops at a zero byte: the headers after it would be lost.
     const bool holdsZero = memchr(data, '\0', end) != nullptr;
-    memset(received.data() + end, 0, bodyStart - end);
+    memset(data + end, 0, bodyStart - end);
     transfer.headersDone = true;
-    request.bodyOffset = request.headerLength = int32_t(bodyStart);
+    request.bodyOffset = request.headerLength = int32_t(transfer.headerStart + bodyStart);
     if (request.statusCode == 0)
         transfer.headerFault = "the reply has no status line";
     else if (holdsZero)
         transfer.headerFault = "a reply header holds a NUL byte";
     if (!transfer.headerFault.empty())
         return true;
+    // A line that starts with a blank continues the one before it (obs-fold,
+    // RFC 9112 section 5.2): joined with blanks, so a folded list keeps the
+    // items on its later lines.
+    for (size_t i = 0; i + 1 < end; ++i)
+    {
+        if (data[i] == '\n' && (data[i + 1] == ' ' || data[i + 1] == '\t'))
+        {
+            data[i] = ' ';
+            if (i > 0 && data[i - 1] == '\r')
+                data[i - 1] = ' ';
+        }
+    }
     NIniParser parser;
     parser.Parse(data, uint32_t(end), &NHttpMgr::StoreHeader, &transfer);
+    if (const char* codings = FindHeader(transfer, "Transfer-Encoding"))
+        ReadTransferCodings(transfer, codings);
     return true;
 }
 
@@ -262,8 +399,10 @@ bool NHttpMgr::ParseResponseHeaders(NHttpTransfer& transfer)
         return false;
     }
 
-    const char* encoding = FindHeader(transfer, "Transfer-Encoding");
-    const bool chunked = encoding && EqualsAsciiNoCase(encoding, "chunked");
+    if (!transfer.headerFault.empty())
+        return false;
+
+    const bool chunked = transfer.chunked;
     const char* data = transfer.received.data() + transfer.request.headerLength;
     const size_t size = transfer.received.size() - 1 - size_t(transfer.request.headerLength);
     if (transfer.request.statusCode == 204)

@@ -99,7 +99,7 @@ struct NHttpRequest
     char* replyBody = nullptr;             // output (worker's copy): the body onReply receives
     int32_t replyLength = 0;               // output: its length in bytes
     int32_t statusCode = 0;                // output: the status line's code, 0 without one
-    int32_t bodyOffset = 0;                // output: header block length, blank line included
+    int32_t bodyOffset = 0;                // output: where the body starts: header block, blank line and interim replies
     int32_t receivedTotal = 0;             // output: rangeStart + every byte received
     int32_t headerLength = -1;             // output: bodyOffset again; -1 without a header block
     int32_t expectedTotal = -1;            // output: rangeStart + "Content-Length", rangeStart - 1 without

@@ -1,4 +1,5 @@
 #include "platform/Platform.h"
+#include "platform/PlatformFileKind.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -345,6 +346,26 @@ bool PlatformFileExists(const char* name)
         return false;
     struct stat info;
     return stat(PlatformResolvePath(name).c_str(), &info) == 0;
+}
+
+PlatformFileKind PlatformGetFileKind(const char* name)
+{
+    if (!name || !name[0])
+        return PlatformFileKind::kMissing;
+    struct stat info;
+    if (stat(PlatformResolvePath(name).c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? PlatformFileKind::kMissing : PlatformFileKind::kUnknown;
+    if (S_ISREG(info.st_mode))
+        return PlatformFileKind::kRegular;
+    if (S_ISDIR(info.st_mode))
+        return PlatformFileKind::kFolder;
+    if (S_ISFIFO(info.st_mode))
+        return PlatformFileKind::kFifo;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return PlatformFileKind::kDevice;
+    if (S_ISSOCK(info.st_mode))
+        return PlatformFileKind::kSocket;
+    return PlatformFileKind::kUnknown;
 }
 
 bool PlatformIsDirectory(const char* name)

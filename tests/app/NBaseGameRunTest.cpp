@@ -14,6 +14,7 @@
 #include <functional>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -224,56 +225,108 @@ public:
             NStreamMgr::GetInstance()->AddPackageSource(package.c_str());
     }
 
+    using NBaseGame::HasStartFailed;
+
     std::vector<std::string> mRequired;
     std::vector<std::string> mPackages;
 };
 
-TEST_F(NBaseGameRun, AMissingPackageIsNamedAndADamagedOneEndsTheRunSavingNothing)
+// What stands in a package's place.
+enum class PackageIs
 {
-    const std::string players = "; tuned by hand\r\n[Audio]\r\nVolume: 0.5\r\n";
-    WriteConfig(players);
-    TempFolder program;
-    // A header whose table lies far beyond the 16 bytes of the file.
-    program.WriteFile("Game.npk", std::string(".npk\x02\x00\x00\x00\x10\x00\x00\x00\x00\xff\xff\xff", 16));
-    std::string said;
-    const auto make = [&] {
-        auto* game = new PackagedGame();
-        game->mPackages = {program / "Extra.npk", program / "Game.npk"};
-        return game;
-    };
-    EXPECT_EQ(RunWhole(make, said), 1);
-    EXPECT_NE(said.find("The package " + program / "Extra.npk" + " was not found: "), std::string::npos) << said;
-    const std::string damaged = "The package " + program / "Game.npk" +
-                                " is damaged: table at offset 16 of 4294967040 bytes lies past the end of the file (16 "
-                                "bytes). The program cannot run without it: install the game again.";
-    EXPECT_NE(said.find("Error: " + damaged), std::string::npos) << said;
-    EXPECT_NE(LogText().find(damaged), std::string::npos) << LogText();
-    EXPECT_EQ(TempFolder::ReadFile(ConfigPath()), players);
-}
+    kMissing,
+    kDamaged, // a header whose table lies far beyond the 16 bytes of the file
+    kFolder,
+    kFifo, // an open would wait for a writer
+};
 
-// Without a package it requires the game would run with error boxes and a
-// blank window: the run ends at once with an error naming it, before any
-// window; the other missing packages are named as before.
-TEST_F(NBaseGameRun, AMissingRequiredPackageEndsTheRunSavingNothing)
+// Each package that serves nothing is one message naming it and what it is.
+// Without one the program requires, the run ends at once with an error,
+// before any window and saving nothing; without another the game runs on, as
+// it does when that package is missing.
+TEST_F(NBaseGameRun, APackageThatServesNothingIsNamedAndOnlyARequiredOneEndsTheRun)
 {
-    const std::string players = "; tuned by hand\r\n[Audio]\r\nVolume: 0.5\r\n";
-    WriteConfig(players);
-    TempFolder program;
-    std::string said;
-    const auto make = [&] {
-        auto* game = new PackagedGame();
-        game->mRequired = {program / "Engine.npk"};
-        game->mPackages = {program / "Extra.npk"};
-        return game;
+    const std::string damage = "is damaged: table at offset 16 of 4294967040 bytes lies past the end of the file "
+                               "(16 bytes)";
+    const struct
+    {
+        PackageIs is;
+        bool required;
+        std::string what;
+    } cases[] = {
+        {PackageIs::kMissing, true, "was not found"},
+        {PackageIs::kDamaged, true, damage},
+        {PackageIs::kFolder, true, "is a folder, not a package file"},
+        {PackageIs::kFifo, true, "is a FIFO (named pipe), not a package file"},
+        {PackageIs::kMissing, false, "was not found"},
+        {PackageIs::kDamaged, false, damage},
+        {PackageIs::kFolder, false, "is a folder, not a package file"},
+        {PackageIs::kFifo, false, "is a FIFO (named pipe), not a package file"},
     };
-    EXPECT_EQ(RunWhole(make, said), 1);
-    const std::string missing = "The package " + program / "Engine.npk" +
-                                " was not found. The program cannot run without it: install the game again.";
-    EXPECT_NE(said.find("Error: " + missing + "\n"), std::string::npos) << said;
-    EXPECT_NE(said.find("The package " + program / "Extra.npk" + " was not found: "), std::string::npos) << said;
-    EXPECT_NE(LogText().find(missing), std::string::npos) << LogText();
-    EXPECT_EQ(TempFolder::ReadFile(ConfigPath()), players);
-    EXPECT_EQ(mGame->GetWindow(), nullptr);
+    const std::string players = "; tuned by hand\r\n[Audio]\r\nVolume: 0.5\r\n";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what + (c.required ? ", required" : ", optional"));
+        WriteConfig(players);
+        TempFolder program;
+        const std::string package = program / "Game.npk";
+        switch (c.is)
+        {
+        case PackageIs::kMissing:
+            break;
+        case PackageIs::kDamaged:
+            program.WriteFile("Game.npk", std::string(".npk\x02\x00\x00\x00\x10\x00\x00\x00\x00\xff\xff\xff", 16));
+            break;
+        case PackageIs::kFolder:
+            std::filesystem::create_directory(package);
+            break;
+        case PackageIs::kFifo:
+            ASSERT_EQ(mkfifo(package.c_str(), 0600), 0);
+            break;
+        }
+        // A sound package beside it, which serves as ever.
+        program.WriteFile("Sound.npk", std::string(".npk\x02\x00\x00\x00\x10\x00\x00\x00\x00\x00\x00\x00", 16));
+        const auto make = [&] {
+            auto* game = new PackagedGame();
+            (c.required ? game->mRequired : game->mPackages).push_back(package);
+            game->mPackages.push_back(program / "Sound.npk");
+            return game;
+        };
+        const std::string message = "The package " + package + " " + c.what;
+        if (c.required)
+        {
+            std::string said;
+            EXPECT_EQ(RunWhole(make, said), 1);
+            const std::string error = "Error: " + message + ". The program cannot run without it: install the game "
+                                                            "again.\n";
+            EXPECT_NE(said.find(error), std::string::npos) << said;
+            // Said once: no other package line before or after it.
+            EXPECT_EQ(said.find("The package "), said.find(message)) << said;
+            EXPECT_EQ(said.find("The package ", said.find(error) + error.size()), std::string::npos) << said;
+            EXPECT_NE(LogText().find(message), std::string::npos) << LogText();
+            EXPECT_EQ(TempFolder::ReadFile(ConfigPath()), players);
+            EXPECT_EQ(mGame->GetWindow(), nullptr);
+        }
+        else
+        {
+            testing::internal::CaptureStderr();
+            NCoreApp::DestroyInstance(false);
+            NConfigVarMgr::DestroyInstance();
+            NStreamMgr::DestroyInstance();
+            NLog::DestroyInstance();
+            auto* game = make();
+            mGame = game;
+            game->preinit();
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_FALSE(game->HasStartFailed()) << said;
+            const std::string line = message + ". The game runs without it: the files it holds are missing unless "
+                                               "they lie beside the program";
+            EXPECT_NE(said.find(line), std::string::npos) << said;
+            EXPECT_EQ(said.find("The package "), said.find(line)) << said;
+            EXPECT_EQ(said.find("The package ", said.find(line) + line.size()), std::string::npos) << said;
+            EXPECT_NE(LogText().find(line), std::string::npos) << LogText();
+        }
+    }
 }
 
 // The printing thread may find the console system at any moment of its

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -133,29 +135,51 @@ TEST_F(NStreamMgrTest, PackageNamesKeepTheirSeparator)
     EXPECT_EQ(mStreams.FindSource("Textures/table.dds", false), -1);
 }
 
-TEST_F(NStreamMgrTest, PackagesThatAreMissingOrDamaged)
+TEST_F(NStreamMgrTest, PackagesThatServeNothingAreNamedWithWhatTheyAre)
 {
-    std::string path;
-    std::string error;
-    mStreams.AddPackageSource((mFolder / "Missing.npk").c_str());
     mStreams.AddPackageSource("");
     mStreams.AddPackageSource(nullptr);
     EXPECT_EQ(mStreams.GetSourceCount(), 0u);
-    EXPECT_EQ(mStreams.GetMissingPackages(), std::vector<std::string>{mFolder / "Missing.npk"});
-    EXPECT_FALSE(mStreams.FindDamagedPackage(path, error));
+    EXPECT_TRUE(mStreams.GetPackageProblems().empty());
 
-    // A sound package, then one whose table size is far beyond the 16 bytes present.
-    mStreams.AddPackageSource(WritePackage("Engine.npk", {File("a.txt", "alpha")}).c_str());
+    // A table size far beyond the 16 bytes present.
     mFolder.WriteFile("Damaged.npk", std::string(".npk\x02\x00\x00\x00\x10\x00\x00\x00\x00\xff\xff\xff", 16));
-    mStreams.AddPackageSource((mFolder / "Damaged.npk").c_str());
-    ASSERT_EQ(mStreams.GetSourceCount(), 2u);
-    EXPECT_FALSE(mStreams.GetSource(1).mPackage->IsOpen());
-    EXPECT_EQ(mStreams.FindSource("b.txt", false), -1);
-    ASSERT_TRUE(mStreams.FindDamagedPackage(path, error));
-    EXPECT_EQ(path, mFolder / "Damaged.npk");
-    EXPECT_NE(error.find("table at offset 16 of 4294967040 bytes lies past the end of the file (16 bytes)"),
-              std::string::npos)
-        << error;
+    std::filesystem::create_directory(mFolder / "Folder.npk");
+    ASSERT_EQ(mkfifo((mFolder / "Pipe.npk").c_str(), 0600), 0);
+    const struct
+    {
+        std::string path;
+        bool source; // kept as a source that holds nothing
+        const char* what;
+    } cases[] = {
+        {mFolder / "Missing.npk", false, "was not found"},
+        {mFolder / "Damaged.npk", true,
+         "is damaged: table at offset 16 of 4294967040 bytes lies past the end of the file (16 bytes)"},
+        {mFolder / "Folder.npk", false, "is a folder, not a package file"},
+        // Opening it would wait for a writer: it is never opened.
+        {mFolder / "Pipe.npk", false, "is a FIFO (named pipe), not a package file"},
+        {"/dev/null", false, "is a device, not a package file"},
+    };
+    mStreams.AddPackageSource(WritePackage("Engine.npk", {File("a.txt", "alpha")}).c_str());
+    for (const auto& c : cases)
+        mStreams.AddPackageSource(c.path.c_str());
+    // A sound package after them still serves.
+    mStreams.AddPackageSource(WritePackage("Game.npk", {File("b.txt", "beta")}).c_str());
+
+    ASSERT_EQ(mStreams.GetPackageProblems().size(), std::size(cases));
+    uint32_t sources = 2;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].path);
+        EXPECT_EQ(mStreams.GetPackageProblems()[i].mPath, cases[i].path);
+        EXPECT_EQ(mStreams.GetPackageProblems()[i].mWhat, cases[i].what);
+        sources += cases[i].source ? 1 : 0;
+    }
+    EXPECT_EQ(mStreams.GetSourceCount(), sources);
+    EXPECT_EQ(Read("a.txt"), "alpha");
+    EXPECT_EQ(Read("b.txt"), "beta");
+    EXPECT_EQ(mStreams.FindSource("c.txt", false), -1);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(NStreamMgrTest, MissingNamesShowTheBoxOnlyWhenReporting)

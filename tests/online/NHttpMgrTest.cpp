@@ -220,6 +220,31 @@ protected:
 
     std::string Log() const { return ScopedLoggingApp::LogText(mHome); }
 
+    // One request to a server that sends pieces: checks the callbacks, the
+    // body (null: none) and a line of the log (null: none looked for), and
+    // answers the log.
+    std::string ExpectReply(const std::vector<std::string>& pieces, const Strings& events, const char* body,
+                            const char* line)
+    {
+        LoopbackServer server({{pieces}});
+        const std::string host = server.Host();
+        HttpRecorder recorder;
+        NHttpRequest request = RecordedRequest(recorder, host);
+        RunRequest(request);
+        EXPECT_EQ(recorder.Events(), events);
+        EXPECT_EQ(recorder.hasBody, body != nullptr);
+        if (body)
+        {
+            EXPECT_EQ(recorder.body, body);
+        }
+        const std::string log = Log();
+        if (line)
+        {
+            EXPECT_NE(log.find(line), std::string::npos) << log;
+        }
+        return log;
+    }
+
     TempFolder mHome;
     ScopedLoggingApp mApp;
 };
@@ -258,25 +283,102 @@ TEST_F(NHttpReplyFaults, EachFaultGetsALineOfItsOwnAndLeadingZerosAreNoFault)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        LoopbackServer server({{{c.reply}}});
-        const std::string host = server.Host();
-        HttpRecorder recorder;
-        NHttpRequest request = RecordedRequest(recorder, host);
-        RunRequest(request);
-        EXPECT_EQ(recorder.Events(), c.events);
-        EXPECT_EQ(recorder.hasBody, c.body != nullptr);
-        if (c.body)
-        {
-            EXPECT_EQ(recorder.body, c.body);
-        }
-        const std::string log = Log();
-        if (c.line)
-        {
-            EXPECT_NE(log.find(c.line), std::string::npos) << log;
-        }
+        const std::string log = ExpectReply({c.reply}, c.events, c.body, c.line);
         EXPECT_EQ(log.find("failed: status 200"), std::string::npos) << log;
     }
     EXPECT_TRUE(WaitForNoRequests());
+}
+
+// The framing a server may wrap a reply in: transfer codings as a list with
+// chunked last, what may follow a chunk's size, and interim replies before the
+// final one. A body is handed on only when the client has taken off every
+// coding; anything else fails, named in the log.
+TEST_F(NHttpReplyFaults, TransferCodingsChunkSizeLinesAndInterimReplies)
+{
+    const std::string hello = "5\r\nhello\r\n0\r\n\r\n";
+    const std::string continued = "HTTP/1.1 100 Continue\r\n\r\n";
+    const char* notDecoded = "is not one this client decodes";
+    const char* notExtension = "chunked body refused: a chunk's size is followed by something other than chunk "
+                               "extensions";
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> pieces;
+        const char* body; // null: the request fails
+        const char* line; // in the log when it fails
+    } cases[] = {
+        // Transfer codings.
+        {"gzip, then chunked", {Reply("Transfer-Encoding: gzip, chunked\r\n", hello)}, nullptr,
+         "failed: its transfer coding \"gzip\" is not one this client decodes"},
+        {"codings in any case and with blanks", {Reply("Transfer-Encoding: GZIP ,\tChunked\r\n", hello)}, nullptr,
+         "its transfer coding \"GZIP\" is not"},
+        {"codings on two lines", {Reply("Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n", hello)},
+         nullptr, notDecoded},
+        {"codings on a folded line", {Reply("Transfer-Encoding: chunked,\r\n gzip\r\n", hello)}, nullptr,
+         notDecoded},
+        {"chunked, then gzip", {Reply("Transfer-Encoding: chunked, gzip\r\n", hello)}, nullptr, notDecoded},
+        {"gzip alone, with a length", {Reply("Transfer-Encoding: gzip\r\nContent-Length: 5\r\n", "hello")}, nullptr,
+         notDecoded},
+        {"identity", {Reply("Transfer-Encoding: identity\r\n", "hello")}, nullptr, notDecoded},
+        {"chunked twice", {Reply("Transfer-Encoding: chunked, chunked\r\n", hello)}, nullptr,
+         "failed: its Transfer-Encoding gives chunked more than once"},
+        {"no coding at all", {Reply("Transfer-Encoding: ,\r\n", "hello")}, nullptr,
+         "failed: its Transfer-Encoding names no coding"},
+        {"empty list items around chunked", {Reply("Transfer-Encoding: , CHUNKED ,\r\n", hello)}, "hello", nullptr},
+        // What follows a chunk's size.
+        {"junk after the size", {Reply("Transfer-Encoding: chunked\r\n", "5zz\r\nhello\r\n0\r\n\r\n")}, nullptr,
+         notExtension},
+        {"junk after the last chunk's size", {Reply("Transfer-Encoding: chunked\r\n", "5\r\nhello\r\n0zz\r\n\r\n")},
+         nullptr, notExtension},
+        {"a blank after the size", {Reply("Transfer-Encoding: chunked\r\n", "5 \r\nhello\r\n0\r\n\r\n")}, nullptr,
+         notExtension},
+        {"a separator without an extension", {Reply("Transfer-Encoding: chunked\r\n", "5;\r\nhello\r\n0\r\n\r\n")},
+         nullptr, notExtension},
+        {"an extension without its value", {Reply("Transfer-Encoding: chunked\r\n", "5;a=\r\nhello\r\n0\r\n\r\n")},
+         nullptr, notExtension},
+        {"an unclosed quoted value",
+         {Reply("Transfer-Encoding: chunked\r\n", "5;a=\"open\r\nhello\r\n0\r\n\r\n")}, nullptr, notExtension},
+        {"extensions with blanks, quotes and no value",
+         {Reply("Transfer-Encoding: chunked\r\n",
+                "5 ;\tname = \"a \\\"quoted\\\"; value\" ;flag\r\nhello\r\n0;last=1\r\n\r\n")},
+         "hello", nullptr},
+        // Interim replies.
+        {"100 Continue before the reply", {continued + Reply("Content-Length: 5\r\n", "hello")}, "hello", nullptr},
+        {"interim replies with headers of their own",
+         {"HTTP/1.1 103 Early Hints\r\nLink: </a.css>\r\nContent-Length: 99\r\n\r\n" + continued +
+          Reply("Content-Length: 2\r\n", "ok")},
+         "ok", nullptr},
+        {"an interim reply split across receives",
+         {"HTTP/1.1 100 Cont", "inue\r\n\r\nHTTP/1.1 200 OK\r\n", "Transfer-Encoding: chunked\r\n\r\n" + hello},
+         "hello", nullptr},
+        {"an interim reply, then an error", {continued + "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone"},
+         nullptr, "failed: status 404"},
+        {"only an interim reply", {continued}, nullptr, ": the connection closed within the header block"},
+        {"101 Switching Protocols", {"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n\r\n" +
+                                     Reply("Content-Length: 2\r\n", "ok")},
+         nullptr, "failed: status 101"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ExpectReply(c.pieces, c.body ? Strings{"reply", "progress"} : Strings{"failure"}, c.body, c.line);
+    }
+    EXPECT_TRUE(WaitForNoRequests());
+}
+
+// Interim replies are header bytes: the body and its progress start after the
+// final reply's header block.
+TEST(NHttpMgr, ProgressCountsTheBodyAfterInterimReplies)
+{
+    LoopbackServer server({{{"HTTP/1.1 100 Continue\r\n\r\n" + Reply("Content-Length: 5\r\n", "hello")}}});
+    const std::string host = server.Host();
+    HttpRecorder recorder;
+    NHttpRequest request = RecordedRequest(recorder, host);
+    RunRequest(request);
+    ASSERT_EQ(recorder.Events(), (Strings{"reply", "progress"}));
+    EXPECT_EQ(recorder.expectedTotal, 5);
+    EXPECT_EQ(recorder.progress.back().received, 5);
+    EXPECT_EQ(recorder.progress.back().expected, 5);
 }
 
 TEST(NHttpMgr, ReplyHeadersStayWithTheReplyAndLeaveNoNames)
@@ -457,6 +559,10 @@ TEST_F(NHttpDownload, FailedDownloadsKeepTheOldFile)
         {"no length", {Reply("", "ABCDEFGH")}},
         {"more than the length", {Reply("Content-Length: 2\r\n", "ABCDEFGH")}},
         {"chunked body", {Reply("Transfer-Encoding: chunked\r\n", "2\r\nAB\r\n0\r\n\r\n")}},
+        // The chunks override the length: their framing must not become the file.
+        {"chunked body with a length that covers its framing",
+         {Reply("Transfer-Encoding: chunked\r\nContent-Length: 12\r\n", "2\r\nAB\r\n0\r\n\r\n")}},
+        {"a coding the client does not decode", {Reply("Transfer-Encoding: gzip\r\nContent-Length: 8\r\n", "ABCDEFGH")}},
     };
     for (const Case& c : cases)
     {
@@ -466,6 +572,15 @@ TEST_F(NHttpDownload, FailedDownloadsKeepTheOldFile)
         EXPECT_EQ(recorder.Events(), Strings{"failure"});
         EXPECT_EQ(Final(), "OLD");
     }
+}
+
+TEST_F(NHttpDownload, AnInterimReplyBeforeTheDownloadIsSkipped)
+{
+    mFolder.WriteFile("file.bin", "OLD");
+    HttpRecorder& recorder = Download({"HTTP/1.1 100 Continue\r\n\r\n" + Reply("Content-Length: 8\r\n", "ABCDEFGH")});
+    ASSERT_EQ(recorder.Events(), (Strings{"reply", "progress"}));
+    EXPECT_EQ(Final(), "ABCDEFGH");
+    EXPECT_EQ(mRecorder->progress.back().received, 8);
 }
 
 TEST_F(NHttpDownload, TimedOutDownloadNeverReplaces)

@@ -1,4 +1,5 @@
 #include "platform/Platform.h"
+#include "platform/PlatformFileKind.h"
 
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
@@ -292,6 +293,34 @@ TEST(PlatformFile, OpensOnlyRegularFilesAndNeverWaitsForAPeer)
     EXPECT_EQ(PlatformReadWholeFile((temp / "plain.txt").c_str(), 4, out, &error), PlatformReadStatus::kTooLarge);
     EXPECT_EQ(PlatformReadWholeFile((temp / "plain.txt").c_str(), 5, out, &error), PlatformReadStatus::kRead);
     EXPECT_EQ(std::string(out.begin(), out.end()), "plain");
+}
+
+TEST(PlatformFile, GetFileKindTellsWhatANameIsWithoutOpeningIt)
+{
+    TempFolder temp;
+    temp.WriteFile("Plain.txt", "plain");
+    std::filesystem::create_directory(temp / "folder");
+    ASSERT_EQ(mkfifo((temp / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(temp / "gone", temp / "dangling");
+    const struct
+    {
+        std::string name;
+        PlatformFileKind kind;
+    } cases[] = {
+        {temp / "plain.TXT", PlatformFileKind::kRegular}, // found ignoring case
+        {temp / "folder", PlatformFileKind::kFolder},
+        {temp / "fifo", PlatformFileKind::kFifo}, // no writer: an open would wait
+        {"/dev/null", PlatformFileKind::kDevice},
+        {temp / "none", PlatformFileKind::kMissing},
+        {temp / "Plain.txt/below", PlatformFileKind::kMissing},
+        {temp / "dangling", PlatformFileKind::kMissing},
+        {"", PlatformFileKind::kMissing},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlatformGetFileKind(c.name.c_str()), c.kind);
+    }
 }
 
 TEST(PlatformResolvePath, CachedListingsFollowTheFolder)

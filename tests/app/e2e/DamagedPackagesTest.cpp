@@ -1,7 +1,9 @@
-// A program whose package is damaged, or that lacks a package it cannot run
-// without, says so once, on stderr and in its log, naming the package and
-// what is wrong with it, and ends with exit code 1 before it shows a window,
-// writing nothing over the player's files. The box that says it fits the screen.
+// A program whose package serves nothing (it is missing, damaged, or a
+// folder or FIFO stands in its place) says so once, on stderr and in its log,
+// naming the package and what is wrong with it. Without a package it cannot
+// run without, it ends with exit code 1 before it shows a window, writing
+// nothing over the player's files; the box that says it fits the screen.
+// Without another package the game runs on, as it does when that one is missing.
 
 #include "tests/app/e2e/E2ESupport.h"
 #include "tests/support/TempFolder.h"
@@ -18,6 +20,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
@@ -26,6 +29,14 @@ namespace
 {
 using namespace e2e;
 
+// What stands in a package's place other than its bytes.
+enum class Stand
+{
+    kBytes,  // the package's bytes, changed by mApply; nothing when it is null
+    kFolder,
+    kFifo,   // which no one writes: opening it would wait for ever
+};
+
 struct Damage
 {
     const char* mName;
@@ -33,6 +44,7 @@ struct Damage
     std::function<void(std::string&)> mApply; // to the package's bytes; null: the package is missing
     std::string mSaid;                          // what follows the package's path in the message
     std::string mThen;                          // and what follows later in it
+    Stand mStand = Stand::kBytes;
 };
 
 struct DamageRun
@@ -60,6 +72,13 @@ std::filesystem::path MakeDamagedFolder(const std::filesystem::path& folder, con
             return (file.extension() == ".npk" || file.filename() == "splash.bmp") &&
                    file.filename() != run.mDamage.mPackage;
         });
+    const std::filesystem::path placed = copy.parent_path() / run.mDamage.mPackage;
+    if (run.mDamage.mStand == Stand::kFolder)
+        std::filesystem::create_directory(placed);
+    if (run.mDamage.mStand == Stand::kFifo)
+    {
+        EXPECT_EQ(mkfifo(placed.c_str(), 0600), 0);
+    }
     if (!run.mDamage.mApply)
         return copy;
     const std::filesystem::path package = std::filesystem::path(run.mPath).parent_path() / run.mDamage.mPackage;
@@ -200,6 +219,10 @@ const Damage kNoEntriesInTheGame{"GameHeaderListsNoEntries", "Brackwin.npk", &Ze
                                  " is damaged: header of 16 bytes lists no entries, yet the file holds ", kReinstall};
 const Damage kNoEngine{"EnginePackageMissing", "Engine.npk", nullptr, " was not found" + kReinstall, ""};
 const Damage kNoGame{"GamePackageMissing", "Brackwin.npk", nullptr, " was not found" + kReinstall, ""};
+const Damage kEngineFolder{"EnginePackageIsAFolder", "Engine.npk", nullptr,
+                           " is a folder, not a package file" + kReinstall, "", Stand::kFolder};
+const Damage kGameFifo{"GamePackageIsAFifo", "Brackwin.npk", nullptr,
+                       " is a FIFO (named pipe), not a package file" + kReinstall, "", Stand::kFifo};
 
 std::vector<DamageRun> BothPrograms(const std::vector<Damage>& damages)
 {
@@ -215,7 +238,62 @@ std::vector<DamageRun> BothPrograms(const std::vector<Damage>& damages)
 INSTANTIATE_TEST_SUITE_P(Programs, DamagedPackages,
                          ::testing::ValuesIn(BothPrograms({kHalvedGame, kCutEngine, kFlippedEngine, kZeroedGameHeader,
                                                            kZeroedEngine, kZeroedEngineTable, kNamelessGameEntry,
-                                                           kNoEntriesInTheGame, kNoEngine, kNoGame})),
+                                                           kNoEntriesInTheGame, kNoEngine, kNoGame, kEngineFolder,
+                                                           kGameFifo})),
+                         [](const ::testing::TestParamInfo<DamageRun>& info) {
+                             return std::string(info.param.mProgram) + "_" + info.param.mDamage.mName;
+                         });
+
+class DamagedOptionalPackages : public ::testing::TestWithParam<DamageRun>
+{
+};
+
+TEST_P(DamagedOptionalPackages, OneMessageNamesThePackageAndTheGameRunsOn)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    TempFolder home;
+    const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
+    WriteTestConfig(product);
+    const std::filesystem::path program = MakeDamagedFolder(home.Path(), GetParam());
+    const std::string errors = home / "stderr.txt";
+    const pid_t pid = Spawn(program.string(), ChildEnvironment(home.Path()), errors);
+    ASSERT_GT(pid, 0);
+    const std::filesystem::path log = product / "Logs" / "Log.txt";
+    if (!WaitForText(pid, log, "#### Startup throttling threshold reached.", kStepLimit))
+    {
+        Kill(pid);
+        FAIL() << "the game did not run on:\n" << ReadWhole(errors);
+    }
+    ASSERT_NO_FATAL_FAILURE(EndAndExpectCleanExit(pid));
+
+    const std::string message = "The package " + (program.parent_path() / GetParam().mDamage.mPackage).string() +
+                                GetParam().mDamage.mSaid;
+    const std::string said = ReadWhole(errors);
+    EXPECT_NE(said.find(message), std::string::npos) << said;
+    EXPECT_NE(said.find(GetParam().mDamage.mThen, said.find(message)), std::string::npos) << said;
+    EXPECT_NE(ReadWhole(log).find(message), std::string::npos);
+    EXPECT_EQ(Occurrences(said, "The package "), 1u) << said;
+    EXPECT_EQ(said.find("cannot run without"), std::string::npos) << said;
+}
+
+const std::string kRunsOn = ". The game runs without it: the files it holds are missing unless they lie beside the program";
+
+const Damage kZeroedAudioHeader{"AudioHeaderZeroed", "BrackwinAudio.npk", &ZeroHeader,
+                                " is damaged: header of 12 bytes lists no entries, yet the file holds ", kRunsOn};
+const Damage kHalvedHeavy{"HeavyPackageHalved", "BrackwinHeavy.npk", &Halve, " is damaged: table at offset ",
+                          kRunsOn};
+const Damage kNamelessVersionEntry{"VersionTableZeroed", "BrackwinVersion.npk", &ZeroTable,
+                                   " is damaged: entry 0 at offset ", " has an empty name" + kRunsOn};
+const Damage kNoAudio{"AudioPackageMissing", "BrackwinAudio.npk", nullptr, " was not found", kRunsOn};
+const Damage kAudioFifo{"AudioPackageIsAFifo", "BrackwinAudio.npk", nullptr,
+                        " is a FIFO (named pipe), not a package file", kRunsOn, Stand::kFifo};
+const Damage kHeavyFolder{"HeavyPackageIsAFolder", "BrackwinHeavy.npk", nullptr, " is a folder, not a package file",
+                          kRunsOn, Stand::kFolder};
+
+INSTANTIATE_TEST_SUITE_P(Programs, DamagedOptionalPackages,
+                         ::testing::ValuesIn(BothPrograms({kZeroedAudioHeader, kHalvedHeavy, kNamelessVersionEntry,
+                                                           kNoAudio, kAudioFifo, kHeavyFolder})),
                          [](const ::testing::TestParamInfo<DamageRun>& info) {
                              return std::string(info.param.mProgram) + "_" + info.param.mDamage.mName;
                          });
