@@ -581,6 +581,16 @@ protected:
     // window when that does not fit either), and the console and the log
     // say which size is kept.
     void KeepFittingSize(const NRect& display, int32_t& width, int32_t& height);
+    // The game window's client area as the window system has it; false
+    // without a window or while it has no area.
+    bool ReadClientSize(int& width, int& height) const;
+    // After a change of mode or size: a window other than the one asked for
+    // (a fullscreen the window system refused, a size it chose) is taken as
+    // it is, the game draws at its size, and the console and the log say so.
+    void TakeWindowSize();
+    // A refused fullscreen: the window of width x height stays a window, in
+    // the settings too (saved at once).
+    void KeepRefusedWindow(int width, int height);
     void HandleResize();
     // Deletes (or marks) the entities that are (ofTypes) or are not of any of types.
     void DeleteObjectsWhere(const NArray<NHashedString>& types, bool ofTypes, bool deferred);

@@ -147,6 +147,8 @@ void NBaseGame::HandleResize()
     mWindow->GetSize(width, height);
     if (!EngineSettings::kFullscreen.Get())
         ApplyVideoOptions(width, height);
+    else if (width != mWindowWidth || height != mWindowHeight)
+        ApplyResolution(); // the window left the display it covered: take it as it is
     ResetRenderer();
 }
 

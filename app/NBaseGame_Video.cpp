@@ -128,6 +128,7 @@ void NBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bo
         mDevice->SetSwapInterval(EngineSettings::kVSync.Get() ? 1 : 0);
     LogLine("Setting window style on video options applied. (Post-reset)", true);
     SetWindowMode(false);
+    TakeWindowSize();
     if (preHUDQuad && mServices.render)
         mServices.render->AttachPreHUDMaterial(preHUDQuad, CreatePreHUDPassMaterial());
     UpdateCursorLock(false);
@@ -169,6 +170,58 @@ void NBaseGame::KeepFittingSize(const NRect& display, int32_t& width, int32_t& h
                  askedHeight, width, height);
     LogLine(line);
     ConsolePrint(line);
+}
+
+bool NBaseGame::ReadClientSize(int& width, int& height) const
+{
+    width = 0;
+    height = 0;
+    if (NWindowShell* shell = GetWindowShell())
+        shell->GetClientSize(width, height);
+    else if (mWindow)
+        mWindow->GetSize(width, height);
+    return width > 0 && height > 0;
+}
+
+void NBaseGame::TakeWindowSize()
+{
+    int width = 0;
+    int height = 0;
+    if (!ReadClientSize(width, height) || (width == mWindowWidth && height == mWindowHeight))
+        return;
+    if (EngineSettings::kFullscreen.Get())
+    {
+        KeepRefusedWindow(width, height);
+    }
+    else
+    {
+        char line[160];
+        snprintf(line, sizeof(line), "The window system made the window %dx%d; drawing at that size.", width, height);
+        LogLine(line);
+        ConsolePrint(line);
+        EngineSettings::kWidthWindowed.Set(width);
+        EngineSettings::kHeightWindowed.Set(height);
+        ChooseResolution();
+    }
+    SetWindowMode(false);
+    ResetRenderer();
+}
+
+void NBaseGame::KeepRefusedWindow(int width, int height)
+{
+    char line[160];
+    snprintf(line, sizeof(line), "Fullscreen was refused by the window system; staying in a window of %dx%d.", width,
+             height);
+    LogLine(line);
+    ConsolePrint(line);
+    if (mWindow && !GetWindowShell())
+        mWindow->SetFullscreenDesktop(false);
+    EngineSettings::kFullscreen.Set(false);
+    EngineSettings::kWidthWindowed.Set(width);
+    EngineSettings::kHeightWindowed.Set(height);
+    ChooseResolution();
+    // The engine changed the window mode: saved at once, as a toggle is.
+    SaveConfig();
 }
 
 void NBaseGame::ComputeFinalPassViewport(float aspect, float windowWidth, float windowHeight, float out[4])
@@ -299,8 +352,15 @@ void NBaseGame::SetWindowMode(bool beforeReset)
         LogLine("SDLDEBUG: Nope, fullscreen windowed!", true);
         fullscreen = true;
     }
-    if (beforeReset)
-        mWindow->SetFullscreenDesktop(fullscreen);
+    // A window system may also leave the window as it was without saying
+    // so; the window's size tells once the mode is applied (TakeWindowSize).
+    if (beforeReset && !mWindow->SetFullscreenDesktop(fullscreen) && fullscreen)
+    {
+        int width = 0;
+        int height = 0;
+        if (ReadClientSize(width, height))
+            KeepRefusedWindow(width, height);
+    }
 }
 
 void NBaseGame::ResizeWindow()

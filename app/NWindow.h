@@ -15,15 +15,19 @@ public:
     // drawn without the drawing device shows its picture again.
     virtual void Raise() = 0;
     virtual void SetSize(int width, int height) = 0;
-    virtual void GetSize(int& width, int& height) const = 0; // client area
+    // The client area as the window system has it, which need not be the
+    // size last asked for.
+    virtual void GetSize(int& width, int& height) const = 0;
     virtual void SetPosition(int x, int y) = 0;
     virtual void GetPosition(int& x, int& y) const = 0;
     // The display the window stands on; negative when unknown.
     virtual int GetDisplayIndex() const = 0;
     // How many times a second that display refreshes; 0 when unknown.
     virtual int GetRefreshRate() const { return 0; }
-    // Borderless window covering its display, or a plain window.
-    virtual void SetFullscreenDesktop(bool fullscreen) = 0;
+    // Borderless window covering its display, or a plain window; false when
+    // the window system turned the request down. A window system may also
+    // leave the window as it was without saying so: its size tells.
+    virtual bool SetFullscreenDesktop(bool fullscreen) = 0;
     // Confines the mouse to the window, or frees it.
     virtual void SetGrab(bool grab) = 0;
     // The platform's own window (SDL_Window* in the SDL program).

@@ -12,6 +12,7 @@
 #include "entity/NEntity.h"
 #include "game/BrackwinOptionsMenu.h"
 #include "game/BrackwinWorld.h"
+#include "game/CapsuleToy.h"
 #include "game/CameraShake.h"
 #include "game/Explosion.h"
 #include "game/GameAudio.h"
@@ -340,6 +341,8 @@ void BrackwinApp::FixedUpdate()
 
 void BrackwinApp::Update()
 {
+    // The bombs' warnings of this frame are placed anew in its late update.
+    CapsuleToy::ClearWarnings();
     NBaseGame::Update();
     if (mExplosionWarmUpdates > 0 && --mExplosionWarmUpdates == 0)
         EndExplosionWarmUp();

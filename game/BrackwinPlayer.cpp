@@ -309,7 +309,7 @@ void BrackwinPlayer::UpdateHud(NFont* font, float virtualWidth)
         mStrikesShown = mStrikes;
     }
     strikes.mX = kHudMargin;
-    strikes.mY = kHudHeight - kHudMargin - 4.0f * font->GetLineHeight();
+    strikes.mY = StrikesTop(font->GetLineHeight());
     strikes.mShadowX = strikes.mShadowY = kHudShadowOffset;
     strikes.mShadowColor = kHudShadowColour;
     font->DrawTextItem(strikes);

@@ -69,6 +69,10 @@ public:
     static float InstructionAlpha(float timer);
     // The instruction's top in the 1080-high virtual screen for its alpha.
     static float InstructionTop(float alpha);
+    // The top of the strikes line in the 1080-high virtual screen, for the
+    // game font's line height: the highest of the HUD's rows at the bottom
+    // (the tree's bar lies below it).
+    static float StrikesTop(float lineHeight) { return kHudHeight - kHudMargin - 4.0f * lineHeight; }
     // "Strikes", a blank, then one mark per strike and empty ones for the rest of three.
     static NString StrikesLine(int32_t strikes, const NString& label, const NString& emptyMark,
                                const NString& filledMark);

@@ -56,6 +56,9 @@ CapsuleToy::RandomSource gRandomSource = &PlatformRand;
 // The warning's three flash texts, kept between frames so drawing copies none.
 NTextItem gWarningItems[3];
 bool gWarningTextsRead = false;
+// The boxes of the warnings drawn this frame, HUD units (left, top, right, bottom).
+NArray<Vec4> gPlacedWarnings;
+constexpr float kWarningGap = 8.0f; // between warnings, and above the HUD's rows
 
 NHashedString Key(const char* text)
 {
@@ -199,16 +202,61 @@ bool CapsuleToy::PlaceWarning(const Vec3& position, NCamera& camera, Vec2& out)
     return marker.state != kMarkerOnScreen;
 }
 
-Vec2 CapsuleToy::WarningCorner(const Vec2& place, float width, float height, float hudWidth)
+Vec4 CapsuleToy::WarningArea(float width, float height, float hudWidth, float floor)
 {
     const float margin = BrackwinPlayer::kHudMargin;
-    const float hudHeight = BrackwinPlayer::kHudHeight;
-    const float x = (place.x + 1.0f) * 0.5f * hudWidth - width * 0.5f;
-    const float y = -(place.y - 1.0f) * 0.5f * hudHeight - height * 0.5f;
-    // The far edge first: a warning wider than the screen keeps its start.
     const float right = hudWidth - margin - width - kWarningShadowOffset;
-    const float bottom = hudHeight - margin - height - kWarningShadowOffset;
-    return Vec2(std::fmax(std::fmin(x, right), margin), std::fmax(std::fmin(y, bottom), margin));
+    const float bottom = std::fmin(BrackwinPlayer::kHudHeight - margin, floor) - height - kWarningShadowOffset;
+    return Vec4(margin, margin, right, bottom);
+}
+
+Vec2 CapsuleToy::WarningCorner(const Vec2& place, float width, float height, float hudWidth, float floor)
+{
+    const Vec4 area = WarningArea(width, height, hudWidth, floor);
+    const float x = (place.x + 1.0f) * 0.5f * hudWidth - width * 0.5f;
+    const float y = -(place.y - 1.0f) * 0.5f * BrackwinPlayer::kHudHeight - height * 0.5f;
+    // The far edge first: a warning wider than the screen keeps its start.
+    return Vec2(std::fmax(std::fmin(x, area.z), area.x), std::fmax(std::fmin(y, area.w), area.y));
+}
+
+Vec2 CapsuleToy::KeepApart(const Vec2& corner, float width, float height, const Vec2& place,
+                           const NArray<Vec4>& placed, const Vec4& area)
+{
+    // On a side edge the warnings stack up or down, on the top or bottom
+    // edge sideways; always towards the middle of the edge.
+    const bool side = std::fabs(place.x) >= std::fabs(place.y);
+    const float direction = side ? (place.y > 0.0f ? 1.0f : -1.0f) : (place.x < 0.0f ? 1.0f : -1.0f);
+    const float w = width + kWarningShadowOffset;
+    const float h = height + kWarningShadowOffset;
+    Vec2 at = corner;
+    // Each move passes one earlier warning, so there are at most as many moves.
+    for (uint32_t moves = 0; moves <= placed.GetCount(); ++moves)
+    {
+        const Vec4* covered = nullptr;
+        for (const Vec4& box : placed)
+        {
+            const bool across = at.x < box.z + kWarningGap && box.x < at.x + w + kWarningGap;
+            const bool down = at.y < box.w + kWarningGap && box.y < at.y + h + kWarningGap;
+            if (across && down)
+            {
+                covered = &box;
+                break;
+            }
+        }
+        if (covered == nullptr)
+            break;
+        if (side)
+            at.y = direction > 0.0f ? covered->w + kWarningGap : covered->y - kWarningGap - h;
+        else
+            at.x = direction > 0.0f ? covered->z + kWarningGap : covered->x - kWarningGap - w;
+    }
+    // The far edge first, as WarningCorner holds it.
+    return Vec2(std::fmax(std::fmin(at.x, area.z), area.x), std::fmax(std::fmin(at.y, area.w), area.y));
+}
+
+void CapsuleToy::ClearWarnings()
+{
+    gPlacedWarnings.RemoveAll();
 }
 
 Vec4 CapsuleToy::BombPulseColour(float t, float rate)
@@ -449,7 +497,11 @@ void CapsuleToy::DrawWarning()
     font->MeasureTextItem(item, width, height);
     const float hudWidth = BrackwinPlayer::kHudHeight * static_cast<float>(screen->GetChosenWidth()) /
                            static_cast<float>(screen->GetChosenHeight());
-    const Vec2 corner = WarningCorner(at, width, height, hudWidth);
+    const float floor = BrackwinPlayer::StrikesTop(font->GetLineHeight()) - kWarningGap;
+    const Vec2 corner = KeepApart(WarningCorner(at, width, height, hudWidth, floor), width, height, at,
+                                  gPlacedWarnings, WarningArea(width, height, hudWidth, floor));
+    gPlacedWarnings.Add(Vec4(corner.x, corner.y, corner.x + width + kWarningShadowOffset,
+                             corner.y + height + kWarningShadowOffset));
     item.mX = corner.x;
     item.mY = corner.y;
     font->DrawTextItem(item);

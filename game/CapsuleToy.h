@@ -94,8 +94,20 @@ public:
     static bool PlaceWarning(const Vec3& position, NCamera& camera, Vec2& out);
     // The top-left corner, in HUD units (y down, kHudHeight high), of a
     // warning of that size centred on its place: moved in so that the whole
-    // warning, shadow and all, keeps the HUD's margin from the screen's edges.
-    static Vec2 WarningCorner(const Vec2& place, float width, float height, float hudWidth);
+    // warning, shadow and all, keeps the HUD's margin from the screen's edges
+    // and ends above floor, clear of the HUD's rows at the bottom.
+    static Vec2 WarningCorner(const Vec2& place, float width, float height, float hudWidth, float floor);
+    // The least and greatest x and y of that corner (x, y, z, w).
+    static Vec4 WarningArea(float width, float height, float hudWidth, float floor);
+    // A warning at corner moved along the screen edge its place lies on,
+    // towards the edge's middle, past every warning placed before it this
+    // frame (boxes left, top, right, bottom) that it would cover, then held
+    // within area (the corner's least and greatest x and y): warnings in one
+    // direction stand side by side.
+    static Vec2 KeepApart(const Vec2& corner, float width, float height, const Vec2& place,
+                          const NArray<Vec4>& placed, const Vec4& area);
+    // Forgets the warnings placed: called once a frame before the bombs draw theirs.
+    static void ClearWarnings();
     static Vec4 BombPulseColour(float t, float rate);
     // Volume of a toy hitting another at previous-step normal speed a (negative: approaching).
     static float ImpactVolume(float a);

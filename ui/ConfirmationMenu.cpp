@@ -16,14 +16,15 @@ ConfirmationMenu::ConfirmationMenu(bool withCancel) : mWithCancel(withCancel)
     if (withCancel)
         AddMenuButton(*this, kSection, "Cancel", 768.0f, 440.0f);
     mMessage = AddMenuLabel(*this, NString(), 512.0f, 356.0f, 7, 0.75f);
-    AddUnderlay(80.0f, 64.0f);
+    // Centred on the screen however much wider one answer is than another.
+    AddCentredUnderlay(*this, 0.0f);
 }
 
 void ConfirmationMenu::SetMessage(NString message)
 {
     mMessage->SetTextWrapped(message);
     ClearUnderlays();
-    AddUnderlay(80.0f, 64.0f);
+    AddCentredUnderlay(*this, 0.0f);
 }
 
 void ConfirmationMenu::Answer(ConfirmationCallback callback)

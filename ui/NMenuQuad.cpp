@@ -182,12 +182,12 @@ void NMenuUnderlay::UpdateLayout()
 
 void NMenuUnderlay::GetShownBox(float out[4]) const
 {
-    const float left = std::fmax(mLeft, 0.0f);
-    const float top = std::fmax(mTop, 0.0f);
+    const float left = std::fmax(mLeft, kScreenMargin);
+    const float top = std::fmax(mTop, kScreenMargin);
     out[0] = left;
     out[1] = top;
-    out[2] = std::fmax(std::fmin(mLeft + mWidth, NMenu::kMenuSpaceWidth) - left, 0.0f);
-    out[3] = std::fmax(std::fmin(mTop + mHeight, NMenu::kMenuSpaceHeight) - top, 0.0f);
+    out[2] = std::fmax(std::fmin(mLeft + mWidth, NMenu::kMenuSpaceWidth - kScreenMargin) - left, 0.0f);
+    out[3] = std::fmax(std::fmin(mTop + mHeight, NMenu::kMenuSpaceHeight - kScreenMargin) - top, 0.0f);
 }
 
 void NMenuUnderlay::Show(bool shown)

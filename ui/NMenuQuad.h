@@ -60,15 +60,20 @@ public:
 
     // The corner from the anchor, size and alignment, floored.
     void UpdateLayout();
-    // The panel as it is drawn: its box cut to the menu space, so margins
-    // around items near the screen's edges never take it off the screen
-    // (left, top, width, height).
+    // The panel as it is drawn: its box cut to the menu space less
+    // kScreenMargin on every side, so margins around items near the
+    // screen's edges never take it to the edge of the screen, which the
+    // menu space reaches at 4:3 and, above and below, at every wider
+    // aspect (left, top, width, height).
     void GetShownBox(float out[4]) const;
     void Show(bool shown);
 
     NRTTIBase* GetOwner() override;
     // "wvpMat", "elemTex", "AspectRatio" and "CornerScale"; others go on.
     bool SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin) override;
+
+    // Menu units kept free between a panel and the menu space's edges.
+    static constexpr float kScreenMargin = 16.0f;
 
     static NMesh* GetSharedQuad();
     static int32_t GetUserCount();

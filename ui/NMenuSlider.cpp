@@ -16,6 +16,7 @@ namespace
 {
 constexpr float kSnapDistance = 0.02f;
 constexpr float kPassedMargin = 0.0001f;
+constexpr float kOnStep = 0.001f; // of a step
 constexpr int kFormattedBytes = 16;
 
 float Clamp01(float value)
@@ -109,9 +110,23 @@ void NMenuSlider::UpdateKnob(int32_t hint)
     mKnobX = k * 0.5f + m * span;
 }
 
+float NMenuSlider::StepPosition(float position, float step, int32_t delta)
+{
+    if (!(step > 0.0f) || delta == 0)
+        return position;
+    // Within a thousandth of a step of the grid counts as on it, so that
+    // rounding never turns one step into none or two.
+    const float steps = position / step;
+    const float from = delta > 0 ? std::floor(steps + kOnStep) : std::ceil(steps - kOnStep);
+    return (from + static_cast<float>(delta)) * step;
+}
+
 void NMenuSlider::Step(int32_t delta)
 {
-    mKnobTarget += mStep * mWidth * static_cast<float>(delta);
+    const float k = GetKnobWidth();
+    const float span = mWidth - k;
+    if (span > 0.0f)
+        mKnobTarget = k * 0.5f + span * StepPosition((mKnobX - k * 0.5f) / span, mStep, delta);
     UpdateKnob(delta < 0 ? kMovingDown : kMovingUp);
     EndDrag();
 }

@@ -1,11 +1,13 @@
 #pragma once
 // Slider items. A slider draws a track of eight glyphs of the "ui" glyph set
 // and a knob glyph over it; the knob's centre moves between k/2 and W - k/2
-// (W the track's width, k the knob's). Left and right step it by a fraction
-// of the range, the mouse drags it, and snap points catch it when a step
-// lands near one that lies ahead. The value follows the knob's position
-// through an exponent, so a curve of 2 gives a quarter of the range at the
-// middle.
+// (W the track's width, k the knob's), and its position along that run of
+// W - k gives the value. Left and right step it to the next of the positions
+// a whole number of steps from the start of the run (a knob between two of
+// them, as a saved value may leave it, goes to the nearer one ahead), the
+// mouse drags it, and snap points catch it when a step lands near one that
+// lies ahead. The value follows the knob's position through an exponent, so
+// a curve of 2 gives a quarter of the range at the middle.
 //
 // NMenuConfigSlider binds a slider to a float configuration variable: every
 // knob move writes the variable (its change callback runs) and shows the
@@ -48,6 +50,9 @@ public:
     void AddSnapPoint(float value);
     // The knob glyph's width at the item's text scale.
     float GetKnobWidth() const;
+    // The position (0..1 along the knob's run) delta steps of step from
+    // position, counted on the steps' grid; not held to the run.
+    static float StepPosition(float position, float step, int32_t delta);
 
     float mMin = 0.0f;
     float mMax = 1.0f;

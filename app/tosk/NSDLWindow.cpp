@@ -1,6 +1,7 @@
 #include "app/tosk/NSDLWindow.h"
 
 #include "platform/Platform.h"
+#include "platform/sdl/PlatformSdlVideo.h"
 
 #include <SDL.h>
 
@@ -41,7 +42,7 @@ void NSDLWindow::SetSize(int width, int height)
 
 void NSDLWindow::GetSize(int& width, int& height) const
 {
-    SDL_GetWindowSize(mWindow, &width, &height);
+    PlatformSdlWindowSize(mWindow, width, height);
 }
 
 void NSDLWindow::SetPosition(int x, int y)
@@ -65,9 +66,9 @@ int NSDLWindow::GetRefreshRate() const
     return SDL_GetWindowDisplayMode(mWindow, &mode) == 0 ? mode.refresh_rate : 0;
 }
 
-void NSDLWindow::SetFullscreenDesktop(bool fullscreen)
+bool NSDLWindow::SetFullscreenDesktop(bool fullscreen)
 {
-    SDL_SetWindowFullscreen(mWindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    return SDL_SetWindowFullscreen(mWindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
 
 void NSDLWindow::SetGrab(bool grab)

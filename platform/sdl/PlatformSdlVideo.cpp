@@ -1,6 +1,10 @@
 #include "platform/sdl/PlatformSdlVideo.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -63,4 +67,21 @@ std::string PlatformSdlVideoDriver()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver ? driver : "";
+}
+
+void PlatformSdlWindowSize(SDL_Window* window, int& width, int& height)
+{
+    SDL_GetWindowSize(window, &width, &height);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0)
+    {
+        width = attributes.width;
+        height = attributes.height;
+    }
+#endif
 }

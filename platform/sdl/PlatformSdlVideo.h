@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+struct SDL_Window;
+
 // SDL_InitSubSystem of SDL_INIT_VIDEO and flags. False, with SDL's video
 // stopped again and the reason in error (naming the video subsystem, and the
 // driver SDL_VIDEODRIVER asked for), when it cannot start or only a driver
@@ -17,3 +19,9 @@ bool PlatformStartSdlVideo(uint32_t flags, std::string& error);
 
 // The video driver SDL runs on ("x11", "wayland", ...); empty before it starts.
 std::string PlatformSdlVideoDriver();
+
+// The client area of window as the display server has it. SDL answers with
+// the size it asked for, which the window system may have refused: on X11
+// without a window manager a fullscreen request changes nothing, while SDL
+// reports the display's size. Elsewhere SDL's own answer.
+void PlatformSdlWindowSize(SDL_Window* window, int& width, int& height);

@@ -23,16 +23,31 @@
 #include <string>
 #include <vector>
 
+// What a window system does with a fullscreen request.
+enum class FullscreenAnswer
+{
+    kTakes,           // the window covers its display
+    kRefusesSilently, // nothing changes, yet the request reports success (X11 without a window manager)
+    kRefuses,         // the request fails
+};
+
 class FakeWindow : public NWindow
 {
 public:
+    explicit FakeWindow(const NRect* display = nullptr) : mDisplay(display) {}
+
     void Show() override { mShown = true; }
     void Hide() override { mShown = false; }
     void Raise() override {}
+    // As SDL does, a window in fullscreen keeps the size for later.
     void SetSize(int width, int height) override
     {
-        mWidth = width;
-        mHeight = height;
+        mWindowedWidth = width;
+        mWindowedHeight = height;
+        if (mFullscreen)
+            return;
+        mWidth = mLargest[0] > 0 && width > mLargest[0] ? mLargest[0] : width;
+        mHeight = mLargest[1] > 0 && height > mLargest[1] ? mLargest[1] : height;
     }
     void GetSize(int& width, int& height) const override
     {
@@ -50,10 +65,37 @@ public:
         y = mY;
     }
     int GetDisplayIndex() const override { return 0; }
-    void SetFullscreenDesktop(bool fullscreen) override { mFullscreen = fullscreen; }
+    bool SetFullscreenDesktop(bool fullscreen) override
+    {
+        if (fullscreen && mAnswer == FullscreenAnswer::kRefuses)
+            return false;
+        const bool covers = fullscreen && mAnswer == FullscreenAnswer::kTakes && mDisplay;
+        if (covers && !mFullscreen)
+        {
+            mWindowedWidth = mWidth;
+            mWindowedHeight = mHeight;
+        }
+        if (covers)
+        {
+            mWidth = mDisplay->right - mDisplay->left;
+            mHeight = mDisplay->bottom - mDisplay->top;
+        }
+        else if (!fullscreen && mFullscreen && mAnswer == FullscreenAnswer::kTakes)
+        {
+            mWidth = mWindowedWidth;
+            mHeight = mWindowedHeight;
+        }
+        mFullscreen = fullscreen;
+        return true;
+    }
     void SetGrab(bool grab) override { mGrab = grab; }
     void* GetNativeHandle() const override { return nullptr; }
 
+    const NRect* mDisplay;
+    FullscreenAnswer mAnswer = FullscreenAnswer::kTakes;
+    int mLargest[2] = {0, 0}; // the largest window the window system makes; 0 for no limit
+    int mWindowedWidth = 0;
+    int mWindowedHeight = 0;
     bool mShown = false;
     bool mFullscreen = false;
     bool mGrab = false;
@@ -86,9 +128,10 @@ public:
     }
     NWindow* CreateGameWindow(const char*, int width, int height) override
     {
-        auto* window = new FakeWindow();
+        auto* window = new FakeWindow(&mDisplay);
         window->mWidth = width;
         window->mHeight = height;
+        window->mAnswer = mFullscreenAnswer;
         return window;
     }
     bool PollEvent(NAppEvent& out) override
@@ -110,6 +153,7 @@ public:
     void SetClipboardText(const NString&) override {}
 
     NRect mDisplay{0, 0, 1920, 1080};
+    FullscreenAnswer mFullscreenAnswer = FullscreenAnswer::kTakes; // of the windows made from now on
     NArray<NDisplayMode> mModes;
     std::deque<NAppEvent> mEvents;
     bool mRelative = false;

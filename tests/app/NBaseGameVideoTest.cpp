@@ -3,11 +3,13 @@
 #include "app/EngineSettings.h"
 #include "app/NResSensListener.h"
 #include "app/NVideoLayout.h"
+#include "core/NLog.h"
 #include "platform/Platform.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -177,6 +179,73 @@ TEST_F(NBaseGameVideo, ToggleFullscreenFlipsSavesAndApplies)
     EXPECT_GT(mGame->mDeviceFake.mResets, resets);
     EXPECT_EQ(mGame->mDeviceFake.mWidth, 1920);
     EXPECT_EQ(mGame->mDeviceFake.mSwapInterval, 1);
+}
+
+// Alt+Enter from a window of 1280 x 720 on a 1920 x 1080 display: the game
+// draws at the size the window really has and keeps the mode it really has.
+TEST_F(NBaseGameVideo, AFullscreenTheWindowSystemRefusesLeavesAWindowDrawnWhole)
+{
+    const struct
+    {
+        FullscreenAnswer answer;
+        bool fullscreen;
+        int size[2];
+    } cases[] = {
+        {FullscreenAnswer::kTakes, true, {1920, 1080}},
+        {FullscreenAnswer::kRefusesSilently, false, {1280, 720}},
+        {FullscreenAnswer::kRefuses, false, {1280, 720}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        NCoreApp::DestroyInstance(false);
+        NConfigVarMgr::DestroyInstance();
+        NLog::DestroyInstance(); // each case's log starts empty
+        MakeGame()->RegisterSettings(1920, 1080);
+        mGame->SetLoggingEnabled(true);
+        EngineSettings::kFullscreen.Set(false);
+        mGame->mPlatformFake.mFullscreenAnswer = c.answer;
+        mGame->OpenWindow();
+        mGame->ApplyVideoOptions(1280, 720);
+        mGame->ToggleFullscreen();
+
+        EXPECT_EQ(EngineSettings::kFullscreen.Get(), c.fullscreen) << "the mode the window has";
+        EXPECT_EQ(mGame->Window()->mFullscreen, c.fullscreen);
+        EXPECT_EQ(mGame->Window()->mWidth, c.size[0]);
+        EXPECT_EQ(mGame->Window()->mHeight, c.size[1]);
+        EXPECT_EQ(mGame->GetWindowWidth(), c.size[0]) << "drawn at the window's size";
+        EXPECT_EQ(mGame->GetWindowHeight(), c.size[1]);
+        EXPECT_EQ(mGame->mDeviceFake.mWidth, c.size[0]);
+        EXPECT_EQ(mGame->mDeviceFake.mHeight, c.size[1]);
+        EXPECT_EQ(mGame->GetChosenWidth(), c.size[0]) << "what the video menu shows";
+        EXPECT_EQ(mGame->GetChosenHeight(), c.size[1]);
+        const std::string log =
+            TempFolder::ReadFile(std::filesystem::path(mHome.Path()) / "My Games/VELK Base Game/Logs/Log.txt");
+        const bool told =
+            log.find("Fullscreen was refused by the window system; staying in a window of 1280x720.") != std::string::npos;
+        EXPECT_EQ(told, !c.fullscreen) << log;
+        const std::string saved =
+            TempFolder::ReadFile(PlatformResolvePath(mGame->BuildUserFilePath("Config.ini").GetText()));
+        EXPECT_EQ(saved.find("Fullscreen: false\r\n") != std::string::npos, !c.fullscreen) << saved;
+    }
+}
+
+// A window system that gives the window another size than the one asked
+// for: the game draws at the size given, and the settings hold it.
+TEST_F(NBaseGameVideo, AWindowSizeTheWindowSystemChoseIsTheOneDrawnAt)
+{
+    EngineSettings::kFullscreen.Set(false);
+    mGame->OpenWindow();
+    mGame->Window()->mLargest[0] = 1440;
+    mGame->Window()->mLargest[1] = 810;
+    mGame->ApplyVideoOptions(1600, 900);
+    EXPECT_EQ(mGame->GetWindowWidth(), 1440);
+    EXPECT_EQ(mGame->GetWindowHeight(), 810);
+    EXPECT_EQ(mGame->mDeviceFake.mWidth, 1440);
+    EXPECT_EQ(mGame->mDeviceFake.mHeight, 810);
+    EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 1440);
+    EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), 810);
+    EXPECT_FALSE(EngineSettings::kFullscreen.Get());
 }
 
 TEST_F(NBaseGameVideo, MousePositionMapsOnlyWhenTheWindowCoversTheDisplay)

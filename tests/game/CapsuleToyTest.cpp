@@ -3,6 +3,7 @@
 // the momentum hand-over, the warning's place at the screen edge, and the
 // explosion's particles.
 
+#include "game/BrackwinPlayer.h"
 #include "game/CapsuleToy.h"
 #include "game/Explosion.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -230,9 +232,76 @@ TEST(CapsuleToyRules, AWarningAtTheScreensEdgeMovesInToShowWhole)
     {
         SCOPED_TRACE(testing::Message() << c.place.x << "," << c.place.y << " width " << c.width << " of "
                                         << c.hudWidth);
-        const Vec2 corner = CapsuleToy::WarningCorner(c.place, c.width, c.height, c.hudWidth);
+        const Vec2 corner = CapsuleToy::WarningCorner(c.place, c.width, c.height, c.hudWidth, 1048.0f);
         EXPECT_NEAR(corner.x, c.corner.x, 1e-3f);
         EXPECT_NEAR(corner.y, c.corner.y, 1e-3f);
+    }
+}
+
+// The HUD's rows at the bottom (the strikes line, the tree's bar under it)
+// start at 1048 - 4 lines; a warning at the bottom edge ends above them, at
+// every screen size (the HUD is 1080 units high at each).
+TEST(CapsuleToyRules, AWarningAtTheBottomEdgeStaysAboveTheHudsBars)
+{
+    const float lineHeight = 40.0f;
+    const float floor = BrackwinPlayer::StrikesTop(lineHeight) - 8.0f; // 880
+    EXPECT_FLOAT_EQ(floor, 880.0f);
+    for (float hudWidth : {1440.0f, 1920.0f})
+    {
+        SCOPED_TRACE(hudWidth);
+        const Vec2 bottom = CapsuleToy::WarningCorner({0.0f, -0.9f}, 200.0f, 50.0f, hudWidth, floor);
+        EXPECT_FLOAT_EQ(bottom.y + 50.0f + 3.0f, floor) << "its shadow ends at the floor";
+        EXPECT_FLOAT_EQ(bottom.x, hudWidth * 0.5f - 100.0f);
+        const Vec2 corner = CapsuleToy::WarningCorner({-0.9f, -0.9f}, 200.0f, 50.0f, hudWidth, floor);
+        EXPECT_FLOAT_EQ(corner.y, 827.0f);
+        EXPECT_FLOAT_EQ(corner.x, 32.0f);
+        // Higher up the side the floor changes nothing.
+        EXPECT_FLOAT_EQ(CapsuleToy::WarningCorner({-0.9f, 0.0f}, 200.0f, 50.0f, hudWidth, floor).y, 515.0f);
+    }
+}
+
+// Warnings of bombs in one direction would cover each other; each later one
+// stands beside the ones before it, along its edge towards the middle.
+TEST(CapsuleToyRules, WarningsInOneDirectionStandSideBySide)
+{
+    const float w = 200.0f;
+    const float h = 50.0f;
+    const Vec4 area = CapsuleToy::WarningArea(w, h, 1920.0f, 880.0f); // x 32..1685, y 32..827
+    const struct
+    {
+        const char* what;
+        Vec2 place;
+        Vec2 corner;              // where the warning alone goes
+        std::vector<Vec4> placed; // warnings before it
+        Vec2 expected;
+    } cases[] = {
+        {"alone", {-0.9f, 0.2f}, {32.0f, 403.0f}, {}, {32.0f, 403.0f}},
+        {"left side, upper half: below the first",
+         {-0.9f, 0.2f}, {32.0f, 403.0f}, {{32.0f, 400.0f, 235.0f, 453.0f}}, {32.0f, 461.0f}},
+        {"left side, lower half: above the first",
+         {-0.9f, -0.2f}, {32.0f, 619.0f}, {{32.0f, 620.0f, 235.0f, 673.0f}}, {32.0f, 559.0f}},
+        {"a third one passes both",
+         {-0.9f, 0.2f},
+         {32.0f, 403.0f},
+         {{32.0f, 400.0f, 235.0f, 453.0f}, {32.0f, 461.0f, 235.0f, 514.0f}},
+         {32.0f, 522.0f}},
+        {"bottom edge, left half: to the right",
+         {-0.3f, -0.9f}, {572.0f, 827.0f}, {{560.0f, 827.0f, 763.0f, 880.0f}}, {771.0f, 827.0f}},
+        {"bottom edge, right half: to the left",
+         {0.3f, -0.9f}, {1148.0f, 827.0f}, {{1150.0f, 827.0f, 1353.0f, 880.0f}}, {939.0f, 827.0f}},
+        {"apart already", {-0.9f, 0.2f}, {32.0f, 403.0f}, {{32.0f, 600.0f, 235.0f, 653.0f}}, {32.0f, 403.0f}},
+        {"held on the screen at the end of the edge",
+         {-0.9f, -0.8f}, {32.0f, 800.0f}, {{32.0f, 60.0f, 235.0f, 827.0f}}, {32.0f, 32.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NArray<Vec4> placed;
+        for (const Vec4& box : c.placed)
+            placed.Add(box);
+        const Vec2 at = CapsuleToy::KeepApart(c.corner, w, h, c.place, placed, area);
+        EXPECT_NEAR(at.x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(at.y, c.expected.y, 1e-3f);
     }
 }
 

@@ -14,7 +14,7 @@ public:
     void SetPosition(int, int) override {}
     void GetPosition(int& x, int& y) const override { x = y = 0; }
     int GetDisplayIndex() const override { return 0; }
-    void SetFullscreenDesktop(bool) override {}
+    bool SetFullscreenDesktop(bool) override { return true; }
     void SetGrab(bool) override {}
     void* GetNativeHandle() const override { return nullptr; }
 };

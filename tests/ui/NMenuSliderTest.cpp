@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -42,44 +44,74 @@ TEST_F(MenuSliderTest, TheTrackIsEightGlyphsAndTheKnobOne)
     EXPECT_TRUE(mSlider->IsHorizontalValue());
 }
 
-TEST_F(MenuSliderTest, OneStepIsFivePercentOfTheTrack)
+// A step is a twentieth of the knob's run, as the value is read over that run.
+TEST_F(MenuSliderTest, OneStepIsFivePercentOfTheKnobsRun)
 {
     mSlider->SetValue(0.5f);
     EXPECT_FLOAT_EQ(mSlider->mKnobX, 40.0f);
     mSlider->Step(1);
-    EXPECT_FLOAT_EQ(mSlider->mKnobX, 44.0f);
+    EXPECT_FLOAT_EQ(mSlider->mKnobX, 43.5f);
+    EXPECT_FLOAT_EQ(mSlider->GetValue(), 0.55f);
     EXPECT_FLOAT_EQ(mSlider->mKnobTarget, mSlider->mKnobX) << "a step ends like a drag";
     mSlider->Step(-1);
     mSlider->Step(-1);
-    EXPECT_FLOAT_EQ(mSlider->mKnobX, 36.0f);
+    EXPECT_FLOAT_EQ(mSlider->mKnobX, 36.5f);
+    EXPECT_FLOAT_EQ(mSlider->GetValue(), 0.45f);
     for (int i = 0; i < 30; ++i)
         mSlider->Step(-1);
     EXPECT_FLOAT_EQ(mSlider->mKnobX, 5.0f) << "held at the end of the track";
     EXPECT_FLOAT_EQ(mSlider->GetValue(), 0.0f);
+    for (int i = 0; i < 20; ++i)
+        mSlider->Step(1);
+    EXPECT_FLOAT_EQ(mSlider->mKnobX, 75.0f) << "twenty steps cross the whole run";
+    EXPECT_FLOAT_EQ(mSlider->GetValue(), 1.0f);
 }
 
-TEST_F(MenuSliderTest, SnapPointsCatchOnlyWhatLiesAheadOfTheStep)
+// A knob between two steps (a value saved by hand, a drag) steps to the
+// nearer step ahead, and on from there.
+TEST_F(MenuSliderTest, AKnobBetweenStepsStepsOntoTheGrid)
 {
-    mSlider->AddSnapPoint(0.5f);
-    // A step moves the knob by 4 / 70 of its run.
-    struct Case
+    const struct
     {
         float from;
         int32_t step;
         float expected;
+    } cases[] = {
+        {0.58f, -1, 0.55f}, {0.58f, 1, 0.60f}, {0.6f, 1, 0.65f}, {0.6f, -1, 0.55f},
+        {0.6004f, 1, 0.65f}, {0.5996f, -1, 0.55f}, {0.98f, 1, 1.0f}, {0.01f, -1, 0.0f},
     };
-    const Case cases[] = {
-        {0.44f, 1, 0.5f},                  // lands at 0.4971, 0.5 just ahead: caught
-        {0.45f, 1, 0.45f + 4.0f / 70.0f},  // lands at 0.5071, 0.5 passed
-        {0.56f, -1, 0.5f},                 // lands at 0.5029 going down: caught
-        {0.55f, -1, 0.55f - 4.0f / 70.0f}, // lands at 0.4929, passed
-        {0.40f, 1, 0.40f + 4.0f / 70.0f},  // lands at 0.4571, too far to catch
-    };
-    for (const Case& c : cases)
+    for (const auto& c : cases)
     {
         mSlider->SetValue(c.from);
         mSlider->Step(c.step);
-        EXPECT_NEAR(Position(), c.expected, 1e-5f) << c.from << " " << c.step;
+        EXPECT_NEAR(mSlider->GetValue(), c.expected, 1e-5f) << c.from << " " << c.step;
+    }
+}
+
+TEST_F(MenuSliderTest, SnapPointsCatchOnlyWhatLiesAheadOfTheStep)
+{
+    // Steps land on 0.50; a snap point 0.01 from there catches the knob
+    // only when the step moves towards it.
+    const struct
+    {
+        float snap;
+        float from;
+        int32_t step;
+        float expected;
+    } cases[] = {
+        {0.51f, 0.45f, 1, 0.51f},  // ahead: caught
+        {0.51f, 0.55f, -1, 0.50f}, // passed going down
+        {0.49f, 0.55f, -1, 0.49f}, // ahead going down: caught
+        {0.49f, 0.45f, 1, 0.50f},  // passed going up
+        {0.53f, 0.45f, 1, 0.50f},  // too far to catch
+    };
+    for (const auto& c : cases)
+    {
+        mSlider->mSnapPoints.RemoveAll();
+        mSlider->AddSnapPoint(c.snap);
+        mSlider->SetValue(c.from);
+        mSlider->Step(c.step);
+        EXPECT_NEAR(Position(), c.expected, 1e-5f) << c.snap << " " << c.from << " " << c.step;
     }
 }
 
@@ -125,7 +157,7 @@ TEST_F(MenuSliderTest, LeftAndRightOnASliderStepItInsteadOfMoving)
     ASSERT_EQ(SelectedIndex(), 1);
     Press("NavRight");
     EXPECT_EQ(SelectedIndex(), 1);
-    EXPECT_FLOAT_EQ(slider->mKnobX, 44.0f);
+    EXPECT_FLOAT_EQ(slider->mKnobX, 43.5f);
 }
 
 class ConfigSliderTest : public MenuTest
@@ -183,6 +215,45 @@ TEST_F(ConfigSliderTest, ASettingWithoutARangeGivesASliderThatCannotMove)
     EXPECT_EQ(slider->mValueItem->mText, "75");
     slider->Step(1);
     EXPECT_EQ(kFixed.Get(), 75.0f) << "no nan is stored";
+}
+
+// The settings sliders of the menus with their ranges and steps: from the
+// default or a value saved by hand, each key press stores the next value on
+// the setting's step.
+TEST_F(ConfigSliderTest, EveryKeyStepStoresAValueOnTheSettingsStep)
+{
+    const struct
+    {
+        const NSetting<float>* setting;
+        const char* format;
+        float start;
+        std::vector<int32_t> steps;
+        std::vector<const char*> stored;
+    } cases[] = {
+        {&EngineSettings::kBrightness, "%+.2f", 0.0f, {1, 1, 1, 1}, {"+0.05", "+0.10", "+0.15", "+0.20"}},
+        {&EngineSettings::kBrightness, "%+.2f", 0.22f, {1, 1, -1}, {"+0.25", "+0.30", "+0.25"}},
+        {&EngineSettings::kBrightness, "%+.2f", -0.95f, {-1, -1}, {"-1.00", "-1.00"}},
+        {&EngineSettings::kVolume, "%.2f", 0.7f, {-1, -1, -1, -1, -1}, {"0.65", "0.60", "0.55", "0.50", "0.45"}},
+        {&EngineSettings::kVolume, "%.2f", 0.58f, {-1, 1, 1}, {"0.55", "0.60", "0.65"}},
+        {&EngineSettings::kVolume, "%.2f", 0.98f, {1, 1}, {"1.00", "1.00"}},
+        {&EngineSettings::kMouseScalar, "%+.2f", 1.0f, {1, -1, -1}, {"+1.25", "+1.00", "+0.75"}},
+        {&EngineSettings::kMouseAccel, "%.2f", 0.0f, {-1, 1, 1}, {"0.00", "0.05", "0.10"}},
+        {&EngineSettings::kMousePivot, "%.2f", 10.0f, {-1, -1, 1}, {"9.50", "9.00", "9.50"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.setting->GetName()) + " from " + std::to_string(c.start));
+        c.setting->Set(c.start);
+        NMenu menu;
+        NMenuConfigSlider* slider = CreateMenuWidget(menu, 332.8f, 320.0f, 0.5f, 0.8f, 1.0f, *c.setting,
+                                                     NString("Label"), NString(), nullptr, c.format, c.format);
+        for (size_t i = 0; i < c.steps.size(); ++i)
+        {
+            slider->Step(c.steps[i]);
+            EXPECT_EQ(std::string(FormatTempString(c.format, c.setting->Get())), c.stored[i]) << "step " << i;
+            EXPECT_EQ(slider->mValueItem->mText.GetText(), std::string(c.stored[i])) << "step " << i;
+        }
+    }
 }
 
 // The field of view moves a degree a step, within 1 to 179 degrees.

@@ -270,7 +270,7 @@ TEST_F(MenuScreenTest, TheUnderlayFramesEveryItemWithItsMargins)
     EXPECT_EQ(menu.GetUnderlays().GetCount(), 0u);
 }
 
-TEST_F(MenuScreenTest, TheUnderlayIsDrawnWithinTheMenuSpaceWhenItemsReachItsEdges)
+TEST_F(MenuScreenTest, TheUnderlayIsDrawnWithinTheMenuSpaceLessAMarginWhenItemsReachItsEdges)
 {
     // A screen laid out from corner to corner, as the control groups screen is:
     // items from (48, 48) to (1000, 720), whose margins reach past the edges.
@@ -281,10 +281,10 @@ TEST_F(MenuScreenTest, TheUnderlayIsDrawnWithinTheMenuSpaceWhenItemsReachItsEdge
     EXPECT_EQ(underlay->mTop, -16.0f);
     float box[4];
     underlay->GetShownBox(box);
-    EXPECT_EQ(box[0], 0.0f);
-    EXPECT_EQ(box[1], 0.0f);
-    EXPECT_EQ(box[0] + box[2], NMenu::kMenuSpaceWidth);
-    EXPECT_EQ(box[1] + box[3], NMenu::kMenuSpaceHeight);
+    EXPECT_EQ(box[0], 16.0f);
+    EXPECT_EQ(box[1], 16.0f);
+    EXPECT_EQ(box[0] + box[2], NMenu::kMenuSpaceWidth - 16.0f);
+    EXPECT_EQ(box[1] + box[3], NMenu::kMenuSpaceHeight - 16.0f);
     // A panel inside the menu space is drawn as laid out.
     NMenu inside;
     inside.AddItem(new NMenuItem(NString("01234"), 512.0f, 400.0f, 0, &mFont, 1.0f, gNullNameId));

@@ -2,6 +2,7 @@
 #include "tests/ui/SettingsMenuTestSupport.h"
 
 #include "app/EngineSettings.h"
+#include "app/NVideoLayout.h"
 #include "render/NRenderable.h"
 #include "ui/AboutMenu.h"
 #include "ui/AccessibilityMenu.h"
@@ -9,6 +10,7 @@
 #include "ui/BrightnessMenu.h"
 #include "ui/ConfirmationMenu.h"
 #include "ui/GameOptionsMenu.h"
+#include "ui/LanguageExportMenu.h"
 #include "ui/MouseMenu.h"
 #include "ui/NMenuSlider.h"
 #include "ui/OptionsMenu.h"
@@ -221,6 +223,60 @@ TEST_F(VideoMenuTest, TheBrightnessButtonNeedsHighPerfModeOff)
 }
 
 // ---- Brightness and accessibility ----
+
+// At each screen size the menu space stands in the middle of the screen,
+// touching its top and bottom (and at 4:3 its sides too). The panels of the
+// screens laid out to the menu space's edges (the control groups, the help
+// on translating) keep off the screen's edges, and a question's panel stands
+// in the middle although its Cancel is wider than its Yes.
+TEST_F(SettingsMenuTest, PanelsKeepOffTheScreensEdgesAndAQuestionsPanelStandsInTheMiddle)
+{
+    NMenu* groups = mGame->CreateControlGroupsMenu();
+    NMenu* help = new LanguageExportMenu();
+    ConfirmationMenu* question = mGame->CreateConfirmationMenu(true);
+    question->SetMessage(NString("Apply the new video settings?"));
+    const int sizes[][2] = {{800, 600}, {1280, 720}, {1920, 1080}};
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
+        const NVideoLayout layout = NVideoLayout::Compute(size[0], size[1]);
+        // A panel's box on the screen, in pixels: left, top, right, bottom.
+        const auto onScreen = [&layout](const NMenuUnderlay& panel) {
+            float box[4];
+            panel.GetShownBox(box);
+            return std::vector<float>{box[0] / layout.unitsPerPixelX - layout.offsetX,
+                                      box[1] / layout.unitsPerPixelY - layout.offsetY,
+                                      (box[0] + box[2]) / layout.unitsPerPixelX - layout.offsetX,
+                                      (box[1] + box[3]) / layout.unitsPerPixelY - layout.offsetY};
+        };
+        for (const NMenu* menu : {groups, help})
+        {
+            ASSERT_EQ(menu->GetUnderlays().GetCount(), 1u);
+            const std::vector<float> box = onScreen(*menu->GetUnderlays()[0]);
+            const float least = 12.0f; // 16 menu units at 600 pixels high
+            EXPECT_GE(box[0], least) << "left";
+            EXPECT_GE(box[1], least) << "top";
+            EXPECT_LE(box[2], float(size[0]) - least) << "right";
+            EXPECT_LE(box[3], float(size[1]) - least) << "bottom";
+        }
+        ASSERT_EQ(question->GetUnderlays().GetCount(), 1u);
+        const std::vector<float> panel = onScreen(*question->GetUnderlays()[0]);
+        EXPECT_NEAR((panel[0] + panel[2]) * 0.5f, float(size[0]) * 0.5f, 1.0f) << "the question's panel";
+        for (int32_t item = 0; item < question->GetItemCount(); ++item)
+        {
+            float least[2] = {10000.0f, 10000.0f};
+            float most[2] = {-10000.0f, -10000.0f};
+            question->GetItem(item)->ExpandBounds(least, most);
+            float box[4];
+            question->GetUnderlays()[0]->GetShownBox(box);
+            EXPECT_GE(least[0], box[0]) << "item " << item << " inside the panel";
+            EXPECT_LE(most[0], box[0] + box[2]) << "item " << item << " inside the panel";
+        }
+    }
+    delete groups;
+    delete help;
+    delete question;
+}
 
 TEST_F(SettingsMenuTest, TheBrightnessPictureShowsOnlyWhileItsMenuIsOnTop)
 {

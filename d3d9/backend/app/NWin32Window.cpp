@@ -266,10 +266,12 @@ int NWin32Window::GetRefreshRate() const
     return static_cast<int>(mode.dmDisplayFrequency);
 }
 
-void NWin32Window::SetFullscreenDesktop(bool fullscreen)
+bool NWin32Window::SetFullscreenDesktop(bool fullscreen)
 {
     const DWORD style = fullscreen ? WS_POPUP | WS_SYSMENU : WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
-    SetWindowLongA(mHandle, GWL_STYLE, static_cast<LONG>(style));
+    SetLastError(0);
+    // Zero is also the answer for a window whose style was zero before.
+    return SetWindowLongA(mHandle, GWL_STYLE, static_cast<LONG>(style)) != 0 || GetLastError() == 0;
 }
 
 void NWin32Window::SetGrab(bool grab)

@@ -97,7 +97,7 @@ public:
     void GetPosition(int& x, int& y) const override;
     int GetDisplayIndex() const override;
     int GetRefreshRate() const override;
-    void SetFullscreenDesktop(bool fullscreen) override;
+    bool SetFullscreenDesktop(bool fullscreen) override;
     void SetGrab(bool grab) override;
     void* GetNativeHandle() const override { return mHandle; }
 

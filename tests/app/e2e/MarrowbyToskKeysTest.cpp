@@ -29,6 +29,9 @@ struct KeysRun
     const char* mBuildTag;     // what the bindings file names the program's input by
     const char* mBindingsFile; // each program's own, in the Config folder
     EndBy mEnd;
+    // The display has no window manager: SDL's fullscreen is refused there,
+    // while the Direct3D build's window covers the display itself.
+    bool mFullscreenTaken;
 };
 
 void PrintTo(const KeysRun& run, std::ostream* out)
@@ -94,8 +97,19 @@ TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
 
     const std::string settings = ReadWhole(config / "Config.ini");
     EXPECT_NE(settings.find("VSync: false"), std::string::npos) << settings;
-    // Alt+Enter went to fullscreen, the default, which is not written.
-    EXPECT_EQ(settings.find("Fullscreen"), std::string::npos) << settings;
+    if (GetParam().mFullscreenTaken)
+    {
+        // Alt+Enter went to fullscreen, the default, which is not written.
+        EXPECT_EQ(settings.find("Fullscreen"), std::string::npos) << settings;
+    }
+    else
+    {
+        // The window stayed a window, and the settings say so.
+        EXPECT_NE(settings.find("Fullscreen: false\r\n"), std::string::npos) << settings;
+        EXPECT_NE(ReadWhole(log).find("Fullscreen was refused by the window system; staying in a window of "
+                                      "640x360.\r\n"),
+                  std::string::npos);
+    }
     EXPECT_NE(ReadWhole(config / "ConsoleMemory.txt").find(": set Video VSync false\r\n"), std::string::npos);
     EXPECT_EQ(ReadWhole(config / GetParam().mBindingsFile), bindings);
     EXPECT_NE(ReadWhole(log).find(": Exiting\r\n"), std::string::npos);
@@ -103,13 +117,13 @@ TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
 
 INSTANTIATE_TEST_SUITE_P(EndRequests, MarrowbyToskKeys,
                          ::testing::Values(KeysRun{"Marrowby_TOSK", MARROWBY_TOSK_MENU_TEST_PATH, "tosk",
-                                                   "ControlBindings.bnd", EndBy::AltF4},
+                                                   "ControlBindings.bnd", EndBy::AltF4, false},
                                            KeysRun{"Marrowby_TOSK", MARROWBY_TOSK_MENU_TEST_PATH, "tosk",
-                                                   "ControlBindings.bnd", EndBy::CloseWindow},
+                                                   "ControlBindings.bnd", EndBy::CloseWindow, false},
                                            KeysRun{"Marrowby", MARROWBY_MENU_TEST_PATH, "velk",
-                                                   "ControlBindings_VELK.bnd", EndBy::AltF4},
+                                                   "ControlBindings_VELK.bnd", EndBy::AltF4, true},
                                            KeysRun{"Marrowby", MARROWBY_MENU_TEST_PATH, "velk",
-                                                   "ControlBindings_VELK.bnd", EndBy::CloseWindow}),
+                                                   "ControlBindings_VELK.bnd", EndBy::CloseWindow, true}),
                          [](const ::testing::TestParamInfo<KeysRun>& info) {
                              return std::string(info.param.mName) +
                                     (info.param.mEnd == EndBy::AltF4 ? "_AltF4" : "_WindowClosed");

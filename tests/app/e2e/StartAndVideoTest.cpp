@@ -1,10 +1,11 @@
-// Each program's start and video settings on a display 720 pixels high of
-// the test's own: the splash picture is on the screen from the start until
+// Each program's start and video settings on a display of the test's own: the splash picture is on the screen from the start until
 // the game window's first frame is (the screen is read while the test build
 // holds after presenting that frame); a size the display cannot show is
 // refused aloud, naming the size kept; "videostats" gives the game window's
-// client size where the window system keeps one; and the video menu asks to
-// apply only when it shows something else than on opening.
+// client size where the window system keeps one; the video menu asks to
+// apply only when it shows something else than on opening; and Alt+Enter on
+// a display without a window manager leaves a window drawn whole. The
+// displays have no window manager.
 
 #include "tests/app/e2e/MenuRun.h"
 #include "tests/support/TempFolder.h"
@@ -13,6 +14,8 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +34,9 @@ struct StartProgram
     const char* mPicturePath; // the test build that runs a script of console lines
     const char* mMenuPath;    // the test build that logs its menus
     const char* mClientSize;  // what "videostats" says of the window's client area
+    // Without a window manager SDL's fullscreen is refused, while the
+    // Direct3D build's window covers the display itself.
+    bool mFullscreenTaken;
 };
 
 void PrintTo(const StartProgram& program, std::ostream* out)
@@ -171,10 +177,111 @@ TEST_P(StartAndVideo, TheVideoMenuAsksOnlyWhenSomethingChanged)
     ASSERT_NO_FATAL_FAILURE(run.Close());
 }
 
+// Where pid's game window stands on the screen and how large it is, as the
+// display server has it; false when there is no such window.
+bool WindowOnScreen(Display* display, pid_t pid, int& x, int& y, int& width, int& height)
+{
+    const Window window = FindWindowOf(display, DefaultRootWindow(display), "Quendle", pid);
+    XWindowAttributes attributes{};
+    Window child = 0;
+    if (window == 0 || !XGetWindowAttributes(display, window, &attributes) ||
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
+// The box (left, top, right, bottom) of the pixels in white or light grey,
+// as menu texts are drawn, of the screen's rectangle given; all -1 when none.
+std::array<int, 4> TextBox(Display* display, int x, int y, int width, int height)
+{
+    std::array<int, 4> box = {-1, -1, -1, -1};
+    XImage* screen = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height),
+                               AllPlanes, ZPixmap);
+    if (!screen)
+        return box;
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+        {
+            const unsigned long pixel = XGetPixel(screen, column, row);
+            const int r = int((pixel >> 16) & 0xFF);
+            const int g = int((pixel >> 8) & 0xFF);
+            const int b = int(pixel & 0xFF);
+            if (std::min({r, g, b}) < 150 || std::max({r, g, b}) - std::min({r, g, b}) > 24)
+                continue;
+            box[0] = box[0] < 0 ? column : std::min(box[0], column);
+            box[1] = box[1] < 0 ? row : box[1];
+            box[2] = std::max(box[2], column);
+            box[3] = row;
+        }
+    XDestroyImage(screen);
+    return box;
+}
+
+// Alt+Enter on a display without a window manager, from a window of 1280 x
+// 720 on a screen of 1920 x 1080: SDL's fullscreen request changes nothing
+// there, so Marrowby_TOSK stays a window, draws its frame at that window's
+// size and says so; Marrowby's window covers the display itself. Either way
+// the title menu stands in the middle of the window it is drawn in, and the
+// video menu shows the mode the window has.
+TEST_P(StartAndVideo, AltEnterWithoutAWindowManagerDrawsTheWholePictureInTheWindowItGets)
+{
+    const PrivateDisplay display("1920x1080x24");
+    if (!display.IsOpen())
+        GTEST_SKIP() << "needs Xvfb";
+    mProduct = std::filesystem::path(mHome.Path()) / "My Games" / "Quendle";
+    WriteConfig(mProduct, "FixedEngineFPS: 30\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 1280\r\n"
+                          "HeightWindowed: 720\r\nVSync: false\r\n");
+    MenuRun run(GetParam().mMenuPath, mHome.Path());
+    {
+        const std::string failure = run.ReachTitle();
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+    const std::filesystem::path& log = run.GetLog();
+    ASSERT_TRUE(run.Acts("alt+Return", "************************** Alt + Enter **************************"))
+        << ReadWhole(log);
+    const bool taken = GetParam().mFullscreenTaken;
+    // The frame that saw Alt+Enter applied the mode. The window may take the
+    // focus anew; a key seen is a frame drawn since.
+    ASSERT_TRUE(Focus(WaitForWindowOf(run.GetPid(), "Quendle", kStepLimit)));
+    ASSERT_TRUE(WaitForKeyboard(run.GetPid(), log)) << ReadWhole(log);
+
+    Display* screen = OpenTestDisplay();
+    ASSERT_NE(screen, nullptr);
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    const bool found = WindowOnScreen(screen, run.GetPid(), x, y, width, height);
+    const std::array<int, 4> text = found ? TextBox(screen, x, y, width, height) : std::array<int, 4>{};
+    XCloseDisplay(screen);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(width, taken ? 1920 : 1280);
+    EXPECT_EQ(height, taken ? 1080 : 720);
+    ASSERT_GE(text[0], 0) << "the title menu's texts show";
+    // The menu's texts are centred across the frame: so across the window
+    // when the frame fills it.
+    EXPECT_NEAR((text[0] + text[2]) * 0.5, width * 0.5, width * 0.02)
+        << "texts from " << text[0] << " to " << text[2] << " of " << width;
+    EXPECT_GT(text[1], 0);
+    EXPECT_LT(text[3], height - 1);
+    const std::string refused = "Fullscreen was refused by the window system; staying in a window of 1280x720.\r\n";
+    EXPECT_EQ(CountOf(log, refused), taken ? 0u : 1u) << ReadWhole(log);
+
+    ASSERT_TRUE(run.OpensVideoSettings()) << ReadWhole(log);
+    const std::string shown = ReadWhole(log);
+    const std::string windowing = std::string("Menu test: item < Display: ") + (taken ? "Full Screen" : "Window");
+    EXPECT_NE(shown.find(windowing), std::string::npos) << shown;
+    ASSERT_NO_FATAL_FAILURE(run.Close());
+    const std::string settings = ReadWhole(mProduct / "Config" / "Config.ini");
+    EXPECT_EQ(settings.find("Fullscreen: false") != std::string::npos, !taken) << settings;
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, StartAndVideo,
                          ::testing::Values(StartProgram{"Marrowby_TOSK", MARROWBY_TOSK_PICTURE_TEST_PATH,
-                                                        MARROWBY_TOSK_MENU_TEST_PATH, "0x0"},
+                                                        MARROWBY_TOSK_MENU_TEST_PATH, "0x0", false},
                                            StartProgram{"Marrowby", MARROWBY_PICTURE_TEST_PATH,
-                                                        MARROWBY_MENU_TEST_PATH, "1280x720"}),
+                                                        MARROWBY_MENU_TEST_PATH, "1280x720", true}),
                          [](const ::testing::TestParamInfo<StartProgram>& info) { return info.param.mName; });
 } // namespace

@@ -6,7 +6,8 @@
 // the resolution changes; and the HUD's strikes line has the width the
 // chosen resolution gives it, however the window that shows it is shaped;
 // the cloth shows a round chalk spot on the head string in front of the
-// ball; and the frames of the title and of a game draw with at most 30
+// ball; two bombs out of view in one direction show their warnings apart;
+// and the frames of the title and of a game draw with at most 30
 // OpenGL calls a draw, send OpenGL only what it does not hold, select no
 // texture unit for nothing and map at most 1.25 times the vertex bytes they
 // draw.
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -235,18 +237,22 @@ TEST_P(ScenePictures, TheHudsStrikesLineKeepsItsWidthWhateverTheWindowsShape)
 }
 
 // The columns where two pictures differ (any channel by more than 60) in the
-// rows of the middle half: first and last, and how many pixels.
+// rows of the middle half: first and last, and how many pixels; and the runs
+// of rows (first, last) in which they differ.
 struct Difference
 {
     int mFirst = -1;
     int mLast = -1;
     int mPixels = 0;
+    std::vector<std::pair<int, int>> mRows;
 };
 
 Difference Differ(const Picture& a, const Picture& b)
 {
     Difference difference;
     for (int y = a.mHeight / 4; y < a.mHeight * 3 / 4; ++y)
+    {
+        bool differs = false;
         for (int x = 0; x < a.mWidth; ++x)
         {
             const auto p = a.At(x, y);
@@ -256,7 +262,15 @@ Difference Differ(const Picture& a, const Picture& b)
             difference.mFirst = difference.mFirst < 0 ? x : std::min(difference.mFirst, x);
             difference.mLast = std::max(difference.mLast, x);
             ++difference.mPixels;
+            differs = true;
         }
+        if (!differs)
+            continue;
+        if (!difference.mRows.empty() && difference.mRows.back().second == y - 1)
+            difference.mRows.back().second = y;
+        else
+            difference.mRows.push_back({y, y});
+    }
     return difference;
 }
 
@@ -289,6 +303,28 @@ TEST_P(ScenePictures, ABombOutOfViewShowsItsWholeWarningInsideTheScreensEdges)
         EXPECT_LT(right.mLast, width - 5) << "the \"!\" is whole";
         EXPECT_GT(right.mFirst, width * 2 / 3) << "at the right";
     }
+}
+
+// Two bombs out of view in one direction, one hung just above the other:
+// each warning shows whole, the second beside the first instead of over it.
+TEST_P(ScenePictures, TwoBombsOutOfViewInOneDirectionShowTheirWarningsApart)
+{
+    std::vector<std::string> steps = {"newgame", "frames 30", "toy 2", "second 2"};
+    for (const char* age : {"0", "8"})
+        for (const std::string& step :
+             {"warn left " + std::string(age), std::string("frames 3"), Shoot(std::string("two") + age + ".bmp")})
+            steps.push_back(step);
+    Run("Fullscreen: false\r\nWidthWindowed: 960\r\nHeightWindowed: 720\r\n", steps);
+    if (HasFatalFailure())
+        return;
+    // What the ages change is the two warnings: two bands of rows, apart.
+    const Difference two = Differ(Shot("two0.bmp"), Shot("two8.bmp"));
+    EXPECT_GT(two.mPixels, 400) << "the warnings show";
+    EXPECT_LT(two.mLast, 960 / 3) << "at the left";
+    ASSERT_EQ(two.mRows.size(), 2u) << "two warnings, neither over the other";
+    EXPECT_GT(two.mRows[1].first - two.mRows[0].second, 2);
+    for (const auto& [top, bottom] : two.mRows)
+        EXPECT_GT(bottom - top, 10) << "a whole line of text";
 }
 
 // How far, in pixels, the light of a chalk mark reaches from the centre

@@ -13,9 +13,11 @@
 //                      drop) becomes one of kind (0 cherry, 1 strawberry,
 //                      2 bomb, 3 one-up) and hangs still in the air before
 //                      the camera;
-//   "warn <side> <age>" the toy on show, of that age, lies level off the
+//   "second <kind>"    the next toy in play becomes one of kind and hangs
+//                      just above the toy on show;
+//   "warn <side> <age>" the toys on show, of that age, lie level off the
 //                      screen's left or right side (side "left" or "right"):
-//                      the camera turns a quarter away from it;
+//                      the camera turns a quarter away from them;
 //   "battery <health>" the tree's health; the camera looks at its battery;
 //   "ball"             the camera looks down at the resting ball;
 //   "sky"              the camera looks level over the table into the sky;
@@ -135,13 +137,16 @@ public:
     void FixedUpdate() override
     {
         BrackwinApp::FixedUpdate();
-        // The toy on show stays where it was hung.
-        auto* toy = DynamicCast<NEntity>(mToy.Get());
-        if (NSpatialComponent* spatial = toy ? GetComponent<NSpatialComponent>(toy) : nullptr)
+        // The toys on show stay where they were hung.
+        for (uint32_t i = 0; i < mToys.GetCount(); ++i)
         {
-            spatial->GetCurrent().mPosition = kToyPlace;
-            spatial->GetCurrent().mVelocity = Vec3();
-            spatial->SnapToCurrent();
+            auto* toy = DynamicCast<NEntity>(mToys[i].Get());
+            if (NSpatialComponent* spatial = toy ? GetComponent<NSpatialComponent>(toy) : nullptr)
+            {
+                spatial->GetCurrent().mPosition = HangingPlace(i);
+                spatial->GetCurrent().mVelocity = Vec3();
+                spatial->SnapToCurrent();
+            }
         }
     }
 
@@ -205,6 +210,12 @@ private:
             int kind = 0;
             words >> kind;
             return ShowToy(kind);
+        }
+        else if (verb == "second")
+        {
+            int kind = 0;
+            words >> kind;
+            return ShowSecondToy(kind);
         }
         else if (verb == "warn")
         {
@@ -333,19 +344,46 @@ private:
             return false;
         toy->mKind = kind;
         toy->mAge = 0.0f;
-        mToy = toy->GetHandle();
+        mToys.RemoveAll();
+        mToys.Add(toy->GetHandle());
         FixedUpdate();
         Look(kToyPlace - Vec3(6.0f, 0.0f, 0.0f), kToyPlace);
         LogPlace("toy", kToyPlace);
         return true;
     }
 
+    bool ShowSecondToy(int kind)
+    {
+        for (NEntity* entity : GetCapsules())
+        {
+            auto* toy = DynamicCast<CapsuleToy>(entity);
+            if (!toy || mToys.Contains(toy->GetHandle()))
+                continue;
+            toy->mKind = kind;
+            toy->mAge = 0.0f;
+            mToys.Add(toy->GetHandle());
+            FixedUpdate();
+            return true;
+        }
+        return false;
+    }
+
+    // The i-th toy on show hangs a little above the one before it.
+    static Vec3 HangingPlace(uint32_t i) { return kToyPlace + Vec3(0.0f, 0.0f, 1.5f * float(i)); }
+
     bool ShowWarning(bool left, float age)
     {
-        auto* toy = DynamicCast<CapsuleToy>(mToy.Get());
-        if (!toy)
+        bool shown = false;
+        for (const NHandle& handle : mToys)
+        {
+            if (auto* toy = DynamicCast<CapsuleToy>(handle.Get()))
+            {
+                toy->mAge = age;
+                shown = true;
+            }
+        }
+        if (!shown)
             return false;
-        toy->mAge = age;
         // The camera's left is up x forward: looking down -y, +x is to the left.
         const Vec3 eye = kToyPlace - Vec3(6.0f, 0.0f, 0.0f);
         Look(eye, eye + Vec3(0.0f, left ? -1.0f : 1.0f, 0.0f));
@@ -418,7 +456,7 @@ private:
     bool mViewing = false;
     Vec3 mEye;
     Vec3 mTarget;
-    NHandle mToy;
+    NArray<NHandle> mToys; // the toys on show, hung one above the other
     FakeMenus mTitleHeld;
     std::unique_ptr<MenuWalk> mWalk;
 };
