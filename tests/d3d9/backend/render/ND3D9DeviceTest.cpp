@@ -434,8 +434,10 @@ TEST_F(ND3D9RendererTest, StaticBuffersAreManagedAndDynamicOnesOfTheDefaultPoolA
 {
     ASSERT_TRUE(Start(true));
     mRecorder.Clear();
-    // What the renderer made for itself at start-up.
+    // What the renderer made for itself at start-up (the depth-stencil
+    // surface is of the default pool).
     const int before = D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_MANAGED);
+    const int defaultBefore = D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_DEFAULT);
     const float positions[12] = {0.0f, 1.0f, 2.0f};
     const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
     NGLBuffer* still = mDevice.CreateBuffer(false, sizeof(positions), positions, false, kVertexUsagePosition);
@@ -444,7 +446,7 @@ TEST_F(ND3D9RendererTest, StaticBuffersAreManagedAndDynamicOnesOfTheDefaultPoolA
     EXPECT_EQ(mRecorder.Count("CreateVertexBuffer(48, 0, 1)"), 1u);
     EXPECT_EQ(mRecorder.Count("CreateVertexBuffer(48, 520, 0)"), 1u); // dynamic, write-only, default pool
     EXPECT_EQ(mRecorder.Count("CreateIndexBuffer(12, 0, 101, 1)"), 1u);
-    EXPECT_EQ(D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_DEFAULT), 1);
+    EXPECT_EQ(D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_DEFAULT), defaultBefore + 1);
     const auto ending = [&](const std::string& suffix) {
         size_t count = 0;
         for (const std::string& call : mRecorder.mCalls)
@@ -492,7 +494,7 @@ TEST_F(ND3D9RendererTest, StaticBuffersAreManagedAndDynamicOnesOfTheDefaultPoolA
     for (NGLBuffer* buffer : {still, order})
         mDevice.DeleteBuffer(buffer);
     EXPECT_EQ(D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_MANAGED), before);
-    EXPECT_EQ(D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_DEFAULT), 0);
+    EXPECT_EQ(D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_DEFAULT), defaultBefore);
 }
 
 // Every line of a reset, logged (and printed) in its order, for a running
