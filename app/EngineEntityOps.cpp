@@ -10,7 +10,7 @@
 namespace
 {
 // The delete and renderable components behind the application's service table.
-class NEngineEntityOps final : public NEntityService
+class NEngineEntityOps final : public NEntityLifecycleServices
 {
 public:
     bool IsDead(NEntity* entity) override

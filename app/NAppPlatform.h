@@ -77,10 +77,16 @@ public:
     virtual NString GetVideoDriverName() const { return NString(); }
 
     virtual bool GetDesktopSize(int& width, int& height) = 0;      // display 0
+    // Start-up's reading of display 0's size, which a window system may
+    // announce in the log (the Win32 shell does).
+    virtual bool CacheDesktopSize(int& width, int& height) { return GetDesktopSize(width, height); }
     virtual bool GetDisplayBounds(int display, NRect& out) = 0;
     // Every mode of the primary display, duplicates included.
     virtual void GetDisplayModes(NArray<NDisplayMode>& out) = 0;
 
+    // The game window's class, registered once before the window is made,
+    // where the window system has classes (the Win32 shell); SDL has none.
+    virtual void RegisterWindowClass() {}
     // A hidden, resizable window with OpenGL support, centred on display 0.
     virtual NWindow* CreateGameWindow(const char* title, int width, int height) = 0;
 

@@ -9,7 +9,6 @@
 #include "core/NColor.h"
 #include "core/NTaskList.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -20,16 +19,16 @@ NHashedString Id(const char* text)
     return NHashedString::FromText(text);
 }
 
-// The lowest rate a positive frame-rate setting runs at: a slower fixed step
-// would make one step swallow seconds of play.
-constexpr float kMinFrameRate = 1.0f;
-
-// A frame-rate setting as the clock uses it: 0 (off) when not positive, else
-// at least kMinFrameRate. The setting's range bounds it from above.
-float UsableFrameRate(const NSetting<float>& setting)
+// The length of one frame at a frame-rate setting: 0 (off) when the setting
+// is not positive, and also when its reciprocal is no finite number (a rate
+// below about 3e-39), which would make the clocks infinite or not a number.
+float FrameLength(const NSetting<float>& setting)
 {
     const float rate = setting.Get();
-    return rate > 0.0f ? std::max(rate, kMinFrameRate) : 0.0f;
+    if (!(rate > 0.0f))
+        return 0.0f;
+    const float length = 1.0f / rate;
+    return std::isfinite(length) ? length : 0.0f;
 }
 
 // Colour modes 0 (none) to 4, as the accessibility menu names them; a step
@@ -113,23 +112,12 @@ void NBaseGame::OnFpsSettingsChanged()
     if (!app)
         return;
     NFrameClock& clock = app->mClock;
-    clock.mFixedEngineDelta = clock.mFixedGameStep = clock.mMaxGameDelta = clock.mRecordStep = 0.0f;
-    const float engineFps = UsableFrameRate(EngineSettings::kFixedEngineFPS);
-    const float gameFps = UsableFrameRate(EngineSettings::kFixedGameFPS);
-    const float minFps = UsableFrameRate(EngineSettings::kMinGameFPS);
-    const float recFps = UsableFrameRate(EngineSettings::kRecGameFPS);
-    if (engineFps > 0.0f)
-        clock.mFixedEngineDelta = 1.0f / engineFps;
-    if (gameFps > 0.0f)
-        clock.mFixedGameStep = 1.0f / gameFps;
-    if (minFps > 0.0f)
-        clock.mMaxGameDelta = 1.0f / minFps;
-    if (recFps > 0.0f)
-    {
-        clock.mRecordStep = 1.0f / recFps;
-        if (app->mServices.recorder)
-            app->mServices.recorder->SetStep(clock.mRecordStep);
-    }
+    clock.mFixedEngineDelta = FrameLength(EngineSettings::kFixedEngineFPS);
+    clock.mFixedGameStep = FrameLength(EngineSettings::kFixedGameFPS);
+    clock.mMaxGameDelta = FrameLength(EngineSettings::kMinGameFPS);
+    clock.mRecordStep = FrameLength(EngineSettings::kRecGameFPS);
+    if (clock.mRecordStep > 0.0f && app->mServices.recorder)
+        app->mServices.recorder->SetStep(clock.mRecordStep);
 }
 
 void NBaseGame::OnFovChanged()

@@ -180,7 +180,7 @@ void NBaseGame::UpdateTiming()
     if (mServices.input)
         mServices.input->Frame(engineDelta);
     if (mServices.controls)
-        mServices.controls->Update(engineDelta, mClock.mEngineTime, 1);
+        mServices.controls->Update(engineDelta, mClock.mEngineTime, kFrameGroup);
     NTempStringPool::GetInstance()->FreeAll();
     NTickMgr::GetInstance()->Tick(engineDelta, kFrameGroup);
     NTaskList::GetInstance()->Update(kFrameGroup, mClock.mEngineTime, engineDelta);
@@ -232,7 +232,7 @@ void NBaseGame::FixedUpdate()
 {
     const float step = mClock.mFixedStepLength;
     if (mServices.controls)
-        mServices.controls->Update(step, mClock.mFixedTime, 2);
+        mServices.controls->Update(step, mClock.mFixedTime, kFixedStepGroup);
     NTickMgr::GetInstance()->Tick(step, kFixedStepGroup);
     NTaskList::GetInstance()->Update(kFixedStepGroup, mClock.mFixedTime, step);
     DeleteDeadObjects();
@@ -327,7 +327,7 @@ const char* NBaseGame::OverlayLabel(char* buffer, size_t size, uint32_t bit, con
 {
     if ((mLoadedLabels & (1u << bit)) == 0)
     {
-        NLocalizationService* localization = mServices.localization;
+        NLocalizationServices* localization = mServices.localization;
         const NString text = localization ? localization->GetString("General", nullptr, key) : NString(key);
         snprintf(buffer, size, "%s", text.GetText());
         mLoadedLabels |= 1u << bit;

@@ -60,7 +60,7 @@ void NBaseGame::preinit()
     OnPreInit();
     RemoveStaleTemporaryFiles();
 
-    if (mPlatform && mPlatform->GetDesktopSize(mDesktopWidth, mDesktopHeight))
+    if (mPlatform && mPlatform->CacheDesktopSize(mDesktopWidth, mDesktopHeight))
         mDisplayBounds = NRect{0, 0, mDesktopWidth, mDesktopHeight};
 
     addStreamSources();
@@ -201,6 +201,9 @@ void NBaseGame::init()
     LogStep("Date and time logging...");
 
     LogStep("Setting up windows...");
+    LogStep("Window class registering", false);
+    if (mPlatform)
+        mPlatform->RegisterWindowClass();
     setupWindow();
     if (mPlatform && !mWindow)
         FailStart("The game window could not be created");
@@ -325,7 +328,7 @@ void NBaseGame::initSubSystems()
 void NBaseGame::ShowInitWarnings(const NArray<NString>& keys)
 {
     const auto text = [this](const char* key) {
-        NLocalizationService* localization = mServices.localization;
+        NLocalizationServices* localization = mServices.localization;
         return localization ? localization->GetString("General", "D3DInitWarnings", key) : NString(key);
     };
     NString message = text("Header") + "\n\n";

@@ -16,19 +16,19 @@ NMutex gPrintLock;
 
 bool NServiceConsoleKeys::IsDown(int key) const
 {
-    NKeyService* keys = mApp.GetServices().keys;
+    NKeyServices* keys = mApp.GetServices().keys;
     return keys && keys->Held(key);
 }
 
 bool NServiceConsoleKeys::IsPressed(int key) const
 {
-    NKeyService* keys = mApp.GetServices().keys;
+    NKeyServices* keys = mApp.GetServices().keys;
     return keys && keys->Pressed(key);
 }
 
 NKeyRepeatState* NServiceConsoleKeys::GetSharedRepeatState() const
 {
-    NKeyService* keys = mApp.GetServices().keys;
+    NKeyServices* keys = mApp.GetServices().keys;
     return keys ? keys->RepeatState() : nullptr;
 }
 
@@ -40,7 +40,7 @@ NKeyRepeatState& NServiceConsoleKeys::GetRepeatState()
 
 int NServiceConsoleKeys::TypeFromKeys(char* out, int limit)
 {
-    NKeyService* keys = mApp.GetServices().keys;
+    NKeyServices* keys = mApp.GetServices().keys;
     return keys ? keys->TypeFromKeys(out, limit) : 0;
 }
 

@@ -17,7 +17,7 @@
 
 #include "app/NConsole.h"
 #include "app/NConsoleCommands.h"
-#include "app/NConsoleService.h"
+#include "app/NConsoleServices.h"
 
 #include <memory>
 
@@ -46,7 +46,7 @@ private:
     NKeyRepeatState mRepeat;
 };
 
-class NConsoleSystem final : public NConsoleService
+class NConsoleSystem final : public NConsoleServices
 {
 public:
     // Makes the registry: a game passes its own NConsoleCommands subclass.

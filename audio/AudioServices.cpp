@@ -7,7 +7,7 @@
 namespace
 {
 // The audio manager behind the application's service table.
-class NEngineAudio final : public NAudioService
+class NEngineAudio final : public NAudioServices
 {
 public:
     // Opens the device; the streaming thread's first pass waits on the manager

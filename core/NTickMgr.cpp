@@ -12,7 +12,7 @@ namespace
 {
 NSingletonSlot<NTickMgr> gTickMgr;
 
-constexpr int32_t kGroupBits[] = {1, 2, 4};
+constexpr int32_t kGroupBits[] = {kFrameGroup, kFixedStepGroup, kLateGroup};
 
 uint64_t gNextRegistration = 0;
 

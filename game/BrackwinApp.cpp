@@ -75,7 +75,12 @@ void Release(T*& object)
 }
 } // namespace
 
-BrackwinApp::BrackwinApp() = default;
+// The gameplay camera's entry of the service table is there before start-up
+// checks the table.
+BrackwinApp::BrackwinApp()
+{
+    ConnectGameplay(*this);
+}
 
 int32_t BrackwinApp::GetBasingState(NHandle entity, uint32_t* outBase) const
 {
@@ -146,7 +151,6 @@ void BrackwinApp::AddLocStringFiles()
 void BrackwinApp::preinit()
 {
     NBaseGame::preinit();
-    ConnectGameplay(*this);
     // After the engine's entries: names both know go to the engine.
     AppendGameChainEntries();
     RegisterBrackwinWorld();
@@ -159,13 +163,13 @@ void BrackwinApp::init()
     if (HasStartFailed())
         return;
     GetGameCameraAccess() = NGameCameraAccess{&ReadCamera, &PlaceCamera};
-    RegisterSoundCues();
+    RegisterSoundCueTable();
+    SetUpCameraAndCollision();
     ApplyBrightness();
 }
 
-void BrackwinApp::RegisterSoundCues()
+void BrackwinApp::SetUpCameraAndCollision()
 {
-    RegisterSoundCueTable();
     delete mShakeNoise;
     mShakeNoise = new NNoiseGenerator();
     if (const auto place = GetGameCameraAccess().place)

@@ -102,8 +102,9 @@ public:
     void CreateControls() override;
     void SetUpDefaultControlBindings() override;
     void PlayIntroSplash() override {}
-    // The sound cues, then the camera-shake noise and the start camera.
-    void RegisterSoundCues();
+    // After the sound cues: the camera-shake noise, the start camera, the
+    // world's up axis (+Z) and the collision skin margin.
+    void SetUpCameraAndCollision();
     // The menu sound, before the start-up cinematics and the title menu.
     void postinit() override;
 

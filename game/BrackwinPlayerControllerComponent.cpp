@@ -10,7 +10,6 @@
 #include "entity/NEntity.h"
 #include "game/BrackwinApp.h"
 #include "game/CapsuleToyControllerComponent.h"
-#include "input/NControlMgr.h"
 #include "physics/NPhysicsComponent.h"
 
 #include <algorithm>
@@ -71,36 +70,6 @@ NHashedString BrackwinPlayerControllerComponent::GetComponentName() const
 {
     static const NHashedString id = NHashedString::FromText("BrackwinPlayerController");
     return id;
-}
-
-float BrackwinPlayerControllerComponent::GetControlValue(NHashedString group, NHashedString control)
-{
-    return IsInputBlocked() ? 0.0f : NControlMgr::GetInstance()->GetValue(group, control);
-}
-
-bool BrackwinPlayerControllerComponent::IsControlPressed(NHashedString group, NHashedString control)
-{
-    return !IsInputBlocked() && NControlMgr::GetInstance()->IsPressed(group, control, kDownThreshold);
-}
-
-bool BrackwinPlayerControllerComponent::IsControlReleased(NHashedString group, NHashedString control)
-{
-    return !IsInputBlocked() && NControlMgr::GetInstance()->IsReleased(group, control, kDownThreshold);
-}
-
-bool BrackwinPlayerControllerComponent::IsControlHeld(NHashedString group, NHashedString control)
-{
-    return !IsInputBlocked() && NControlMgr::GetInstance()->IsHeld(group, control, kDownThreshold);
-}
-
-bool BrackwinPlayerControllerComponent::IsControlUp(NHashedString group, NHashedString control)
-{
-    return !IsInputBlocked() && NControlMgr::GetInstance()->IsUp(group, control, kDownThreshold);
-}
-
-bool BrackwinPlayerControllerComponent::IsControlPressedRepeat(NHashedString group, NHashedString control)
-{
-    return !IsInputBlocked() && NControlMgr::GetInstance()->IsPressedRepeat(group, control);
 }
 
 float BrackwinPlayerControllerComponent::TurnRate(float fovSetting, float fovDefault, float cameraFov)

@@ -1,7 +1,8 @@
 #pragma once
 // The controller of the player's ball. Its fixed-step tick (CalcUpdate) reads
-// the "Gameplay" controls from the control registry, turns the game camera (slower as the view narrows)
-// and hands the physics component a movement request along the camera's
+// the "Gameplay" controls through the player controller's input queries (the
+// control registry, nothing while a menu blocks the game), turns the game
+// camera (slower as the view narrows) and hands the physics component a movement request along the camera's
 // horizontal directions, at most of length 1, with the jump button. Its late
 // tick (CommitUpdate), after every entity's request, moves the ball, carries
 // the follow camera behind it (further and wider looking down, narrower
@@ -29,14 +30,6 @@ public:
     static constexpr float kNarrowFov = 35.0f;
 
     NHashedString GetComponentName() const override;
-
-    // Straight from the control registry, nothing while a menu blocks the game.
-    float GetControlValue(NHashedString group, NHashedString control) override;
-    bool IsControlPressed(NHashedString group, NHashedString control) override;
-    bool IsControlReleased(NHashedString group, NHashedString control) override;
-    bool IsControlHeld(NHashedString group, NHashedString control) override;
-    bool IsControlUp(NHashedString group, NHashedString control) override;
-    bool IsControlPressedRepeat(NHashedString group, NHashedString control) override;
 
     void Tick(float dt, uint8_t mask) override { CalcUpdate(dt, mask); }
     void LateTick(float dt, uint8_t mask) override { CommitUpdate(dt, mask); }

@@ -23,12 +23,12 @@ NTreeMap<NHashedString, GameMaterialFactoryFn> gGameMaterialRegistry;
 
 void RegisterGameComponents()
 {
-    gGameComponentRegistry.Set(NHashedString::FromText("Pocketable"), &FindOrCreateComponent<PocketableComponent>);
-    gGameComponentRegistry.Set(NHashedString::FromText("Volatile"), &FindOrCreateComponent<VolatileComponent>);
-    gGameComponentRegistry.Set(NHashedString::FromText("CapsuleToyController"),
-                               &FindOrCreateComponent<CapsuleToyControllerComponent>);
     gGameComponentRegistry.Set(NHashedString::FromText("BrackwinPlayerController"),
                                &FindOrCreateComponent<BrackwinPlayerControllerComponent>);
+    gGameComponentRegistry.Set(NHashedString::FromText("CapsuleToyController"),
+                               &FindOrCreateComponent<CapsuleToyControllerComponent>);
+    gGameComponentRegistry.Set(NHashedString::FromText("Pocketable"), &FindOrCreateComponent<PocketableComponent>);
+    gGameComponentRegistry.Set(NHashedString::FromText("Volatile"), &FindOrCreateComponent<VolatileComponent>);
     gGameComponentRegistry.Set(NHashedString::FromText("Idle"), &FindOrCreateComponent<IdleComponent>);
 }
 

@@ -8,7 +8,7 @@
 namespace
 {
 // The gameplay camera behind the application's service table.
-class NGameCameras final : public NCameraService
+class NGameCameras final : public NCameraServices
 {
 public:
     void SetFov(NCamera* camera, float degrees) override { camera->SetFieldOfView(degrees); }

@@ -156,7 +156,8 @@ public:
 
     // ---- Values ----
     float EvaluateBindings(NControl& control, bool& active, bool& mouse, int32_t& activeInputKind, float time);
-    // phase: 1 the per-frame groups, 2 the others and the axis mappings.
+    // phase: kFrameGroup the per-frame groups, kFixedStepGroup the others and
+    // the axis mappings (the tick groups of the frame loop's two phases).
     void Update(float delta, float time, int32_t phase);
 
     // ---- Texts ----

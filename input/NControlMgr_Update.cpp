@@ -2,6 +2,7 @@
 // the two-dimensional stick mappings and the active input kind.
 
 #include "core/MathUtil.h"
+#include "core/NTickMgr.h"
 #include "input/ControlAppServices.h"
 #include "input/NControlMgr.h"
 #include "input/NInputHandler.h"
@@ -40,7 +41,7 @@ void RestartCurve(NControlCurve& curve)
 
 bool TakesPart(const NControlGroup& group, int32_t phase)
 {
-    return group.mPerFrame ? (phase & 1) != 0 : (phase & 2) != 0;
+    return group.mPerFrame ? (phase & kFrameGroup) != 0 : (phase & kFixedStepGroup) != 0;
 }
 } // namespace
 
@@ -103,7 +104,7 @@ void NControlMgr::Update(float delta, float time, int32_t phase)
             }
         }
     }
-    if (phase & 2)
+    if (phase & kFixedStepGroup)
     {
         for (NAxisMapping* mapping : mAxisMappings)
             UpdateAxisMapping(*mapping, delta, time);

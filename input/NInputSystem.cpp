@@ -15,11 +15,11 @@ NInputSystem* gInstalled = nullptr;
 
 // The input handler, the control registry and the recorder behind the
 // application's service table.
-class NEngineInput final : public NInputService,
-                           public NControllerService,
-                           public NKeyService,
-                           public NControlService,
-                           public NRecorderService
+class NEngineInput final : public NInputServices,
+                           public NControllerServices,
+                           public NKeyServices,
+                           public NControlServices,
+                           public NRecorderServices
 {
 public:
     void Init() override;
@@ -99,7 +99,7 @@ void NEngineInput::SelectFirst()
 
 NString DeviceTextCallback(const NString&, NHashedString kindId)
 {
-    NLocalizationService* localization = gInstalled->GetApp().GetServices().localization;
+    NLocalizationServices* localization = gInstalled->GetApp().GetServices().localization;
     const char* key = kindId.GetText() ? kindId.GetText() : "";
     return localization ? localization->GetString("Input", "Devices", key) : NString(key);
 }
@@ -244,7 +244,7 @@ public:
     void InputKindChanged() override { gInstalled->GetApp().UpdateCursorVisibility(); }
     bool GetString(const char* file, const char* section, const char* key, NString& out) override
     {
-        NLocalizationService* localization = gInstalled->GetApp().GetServices().localization;
+        NLocalizationServices* localization = gInstalled->GetApp().GetServices().localization;
         if (!localization)
             return false;
         out = localization->GetString(file, section, key);

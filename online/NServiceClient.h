@@ -19,7 +19,7 @@
 // Ownership: one client for the process, never destroyed, since a request
 // thread may still queue its reply while the program exits.
 
-#include "app/NOnlineService.h"
+#include "app/NOnlineServices.h"
 #include "core/NStringMap.h"
 #include "platform/PlatformMutex.h"
 

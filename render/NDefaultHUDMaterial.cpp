@@ -22,7 +22,7 @@ void ChosenSize(float& width, float& height)
 }
 
 // The top menu's adjustment of an offset; none without menus.
-float AdjustedMenuOffset(NMenuService::MenuOffset which, float offset)
+float AdjustedMenuOffset(NMenuServices::MenuOffset which, float offset)
 {
     NAppServices* services = NAppServices::Get();
     if (services && services->menus)
@@ -41,11 +41,6 @@ NDefaultHUDMaterial* Loaded(NDefaultHUDMaterial* material, NShaderParamSource* s
 NDefaultHUDMaterial* CreateDefaultHUDMaterial(NShaderParamSource* source)
 {
     return Loaded(new NDefaultHUDMaterial(), source);
-}
-
-NDefaultHUDMaterial* CreateDefaultHUDMenuMaterial(NShaderParamSource* source)
-{
-    return Loaded(new NDefaultHUDMaterial_Menu(), source);
 }
 
 NDefaultHUDMaterial* CreateDefaultGlyphMaterial(NShaderParamSource* source)
@@ -233,7 +228,7 @@ bool MenuScreenParamHandler(NEffectParam* parameter, NHashedString, NShaderParam
     {
         const NAppServices* services = app ? NAppServices::Get() : nullptr;
         float slide = services && services->menus ? services->menus->SlideOffset() : 0.0f;
-        slide = AdjustedMenuOffset(NMenuService::kMenuOffsetX, slide);
+        slide = AdjustedMenuOffset(NMenuServices::kMenuOffsetX, slide);
         // On wide screens the slide covers the 4:3 design area, not the screen.
         if (layout.aspect > 1.3333334f)
             slide = static_cast<float>(1.3333333730697632 / layout.aspect * slide);
@@ -243,7 +238,7 @@ bool MenuScreenParamHandler(NEffectParam* parameter, NHashedString, NShaderParam
     }
     else if (name == kYOffset)
         parameter->SetFloat(layout.offsetY * layout.unitsPerPixelY +
-                            AdjustedMenuOffset(NMenuService::kMenuOffsetY, 0.0f));
+                            AdjustedMenuOffset(NMenuServices::kMenuOffsetY, 0.0f));
     else
         return false;
     return true;

@@ -109,8 +109,6 @@ public:
 // so that the renderable's own texture reaches the effect. The caller owns the
 // material.
 NDefaultHUDMaterial* CreateDefaultHUDMaterial(NShaderParamSource* source);
-// The same in menu space (NDefaultHUDMaterial_Menu), for a font that draws menu texts.
-NDefaultHUDMaterial* CreateDefaultHUDMenuMaterial(NShaderParamSource* source);
 NDefaultHUDMaterial* CreateDefaultGlyphMaterial(NShaderParamSource* source);
 NDefaultHUDMaterial* CreateDefaultGlyphMenuMaterial(NShaderParamSource* source);
 

@@ -3,8 +3,10 @@
 // from NGLResource, whose first field is the device's object name. A record
 // joins the global list of device objects when it is made and leaves it when
 // it is deleted, so the list holds exactly the objects alive on the device.
-// The device layer (render/gl/) makes and deletes them; the renderer and the
-// objects above it hold them as opaque handles. Main thread only.
+// The renderer's device makes and deletes them: render/gl/ in Marrowby_TOSK,
+// the Direct3D device (d3d9/backend/render/) in Marrowby, whose records carry
+// its Direct3D objects beside a name of 0. The renderer and the objects above
+// it hold them as opaque handles. Main thread only.
 
 #include "core/NArray.h"
 

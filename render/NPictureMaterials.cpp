@@ -214,7 +214,7 @@ bool NDefaultTitleScreenMaterial::SetShaderParam(NEffectParam* parameter, NHashe
         NAppServices* services = NAppServices::Get();
         float titleOffset = 0.0f;
         if (services && services->menus)
-            services->menus->AdjustOffset(NMenuService::kMenuOffsetTitleY, titleOffset);
+            services->menus->AdjustOffset(NMenuServices::kMenuOffsetTitleY, titleOffset);
         parameter->SetMatrix(ComputeTitlePlacement(aspect, AspectOf(mTexture), app ? app->GetTitleScale() : 0.5f,
                                                    (app ? app->GetTitleOffsetY() : 0.35f) + titleOffset, slide));
     }

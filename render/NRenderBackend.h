@@ -91,8 +91,20 @@ public:
     // The last present found the device lost.
     virtual bool IsLost() const { return false; }
     // Brings the device back at a new size once the renderer has released
-    // what it holds on it; false while the device stays lost.
+    // what it holds on it; false while the device stays lost. A device whose
+    // effects hold device objects tells the shader manager of the loss and
+    // of the reset at its own steps.
     virtual bool ResetDevice(NWindow* /*window*/, int32_t /*width*/, int32_t /*height*/) { return true; }
+    // The steps of the renderer's reset around ResetDevice, for a device
+    // that logs them: its start, the re-creation of the render targets after
+    // a successful reset, and its end.
+    enum class ResetStep
+    {
+        kBegin,
+        kReinitTargets,
+        kEnd,
+    };
+    virtual void NoteResetStep(ResetStep /*step*/, int32_t /*width*/, int32_t /*height*/) {}
     // The names of what the adapter lacks but the device started without.
     virtual void GetInitWarnings(NArray<NString>& /*keys*/) const {}
 

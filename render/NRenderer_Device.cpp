@@ -65,6 +65,8 @@ void NRenderer::Shutdown()
 
 void NRenderer::Reset(NWindow* window, int width, int height)
 {
+    if (mBackend)
+        mBackend->NoteResetStep(NRenderBackend::ResetStep::kBegin, width, height);
     mWindow = window;
     if (!mDeviceLost)
     {
@@ -93,9 +95,10 @@ void NRenderer::Reset(NWindow* window, int width, int height)
     if (!mDeviceLost)
     {
         if (mBackend)
+        {
             mBackend->SetDefaultState(width, height);
-        if (NShaderMgr* shaders = NShaderMgr::GetExisting())
-            shaders->OnResetDevice();
+            mBackend->NoteResetStep(NRenderBackend::ResetStep::kReinitTargets, width, height);
+        }
         for (NRenderTarget* target : mRenderTargets)
         {
             initRenderTarget(*target, true);
@@ -111,6 +114,8 @@ void NRenderer::Reset(NWindow* window, int width, int height)
         for (Callback callback : mPostResetCallbacks)
             callback();
     }
+    if (mBackend)
+        mBackend->NoteResetStep(NRenderBackend::ResetStep::kEnd, width, height);
 }
 
 void NRenderer::MakeCurrent()

@@ -24,7 +24,7 @@ namespace
 {
 // The renderer behind the application's service table: its passes and
 // resources, and the engine's materials.
-class NEngineRenderer final : public NRenderService, public NEngineMaterials
+class NEngineRenderer final : public NRenderServices, public NEngineMaterialServices
 {
 public:
     void LoadRenderPath(const char* fileName) override;

@@ -105,8 +105,7 @@ void LoadEngineAssets(NBaseGame& app)
 {
     NEngineAssets& assets = app.GetEngineAssets();
     assets.mHUDFont = MakeFont(app.GetHUDGroupId(), "hud", gMaterials.mHUD);
-    assets.mMenuFont =
-        MakeFont(app.GetMenuGroupId(), "menu", gMaterials.mHUDMenu ? gMaterials.mHUDMenu : gMaterials.mHUD);
+    assets.mMenuFont = MakeFont(app.GetMenuGroupId(), "menu", gMaterials.mHUD);
     auto* backdrop = new NConsoleBackdrop();
     backdrop->mMaterial = gMaterials.mConsoleBackdrop ? gMaterials.mConsoleBackdrop() : nullptr;
     NRenderer::GetInstance()->AddToRenderGroup(backdrop, app.GetConsoleBackdropGroupId());
@@ -225,14 +224,11 @@ NEngineAssetMaterials GetEngineAssetMaterials()
         return CreateDefaultGlyphMenuMaterial(source);
     };
     materials.mHUD = [](NShaderParamSource* source) -> NMaterialInterface* { return CreateDefaultHUDMaterial(source); };
-    materials.mHUDMenu = [](NShaderParamSource* source) -> NMaterialInterface* {
-        return CreateDefaultHUDMenuMaterial(source);
-    };
     materials.mConsoleBackdrop = []() -> NMaterialInterface* { return new NConsoleBackdropMaterial(0); };
     return materials;
 }
 
-NEngineAssetServices::NEngineAssetServices(NBaseGame& app, NConsole* console, const NEngineAssetMaterials& materials)
+NEngineAssetSystem::NEngineAssetSystem(NBaseGame& app, NConsole* console, const NEngineAssetMaterials& materials)
     : mApp(app), mConsole(console), mView(std::make_unique<ConsoleView>(app))
 {
     gMaterials = materials;
@@ -242,7 +238,7 @@ NEngineAssetServices::NEngineAssetServices(NBaseGame& app, NConsole* console, co
         mConsole->SetView(mView.get());
 }
 
-NEngineAssetServices::~NEngineAssetServices()
+NEngineAssetSystem::~NEngineAssetSystem()
 {
     if (mConsole)
         mConsole->SetView(nullptr);
@@ -251,37 +247,37 @@ NEngineAssetServices::~NEngineAssetServices()
     gMaterials = NEngineAssetMaterials();
 }
 
-void NEngineAssetServices::SetGlyphSetAlias(NHashedString glyphSet)
+void NEngineAssetSystem::SetGlyphSetAlias(NHashedString glyphSet)
 {
     ::SetGlyphSetAlias(glyphSet);
 }
 
-void NEngineAssetServices::PreLoad()
+void NEngineAssetSystem::PreLoad()
 {
     PreLoadEngineAssets(mApp);
 }
 
-void NEngineAssetServices::Load()
+void NEngineAssetSystem::Load()
 {
     LoadEngineAssets(mApp);
 }
 
-void NEngineAssetServices::Release()
+void NEngineAssetSystem::Release()
 {
     ReleaseEngineAssets(mApp);
 }
 
-NCamera* NEngineAssetServices::CreateCamera(float fieldOfView, float aspect, float nearZ, float farZ)
+NCamera* NEngineAssetSystem::CreateCamera(float fieldOfView, float aspect, float nearZ, float farZ)
 {
     return new NResSensCamera(fieldOfView, aspect, nearZ, farZ);
 }
 
-void NEngineAssetServices::DestroyCamera(NCamera* camera)
+void NEngineAssetSystem::DestroyCamera(NCamera* camera)
 {
     delete camera;
 }
 
-void NEngineAssetServices::DrawOverlayText(int line, const char* text, const uint8_t rgba[4])
+void NEngineAssetSystem::DrawOverlayText(int line, const char* text, const uint8_t rgba[4])
 {
     ::DrawOverlayText(mApp, line, text, rgba);
 }

@@ -17,7 +17,7 @@
 // The program makes one after the application object and the console and
 // before NBaseGame::run, and deletes it after run returns. Main thread only.
 
-#include "app/NEngineAssetService.h"
+#include "app/NEngineAssetServices.h"
 
 #include <memory>
 
@@ -36,26 +36,24 @@ struct NEngineAssetMaterials
     NMaterialInterface* (*mGlyph)(NShaderParamSource* source) = nullptr;
     NMaterialInterface* (*mGlyphMenu)(NShaderParamSource* source) = nullptr;
     NMaterialInterface* (*mHUD)(NShaderParamSource* source) = nullptr;
-    // The menu font's, which places menu texts in menu space; mHUD without it.
-    NMaterialInterface* (*mHUDMenu)(NShaderParamSource* source) = nullptr;
     NMaterialInterface* (*mConsoleBackdrop)() = nullptr;
 };
 
-// The engine's own: NDefaultGlyphMaterial, NDefaultGlyphMaterial_Menu,
-// NDefaultHUDMaterial, NDefaultHUDMaterial_Menu (each with the object's
-// parameter source attached) and NConsoleBackdropMaterial for the console
-// (no menu opacity).
+// The engine's own: NDefaultGlyphMaterial, NDefaultGlyphMaterial_Menu and
+// NDefaultHUDMaterial (each with the object's parameter source attached; the
+// three fonts draw with the last) and NConsoleBackdropMaterial for the
+// console (no menu opacity).
 NEngineAssetMaterials GetEngineAssetMaterials();
 
-class NEngineAssetServices final : public NEngineAssetService
+class NEngineAssetSystem final : public NEngineAssetServices
 {
 public:
     // Installs the entries; console may be null in a program without one.
-    NEngineAssetServices(NBaseGame& app, NConsole* console, const NEngineAssetMaterials& materials = {});
+    NEngineAssetSystem(NBaseGame& app, NConsole* console, const NEngineAssetMaterials& materials = {});
     // Removes them again.
-    ~NEngineAssetServices();
-    NEngineAssetServices(const NEngineAssetServices&) = delete;
-    NEngineAssetServices& operator=(const NEngineAssetServices&) = delete;
+    ~NEngineAssetSystem();
+    NEngineAssetSystem(const NEngineAssetSystem&) = delete;
+    NEngineAssetSystem& operator=(const NEngineAssetSystem&) = delete;
 
     void SetGlyphSetAlias(NHashedString glyphSet) override;
     void PreLoad() override;

@@ -13,7 +13,7 @@ NLocMgr& Loc()
 }
 
 // The string tables behind the application's service table.
-class NEngineLocalization final : public NLocalizationService
+class NEngineLocalization final : public NLocalizationServices
 {
 public:
     void AddLanguage(const char* language, const char* prefix) override { Loc().AddLanguage(language, prefix); }

@@ -35,7 +35,7 @@ namespace
 {
 // The engine's menus, stock menus and start-up cinematics behind the
 // application's service table.
-class NEngineMenus final : public NMenuService, public NStockMenus, public NCinematicService
+class NEngineMenus final : public NMenuServices, public NStockMenuServices, public NCinematicServices
 {
 public:
     int32_t BlockingCount() override;

@@ -1,5 +1,7 @@
 #version 120
-// The ball placed by its owner.
+// A lit mesh without vertex colours placed by its owner: the ball, a branch
+// of the tree, a capsule's shell. The world normal and position go to the
+// lighting.
 attribute vec3 position;
 attribute vec3 normal;
 attribute vec2 texcoord;

@@ -1,5 +1,5 @@
 #version 120
-// Glyphs in colour with their own alpha.
+// Glyphs and HUD pictures in colour with their own alpha.
 uniform sampler2D elemSampler;
 uniform sampler2D modSampler;
 uniform vec4 modColor;

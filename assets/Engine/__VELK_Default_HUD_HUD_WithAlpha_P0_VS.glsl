@@ -1,5 +1,6 @@
 #version 120
-// Text and glyph quads in pixels.
+// Text, glyph and HUD quads in screen units: pixels of the chosen resolution,
+// or the units of a game's virtual screen, as the screen parameters give them.
 attribute vec3 position;
 attribute vec2 texcoord;
 attribute vec2 texcoord1;
@@ -18,7 +19,7 @@ void main()
     modUv = texcoord1;
     tint = color;
     vec3 p = position;
-    // Pixels of the chosen resolution, y up from the top edge, into clip space.
+    // Screen units, y up from the top edge, into clip space.
     gl_Position = vec4((p.x - xOffset) * invHalfScreenWidth - 1.0, (p.y + yOffset) * invHalfScreenHeight + 1.0,
                        0.0, 1.0);
 }

@@ -1,5 +1,5 @@
 #version 120
-// The title picture, faded with the menus.
+// A menu picture (the title, the brightness calibration), faded with the menus.
 uniform sampler2D pictureSampler;
 uniform vec4 OpacityColor;
 varying vec2 uv;

@@ -1,5 +1,6 @@
 #version 120
-// The logo mesh in the cinematic's camera.
+// A lit mesh with vertex colours: the intro logo, the table's bed, cushions,
+// pocket wells and rim. The world normal and position go to the lighting.
 attribute vec3 position;
 attribute vec3 normal;
 attribute vec2 texcoord;

@@ -3,6 +3,7 @@
 // bindings, per frame (the per-frame phase and one fixed step). A key is held
 // and the mouse moves, so the bindings that read them are evaluated twice.
 
+#include "core/NTickMgr.h"
 #include "input/EngineControls.h"
 #include "input/NControlMgr.h"
 #include "input/NInputDevices.h"
@@ -59,8 +60,8 @@ void InputFrame(benchmark::State& state)
     {
         time += delta;
         handler->Frame(delta);
-        controls->Update(delta, time, 1);
-        controls->Update(delta, time, 2);
+        controls->Update(delta, time, kFrameGroup);
+        controls->Update(delta, time, kFixedStepGroup);
         benchmark::DoNotOptimize(controls->GetGroups()[0]->mControls[0]->mValue);
     }
     NControlMgr::DestroyInstance();

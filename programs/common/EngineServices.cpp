@@ -1,6 +1,7 @@
 #include "programs/common/EngineServices.h"
 
 #include "app/AppScriptServices.h"
+#include "app/NAppServices.h"
 #include "app/NBaseGame.h"
 #include "app/NConsoleCommands.h"
 #include "audio/AudioServices.h"
@@ -230,40 +231,68 @@ public:
 
 NProgramDialogServices gDialogServices;
 
+// Where a boundary's object is looked for: the application's service table
+// or the console commands' subsystems, or the library's own slot.
+struct NInstalled
+{
+    const NAppServices& app;
+    const NConsoleSubsystems& console;
+};
+
 struct NBoundary
 {
     const char* name;
-    bool (*installed)(const NConsoleSubsystems& console);
+    bool (*installed)(const NInstalled& in);
 };
 
 // Every boundary, by the name its interface has in the code.
 const NBoundary kBoundaries[] = {
-    {"NPhysicsAppServices", [](const NConsoleSubsystems&) { return GetPhysicsAppServices() != nullptr; }},
-    {"NGameplayAppServices", [](const NConsoleSubsystems&) { return GetGameplayAppServices() != nullptr; }},
-    {"NDialogServices", [](const NConsoleSubsystems&) { return GetDialogServices() != nullptr; }},
-    {"NCollisionContactServices", [](const NConsoleSubsystems&) { return GetCollisionContactServices() != nullptr; }},
+    {"NPhysicsAppServices", [](const NInstalled&) { return GetPhysicsAppServices() != nullptr; }},
+    {"NGameplayAppServices", [](const NInstalled&) { return GetGameplayAppServices() != nullptr; }},
+    {"NDialogServices", [](const NInstalled&) { return GetDialogServices() != nullptr; }},
+    {"NCollisionContactServices", [](const NInstalled&) { return GetCollisionContactServices() != nullptr; }},
     // Installed with the engine's parts, which both programs register first.
-    {"NEntityServices", [](const NConsoleSubsystems&) { return GetEntityServices() != nullptr; }},
-    {"NAppScriptServices", [](const NConsoleSubsystems&) { return GetScriptServices().app != nullptr; }},
-    {"NPhysicsScriptServices", [](const NConsoleSubsystems&) { return GetScriptServices().physics != nullptr; }},
-    {"NContactScriptServices", [](const NConsoleSubsystems&) { return GetScriptServices().contact != nullptr; }},
-    {"NGameplayScriptServices", [](const NConsoleSubsystems&) { return GetScriptServices().gameplay != nullptr; }},
-    {"NAppVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().app != nullptr; }},
-    {"NAudioVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().audio != nullptr; }},
-    {"NHealthVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().health != nullptr; }},
-    {"NContactVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().contact != nullptr; }},
-    {"NGameplayVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().gameplay != nullptr; }},
-    {"NAnimationVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().animation != nullptr; }},
-    {"NAIVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().ai != nullptr; }},
-    {"NDialogVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().dialog != nullptr; }},
-    {"NPhysicsVerbServices", [](const NConsoleSubsystems&) { return GetVerbServices().physics != nullptr; }},
+    {"NEntityServices", [](const NInstalled&) { return GetEntityServices() != nullptr; }},
+    {"NAppScriptServices", [](const NInstalled&) { return GetScriptServices().app != nullptr; }},
+    {"NPhysicsScriptServices", [](const NInstalled&) { return GetScriptServices().physics != nullptr; }},
+    {"NContactScriptServices", [](const NInstalled&) { return GetScriptServices().contact != nullptr; }},
+    {"NGameplayScriptServices", [](const NInstalled&) { return GetScriptServices().gameplay != nullptr; }},
+    {"NAppVerbServices", [](const NInstalled&) { return GetVerbServices().app != nullptr; }},
+    {"NAudioVerbServices", [](const NInstalled&) { return GetVerbServices().audio != nullptr; }},
+    {"NHealthVerbServices", [](const NInstalled&) { return GetVerbServices().health != nullptr; }},
+    {"NContactVerbServices", [](const NInstalled&) { return GetVerbServices().contact != nullptr; }},
+    {"NGameplayVerbServices", [](const NInstalled&) { return GetVerbServices().gameplay != nullptr; }},
+    {"NAnimationVerbServices", [](const NInstalled&) { return GetVerbServices().animation != nullptr; }},
+    {"NAIVerbServices", [](const NInstalled&) { return GetVerbServices().ai != nullptr; }},
+    {"NDialogVerbServices", [](const NInstalled&) { return GetVerbServices().dialog != nullptr; }},
+    {"NPhysicsVerbServices", [](const NInstalled&) { return GetVerbServices().physics != nullptr; }},
     // Filled where the program makes its subsystems, beside the console.
-    {"NControlAppServices", [](const NConsoleSubsystems&) { return GetControlAppServices() != nullptr; }},
-    {"NLocalizationConsoleServices", [](const NConsoleSubsystems& console) { return console.localization != nullptr; }},
-    {"NMenuConsoleServices", [](const NConsoleSubsystems& console) { return console.menus != nullptr; }},
-    {"NRenderConsoleServices", [](const NConsoleSubsystems& console) { return console.render != nullptr; }},
-    {"NInputConsoleServices", [](const NConsoleSubsystems& console) { return console.input != nullptr; }},
-    {"NOnlineConsoleServices", [](const NConsoleSubsystems& console) { return console.online != nullptr; }},
+    {"NControlAppServices", [](const NInstalled&) { return GetControlAppServices() != nullptr; }},
+    {"NLocalizationConsoleServices", [](const NInstalled& in) { return in.console.localization != nullptr; }},
+    {"NMenuConsoleServices", [](const NInstalled& in) { return in.console.menus != nullptr; }},
+    {"NRenderConsoleServices", [](const NInstalled& in) { return in.console.render != nullptr; }},
+    {"NInputConsoleServices", [](const NInstalled& in) { return in.console.input != nullptr; }},
+    {"NOnlineConsoleServices", [](const NInstalled& in) { return in.console.online != nullptr; }},
+    // The application framework's table (NAppServices), which the subsystems fill
+    // as the program makes them; none is optional: every step of the
+    // framework that one serves is part of both programs.
+    {"NMenuServices", [](const NInstalled& in) { return in.app.menus != nullptr; }},
+    {"NStockMenuServices", [](const NInstalled& in) { return in.app.stockMenus != nullptr; }},
+    {"NCinematicServices", [](const NInstalled& in) { return in.app.cinematics != nullptr; }},
+    {"NConsoleServices", [](const NInstalled& in) { return in.app.console != nullptr; }},
+    {"NInputServices", [](const NInstalled& in) { return in.app.input != nullptr; }},
+    {"NControllerServices", [](const NInstalled& in) { return in.app.controllers != nullptr; }},
+    {"NKeyServices", [](const NInstalled& in) { return in.app.keys != nullptr; }},
+    {"NControlServices", [](const NInstalled& in) { return in.app.controls != nullptr; }},
+    {"NRecorderServices", [](const NInstalled& in) { return in.app.recorder != nullptr; }},
+    {"NAudioServices", [](const NInstalled& in) { return in.app.audio != nullptr; }},
+    {"NLocalizationServices", [](const NInstalled& in) { return in.app.localization != nullptr; }},
+    {"NRenderServices", [](const NInstalled& in) { return in.app.render != nullptr; }},
+    {"NEngineMaterialServices", [](const NInstalled& in) { return in.app.materials != nullptr; }},
+    {"NEngineAssetServices", [](const NInstalled& in) { return in.app.assets != nullptr; }},
+    {"NCameraServices", [](const NInstalled& in) { return in.app.cameras != nullptr; }},
+    {"NOnlineServices", [](const NInstalled& in) { return in.app.online != nullptr; }},
+    {"NEntityLifecycleServices", [](const NInstalled& in) { return in.app.entities != nullptr; }},
 };
 } // namespace
 
@@ -281,17 +310,18 @@ void InstallEngineServices()
     SetCollisionContactServices(&GetContactComponentServices());
 }
 
-const char* FindMissingEngineService(const NConsoleSubsystems& console)
+const char* FindMissingEngineService(const NAppServices& app, const NConsoleSubsystems& console)
 {
+    const NInstalled in{app, console};
     for (const NBoundary& boundary : kBoundaries)
-        if (!boundary.installed(console))
+        if (!boundary.installed(in))
             return boundary.name;
     return nullptr;
 }
 
 void RequireEngineServices(NBaseGame& app, const NConsoleSubsystems& console)
 {
-    if (const char* missing = FindMissingEngineService(console))
+    if (const char* missing = FindMissingEngineService(app.GetServices(), console))
         app.FailStart(("The program was built without the engine's services \"" + std::string(missing) +
                        "\". It cannot run without them: install the game again")
                           .c_str(),

@@ -5,7 +5,7 @@
 #include "game/BrackwinApp.h"
 #include "game/BrackwinConsoleCommands.h"
 #include "input/NInputSystem.h"
-#include "online/NOnlineServices.h"
+#include "online/NOnlineSystem.h"
 #include "programs/common/EngineServices.h"
 #include "render/NBmpImage.h"
 #include "render/NRenderer.h"
@@ -32,8 +32,8 @@ int RunBrackwinGame(BrackwinApp* game, NRenderBackend& device, void (*installBac
         InstallMenus(game->GetServices(), &console.GetCommands().GetSubsystems(), GetDrawnMenuEnvironment());
         NInputSystem input(*game, inputDevices);
         NInputSystem::InstallConsoleCommands(console.GetCommands().GetSubsystems());
-        NOnlineServices online(*game, &console.GetCommands());
-        NEngineAssetServices assets(*game, &console.GetConsole(), GetEngineAssetMaterials());
+        NOnlineSystem online(*game, &console.GetCommands());
+        NEngineAssetSystem assets(*game, &console.GetConsole(), GetEngineAssetMaterials());
         InstallEngineServices();
         RequireEngineServices(*game, console.GetCommands().GetSubsystems());
         code = game->run(commandLine);

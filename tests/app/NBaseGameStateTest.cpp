@@ -165,7 +165,7 @@ TEST_F(NBaseGameState, TheOpenConsoleHasTheFramesTypedTextBeforeItsKeysAct)
     inBeforeKeys.clear();
     NAppServices& services = mGame->GetServices();
     FakeConsole fake;
-    NConsoleService* const before = services.console;
+    NConsoleServices* const before = services.console;
     services.console = fake.Use();
     fake.isOpen = [] { return true; };
     fake.draw = [] { inBeforeKeys = console->mTexts; };

@@ -58,7 +58,8 @@ TEST_F(NBaseGameTiming, FpsSettingsGiveTheStepLengths)
     EXPECT_FLOAT_EQ(clock.mMaxGameDelta, 0.0f);
 }
 
-TEST_F(NBaseGameTiming, FrameRateSettingsAreKeptWithinOneToAThousand)
+// Each length is 1 / the setting, up to the settings' highest rate, 1000.
+TEST_F(NBaseGameTiming, FrameLengthsAreTheReciprocalsOfTheFrameRateSettings)
 {
     const struct
     {
@@ -69,15 +70,21 @@ TEST_F(NBaseGameTiming, FrameRateSettingsAreKeptWithinOneToAThousand)
     } cases[] = {
         {"FixedGameFPS", "1000000", &NFrameClock::mFixedGameStep, 1.0f / 1000.0f},
         {"FixedGameFPS", "inf", &NFrameClock::mFixedGameStep, 0.0f}, // no finite number: the default, off
-        {"FixedGameFPS", "0.001", &NFrameClock::mFixedGameStep, 1.0f},
+        {"FixedGameFPS", "0.001", &NFrameClock::mFixedGameStep, 1000.0f},
+        {"FixedGameFPS", "0.25", &NFrameClock::mFixedGameStep, 4.0f},
         {"FixedGameFPS", "nan", &NFrameClock::mFixedGameStep, 0.0f}, // the default, 0: off
         {"FixedEngineFPS", "1e30", &NFrameClock::mFixedEngineDelta, 1.0f / 1000.0f},
-        {"FixedEngineFPS", "1e-45", &NFrameClock::mFixedEngineDelta, 1.0f},
+        {"FixedEngineFPS", "0.5", &NFrameClock::mFixedEngineDelta, 2.0f},
+        // Its reciprocal is no finite number: off, as 0.
+        {"FixedEngineFPS", "1e-45", &NFrameClock::mFixedEngineDelta, 0.0f},
+        {"FixedGameFPS", "1e-40", &NFrameClock::mFixedGameStep, 0.0f},
         {"MinGameFPS", "1e9", &NFrameClock::mMaxGameDelta, 1.0f / 1000.0f},
-        {"MinGameFPS", "0.0001", &NFrameClock::mMaxGameDelta, 1.0f},
+        {"MinGameFPS", "0.5", &NFrameClock::mMaxGameDelta, 2.0f},
+        {"MinGameFPS", "0.0001", &NFrameClock::mMaxGameDelta, 10000.0f},
         {"MinGameFPS", "nan", &NFrameClock::mMaxGameDelta, 0.1f}, // the default, 10
         {"RecGameFPS", "99999", &NFrameClock::mRecordStep, 1.0f / 1000.0f},
         {"RecGameFPS", "-nan", &NFrameClock::mRecordStep, 1.0f / 60.0f},
+        {"RecGameFPS", "0.2", &NFrameClock::mRecordStep, 5.0f},
     };
     const NFrameClock& clock = mGame->GetClock();
     for (const auto& c : cases)

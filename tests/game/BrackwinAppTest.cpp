@@ -400,19 +400,16 @@ TEST_F(BrackwinAppTest, OnTheTitleScreenThereIsNoPlayerNorWorld)
 Vec3 gPlacedAt;
 Vec3 gPlacedFacing;
 
-TEST_F(BrackwinAppTest, TheSoundCuesComeWithTheShakeNoiseTheStartCameraAndTheWorldsUp)
+TEST_F(BrackwinAppTest, StartUpMakesTheShakeNoisePlacesTheCameraAndSetsTheWorldsUpAndSkinMargin)
 {
-    NStreamMgr::GetInstance()->AddPackageSource((std::string(VELK_PACKAGE_DIR) + "/BrackwinAudio.npk").c_str());
     GetGameCameraAccess().place = [](const Vec3& position, const Vec3& target) {
         gPlacedAt = position;
         gPlacedFacing = target;
     };
     gUpVector = Vec3(0.0f, 1.0f, 0.0f);
     NCollisionMgr::GetInstance()->SetSkinMargin(0.5f);
-    mApp->RegisterSoundCues();
+    mApp->SetUpCameraAndCollision();
 
-    for (const NSoundCue& cue : kSoundCues)
-        EXPECT_NE(NAudioMgr::GetInstance()->FindSound(Id(cue.mName)), 0u) << cue.mName;
     ASSERT_NE(mApp->GetShakeNoise(), nullptr);
     EXPECT_EQ(gPlacedAt, Vec3(-3.0f, -3.0f, 2.0f));
     EXPECT_EQ(gPlacedFacing, Vec3(0.0f, 0.0f, 0.0f));

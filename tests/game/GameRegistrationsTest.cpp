@@ -81,7 +81,7 @@ TEST_F(GameRegistrationsTest, TheComponentTableIsFilledOnTheFirstRequestOnly)
     for (auto* node = gGameComponentRegistry.GetFirst(); node != nullptr; node = node->Successor())
         names.push_back(node->GetKey());
     EXPECT_EQ(names.size(), 5u);
-    for (const char* name : {"Pocketable", "Volatile", "CapsuleToyController", "BrackwinPlayerController", "Idle"})
+    for (const char* name : {"BrackwinPlayerController", "CapsuleToyController", "Pocketable", "Volatile", "Idle"})
         EXPECT_NE(gGameComponentRegistry.FindNode(Id(name)), nullptr) << name;
     // An engine block name is none of the game's.
     EXPECT_EQ(CreateGameComponent(&entity, Id("Spatial")), nullptr);

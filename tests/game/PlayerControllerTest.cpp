@@ -378,13 +378,11 @@ TEST_F(PlayerControllerTest, CommitMovesTheBallAndCarriesTheCameraBehindIt)
     EXPECT_NEAR(spatial->GetCurrent().mRotation.y, spin.y, 1e-6f);
 }
 
-// The ball asks the control registry itself: services whose control queries
-// answer nothing leave it moving and jumping all the same.
-TEST_F(PlayerControllerTest, TheBallReadsItsControlsFromTheControlRegistry)
+// The ball reads its controls through the player controller's queries, which
+// the program's physics services answer from the control registry: services
+// whose control queries answer nothing leave it still.
+TEST_F(PlayerControllerTest, TheBallReadsItsControlsThroughThePlayerControllersQueries)
 {
-    FakePhysicsAppServices physics;
-    physics.fixedTime = [this] { return mApp->GetClock().mFixedTime; };
-    SetPhysicsAppServices(&physics);
     BrackwinPlayer* ball = MakeBody<BrackwinPlayer>(Vec3(2.0f, 3.0f, 10.0f), Vec3());
     CreateComponent<BrackwinPlayerControllerComponent>(ball);
     mApp->AddObject(ball);
@@ -394,6 +392,16 @@ TEST_F(PlayerControllerTest, TheBallReadsItsControlsFromTheControlRegistry)
     EXPECT_FLOAT_EQ(controller->GetControlValue(Id("Gameplay"), Id("MoveForward")), 1.0f);
     EXPECT_TRUE(controller->IsControlPressed(Id("Gameplay"), Id("Jump")));
     EXPECT_TRUE(controller->IsControlHeld(Id("Gameplay"), Id("Jump")));
+
+    FakePhysicsAppServices silent;
+    silent.fixedTime = [this] { return mApp->GetClock().mFixedTime; };
+    SetPhysicsAppServices(&silent);
+    EXPECT_FLOAT_EQ(controller->GetControlValue(Id("Gameplay"), Id("MoveForward")), 0.0f);
+    EXPECT_FALSE(controller->IsControlPressed(Id("Gameplay"), Id("Jump")));
+    Step();
+    EXPECT_FLOAT_EQ(GetComponent<NSpatialComponent>(ball)->GetCurrent().mPosition.x, 2.0f);
+
+    InstallEngineServices();
     Step();
     EXPECT_GT(GetComponent<NSpatialComponent>(ball)->GetCurrent().mPosition.x, 2.0f);
 }

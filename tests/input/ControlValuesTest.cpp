@@ -1,5 +1,7 @@
 #include "tests/input/InputTestSupport.h"
 
+#include "core/NTickMgr.h"
+
 #include <cmath>
 
 namespace
@@ -165,9 +167,9 @@ TEST_F(ControlValuesTest, AStickMappingNeverGoesBeyondUnitLength)
     mDevices.mKeys[7] = 1;
     Handler()->Frame(0.1f);
     // Per-frame updates alone leave the mappings alone.
-    Controls()->Update(0.1f, 0.1f, 1);
+    Controls()->Update(0.1f, 0.1f, kFrameGroup);
     EXPECT_FLOAT_EQ(Value("Up"), 1.0f);
-    Controls()->Update(0.1f, 0.1f, 2);
+    Controls()->Update(0.1f, 0.1f, kFixedStepGroup);
     EXPECT_NEAR(Value("Up"), 0.707107f, 1e-6f);
     EXPECT_NEAR(Value("Right"), 0.707107f, 1e-6f);
     EXPECT_EQ(Value("Down"), 0.0f);
@@ -184,7 +186,7 @@ TEST_F(ControlValuesTest, TheStepPhaseLeavesPerFrameGroupsAlone)
     Step(0.1f, 0.1f);
     EXPECT_EQ(Value("Look"), 1.0f);
     EXPECT_EQ(Controls()->GetValue(Id("Steps"), Id("Fire")), 0.0f);
-    Controls()->Update(0.1f, 0.1f, 2);
+    Controls()->Update(0.1f, 0.1f, kFixedStepGroup);
     EXPECT_EQ(Controls()->GetValue(Id("Steps"), Id("Fire")), 1.0f);
 }
 

@@ -1,5 +1,7 @@
 #include "tests/input/InputTestSupport.h"
 
+#include "core/NTickMgr.h"
+
 #include "platform/Platform.h"
 
 #include <vector>
@@ -26,7 +28,7 @@ protected:
         mDevices.mKeys[44] = jumpHeld ? 1 : 0;
         Handler()->Frame(1.0f / 60.0f);
         mTime += 1.0f / 60.0f;
-        Controls()->Update(1.0f / 60.0f, mTime, 2);
+        Controls()->Update(1.0f / 60.0f, mTime, kFixedStepGroup);
         NTickMgr::GetInstance()->Tick(1.0f / 60.0f, 2);
         NTickMgr::GetInstance()->Tick(1.0f / 60.0f, 4);
     }

@@ -5,7 +5,7 @@
 #include "core/NServiceXmlNode.h"
 #include "core/TextFormat.h"
 #include "online/NHttpMgr.h"
-#include "online/NOnlineServices.h"
+#include "online/NOnlineSystem.h"
 #include "online/ServiceConsole.h"
 #include "tests/app/ConsoleTestSupport.h"
 #include "tests/online/HttpTestSupport.h"
@@ -77,7 +77,7 @@ protected:
         mGame->GetClock().ResetHistories(16, 32);
         mConsole = std::make_unique<NConsoleSystem>(*mGame);
         mConsole->GetCommands().RegisterConsoleCommands();
-        mOnline = std::make_unique<NOnlineServices>(*mGame, &mConsole->GetCommands());
+        mOnline = std::make_unique<NOnlineSystem>(*mGame, &mConsole->GetCommands());
         gHandlerRecord = HandlerRecord();
     }
     ~ServiceExchange() override
@@ -131,7 +131,7 @@ protected:
     ServiceGame* mServiceGame = nullptr;
     ClipboardPlatform mPlatform;
     std::unique_ptr<NConsoleSystem> mConsole;
-    std::unique_ptr<NOnlineServices> mOnline;
+    std::unique_ptr<NOnlineSystem> mOnline;
     std::unique_ptr<LoopbackServer> mServer;
 };
 

@@ -1,5 +1,6 @@
 #include "programs/common/EngineServices.h"
 
+#include "app/NAppServices.h"
 #include "app/NConsoleCommands.h"
 #include "components/GameplayAppServices.h"
 #include "components/NPopupComponent.h"
@@ -16,6 +17,7 @@
 #include "ui/DialogServices.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/NameRegistryKeeper.h"
+#include "tests/support/ServiceFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -76,47 +78,109 @@ struct SubsystemStandIns final : NLocalizationConsoleServices,
     NConsoleSubsystems subsystems;
 };
 
+// The application's service table as the program fills it, from stand-ins.
+struct AppTableStandIns final : NStockMenuServices, NOnlineServices
+{
+    AppTableStandIns()
+    {
+        table = {menus.Use(),       this,         cinematics.Use(), console.Use(), input.Use(),
+                 controllers.Use(), keys.Use(),   controls.Use(),   recorder.Use(), audio.Use(),
+                 localization.Use(), render.Use(), materials.Use(),  assets.Use(),  cameras.Use(),
+                 this,              entities.Use()};
+    }
+
+    NMenu* CreateMenu(int32_t, bool) override { return nullptr; }
+    ConfirmationMenu* CreateConfirmationMenu(bool) override { return nullptr; }
+    TextEntryMenu* CreateTextEntryMenu(bool) override { return nullptr; }
+    NMenu* CreateBindingsMenu(NHashedString, NHashedString) override { return nullptr; }
+    int32_t RunningRequests() override { return 0; }
+    void DeliverReplies() override {}
+    void BeginServiceRequest(NBaseGame&, const NStringMap&, NServiceReplyHandler) override {}
+    void PostServiceAction(NBaseGame&, const NString&) override {}
+
+    FakeMenus menus;
+    FakeCinematics cinematics;
+    FakeConsole console;
+    FakeInput input;
+    FakeControllers controllers;
+    FakeKeys keys;
+    FakeControls controls;
+    FakeRecorder recorder;
+    FakeAudio audio;
+    FakeLocalization localization;
+    FakeRender render;
+    FakeMaterials materials;
+    FakeAssets assets;
+    FakeCameras cameras;
+    FakeEntities entities;
+    NAppServices table;
+};
+
 struct MissingCase
 {
     const char* name;
-    void (*remove)(NConsoleSubsystems& console);
+    void (*remove)(NAppServices& app, NConsoleSubsystems& console);
 };
 
 // Each boundary, left out the way a program that forgot to fill it would.
 const MissingCase kMissing[] = {
-    {"NPhysicsAppServices", [](NConsoleSubsystems&) { SetPhysicsAppServices(nullptr); }},
-    {"NGameplayAppServices", [](NConsoleSubsystems&) { SetGameplayAppServices(nullptr); }},
-    {"NDialogServices", [](NConsoleSubsystems&) { SetDialogServices(nullptr); }},
-    {"NCollisionContactServices", [](NConsoleSubsystems&) { SetCollisionContactServices(nullptr); }},
-    {"NEntityServices", [](NConsoleSubsystems&) { SetEntityServices(nullptr); }},
-    {"NAppScriptServices", [](NConsoleSubsystems&) { GetScriptServices().app = nullptr; }},
-    {"NPhysicsScriptServices", [](NConsoleSubsystems&) { GetScriptServices().physics = nullptr; }},
-    {"NContactScriptServices", [](NConsoleSubsystems&) { GetScriptServices().contact = nullptr; }},
-    {"NGameplayScriptServices", [](NConsoleSubsystems&) { GetScriptServices().gameplay = nullptr; }},
-    {"NAppVerbServices", [](NConsoleSubsystems&) { GetVerbServices().app = nullptr; }},
-    {"NAudioVerbServices", [](NConsoleSubsystems&) { GetVerbServices().audio = nullptr; }},
-    {"NHealthVerbServices", [](NConsoleSubsystems&) { GetVerbServices().health = nullptr; }},
-    {"NContactVerbServices", [](NConsoleSubsystems&) { GetVerbServices().contact = nullptr; }},
-    {"NGameplayVerbServices", [](NConsoleSubsystems&) { GetVerbServices().gameplay = nullptr; }},
-    {"NAnimationVerbServices", [](NConsoleSubsystems&) { GetVerbServices().animation = nullptr; }},
-    {"NAIVerbServices", [](NConsoleSubsystems&) { GetVerbServices().ai = nullptr; }},
-    {"NDialogVerbServices", [](NConsoleSubsystems&) { GetVerbServices().dialog = nullptr; }},
-    {"NPhysicsVerbServices", [](NConsoleSubsystems&) { GetVerbServices().physics = nullptr; }},
-    {"NControlAppServices", [](NConsoleSubsystems&) { SetControlAppServices(nullptr); }},
-    {"NLocalizationConsoleServices", [](NConsoleSubsystems& console) { console.localization = nullptr; }},
-    {"NMenuConsoleServices", [](NConsoleSubsystems& console) { console.menus = nullptr; }},
-    {"NRenderConsoleServices", [](NConsoleSubsystems& console) { console.render = nullptr; }},
-    {"NInputConsoleServices", [](NConsoleSubsystems& console) { console.input = nullptr; }},
-    {"NOnlineConsoleServices", [](NConsoleSubsystems& console) { console.online = nullptr; }},
+    {"NPhysicsAppServices", [](NAppServices&, NConsoleSubsystems&) { SetPhysicsAppServices(nullptr); }},
+    {"NGameplayAppServices", [](NAppServices&, NConsoleSubsystems&) { SetGameplayAppServices(nullptr); }},
+    {"NDialogServices", [](NAppServices&, NConsoleSubsystems&) { SetDialogServices(nullptr); }},
+    {"NCollisionContactServices", [](NAppServices&, NConsoleSubsystems&) { SetCollisionContactServices(nullptr); }},
+    {"NEntityServices", [](NAppServices&, NConsoleSubsystems&) { SetEntityServices(nullptr); }},
+    {"NAppScriptServices", [](NAppServices&, NConsoleSubsystems&) { GetScriptServices().app = nullptr; }},
+    {"NPhysicsScriptServices", [](NAppServices&, NConsoleSubsystems&) { GetScriptServices().physics = nullptr; }},
+    {"NContactScriptServices", [](NAppServices&, NConsoleSubsystems&) { GetScriptServices().contact = nullptr; }},
+    {"NGameplayScriptServices", [](NAppServices&, NConsoleSubsystems&) { GetScriptServices().gameplay = nullptr; }},
+    {"NAppVerbServices", [](NAppServices&, NConsoleSubsystems&) { GetVerbServices().app = nullptr; }},
+    {"NAudioVerbServices", [](NAppServices&, NConsoleSubsystems&) { GetVerbServices().audio = nullptr; }},
+    {"NHealthVerbServices", [](NAppServices&, NConsoleSubsystems&) { GetVerbServices().health = nullptr; }},
+    {"NContactVerbServices", [](NAppServices&, NConsoleSubsystems&) { GetVerbServices().contact = nullptr; }},
+    {"NGameplayVerbServices", [](NAppServices&, NConsoleSubsystems&) { GetVerbServices().gameplay = nullptr; }},
+    {"NAnimationVerbServices", [](NAppServices&, NConsoleSubsystems&) { GetVerbServices().animation = nullptr; }},
+    {"NAIVerbServices", [](NAppServices&, NConsoleSubsystems&) { GetVerbServices().ai = nullptr; }},
+    {"NDialogVerbServices", [](NAppServices&, NConsoleSubsystems&) { GetVerbServices().dialog = nullptr; }},
+    {"NPhysicsVerbServices", [](NAppServices&, NConsoleSubsystems&) { GetVerbServices().physics = nullptr; }},
+    {"NControlAppServices", [](NAppServices&, NConsoleSubsystems&) { SetControlAppServices(nullptr); }},
+    {"NLocalizationConsoleServices",
+     [](NAppServices&, NConsoleSubsystems& console) { console.localization = nullptr; }},
+    {"NMenuConsoleServices", [](NAppServices&, NConsoleSubsystems& console) { console.menus = nullptr; }},
+    {"NRenderConsoleServices", [](NAppServices&, NConsoleSubsystems& console) { console.render = nullptr; }},
+    {"NInputConsoleServices", [](NAppServices&, NConsoleSubsystems& console) { console.input = nullptr; }},
+    {"NOnlineConsoleServices", [](NAppServices&, NConsoleSubsystems& console) { console.online = nullptr; }},
+    {"NMenuServices", [](NAppServices& app, NConsoleSubsystems&) { app.menus = nullptr; }},
+    {"NStockMenuServices", [](NAppServices& app, NConsoleSubsystems&) { app.stockMenus = nullptr; }},
+    {"NCinematicServices", [](NAppServices& app, NConsoleSubsystems&) { app.cinematics = nullptr; }},
+    {"NConsoleServices", [](NAppServices& app, NConsoleSubsystems&) { app.console = nullptr; }},
+    {"NInputServices", [](NAppServices& app, NConsoleSubsystems&) { app.input = nullptr; }},
+    {"NControllerServices", [](NAppServices& app, NConsoleSubsystems&) { app.controllers = nullptr; }},
+    {"NKeyServices", [](NAppServices& app, NConsoleSubsystems&) { app.keys = nullptr; }},
+    {"NControlServices", [](NAppServices& app, NConsoleSubsystems&) { app.controls = nullptr; }},
+    {"NRecorderServices", [](NAppServices& app, NConsoleSubsystems&) { app.recorder = nullptr; }},
+    {"NAudioServices", [](NAppServices& app, NConsoleSubsystems&) { app.audio = nullptr; }},
+    {"NLocalizationServices", [](NAppServices& app, NConsoleSubsystems&) { app.localization = nullptr; }},
+    {"NRenderServices", [](NAppServices& app, NConsoleSubsystems&) { app.render = nullptr; }},
+    {"NEngineMaterialServices", [](NAppServices& app, NConsoleSubsystems&) { app.materials = nullptr; }},
+    {"NEngineAssetServices", [](NAppServices& app, NConsoleSubsystems&) { app.assets = nullptr; }},
+    {"NCameraServices", [](NAppServices& app, NConsoleSubsystems&) { app.cameras = nullptr; }},
+    {"NOnlineServices", [](NAppServices& app, NConsoleSubsystems&) { app.online = nullptr; }},
+    {"NEntityLifecycleServices", [](NAppServices& app, NConsoleSubsystems&) { app.entities = nullptr; }},
 };
 
 class EngineServicesStart : public AppTest
 {
 protected:
-    ~EngineServicesStart() override { NStreamMgr::DestroyInstance(); }
+    ~EngineServicesStart() override
+    {
+        // The game goes before the stand-ins its table points at.
+        NCoreApp::DestroyInstance(false);
+        NStreamMgr::DestroyInstance();
+    }
 
     InstalledServices mKept;
     SubsystemStandIns mStandIns;
+    AppTableStandIns mTable;
 };
 
 TEST_F(EngineServicesStart, TheProgramFillsEveryBoundary)
@@ -124,7 +188,7 @@ TEST_F(EngineServicesStart, TheProgramFillsEveryBoundary)
     SetControlAppServices(&mStandIns);
     RegisterEngineParts();
     InstallEngineServices();
-    EXPECT_EQ(FindMissingEngineService(mStandIns.subsystems), nullptr);
+    EXPECT_EQ(FindMissingEngineService(mTable.table, mStandIns.subsystems), nullptr);
     // Installing again changes nothing.
     NPhysicsAppServices* physics = GetPhysicsAppServices();
     NGameplayAppServices* gameplay = GetGameplayAppServices();
@@ -163,13 +227,15 @@ TEST_F(EngineServicesStart, AMissingBoundaryEndsStartUpNamingIt)
         InstallEngineServices();
         SetControlAppServices(&mStandIns);
         NConsoleSubsystems console = mStandIns.subsystems;
-        missing.remove(console);
-        EXPECT_STREQ(FindMissingEngineService(console), missing.name);
+        NAppServices table = mTable.table;
+        missing.remove(table, console);
+        EXPECT_STREQ(FindMissingEngineService(table, console), missing.name);
 
         NCoreApp::DestroyInstance(false);
         NConfigVarMgr::DestroyInstance();
         NStreamMgr::DestroyInstance();
         TestGame* game = MakeGame();
+        game->GetServices() = table;
         RequireEngineServices(*game, console);
         testing::internal::CaptureStderr();
         int code = 0;

@@ -4,21 +4,21 @@
 // whose single answer the test replaces), else with what a program without the
 // subsystem gets. Install with Use(): it clears what an earlier test set.
 
-#include "app/NAudioService.h"
-#include "app/NCameraService.h"
-#include "app/NCinematicService.h"
-#include "app/NConsoleService.h"
-#include "app/NControlService.h"
-#include "app/NControllerService.h"
-#include "app/NEngineAssetService.h"
-#include "app/NEngineMaterials.h"
-#include "app/NEntityService.h"
-#include "app/NInputService.h"
-#include "app/NKeyService.h"
-#include "app/NLocalizationService.h"
-#include "app/NMenuService.h"
-#include "app/NRecorderService.h"
-#include "app/NRenderService.h"
+#include "app/NAudioServices.h"
+#include "app/NCameraServices.h"
+#include "app/NCinematicServices.h"
+#include "app/NConsoleServices.h"
+#include "app/NControlServices.h"
+#include "app/NControllerServices.h"
+#include "app/NEngineAssetServices.h"
+#include "app/NEngineMaterialServices.h"
+#include "app/NEntityLifecycleServices.h"
+#include "app/NInputServices.h"
+#include "app/NKeyServices.h"
+#include "app/NLocalizationServices.h"
+#include "app/NMenuServices.h"
+#include "app/NRecorderServices.h"
+#include "app/NRenderServices.h"
 
 #include <functional>
 #include <type_traits>
@@ -62,23 +62,23 @@ private:
     Service* mInner = nullptr;
 };
 
-class FakeMenus final : public FakeService<NMenuService, FakeMenus>
+class FakeMenus final : public FakeService<NMenuServices, FakeMenus>
 {
 public:
-    int32_t BlockingCount() override { return Answer(blockingCount, &NMenuService::BlockingCount, 0); }
-    void Update(float engineTime) override { Do(update, &NMenuService::Update, engineTime); }
-    void HandleInput() override { Do(handleInput, &NMenuService::HandleInput); }
-    void DestroyAll() override { Do(destroyAll, &NMenuService::DestroyAll); }
-    bool OpenTitle() override { return Answer(openTitle, &NMenuService::OpenTitle, false); }
-    bool OpenPause() override { return Answer(openPause, &NMenuService::OpenPause, false); }
-    uint32_t OpacityColor() override { return Answer(opacityColor, &NMenuService::OpacityColor, 0xFFFFFFFFu); }
-    float SlideOffset() override { return Answer(slideOffset, &NMenuService::SlideOffset, 0); }
+    int32_t BlockingCount() override { return Answer(blockingCount, &NMenuServices::BlockingCount, 0); }
+    void Update(float engineTime) override { Do(update, &NMenuServices::Update, engineTime); }
+    void HandleInput() override { Do(handleInput, &NMenuServices::HandleInput); }
+    void DestroyAll() override { Do(destroyAll, &NMenuServices::DestroyAll); }
+    bool OpenTitle() override { return Answer(openTitle, &NMenuServices::OpenTitle, false); }
+    bool OpenPause() override { return Answer(openPause, &NMenuServices::OpenPause, false); }
+    uint32_t OpacityColor() override { return Answer(opacityColor, &NMenuServices::OpacityColor, 0xFFFFFFFFu); }
+    float SlideOffset() override { return Answer(slideOffset, &NMenuServices::SlideOffset, 0); }
     void AdjustOffset(MenuOffset which, float& offset) override
     {
-        Do(adjustOffset, &NMenuService::AdjustOffset, which, offset);
+        Do(adjustOffset, &NMenuServices::AdjustOffset, which, offset);
     }
-    float BackdropOpacity() override { return Answer(backdropOpacity, &NMenuService::BackdropOpacity, 0); }
-    void Teardown() override { Do(teardown, &NMenuService::Teardown); }
+    float BackdropOpacity() override { return Answer(backdropOpacity, &NMenuServices::BackdropOpacity, 0); }
+    void Teardown() override { Do(teardown, &NMenuServices::Teardown); }
 
     std::function<int32_t()> blockingCount;
     std::function<void(float)> update;
@@ -93,17 +93,17 @@ public:
     std::function<void()> teardown;
 };
 
-class FakeCinematics final : public FakeService<NCinematicService, FakeCinematics>
+class FakeCinematics final : public FakeService<NCinematicServices, FakeCinematics>
 {
 public:
     NTask* CreateLogoSplash() override
     {
-        return Answer(createLogoSplash, &NCinematicService::CreateLogoSplash, nullptr);
+        return Answer(createLogoSplash, &NCinematicServices::CreateLogoSplash, nullptr);
     }
-    NTask* CreateLeadIn() override { return Answer(createLeadIn, &NCinematicService::CreateLeadIn, nullptr); }
+    NTask* CreateLeadIn() override { return Answer(createLeadIn, &NCinematicServices::CreateLeadIn, nullptr); }
     void SetDuration(NTask* cinematic, float seconds) override
     {
-        Do(setDuration, &NCinematicService::SetDuration, cinematic, seconds);
+        Do(setDuration, &NCinematicServices::SetDuration, cinematic, seconds);
     }
 
     std::function<NTask*()> createLogoSplash;
@@ -111,19 +111,19 @@ public:
     std::function<void(NTask*, float)> setDuration;
 };
 
-class FakeConsole final : public FakeService<NConsoleService, FakeConsole>
+class FakeConsole final : public FakeService<NConsoleServices, FakeConsole>
 {
 public:
-    bool IsOpen() override { return Answer(isOpen, &NConsoleService::IsOpen, false); }
-    void Toggle() override { Do(toggle, &NConsoleService::Toggle); }
-    void Draw() override { Do(draw, &NConsoleService::Draw); }
-    void Init() override { Do(init, &NConsoleService::Init); }
-    void LoadMemory(const char* path) override { Do(loadMemory, &NConsoleService::LoadMemory, path); }
-    void SaveMemory(const char* path) override { Do(saveMemory, &NConsoleService::SaveMemory, path); }
-    void RegisterCommands() override { Do(registerCommands, &NConsoleService::RegisterCommands); }
+    bool IsOpen() override { return Answer(isOpen, &NConsoleServices::IsOpen, false); }
+    void Toggle() override { Do(toggle, &NConsoleServices::Toggle); }
+    void Draw() override { Do(draw, &NConsoleServices::Draw); }
+    void Init() override { Do(init, &NConsoleServices::Init); }
+    void LoadMemory(const char* path) override { Do(loadMemory, &NConsoleServices::LoadMemory, path); }
+    void SaveMemory(const char* path) override { Do(saveMemory, &NConsoleServices::SaveMemory, path); }
+    void RegisterCommands() override { Do(registerCommands, &NConsoleServices::RegisterCommands); }
     void RunCommandLine(const char* commandLine, int pass) override
     {
-        Do(runCommandLine, &NConsoleService::RunCommandLine, commandLine, pass);
+        Do(runCommandLine, &NConsoleServices::RunCommandLine, commandLine, pass);
     }
 
     std::function<bool()> isOpen;
@@ -136,21 +136,21 @@ public:
     std::function<void(const char*, int)> runCommandLine;
 };
 
-class FakeInput final : public FakeService<NInputService, FakeInput>
+class FakeInput final : public FakeService<NInputServices, FakeInput>
 {
 public:
-    void Init() override { Do(init, &NInputService::Init); }
-    void Deinit() override { Do(deinit, &NInputService::Deinit); }
-    void Frame(float engineDelta) override { Do(frame, &NInputService::Frame, engineDelta); }
-    void Settle() override { Do(settle, &NInputService::Settle); }
+    void Init() override { Do(init, &NInputServices::Init); }
+    void Deinit() override { Do(deinit, &NInputServices::Deinit); }
+    void Frame(float engineDelta) override { Do(frame, &NInputServices::Frame, engineDelta); }
+    void Settle() override { Do(settle, &NInputServices::Settle); }
     void SetMouseSettings(float scale, float acceleration, float pivot) override
     {
-        Do(setMouseSettings, &NInputService::SetMouseSettings, scale, acceleration, pivot);
+        Do(setMouseSettings, &NInputServices::SetMouseSettings, scale, acceleration, pivot);
     }
-    void SetPaused(bool paused) override { Do(setPaused, &NInputService::SetPaused, paused); }
-    void FocusGained() override { Do(focusGained, &NInputService::FocusGained); }
-    void RaiseMouseOverride() override { Do(raiseMouseOverride, &NInputService::RaiseMouseOverride); }
-    void Teardown() override { Do(teardown, &NInputService::Teardown); }
+    void SetPaused(bool paused) override { Do(setPaused, &NInputServices::SetPaused, paused); }
+    void FocusGained() override { Do(focusGained, &NInputServices::FocusGained); }
+    void RaiseMouseOverride() override { Do(raiseMouseOverride, &NInputServices::RaiseMouseOverride); }
+    void Teardown() override { Do(teardown, &NInputServices::Teardown); }
 
     std::function<void()> init;
     std::function<void()> deinit;
@@ -163,28 +163,28 @@ public:
     std::function<void()> teardown;
 };
 
-class FakeControllers final : public FakeService<NControllerService, FakeControllers>
+class FakeControllers final : public FakeService<NControllerServices, FakeControllers>
 {
 public:
-    void OpenDevices() override { Do(openDevices, &NControllerService::OpenDevices); }
+    void OpenDevices() override { Do(openDevices, &NControllerServices::OpenDevices); }
     void SelectByName(const char* name, bool& notFound) override
     {
-        Do(selectByName, &NControllerService::SelectByName, name, notFound);
+        Do(selectByName, &NControllerServices::SelectByName, name, notFound);
     }
-    void SelectFirst() override { Do(selectFirst, &NControllerService::SelectFirst); }
+    void SelectFirst() override { Do(selectFirst, &NControllerServices::SelectFirst); }
     void ResetDeviceNameCallbacks() override
     {
-        Do(resetDeviceNameCallbacks, &NControllerService::ResetDeviceNameCallbacks);
+        Do(resetDeviceNameCallbacks, &NControllerServices::ResetDeviceNameCallbacks);
     }
     NHashedString SelectedName() override
     {
-        return Answer(selectedName, &NControllerService::SelectedName, gNullNameId);
+        return Answer(selectedName, &NControllerServices::SelectedName, gNullNameId);
     }
     void ResolveGlyphSetFamily(NHashedString& family) override
     {
-        Do(resolveGlyphSetFamily, &NControllerService::ResolveGlyphSetFamily, family);
+        Do(resolveGlyphSetFamily, &NControllerServices::ResolveGlyphSetFamily, family);
     }
-    bool IsKeyboardMouse() override { return Answer(isKeyboardMouse, &NControllerService::IsKeyboardMouse, false); }
+    bool IsKeyboardMouse() override { return Answer(isKeyboardMouse, &NControllerServices::IsKeyboardMouse, false); }
 
     std::function<void()> openDevices;
     std::function<void(const char*, bool&)> selectByName;
@@ -195,15 +195,15 @@ public:
     std::function<bool()> isKeyboardMouse;
 };
 
-class FakeKeys final : public FakeService<NKeyService, FakeKeys>
+class FakeKeys final : public FakeService<NKeyServices, FakeKeys>
 {
 public:
-    bool Pressed(int scancode) override { return Answer(pressed, &NKeyService::Pressed, false, scancode); }
-    bool Held(int scancode) override { return Answer(held, &NKeyService::Held, false, scancode); }
-    NKeyRepeatState* RepeatState() override { return Answer(repeatState, &NKeyService::RepeatState, nullptr); }
+    bool Pressed(int scancode) override { return Answer(pressed, &NKeyServices::Pressed, false, scancode); }
+    bool Held(int scancode) override { return Answer(held, &NKeyServices::Held, false, scancode); }
+    NKeyRepeatState* RepeatState() override { return Answer(repeatState, &NKeyServices::RepeatState, nullptr); }
     int TypeFromKeys(char* out, int limit) override
     {
-        return Answer(typeFromKeys, &NKeyService::TypeFromKeys, 0, out, limit);
+        return Answer(typeFromKeys, &NKeyServices::TypeFromKeys, 0, out, limit);
     }
 
     std::function<bool(int)> pressed;
@@ -212,25 +212,25 @@ public:
     std::function<int(char*, int)> typeFromKeys;
 };
 
-class FakeControls final : public FakeService<NControlService, FakeControls>
+class FakeControls final : public FakeService<NControlServices, FakeControls>
 {
 public:
     void Update(float delta, float time, int phase) override
     {
-        Do(update, &NControlService::Update, delta, time, phase);
+        Do(update, &NControlServices::Update, delta, time, phase);
     }
     bool Pressed(const char* group, const char* control) override
     {
-        return Answer(pressed, &NControlService::Pressed, false, group, control);
+        return Answer(pressed, &NControlServices::Pressed, false, group, control);
     }
-    void CreateControls() override { Do(createControls, &NControlService::CreateControls); }
-    void BindDefaults() override { Do(bindDefaults, &NControlService::BindDefaults); }
+    void CreateControls() override { Do(createControls, &NControlServices::CreateControls); }
+    void BindDefaults() override { Do(bindDefaults, &NControlServices::BindDefaults); }
     const char* BindingsFileName() override
     {
-        return Answer(bindingsFileName, &NControlService::BindingsFileName, "ControlBindings.bnd");
+        return Answer(bindingsFileName, &NControlServices::BindingsFileName, "ControlBindings.bnd");
     }
-    void LoadBindings(const char* path) override { Do(loadBindings, &NControlService::LoadBindings, path); }
-    void WriteBindings(const char* path) override { Do(writeBindings, &NControlService::WriteBindings, path); }
+    void LoadBindings(const char* path) override { Do(loadBindings, &NControlServices::LoadBindings, path); }
+    void WriteBindings(const char* path) override { Do(writeBindings, &NControlServices::WriteBindings, path); }
 
     std::function<void(float, float, int)> update;
     std::function<bool(const char*, const char*)> pressed;
@@ -241,14 +241,14 @@ public:
     std::function<void(const char*)> writeBindings;
 };
 
-class FakeRecorder final : public FakeService<NRecorderService, FakeRecorder>
+class FakeRecorder final : public FakeService<NRecorderServices, FakeRecorder>
 {
 public:
-    bool Active(float* outStep) override { return Answer(active, &NRecorderService::Active, false, outStep); }
-    int32_t Mode() override { return Answer(mode, &NRecorderService::Mode, 0); }
-    void SetStep(float step) override { Do(setStep, &NRecorderService::SetStep, step); }
-    void ToggleRecording() override { Do(toggleRecording, &NRecorderService::ToggleRecording); }
-    void TogglePlayback() override { Do(togglePlayback, &NRecorderService::TogglePlayback); }
+    bool Active(float* outStep) override { return Answer(active, &NRecorderServices::Active, false, outStep); }
+    int32_t Mode() override { return Answer(mode, &NRecorderServices::Mode, 0); }
+    void SetStep(float step) override { Do(setStep, &NRecorderServices::SetStep, step); }
+    void ToggleRecording() override { Do(toggleRecording, &NRecorderServices::ToggleRecording); }
+    void TogglePlayback() override { Do(togglePlayback, &NRecorderServices::TogglePlayback); }
 
     std::function<bool(float*)> active;
     std::function<int32_t()> mode;
@@ -257,29 +257,29 @@ public:
     std::function<void()> togglePlayback;
 };
 
-class FakeAudio final : public FakeService<NAudioService, FakeAudio>
+class FakeAudio final : public FakeService<NAudioServices, FakeAudio>
 {
 public:
     void Init(float masterVolume, float streamLength, float streamUpdatePercent, float streamWriteDelay,
               bool muteWhenUnfocused) override
     {
-        Do(init, &NAudioService::Init, masterVolume, streamLength, streamUpdatePercent, streamWriteDelay,
+        Do(init, &NAudioServices::Init, masterVolume, streamLength, streamUpdatePercent, streamWriteDelay,
            muteWhenUnfocused);
     }
-    bool Started() override { return Answer(started, &NAudioService::Started, false); }
-    void SetMasterVolume(float volume) override { Do(setMasterVolume, &NAudioService::SetMasterVolume, volume); }
+    bool Started() override { return Answer(started, &NAudioServices::Started, false); }
+    void SetMasterVolume(float volume) override { Do(setMasterVolume, &NAudioServices::SetMasterVolume, volume); }
     void SetBusVolume(NHashedString bus, float volume) override
     {
-        Do(setBusVolume, &NAudioService::SetBusVolume, bus, volume);
+        Do(setBusVolume, &NAudioServices::SetBusVolume, bus, volume);
     }
     void SetStreamWriteDelay(float seconds) override
     {
-        Do(setStreamWriteDelay, &NAudioService::SetStreamWriteDelay, seconds);
+        Do(setStreamWriteDelay, &NAudioServices::SetStreamWriteDelay, seconds);
     }
-    void CreateBus(NHashedString bus) override { Do(createBus, &NAudioService::CreateBus, bus); }
-    void ReleaseAllSounds() override { Do(releaseAllSounds, &NAudioService::ReleaseAllSounds); }
-    void StopThread() override { Do(stopThread, &NAudioService::StopThread); }
-    void Teardown() override { Do(teardown, &NAudioService::Teardown); }
+    void CreateBus(NHashedString bus) override { Do(createBus, &NAudioServices::CreateBus, bus); }
+    void ReleaseAllSounds() override { Do(releaseAllSounds, &NAudioServices::ReleaseAllSounds); }
+    void StopThread() override { Do(stopThread, &NAudioServices::StopThread); }
+    void Teardown() override { Do(teardown, &NAudioServices::Teardown); }
 
     std::function<void(float, float, float, float, bool)> init;
     std::function<bool()> started;
@@ -292,28 +292,28 @@ public:
     std::function<void()> teardown;
 };
 
-class FakeLocalization final : public FakeService<NLocalizationService, FakeLocalization>
+class FakeLocalization final : public FakeService<NLocalizationServices, FakeLocalization>
 {
 public:
     void AddLanguage(const char* language, const char* prefix) override
     {
-        Do(addLanguage, &NLocalizationService::AddLanguage, language, prefix);
+        Do(addLanguage, &NLocalizationServices::AddLanguage, language, prefix);
     }
     void AddStringFile(const char* fileName) override
     {
-        Do(addStringFile, &NLocalizationService::AddStringFile, fileName);
+        Do(addStringFile, &NLocalizationServices::AddStringFile, fileName);
     }
-    void SetDefaultPath(bool critical) override { Do(setDefaultPath, &NLocalizationService::SetDefaultPath, critical); }
+    void SetDefaultPath(bool critical) override { Do(setDefaultPath, &NLocalizationServices::SetDefaultPath, critical); }
     void SetLocalizedPath(const char* language, bool critical) override
     {
-        Do(setLocalizedPath, &NLocalizationService::SetLocalizedPath, language, critical);
+        Do(setLocalizedPath, &NLocalizationServices::SetLocalizedPath, language, critical);
     }
-    void SetTestFlag(bool on) override { Do(setTestFlag, &NLocalizationService::SetTestFlag, on); }
+    void SetTestFlag(bool on) override { Do(setTestFlag, &NLocalizationServices::SetTestFlag, on); }
     NString GetString(const char* file, const char* section, const char* key) override
     {
-        return Answer(getString, &NLocalizationService::GetString, NString(key), file, section, key);
+        return Answer(getString, &NLocalizationServices::GetString, NString(key), file, section, key);
     }
-    void Teardown() override { Do(teardown, &NLocalizationService::Teardown); }
+    void Teardown() override { Do(teardown, &NLocalizationServices::Teardown); }
 
     std::function<void(const char*, const char*)> addLanguage;
     std::function<void(const char*)> addStringFile;
@@ -324,43 +324,43 @@ public:
     std::function<void()> teardown;
 };
 
-class FakeRender final : public FakeService<NRenderService, FakeRender>
+class FakeRender final : public FakeService<NRenderServices, FakeRender>
 {
 public:
     void LoadRenderPath(const char* fileName) override
     {
-        Do(loadRenderPath, &NRenderService::LoadRenderPath, fileName);
+        Do(loadRenderPath, &NRenderServices::LoadRenderPath, fileName);
     }
-    void RenderPasses() override { Do(renderPasses, &NRenderService::RenderPasses); }
+    void RenderPasses() override { Do(renderPasses, &NRenderServices::RenderPasses); }
     void SetFinalClearColor(const uint8_t rgba[4]) override
     {
-        Do(setFinalClearColor, &NRenderService::SetFinalClearColor, rgba);
+        Do(setFinalClearColor, &NRenderServices::SetFinalClearColor, rgba);
     }
     void SelectFinalPassTechnique(float brightness, bool highPerfMode) override
     {
-        Do(selectFinalPassTechnique, &NRenderService::SelectFinalPassTechnique, brightness, highPerfMode);
+        Do(selectFinalPassTechnique, &NRenderServices::SelectFinalPassTechnique, brightness, highPerfMode);
     }
     void ApplyHighPerfPasses(bool highPerfMode) override
     {
-        Do(applyHighPerfPasses, &NRenderService::ApplyHighPerfPasses, highPerfMode);
+        Do(applyHighPerfPasses, &NRenderServices::ApplyHighPerfPasses, highPerfMode);
     }
     void SetFinalPassViewport(float x, float y, float width, float height) override
     {
-        Do(setFinalPassViewport, &NRenderService::SetFinalPassViewport, x, y, width, height);
+        Do(setFinalPassViewport, &NRenderServices::SetFinalPassViewport, x, y, width, height);
     }
     NRenderObject* DetachPreHUDMaterial() override
     {
-        return Answer(detachPreHUDMaterial, &NRenderService::DetachPreHUDMaterial, nullptr);
+        return Answer(detachPreHUDMaterial, &NRenderServices::DetachPreHUDMaterial, nullptr);
     }
     void AttachPreHUDMaterial(NRenderObject* quad, NMaterial* material) override
     {
-        Do(attachPreHUDMaterial, &NRenderService::AttachPreHUDMaterial, quad, material);
+        Do(attachPreHUDMaterial, &NRenderServices::AttachPreHUDMaterial, quad, material);
     }
-    void DumpRenderStates() override { Do(dumpRenderStates, &NRenderService::DumpRenderStates); }
-    void ReleaseRenderResources() override { Do(releaseRenderResources, &NRenderService::ReleaseRenderResources); }
-    void ClearTextureBindings() override { Do(clearTextureBindings, &NRenderService::ClearTextureBindings); }
-    void AppendEngineHandlers() override { Do(appendEngineHandlers, &NRenderService::AppendEngineHandlers); }
-    void Teardown() override { Do(teardown, &NRenderService::Teardown); }
+    void DumpRenderStates() override { Do(dumpRenderStates, &NRenderServices::DumpRenderStates); }
+    void ReleaseRenderResources() override { Do(releaseRenderResources, &NRenderServices::ReleaseRenderResources); }
+    void ClearTextureBindings() override { Do(clearTextureBindings, &NRenderServices::ClearTextureBindings); }
+    void AppendEngineHandlers() override { Do(appendEngineHandlers, &NRenderServices::AppendEngineHandlers); }
+    void Teardown() override { Do(teardown, &NRenderServices::Teardown); }
 
     std::function<void(const char*)> loadRenderPath;
     std::function<void()> renderPasses;
@@ -377,24 +377,24 @@ public:
     std::function<void()> teardown;
 };
 
-class FakeMaterials final : public FakeService<NEngineMaterials, FakeMaterials>
+class FakeMaterials final : public FakeService<NEngineMaterialServices, FakeMaterials>
 {
 public:
     NMaterial* CreatePreHUDPassMaterial() override
     {
-        return Answer(createPreHUDPassMaterial, &NEngineMaterials::CreatePreHUDPassMaterial, nullptr);
+        return Answer(createPreHUDPassMaterial, &NEngineMaterialServices::CreatePreHUDPassMaterial, nullptr);
     }
     NMaterial* CreateDepthBackdropMaterial() override
     {
-        return Answer(createDepthBackdropMaterial, &NEngineMaterials::CreateDepthBackdropMaterial, nullptr);
+        return Answer(createDepthBackdropMaterial, &NEngineMaterialServices::CreateDepthBackdropMaterial, nullptr);
     }
     NMesh* CreateDepthBackdropQuad() override
     {
-        return Answer(createDepthBackdropQuad, &NEngineMaterials::CreateDepthBackdropQuad, nullptr);
+        return Answer(createDepthBackdropQuad, &NEngineMaterialServices::CreateDepthBackdropQuad, nullptr);
     }
     NMaterial* CreateMenuUnderlayMaterial() override
     {
-        return Answer(createMenuUnderlayMaterial, &NEngineMaterials::CreateMenuUnderlayMaterial, nullptr);
+        return Answer(createMenuUnderlayMaterial, &NEngineMaterialServices::CreateMenuUnderlayMaterial, nullptr);
     }
 
     std::function<NMaterial*()> createPreHUDPassMaterial;
@@ -403,24 +403,24 @@ public:
     std::function<NMaterial*()> createMenuUnderlayMaterial;
 };
 
-class FakeAssets final : public FakeService<NEngineAssetService, FakeAssets>
+class FakeAssets final : public FakeService<NEngineAssetServices, FakeAssets>
 {
 public:
     void SetGlyphSetAlias(NHashedString glyphSet) override
     {
-        Do(setGlyphSetAlias, &NEngineAssetService::SetGlyphSetAlias, glyphSet);
+        Do(setGlyphSetAlias, &NEngineAssetServices::SetGlyphSetAlias, glyphSet);
     }
-    void PreLoad() override { Do(preLoad, &NEngineAssetService::PreLoad); }
-    void Load() override { Do(load, &NEngineAssetService::Load); }
-    void Release() override { Do(release, &NEngineAssetService::Release); }
+    void PreLoad() override { Do(preLoad, &NEngineAssetServices::PreLoad); }
+    void Load() override { Do(load, &NEngineAssetServices::Load); }
+    void Release() override { Do(release, &NEngineAssetServices::Release); }
     NCamera* CreateCamera(float fieldOfView, float aspect, float nearZ, float farZ) override
     {
-        return Answer(createCamera, &NEngineAssetService::CreateCamera, nullptr, fieldOfView, aspect, nearZ, farZ);
+        return Answer(createCamera, &NEngineAssetServices::CreateCamera, nullptr, fieldOfView, aspect, nearZ, farZ);
     }
-    void DestroyCamera(NCamera* camera) override { Do(destroyCamera, &NEngineAssetService::DestroyCamera, camera); }
+    void DestroyCamera(NCamera* camera) override { Do(destroyCamera, &NEngineAssetServices::DestroyCamera, camera); }
     void DrawOverlayText(int line, const char* text, const uint8_t rgba[4]) override
     {
-        Do(drawOverlayText, &NEngineAssetService::DrawOverlayText, line, text, rgba);
+        Do(drawOverlayText, &NEngineAssetServices::DrawOverlayText, line, text, rgba);
     }
 
     std::function<void(NHashedString)> setGlyphSetAlias;
@@ -432,33 +432,33 @@ public:
     std::function<void(int, const char*, const uint8_t*)> drawOverlayText;
 };
 
-class FakeCameras final : public FakeService<NCameraService, FakeCameras>
+class FakeCameras final : public FakeService<NCameraServices, FakeCameras>
 {
 public:
-    void SetFov(NCamera* camera, float degrees) override { Do(setFov, &NCameraService::SetFov, camera, degrees); }
+    void SetFov(NCamera* camera, float degrees) override { Do(setFov, &NCameraServices::SetFov, camera, degrees); }
     void ViewProjection(NCamera* camera, NMatrix& out) override
     {
-        Do(viewProjection, &NCameraService::ViewProjection, camera, out);
+        Do(viewProjection, &NCameraServices::ViewProjection, camera, out);
     }
 
     std::function<void(NCamera*, float)> setFov;
     std::function<void(NCamera*, NMatrix&)> viewProjection;
 };
 
-class FakeEntities final : public FakeService<NEntityService, FakeEntities>
+class FakeEntities final : public FakeService<NEntityLifecycleServices, FakeEntities>
 {
 public:
-    bool IsDead(NEntity* entity) override { return Answer(isDead, &NEntityService::IsDead, false, entity); }
-    void ReleaseLinks(NEntity* entity) override { Do(releaseLinks, &NEntityService::ReleaseLinks, entity); }
-    void Delete(NEntity* entity) override { Do(deleteEntity, &NEntityService::Delete, entity); }
-    void MarkDead(NEntity* entity) override { Do(markDead, &NEntityService::MarkDead, entity); }
+    bool IsDead(NEntity* entity) override { return Answer(isDead, &NEntityLifecycleServices::IsDead, false, entity); }
+    void ReleaseLinks(NEntity* entity) override { Do(releaseLinks, &NEntityLifecycleServices::ReleaseLinks, entity); }
+    void Delete(NEntity* entity) override { Do(deleteEntity, &NEntityLifecycleServices::Delete, entity); }
+    void MarkDead(NEntity* entity) override { Do(markDead, &NEntityLifecycleServices::MarkDead, entity); }
     void SetVisible(NEntity* entity, bool visible) override
     {
-        Do(setVisible, &NEntityService::SetVisible, entity, visible);
+        Do(setVisible, &NEntityLifecycleServices::SetVisible, entity, visible);
     }
     bool IsA(NEntity* entity, NHashedString classId) override
     {
-        return Answer(isA, &NEntityService::IsA, false, entity, classId);
+        return Answer(isA, &NEntityLifecycleServices::IsA, false, entity, classId);
     }
 
     std::function<bool(NEntity*)> isDead;

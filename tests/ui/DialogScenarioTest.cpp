@@ -59,7 +59,7 @@ protected:
             mDevices.mKeys[key] = 1;
         mTime += dt;
         NInputHandler::GetInstance()->Frame(dt);
-        NControlMgr::GetInstance()->Update(dt, mTime, 1);
+        NControlMgr::GetInstance()->Update(dt, mTime, kFrameGroup);
         NTickMgr::GetInstance()->Tick(dt, 1);
         NTickMgr::GetInstance()->Tick(dt, 4);
     }

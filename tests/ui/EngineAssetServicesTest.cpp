@@ -10,6 +10,7 @@
 #include "components/NResSensCamera.h"
 #include "core/NInlineTextRecord.h"
 #include "data/NStreamMgr.h"
+#include "render/NDefaultHUDMaterial.h"
 #include "render/NFont.h"
 #include "render/NGlyphAliasMap.h"
 #include "render/NMaterial.h"
@@ -62,7 +63,7 @@ protected:
         materials.mGlyphMenu = &MakeGlyphMenu;
         materials.mHUD = &MakeHUD;
         materials.mConsoleBackdrop = &MakeBackdrop;
-        mServices = std::make_unique<NEngineAssetServices>(*mGame, &mConsole, materials);
+        mServices = std::make_unique<NEngineAssetSystem>(*mGame, &mConsole, materials);
         mGame->PreLoadEngineAssets();
         mGame->GetServices().assets->Load();
     }
@@ -90,7 +91,7 @@ protected:
     }
 
     NConsole mConsole;
-    std::unique_ptr<NEngineAssetServices> mServices;
+    std::unique_ptr<NEngineAssetSystem> mServices;
 };
 
 TEST_F(EngineAssetServicesTest, TenGlyphSetsGoToTheirGroupsAndTheRegistryWithTheirMaterials)
@@ -190,6 +191,35 @@ TEST_F(EngineAssetServicesTest, OpenConsoleShowsTheBackdropAndQueuesItsTextInThe
     EXPECT_EQ(assets.mHUDFont->GetQueue().GetCount(), 0u);
     mConsole.Toggle();
     EXPECT_FALSE(assets.mConsoleBackdrop->IsVisible());
+}
+
+// With the engine's own materials the three fonts, the menu font among them,
+// draw with NDefaultHUDMaterial; a game that draws its menus in menu space
+// gives them a menu font of its own.
+class EngineAssetMaterialsTest : public RendererFixture
+{
+};
+
+TEST_F(EngineAssetMaterialsTest, EveryFontDrawsWithTheDefaultHUDMaterial)
+{
+    NStreamMgr::GetInstance()->AddPackageSource(VELK_PACKAGE_DIR "/Engine.npk");
+    NConsole console;
+    {
+        NEngineAssetSystem services(*mGame, &console, GetEngineAssetMaterials());
+        mGame->PreLoadEngineAssets();
+        mGame->GetServices().assets->Load();
+        const NEngineAssets& assets = mGame->GetEngineAssets();
+        for (NFont* font : {assets.mHUDFont, assets.mMenuFont, assets.mConsoleFont})
+        {
+            ASSERT_NE(font, nullptr);
+            ASSERT_NE(font->mMaterial, nullptr);
+            EXPECT_EQ(font->mMaterial->GetTypeId(), NDefaultHUDMaterial::StaticTypeId());
+        }
+        EXPECT_EQ(assets.mGlyphSets[1]->mMaterial->GetTypeId(), NDefaultGlyphMaterial_Menu::StaticTypeId());
+        mGame->ReleaseEngineAssets();
+    }
+    NGlyphAliasMap::Clear();
+    NStreamMgr::DestroyInstance();
 }
 
 TEST_F(EngineAssetServicesTest, TheCameraFollowsTheChosenResolutionsAspectUntilItIsReleased)

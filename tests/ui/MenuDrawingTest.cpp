@@ -156,13 +156,13 @@ TEST_F(MenuDrawingTest, TheMaterialsReadTheFadeSlideAndOffsetsOfTheMenus)
     EXPECT_EQ(services.menus->SlideOffset(), Menus().GetSlideOffset());
     EXPECT_GT(services.menus->SlideOffset(), 0.0f) << "a forward transition enters from the right";
     float x = 0.5f;
-    services.menus->AdjustOffset(NMenuService::kMenuOffsetX, x);
+    services.menus->AdjustOffset(NMenuServices::kMenuOffsetX, x);
     EXPECT_EQ(x, 0.75f);
     float title = 0.0f;
-    services.menus->AdjustOffset(NMenuService::kMenuOffsetTitleY, title);
+    services.menus->AdjustOffset(NMenuServices::kMenuOffsetTitleY, title);
     EXPECT_EQ(title, -0.5f);
     float y = 0.0f;
-    services.menus->AdjustOffset(NMenuService::kMenuOffsetY, y);
+    services.menus->AdjustOffset(NMenuServices::kMenuOffsetY, y);
     EXPECT_EQ(y, 0.0f);
 }
 

@@ -105,7 +105,7 @@ TEST_F(NConsoleBackdropTest, MaterialSendsTheScreenHeightAndTheOpacityOfItsOwner
     EXPECT_FLOAT_EQ(answer(console, "BackdropOpacity"), 1.0f);
     EXPECT_FLOAT_EQ(answer(menu, "BackdropOpacity"), 0.0f) << "no menus";
     static FakeMenus menus;
-    NMenuService* before = mGame->GetServices().menus;
+    NMenuServices* before = mGame->GetServices().menus;
     mGame->GetServices().menus = menus.Use(before);
     menus.backdropOpacity = &MenuOpacity;
     EXPECT_FLOAT_EQ(answer(menu, "BackdropOpacity"), 0.5f);

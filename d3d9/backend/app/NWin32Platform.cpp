@@ -5,6 +5,8 @@
 #include "d3d9/backend/app/NWin32Platform.h"
 
 #include "app/NBaseGame.h"
+#include "core/NCoreApp.h"
+#include "core/NLog.h"
 #include "d3d9/backend/app/NConsoleBridge.h"
 #include "d3d9/backend/app/ShellLog.h"
 #include "d3d9/backend/app/Win32ClipboardText.h"
@@ -68,6 +70,12 @@ NString NWin32Platform::GetVideoDriverName() const
     return NString(PlatformSdlVideoDriver().c_str());
 }
 
+bool NWin32Platform::CacheDesktopSize(int& width, int& height)
+{
+    ShellLog("Caching primary monitor dimensions...");
+    return GetDesktopSize(width, height);
+}
+
 bool NWin32Platform::GetDesktopSize(int& width, int& height)
 {
     width = GetSystemMetrics(SM_CXSCREEN);
@@ -110,17 +118,23 @@ void NWin32Platform::SetupWindowClass(WNDCLASSEXA& out)
     out.lpszClassName = kWindowClassName;
 }
 
-NWindow* NWin32Platform::CreateGameWindow(const char* title, int width, int height)
+void NWin32Platform::RegisterWindowClass()
 {
     WNDCLASSEXA windowClass;
     SetupWindowClass(windowClass);
     if (!RegisterClassExA(&windowClass))
     {
-        ShellLog("Class registration failed");
+        // Written, not printed.
+        if (NCoreApp::ShouldLog())
+            NLog::GetInstance()->Write("Class registration failed");
         DeleteObject(reinterpret_cast<HGDIOBJ>(windowClass.hbrBackground));
     }
+}
+
+NWindow* NWin32Platform::CreateGameWindow(const char* title, int width, int height)
+{
     NWindowDescription description;
-    description.instance = windowClass.hInstance;
+    description.instance = GetModuleHandleA(nullptr);
     description.showCommand = SW_HIDE;
     description.width = width;
     description.height = height;

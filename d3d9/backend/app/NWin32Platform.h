@@ -38,11 +38,16 @@ public:
     void Shutdown() override;
     NString GetLastErrorText() const override;
     NString GetVideoDriverName() const override;
+    // Logs "Caching primary monitor dimensions..." first.
+    bool CacheDesktopSize(int& width, int& height) override;
     bool GetDesktopSize(int& width, int& height) override;
     bool GetDisplayBounds(int display, NRect& out) override;
     void GetDisplayModes(NArray<NDisplayMode>& out) override;
-    // Registers the window class and makes the hidden game window of that
-    // client size; null when it cannot be made.
+    // "Default VELK Window Class" (SetupWindowClass); a failure is written
+    // to the log ("Class registration failed") and start-up goes on.
+    void RegisterWindowClass() override;
+    // The hidden game window of the registered class and that client size;
+    // null when it cannot be made.
     NWindow* CreateGameWindow(const char* title, int width, int height) override;
     // Runs the message pump: every waiting message goes through the window
     // procedures; WM_QUIT is reported as the system's quit.

@@ -12,6 +12,7 @@
 #include "render/NGLTechnique.h"
 #include "render/NRenderTarget.h"
 #include "render/NRenderer.h"
+#include "render/NShaderMgr.h"
 #include "render/NVertexBuffer.h"
 #include "render/VertexUsage.h"
 
@@ -641,14 +642,17 @@ void ND3D9Device::DestroyContext()
 NGLBuffer* ND3D9Device::CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic,
                                      uint32_t vertexUsage)
 {
+    // Indices are always static.
+    dynamic = dynamic && !indices;
     const DWORD usage = dynamic ? D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY : 0;
+    const D3DPOOL pool = dynamic ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED;
     IDirect3DVertexBuffer9* vertices = nullptr;
     IDirect3DIndexBuffer9* indexBuffer = nullptr;
     if (mDevice && bytes > 0 && bytes <= 0xFFFFFFFFu)
     {
-        mLastResult = indices ? mDevice->CreateIndexBuffer(UINT(bytes), usage, D3DFMT_INDEX16, D3DPOOL_MANAGED,
-                                                           &indexBuffer, nullptr)
-                              : mDevice->CreateVertexBuffer(UINT(bytes), usage, 0, D3DPOOL_MANAGED, &vertices, nullptr);
+        mLastResult = indices ? mDevice->CreateIndexBuffer(UINT(bytes), usage, D3DFMT_INDEX16, pool, &indexBuffer,
+                                                           nullptr)
+                              : mDevice->CreateVertexBuffer(UINT(bytes), usage, 0, pool, &vertices, nullptr);
     }
     const bool colours = !indices && vertexUsage == kVertexUsageColor;
     auto* buffer = new ND3D9Buffer(vertices, indexBuffer, dynamic, bytes, colours);
@@ -1106,15 +1110,34 @@ bool ND3D9Device::WantsVSync() const
     return mSettings != nullptr && mSettings->WantsVSync();
 }
 
+void ND3D9Device::NoteResetStep(ResetStep step, int32_t width, int32_t height)
+{
+    if (!mDevice)
+        return;
+    switch (step)
+    {
+    case ResetStep::kBegin:
+    {
+        char line[160];
+        std::snprintf(line, sizeof(line),
+                      "************************** NRenderer::reset (w:%d h:%d v:%d ) **************************",
+                      int(width), int(height), WantsVSync() ? 1 : 0);
+        LogAndPrint(line);
+        break;
+    }
+    case ResetStep::kReinitTargets:
+        LogAndPrint("Reiniting targets");
+        break;
+    case ResetStep::kEnd:
+        LogAndPrint("#### END NRenderer::reset()");
+        break;
+    }
+}
+
 bool ND3D9Device::ResetDevice(NWindow* window, int32_t width, int32_t height)
 {
     if (!mDevice)
         return false;
-    const bool vsync = WantsVSync();
-    char line[160];
-    std::snprintf(line, sizeof(line), "************************** NRenderer::reset (w:%d h:%d v:%d ) **************************",
-                  int(width), int(height), vsync ? 1 : 0);
-    LogAndPrint(line);
     mWindow = window ? static_cast<HWND>(window->GetNativeHandle()) : mWindow;
     mLost = false;
     ReleaseBackBuffer();
@@ -1122,31 +1145,45 @@ bool ND3D9Device::ResetDevice(NWindow* window, int32_t width, int32_t height)
     ReleaseSyncQuery();
     LogAndPrint("#### Checkpoint 1");
 
-    InitPresentParams(mParameters, vsync, mWindow, width, height);
+    // The effects let go of their device objects before each Reset and take
+    // them again after a successful one.
+    NShaderMgr* shaders = NShaderMgr::GetExisting();
+    const auto effectsLost = [shaders] {
+        if (shaders)
+            shaders->OnLostDevice();
+    };
+    InitPresentParams(mParameters, WantsVSync(), mWindow, width, height);
     LogAndPrint("NRenderer::reset: About to call TestCooperativeLevel()...");
-    mLastResult = mDevice->TestCooperativeLevel();
+    const HRESULT level = mDevice->TestCooperativeLevel();
+    mLastResult = level;
     bool resetCalled = false;
-    if (mLastResult == D3D_OK)
+    if (level == D3D_OK)
     {
         LogAndPrint("NRenderer::reset: TestCooperativeLevel returned D3D_OK.");
+        LogAndPrint("NRenderer::reset: About to call NShaderMgr::GetInstance()->OnLostDevice()...");
+        effectsLost();
         LogAndPrint("NRenderer::reset: About to call TestCooperativeLevel()...");
         mLastResult = mDevice->TestCooperativeLevel();
         LogAndPrint("NRenderer::reset: About to call Reset()...");
         resetCalled = true;
     }
-    else if (mLastResult == D3DERR_DEVICELOST || mLastResult == D3DERR_DRIVERINTERNALERROR)
+    else if (level == D3DERR_DEVICELOST || level == D3DERR_DRIVERINTERNALERROR)
     {
-        LogAndPrint(mLastResult == D3DERR_DEVICELOST ? "NRenderer::reset: TestCooperativeLevel returned D3DERR_DEVICELOST."
-                                                     : "NRenderer::reset: TestCooperativeLevel returned D3DERR_DRIVERINTERNALERROR.");
+        if (level == D3DERR_DEVICELOST)
+            effectsLost();
+        LogAndPrint(level == D3DERR_DEVICELOST ? "NRenderer::reset: TestCooperativeLevel returned D3DERR_DEVICELOST."
+                                               : "NRenderer::reset: TestCooperativeLevel returned "
+                                                 "D3DERR_DRIVERINTERNALERROR.");
         LogAndPrint("NRenderer::reset: Returning false.");
         mLost = true;
     }
-    else if (mLastResult == D3DERR_DEVICENOTRESET)
+    else if (level == D3DERR_DEVICENOTRESET)
     {
         LogAndPrint("NRenderer::reset: TestCooperativeLevel returned D3DERR_DEVICENOTRESET.");
         LogAndPrint("NRenderer::reset: Attempting to reset.");
         LogAndPrint(mWindow && GetFocus() == mWindow ? "NRenderer::reset: Window has focus."
-                                          : "NRenderer::reset: Window does not have focus.");
+                                                     : "NRenderer::reset: Window does not have focus.");
+        effectsLost();
         resetCalled = true;
     }
     if (resetCalled)
@@ -1161,6 +1198,10 @@ bool ND3D9Device::ResetDevice(NWindow* window, int32_t width, int32_t height)
         else if (mLastResult == D3D_OK)
         {
             LogAndPrint("NRenderer::reset: Reset apparently succeeded.");
+            if (level == D3D_OK)
+                LogAndPrint("NRenderer::reset: About to call NShaderMgr::GetInstance()->OnResetDevice()...");
+            if (shaders)
+                shaders->OnResetDevice();
         }
     }
 

@@ -93,9 +93,12 @@ public:
     void DrawIndexed(bool lines, uint32_t count) override;
     void DrawPoints(uint32_t count) override;
 
-    // Static buffers: usage 0; dynamic ones D3DUSAGE_DYNAMIC |
-    // D3DUSAGE_WRITEONLY; both in the managed pool, so that a reset after a
-    // size change runs while the renderer keeps them. Filled through a lock.
+    // Static buffers and every index buffer: usage 0 in the managed pool,
+    // which outlives a reset. Dynamic vertex buffers: D3DUSAGE_DYNAMIC |
+    // D3DUSAGE_WRITEONLY in the default pool, which does not: the device's
+    // Reset fails while one lives, so their owners release them before a
+    // reset and make them again after (NDeviceResourceListener). Filled
+    // through a lock.
     // A colour stream's Direct3D buffer holds D3DCOLOR words; the engine
     // fills and maps it as red, green, blue, alpha bytes.
     NGLBuffer* CreateBuffer(bool indices, size_t bytes, const void* data, bool dynamic,
@@ -161,9 +164,14 @@ public:
 
     bool IsLost() const override { return mLost; }
     // Releases the default surfaces and the query, tests the cooperative
-    // level and resets; on success sets the default state and makes the
-    // surfaces and the query again.
+    // level, tells the shader manager's effects of the loss and resets; on
+    // success the effects take their device objects again, and the default
+    // state, the surfaces and the query are made again. Each step is logged
+    // and printed.
     bool ResetDevice(NWindow* window, int32_t width, int32_t height) override;
+    // The reset's first line (its size and VSync), "Reiniting targets" and
+    // its last line, logged and printed.
+    void NoteResetStep(ResetStep step, int32_t width, int32_t height) override;
     void GetInitWarnings(NArray<NString>& keys) const override;
 
     IDirect3DDevice9* GetDevice() const { return mDevice; }

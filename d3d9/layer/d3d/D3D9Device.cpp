@@ -25,6 +25,13 @@ uint64_t VertexCount(D3DPRIMITIVETYPE type, uint64_t primitives)
     return type == D3DPT_TRIANGLELIST ? primitives * 3 : type == D3DPT_LINELIST ? primitives * 2 : primitives;
 }
 
+// Direct3D 9 refuses a dynamic buffer in the managed pool: a buffer written
+// every frame lives in the default pool, which a reset does not keep.
+bool BufferPoolFits(DWORD usage, D3DPOOL pool)
+{
+    return !((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED);
+}
+
 std::string TextureName(IDirect3DBaseTexture9* texture)
 {
     if (!texture)
@@ -271,7 +278,7 @@ HRESULT D3D9Device::CreateVertexBuffer(UINT bytes, DWORD usage, DWORD, D3DPOOL p
         return "CreateVertexBuffer(" + RecordNumber(bytes) + ", " + RecordNumber(usage) + ", " + RecordNumber(pool) +
                ")";
     });
-    if (!out || bytes == 0)
+    if (!out || bytes == 0 || !BufferPoolFits(usage, pool))
         return D3DERR_INVALIDCALL;
     auto* buffer = new D3D9VertexBuffer(this, bytes, usage, pool);
     Record([&] { return "= " + buffer->mName; });
@@ -287,7 +294,7 @@ HRESULT D3D9Device::CreateIndexBuffer(UINT bytes, DWORD usage, D3DFORMAT format,
                ", " + RecordNumber(pool) + ")";
     });
     // Only 16-bit indices are drawn by this layer.
-    if (!out || bytes == 0 || format != D3DFMT_INDEX16)
+    if (!out || bytes == 0 || format != D3DFMT_INDEX16 || !BufferPoolFits(usage, pool))
         return D3DERR_INVALIDCALL;
     auto* buffer = new D3D9IndexBuffer(this, bytes, usage, format, pool);
     Record([&] { return "= " + buffer->mName; });

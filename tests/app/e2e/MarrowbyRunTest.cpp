@@ -248,11 +248,33 @@ TEST(MarrowbyRun, ShowsTheSplashThenTheGameSwitchesTheWindowModeAndQuitsCleanly)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     const std::string text = ReadWhole(log);
     size_t at = 0;
-    for (const char* line : {"#### Show splash screen!!!", " -- Init renderer", "setParams",
-                             "CheckDeviceType for backbuffer", "CreateDevice", "CreateDevice returned D3D_OK",
-                             "Presenting a blank scene", "NBaseGame::postinit",
-                             "#### Startup throttling threshold reached.", "Alt + Enter", "ToggleFullscreen() called",
-                             ": Exiting\r\n", "mDevice's mCount: 0", "mInterface's mCount: 0"})
+    for (const char* line : {"Caching primary monitor dimensions...",
+                             "#### Show splash screen!!!",
+                             "Setting up windows...",
+                             "Window class registering",
+                             "NBaseGame::setupWindowClass",
+                             "NBaseGame::setupWindow",
+                             " -- Init renderer",
+                             "setParams",
+                             "CheckDeviceType for backbuffer",
+                             "CreateDevice",
+                             "CreateDevice returned D3D_OK",
+                             "Presenting a blank scene",
+                             "NBaseGame::postinit",
+                             "#### Startup throttling threshold reached.",
+                             "Alt + Enter",
+                             "ToggleFullscreen() called",
+                             // The renderer's reset for the new window size.
+                             "NRenderer::reset: About to call TestCooperativeLevel()...",
+                             "NRenderer::reset: About to call NShaderMgr::GetInstance()->OnLostDevice()...",
+                             "NRenderer::reset: About to call Reset()...",
+                             "NRenderer::reset: About to call NShaderMgr::GetInstance()->OnResetDevice()...",
+                             "NRenderer::reset: Reset was successful",
+                             "Reiniting targets",
+                             "#### END NRenderer::reset()",
+                             ": Exiting\r\n",
+                             "mDevice's mCount: 0",
+                             "mInterface's mCount: 0"})
     {
         const size_t found = text.find(line, at);
         EXPECT_NE(found, std::string::npos) << line << " (in order)\n" << text;

@@ -60,8 +60,12 @@ protected:
         mRoot = mRenderer->GetRootPass();
         mClear = ClearChild(mRoot, 0, 0, 0);
         mDraw = Child<NRenderPass_DrawGroups>(mRoot);
+        // A game's menu font, whose material places its texts in menu space.
         auto* font = new NDefaultFont();
-        font->mMaterial = CreateDefaultHUDMenuMaterial(font);
+        auto* material = new NDefaultHUDMaterial_Menu();
+        material->LoadResources();
+        material->AddParamSource(font);
+        font->mMaterial = material;
         mRenderer->FindOrAddRenderGroup(mGame->GetMenuGroupId())->Add(font);
         mGame->GetEngineAssets().mMenuFont = font;
         InstallMenus(mGame->GetServices(), nullptr, GetDrawnMenuEnvironment());

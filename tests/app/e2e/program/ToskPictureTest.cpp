@@ -283,7 +283,7 @@ private:
     int mFrame = 0;
     bool mConsoleOpen = false;
     std::string mConsoleInput;
-    NMenuService* mOpenTitle = nullptr;
+    NMenuServices* mOpenTitle = nullptr;
     FakeMenus mTitleHeld;
     std::string mTrigger;
     int mCapturesLeft = 0;

@@ -32,6 +32,7 @@
 #include "render/NVertexBuffer.h"
 #include "render/ProceduralMesh.h"
 #include "tests/render/ImageBytes.h"
+#include "tests/support/LoggingApp.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
@@ -396,20 +397,56 @@ TEST_F(ND3D9RendererTest, AForcedLossRunsTheLostCallbacksOnceThenResetsAndRunsTh
     EXPECT_EQ(gPostReset, 2);
     EXPECT_EQ(mRenderer->GetBackBufferWidth(), 1024);
 }
-TEST_F(ND3D9RendererTest, BuffersAreManagedDirect3DBuffersFilledThroughLocksThatOutliveAReset)
+// What a font does with its quads, which it rewrites every frame: a dynamic
+// buffer, let go before every reset and made again after it.
+class DynamicQuads final : public NDeviceResourceListener
+{
+public:
+    explicit DynamicQuads(ND3D9Device& device) : mDevice(device)
+    {
+        CreateDeviceResources();
+        NRenderer::GetInstance()->AddDeviceResourceListener(this);
+    }
+    ~DynamicQuads()
+    {
+        NRenderer::GetInstance()->RemoveDeviceResourceListener(this);
+        ReleaseDeviceResources();
+    }
+
+    void CreateDeviceResources() override
+    {
+        mBuffer = mDevice.CreateBuffer(false, 48, nullptr, true, kVertexUsagePosition);
+        ++mMade;
+    }
+    void ReleaseDeviceResources() override
+    {
+        if (mBuffer)
+            mDevice.DeleteBuffer(mBuffer);
+        mBuffer = nullptr;
+    }
+
+    ND3D9Device& mDevice;
+    NGLBuffer* mBuffer = nullptr;
+    int mMade = 0;
+};
+
+TEST_F(ND3D9RendererTest, StaticBuffersAreManagedAndDynamicOnesOfTheDefaultPoolAreMadeAgainByAReset)
 {
     ASSERT_TRUE(Start(true));
     mRecorder.Clear();
-    // What the renderer made for itself at start-up.
+    // What the renderer made for itself at start-up (the depth-stencil
+    // surface is of the default pool).
     const int before = D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_MANAGED);
+    const int defaultBefore = D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_DEFAULT);
     const float positions[12] = {0.0f, 1.0f, 2.0f};
     const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
     NGLBuffer* still = mDevice.CreateBuffer(false, sizeof(positions), positions, false, kVertexUsagePosition);
-    NGLBuffer* moving = mDevice.CreateBuffer(false, sizeof(positions), nullptr, true, kVertexUsagePosition);
     NGLBuffer* order = mDevice.CreateBuffer(true, sizeof(indices), indices, false, kVertexUsageNone);
+    auto quads = std::make_unique<DynamicQuads>(mDevice);
     EXPECT_EQ(mRecorder.Count("CreateVertexBuffer(48, 0, 1)"), 1u);
-    EXPECT_EQ(mRecorder.Count("CreateVertexBuffer(48, 520, 1)"), 1u); // dynamic, write-only
+    EXPECT_EQ(mRecorder.Count("CreateVertexBuffer(48, 520, 0)"), 1u); // dynamic, write-only, default pool
     EXPECT_EQ(mRecorder.Count("CreateIndexBuffer(12, 0, 101, 1)"), 1u);
+    EXPECT_EQ(D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_DEFAULT), defaultBefore + 1);
     const auto ending = [&](const std::string& suffix) {
         size_t count = 0;
         for (const std::string& call : mRecorder.mCalls)
@@ -421,20 +458,96 @@ TEST_F(ND3D9RendererTest, BuffersAreManagedDirect3DBuffersFilledThroughLocksThat
     EXPECT_EQ(ending(".Unlock()"), 2u);
 
     // A dynamic buffer's contents are thrown away by each lock.
-    auto* mapped = static_cast<float*>(mDevice.MapBuffer(moving, true));
+    auto* mapped = static_cast<float*>(mDevice.MapBuffer(quads->mBuffer, true));
     ASSERT_NE(mapped, nullptr);
     mapped[0] = 4.0f;
-    mDevice.UnmapBuffer(moving, sizeof(float));
+    mDevice.UnmapBuffer(quads->mBuffer, sizeof(float));
     EXPECT_EQ(ending(".Lock(0, 0, 8192)"), 1u);
 
-    // A size change resets the device while the renderer keeps its buffers.
+    // A size change resets the device: the dynamic buffer goes first and is
+    // made again after, the static ones are kept.
     mRenderer->Reset(&mWindow, 1024, 768);
     EXPECT_FALSE(mRenderer->IsDeviceLost());
     EXPECT_EQ(gPostReset, 1);
-    EXPECT_EQ(D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_MANAGED), before + 3);
-    for (NGLBuffer* buffer : {still, moving, order})
+    EXPECT_EQ(quads->mMade, 2);
+    EXPECT_EQ(D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_MANAGED), before + 2);
+
+    // So does a reset after a loss.
+    D3D9SimulateDeviceLoss(mDevice.GetDevice(), 0);
+    mRenderer->Present();
+    EXPECT_TRUE(mRenderer->IsDeviceLost());
+    mRenderer->Reset(&mWindow, 1024, 768);
+    EXPECT_FALSE(mRenderer->IsDeviceLost());
+    EXPECT_EQ(quads->mMade, 3);
+    ASSERT_NE(mDevice.MapBuffer(quads->mBuffer, true), nullptr);
+    mDevice.UnmapBuffer(quads->mBuffer, 0);
+
+    // A dynamic buffer kept over a reset keeps the device from it, as
+    // Direct3D's does: the device stays lost.
+    NRenderer::GetInstance()->RemoveDeviceResourceListener(quads.get());
+    mRenderer->Reset(&mWindow, 1280, 720);
+    EXPECT_TRUE(mRenderer->IsDeviceLost());
+    quads.reset();
+    mRenderer->Reset(&mWindow, 1280, 720);
+    EXPECT_FALSE(mRenderer->IsDeviceLost());
+
+    for (NGLBuffer* buffer : {still, order})
         mDevice.DeleteBuffer(buffer);
     EXPECT_EQ(D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_MANAGED), before);
+    EXPECT_EQ(D3D9CountLiveResources(mDevice.GetDevice(), D3DPOOL_DEFAULT), defaultBefore);
+}
+
+// Every line of a reset, logged (and printed) in its order, for a running
+// device and for one lost until a reset.
+TEST_F(ND3D9RendererTest, AResetLogsEachOfItsStepsInOrder)
+{
+    TempFolder home;
+    home.BecomeDataHome();
+    ScopedLoggingApp logging;
+    ASSERT_TRUE(Start(false));
+    mRenderer->Reset(&mWindow, 1024, 768);
+    D3D9SimulateDeviceLoss(mDevice.GetDevice(), 0);
+    mRenderer->Present();
+    mRenderer->Reset(&mWindow, 1024, 768);
+    const std::string log = ScopedLoggingApp::LogText(home);
+    const char* const running[] = {
+        "************************** NRenderer::reset (w:1024 h:768 v:0 ) **************************",
+        "#### Checkpoint 1",
+        "NRenderer::reset: About to call TestCooperativeLevel()...",
+        "NRenderer::reset: TestCooperativeLevel returned D3D_OK.",
+        "NRenderer::reset: About to call NShaderMgr::GetInstance()->OnLostDevice()...",
+        "NRenderer::reset: About to call TestCooperativeLevel()...",
+        "NRenderer::reset: About to call Reset()...",
+        "NRenderer::reset: Reset apparently succeeded.",
+        "NRenderer::reset: About to call NShaderMgr::GetInstance()->OnResetDevice()...",
+        "#### Checkpoint 2",
+        "NRenderer::reset: Reset was successful",
+        "Reiniting targets",
+        "#### END NRenderer::reset()",
+        // The lost device's reset.
+        "************************** NRenderer::reset (w:1024 h:768 v:0 ) **************************",
+        "#### Checkpoint 1",
+        "NRenderer::reset: About to call TestCooperativeLevel()...",
+        "NRenderer::reset: TestCooperativeLevel returned D3DERR_DEVICENOTRESET.",
+        "NRenderer::reset: Attempting to reset.",
+        "NRenderer::reset: Window does not have focus.",
+        "NRenderer::reset: Reset apparently succeeded.",
+        "#### Checkpoint 2",
+        "NRenderer::reset: Reset was successful",
+        "Reiniting targets",
+        "#### END NRenderer::reset()",
+    };
+    size_t at = 0;
+    for (const char* line : running)
+    {
+        const size_t found = log.find(std::string(line) + "\r\n", at);
+        ASSERT_NE(found, std::string::npos) << line << " (in order)\n" << log.substr(at);
+        at = found + 1;
+    }
+    // The lost device's reset runs no OnResetDevice line: only a running
+    // device's does.
+    EXPECT_EQ(log.find("OnResetDevice()...", log.find("D3DERR_DEVICENOTRESET")), std::string::npos);
+    mRenderer->Shutdown();
 }
 
 // A DDS file of width x height with levels levels: DXT1 blocks for bits 0,

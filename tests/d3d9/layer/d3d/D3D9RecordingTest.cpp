@@ -149,6 +149,35 @@ TEST_F(D3D9RecordingTest, ResetRefusesLiveDefaultPoolResourcesAndKeepsManagedOne
     managed->Release();
 }
 
+// A buffer written every frame is dynamic, which only the default pool takes;
+// after a loss the device is reset only once the program has released it,
+// and it is made again afterwards.
+TEST_F(D3D9RecordingTest, ADynamicBufferLivesInTheDefaultPoolAndGoesBeforeAReset)
+{
+    const DWORD dynamic = D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY;
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    EXPECT_EQ(mDevice->CreateVertexBuffer(48, dynamic, 0, D3DPOOL_MANAGED, &vertices, nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(mDevice->CreateIndexBuffer(12, dynamic, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3D9CountLiveResources(mDevice, D3DPOOL_MANAGED), 0);
+    ASSERT_EQ(mDevice->CreateVertexBuffer(48, dynamic, 0, D3DPOOL_DEFAULT, &vertices, nullptr), D3D_OK);
+    EXPECT_EQ(D3D9CountLiveResources(mDevice, D3DPOOL_DEFAULT), 1);
+
+    D3D9SimulateDeviceLoss(mDevice, 0);
+    EXPECT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    EXPECT_EQ(mDevice->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(mDevice->Reset(&mParameters), D3DERR_INVALIDCALL) << "the dynamic buffer still lives";
+    EXPECT_EQ(vertices->Release(), 0u);
+    EXPECT_EQ(mDevice->Reset(&mParameters), D3D_OK);
+    EXPECT_EQ(mDevice->TestCooperativeLevel(), D3D_OK);
+    ASSERT_EQ(mDevice->CreateVertexBuffer(48, dynamic, 0, D3DPOOL_DEFAULT, &vertices, nullptr), D3D_OK);
+    void* locked = nullptr;
+    EXPECT_EQ(vertices->Lock(0, 0, &locked, D3DLOCK_DISCARD), D3D_OK);
+    EXPECT_EQ(vertices->Unlock(), D3D_OK);
+    vertices->Release();
+}
+
 TEST_F(D3D9RecordingTest, ForcedLossReportsLostThenNotResetUntilAReset)
 {
     IDirect3DQuery9* query = nullptr;

@@ -215,7 +215,7 @@ TEST_F(D3D9DrawingTest, AFramesCallsWithoutARecorderAllocateNothing)
     const uint16_t indices[3] = {0, 1, 2};
     IDirect3DVertexBuffer9* buffer = nullptr;
     ASSERT_EQ(mDevice->CreateVertexBuffer(sizeof(corners), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
-                                          D3DPOOL_MANAGED, &buffer, nullptr),
+                                          D3DPOOL_DEFAULT, &buffer, nullptr),
               D3D_OK);
     IDirect3DIndexBuffer9* indexBuffer = nullptr;
     ASSERT_EQ(mDevice->CreateIndexBuffer(sizeof(indices), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indexBuffer, nullptr),

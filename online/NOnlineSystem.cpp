@@ -1,4 +1,4 @@
-#include "online/NOnlineServices.h"
+#include "online/NOnlineSystem.h"
 
 #include "app/NBaseGame.h"
 #include "app/NConsoleCommands.h"
@@ -23,34 +23,34 @@ void SetConsoleEntry(NConsoleCommands* commands, bool installed)
 }
 } // namespace
 
-NOnlineServices::NOnlineServices(NBaseGame& app, NConsoleCommands* commands) : mApp(app), mCommands(commands)
+NOnlineSystem::NOnlineSystem(NBaseGame& app, NConsoleCommands* commands) : mApp(app), mCommands(commands)
 {
     mApp.GetServices().online = this;
     SetConsoleEntry(mCommands, true);
 }
 
-NOnlineServices::~NOnlineServices()
+NOnlineSystem::~NOnlineSystem()
 {
     mApp.GetServices().online = nullptr;
     SetConsoleEntry(mCommands, false);
 }
 
-int32_t NOnlineServices::RunningRequests()
+int32_t NOnlineSystem::RunningRequests()
 {
     return NHttpMgr::GetRunningCount();
 }
 
-void NOnlineServices::DeliverReplies()
+void NOnlineSystem::DeliverReplies()
 {
     NServiceClient::GetInstance().DeliverReplies();
 }
 
-void NOnlineServices::BeginServiceRequest(NBaseGame& game, const NStringMap& params, NServiceReplyHandler handler)
+void NOnlineSystem::BeginServiceRequest(NBaseGame& game, const NStringMap& params, NServiceReplyHandler handler)
 {
     NServiceClient::GetInstance().BeginServiceRequest(game, params, handler);
 }
 
-void NOnlineServices::PostServiceAction(NBaseGame& game, const NString& key)
+void NOnlineSystem::PostServiceAction(NBaseGame& game, const NString& key)
 {
     NServiceClient::GetInstance().PostServiceAction(game, key);
 }

@@ -3,7 +3,7 @@
 
 class NTask;
 
-class NCinematicService
+class NCinematicServices
 {
 public:
     virtual NTask* CreateLogoSplash() = 0;
@@ -11,5 +11,5 @@ public:
     virtual void SetDuration(NTask* cinematic, float seconds) = 0;
 
 protected:
-    ~NCinematicService() = default;
+    ~NCinematicServices() = default;
 };

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-class NRecorderService
+class NRecorderServices
 {
 public:
     virtual bool Active(float* outStep) = 0; // recording or playing
@@ -13,5 +13,5 @@ public:
     virtual void TogglePlayback() = 0;
 
 protected:
-    ~NRecorderService() = default;
+    ~NRecorderServices() = default;
 };

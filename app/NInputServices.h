@@ -2,7 +2,7 @@
 // The input devices' life and frame as the application framework drives them.
 // Main thread only.
 
-class NInputService
+class NInputServices
 {
 public:
     virtual void Init() = 0; // makes the input handler, builds its key-text table
@@ -21,5 +21,5 @@ public:
     virtual void Teardown() = 0;
 
 protected:
-    ~NInputService() = default;
+    ~NInputServices() = default;
 };

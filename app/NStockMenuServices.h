@@ -9,7 +9,7 @@ class ConfirmationMenu;
 class NMenu;
 class TextEntryMenu;
 
-class NStockMenus
+class NStockMenuServices
 {
 public:
     // kind is an NBaseGame::MenuKind, flag its one argument; null for a kind
@@ -20,5 +20,5 @@ public:
     virtual NMenu* CreateBindingsMenu(NHashedString groupId, NHashedString controlId) = 0;
 
 protected:
-    ~NStockMenus() = default;
+    ~NStockMenuServices() = default;
 };

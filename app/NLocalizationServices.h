@@ -3,7 +3,7 @@
 
 #include "core/NString.h"
 
-class NLocalizationService
+class NLocalizationServices
 {
 public:
     virtual void AddLanguage(const char* language, const char* prefix) = 0;
@@ -15,5 +15,5 @@ public:
     virtual void Teardown() = 0;
 
 protected:
-    ~NLocalizationService() = default;
+    ~NLocalizationServices() = default;
 };

@@ -7,7 +7,7 @@
 class NMaterial;
 class NRenderObject;
 
-class NRenderService
+class NRenderServices
 {
 public:
     virtual void LoadRenderPath(const char* fileName) = 0;
@@ -36,5 +36,5 @@ public:
     virtual void Teardown() = 0;
 
 protected:
-    ~NRenderService() = default;
+    ~NRenderServices() = default;
 };

@@ -13,7 +13,7 @@ class NServiceXmlNode;
 // main thread: the reply's tree and the game.
 using NServiceReplyHandler = void (*)(const NServiceXmlNode& root, NBaseGame* game);
 
-class NOnlineService
+class NOnlineServices
 {
 public:
     virtual int32_t RunningRequests() = 0;
@@ -24,5 +24,5 @@ public:
     virtual void PostServiceAction(NBaseGame& game, const NString& key) = 0;
 
 protected:
-    ~NOnlineService() = default;
+    ~NOnlineServices() = default;
 };

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class NMenuService
+class NMenuServices
 {
 public:
     enum MenuOffset
@@ -32,5 +32,5 @@ public:
     virtual void Teardown() = 0;
 
 protected:
-    ~NMenuService() = default;
+    ~NMenuServices() = default;
 };

@@ -1,9 +1,10 @@
 #pragma once
 // The named controls and their bindings. Main thread only.
 
-class NControlService
+class NControlServices
 {
 public:
+    // phase: the tick group of the frame loop's phase, kFrameGroup or kFixedStepGroup.
     virtual void Update(float delta, float time, int phase) = 0;
     virtual bool Pressed(const char* group, const char* control) = 0;
     virtual void CreateControls() = 0;
@@ -14,5 +15,5 @@ public:
     virtual void WriteBindings(const char* path) = 0;
 
 protected:
-    ~NControlService() = default;
+    ~NControlServices() = default;
 };

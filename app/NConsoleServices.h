@@ -1,7 +1,7 @@
 #pragma once
 // The developer console as the application framework drives it. Main thread only.
 
-class NConsoleService
+class NConsoleServices
 {
 public:
     virtual bool IsOpen() = 0;
@@ -14,5 +14,5 @@ public:
     virtual void RunCommandLine(const char* commandLine, int pass) = 0;
 
 protected:
-    ~NConsoleService() = default;
+    ~NConsoleServices() = default;
 };

@@ -4,7 +4,7 @@
 
 struct NKeyRepeatState;
 
-class NKeyService
+class NKeyServices
 {
 public:
     virtual bool Pressed(int scancode) = 0; // down now, up in the previous snapshot
@@ -17,5 +17,5 @@ public:
     virtual int TypeFromKeys(char* out, int limit) = 0;
 
 protected:
-    ~NKeyService() = default;
+    ~NKeyServices() = default;
 };

@@ -5,7 +5,7 @@
 class NMaterial;
 class NMesh;
 
-class NEngineMaterials
+class NEngineMaterialServices
 {
 public:
     virtual NMaterial* CreatePreHUDPassMaterial() = 0;
@@ -14,5 +14,5 @@ public:
     virtual NMaterial* CreateMenuUnderlayMaterial() = 0;
 
 protected:
-    ~NEngineMaterials() = default;
+    ~NEngineMaterialServices() = default;
 };

@@ -5,7 +5,7 @@
 
 class NEntity;
 
-class NEntityService
+class NEntityLifecycleServices
 {
 public:
     virtual bool IsDead(NEntity* entity) = 0; // its delete component is marked dead
@@ -16,5 +16,5 @@ public:
     virtual bool IsA(NEntity* entity, NHashedString classId) = 0;
 
 protected:
-    ~NEntityService() = default;
+    ~NEntityLifecycleServices() = default;
 };

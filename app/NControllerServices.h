@@ -4,7 +4,7 @@
 
 #include "core/NHashedString.h"
 
-class NControllerService
+class NControllerServices
 {
 public:
     virtual void OpenDevices() = 0; // enumerates the joysticks afresh
@@ -21,5 +21,5 @@ public:
     virtual bool IsKeyboardMouse() = 0;
 
 protected:
-    ~NControllerService() = default;
+    ~NControllerServices() = default;
 };

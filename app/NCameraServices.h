@@ -4,7 +4,7 @@
 class NCamera;
 class NMatrix;
 
-class NCameraService
+class NCameraServices
 {
 public:
     virtual void SetFov(NCamera* camera, float degrees) = 0;
@@ -12,5 +12,5 @@ public:
     virtual void ViewProjection(NCamera* camera, NMatrix& out) = 0;
 
 protected:
-    ~NCameraService() = default;
+    ~NCameraServices() = default;
 };

@@ -4,7 +4,7 @@
 
 #include "core/NHashedString.h"
 
-class NAudioService
+class NAudioServices
 {
 public:
     // Opens the device and starts the streaming thread with the settings stored.
@@ -20,5 +20,5 @@ public:
     virtual void Teardown() = 0;
 
 protected:
-    ~NAudioService() = default;
+    ~NAudioServices() = default;
 };

@@ -5,17 +5,17 @@
 // action. The program makes it after the console, before NBaseGame::run, and
 // it removes the entries again when it goes.
 
-#include "app/NOnlineService.h"
+#include "app/NOnlineServices.h"
 
 class NConsoleCommands;
 
-class NOnlineServices final : public NOnlineService
+class NOnlineSystem final : public NOnlineServices
 {
 public:
-    NOnlineServices(NBaseGame& app, NConsoleCommands* commands);
-    ~NOnlineServices();
-    NOnlineServices(const NOnlineServices&) = delete;
-    NOnlineServices& operator=(const NOnlineServices&) = delete;
+    NOnlineSystem(NBaseGame& app, NConsoleCommands* commands);
+    ~NOnlineSystem();
+    NOnlineSystem(const NOnlineSystem&) = delete;
+    NOnlineSystem& operator=(const NOnlineSystem&) = delete;
 
     int32_t RunningRequests() override;
     void DeliverReplies() override;

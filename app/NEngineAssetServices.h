@@ -8,7 +8,7 @@
 
 class NCamera;
 
-class NEngineAssetService
+class NEngineAssetServices
 {
 public:
     virtual void SetGlyphSetAlias(NHashedString glyphSet) = 0; // null name: remove
@@ -25,5 +25,5 @@ public:
     virtual void DrawOverlayText(int line, const char* text, const uint8_t rgba[4]) = 0;
 
 protected:
-    ~NEngineAssetService() = default;
+    ~NEngineAssetServices() = default;
 };
