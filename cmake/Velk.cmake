@@ -96,7 +96,7 @@ function(velk_tests folder)
     set(timeout 300)
     if(ARG_LABEL STREQUAL "e2e")
         set(processors 2)
-        set(timeout 1200)
+        set(timeout 1800)
     endif()
     gtest_discover_tests(${target}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -1,8 +1,10 @@
 #include "app/tosk/NSDLPlatform.h"
 
 #include "app/tosk/NSDLWindow.h"
+#include "core/NLog.h"
 #include "platform/Platform.h"
 #include "platform/PlatformBoxText.h"
+#include "platform/sdl/PlatformSdlClipboard.h"
 #include "platform/sdl/PlatformSdlVideo.h"
 
 #include <SDL.h>
@@ -302,13 +304,15 @@ void NSDLPlatform::GetMouseState(int& x, int& y)
 
 NString NSDLPlatform::GetClipboardText()
 {
-    char* text = SDL_GetClipboardText();
-    if (!text)
+    std::string text;
+    std::string reason;
+    if (!PlatformReadSdlClipboard(text, reason))
+    {
+        WriteLogLine(("The clipboard could not be read (" + reason + "); it reads as empty.").c_str());
         return NString();
+    }
     // Another program's text: a stray record marker must not be read as one.
-    NString result = NString::FromOutsideText(text, static_cast<int>(strlen(text)));
-    SDL_free(text);
-    return result;
+    return NString::FromOutsideText(text.c_str(), static_cast<int>(text.size()));
 }
 
 void NSDLPlatform::SetClipboardText(const NString& text)

@@ -6,7 +6,8 @@
 //
 // Typed text comes from SDL's text-input events; a press of Return or keypad
 // Enter (without Ctrl or Alt) types a line end ("\r") between them, where it
-// was pressed, as the Windows keyboard types one.
+// was pressed, as the Windows keyboard types one. A clipboard whose holder
+// does not hand its text over in time reads as empty, and the log says so.
 
 #include "app/NAppPlatform.h"
 #include "app/NSplashImage.h"

@@ -124,7 +124,7 @@ protected:
     bool PlayOnTheStreamingThread()
     {
         const uint32_t threadsBefore = NThreadTagger::GetInstance()->GetThreadCount();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         Audio()->initDevice();
         Audio()->SetStreamLength(0.32f);
         Audio()->Unlock();

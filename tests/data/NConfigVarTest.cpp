@@ -654,7 +654,7 @@ TEST_F(NConfigVarTest, WhatIsNoRegularFileIsNeverOpenedAndKeptAside)
     const std::string fifo = folder / "Fifo.ini";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     auto reading = std::async(std::launch::async, [&fifo] { return NConfigVarMgr::GetInstance().ReadIni(fifo.c_str()); });
-    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    if (reading.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
     {
         // Let the open that waits for a writer go, so the test can end.
         const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);

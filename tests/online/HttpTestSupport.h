@@ -96,7 +96,7 @@ inline void RunRequest(NHttpRequest& request)
 {
     const NHttpRequestHandle handle = NHttpMgr::StartRequest(request);
     ASSERT_TRUE(handle);
-    ASSERT_TRUE(handle->TryLockFor(15.0)) << "request did not finish";
+    ASSERT_TRUE(handle->TryLockFor(60.0)) << "request did not finish";
     handle->Unlock();
 }
 

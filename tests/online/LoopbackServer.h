@@ -49,7 +49,7 @@ public:
     }
 
     // Waits up to seconds for count requests to have been received.
-    bool WaitForRequests(size_t count, double seconds = 5.0)
+    bool WaitForRequests(size_t count, double seconds = 60.0)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end)
@@ -63,12 +63,13 @@ public:
 
 private:
     // Reads the header block and as much body as "Content-Length" and the
-    // client's closing CR LF announce, or what came before a pause.
+    // client's closing CR LF announce, or what came before a pause of ten
+    // seconds (a busy machine may keep the client from sending for a while).
     static std::string ReadRequest(PlatformSocket socket)
     {
         std::string request;
         char buffer[4096];
-        for (int idle = 0; idle < 10;)
+        for (int idle = 0; idle < 200;)
         {
             const size_t end = request.find("\r\n\r\n");
             if (end != std::string::npos)

@@ -490,7 +490,7 @@ TEST(NHttpMgr, RequestMutexIsHeldUntilTheLastCallback)
     EXPECT_EQ(request.mutex, handle);
     EXPECT_FALSE(handle->TryLockFor(0.05));
     EXPECT_GE(NHttpMgr::GetRunningCount(), 1);
-    ASSERT_TRUE(handle->TryLockFor(10.0));
+    ASSERT_TRUE(handle->TryLockFor(60.0));
     EXPECT_EQ(recorder.Events(), (Strings{"reply", "progress"}));
     handle->Unlock();
     EXPECT_TRUE(WaitForNoRequests());

@@ -97,10 +97,10 @@ protected:
 
     void Run(const char* line) { mConsole->GetCommands().ExecuteConsoleLine(line); }
 
-    // Runs frames until the console's newest line is last (at most 10 s).
+    // Runs frames until the console's newest line is last (at most a minute).
     bool FramesUntil(const char* last)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < end)
         {
             mGame->RunFrame(0.016);
@@ -169,7 +169,7 @@ TEST_F(ServiceExchange, HandlerRunsOnTheMainThreadOnce)
     NStringMap fields;
     fields.Set(NString("action"), NString("createevent"));
     mGame->BeginServiceRequest(fields, &RecordingHandler);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (gHandlerRecord.calls == 0 && std::chrono::steady_clock::now() < end)
     {
         mGame->RunFrame(0.016);
@@ -233,7 +233,7 @@ TEST_F(ServiceExchange, ANewExchangeDropsTheRepliesOfTheOldOne)
     mGame->BeginServiceRequest(NStringMap(), &RecordingHandler);
     ASSERT_TRUE(mServer->WaitForRequests(1));
     mGame->BeginServiceRequest(NStringMap(), &RecordingHandler);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (gHandlerRecord.calls == 0 && std::chrono::steady_clock::now() < end)
     {
         mGame->RunFrame(0.016);

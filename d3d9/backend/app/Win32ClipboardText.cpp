@@ -1,5 +1,7 @@
 #include "d3d9/backend/app/Win32ClipboardText.h"
 
+#include "core/NLog.h"
+
 #include <cstring>
 
 int ToWideString(const char* text, WCHAR** out)
@@ -28,7 +30,11 @@ NString GetClipboardText(HWND owner)
     NString result;
     if (!OpenClipboard(owner))
         return result;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+    SetLastError(ERROR_SUCCESS);
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (!data && GetLastError() == ERROR_TIMEOUT)
+        WriteLogLine("The clipboard could not be read (its holder did not answer in time); it reads as empty.");
+    if (data)
     {
         HGLOBAL block = reinterpret_cast<HGLOBAL>(data);
         if (const auto* wide = static_cast<const WCHAR*>(GlobalLock(block)))

@@ -2,7 +2,9 @@
 // The engine's texts on the system clipboard: UTF-8 in the engine, the
 // clipboard's Unicode text (UTF-16) on the other side. The game window owns
 // every transfer. A clipboard held open elsewhere, or holding no text, reads
-// as the empty string and leaves a write without effect. Main thread only.
+// as the empty string and leaves a write without effect; one whose holder
+// does not hand its text over in time reads as the empty string too, and the
+// log says so. Main thread only.
 
 #include "core/NString.h"
 #include "d3d9/layer/win32/Win32.h"

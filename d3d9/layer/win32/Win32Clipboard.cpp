@@ -2,6 +2,7 @@
 // UTF-8 / UTF-16 conversions.
 
 #include "d3d9/layer/win32/Win32_Internal.h"
+#include "platform/sdl/PlatformSdlClipboard.h"
 
 #include <SDL.h>
 
@@ -346,18 +347,20 @@ HANDLE GetClipboardData(UINT format)
         SetLastError(clipboard.open ? ERROR_INVALID_PARAMETER : ERROR_CLIPBOARD_NOT_OPEN);
         return nullptr;
     }
-    char* text = SDL_GetClipboardText();
-    if (!text || text[0] == '\0')
+    std::string text;
+    std::string reason;
+    if (!PlatformReadSdlClipboard(text, reason))
     {
-        SDL_free(text);
+        // The program holding it did not hand it over: no text, but not an empty clipboard either.
+        SetLastError(ERROR_TIMEOUT);
         return nullptr;
     }
-    const size_t bytes = strlen(text);
+    if (text.empty())
+        return nullptr;
     std::u16string wide;
-    const auto* input = reinterpret_cast<const uint8_t*>(text);
-    for (size_t i = 0; i < bytes;)
-        AppendUtf16(wide, DecodeUtf8(input, bytes, i));
-    SDL_free(text);
+    const auto* input = reinterpret_cast<const uint8_t*>(text.data());
+    for (size_t i = 0; i < text.size();)
+        AppendUtf16(wide, DecodeUtf8(input, text.size(), i));
     wide += u'\0';
     FreeBlock(clipboard.read);
     clipboard.read = GlobalAlloc(GMEM_MOVEABLE, wide.size() * sizeof(WCHAR));

@@ -30,7 +30,7 @@ void RunOnce(const char* program, const std::filesystem::path& home, const std::
     std::filesystem::remove(log);
     const pid_t pid = Spawn(program, ChildEnvironment(home.string()), errors.string());
     ASSERT_GT(pid, 0);
-    const bool running = WaitForText(pid, log, "#### Startup throttling threshold reached.", std::chrono::seconds(90));
+    const bool running = WaitForText(pid, log, "#### Startup throttling threshold reached.", kStartLimit);
     ASSERT_NO_FATAL_FAILURE(EndAndExpectCleanExit(pid));
     ASSERT_TRUE(running) << program << " ran no frames:\n" << ReadWhole(log) << ReadWhole(errors);
 }

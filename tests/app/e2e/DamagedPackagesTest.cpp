@@ -123,7 +123,7 @@ TEST_P(DamagedPackages, OneMessageNamesThePackageAndTheProgramEndsWithExitCode1)
     const pid_t pid = Spawn(program.string(), ChildEnvironment(home.Path()), errors);
     ASSERT_GT(pid, 0);
     int status = 0;
-    if (!EndsWithin(pid, std::chrono::seconds(60), status))
+    if (!EndsWithin(pid, kRunLimit, status))
         FAIL() << "the program ran on with a damaged package:\n" << ReadWhole(errors);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -374,7 +374,7 @@ TEST_P(DamagedPackageBox, TheMessageBoxFitsTheScreen)
     RequestClose(server, box);
     XCloseDisplay(server);
     int status = 0;
-    ASSERT_TRUE(EndsWithin(pid, std::chrono::seconds(60), status)) << ReadWhole(errors);
+    ASSERT_TRUE(EndsWithin(pid, kRunLimit, status)) << ReadWhole(errors);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
 }

@@ -9,6 +9,8 @@
 // typist's, a few milliseconds: the program must see every tap however slow
 // its frames are.
 
+#include "tests/support/PrivateDisplay.h"
+
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -46,6 +48,14 @@ inline void PrintTo(const NamedProgram& program, std::ostream* out)
 {
     *out << program.mName;
 }
+
+// How long a run may take at most: limits only a broken run reaches. A
+// loaded machine running the sanitizer build takes ten times as long as a
+// quiet one, and seconds for what takes a frame.
+inline constexpr std::chrono::seconds kStepLimit{90};   // a step: what a key or a line does
+inline constexpr std::chrono::seconds kStartLimit{300}; // from the start to the first steady frames
+inline constexpr std::chrono::seconds kEndLimit{180};   // from the request to end to the end
+inline constexpr std::chrono::seconds kRunLimit{600};   // a whole run that ends by itself
 
 inline std::string ReadWhole(const std::filesystem::path& path)
 {
@@ -176,13 +186,13 @@ inline bool ReadPicture(const std::filesystem::path& path, Picture& out)
     return out.mBytes.size() >= out.mOffset + size_t(out.mStride) * size_t(out.mHeight);
 }
 
-// Asks the child to end (SIGTERM) and expects it to end cleanly within a
-// minute; kills it when it does not. Run under ASSERT_NO_FATAL_FAILURE.
+// Asks the child to end (SIGTERM) and expects it to end cleanly within
+// kEndLimit; kills it when it does not. Run under ASSERT_NO_FATAL_FAILURE.
 inline void EndAndExpectCleanExit(pid_t pid)
 {
     int status = 0;
     kill(pid, SIGTERM);
-    if (WaitForExit(pid, std::chrono::seconds(60), status) != 0)
+    if (WaitForExit(pid, kEndLimit, status) != 0)
     {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
@@ -380,10 +390,6 @@ inline bool RunXdotool(const std::vector<std::string>& args)
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// How long a step of a run may take at most: a loaded machine running the
-// sanitizer build takes seconds for what takes a frame.
-inline constexpr std::chrono::seconds kStepLimit{90};
-
 // The menu test program's log lines: menu became the top one; its fade-in
 // ended so it takes input; it selected item index.
 inline std::string TopLine(const char* menu)
@@ -490,13 +496,13 @@ inline void Kill(pid_t pid)
 // title. On failure the child is killed and failure says why; 0 then.
 inline Window WaitUntilRunning(pid_t pid, const std::filesystem::path& log, const char* title, std::string& failure)
 {
-    if (!WaitForText(pid, log, "#### Startup throttling threshold reached.", std::chrono::seconds(90)))
+    if (!WaitForText(pid, log, "#### Startup throttling threshold reached.", kStartLimit))
     {
         Kill(pid);
         failure = "no frames:\n" + ReadWhole(log);
         return 0;
     }
-    const Window window = WaitForWindowOf(pid, title, std::chrono::seconds(30));
+    const Window window = WaitForWindowOf(pid, title, kStepLimit);
     if (window == 0)
     {
         Kill(pid);
@@ -505,75 +511,6 @@ inline Window WaitUntilRunning(pid_t pid, const std::filesystem::path& log, cons
     return window;
 }
 
-// A display of the test's own (a fresh Xvfb), made the test's DISPLAY while
-// it lives: tests that type on the keyboard must not share the focus with
-// programs of other tests on a common display. Empty when it did not start.
-class PrivateDisplay
-{
-public:
-    // screen: the server's screen, width x height x depth.
-    explicit PrivateDisplay(const char* screen = "1920x1080x24")
-    {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-        std::string fd = std::to_string(pipeEnds[1]);
-        std::vector<std::string> words = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        const bool started = posix_spawnp(&mServer, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeEnds[1]);
-        if (!started)
-        {
-            mServer = -1;
-            close(pipeEnds[0]);
-            return;
-        }
-        // The server writes its display number once it accepts clients.
-        std::string number;
-        char c = 0;
-        while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(pipeEnds[0]);
-        if (number.empty())
-            return;
-        const char* previous = getenv("DISPLAY");
-        mPrevious = previous ? previous : "";
-        mHadPrevious = previous != nullptr;
-        mName = ":" + number;
-        setenv("DISPLAY", mName.c_str(), 1);
-    }
-    ~PrivateDisplay()
-    {
-        if (!mName.empty())
-        {
-            if (mHadPrevious)
-                setenv("DISPLAY", mPrevious.c_str(), 1);
-            else
-                unsetenv("DISPLAY");
-        }
-        if (mServer > 0)
-        {
-            kill(mServer, SIGTERM);
-            int status = 0;
-            waitpid(mServer, &status, 0);
-        }
-    }
-    PrivateDisplay(const PrivateDisplay&) = delete;
-    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
-
-    bool IsOpen() const { return !mName.empty(); }
-
-private:
-    pid_t mServer = -1;
-    std::string mName;
-    std::string mPrevious;
-    bool mHadPrevious = false;
-};
+// A display of the test's own (tests/support/PrivateDisplay.h).
+using ::PrivateDisplay;
 } // namespace e2e

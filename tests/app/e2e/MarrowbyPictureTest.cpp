@@ -40,7 +40,7 @@ void RunScript(const char* program, const std::filesystem::path& home, const std
     ASSERT_GT(pid, 0);
     int status = 0;
     const std::string log = (product / "Logs" / "Log.txt").string();
-    if (WaitForExit(pid, std::chrono::seconds(150), status) != 0)
+    if (WaitForExit(pid, kRunLimit, status) != 0)
     {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -94,6 +95,45 @@ Seen Look(Display* display, Window window)
     return seen;
 }
 
+// The sizes of the windows shown on the test's display, as its events tell.
+// The display server queues them for the test until it reads them, so a
+// window that showed and went while the test was kept from running (the
+// machine busy) is seen all the same.
+class ShownWindows
+{
+public:
+    // From now on: the test's display tells display of every window shown on it.
+    explicit ShownWindows(Display* display) : mDisplay(display)
+    {
+        XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+        XSync(display, False);
+    }
+
+    // Whether a window of that size has shown by now.
+    bool Saw(int width, int height)
+    {
+        // A round trip: what the server did before it brings its events along.
+        XSync(mDisplay, False);
+        while (XPending(mDisplay) > 0)
+        {
+            XEvent event;
+            XNextEvent(mDisplay, &event);
+            if (event.type == CreateNotify)
+                mSizes[event.xcreatewindow.window] = {event.xcreatewindow.width, event.xcreatewindow.height};
+            else if (event.type == ConfigureNotify)
+                mSizes[event.xconfigure.window] = {event.xconfigure.width, event.xconfigure.height};
+            else if (event.type == MapNotify && mSizes.count(event.xmap.window) != 0)
+                mShown.push_back(mSizes[event.xmap.window]);
+        }
+        return std::find(mShown.begin(), mShown.end(), std::pair{width, height}) != mShown.end();
+    }
+
+private:
+    Display* mDisplay;
+    std::map<Window, std::pair<int, int>> mSizes;
+    std::vector<std::pair<int, int>> mShown;
+};
+
 // Whether a window of pid of the splash picture's size is mapped on the screen.
 bool SplashShown(Display* display, pid_t pid)
 {
@@ -154,23 +194,15 @@ TEST(MarrowbyRun, ShowsTheSplashThenTheGameSwitchesTheWindowModeAndQuitsCleanly)
     // As a window manager that reads them would, so that windows say whether
     // they want a frame.
     XInternAtom(display, "_MOTIF_WM_HINTS", False);
-    XSync(display, False);
+    ShownWindows shown(display);
     const std::string played = (std::filesystem::path(home.Path()) / "played.raw").string();
     const pid_t pid = Spawn(MakeMarrowbyFolder(home.Path()),
                             ChildEnvironment(home.Path(), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + played}));
     ASSERT_GT(pid, 0);
     const std::filesystem::path log = product / "Logs" / "Log.txt";
 
-    // The splash shows until the game's start-up is done.
-    bool splash = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    // The splash shows while the game starts.
     int status = 0;
-    while (!splash && std::chrono::steady_clock::now() < end && waitpid(pid, &status, WNOHANG) == 0 &&
-           ReadWhole(log).find("NBaseGame::postinit") == std::string::npos)
-    {
-        splash = SplashShown(display, pid);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
     std::string failure;
     const Window window = WaitUntilRunning(pid, log, "Quendle", failure);
     if (window == 0)
@@ -178,7 +210,7 @@ TEST(MarrowbyRun, ShowsTheSplashThenTheGameSwitchesTheWindowModeAndQuitsCleanly)
         XCloseDisplay(display);
         FAIL() << failure;
     }
-    EXPECT_TRUE(splash) << "no splash window while starting";
+    EXPECT_TRUE(shown.Saw(kSplashWidth, kSplashHeight)) << "no splash window while starting";
     // The display server may take the program's last requests a little after
     // its frames began.
     bool splashGone = false;
@@ -198,13 +230,15 @@ TEST(MarrowbyRun, ShowsTheSplashThenTheGameSwitchesTheWindowModeAndQuitsCleanly)
 
     // Alt+Enter: fullscreen, a borderless window over the whole screen. The
     // program reads the keyboard from the frame after it took the focus, so
-    // the keys are tapped again until they are seen.
+    // the keys are tapped again when they are not seen; the wait for them is
+    // long, so that a tap seen late is not followed by a second, which would
+    // switch back.
     ASSERT_TRUE(Focus(window));
     bool switched = false;
-    for (int attempt = 0; attempt < 6 && !switched; ++attempt)
+    for (int attempt = 0; attempt < 3 && !switched; ++attempt)
     {
         ASSERT_TRUE(Tap("alt+Return"));
-        switched = WaitForText(pid, log, "ToggleFullscreen() called", std::chrono::seconds(15));
+        switched = WaitForText(pid, log, "ToggleFullscreen() called", kStepLimit);
     }
     Seen fullscreen;
     const auto lookEnd = std::chrono::steady_clock::now() + kStepLimit;
@@ -233,7 +267,7 @@ TEST(MarrowbyRun, ShowsTheSplashThenTheGameSwitchesTheWindowModeAndQuitsCleanly)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
     bool ended = false;
-    const auto closeEnd = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto closeEnd = std::chrono::steady_clock::now() + kEndLimit;
     while (!ended && std::chrono::steady_clock::now() < closeEnd)
     {
         CloseWindowOf(pid, "Quendle");

@@ -16,8 +16,8 @@ namespace
 {
 using namespace e2e;
 
-// The test program in its own user folder: the logo splash lasts its 4.5 s of
-// the engine's clock however slow the machine is.
+// The test program in its own user folder, its logo splash held until Escape
+// cuts it short.
 class MarrowbyToskMenus : public ::testing::Test
 {
 protected:

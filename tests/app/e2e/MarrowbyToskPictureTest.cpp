@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -90,7 +92,7 @@ protected:
             Spawn(mProgram.string(), ChildEnvironment(mHome.Path(), {"VELK_TEST_SCRIPT=" + scriptPath}));
         ASSERT_GT(pid, 0);
         int status = 0;
-        if (WaitForExit(pid, std::chrono::seconds(120), status) != 0)
+        if (WaitForExit(pid, kRunLimit, status) != 0)
         {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -361,14 +363,16 @@ namespace
 class MarrowbyToskConsoleTyping : public MarrowbyToskPicture
 {
 protected:
-    // Asks the running program for count back buffers a tenth of a second
-    // apart, "<name>_<n>.bmp" in the test's folder, and waits for them.
+    // Asks the running program for count back buffers, "<name>_<n>.bmp" in
+    // the test's folder, each after the first with the console's cursor
+    // shown the other way, and waits for them.
     bool Capture(const char* name, int count)
     {
         const std::string trigger = Saved("capture.txt");
         std::ofstream(Saved("capture.new"), std::ios::binary) << count << " " << Saved(name) << "\n";
         std::filesystem::rename(Saved("capture.new"), trigger);
-        for (int wait = 0; wait < 300 && std::filesystem::exists(trigger); ++wait)
+        const auto end = std::chrono::steady_clock::now() + kStepLimit;
+        while (std::filesystem::exists(trigger) && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return !std::filesystem::exists(trigger);
     }
@@ -414,8 +418,8 @@ TEST_F(MarrowbyToskConsoleTyping, TypedTextShowsOnThePromptRowWithTheCursorBehin
         waitpid(pid, &status, 0);
     };
     const std::filesystem::path log = mProduct / "Logs" / "Log.txt";
-    const Window window = WaitForText(pid, log, "#### Startup throttling threshold reached.", std::chrono::seconds(90))
-                              ? WaitForWindowOf(pid, "Quendle", std::chrono::seconds(30))
+    const Window window = WaitForText(pid, log, "#### Startup throttling threshold reached.", kStartLimit)
+                              ? WaitForWindowOf(pid, "Quendle", kStepLimit)
                               : 0;
     if (window == 0)
     {
@@ -428,13 +432,13 @@ TEST_F(MarrowbyToskConsoleTyping, TypedTextShowsOnThePromptRowWithTheCursorBehin
     ASSERT_TRUE(Capture("open", 1));
     ASSERT_TRUE(TypeText("version"));
     ASSERT_TRUE(WaitForText(pid, log, "Picture test: console input version\r\n", kStepLimit)) << Log();
-    ASSERT_TRUE(Capture("typed", 12)); // more than one blink of the cursor
+    ASSERT_TRUE(Capture("typed", 4)); // the cursor shown, hidden, shown, hidden
     ASSERT_TRUE(Tap("Return"));
     const bool ran = WaitForText(pid, mProduct / "Config" / "ConsoleMemory.txt", "MemoryLine00: version", kStepLimit);
     const bool captured = ran && Capture("ran", 1);
     EXPECT_TRUE(CloseWindowOf(pid, "Quendle"));
     int status = 0;
-    if (WaitForExit(pid, std::chrono::seconds(60), status) != 0)
+    if (WaitForExit(pid, kEndLimit, status) != 0)
     {
         stop();
         FAIL() << "the program did not end:\n" << Log();
@@ -456,7 +460,7 @@ TEST_F(MarrowbyToskConsoleTyping, TypedTextShowsOnThePromptRowWithTheCursorBehin
     const int top = height - 2 * line, bottom = height - line - 1;
     ASSERT_GE(top, 0);
     std::vector<Picture> typed;
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 4; ++i)
         typed.push_back(Captured("typed", i));
     ASSERT_EQ(ConsoleHeight(typed[0]), height) << "typing prints nothing";
 

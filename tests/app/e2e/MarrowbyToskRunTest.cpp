@@ -45,7 +45,7 @@ void RunUntilFramesThenEnd(pid_t pid, const std::filesystem::path& log, EndBy ho
 {
     bool running = false;
     bool exitedEarly = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    const auto end = std::chrono::steady_clock::now() + kStartLimit;
     while (!running && std::chrono::steady_clock::now() < end)
     {
         if (waitpid(pid, &status, WNOHANG) == pid)
@@ -72,7 +72,7 @@ void EndThenWait(pid_t pid, EndBy how, int& status)
         // The window's title and owner reach the display server a little after
         // the log shows frames, so the request is sent again until it is taken.
         bool windowFound = false;
-        const auto closeEnd = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto closeEnd = std::chrono::steady_clock::now() + kEndLimit;
         while (!ended && std::chrono::steady_clock::now() < closeEnd)
         {
             windowFound = CloseWindowOf(pid, "Quendle") || windowFound;
@@ -89,7 +89,7 @@ void EndThenWait(pid_t pid, EndBy how, int& status)
     {
         ASSERT_EQ(kill(pid, SIGTERM), 0);
     }
-    if (!ended && WaitForExit(pid, std::chrono::seconds(60), status) != 0)
+    if (!ended && WaitForExit(pid, kEndLimit, status) != 0)
     {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
@@ -171,22 +171,24 @@ bool WaitUntilCoversScreen(Window window, std::chrono::seconds limit)
 // A new machine: no settings at all, so the game starts full screen on the
 // display with every default, logs its start-up only as far as reading the
 // settings (logging is off unless the player's file turns it on) and ends
-// cleanly.
+// cleanly. The display is the test's own: a window over the whole screen
+// would be over the other tests' windows too.
 TEST(MarrowbyToskDefaults, AFirstRunStartsFullScreenLogsUntilTheSettingsAreReadAndEndsCleanly)
 {
-    if (!getenv("DISPLAY"))
-        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    const PrivateDisplay display;
+    if (!display.IsOpen())
+        GTEST_SKIP() << "needs Xvfb";
     TempFolder home;
     const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
     const pid_t pid = Spawn(MARROWBY_TOSK_PATH, home.Path());
     ASSERT_GT(pid, 0);
     const std::filesystem::path log = product / "Logs" / "Log.txt";
     // Nothing is logged once it runs: the window shows that it does.
-    const Window window = WaitForWindowOf(pid, "Quendle", std::chrono::seconds(90));
+    const Window window = WaitForWindowOf(pid, "Quendle", kStartLimit);
     if (window == 0)
         Kill(pid);
     ASSERT_NE(window, 0u) << "no window titled Quendle:\n" << ReadWhole(log);
-    EXPECT_TRUE(WaitUntilCoversScreen(window, std::chrono::seconds(60)));
+    EXPECT_TRUE(WaitUntilCoversScreen(window, kStepLimit));
     int status = 0;
     EndThenWait(pid, EndBy::CloseWindow, status);
     if (HasFatalFailure())
@@ -243,7 +245,7 @@ TEST_P(MarrowbyToskNoWindow, ItSaysWhyAndEnds)
     const pid_t pid = Spawn(GetParam().mProgram, ChildEnvironment(home.Path(), GetParam().mEnvironment), errors);
     ASSERT_GT(pid, 0);
     int status = 0;
-    if (!EndsWithin(pid, std::chrono::seconds(30), status))
+    if (!EndsWithin(pid, kStartLimit, status))
         FAIL() << "the program ran on without a window:\n" << ReadWhole(errors);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);

@@ -162,7 +162,7 @@ TEST_P(MarrowbyToskSound, PlaysAKnownSoundThroughTheDevice)
     ASSERT_GT(pid, 0);
     // The window shows once start-up is done.
     const std::filesystem::path log = product / "Logs" / "Log.txt";
-    if (WaitForText(pid, log, "NBaseGame::postinit", kStepLimit))
+    if (WaitForText(pid, log, "NBaseGame::postinit", kStartLimit))
     {
         const Window window = WaitForWindowOf(pid, "Quendle", kStepLimit);
         if (window != 0)

@@ -16,8 +16,8 @@
 namespace e2e
 {
 // The settings of a menu run: the engine's clock steps a thirtieth of a
-// second a frame, so the logo splash lasts its frames however slow they are,
-// and a small window; videoLines: more lines of its [Video] section.
+// second a frame, and a small window; videoLines: more lines of its [Video]
+// section.
 inline void WriteMenuConfig(const std::filesystem::path& product, const std::string& videoLines = "")
 {
     WriteConfig(product, std::string("FixedEngineFPS: 30\r\n") + kSmallWindow + videoLines);
@@ -56,7 +56,7 @@ public:
     {
         if (mPid <= 0)
             return "not started";
-        if (!WaitForText(mPid, mLog, "Menu test: logo began", kStepLimit))
+        if (!WaitForText(mPid, mLog, "Menu test: logo began", kStartLimit))
             return "no logo splash:\n" + ReadWhole(mLog);
         const Window window = WaitForWindowOf(mPid, "Quendle", kStepLimit);
         if (window == 0)
@@ -67,8 +67,7 @@ public:
             return "the keyboard does not reach the program:\n" + ReadWhole(mLog);
         if (!Opens("Escape", "TitleMenu"))
             return "no title menu:\n" + ReadWhole(mLog);
-        // The logo lasts 4.5 s of the engine's clock, which the settings step
-        // by the frame.
+        // The test build holds the logo at its first moment: only Escape ends it.
         const std::string text = ReadWhole(mLog);
         const std::string ended = "Menu test: logo ended after ";
         const size_t at = text.find(ended);
@@ -110,7 +109,7 @@ public:
     int EndsWith(const char* key)
     {
         int status = 0;
-        if (!Tap(key) || WaitForExit(mPid, kStepLimit, status) != 0)
+        if (!Tap(key) || WaitForExit(mPid, kEndLimit, status) != 0)
             return -1;
         mPid = -1;
         return status;
@@ -121,7 +120,7 @@ public:
     {
         ASSERT_TRUE(CloseWindowOf(mPid, "Quendle"));
         int status = 0;
-        ASSERT_EQ(WaitForExit(mPid, kStepLimit, status), 0) << ReadWhole(mLog);
+        ASSERT_EQ(WaitForExit(mPid, kEndLimit, status), 0) << ReadWhole(mLog);
         mPid = -1;
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);

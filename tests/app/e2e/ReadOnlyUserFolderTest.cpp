@@ -50,14 +50,14 @@ TEST_P(ReadOnlyUserFolder, EachFileNotWrittenNamesTheFolderThatCouldNotBeMade)
     const std::string errors = home / "stderr.txt";
     const pid_t pid = Spawn(script.string(), ChildEnvironment(userFolder.string()), errors);
     ASSERT_GT(pid, 0);
-    if (WaitForWindowOf(pid, "Quendle", kStepLimit) == 0)
+    if (WaitForWindowOf(pid, "Quendle", kStartLimit) == 0)
     {
         Kill(pid);
         FAIL() << "no window:\n" << ReadWhole(errors);
     }
     ASSERT_TRUE(CloseWindowOf(pid, "Quendle"));
     int status = 0;
-    ASSERT_TRUE(EndsWithin(pid, kStepLimit, status)) << ReadWhole(errors);
+    ASSERT_TRUE(EndsWithin(pid, kEndLimit, status)) << ReadWhole(errors);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 

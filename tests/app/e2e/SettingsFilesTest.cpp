@@ -65,7 +65,7 @@ protected:
                                 Saved("stderr.txt"));
         ASSERT_GT(pid, 0);
         int status = 0;
-        if (WaitForExit(pid, std::chrono::seconds(120), status) != 0)
+        if (WaitForExit(pid, kRunLimit, status) != 0)
         {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);

@@ -103,18 +103,18 @@ TEST_P(StartAndVideo, TheSplashIsOnTheScreenUntilTheFirstFrameIs)
     if (!display.IsOpen())
         GTEST_SKIP() << "needs Xvfb";
     const std::filesystem::path home(mHome.Path());
-    const pid_t pid = Start("1 @hold " + (home / "first").string() + "\n20 @hold " + (home / "later").string() +
+    const pid_t pid = Start("0 @hold " + (home / "first").string() + "\n20 @hold " + (home / "later").string() +
                             "\n30 quit\n");
     ASSERT_GT(pid, 0);
     Picture splash;
     ASSERT_TRUE(ReadPicture(mProgram.parent_path() / "splash.bmp", splash));
-    // The screen as frame 1 left it, then as frame 20 did.
+    // The screen as the first frame left it, then as frame 20 did.
     int matching[2] = {};
     int points[2] = {};
     bool held[2] = {};
     for (int i = 0; i < 2; ++i)
     {
-        held[i] = WaitForText(pid, Log(), std::string("Picture test: holding after frame ") + (i == 0 ? "1\r\n" : "20\r\n"),
+        held[i] = WaitForText(pid, Log(), std::string("Picture test: holding after frame ") + (i == 0 ? "0\r\n" : "20\r\n"),
                               kStepLimit);
         if (held[i])
         {
@@ -126,7 +126,7 @@ TEST_P(StartAndVideo, TheSplashIsOnTheScreenUntilTheFirstFrameIs)
         std::ofstream(home / (i == 0 ? "first" : "later")) << "go";
     }
     int status = 0;
-    const bool ended = EndsWithin(pid, std::chrono::seconds(60), status);
+    const bool ended = EndsWithin(pid, kRunLimit, status);
     ASSERT_TRUE(held[0] && held[1]) << ReadWhole(Log());
     EXPECT_GT(points[0], 100);
     EXPECT_GE(matching[0], points[0] * 95 / 100) << "the splash picture over the first frame";
@@ -142,7 +142,7 @@ TEST_P(StartAndVideo, ASizeTheDisplayCannotShowIsRefusedAloudAndVideostatsGivesT
     const pid_t pid = Start("5 setres 1024 768\n8 videostats\n10 quit\n");
     ASSERT_GT(pid, 0);
     int status = 0;
-    ASSERT_TRUE(EndsWithin(pid, std::chrono::seconds(120), status)) << ReadWhole(Log());
+    ASSERT_TRUE(EndsWithin(pid, kRunLimit, status)) << ReadWhole(Log());
     const std::string log = ReadWhole(Log());
     const std::string refused = "Resolution 1024x768 does not fit the display (1280x720); keeping 1280x720.\r\n";
     EXPECT_NE(log.find("Picture test: console output " + refused), std::string::npos) << log;

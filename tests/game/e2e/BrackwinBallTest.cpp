@@ -154,7 +154,7 @@ TEST(BrackwinBall, NewGameTheForwardKeyRollsTheBallTheCameraFollowsAndTheFrameSh
     EXPECT_GT(after.camera[2], after.ball[2]);
 
     std::ofstream(capture + ".request") << "now";
-    if (!WaitForText(pid, log, "Ball test: saved, ball at ", std::chrono::seconds(30)))
+    if (!WaitForText(pid, log, "Ball test: saved, ball at ", kStepLimit))
     {
         stop();
         FAIL() << "no frame saved:\n" << ReadWhole(log);
@@ -169,7 +169,7 @@ TEST(BrackwinBall, NewGameTheForwardKeyRollsTheBallTheCameraFollowsAndTheFrameSh
     }
     ASSERT_TRUE(CloseWindowOf(pid, "Quendle"));
     int status = 0;
-    if (WaitForExit(pid, std::chrono::seconds(60), status) != 0)
+    if (WaitForExit(pid, kEndLimit, status) != 0)
     {
         stop();
         FAIL() << "the program did not end:\n" << ReadWhole(log);

@@ -27,7 +27,7 @@ TEST(BrackwinStart, TheGameStartsWithItsDataDefaultsAndControls)
     const pid_t pid = Spawn(MARROWBY_TOSK_PATH, home.Path());
     ASSERT_GT(pid, 0);
     const std::filesystem::path log = product / "Logs" / "Log.txt";
-    const bool running = WaitForText(pid, log, "#### Startup throttling threshold reached.", std::chrono::seconds(90));
+    const bool running = WaitForText(pid, log, "#### Startup throttling threshold reached.", kStartLimit);
     ASSERT_NO_FATAL_FAILURE(EndAndExpectCleanExit(pid));
     ASSERT_TRUE(running) << "no frames:\n" << ReadWhole(log);
 

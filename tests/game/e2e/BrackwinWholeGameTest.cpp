@@ -80,7 +80,7 @@ TEST_P(BrackwinWholeGame, TitleNewGameRollPocketStrikesGameEndTitleExitYes)
     ASSERT_TRUE(rolled) << "the forward key did not roll the ball:\n" << ReadWhole(log);
 
     // A toy is pocketed, bombs strike until the third strike ends the game.
-    ASSERT_TRUE(WaitForText(pid, log, "Whole game: game over with 3 strikes", std::chrono::seconds(240)) &&
+    ASSERT_TRUE(WaitForText(pid, log, "Whole game: game over with 3 strikes", kRunLimit) &&
                 WaitForInput(pid, log, "GameEndMenu", 1))
         << "the game did not end in the game-end menu:\n" << ReadWhole(log);
     {

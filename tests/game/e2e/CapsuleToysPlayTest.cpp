@@ -25,7 +25,7 @@ TEST(CapsuleToysPlay, ToysArePocketedBombsStrikeAndTheThirdStrikeOpensTheGameEnd
     const pid_t pid = Spawn(MARROWBY_TOSK_TOYS_TEST_PATH, home.Path());
     ASSERT_GT(pid, 0);
     const std::filesystem::path log = product / "Logs" / "Log.txt";
-    const bool over = WaitForText(pid, log, "Toys test: GameEndMenu open", std::chrono::seconds(180));
+    const bool over = WaitForText(pid, log, "Toys test: GameEndMenu open", kRunLimit);
     ASSERT_NO_FATAL_FAILURE(EndAndExpectCleanExit(pid));
     const std::string text = ReadWhole(log);
     ASSERT_TRUE(over) << text;

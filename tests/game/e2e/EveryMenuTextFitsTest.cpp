@@ -143,11 +143,11 @@ TEST_P(EveryMenuText, LiesInsideItsPanelAndOnTheScreen)
 {
     const auto& [program, size] = GetParam();
     // The engine's clock steps half a second a frame: a menu's fade takes
-    // one frame.
+    // one frame. The walk is long: a loaded machine takes over ten minutes.
     RunScript(program.mPath,
         "Fullscreen: false\r\nWidthWindowed: " + std::to_string(size.mWidth) +
             "\r\nHeightWindowed: " + std::to_string(size.mHeight) + "\r\n",
-        {"walk " + Saved("screen")}, 2, std::chrono::seconds(900));
+        {"walk " + Saved("screen")}, 2, std::chrono::seconds(1700));
     if (HasFatalFailure())
         return;
     const std::string log = Log();

@@ -79,7 +79,7 @@ std::string ReplayLines(const char* program, const ReplayRun& run, int& exitCode
                                                                     std::string("VELK_REPLAY_SPEED=") + run.speed}));
     EXPECT_GT(pid, 0);
     int status = 0;
-    if (WaitForExit(pid, std::chrono::seconds(240), status) != 0)
+    if (WaitForExit(pid, kRunLimit, status) != 0)
     {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);

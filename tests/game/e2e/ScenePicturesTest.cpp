@@ -128,14 +128,18 @@ TEST_P(ScenePictures, TheSkyTheToysAndTheBatteryShowTheirPictures)
         for (int b = a + 1; b < 4; ++b)
             EXPECT_GT(MeanDifference(toys[a], toys[b], centre[a], 40), 20.0) << "kinds " << a << " and " << b;
 
-    // Health 8: the battery's four bars are lit green, one above the other.
+    // Health 8: the battery's four bars are lit green, one above the other. A
+    // row is lit where two thirds of a stretch across the battery's middle
+    // is: a speck of what stands on the tree's axis is no gap between bars.
     const Picture battery = Shot("battery.bmp");
     const Point at = Place("battery");
+    const int half = 15;
     int runs = 0;
     bool inRun = false;
     for (int y = int(at.y) - 150; y <= int(at.y) + 150; ++y)
     {
-        const bool lit = y >= 0 && y < battery.mHeight && Green(battery.At(int(at.x), y));
+        const bool lit = y >= 0 && y < battery.mHeight &&
+                         Share(battery, int(at.x) - half, y, int(at.x) + half, y, Green) >= 2.0 / 3.0;
         runs += lit && !inRun ? 1 : 0;
         inRun = lit;
     }

@@ -41,7 +41,7 @@ protected:
     // and the engine's clock stepping a frameRate-th of a second a frame;
     // fails unless it ends cleanly within limit.
     void RunScript(const char* program, const std::string& video, const std::vector<std::string>& steps,
-             int frameRate = 30, std::chrono::seconds limit = std::chrono::seconds(240))
+             int frameRate = 30, std::chrono::seconds limit = kRunLimit)
     {
         std::filesystem::create_directories(mProduct / "Config");
         std::ofstream(mProduct / "Config" / "Config.ini", std::ios::binary)

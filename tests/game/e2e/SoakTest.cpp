@@ -26,7 +26,7 @@ TEST(Soak, AShortSoakReplaysItsRecordingLogsMemoryAndEndsByItself)
     const pid_t pid = Spawn(MARROWBY_TOSK_SOAK_PATH, ChildEnvironment(home.Path(), {"VELK_SOAK_MINUTES=0.15"}));
     ASSERT_GT(pid, 0);
     int status = 0;
-    const bool ended = WaitForExit(pid, std::chrono::seconds(180), status) == 0;
+    const bool ended = WaitForExit(pid, kRunLimit, status) == 0;
     if (!ended)
     {
         kill(pid, SIGKILL);

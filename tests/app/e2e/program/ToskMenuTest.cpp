@@ -1,8 +1,11 @@
 // A test build of the Marrowby_TOSK program whose application logs the menus
 // and keys as MenuLog.h says, when its logo splash begins and ends (with the
-// seconds of the engine's clock it ran) and which of the game's entities a new game
-// spawned, so an end-to-end test driving the real keyboard can follow the
-// menus and wait for each key to act. Everything else is the program's.
+// seconds of the engine's clock it ran) and which of the game's entities a
+// new game spawned, so an end-to-end test
+// driving the real keyboard can follow the menus and wait for each key to
+// act. The logo holds its first moment until a key cuts it short: a test
+// reaches it with its keys however long they take on a busy machine.
+// Everything else is the program's.
 //
 // With VELK_MENU_TEST_FRAME_MS set, each frame also waits that many
 // milliseconds, as on a machine too busy to keep up: keys then go down and up
@@ -37,6 +40,8 @@ public:
         NLogoSplashCinematic::Begin();
         WriteLogLine("Menu test: logo began");
     }
+    // Its clock stands still: only a key ends it.
+    bool Update(float time, float /*dt*/) override { return NLogoSplashCinematic::Update(time, 0.0f); }
     void End(bool interrupted) override
     {
         char line[64];

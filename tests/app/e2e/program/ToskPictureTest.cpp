@@ -2,7 +2,11 @@
 // of console lines at set frames and saves the back buffer as a BMP file at
 // others, read before the swap (the test's "Config.ini" delays presentation,
 // so the frame is still in the back buffer when the frame's post-render hook
-// runs). The script is the file named by VELK_TEST_SCRIPT, one line a step:
+// runs). Frames are those of the engine's clock: frame 1 is the one in which
+// start-up throttling lets the clock run, however many frames it held it on
+// a slow machine, so a frame shows the same moment on every machine; frame 0
+// is the first frame drawn (which may also be frame 1). The script is the
+// file named by VELK_TEST_SCRIPT, one line a step:
 // "<frame> <console line>", "<frame> @backbuffer <file>",
 // "<frame> @hold <trigger>", which stops the program after the frame is
 // presented ("Picture test: holding after frame <frame>") until the file
@@ -15,7 +19,8 @@
 // file and runs "initdialog" on it, the entity being both the dialog's
 // provider and its consumer, or "<frame> @watch <trigger>": from then on,
 // whenever the file <trigger> appears holding "<count> <prefix>", count back
-// buffers are saved a tenth of a second apart as "<prefix>_<n>.bmp" and the
+// buffers are saved as "<prefix>_<n>.bmp", each after the first showing the
+// console's cursor the other way from the one before (shown, hidden), and the
 // trigger is removed (a test typing real keys picks its moments that way).
 // The first frame logs the console font's line height ("Picture test: console
 // line height <height>"); the console's opening and closing and its input line
@@ -149,8 +154,10 @@ public:
     void Update() override
     {
         BrackwinApp::Update();
-        ++mFrame;
-        if (mFrame == 1 && GetConsoleFont())
+        ++mDrawn;
+        if (mThrottlingEnded)
+            ++mFrame;
+        if (mDrawn == 1 && GetConsoleFont())
         {
             char line[96];
             snprintf(line, sizeof(line), "Picture test: console line height %g", GetConsoleFont()->GetLineHeight());
@@ -163,7 +170,7 @@ public:
         const std::string dialog = "@dialog ";
         for (const Step& step : mSteps)
         {
-            if (step.mFrame != mFrame)
+            if (!IsDue(step))
                 continue;
             if (step.mLine[0] != '@' && console)
                 RunConsoleLine(console->GetConsole(), console->GetCommands(), step.mLine);
@@ -191,17 +198,25 @@ public:
         const std::string hold = "@hold ";
         for (const Step& step : mSteps)
         {
-            if (step.mFrame == mFrame && step.mLine.rfind(command, 0) == 0)
+            if (!IsDue(step))
+                continue;
+            if (step.mLine.rfind(command, 0) == 0)
                 SaveAndLogBackBuffer(step.mLine.substr(command.size()), GetWindowWidth(), GetWindowHeight());
-            else if (step.mFrame == mFrame && step.mLine.rfind(watch, 0) == 0)
+            else if (step.mLine.rfind(watch, 0) == 0)
                 mTrigger = step.mLine.substr(watch.size());
-            else if (step.mFrame == mFrame && step.mLine.rfind(hold, 0) == 0)
-                Hold(step.mLine.substr(hold.size()));
+            else if (step.mLine.rfind(hold, 0) == 0)
+                Hold(step, step.mLine.substr(hold.size()));
         }
         Watch();
     }
 
 private:
+    // Whether the step's frame is this one.
+    bool IsDue(const Step& step) const
+    {
+        return step.mFrame == 0 ? mDrawn == 1 : mThrottlingEnded && step.mFrame == mFrame;
+    }
+
     // Runs line as the console does and logs what it printed: the lines the
     // output scrolled in.
     static void RunConsoleLine(NConsole& console, NConsoleCommands& commands, const std::string& line)
@@ -226,9 +241,9 @@ private:
 
     // Waits for trigger to appear, a minute at most: the test reads the
     // screen meanwhile.
-    void Hold(const std::string& trigger)
+    void Hold(const Step& step, const std::string& trigger)
     {
-        WriteLogLine(("Picture test: holding after frame " + std::to_string(mFrame)).c_str());
+        WriteLogLine(("Picture test: holding after frame " + std::to_string(step.mFrame)).c_str());
         const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         while (!std::filesystem::exists(trigger) && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -253,10 +268,12 @@ private:
         }
     }
 
-    // The captures a trigger file asks for, one at a time.
+    // The captures a trigger file asks for, one a frame: the first at once,
+    // each other one once the console's cursor shows the other way. The
+    // cursor blinks on the wall clock, which gives the frames nothing to
+    // count on; its state drawn in the frame does.
     void Watch()
     {
-        using Clock = std::chrono::steady_clock;
         if (mTrigger.empty())
             return;
         if (mCapturesLeft == 0)
@@ -268,19 +285,21 @@ private:
                 return;
             }
             mCaptureIndex = 0;
-            mNextCapture = Clock::now();
         }
-        if (Clock::now() < mNextCapture)
+        NConsoleSystem* console = NConsoleSystem::GetInstalled();
+        const std::string cursor = console ? console->GetConsole().GetCursorGlyph() : "";
+        if (mCaptureIndex > 0 && cursor == mCapturedCursor)
             return;
+        mCapturedCursor = cursor;
         SaveAndLogBackBuffer(mCapturePrefix + "_" + std::to_string(mCaptureIndex++) + ".bmp", GetWindowWidth(),
                              GetWindowHeight());
-        mNextCapture += std::chrono::milliseconds(100);
         if (--mCapturesLeft == 0)
             std::filesystem::remove(mTrigger);
     }
 
     std::vector<Step> mSteps;
-    int mFrame = 0;
+    int mDrawn = 0; // frames drawn
+    int mFrame = 0; // frames of the engine's clock
     bool mConsoleOpen = false;
     std::string mConsoleInput;
     NMenuServices* mOpenTitle = nullptr;
@@ -289,7 +308,7 @@ private:
     int mCapturesLeft = 0;
     int mCaptureIndex = 0;
     std::string mCapturePrefix;
-    std::chrono::steady_clock::time_point mNextCapture;
+    std::string mCapturedCursor; // the console's cursor in the last capture
 };
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "d3d9/layer/win32/Win32Layer.h"
 #include "d3d9/layer/win32/Win32_Internal.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/OwnDisplay.h"
 #include "tests/support/ServiceFakes.h"
 
 #include <gtest/gtest.h>

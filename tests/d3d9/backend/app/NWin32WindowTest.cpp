@@ -5,6 +5,7 @@
 #include "d3d9/layer/win32/Win32Layer.h"
 #include "d3d9/layer/win32/Win32_Internal.h"
 #include "data/NStreamMgr.h"
+#include "tests/support/OwnDisplay.h"
 #include "tests/support/TempFolder.h"
 
 #include <SDL.h>

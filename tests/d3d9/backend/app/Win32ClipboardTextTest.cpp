@@ -1,9 +1,14 @@
 // The engine's texts on our Win32 clipboard: UTF-8 in the engine, UTF-16 on
-// the clipboard, and what a paste takes from it.
+// the clipboard, and what a paste takes from it. The clipboard is one per
+// display: each case has a display of its own.
 
 #include "app/PastedText.h"
 #include "d3d9/backend/app/Win32ClipboardText.h"
 #include "tests/d3d9/layer/win32/Win32TestWindows.h"
+#include "tests/support/LoggingApp.h"
+#include "tests/support/OwnDisplay.h"
+#include "tests/support/SilentClipboardOwner.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +47,39 @@ TEST_F(Win32ClipboardTextTest, APasteTakesTheFirstLineWithText)
     EXPECT_STREQ(FirstPastedLine(GetClipboardText(window)).GetText(), "abc");
     SetClipboardText(NString(""), window);
     EXPECT_TRUE(FirstPastedLine(GetClipboardText(window)).IsEmpty());
+}
+
+// Another program took the clipboard and hangs: the read waits for it in vain,
+// reads empty and says so in the log; the layer tells it from an empty one.
+TEST_F(Win32ClipboardTextTest, AClipboardWhoseHolderDoesNotAnswerReadsEmptyAndTheLogSaysSo)
+{
+    TempFolder home;
+    home.BecomeDataHome();
+    ScopedLoggingApp app;
+    const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 200, 200);
+    SetClipboardText(NString("mine"), window);
+    // What the test's own SDL asked of the display server (its hold on the
+    // clipboard) reaches it before the other program takes the clipboard.
+    SDL_PumpEvents();
+    {
+        const SilentClipboardOwner other;
+        ASSERT_TRUE(other.Owns());
+        EXPECT_TRUE(GetClipboardText(window).IsEmpty());
+        EXPECT_NE(ScopedLoggingApp::LogText(home).find(
+                      "The clipboard could not be read (its holder did not answer in time); it reads as empty."),
+                  std::string::npos)
+            << ScopedLoggingApp::LogText(home);
+    }
+
+    // The layer's own answer: no data, and the time-out as the reason.
+    SDL_PumpEvents();
+    const SilentClipboardOwner another;
+    ASSERT_TRUE(another.Owns());
+    ASSERT_TRUE(OpenClipboard(window));
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+    CloseClipboard();
 }
 
 TEST_F(Win32ClipboardTextTest, AClipboardHeldOpenReadsEmptyAndKeepsItsText)

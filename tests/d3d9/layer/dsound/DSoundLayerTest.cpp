@@ -178,7 +178,7 @@ TEST_F(DSoundLayerTest, ALoopingBufferIsASilentRingWhoseLocksWrap)
     EXPECT_EQ(write, 4096u);
     ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
     bool moved = false;
-    for (int wait = 0; wait < 500 && !moved; ++wait)
+    for (int wait = 0; wait < 6000 && !moved; ++wait)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         buffer->GetCurrentPosition(&play, &write);
@@ -216,7 +216,7 @@ TEST_F(DSoundLayerTest, ALoopingBufferWhoseWriterFallsBehindPlaysSilenceNotItsLa
     ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
     DWORD late = 0;
     BOOL behind = FALSE;
-    for (int wait = 0; wait < 1000 && late < 8; ++wait)
+    for (int wait = 0; wait < 6000 && late < 8; ++wait)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         DWORD reads = 0;

@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "tests/d3d9/layer/win32/Win32TestWindows.h"
 #include "tests/support/CountingAllocator.h"
+#include "tests/support/OwnDisplay.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -5,7 +5,8 @@
 // of Marrowby_TOSK's.
 //
 // The script (the file named by VELK_TEST_SCRIPT) is a list of steps, one a
-// line, run in order, each once the one before it is done:
+// line, run in order from the first frame of the engine's clock, each once
+// the one before it is done:
 //   "newgame"          a new game as the title menu starts it, the shared
 //                      generator seeded alike in every run;
 //   "frames <n>"       n frames pass;
@@ -123,6 +124,11 @@ public:
     void Update() override
     {
         BrackwinApp::Update();
+        // The steps start once start-up throttling lets the engine's clock
+        // run: it holds the clock for as many frames as the machine is slow,
+        // and what a shot shows must follow from the steps alone.
+        if (!mThrottlingEnded)
+            return;
         if (mCounter && CountingCalls())
             return;
         if (mFramesLeft > 0)

@@ -1,0 +1,85 @@
+#pragma once
+// A display of the test's own (a fresh Xvfb), made the test's DISPLAY while
+// it lives. A display holds some things once for all its clients: the
+// keyboard focus, the pointer, the clipboard. Tests that type on the
+// keyboard, move the pointer or set the clipboard must not share them with
+// programs of other tests on a common display. Empty when it did not start.
+
+#include <csignal>
+#include <cstdlib>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+class PrivateDisplay
+{
+public:
+    // screen: the server's screen, width x height x depth.
+    explicit PrivateDisplay(const char* screen = "1920x1080x24")
+    {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        std::string fd = std::to_string(pipeEnds[1]);
+        std::vector<std::string> words = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const bool started = posix_spawnp(&mServer, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeEnds[1]);
+        if (!started)
+        {
+            mServer = -1;
+            close(pipeEnds[0]);
+            return;
+        }
+        // The server writes its display number once it accepts clients.
+        std::string number;
+        char c = 0;
+        while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(pipeEnds[0]);
+        if (number.empty())
+            return;
+        const char* previous = getenv("DISPLAY");
+        mPrevious = previous ? previous : "";
+        mHadPrevious = previous != nullptr;
+        mName = ":" + number;
+        setenv("DISPLAY", mName.c_str(), 1);
+    }
+    ~PrivateDisplay()
+    {
+        if (!mName.empty())
+        {
+            if (mHadPrevious)
+                setenv("DISPLAY", mPrevious.c_str(), 1);
+            else
+                unsetenv("DISPLAY");
+        }
+        if (mServer > 0)
+        {
+            kill(mServer, SIGTERM);
+            int status = 0;
+            waitpid(mServer, &status, 0);
+        }
+    }
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    bool IsOpen() const { return !mName.empty(); }
+
+private:
+    pid_t mServer = -1;
+    std::string mName;
+    std::string mPrevious;
+    bool mHadPrevious = false;
+};
