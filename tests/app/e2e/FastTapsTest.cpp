@@ -132,6 +132,43 @@ TEST_P(FastTaps, ReturnEndsEachLineWhereItWasTyped)
     ASSERT_NO_FATAL_FAILURE(run.Close());
 }
 
+// Down tapped five times for the console within a frame of an eighth of a
+// second, and the console closed at once: the taps the console left unread
+// act on nothing after it, and the title menu keeps its selection.
+TEST_P(FastTaps, KeysTappedForTheConsoleActOnNothingAfterItCloses)
+{
+    ASSERT_NO_FATAL_FAILURE(ReachTitle("125"));
+    if (IsSkipped())
+        return;
+    MenuRun& run = *mRun;
+    const pid_t pid = run.GetPid();
+    const std::filesystem::path& log = run.GetLog();
+
+    ASSERT_TRUE(run.Acts("grave", "Menu test: console opened")) << ReadWhole(log);
+    const std::string closed = "Menu test: console closed\r\n";
+    ASSERT_TRUE(RunXdotool({"key", "--delay", "6", "Down", "Down", "Down", "Down", "Down", "grave"}));
+    ASSERT_TRUE(WaitForText(pid, log, closed, kStepLimit)) << ReadWhole(log);
+    // The selections the title menu made since the console closed.
+    const auto selections = [&log, &closed] {
+        const std::string text = ReadWhole(log);
+        std::string made;
+        const std::string selects = "Menu test: TitleMenu selects ";
+        for (size_t at = text.find(selects, text.find(closed)); at != std::string::npos; at = text.find(selects, at + 1))
+            made += text.substr(at + selects.size(), text.find('\r', at) - at - selects.size()) + " ";
+        return made;
+    };
+    // Shift, which nothing acts on, seen down and up twice: four frames after
+    // the close, by which every change left unread would have shown.
+    for (int tap = 0; tap < 2; ++tap)
+        ASSERT_TRUE(run.Acts("shift", "Menu test: pressed Left Shift")) << ReadWhole(log);
+    ASSERT_EQ(selections(), "") << ReadWhole(log);
+
+    // The menu still takes its keys: one Down, one line.
+    ASSERT_TRUE(run.Acts("Down", SelectLine("TitleMenu", 1))) << ReadWhole(log);
+    EXPECT_EQ(selections(), "1 ") << ReadWhole(log);
+    ASSERT_NO_FATAL_FAILURE(run.Close());
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, FastTaps,
                          ::testing::Values(NamedProgram{"Marrowby_TOSK", MARROWBY_TOSK_MENU_TEST_PATH},
                                            NamedProgram{"Marrowby", MARROWBY_MENU_TEST_PATH}),
