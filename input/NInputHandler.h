@@ -241,5 +241,5 @@ protected:
     NKeyRepeatState mRepeat;
     NArray<NKeyPress> mKeyPresses;   // since the previous poll, in order
     bool mKeyPressesReported = false; // the device layer told them
-    bool mWithheld[256] = {};        // by key code: down at DropKeys, read up since
+    bool mWithheld[256] = {};        // by key code: down at DropKeys, not up or pressed since
 };

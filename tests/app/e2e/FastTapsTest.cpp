@@ -36,6 +36,15 @@ protected:
         ASSERT_TRUE(failure.empty()) << failure;
     }
 
+    // ReachTitle, then the console opened with its key.
+    void ReachConsole(const char* frameMs)
+    {
+        ASSERT_NO_FATAL_FAILURE(ReachTitle(frameMs));
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(mRun->Acts("grave", "Menu test: console opened")) << ReadWhole(mRun->GetLog());
+    }
+
     std::filesystem::path Memory() const { return mProduct / "Config" / "ConsoleMemory.txt"; }
 
     const PrivateDisplay mDisplay{"1024x768x24"};
@@ -46,15 +55,13 @@ protected:
 
 TEST_P(FastTaps, EveryTypedCharacterArrivesAndEveryMenuKeyActsBetweenSlowFrames)
 {
-    ASSERT_NO_FATAL_FAILURE(ReachTitle("100"));
+    // A console line typed as fast as xdotool types, capitals with Shift.
+    ASSERT_NO_FATAL_FAILURE(ReachConsole("100"));
     if (IsSkipped())
         return;
     MenuRun& run = *mRun;
     const pid_t pid = run.GetPid();
     const std::filesystem::path& log = run.GetLog();
-
-    // A console line typed as fast as xdotool types, capitals with Shift.
-    ASSERT_TRUE(run.Acts("grave", "Menu test: console opened")) << ReadWhole(log);
     const std::filesystem::path memory = Memory();
     ASSERT_TRUE(TypeText("set Input MouseScalar 2.5"));
     ASSERT_TRUE(Tap("Return"));
@@ -116,13 +123,12 @@ TEST_P(FastTaps, EveryTapOfAKeyTypedTwiceCounts)
 // frame: each line runs as typed, in turn.
 TEST_P(FastTaps, ReturnEndsEachLineWhereItWasTyped)
 {
-    ASSERT_NO_FATAL_FAILURE(ReachTitle("400"));
+    ASSERT_NO_FATAL_FAILURE(ReachConsole("400"));
     if (IsSkipped())
         return;
     MenuRun& run = *mRun;
     const pid_t pid = run.GetPid();
     const std::filesystem::path& log = run.GetLog();
-    ASSERT_TRUE(run.Acts("grave", "Menu test: console opened")) << ReadWhole(log);
     const std::filesystem::path memory = Memory();
     // All at once, without Shift: SDL's X11 back end also loses releases of
     // Shift typed that fast, which no typist's fingers are.
@@ -137,17 +143,14 @@ TEST_P(FastTaps, ReturnEndsEachLineWhereItWasTyped)
 // act on nothing after it, and the title menu keeps its selection.
 TEST_P(FastTaps, KeysTappedForTheConsoleActOnNothingAfterItCloses)
 {
-    ASSERT_NO_FATAL_FAILURE(ReachTitle("125"));
+    ASSERT_NO_FATAL_FAILURE(ReachConsole("125"));
     if (IsSkipped())
         return;
     MenuRun& run = *mRun;
-    const pid_t pid = run.GetPid();
     const std::filesystem::path& log = run.GetLog();
-
-    ASSERT_TRUE(run.Acts("grave", "Menu test: console opened")) << ReadWhole(log);
     const std::string closed = "Menu test: console closed\r\n";
     ASSERT_TRUE(RunXdotool({"key", "--delay", "6", "Down", "Down", "Down", "Down", "Down", "grave"}));
-    ASSERT_TRUE(WaitForText(pid, log, closed, kStepLimit)) << ReadWhole(log);
+    ASSERT_TRUE(WaitForText(run.GetPid(), log, closed, kStepLimit)) << ReadWhole(log);
     // The selections the title menu made since the console closed.
     const auto selections = [&log, &closed] {
         const std::string text = ReadWhole(log);
