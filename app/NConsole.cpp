@@ -184,6 +184,8 @@ void NConsole::Toggle()
         mListening = false;
         if (mView)
             mView->SetBackdropVisible(false);
+        if (mKeys)
+            mKeys->GiveBack();
     }
     if (mApp)
         mApp->RequestPause(mOpen);

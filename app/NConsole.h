@@ -5,7 +5,8 @@
 // completion and Tab cycling), and the last 24 typed lines, which survive
 // between runs in "ConsoleMemory.txt". A typed line runs through the command
 // registry (NConsoleCommands) where the typed text holds a line end: Return
-// types one, in the order the keys were pressed.
+// types one, in the order the keys were pressed. While open it has the
+// keyboard; closing gives the keys back, and none pressed for it acts after.
 //
 // The console reaches the rest of the engine through narrow seams: the
 // application object (pause requests, the text-listener stack, the clipboard
@@ -56,6 +57,9 @@ public:
     // where it was pressed (NInputHandler::TypeFromKeys). Elsewhere none:
     // the text, line ends included, arrives as text-input events.
     virtual int TypeFromKeys(char* /*out*/, int /*limit*/) { return 0; }
+    // The console closed: no key pressed for it acts after it, and a key held
+    // across acts again only when pressed again (NInputHandler::DropKeys).
+    virtual void GiveBack() {}
 };
 
 // The console font and the backdrop behind the console.

@@ -44,6 +44,12 @@ int NServiceConsoleKeys::TypeFromKeys(char* out, int limit)
     return keys ? keys->TypeFromKeys(out, limit) : 0;
 }
 
+void NServiceConsoleKeys::GiveBack()
+{
+    if (NKeyService* keys = mApp.GetServices().keys)
+        keys->DropKeys();
+}
+
 void NServiceConsoleKeys::CountDown(float seconds)
 {
     mRepeat.mTimer -= seconds;

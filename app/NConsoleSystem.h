@@ -36,6 +36,7 @@ public:
     bool IsPressed(int key) const override;
     NKeyRepeatState& GetRepeatState() override;
     int TypeFromKeys(char* out, int limit) override;
+    void GiveBack() override;
     // The input handler's key repeat; null without input.
     NKeyRepeatState* GetSharedRepeatState() const;
     // Counts its own repeat timer down, holding it at 0 (without input).

@@ -15,6 +15,9 @@ public:
     // window system delivers no typed text; 0 in the others. A Return types
     // a line end ('\r') where it was pressed.
     virtual int TypeFromKeys(char* out, int limit) = 0;
+    // The console closed: what the devices still hold of the keys pressed
+    // for it is dropped, and keys down now act again only when pressed again.
+    virtual void DropKeys() = 0;
 
 protected:
     ~NKeyServices() = default;

@@ -38,6 +38,11 @@ public:
     virtual uint32_t ReadRelativeMouse(int32_t& x, int32_t& y) = 0;
     // The first 256 bytes of the keyboard state, indexed by key code.
     virtual void ReadKeyboard(uint8_t (&keys)[256]) = 0;
+    // The keyboard changes hands: drops the presses and releases of keys not
+    // yet read, so that reads report the keys as they are from now on, and
+    // puts the keys down now into keys. A layer that keeps nothing between
+    // reads only reads.
+    virtual void DropKeys(uint8_t (&keys)[256]) { ReadKeyboard(keys); }
     // The keys that went down since the last call, in the order they went
     // down; false from a layer that cannot tell (the snapshots' presses then
     // stand for them).

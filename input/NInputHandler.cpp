@@ -303,6 +303,7 @@ void NInputHandler::Poll(float delta)
         mCurrent.mMouseButtons = gDevices->ReadRelativeMouse(mCurrent.mMouseX, mCurrent.mMouseY);
         gDevices->ReadKeyboard(mCurrent.mKeys);
         mKeyPressesReported = gDevices->ReadKeyPresses(mKeyPresses);
+        MaskWithheldKeys(mCurrent.mKeys);
     }
     else
     {
@@ -417,6 +418,37 @@ bool NInputHandler::IsKeyDown(int32_t code) const
 bool NInputHandler::IsKeyPressed(int32_t code) const
 {
     return IsKeyDown(code) && mPrevious.mKeys[code] == 0;
+}
+
+void NInputHandler::DropKeys()
+{
+    mKeyPresses.SetCount(0);
+    if (!gDevices)
+        return;
+    uint8_t down[256];
+    gDevices->DropKeys(down);
+    WithholdKeys(down);
+}
+
+void NInputHandler::WithholdKeys(const uint8_t (&keys)[256])
+{
+    for (int code = 0; code < 256; ++code)
+        mWithheld[code] = keys[code] != 0;
+}
+
+void NInputHandler::MaskWithheldKeys(uint8_t (&keys)[256])
+{
+    for (const NKeyPress& press : mKeyPresses)
+        mWithheld[press.mCode] = false;
+    for (int code = 0; code < 256; ++code)
+    {
+        if (!mWithheld[code])
+            continue;
+        if (keys[code] == 0)
+            mWithheld[code] = false;
+        else
+            keys[code] = 0;
+    }
 }
 
 void NInputHandler::SetMouseSettings(float scale, float exponent, float pivot)

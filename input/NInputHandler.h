@@ -139,6 +139,12 @@ public:
     virtual bool IsKeyDown(int32_t code) const;
     // Down now and up in the previous snapshot.
     virtual bool IsKeyPressed(int32_t code) const;
+    // The keyboard passes from the console back to the controls: what the
+    // device layer still holds of presses and releases not yet read is
+    // dropped, and each key down now reads up until a poll finds it up or
+    // pressed anew, so that no key pressed for the console acts after it and
+    // a key held across acts again only when pressed again.
+    virtual void DropKeys();
     NKeyRepeatState& GetRepeatState() { return mRepeat; }
 
     void SetMouseSettings(float scale, float exponent, float pivot);
@@ -209,7 +215,11 @@ protected:
     void StoreDelta(float delta, float inverse);
     // Mouse motion through the mouse curve, per second.
     void CurveMouseMotion(int32_t x, int32_t y, float& outX, float& outY) const;
-
+    // The keys down in keys are withheld (DropKeys).
+    void WithholdKeys(const uint8_t (&keys)[256]);
+    // A poll's keys with the withheld ones up; a key found up or pressed anew
+    // (mKeyPresses) is withheld no more.
+    void MaskWithheldKeys(uint8_t (&keys)[256]);
 
     int32_t mSlotCounter = 0;        // the next slot an Xbox-type pad receives
     uint8_t mResync = 0;             // the next frame copies the snapshot into the baseline
@@ -231,4 +241,5 @@ protected:
     NKeyRepeatState mRepeat;
     NArray<NKeyPress> mKeyPresses;   // since the previous poll, in order
     bool mKeyPressesReported = false; // the device layer told them
+    bool mWithheld[256] = {};        // by key code: down at DropKeys, not up or pressed since
 };

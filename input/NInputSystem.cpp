@@ -44,6 +44,7 @@ public:
     bool Held(int scancode) override;
     NKeyRepeatState* RepeatState() override;
     int TypeFromKeys(char* out, int limit) override;
+    void DropKeys() override;
 
     void Update(float delta, float time, int phase) override;
     bool Pressed(const char* group, const char* control) override;
@@ -150,6 +151,11 @@ bool NEngineInput::Held(int scancode)
 int NEngineInput::TypeFromKeys(char* out, int limit)
 {
     return Handler()->TypesFromKeys() ? Handler()->TypeFromKeys(out, limit, true) : 0;
+}
+
+void NEngineInput::DropKeys()
+{
+    Handler()->DropKeys();
 }
 
 NKeyRepeatState* NEngineInput::RepeatState()

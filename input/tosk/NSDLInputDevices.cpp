@@ -147,6 +147,15 @@ void NSDLInputDevices::ReadKeyboard(uint8_t (&keys)[256])
         keys[code] = mKeys.Read(static_cast<uint32_t>(code), state && code < count && state[code] != 0) ? 1 : 0;
 }
 
+void NSDLInputDevices::DropKeys(uint8_t (&keys)[256])
+{
+    mKeys.Clear();
+    mPresses.SetCount(0);
+    // Read at once, so that the latch knows which keys are down: a key held
+    // now and let go before the next read reads up then.
+    ReadKeyboard(keys);
+}
+
 bool NSDLInputDevices::ReadKeyPresses(NArray<NKeyPress>& out)
 {
     StartWatching();

@@ -32,6 +32,7 @@ public:
     void ShowCursor(bool shown) override;
     uint32_t ReadRelativeMouse(int32_t& x, int32_t& y) override;
     void ReadKeyboard(uint8_t (&keys)[256]) override;
+    void DropKeys(uint8_t (&keys)[256]) override;
     bool ReadKeyPresses(NArray<NKeyPress>& out) override;
     uint8_t GetLayoutCharacter(int32_t code) override;
     void GetTypingModifiers(bool& shift, bool& capsLock) override;

@@ -79,6 +79,27 @@ TEST_F(NConsoleSystemTest, KeysComeFromTheInputEntriesAndRepeatCountsDown)
     gHeld.clear();
 }
 
+// Closing the console, and only that, drops what the devices hold of the
+// keys pressed for it.
+TEST_F(NConsoleSystemTest, ClosingTheConsoleDropsTheKeysItHad)
+{
+    TestGame* game = MakeGame();
+    game->RegisterSettings();
+    static FakeKeys keys;
+    int drops = 0;
+    game->GetServices().keys = keys.Use();
+    keys.dropKeys = [&drops] { ++drops; };
+    NConsoleSystem system(*game);
+    NConsoleService& console = *game->GetServices().console;
+    console.Toggle();
+    EXPECT_EQ(drops, 0);
+    console.Toggle();
+    EXPECT_EQ(drops, 1);
+    console.Toggle();
+    EXPECT_EQ(drops, 1);
+    keys.Use();
+}
+
 TEST_F(NConsoleSystemTest, StartUpLoadsAndShutdownWritesTheHistory)
 {
     TestGame* game = MakeGame();

@@ -1,7 +1,7 @@
 #pragma once
 // SDL events made the way SDL's own drivers make them, for tests of what reads
-// them: keys and mouse buttons pushed onto the event queue, and buttons of
-// SDL's virtual joysticks pressed and let go.
+// them: keys and mouse buttons pushed onto the event queue (keys also with the
+// keyboard's state), and buttons of SDL's virtual joysticks pressed and let go.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -16,6 +16,18 @@ inline void PushKeyEvent(Uint32 type, SDL_Scancode code, Uint16 modifiers = KMOD
     event.key.keysym.scancode = code;
     event.key.keysym.mod = modifiers;
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// Queues a key event as SDL's keyboard driver does for a real keyboard, which
+// also sets the key's state: reads of the state find it down until it is let
+// go. (SDL hands its state out read-only; its driver writes it in place.)
+inline void PushKeyboardKey(Uint32 type, SDL_Scancode code, Uint16 modifiers = KMOD_NONE)
+{
+    int count = 0;
+    Uint8* state = const_cast<Uint8*>(SDL_GetKeyboardState(&count));
+    ASSERT_LT(int(code), count);
+    state[code] = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    PushKeyEvent(type, code, modifiers);
 }
 
 // Queues a mouse button event as SDL's mouse driver does; which is the mouse

@@ -205,11 +205,13 @@ public:
     {
         return Answer(typeFromKeys, &NKeyServices::TypeFromKeys, 0, out, limit);
     }
+    void DropKeys() override { Do(dropKeys, &NKeyService::DropKeys); }
 
     std::function<bool(int)> pressed;
     std::function<bool(int)> held;
     std::function<NKeyRepeatState*()> repeatState;
     std::function<int(char*, int)> typeFromKeys;
+    std::function<void()> dropKeys;
 };
 
 class FakeControls final : public FakeService<NControlServices, FakeControls>

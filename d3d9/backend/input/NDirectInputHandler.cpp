@@ -411,6 +411,7 @@ void NDirectInputHandler::Poll(float delta, int32_t activeInputKind)
     ReadDevice(gMouse, sizeof(DIMOUSESTATE2), &mCurrentBlock.mMouse);
     ReadDevice(gKeyboard, sizeof(mCurrentBlock.mKeys), mCurrentBlock.mKeys);
     ReadKeyPresses();
+    MaskWithheldKeys(mCurrentBlock.mKeys);
     if (!ReadDevice(mControllerSlot < 0 ? gJoystick : nullptr, sizeof(DIJOYSTATE2), &mCurrentBlock.mJoystick))
     {
         for (DWORD& pov : mCurrentBlock.mJoystick.rgdwPOV)
@@ -611,4 +612,16 @@ bool NDirectInputHandler::IsKeyDown(int32_t code) const
 bool NDirectInputHandler::IsKeyPressed(int32_t code) const
 {
     return IsKeyDown(code) && mPreviousBlock.mKeys[code] == 0;
+}
+
+void NDirectInputHandler::DropKeys()
+{
+    mKeyPresses.SetCount(0);
+    if (!gKeyboard)
+        return;
+    // Without the focus it stays unacquired; the next poll takes it again.
+    gKeyboard->Unacquire();
+    BYTE down[256] = {};
+    if (SUCCEEDED(gKeyboard->Acquire()) && SUCCEEDED(gKeyboard->GetDeviceState(sizeof(down), down)))
+        WithholdKeys(down);
 }

@@ -128,6 +128,9 @@ public:
     // ---- Keys ----
     bool IsKeyDown(int32_t code) const override;
     bool IsKeyPressed(int32_t code) const override;
+    // The keyboard is acquired anew, which drops what it kept for the next
+    // reads, and read at once for the keys to withhold.
+    void DropKeys() override;
 
     // ---- Bindings ----
     float GetBindingValue(const NDInputSnapshot& block, const NDInputSnapshot& rest, const NControlBinding& binding,

@@ -36,6 +36,15 @@ protected:
         ASSERT_TRUE(failure.empty()) << failure;
     }
 
+    // ReachTitle, then the console opened with its key.
+    void ReachConsole(const char* frameMs)
+    {
+        ASSERT_NO_FATAL_FAILURE(ReachTitle(frameMs));
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(mRun->Acts("grave", "Menu test: console opened")) << ReadWhole(mRun->GetLog());
+    }
+
     std::filesystem::path Memory() const { return mProduct / "Config" / "ConsoleMemory.txt"; }
 
     const PrivateDisplay mDisplay{"1024x768x24"};
@@ -46,15 +55,13 @@ protected:
 
 TEST_P(FastTaps, EveryTypedCharacterArrivesAndEveryMenuKeyActsBetweenSlowFrames)
 {
-    ASSERT_NO_FATAL_FAILURE(ReachTitle("100"));
+    // A console line typed as fast as xdotool types, capitals with Shift.
+    ASSERT_NO_FATAL_FAILURE(ReachConsole("100"));
     if (IsSkipped())
         return;
     MenuRun& run = *mRun;
     const pid_t pid = run.GetPid();
     const std::filesystem::path& log = run.GetLog();
-
-    // A console line typed as fast as xdotool types, capitals with Shift.
-    ASSERT_TRUE(run.Acts("grave", "Menu test: console opened")) << ReadWhole(log);
     const std::filesystem::path memory = Memory();
     ASSERT_TRUE(TypeText("set Input MouseScalar 2.5"));
     ASSERT_TRUE(Tap("Return"));
@@ -116,19 +123,52 @@ TEST_P(FastTaps, EveryTapOfAKeyTypedTwiceCounts)
 // frame: each line runs as typed, in turn.
 TEST_P(FastTaps, ReturnEndsEachLineWhereItWasTyped)
 {
-    ASSERT_NO_FATAL_FAILURE(ReachTitle("400"));
+    ASSERT_NO_FATAL_FAILURE(ReachConsole("400"));
     if (IsSkipped())
         return;
     MenuRun& run = *mRun;
     const pid_t pid = run.GetPid();
     const std::filesystem::path& log = run.GetLog();
-    ASSERT_TRUE(run.Acts("grave", "Menu test: console opened")) << ReadWhole(log);
     const std::filesystem::path memory = Memory();
     // All at once, without Shift: SDL's X11 back end also loses releases of
     // Shift typed that fast, which no typist's fingers are.
     ASSERT_TRUE(RunXdotool({"type", "--delay", "0", "set input mousescalar 2\rset input mouseaccel 1\rset"}));
     ASSERT_TRUE(WaitForText(pid, memory, "MemoryLine01: ", kStepLimit)) << "not two lines:\n" << ReadWhole(log);
     EXPECT_EQ(ReadWhole(memory), "MemoryLine00: set input mousescalar 2\r\nMemoryLine01: set input mouseaccel 1\r\n");
+    ASSERT_NO_FATAL_FAILURE(run.Close());
+}
+
+// Down tapped five times for the console within a frame of an eighth of a
+// second, and the console closed at once: the taps the console left unread
+// act on nothing after it, and the title menu keeps its selection.
+TEST_P(FastTaps, KeysTappedForTheConsoleActOnNothingAfterItCloses)
+{
+    ASSERT_NO_FATAL_FAILURE(ReachConsole("125"));
+    if (IsSkipped())
+        return;
+    MenuRun& run = *mRun;
+    const std::filesystem::path& log = run.GetLog();
+    const std::string closed = "Menu test: console closed\r\n";
+    ASSERT_TRUE(RunXdotool({"key", "--delay", "6", "Down", "Down", "Down", "Down", "Down", "grave"}));
+    ASSERT_TRUE(WaitForText(run.GetPid(), log, closed, kStepLimit)) << ReadWhole(log);
+    // The selections the title menu made since the console closed.
+    const auto selections = [&log, &closed] {
+        const std::string text = ReadWhole(log);
+        std::string made;
+        const std::string selects = "Menu test: TitleMenu selects ";
+        for (size_t at = text.find(selects, text.find(closed)); at != std::string::npos; at = text.find(selects, at + 1))
+            made += text.substr(at + selects.size(), text.find('\r', at) - at - selects.size()) + " ";
+        return made;
+    };
+    // Shift, which nothing acts on, seen down and up twice: four frames after
+    // the close, by which every change left unread would have shown.
+    for (int tap = 0; tap < 2; ++tap)
+        ASSERT_TRUE(run.Acts("shift", "Menu test: pressed Left Shift")) << ReadWhole(log);
+    ASSERT_EQ(selections(), "") << ReadWhole(log);
+
+    // The menu still takes its keys: one Down, one line.
+    ASSERT_TRUE(run.Acts("Down", SelectLine("TitleMenu", 1))) << ReadWhole(log);
+    EXPECT_EQ(selections(), "1 ") << ReadWhole(log);
     ASSERT_NO_FATAL_FAILURE(run.Close());
 }
 

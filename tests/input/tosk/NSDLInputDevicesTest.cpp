@@ -8,6 +8,7 @@
 
 #include "input/NInputSnapshot.h"
 #include "platform/PlatformKeyDownFilter.h"
+#include "tests/input/KeyHandOverCases.h"
 #include "tests/support/SdlEvents.h"
 
 #include <SDL.h>
@@ -218,5 +219,22 @@ TEST_F(NSDLInputDevicesTest, AControllerButtonTappedBetweenReadsReadsDownOnce)
     EXPECT_EQ(snapshot.mControllerButtons[SDL_CONTROLLER_BUTTON_A], 0);
     mDevices->ReadGameController(snapshot);
     EXPECT_EQ(snapshot.mControllerButtons[SDL_CONTROLLER_BUTTON_B], 0);
+}
+// The input handler over this layer: the console closing hands the keyboard
+// back with no key pressed for it still to act (KeyHandOverCases.h).
+class SDLKeyHandOverTest : public NSDLInputDevicesTest
+{
+protected:
+    SDLKeyHandOverTest() { NInputHandler::SetDevices(&*mDevices); }
+    ~SDLKeyHandOverTest() override
+    {
+        NInputHandler::DestroyInstance();
+        NInputHandler::SetDevices(nullptr);
+    }
+};
+
+TEST_F(SDLKeyHandOverTest, NoKeyPressedForTheConsoleActsAfterItCloses)
+{
+    RunKeyHandOverCases(*NInputHandler::GetInstance(), 0.02f);
 }
 } // namespace

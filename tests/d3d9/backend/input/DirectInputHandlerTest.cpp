@@ -6,6 +6,7 @@
 #include "input/NInputSystem.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/d3d9/backend/input/DInputTestSupport.h"
+#include "tests/input/KeyHandOverCases.h"
 
 namespace
 {
@@ -280,6 +281,18 @@ TEST_F(DirectInputStartUpTest, KeysTypedWithinOneFrameTypeInTheirOrderWithTheirM
     EXPECT_EQ(handler.TypeFromKeys(typed, 8, false), 0) << "typed once";
     SetFocusWindow(nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The console closing hands the keyboard back with no key pressed for it
+// still to act (KeyHandOverCases.h): the keyboard is acquired anew.
+TEST_F(DirectInputStartUpTest, NoKeyPressedForTheConsoleActsAfterItCloses)
+{
+    const HWND window = reinterpret_cast<HWND>(uintptr_t(0x300));
+    NDirectInputHandler::SetGameWindow(window, nullptr);
+    SetFocusWindow(window);
+    NBaseGame::InitInput();
+    RunKeyHandOverCases(*NDirectInputHandler::GetDirectInstance(), 0.02f);
+    SetFocusWindow(nullptr);
 }
 
 // No text arrives from the window system: the console types from the
