@@ -46,7 +46,7 @@ int NServiceConsoleKeys::TypeFromKeys(char* out, int limit)
 
 void NServiceConsoleKeys::GiveBack()
 {
-    if (NKeyService* keys = mApp.GetServices().keys)
+    if (NKeyServices* keys = mApp.GetServices().keys)
         keys->DropKeys();
 }
 

@@ -205,7 +205,7 @@ public:
     {
         return Answer(typeFromKeys, &NKeyServices::TypeFromKeys, 0, out, limit);
     }
-    void DropKeys() override { Do(dropKeys, &NKeyService::DropKeys); }
+    void DropKeys() override { Do(dropKeys, &NKeyServices::DropKeys); }
 
     std::function<bool(int)> pressed;
     std::function<bool(int)> held;
