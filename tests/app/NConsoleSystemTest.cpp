@@ -90,7 +90,7 @@ TEST_F(NConsoleSystemTest, ClosingTheConsoleDropsTheKeysItHad)
     game->GetServices().keys = keys.Use();
     keys.dropKeys = [&drops] { ++drops; };
     NConsoleSystem system(*game);
-    NConsoleService& console = *game->GetServices().console;
+    NConsoleServices& console = *game->GetServices().console;
     console.Toggle();
     EXPECT_EQ(drops, 0);
     console.Toggle();
