@@ -2,8 +2,8 @@
 // The engine's settings, each spelt once: section, name, type, default and,
 // for a number, the range its values are held in (with a slider's step). A
 // number the settings file or the console gives outside its range is used
-// (and written back) as the nearest end of it; one that is no finite number
-// as the default. NBaseGame registers them (app/NBaseGame_Config.cpp); every
+// (and written back) as the nearest end of it; one that is no finite number,
+// and any text that is no value of the setting's type, as the default. NBaseGame registers them (app/NBaseGame_Config.cpp); every
 // reader and writer goes through these keys. Settings declared without a
 // default take the application's at registration (a virtual
 // NBaseGame::GetDefault*() or the desktop size), which lies in the range.
@@ -22,8 +22,10 @@ constexpr NSettingRange kFrameRateRange{0.0f, 1000.0f};
 // Sides in pixels, at most what a display of unknown size is allowed.
 constexpr NSettingRange kWindowWidthRange{320.0f, 16384.0f};
 constexpr NSettingRange kWindowHeightRange{240.0f, 16384.0f};
-// -1 (any negative side) is the display's own size.
-constexpr NSettingRange kFullscreenSideRange{-1.0f, 16384.0f};
+// The default -1 lies outside: the display's own size. Any other side below
+// a window's least is refused for the default.
+constexpr NSettingRange kFullscreenWidthRange = kWindowWidthRange;
+constexpr NSettingRange kFullscreenHeightRange = kWindowHeightRange;
 
 // The general section.
 inline constexpr NSetting<NHashedString> kLanguage{nullptr, "Language", ""};
@@ -52,8 +54,8 @@ inline constexpr NSetting<bool> kShowPlayerBase{nullptr, "ShowPlayerBase", false
 
 inline constexpr NSetting<int32_t> kWidthWindowed{"Video", "WidthWindowed", kWindowWidthRange};
 inline constexpr NSetting<int32_t> kHeightWindowed{"Video", "HeightWindowed", kWindowHeightRange};
-inline constexpr NSetting<int32_t> kWidthFullscreen{"Video", "WidthFullscreen", -1, kFullscreenSideRange};
-inline constexpr NSetting<int32_t> kHeightFullscreen{"Video", "HeightFullscreen", -1, kFullscreenSideRange};
+inline constexpr NSetting<int32_t> kWidthFullscreen{"Video", "WidthFullscreen", -1, kFullscreenWidthRange};
+inline constexpr NSetting<int32_t> kHeightFullscreen{"Video", "HeightFullscreen", -1, kFullscreenHeightRange};
 inline constexpr NSetting<bool> kFullscreen{"Video", "Fullscreen", true};
 inline constexpr NSetting<bool> kVSync{"Video", "VSync", true};
 inline constexpr NSetting<bool> kDelayPresentation{"Video", "DelayPresentation", false};

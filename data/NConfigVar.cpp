@@ -1,5 +1,6 @@
 #include "data/NConfigVar.h"
 
+#include "core/AsciiCase.h"
 #include "core/MathUtil.h"
 #include "core/NLog.h"
 #include "core/NSingletonSlot.h"
@@ -88,57 +89,73 @@ void CopyDefaultToValue(NConfigVar& var)
     }
 }
 
-// The number at the start of text, as atoi reads it, held to int32's limits
-// (atoi's own overflow is undefined).
-int32_t ReadInt(const char* text)
+bool IsBlank(char c)
 {
-    const long long value = strtoll(text, nullptr, 10);
-    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-// Up to four floats as "%f,%f,%f,%f" reads them (blanks before each number
-// skipped, the first that cannot be read ends it); the others are 0. strtof
-// gives an infinity where sscanf's result would be undefined.
-void ReadVec4(const char* text, float parts[4])
+const char* SkipBlanks(const char* text)
 {
-    for (int i = 0; i < 4; ++i)
-        parts[i] = 0.0f;
-    for (int i = 0; i < 4; ++i)
-    {
-        char* end = nullptr;
-        const float value = strtof(text, &end);
-        if (end == text)
-            return;
-        parts[i] = value;
-        text = end;
-        if (*text != ',')
-            return;
+    while (IsBlank(*text))
         ++text;
-    }
+    return text;
 }
 
-void SetValueFromText(NConfigVar& var, const char* text)
+// Takes the float at the start of text (blanks before it skipped) and leaves
+// text after it; false when no number starts there.
+bool TakeFloat(const char*& text, float& out)
 {
-    switch (var.mType)
+    char* end = nullptr;
+    out = strtof(text, &end);
+    if (end == text)
+        return false;
+    text = end;
+    return true;
+}
+
+// A float whose whole text, blanks around it aside, is the number.
+bool ReadWholeFloat(const char* text, float& out)
+{
+    return TakeFloat(text, out) && *SkipBlanks(text) == '\0';
+}
+
+// Four floats joined by commas, as the file ("%f, %f, %f, %f") and the console
+// ("%f,%f,%f,%f") write them; a part missing or left over refuses the whole.
+bool ReadVec4(const char* text, float parts[4])
+{
+    for (int i = 0; i < 4; ++i)
     {
-    case kConfigVarInt:
-        var.mValue.mInt = ReadInt(text);
-        break;
-    case kConfigVarFloat:
-        var.mValue.mFloat = strtof(text, nullptr);
-        break;
-    case kConfigVarBool:
-        var.mValue.mBool = ParseBoolText(text);
-        break;
-    case kConfigVarName:
-        var.mValue.mName = NHashedString::FromText(text);
-        break;
-    case kConfigVarVec4:
-        ReadVec4(text, var.mValue.mVec4);
-        break;
-    default:
-        break;
+        if (!TakeFloat(text, parts[i]))
+            return false;
+        text = SkipBlanks(text);
+        if (i < 3 && *text++ != ',')
+            return false;
     }
+    return *text == '\0';
+}
+
+// The words of ParseBoolText, or a whole integer (true when not 0).
+bool ReadBool(const char* text, bool& out)
+{
+    const char* first = SkipBlanks(text);
+    const char* last = first + strlen(first);
+    while (last > first && IsBlank(last[-1]))
+        --last;
+    const std::string word(first, last);
+    for (const char* known : {"true", "t", "yes", "y", "on", "false", "f", "no", "n", "off"})
+    {
+        if (EqualsAsciiNoCase(word.c_str(), known))
+        {
+            out = ParseBoolText(known);
+            return true;
+        }
+    }
+    char* end = nullptr;
+    const long long number = strtoll(word.c_str(), &end, 10);
+    if (word.empty() || *end != '\0')
+        return false;
+    out = number != 0;
+    return true;
 }
 
 // Whether the variable carries a range to hold its values in: one whose
@@ -168,25 +185,21 @@ bool HasUsableRange(const NConfigVar& var)
 // What became of a value read.
 enum class NValueRead
 {
-    kUsed,       // as read
-    kClamped,    // outside the variable's range: the nearest end of it
-    kNotFinite,  // no number, or infinite: the default
+    kUsed,             // as read
+    kClamped,          // outside the variable's range: the nearest end of it
+    kNotFinite,        // no number, or infinite: the default
+    kBelowToDefault,   // below a range whose default lies outside it: the default
+    kRefused,          // no value of the variable's type: the default
 };
 
-// Holds a value just read in what its variable accepts: a float (or a part of
-// four floats) that is no number or infinite gives the default, and a number
+// Holds a float (or four floats) just read in what its variable accepts: a
+// number that is no number or infinite gives the default, and a number
 // outside the variable's range the nearest end of it.
 NValueRead HoldInRange(NConfigVar& var)
 {
     const bool ranged = HasUsableRange(var);
-    switch (var.mType)
+    if (var.mType == kConfigVarFloat)
     {
-    case kConfigVarInt:
-        if (!ranged || (var.mValue.mInt >= var.mMinimum.mInt && var.mValue.mInt <= var.mMaximum.mInt))
-            return NValueRead::kUsed;
-        var.mValue.mInt = var.mValue.mInt < var.mMinimum.mInt ? var.mMinimum.mInt : var.mMaximum.mInt;
-        return NValueRead::kClamped;
-    case kConfigVarFloat:
         if (!std::isfinite(var.mValue.mFloat))
         {
             var.mValue.mFloat = var.mDefault.mFloat;
@@ -196,29 +209,75 @@ NValueRead HoldInRange(NConfigVar& var)
             return NValueRead::kUsed;
         var.mValue.mFloat = Clamp(var.mValue.mFloat, var.mMinimum.mFloat, var.mMaximum.mFloat);
         return NValueRead::kClamped;
-    case kConfigVarVec4:
-    {
-        for (int i = 0; i < 4; ++i)
-        {
-            if (!std::isfinite(var.mValue.mVec4[i]))
-            {
-                CopyDefaultToValue(var);
-                return NValueRead::kNotFinite;
-            }
-        }
-        NValueRead read = NValueRead::kUsed;
-        for (int i = 0; ranged && i < 4; ++i)
-        {
-            const float part = var.mValue.mVec4[i];
-            var.mValue.mVec4[i] = Clamp(part, var.mMinimum.mVec4[i], var.mMaximum.mVec4[i]);
-            if (var.mValue.mVec4[i] != part)
-                read = NValueRead::kClamped;
-        }
-        return read;
     }
-    default:
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!std::isfinite(var.mValue.mVec4[i]))
+        {
+            CopyDefaultToValue(var);
+            return NValueRead::kNotFinite;
+        }
+    }
+    NValueRead read = NValueRead::kUsed;
+    for (int i = 0; ranged && i < 4; ++i)
+    {
+        const float part = var.mValue.mVec4[i];
+        var.mValue.mVec4[i] = Clamp(part, var.mMinimum.mVec4[i], var.mMaximum.mVec4[i]);
+        if (var.mValue.mVec4[i] != part)
+            read = NValueRead::kClamped;
+    }
+    return read;
+}
+
+// The ends an integer is held in: its range, or what 32 bits hold.
+void IntLimits(const NConfigVar& var, NConfigValue& low, NConfigValue& high)
+{
+    const bool ranged = HasUsableRange(var);
+    low = NConfigValue::Of(ranged ? var.mMinimum.mInt : INT32_MIN);
+    high = NConfigValue::Of(ranged ? var.mMaximum.mInt : INT32_MAX);
+}
+
+// An integer's whole text, or a number without a fraction ("1e30"). What is
+// no finite number or lies outside the range is held as a float is; a default
+// outside the range (a fullscreen side's -1, the display's size) keeps its
+// meaning, and takes the place of any other value below the range.
+NValueRead ReadInt(NConfigVar& var, const char* text)
+{
+    double number = 0.0;
+    char* end = nullptr;
+    const long long whole = strtoll(text, &end, 10);
+    if (end != text && *SkipBlanks(end) == '\0')
+    {
+        number = static_cast<double>(whole);
+    }
+    else
+    {
+        number = strtod(text, &end);
+        if (end == text || *SkipBlanks(end) != '\0')
+            return NValueRead::kRefused;
+        if (!std::isfinite(number))
+        {
+            CopyDefaultToValue(var);
+            return NValueRead::kNotFinite;
+        }
+        if (number != std::trunc(number))
+            return NValueRead::kRefused;
+    }
+    NConfigValue low;
+    NConfigValue high;
+    IntLimits(var, low, high);
+    if (number == var.mDefault.mInt || (number >= low.mInt && number <= high.mInt))
+    {
+        var.mValue.mInt = static_cast<int32_t>(number);
         return NValueRead::kUsed;
     }
+    if (number < low.mInt && var.mDefault.mInt < low.mInt)
+    {
+        CopyDefaultToValue(var);
+        return NValueRead::kBelowToDefault;
+    }
+    var.mValue.mInt = number < low.mInt ? low.mInt : high.mInt;
+    return NValueRead::kClamped;
 }
 
 // The text read as a log line may show it: at most 64 bytes, control bytes as '?'.
@@ -230,6 +289,22 @@ std::string Shown(const char* text)
     return *text ? shown + "..." : shown;
 }
 
+// What a text refused is not, by the variable's type.
+const char* RefusedAs(int32_t type)
+{
+    switch (type)
+    {
+    case kConfigVarInt:
+        return "is no whole number";
+    case kConfigVarBool:
+        return "is not true or false";
+    case kConfigVarVec4:
+        return "is not four numbers joined by commas";
+    default:
+        return "is no number";
+    }
+}
+
 // One line naming the key, the text read and the value used, said also while
 // logging is off: the player's file (or console line) asked for another value
 // than the one in use, which is also the one written back.
@@ -237,28 +312,67 @@ void ReportValueNotUsed(NHashedString section, const NConfigVar& var, const char
 {
     NString line = FormatTempString("Setting %s%s%s \"%s\" ", section == gNullNameId ? "" : IdText(section),
                                     section == gNullNameId ? "" : ".", IdText(var.mName), Shown(text).c_str());
-    if (read == NValueRead::kClamped)
+    if (read == NValueRead::kClamped || read == NValueRead::kBelowToDefault)
     {
+        NConfigValue low = var.mMinimum;
+        NConfigValue high = var.mMaximum;
+        if (var.mType == kConfigVarInt)
+            IntLimits(var, low, high);
         line += "is outside ";
-        AppendValue(line, var.mType, var.mMinimum, ", ");
+        AppendValue(line, var.mType, low, ", ");
         line += " to ";
-        AppendValue(line, var.mType, var.mMaximum, ", ");
-        line += "; ";
+        AppendValue(line, var.mType, high, ", ");
+        line += read == NValueRead::kClamped ? "; " : "; the default ";
     }
     else
     {
-        line += "is no finite number; the default ";
+        line += read == NValueRead::kNotFinite ? "is no finite number" : RefusedAs(var.mType);
+        line += "; the default ";
     }
     AppendValue(line, var.mType, var.mValue, ", ");
     line += " is used";
     ReportFileProblem(line.GetText());
 }
 
-// Reads the value of a variable from text and holds it in what the variable accepts.
+// Reads the value of a variable from text: only a whole value of its type,
+// held in what the variable accepts; any other text gives the default.
 void ReadValue(NHashedString section, NConfigVar& var, const char* text)
 {
-    SetValueFromText(var, text);
-    const NValueRead read = HoldInRange(var);
+    NValueRead read = NValueRead::kRefused;
+    switch (var.mType)
+    {
+    case kConfigVarInt:
+        read = ReadInt(var, text);
+        break;
+    case kConfigVarFloat:
+        if (ReadWholeFloat(text, var.mValue.mFloat))
+            read = HoldInRange(var);
+        break;
+    case kConfigVarBool:
+        if (ReadBool(text, var.mValue.mBool))
+            read = NValueRead::kUsed;
+        break;
+    case kConfigVarName:
+        var.mValue.mName = NHashedString::FromText(text);
+        read = NValueRead::kUsed;
+        break;
+    case kConfigVarVec4:
+    {
+        float parts[4];
+        if (ReadVec4(text, parts))
+        {
+            for (int i = 0; i < 4; ++i)
+                var.mValue.mVec4[i] = parts[i];
+            read = HoldInRange(var);
+        }
+        break;
+    }
+    default:
+        read = NValueRead::kUsed; // a placeholder is left alone
+        break;
+    }
+    if (read == NValueRead::kRefused)
+        CopyDefaultToValue(var);
     if (read != NValueRead::kUsed)
         ReportValueNotUsed(section, var, text, read);
 }

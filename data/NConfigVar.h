@@ -71,7 +71,9 @@ struct NConfigVar
     NConfigValue mDefault;
     NConfigValue mStep;    // sliders: word 0 of float variables
     NConfigValue mMinimum; // values read from text are held from here...
-    NConfigValue mMaximum; // ...to here, when mHasRange and above mMinimum
+    NConfigValue mMaximum; // ...to here, when mHasRange and above mMinimum;
+                           // an int's default below it is a value of its own
+                           // meaning, and replaces any other value below it
     NConfigChangeCallback mCallback = nullptr;
     // Written to the file at its default too: for a setting that start-up
     // changes before the file is read, so the player's choice stays in it.

@@ -14,16 +14,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool made = [] {
-        CreateEngineControls();
-        return true;
-    }();
-    (void)made;
     NControlMgr* controls = NControlMgr::GetInstance();
+    // Bound once: binding one by one is most of an input's time, and each
+    // input starts from the defaults read back from their file instead.
+    static const std::vector<uint8_t> defaults = [controls] {
+        CreateEngineControls();
+        BindEngineDefaults();
+        return controls->BuildBindingsFile();
+    }();
     NDeviceTranslations::DestroyTable();
     controls->ClearAllBindings(false);
-    BindEngineDefaults();
-    const std::vector<uint8_t> defaults = controls->BuildBindingsFile();
+    if (controls->ReadBindingsBytes(defaults) != 1)
+        std::abort();
 
     // An exact-size copy, so reading one byte past the length is caught.
     const std::vector<uint8_t> bytes(data, data + size);

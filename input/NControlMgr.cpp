@@ -142,44 +142,56 @@ NControl* NControlMgr::GetControl(NHashedString groupId, NHashedString controlId
 
 // ---- Bindings ----
 
+// Only the group changed is resolved again: the others' lists still follow
+// their bindings and the active device.
+
 void NControlMgr::Bind(NHashedString groupId, NHashedString controlId, const NControlBinding& binding)
 {
+    NControlGroup* group = GetGroup(groupId);
     NControl* control = GetControl(groupId, controlId);
-    if (control)
-    {
-        UnbindInputInGroup(groupId, controlId, binding);
-        NControlBinding fresh = binding;
-        fresh.mTime = 0.0f;
-        control->mBindings.Add(fresh);
-    }
-    ApplyDeviceTranslations();
+    if (!group || !control)
+        return;
+    RemoveInput(*group, binding);
+    NControlBinding fresh = binding;
+    fresh.mTime = 0.0f;
+    control->mBindings.Add(fresh);
+    ResolveGroup(*group, NDeviceTranslations::GetInstance()->GetActiveDevice());
 }
 
 void NControlMgr::UnbindInputInGroup(NHashedString groupId, NHashedString, const NControlBinding& binding)
 {
     if (NControlGroup* group = GetGroup(groupId))
     {
-        for (NControl* control : group->mControls)
+        RemoveInput(*group, binding);
+        ResolveGroup(*group, NDeviceTranslations::GetInstance()->GetActiveDevice());
+    }
+}
+
+void NControlMgr::RemoveInput(NControlGroup& group, const NControlBinding& binding)
+{
+    for (NControl* control : group.mControls)
+    {
+        for (uint32_t i = control->mBindings.GetCount(); i-- > 0;)
         {
-            for (uint32_t i = control->mBindings.GetCount(); i-- > 0;)
-            {
-                if (control->mBindings[i].Matches(binding))
-                    control->mBindings.RemoveAt(i);
-            }
+            if (control->mBindings[i].Matches(binding))
+                control->mBindings.RemoveAt(i);
         }
     }
-    ApplyDeviceTranslations();
 }
 
 void NControlMgr::ClearBindings(NHashedString groupId, NHashedString controlId)
 {
     if (NControl* control = GetControl(groupId, controlId))
+    {
         control->mBindings.SetCount(0);
-    ApplyDeviceTranslations();
+        ResolveGroup(*GetGroup(groupId), NDeviceTranslations::GetInstance()->GetActiveDevice());
+    }
 }
 
 void NControlMgr::ClearAllBindings(bool rebindableOnly)
 {
+    if (!rebindableOnly)
+        mKeptControls.clear();
     for (NControlGroup* group : mGroups)
     {
         if (rebindableOnly && !group->mRebindable)
@@ -194,26 +206,30 @@ void NControlMgr::ApplyDeviceTranslations()
 {
     const NDeviceTranslationSet& entry = NDeviceTranslations::GetInstance()->GetActiveDevice();
     for (NControlGroup* group : mGroups)
+        ResolveGroup(*group, entry);
+}
+
+void NControlMgr::ResolveGroup(NControlGroup& group, const NDeviceTranslationSet& entry)
+{
+    for (NControl* control : group.mControls)
     {
-        for (NControl* control : group->mControls)
+        // Every element is written below: sized at once, never emptied first,
+        // so its storage is not given back and grown again on each rebuild.
+        control->mResolved.SetCount(control->mBindings.GetCount());
+        for (uint32_t j = 0; j < control->mBindings.GetCount(); ++j)
         {
-            control->mResolved.SetCount(0);
-            control->mResolved.SetCount(control->mBindings.GetCount());
-            for (uint32_t j = 0; j < control->mBindings.GetCount(); ++j)
+            const NControlBinding& binding = control->mBindings[j];
+            NControlBinding resolved = binding;
+            for (const NDeviceTranslation& row : entry.mRows)
             {
-                const NControlBinding& binding = control->mBindings[j];
-                NControlBinding resolved = binding;
-                for (const NDeviceTranslation& row : entry.mRows)
+                if (row.mDefaultInput.Matches(binding))
                 {
-                    if (row.mDefaultInput.Matches(binding))
-                    {
-                        resolved = row.mNewInput;
-                        break;
-                    }
+                    resolved = row.mNewInput;
+                    break;
                 }
-                resolved.mTime = 0.0f;
-                control->mResolved[j] = resolved;
             }
+            resolved.mTime = 0.0f;
+            control->mResolved[j] = resolved;
         }
     }
 }

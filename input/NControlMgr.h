@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+struct NDeviceTranslationSet;
+
 struct NControlCurve
 {
     float mExponent = 1.0f;  // power applied to the input magnitude
@@ -132,6 +134,7 @@ public:
     void Bind(NHashedString groupId, NHashedString controlId, const NControlBinding& binding);
     void UnbindInputInGroup(NHashedString groupId, NHashedString controlId, const NControlBinding& binding);
     void ClearBindings(NHashedString groupId, NHashedString controlId);
+    // Without rebindableOnly also what a file kept for controls this build lacks.
     void ClearAllBindings(bool rebindableOnly);
     void ApplyDeviceTranslations();
     NControlBinding GetActiveBinding(NHashedString groupId, NHashedString controlId) const;
@@ -176,8 +179,8 @@ public:
     // (core/UserFile.h).
     void ReadBindings(const char* path);
     // The file's bindings over the current ones. 1 applied, 0 ignored (not
-    // this program's file; why, when given, says what it is), -1 damaged
-    // (nothing applied).
+    // this program's file), -1 damaged (nothing applied); why, when given,
+    // says what the file is or what is wrong with it.
     int32_t ReadBindingsBytes(std::span<const uint8_t> bytes, std::string* why = nullptr);
 
 private:
@@ -186,6 +189,27 @@ private:
     // The control, or null when missing or its group is blocked.
     const NControl* GetLiveControl(NHashedString groupId, NHashedString controlId) const;
     void UpdateAxisMapping(NAxisMapping& mapping, float delta, float time);
+    // Takes the input from every control of the group.
+    static void RemoveInput(NControlGroup& group, const NControlBinding& binding);
+    // Rebuilds the resolved lists of the group's controls.
+    static void ResolveGroup(NControlGroup& group, const NDeviceTranslationSet& entry);
+    // Keeps what a file gave a control this build lacks, within what is kept
+    // (keptBytes counts it); the last of the same names wins.
+    void KeepControl(NControlGroup* group, const std::string& groupName, const std::string& controlName,
+                     const NArray<NControlBinding>& bindings, size_t& keptBytes);
+
+    // Bindings a file gave controls this build does not have (another
+    // version's), written back as they were read: after the controls of
+    // their group, or in groups of their own after the registry's.
+    struct NKeptControl
+    {
+        NControlGroup* group = nullptr; // null: a group the registry lacks
+        std::string groupName;          // as the file gave it
+        std::string controlName;
+        NArray<NControlBinding> bindings;
+    };
+    std::vector<NKeptControl> mKeptControls;
+    uint32_t mDroppedKeptControls = 0; // beyond what is kept, by the last read
 
     NArray<NControlGroup*> mGroups;      // owned, in creation order
     NArray<NAxisMapping*> mAxisMappings; // owned, in creation order

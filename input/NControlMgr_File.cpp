@@ -9,6 +9,8 @@
 //     from version 5 u32 n + n name bytes; u32 rows; rows x 6 u32
 //   u32 groups; per group: u32 n + name with its zero, u32 controls;
 //     per control: u32 n + name with its zero, u32 bindings; bindings x 3 u32
+//   nothing after the groups
+// Controls of another version that this build lacks are written back as read.
 
 #include "core/AsciiCase.h"
 #include "core/FileUtil.h"
@@ -33,6 +35,9 @@ constexpr char kIgnoredMagic[4] = {'.', 'b', 'n', 'd'};
 // Far above any file the program writes (the defaults take about 2 KB); it
 // keeps the work of reading a damaged or hostile file small.
 constexpr size_t kMaxFileBytes = 64 * 1024;
+// What is kept of controls this build does not know stays well inside what
+// a file may hold together with this build's own bindings.
+constexpr size_t kMaxKeptBytes = kMaxFileBytes / 2;
 
 void AppendBinding(std::vector<uint8_t>& out, const NControlBinding& binding)
 {
@@ -41,12 +46,16 @@ void AppendBinding(std::vector<uint8_t>& out, const NControlBinding& binding)
     AppendLE32(out, binding.mValue);
 }
 
-void AppendName(std::vector<uint8_t>& out, NHashedString name)
+void AppendName(std::vector<uint8_t>& out, const char* text)
 {
-    const char* text = name.GetText() ? name.GetText() : "";
     const uint32_t length = static_cast<uint32_t>(strlen(text)) + 1;
     AppendLE32(out, length);
     out.insert(out.end(), text, text + length);
+}
+
+void AppendName(std::vector<uint8_t>& out, NHashedString name)
+{
+    AppendName(out, name.GetText() ? name.GetText() : "");
 }
 
 // Reads words and byte runs, never past the end.
@@ -84,7 +93,7 @@ struct ByteReader
         out.mValue = value;
         return true;
     }
-    // A stored name with its zero byte; an unusable one reads as empty.
+    // A stored name: its bytes end with its zero byte and hold no other.
     // Names are matched later against the registry's own, so a file never
     // adds names of its own to the process's name registry.
     bool Name(std::string& out)
@@ -93,11 +102,16 @@ struct ByteReader
         const uint8_t* text = nullptr;
         if (!Word(length) || !Run(length, text))
             return false;
-        out.clear();
-        if (length > 0 && text[length - 1] == 0)
-            out = reinterpret_cast<const char*>(text);
+        if (length == 0 || memchr(text, 0, length) != text + length - 1)
+        {
+            mBadName = true;
+            return false;
+        }
+        out.assign(reinterpret_cast<const char*>(text), length - 1);
         return true;
     }
+
+    bool mBadName = false;
 };
 
 struct StoredDevice
@@ -122,9 +136,8 @@ struct StoredBindings
 };
 
 // 1 read, 0 not this program's file (why says what it is), -1 damaged.
-int32_t ParseBindings(std::span<const uint8_t> bytes, StoredBindings& out, std::string& why)
+int32_t ParseBindingsFrom(ByteReader& reader, StoredBindings& out, std::string& why)
 {
-    ByteReader reader{bytes};
     const uint8_t* magic = nullptr;
     if (!reader.Run(4, magic))
         return -1;
@@ -222,7 +235,30 @@ int32_t ParseBindings(std::span<const uint8_t> bytes, StoredBindings& out, std::
             out.controls.Add(control);
         }
     }
+    // What follows the groups is no part of the file this program writes.
+    if (reader.at != reader.bytes.size())
+    {
+        why = "it is damaged: " + std::to_string(reader.bytes.size() - reader.at) + " bytes follow its last group";
+        return -1;
+    }
     return 1;
+}
+
+// As ParseBindingsFrom, with why said for every damage.
+int32_t ParseBindings(std::span<const uint8_t> bytes, StoredBindings& out, std::string& why)
+{
+    ByteReader reader{bytes};
+    const int32_t result = ParseBindingsFrom(reader, out, why);
+    if (result < 0 && why.empty())
+        why = reader.mBadName ? "it is damaged: a stored name does not end with its zero byte"
+                              : "it is damaged: it ends early or its counts do not fit";
+    return result;
+}
+
+// The bytes a kept control takes in the file: name, count and bindings.
+size_t KeptBytes(const std::string& control, uint32_t bindings)
+{
+    return 8 + control.size() + 1 + 12 * size_t(bindings);
 }
 
 // The entry of the list whose name is text (ASCII case ignored), or null.
@@ -263,11 +299,42 @@ std::vector<uint8_t> NControlMgr::BuildBindingsFile() const
         }
     }
 
-    AppendLE32(out, mGroups.GetCount());
+    // Groups the registry lacks, in the order the file gave them.
+    std::vector<const std::string*> keptGroups;
+    for (const NKeptControl& kept : mKeptControls)
+    {
+        bool listed = kept.group != nullptr;
+        for (const std::string* name : keptGroups)
+            listed = listed || EqualsAsciiNoCase(name->c_str(), kept.groupName.c_str());
+        if (!listed)
+            keptGroups.push_back(&kept.groupName);
+    }
+    const auto inGroup = [](const NKeptControl& kept, const NControlGroup* group, const std::string* name) {
+        return kept.group == group && (group || EqualsAsciiNoCase(kept.groupName.c_str(), name->c_str()));
+    };
+    const auto appendKept = [&](const NControlGroup* group, const std::string* name) {
+        for (const NKeptControl& kept : mKeptControls)
+        {
+            if (!inGroup(kept, group, name))
+                continue;
+            AppendName(out, kept.controlName.c_str());
+            AppendLE32(out, kept.bindings.GetCount());
+            for (const NControlBinding& binding : kept.bindings)
+                AppendBinding(out, binding);
+        }
+    };
+    const auto countKept = [&](const NControlGroup* group, const std::string* name) {
+        uint32_t count = 0;
+        for (const NKeptControl& kept : mKeptControls)
+            count += inGroup(kept, group, name) ? 1 : 0;
+        return count;
+    };
+
+    AppendLE32(out, mGroups.GetCount() + static_cast<uint32_t>(keptGroups.size()));
     for (const NControlGroup* group : mGroups)
     {
         AppendName(out, group->mId);
-        AppendLE32(out, group->mControls.GetCount());
+        AppendLE32(out, group->mControls.GetCount() + countKept(group, nullptr));
         for (const NControl* control : group->mControls)
         {
             AppendName(out, control->mId);
@@ -275,6 +342,13 @@ std::vector<uint8_t> NControlMgr::BuildBindingsFile() const
             for (const NControlBinding& binding : control->mBindings)
                 AppendBinding(out, binding);
         }
+        appendKept(group, nullptr);
+    }
+    for (const std::string* name : keptGroups)
+    {
+        AppendName(out, name->c_str());
+        AppendLE32(out, countKept(nullptr, name));
+        appendKept(nullptr, name);
     }
     return out;
 }
@@ -311,15 +385,21 @@ void NControlMgr::ReadBindings(const char* path)
     std::string why;
     const int32_t result = ReadBindingsBytes(bytes, &why);
     if (result < 0)
-        KeepUnreadUserFile(path, "it is damaged: it ends early or its counts do not fit; the default bindings are used");
+        KeepUnreadUserFile(path, (why + "; the default bindings are used").c_str());
     else if (result == 0)
         KeepUnusedUserFile(path, (why + "; the default bindings are used").c_str());
+    else if (mDroppedKeptControls > 0)
+        ReportFileProblem(FormatTempString("%s: the bindings of %u controls this program does not know are not kept: "
+                                           "those kept already take %zu KB",
+                                           ShownPath(path).c_str(), mDroppedKeptControls, kMaxKeptBytes / 1024));
 }
 
 int32_t NControlMgr::ReadBindingsBytes(std::span<const uint8_t> bytes, std::string* why)
 {
     StoredBindings stored;
     std::string ignored;
+    mKeptControls.clear();
+    mDroppedKeptControls = 0;
     const int32_t result = ParseBindings(bytes, stored, why ? *why : ignored);
     if (result <= 0)
         return result;
@@ -334,26 +414,56 @@ int32_t NControlMgr::ReadBindingsBytes(std::span<const uint8_t> bytes, std::stri
 
     // The same outcome as binding one by one (each stored input taken from
     // the whole group first); the resolved lists are rebuilt once at the end.
+    size_t keptBytes = 0;
     for (const StoredControl& entry : stored.controls)
     {
         NControlGroup* group = FindByName(mGroups, entry.group);
         NControl* control = group ? FindByName(group->mControls, entry.control) : nullptr;
         if (!control)
+        {
+            KeepControl(group, entry.group, entry.control, entry.bindings, keptBytes);
             continue;
+        }
         control->mBindings.SetCount(0);
         for (const NControlBinding& binding : entry.bindings)
         {
-            for (NControl* other : group->mControls)
-            {
-                for (uint32_t i = other->mBindings.GetCount(); i-- > 0;)
-                {
-                    if (other->mBindings[i].Matches(binding))
-                        other->mBindings.RemoveAt(i);
-                }
-            }
+            RemoveInput(*group, binding);
             control->mBindings.Add(binding);
         }
     }
     ApplyDeviceTranslations();
     return 1;
+}
+
+void NControlMgr::KeepControl(NControlGroup* group, const std::string& groupName, const std::string& controlName,
+                              const NArray<NControlBinding>& bindings, size_t& keptBytes)
+{
+    const size_t size = KeptBytes(controlName, bindings.GetCount());
+    bool groupListed = group != nullptr;
+    for (NKeptControl& kept : mKeptControls)
+    {
+        if (kept.group != group || (!group && !EqualsAsciiNoCase(kept.groupName.c_str(), groupName.c_str())))
+            continue;
+        groupListed = true;
+        if (!EqualsAsciiNoCase(kept.controlName.c_str(), controlName.c_str()))
+            continue;
+        const size_t others = keptBytes - KeptBytes(kept.controlName, kept.bindings.GetCount());
+        if (others + size > kMaxKeptBytes)
+        {
+            ++mDroppedKeptControls;
+            return;
+        }
+        keptBytes = others + size;
+        kept.bindings = bindings;
+        return;
+    }
+    // The first control of a group of its own also takes the group's name and count.
+    const size_t needed = size + (groupListed ? 0 : 8 + groupName.size() + 1);
+    if (keptBytes + needed > kMaxKeptBytes)
+    {
+        ++mDroppedKeptControls;
+        return;
+    }
+    keptBytes += needed;
+    mKeptControls.push_back({group, groupName, controlName, bindings});
 }

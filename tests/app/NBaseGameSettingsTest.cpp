@@ -166,7 +166,16 @@ TEST_F(NBaseGameSettings, EveryNumberSettingHasARangeHoldingItsDefault)
             if (var.mType != kConfigVarInt && var.mType != kConfigVarFloat && var.mType != kConfigVarVec4)
                 continue;
             EXPECT_TRUE(var.mHasRange);
-            if (var.mType == kConfigVarInt)
+            // A fullscreen side's default -1, the display's size, lies below
+            // its range of sides a window may have.
+            const std::string name = var.mName.GetText();
+            if (name == "WidthFullscreen" || name == "HeightFullscreen")
+            {
+                EXPECT_EQ(var.mDefault.mInt, -1);
+                ExpectRangeHolds(var.mMinimum.mInt, var.mMaximum.mInt, name == "WidthFullscreen" ? 320 : 240);
+                EXPECT_EQ(var.mMinimum.mInt, name == "WidthFullscreen" ? 320 : 240);
+            }
+            else if (var.mType == kConfigVarInt)
                 ExpectRangeHolds(var.mMinimum.mInt, var.mMaximum.mInt, var.mDefault.mInt);
             else if (var.mType == kConfigVarFloat)
                 ExpectRangeHolds(var.mMinimum.mFloat, var.mMaximum.mFloat, var.mDefault.mFloat);
@@ -179,7 +188,9 @@ TEST_F(NBaseGameSettings, EveryNumberSettingHasARangeHoldingItsDefault)
 }
 
 // The ranges the engine gives its numbers: what a file or console line outside
-// them leaves in the setting, and what the reactions then carry on.
+// them leaves in the setting, and what the reactions then carry on. Text that
+// is no value of its setting's type, and a fullscreen side below a window's
+// least, give the default. Each is said on one line.
 TEST_F(NBaseGameSettings, NumbersReadOutsideTheirRangesAreHeldInThem)
 {
     TestGame* game = MakeGame();
@@ -189,7 +200,7 @@ TEST_F(NBaseGameSettings, NumbersReadOutsideTheirRangesAreHeldInThem)
         const char* section;
         const char* key;
         const char* text;
-        float used; // the first float, or the integer
+        float used; // the first float, the integer or the bool
     } cases[] = {
         {"Video", "Brightness", "1e30", 1.0f},
         {"Video", "Brightness", "-3", -1.0f},
@@ -214,6 +225,17 @@ TEST_F(NBaseGameSettings, NumbersReadOutsideTheirRangesAreHeldInThem)
         {"Input", "MousePivot", "0", 1.0f},
         {"Accessibility", "ScreenShake", "5", 1.0f},
         {"Accessibility", "ColorBlindType", "-2", 0.0f},
+        {"Audio", "Volume", "loud", 0.7f},
+        {"Video", "BackgroundColor", "text", 0.0f},
+        {nullptr, "DemoModeHLD", "nan", 2.0f},
+        {nullptr, "DemoModeHLD", "1e30", 3.0f},
+        {nullptr, "MinGameFPS", "0.5abc", 10.0f},
+        {nullptr, "FOV", "", 75.0f},
+        {"Video", "VSync", "sometimes", 1.0f},
+        {"Video", "WidthFullscreen", "1", -1.0f},
+        {"Video", "HeightFullscreen", "1", -1.0f},
+        {"Video", "WidthFullscreen", "0", -1.0f},
+        {"Video", "HeightFullscreen", "239", -1.0f},
     };
     for (const auto& c : cases)
     {
@@ -222,12 +244,26 @@ TEST_F(NBaseGameSettings, NumbersReadOutsideTheirRangesAreHeldInThem)
         Set(c.section, c.key, c.text);
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find(std::string(c.key) + " \"" + c.text + "\""), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         const NConfigVar& var = VarByText(c.section, c.key);
         if (var.mType == kConfigVarInt)
             EXPECT_EQ(var.mValue.mInt, static_cast<int32_t>(c.used));
+        else if (var.mType == kConfigVarBool)
+            EXPECT_EQ(var.mValue.mBool, c.used != 0.0f);
         else
             EXPECT_FLOAT_EQ(var.mValue.mFloat, c.used);
     }
+    // A fixed game rate the file names in words is off, as by default.
+    Set(nullptr, "FixedGameFPS", "30");
+    testing::internal::CaptureStderr();
+    Set(nullptr, "FixedGameFPS", "text");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("FixedGameFPS \"text\" is no number"), std::string::npos);
+    EXPECT_FLOAT_EQ(VarByText(nullptr, "FixedGameFPS").mValue.mFloat, 0.0f);
+    // The least fullscreen mode a window may have is kept.
+    Set("Video", "WidthFullscreen", "320");
+    Set("Video", "HeightFullscreen", "240");
+    EXPECT_EQ(EngineSettings::kWidthFullscreen.Get(), 320);
+    EXPECT_EQ(EngineSettings::kHeightFullscreen.Get(), 240);
     // The brightest the picture gets: each channel to the power of a half.
     Set("Video", "Brightness", "1e30");
     EXPECT_FLOAT_EQ(game->GetBrightnessFactor(), 0.5f);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -96,19 +97,20 @@ TEST_F(NConfigVarTest, SetFromTextReadsEachType)
     };
     const std::vector<Case> cases = {
         {gNullNameId, "MaxFps", "144", Value::Of(144)},
-        {gNullNameId, "MaxFps", "12px", Value::Of(12)},
-        {gNullNameId, "MaxFps", "", Value::Of(0)},
+        {gNullNameId, "MaxFps", "12px", Value::Of(60)},
+        {gNullNameId, "MaxFps", "", Value::Of(60)},
         {video, "Brightness", "-0.25", Value::Of(-0.25f)},
         {video, "Brightness", "abc", Value::Of(0.0f)},
         {video, "Fullscreen", "OFF", Value::Of(false)},
         {video, "Fullscreen", "yes", Value::Of(true)},
+        {video, "Fullscreen", "0", Value::Of(false)},
         {video, "Fullscreen", "2", Value::Of(true)},
-        {video, "Fullscreen", "", Value::Of(false)},
+        {video, "Fullscreen", "", Value::Of(true)},
         {Name("Audio"), "Device", "Headphones", Value::Of(Name("Headphones"))},
         {Name("Audio"), "Device", "", Value::Of(gEmptyNameId)},
         {video, "BackgroundColor", "0.5, 0.25, 1, 0.75", Value::Of(Vec4(0.5f, 0.25f, 1.0f, 0.75f))},
         {video, "BackgroundColor", "0.5,0.25,1,0.75", Value::Of(Vec4(0.5f, 0.25f, 1.0f, 0.75f))},
-        {video, "BackgroundColor", "1 2 3 4", Value::Of(Vec4(1.0f, 0.0f, 0.0f, 0.0f))},
+        {video, "BackgroundColor", "1 2 3 4", Value::Of(Vec4(0.0f, 0.0f, 0.0f, 1.0f))},
     };
     for (const Case& c : cases)
     {
@@ -198,7 +200,7 @@ TEST_F(NConfigVarTest, NumbersReadAreHeldInTheirRangeAndEachChangeIsSaidOnOneLin
         {Name("Audio"), "Pitch", "7", Value::Of(7.0f), nullptr},
         // What the log shows of the text read: control bytes as '?', at most 64 bytes.
         {gNullNameId, "FOV", "nan\x1b[2J", Value::Of(75.0f),
-         "Setting FOV \"nan?[2J\" is no finite number; the default 75.000000 is used"},
+         "Setting FOV \"nan?[2J\" is no number; the default 75.000000 is used"},
     };
     for (const auto& c : cases)
     {
@@ -217,18 +219,99 @@ TEST_F(NConfigVarTest, NumbersReadAreHeldInTheirRangeAndEachChangeIsSaidOnOneLin
               std::string::npos);
 }
 
+// A value is used only when its whole text, blanks around it aside, is a
+// value of the variable's type; any other text gives the default, said on
+// one line.
+TEST_F(NConfigVarTest, TextThatIsNoValueOfItsTypeGivesTheDefaultOnOneLine)
+{
+    RegisterRanged();
+    const NHashedString video = Name("Video");
+    const NHashedString audio = Name("Audio");
+    Mgr().RegisterBool(video, Name("Fullscreen"), true, nullptr);
+    Mgr().RegisterInt(gNullNameId, Name("Count"), 5);
+    // A side whose default -1 (the display's size) lies below its range.
+    Mgr().RegisterInt(video, Name("Side"), -1);
+    GiveRange(video, "Side", Value::Of(320), Value::Of(16384));
+    const Vec4 black(0.0f, 0.0f, 0.0f, 1.0f);
+    const char* const blackText = "0.000000, 0.000000, 0.000000, 1.000000";
+    const std::string refusedColour = std::string("is not four numbers joined by commas; the default ") + blackText;
+    const struct
+    {
+        NHashedString section;
+        const char* name;
+        const char* text;
+        NConfigValue used;
+        std::string said; // after the key and the text; empty: nothing
+    } cases[] = {
+        {audio, "Volume", "loud", Value::Of(0.7f), "is no number; the default 0.700000 is used"},
+        {audio, "Volume", "0.5abc", Value::Of(0.7f), "is no number; the default 0.700000 is used"},
+        {audio, "Volume", "", Value::Of(0.7f), "is no number; the default 0.700000 is used"},
+        {audio, "Volume", "0.5 0.5", Value::Of(0.7f), "is no number; the default 0.700000 is used"},
+        {audio, "Volume", " 0.25\t", Value::Of(0.25f), ""},
+        {video, "BackgroundColor", "text", Value::Of(black), refusedColour + " is used"},
+        {video, "BackgroundColor", "0.5, 0.5", Value::Of(black), refusedColour + " is used"},
+        {video, "BackgroundColor", "0.5, 0.25, 1, 0.75x", Value::Of(black), refusedColour + " is used"},
+        {video, "BackgroundColor", "0.5, 0.25, 1, 0.75, 1", Value::Of(black), refusedColour + " is used"},
+        {video, "BackgroundColor", "0.5,, 0.25, 1", Value::Of(black), refusedColour + " is used"},
+        {video, "BackgroundColor", " 0.5 ,0.25, 1 , 0.75 ", Value::Of(Vec4(0.5f, 0.25f, 1.0f, 0.75f)), ""},
+        {gNullNameId, "MaxFps", "text", Value::Of(60), "is no whole number; the default 60 is used"},
+        {gNullNameId, "MaxFps", "12px", Value::Of(60), "is no whole number; the default 60 is used"},
+        {gNullNameId, "MaxFps", "2.5", Value::Of(60), "is no whole number; the default 60 is used"},
+        {gNullNameId, "MaxFps", "", Value::Of(60), "is no whole number; the default 60 is used"},
+        {gNullNameId, "MaxFps", "nan", Value::Of(60), "is no finite number; the default 60 is used"},
+        {gNullNameId, "MaxFps", "-inf", Value::Of(60), "is no finite number; the default 60 is used"},
+        {gNullNameId, "MaxFps", "1e30", Value::Of(1000), "is outside 1 to 1000; 1000 is used"},
+        {gNullNameId, "MaxFps", "1e2", Value::Of(100), ""},
+        {gNullNameId, "MaxFps", " 30 ", Value::Of(30), ""},
+        {gNullNameId, "Count", "1e30", Value::Of(INT32_MAX), "is outside -2147483648 to 2147483647; 2147483647 is used"},
+        {gNullNameId, "Count", "-99999999999", Value::Of(INT32_MIN),
+         "is outside -2147483648 to 2147483647; -2147483648 is used"},
+        {video, "Fullscreen", "maybe", Value::Of(true), "is not true or false; the default true is used"},
+        {video, "Fullscreen", "", Value::Of(true), "is not true or false; the default true is used"},
+        {video, "Fullscreen", "1.5", Value::Of(true), "is not true or false; the default true is used"},
+        {video, "Fullscreen", " Off ", Value::Of(false), ""},
+        {video, "Side", "1", Value::Of(-1), "is outside 320 to 16384; the default -1 is used"},
+        {video, "Side", "0", Value::Of(-1), "is outside 320 to 16384; the default -1 is used"},
+        {video, "Side", "-5", Value::Of(-1), "is outside 320 to 16384; the default -1 is used"},
+        {video, "Side", "-1", Value::Of(-1), ""},
+        {video, "Side", "320", Value::Of(320), ""},
+        {video, "Side", "99999", Value::Of(16384), "is outside 320 to 16384; 16384 is used"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " <- '" + c.text + "'");
+        // Another value first, so that what is used is seen to be set.
+        NConfigVar& before = Mgr().GetVar(c.section, Name(c.name));
+        if (before.mType == kConfigVarBool)
+            before.mValue.mBool = !before.mDefault.mBool;
+        else
+            before.mValue.mWords[0] = before.mDefault.mWords[0] ^ 0x5A5A;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(Mgr().SetFromText(c.section, Name(c.name), c.text));
+        const std::string said = testing::internal::GetCapturedStderr();
+        const NConfigVar& var = Mgr().GetVar(c.section, Name(c.name));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(var.mValue.mWords[i], c.used.mWords[i]) << "word " << i;
+        const std::string key = c.section == gNullNameId ? c.name : std::string(c.section.GetText()) + "." + c.name;
+        EXPECT_EQ(said, c.said.empty() ? std::string() : "Setting " + key + " \"" + c.text + "\" " + c.said + "\n");
+    }
+}
+
 // What a settings file asks for outside a range is what the program uses and
-// writes back; what is no number is the default, which is not written.
+// writes back; what is no number, or no value of its type, is the default,
+// which is not written.
 TEST_F(NConfigVarTest, ReadIniWritesBackTheValuesInUse)
 {
     TempFolder folder;
     RegisterRanged();
-    folder.WriteFile("Config.ini", "FOV: nan\r\nMaxFps: 5000\r\n[Video]\r\nBrightness: 1e30\r\n");
+    folder.WriteFile("Config.ini", "FOV: nan\r\nMaxFps: 5000\r\n[Video]\r\nBrightness: 1e30\r\nBackgroundColor: text\r\n"
+                                   "[Audio]\r\nVolume: loud\r\n");
     const std::string path = folder / "Config.ini";
     testing::internal::CaptureStderr();
     ASSERT_TRUE(Mgr().ReadIni(path.c_str()));
     const std::string said = testing::internal::GetCapturedStderr();
-    for (const char* line : {"Setting FOV \"nan\"", "Setting MaxFps \"5000\"", "Setting Video.Brightness \"1e30\""})
+    for (const char* line : {"Setting FOV \"nan\"", "Setting MaxFps \"5000\"", "Setting Video.Brightness \"1e30\"",
+                             "Setting Video.BackgroundColor \"text\"", "Setting Audio.Volume \"loud\""})
         EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
     ASSERT_TRUE(Mgr().WriteIni(path.c_str()));
     EXPECT_EQ(TempFolder::ReadFile(path), "MaxFps: 1000\r\n\r\n[Video]\r\nBrightness: 1.000000\r\n");

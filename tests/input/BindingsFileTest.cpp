@@ -2,6 +2,8 @@
 #include "tests/input/InputTestSupport.h"
 #include "tests/support/TempFolder.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -167,12 +169,21 @@ TEST_F(BindingsFileTest, WritingAfterReadingKeepsTheRegistryOrder)
     // The rest of Menus keeps its defaults.
     EXPECT_EQ(Controls()->GetControl(Id("Menus"), Id("NavNext"))->mBindings.GetCount(), 1u);
 
+    // The registry's five groups, then the one it lacks, kept as read.
     const Bytes written = Controls()->BuildBindingsFile();
     Bytes start = Header("xbnd", 5, "tosk");
     Word(start, 0);
-    Word(start, 5);
+    Word(start, 6);
     Text(start, "General", true);
     EXPECT_EQ(Bytes(written.begin(), written.begin() + static_cast<long>(start.size())), start);
+    Bytes end;
+    Text(end, "Unknown", true);
+    Word(end, 1);
+    Text(end, "Thing", true);
+    Word(end, 1);
+    Binding(end, NControlBinding::MakeButton(NControlBinding::kKey, 1));
+    ASSERT_GT(written.size(), end.size());
+    EXPECT_EQ(Bytes(written.end() - static_cast<long>(end.size()), written.end()), end);
 }
 
 TEST_F(BindingsFileTest, OlderVersionsForeignFilesAndEmptyControls)
@@ -230,9 +241,9 @@ TEST_F(BindingsFileTest, OlderVersionsForeignFilesAndEmptyControls)
     {
         Bytes noZero = Header("xbnd", 3, "tosk");
         Word(noZero, 1);
-        Text(noZero, "Utility", false); // a name without its zero is no name
+        Text(noZero, "Utility", false); // a name without its zero is damage
         Word(noZero, 0);
-        rows.push_back({"name without zero", noZero, 1, {53, 148}, nullptr});
+        rows.push_back({"name without zero", noZero, -1, {53, 148}, nullptr});
     }
     for (const Row& row : rows)
     {
@@ -366,6 +377,180 @@ TEST_F(BindingsFileTest, AFileThisProgramDoesNotUseIsNeverWrittenOver)
         EXPECT_EQ(ReadFile(mPath + ".unread.2"), second);
         EXPECT_EQ(ReadFile(mPath), ours);
     }
+}
+
+// Damage the reader once passed over: kept byte for byte, said, and the
+// defaults written in its place.
+TEST_F(BindingsFileTest, BytesAfterTheGroupsAndNamesWithoutTheirZeroAreDamage)
+{
+    Controls()->ReadBindings(mPath.c_str());
+    const auto defaults = Snapshot();
+    const Bytes ours = Controls()->BuildBindingsFile();
+    const auto withControlName = [](const char* name, size_t length) {
+        Bytes file = Header("xbnd", 5, "tosk");
+        Word(file, 0);
+        Word(file, 1);
+        Text(file, "Utility", true);
+        Word(file, 1);
+        Word(file, static_cast<uint32_t>(length));
+        file.insert(file.end(), name, name + length);
+        Word(file, 1);
+        Binding(file, NControlBinding::MakeButton(NControlBinding::kKey, 60));
+        return file;
+    };
+    Bytes valid = Header("xbnd", 5, "tosk");
+    Word(valid, 0);
+    OpenConsoleGroup(valid, {60});
+    Bytes trailing = valid;
+    trailing.insert(trailing.end(), {'x', 'y', 'z'});
+    Bytes trailingGroup = valid;
+    OpenConsoleGroup(trailingGroup, {61});
+    Bytes groupNoZero = Header("xbnd", 5, "tosk");
+    Word(groupNoZero, 0);
+    Word(groupNoZero, 1);
+    Text(groupNoZero, "Utility", false);
+    Word(groupNoZero, 0);
+    const struct
+    {
+        const char* what;
+        Bytes file;
+        const char* why;
+    } cases[] = {
+        {"three bytes after the groups", trailing, "it is damaged: 3 bytes follow its last group"},
+        {"a second group section", trailingGroup, "it is damaged: 52 bytes follow its last group"},
+        {"a control name without its zero", withControlName("OpenConsole", 11),
+         "it is damaged: a stored name does not end with its zero byte"},
+        {"a control name with a zero inside", withControlName("Open\0Console", 13),
+         "it is damaged: a stored name does not end with its zero byte"},
+        {"a control name of no bytes", withControlName("", 0),
+         "it is damaged: a stored name does not end with its zero byte"},
+        {"a group name without its zero", groupNoZero, "it is damaged: a stored name does not end with its zero byte"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(mFolder.Path());
+        std::filesystem::create_directories(mFolder.Path());
+        std::ofstream(mPath, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.file.data()), static_cast<std::streamsize>(c.file.size()));
+        testing::internal::CaptureStderr();
+        Controls()->ReadBindings(mPath.c_str());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(mPath + " was not read whole (" + c.why + "; the default bindings are used"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(Snapshot(), defaults);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(Controls()->WriteBindings(mPath.c_str()));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ReadFile(mPath + ".unread"), c.file);
+        EXPECT_EQ(ReadFile(mPath), ours);
+    }
+}
+
+// What another version gave controls this build lacks is written back, after
+// the controls of its group or in a group of its own, and reads back the same.
+TEST_F(BindingsFileTest, BindingsOfControlsThisBuildLacksAreWrittenBack)
+{
+    BindEngineDefaults();
+    const uint32_t lastGroupControls = Controls()->GetGroups()[4]->mControls.GetCount();
+    Bytes file = Header("xbnd", 5, "tosk");
+    Word(file, 0);
+    Word(file, 4);
+    Text(file, "FutureGroup", true);
+    Word(file, 1);
+    Text(file, "Dash", true);
+    Word(file, 1);
+    Binding(file, NControlBinding::MakeButton(NControlBinding::kKey, 62));
+    Text(file, "gametimesubs", true);
+    Word(file, 2);
+    Text(file, "FutureThing", true);
+    Word(file, 1);
+    Binding(file, NControlBinding::MakeButton(NControlBinding::kKey, 61));
+    Text(file, "futurething", true); // the last of the same name wins
+    Word(file, 1);
+    Binding(file, NControlBinding::MakeButton(NControlBinding::kKey, 63));
+    Text(file, "FUTUREGROUP", true); // the same group in another case
+    Word(file, 1);
+    Text(file, "Unbound", true);
+    Word(file, 0);
+    Text(file, "Utility", true);
+    Word(file, 1);
+    Text(file, "OpenConsole", true);
+    Word(file, 1);
+    Binding(file, NControlBinding::MakeButton(NControlBinding::kKey, 60));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Controls()->ReadBindingsBytes(file), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(OpenConsole()->mBindings.GetCount(), 1u);
+    EXPECT_EQ(OpenConsole()->mBindings[0].GetIndex(), 60);
+
+    const Bytes written = Controls()->BuildBindingsFile();
+    Bytes tail;
+    Text(tail, "FutureThing", true);
+    Word(tail, 1);
+    Binding(tail, NControlBinding::MakeButton(NControlBinding::kKey, 63));
+    Text(tail, "FutureGroup", true);
+    Word(tail, 2);
+    Text(tail, "Dash", true);
+    Word(tail, 1);
+    Binding(tail, NControlBinding::MakeButton(NControlBinding::kKey, 62));
+    Text(tail, "Unbound", true);
+    Word(tail, 0);
+    ASSERT_GT(written.size(), tail.size());
+    EXPECT_EQ(Bytes(written.end() - static_cast<long>(tail.size()), written.end()), tail);
+    // Six groups; the registry's last lists one control more than it has.
+    EXPECT_EQ(written[12], 0u);
+    EXPECT_EQ(written[16], 6u);
+    Bytes lastGroup;
+    Text(lastGroup, "GameTimeSubs", true);
+    Word(lastGroup, lastGroupControls + 1);
+    EXPECT_NE(std::search(written.begin(), written.end(), lastGroup.begin(), lastGroup.end()), written.end());
+
+    Controls()->ClearAllBindings(false);
+    EXPECT_EQ(Controls()->ReadBindingsBytes(written), 1);
+    EXPECT_EQ(Controls()->BuildBindingsFile(), written);
+    // Clearing every binding clears these as well.
+    Controls()->ClearAllBindings(false);
+    BindEngineDefaults();
+    const Bytes defaults = Controls()->BuildBindingsFile();
+    EXPECT_EQ(std::search(defaults.begin(), defaults.end(), tail.begin(), tail.end()), defaults.end());
+}
+
+// Beyond what is kept, the rest is said once and dropped.
+TEST_F(BindingsFileTest, ControlsThisBuildLacksBeyondWhatIsKeptAreSaidOnce)
+{
+    Bytes file = Header("xbnd", 5, "tosk");
+    Word(file, 0);
+    Word(file, 1);
+    Text(file, "FutureGroup", true);
+    const uint32_t controls = 1100; // 32 bytes each
+    Word(file, controls);
+    const auto name = [](uint32_t i) {
+        char text[16];
+        snprintf(text, sizeof(text), "Control%04u", i);
+        return std::string(text);
+    };
+    for (uint32_t i = 0; i < controls; ++i)
+    {
+        Text(file, name(i).c_str(), true);
+        Word(file, 1);
+        Binding(file, NControlBinding::MakeButton(NControlBinding::kKey, 60));
+    }
+    std::ofstream(mPath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    testing::internal::CaptureStderr();
+    Controls()->ReadBindings(mPath.c_str());
+    const std::string said = testing::internal::GetCapturedStderr();
+    // 32 KB hold the group's name and count and 1023 controls.
+    EXPECT_EQ(said, mPath + ": the bindings of 77 controls this program does not know are not kept: those kept "
+                            "already take 32 KB\n");
+    const Bytes written = Controls()->BuildBindingsFile();
+    Bytes last;
+    Text(last, name(1022).c_str(), true);
+    EXPECT_NE(std::search(written.begin(), written.end(), last.begin(), last.end()), written.end());
+    Text(last = Bytes(), name(1023).c_str(), true);
+    EXPECT_EQ(std::search(written.begin(), written.end(), last.begin(), last.end()), written.end());
 }
 
 TEST_F(BindingsFileTest, StoredDevicesReplaceTheShippedRowsOfTheirKey)
