@@ -638,6 +638,8 @@ protected:
     NWindow* mSplashWindow = nullptr;   // from preinit until the first frame is presented
     bool mDrawn = false;                 // a frame of the game window was drawn
     bool mPresented = false;             // one reached the screen
+    bool mTitleFramePending = false;     // the title opened at start-up, not yet drawn
+    bool mTitleFrameShown = false;       // its first frame was, once in the program's life
     NArray<NResolution> mScreenModes;
     NArray<NResSensListener*> mResolutionListeners; // told after each ChooseResolution
     NTimer mStartupTimer;
