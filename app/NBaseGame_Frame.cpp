@@ -84,6 +84,11 @@ void NBaseGame::RunFrame()
                                      mStartupTimer.GetElapsed()),
                     true);
         }
+        if (mPresented && !mLoadedAfterFirstFrame)
+        {
+            mLoadedAfterFirstFrame = true;
+            LoadAfterFirstFrame();
+        }
     }
     DispatchTextInput();
 }

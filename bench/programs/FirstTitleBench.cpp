@@ -1,10 +1,12 @@
 // The time from each program's start to its first title frame (the line its
 // log prints then), against the bare program's first frame (SDL2 and OpenGL,
 // clear and swap): rounds of the bare program, Marrowby_TOSK and Marrowby run
-// one after the other, and the median of each. The programs run in user
-// folders of their own with a 640 x 480 window, the log on (the line is the
-// log's) and no intro; each is ended as the system ends it once the line is
-// in. Needs an X display (xvfb-run); without one it reports nothing.
+// one after the other, and the median of each. The programs run with a 640 x
+// 480 window, the log on (the line is the log's) and no intro, each in a user
+// folder of its own: a first start in a new folder (which writes the player's
+// files), and the usual start in a folder an earlier start made. Each is ended
+// as the system ends it once the line is in. Needs an X display (xvfb-run);
+// without one it reports nothing.
 
 #include "bench/ProcessCpu.h"
 #include "tests/support/TempFolder.h"
@@ -44,17 +46,43 @@ double MillisecondsToLine(const std::string& path, const char* line, const std::
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-double ProgramMilliseconds(const char* path)
+// A program's user folder and its starts in it.
+class ProgramHome
 {
-    TempFolder home;
-    const std::filesystem::path config = std::filesystem::path(home.Path()) / "My Games" / "Quendle" / "Config";
-    std::filesystem::create_directories(config);
-    std::ofstream(config / "Config.ini", std::ios::binary) << kSettings;
-    return MillisecondsToLine(path, kTitleFirstFrame,
-                              {"XDG_DATA_HOME=" + home.Path(), "VELK_UNATTENDED=1",
-                               // No session bus: SDL's start must not launch one.
-                               "DBUS_SESSION_BUS_ADDRESS=disabled:"});
-}
+public:
+    explicit ProgramHome(const char* path) : mPath(path)
+    {
+        const std::filesystem::path config = std::filesystem::path(mHome.Path()) / "My Games" / "Quendle" / "Config";
+        std::filesystem::create_directories(config);
+        std::ofstream(config / "Config.ini", std::ios::binary) << kSettings;
+    }
+
+    double Start() const
+    {
+        return MillisecondsToLine(mPath, kTitleFirstFrame,
+                                  {"XDG_DATA_HOME=" + mHome.Path(), "VELK_UNATTENDED=1",
+                                   // No session bus: SDL's start must not launch one.
+                                   "DBUS_SESSION_BUS_ADDRESS=disabled:"});
+    }
+
+private:
+    std::string mPath;
+    TempFolder mHome;
+};
+
+// The starts of a program: a first one and a usual one.
+struct ProgramStarts
+{
+    std::vector<double> first;
+    std::vector<double> usual;
+
+    void Run(const char* path)
+    {
+        const ProgramHome home(path);
+        first.push_back(home.Start());
+        usual.push_back(home.Start());
+    }
+};
 
 double Median(std::vector<double> values)
 {
@@ -65,18 +93,18 @@ double Median(std::vector<double> values)
 void BM_FirstTitleFrame(benchmark::State& state)
 {
     std::vector<double> bare;
-    std::vector<double> tosk;
-    std::vector<double> marrowby;
+    ProgramStarts tosk;
+    ProgramStarts marrowby;
     for (auto _ : state)
     {
         for (int round = 0; round < kRounds; ++round)
         {
             bare.push_back(MillisecondsToLine(VELK_BARE_PROGRAM, kBareFirstFrame, {"DBUS_SESSION_BUS_ADDRESS=disabled:"}));
-            tosk.push_back(ProgramMilliseconds(MARROWBY_TOSK_PATH));
-            marrowby.push_back(ProgramMilliseconds(MARROWBY_PATH));
+            tosk.Run(MARROWBY_TOSK_PATH);
+            marrowby.Run(MARROWBY_PATH);
         }
     }
-    for (const std::vector<double>* runs : {&bare, &tosk, &marrowby})
+    for (const std::vector<double>* runs : {&bare, &tosk.first, &tosk.usual, &marrowby.first, &marrowby.usual})
     {
         if (std::find_if(runs->begin(), runs->end(), [](double ms) { return ms < 0.0; }) != runs->end())
         {
@@ -86,10 +114,14 @@ void BM_FirstTitleFrame(benchmark::State& state)
     }
     const double bareMs = Median(bare);
     state.counters["bare ms"] = bareMs;
-    state.counters["Marrowby_TOSK ms"] = Median(tosk);
-    state.counters["Marrowby ms"] = Median(marrowby);
-    state.counters["Marrowby_TOSK/bare"] = Median(tosk) / bareMs;
-    state.counters["Marrowby/bare"] = Median(marrowby) / bareMs;
+    state.counters["Marrowby_TOSK ms"] = Median(tosk.usual);
+    state.counters["Marrowby ms"] = Median(marrowby.usual);
+    state.counters["Marrowby_TOSK/bare"] = Median(tosk.usual) / bareMs;
+    state.counters["Marrowby/bare"] = Median(marrowby.usual) / bareMs;
+    state.counters["Marrowby_TOSK first ms"] = Median(tosk.first);
+    state.counters["Marrowby first ms"] = Median(marrowby.first);
+    state.counters["Marrowby_TOSK first/bare"] = Median(tosk.first) / bareMs;
+    state.counters["Marrowby first/bare"] = Median(marrowby.first) / bareMs;
 }
 BENCHMARK(BM_FirstTitleFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
