@@ -357,7 +357,7 @@ void NBaseGame::AdvanceIntroSplash()
     if (IsQuickStart() == 2)
         StartNewGame();
     else if (mServices.menus)
-        mServices.menus->OpenTitle();
+        mTitleFramePending = mServices.menus->OpenTitle() && !mTitleFrameShown;
 }
 
 void NBaseGame::StartIntroSplash(NTask* cinematic)

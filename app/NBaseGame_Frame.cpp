@@ -75,6 +75,20 @@ void NBaseGame::RunFrame()
             delete mSplashWindow;
             mSplashWindow = nullptr;
         }
+        if (mTitleFramePending && mPresented)
+        {
+            mTitleFramePending = false;
+            mTitleFrameShown = true;
+            mStartupTimer.Update();
+            LogStep(FormatTempString("#### The title's first frame is on the screen, %.3f seconds into start-up",
+                                     mStartupTimer.GetElapsed()),
+                    true);
+        }
+        if (mPresented && !mLoadedAfterFirstFrame)
+        {
+            mLoadedAfterFirstFrame = true;
+            LoadAfterFirstFrame();
+        }
     }
     DispatchTextInput();
 }

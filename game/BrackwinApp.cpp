@@ -209,6 +209,12 @@ void BrackwinApp::PreLoadEngineAssets()
         snprintf(usage, sizeof(usage), "%s_menu", family);
         mMenuFont->SetGlyphUsage(NHashedString::FromText(family), NHashedString::FromText(usage));
     }
+}
+
+void BrackwinApp::LoadGameAssets()
+{
+    if (mGameFont != nullptr)
+        return;
     mGameFont = new GameFont();
     mHudGlyphs = new HUDGlyphs();
     mHudGlyphs->mMaterial = CreateGameGlyphMaterialInstance();

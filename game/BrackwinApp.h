@@ -59,14 +59,21 @@ public:
     NMenu* CreateOptionsMenu() override;
 
     // ---- Fonts and HUD glyphs ----
-    // After the engine's glyph sets: the menu font, the game font and the HUD
-    // glyphs, each with its material and in its render group.
+    // After the engine's glyph sets: the menu font with its material and in
+    // its render group.
     void PreLoadEngineAssets() override;
+    // The game's own assets, which the title does not show: the game font
+    // and the HUD glyphs, each with its material and in its render group, and
+    // the explosion emitter. Loads once; after the title's first frame, or
+    // when a game starts before it.
+    void LoadGameAssets();
+    void LoadAfterFirstFrame() override { LoadGameAssets(); }
     NFont* GetMenuFont() const override;
     NFont* GetGameFont() const override;
     HUDGlyphs* GetHudGlyphs() const { return mHudGlyphs; }
     // Deletes the menu font, the HUD glyphs and the game font with their
-    // materials (shutdown; also when the object goes without one).
+    // materials, and the explosion emitter (shutdown; also when the object
+    // goes without one).
     void ReleaseGameAssets();
 
     // ---- The running game ----
@@ -163,7 +170,7 @@ private:
     void WarmExplosion();
     void EndExplosionWarmUp();
 
-    // Holds the explosion's effect, textures and buffers, from PreLoadEngineAssets
+    // Holds the explosion's effect, textures and buffers, from LoadGameAssets
     // to ReleaseGameAssets, except while an explosion draws with it.
     NParticleEmitter* mExplosionEmitter = nullptr;
     bool mKeepsExplosionEmitter = false; // the game's assets are loaded

@@ -5,12 +5,14 @@
 // controller's per-step lines) and off. Against it, the engine's empty frame
 // in the same program: no game, no menu open. One fixed step of 1/60 s per
 // frame; each frame ends with glFinish, so the CPU times compare the work the
-// program's thread does around the device. The program runs in its own user folder with a 640 x 480
+// program's thread does around the device; the whole process's stands beside
+// them (the driver draws on threads of its own). The program runs in its own user folder with a 640 x 480
 // window and the log off but for the logging run; the log's lines go to
 // standard output as in the program (--benchmark_out keeps the table apart).
 // Needs an X display (xvfb-run); without one it reports nothing.
 
 #include "app/EngineSettings.h"
+#include "bench/ProcessCpu.h"
 #include "bench/programs/ProgramBench.h"
 #include "entity/ComponentAccess.h"
 #include "game/BrackwinApp.h"
@@ -129,8 +131,10 @@ void BM_EmptyEngineFrame(benchmark::State& state)
 {
     BusyGameApp* app = BusyGameApp::Running();
     app->EnterEmptyMoment();
+    const CpuTimes start = CpuTimes::Now();
     for (auto _ : state)
         app->Frame();
+    ReportCpu(state, CpuTimes::Now() - start, double(state.iterations()));
 }
 BENCHMARK(BM_EmptyEngineFrame)->Unit(benchmark::kMicrosecond);
 
@@ -143,6 +147,7 @@ void BM_BusyGameFrame(benchmark::State& state)
         app->Frame();
     int64_t toys = 0;
     int64_t explosions = 0;
+    const CpuTimes start = CpuTimes::Now();
     for (auto _ : state)
     {
         app->Frame();
@@ -150,6 +155,7 @@ void BM_BusyGameFrame(benchmark::State& state)
         explosions += app->CountExplosions();
     }
     const double frames = static_cast<double>(state.iterations());
+    ReportCpu(state, CpuTimes::Now() - start, frames);
     state.counters["toys"] = static_cast<double>(toys) / frames;
     state.counters["explosions"] = static_cast<double>(explosions) / frames;
     state.counters["pairs"] = app->CountTreePairs();

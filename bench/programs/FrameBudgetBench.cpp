@@ -7,7 +7,8 @@
 // attribute array, sampler or uniform to the value it had, texture-unit
 // selections and those overridden before anything used the unit, and the
 // vertex-buffer bytes mapped (or uploaded) against the bytes draws read of
-// them.
+// them; and beside the allocations the main thread's and the whole process's
+// CPU time (the driver draws on threads of its own).
 // Two moments: the title (the title menu over the title scene) and play (a
 // new game from a fixed seed, some seconds in). Each is warmed up first, then
 // measured frame by frame; a frame is the program's own (events, fixed step,
@@ -17,6 +18,7 @@
 // runs in its own user folder with a 640 x 480 window and the log off.
 // Needs an X display (xvfb-run); without one it reports nothing.
 
+#include "bench/ProcessCpu.h"
 #include "bench/programs/ProgramBench.h"
 #include "platform/Platform.h"
 #include "tests/support/CountingAllocator.h"
@@ -75,17 +77,19 @@ private:
     bool mPlaying = false;
 };
 
-// Allocations per frame: mean and largest, and the median frame's.
+// Allocations per frame: mean and largest, and the median frame's; and CPU time.
 void MeasureAllocations(benchmark::State& state)
 {
     std::vector<uint64_t> frames;
     frames.reserve(size_t(state.max_iterations));
+    const CpuTimes start = CpuTimes::Now();
     for (auto _ : state)
     {
         AllocationCount count;
         FrameBudgetApp::Running()->Frame();
         frames.push_back(count.Stop());
     }
+    ReportCpu(state, CpuTimes::Now() - start, double(frames.size()));
     uint64_t total = 0;
     for (uint64_t frame : frames)
         total += frame;

@@ -1,43 +1,27 @@
 // The Marrowby_TOSK program idling at its title menu with VSync off, running
 // its own loop (events, the frame, the wait for the next one) for a few
-// seconds: the main thread's CPU time against the time it spends inside
-// frames, the share of a core it keeps busy, and the cores the whole process
-// keeps busy (the driver may draw on threads of its own). The program runs in its own
-// user folder with a 640 x 480 window and the log off. Needs an X display
-// (xvfb-run); without one it reports nothing.
+// seconds: the main thread's and the whole process's CPU time (the driver
+// draws on threads of its own) against the time spent inside frames, and the
+// bare program's, clearing and swapping for as long in the same run. The
+// program runs in its own user folder with a 640 x 480 window and the log
+// off. Needs an X display (xvfb-run); without one it reports nothing.
 
 #include "app/NWindow.h"
+#include "bench/ProcessCpu.h"
 #include "bench/programs/ProgramBench.h"
 #include "programs/tosk/ToskProgram.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <ctime>
-
 namespace
 {
 constexpr double kSecondsPerRun = 4.0;
 
-double CpuSeconds(clockid_t clock)
-{
-    timespec now;
-    clock_gettime(clock, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-double WallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 struct LoopFigures
 {
     int64_t frames = 0;
-    double wall = 0.0;     // seconds the loop ran
-    double inFrames = 0.0; // of which inside frames (events to typed text)
-    double cpu = 0.0;      // the main thread's CPU seconds meanwhile
-    double processCpu = 0.0; // all threads' (the driver draws on threads of its own)
+    double inFrames = 0.0; // seconds inside frames (events to typed text)
+    CpuTimes spent;        // while the loop ran
 };
 
 class TitleLoopApp : public ProgramBench<TitleLoopApp>
@@ -47,23 +31,19 @@ public:
     LoopFigures RunLoop(double seconds)
     {
         LoopFigures figures;
-        const double cpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-        const double start = WallSeconds();
-        double now = start;
-        while (now - start < seconds)
+        const CpuTimes start = CpuTimes::Now();
+        double now = start.wall;
+        while (now - start.wall < seconds)
         {
             const double frameStart = now;
             BrackwinApp::PumpEvents();
             RunFrame();
-            figures.inFrames += WallSeconds() - frameStart;
+            figures.inFrames += CpuTimes::Now().wall - frameStart;
             WaitForNextFrame();
             ++figures.frames;
-            now = WallSeconds();
+            now = CpuTimes::Now().wall;
         }
-        figures.wall = now - start;
-        figures.cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
-        figures.processCpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+        figures.spent = CpuTimes::Now() - start;
         return figures;
     }
 };
@@ -75,12 +55,12 @@ void BM_TitleLoopVSyncOff(benchmark::State& state)
     for (auto _ : state)
         figures = app->RunLoop(kSecondsPerRun);
     const double frames = double(figures.frames);
-    state.counters["frames/s"] = frames / figures.wall;
+    state.counters["frames/s"] = frames / figures.spent.wall;
     state.counters["in-frame ms"] = 1000.0 * figures.inFrames / frames;
-    state.counters["cpu ms"] = 1000.0 * figures.cpu / frames;
-    state.counters["cpu/in-frame"] = figures.cpu / figures.inFrames;
-    state.counters["core share"] = figures.cpu / figures.wall;
-    state.counters["process cores"] = figures.processCpu / figures.wall;
+    state.counters["thread cpu/in-frame"] = figures.spent.thread / figures.inFrames;
+    state.counters["process cpu/in-frame"] = figures.spent.process / figures.inFrames;
+    state.counters["thread cores"] = figures.spent.thread / figures.spent.wall;
+    ReportAgainstBare(state, figures.spent, frames, kSecondsPerRun);
     state.counters["refresh Hz"] = app->GetWindow() != nullptr ? app->GetWindow()->GetRefreshRate() : 0;
 }
 BENCHMARK(BM_TitleLoopVSyncOff)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -5,8 +5,11 @@
 // clears the back buffer and swaps. A third run draws the path in
 // high-performance mode (no Pre-HUD pass). Each frame ends with glFinish, so
 // the CPU times compare the work the program's thread does around the
-// device. Needs an X display (xvfb-run); without one it reports nothing.
+// device; the whole process's CPU time stands beside the main thread's (the
+// driver draws on threads of its own). Needs an X display (xvfb-run);
+// without one it reports nothing.
 
+#include "bench/ProcessCpu.h"
 #include "bench/render/GLBench.h"
 #include "app/EngineSettings.h"
 #include "core/NCoreApp.h"
@@ -78,6 +81,7 @@ void DestroyPath(EnginePath& path)
 
 void BM_ClearAndSwap(benchmark::State& state)
 {
+    const CpuTimes start = CpuTimes::Now();
     for (auto _ : state)
     {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -87,17 +91,20 @@ void BM_ClearAndSwap(benchmark::State& state)
         gPath->renderer->Present();
         glFinish();
     }
+    ReportCpu(state, CpuTimes::Now() - start, double(state.iterations()));
 }
 BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMicrosecond);
 
 void BM_EnginePath(benchmark::State& state)
 {
+    const CpuTimes start = CpuTimes::Now();
     for (auto _ : state)
     {
         gPath->renderer->RenderFrame();
         gPath->renderer->Present();
         glFinish();
     }
+    ReportCpu(state, CpuTimes::Now() - start, double(state.iterations()));
 }
 BENCHMARK(BM_EnginePath)->Unit(benchmark::kMicrosecond);
 
@@ -105,12 +112,14 @@ void BM_EnginePathHighPerfMode(benchmark::State& state)
 {
     EngineSettings::kHighPerfMode.Set(true);
     gPath->renderer->RenderFrame();
+    const CpuTimes start = CpuTimes::Now();
     for (auto _ : state)
     {
         gPath->renderer->RenderFrame();
         gPath->renderer->Present();
         glFinish();
     }
+    ReportCpu(state, CpuTimes::Now() - start, double(state.iterations()));
     EngineSettings::kHighPerfMode.Set(false);
 }
 BENCHMARK(BM_EnginePathHighPerfMode)->Unit(benchmark::kMicrosecond);

@@ -201,6 +201,7 @@ TEST_F(GameFontsTest, PreloadHooksTheFontsAndGlyphsIntoTheirGroupsAndTheRegistry
 {
     AddGameGroups();
     mApp->PreLoadEngineAssets();
+    mApp->LoadGameAssets();
     NFont* menu = mApp->GetMenuFont();
     NFont* game = mApp->GetGameFont();
     HUDGlyphs* glyphs = mApp->GetHudGlyphs();
@@ -231,16 +232,43 @@ TEST_F(GameFontsTest, PreloadHooksTheFontsAndGlyphsIntoTheirGroupsAndTheRegistry
 TEST_F(GameFontsTest, WithoutTheGamesGroupsTheFontAndGlyphsAreMadeButNotDrawn)
 {
     mApp->PreLoadEngineAssets();
+    mApp->LoadGameAssets();
     ASSERT_NE(mApp->GetGameFont(), nullptr);
     ASSERT_NE(mApp->GetHudGlyphs(), nullptr);
     EXPECT_EQ(mRenderer->FindRenderGroup(Id("Font Group")), nullptr);
     EXPECT_EQ(mRenderer->FindRenderGroup(Id("Glyph Group")), nullptr);
 }
+// The title shows the menu font alone: the game's font, HUD glyphs and
+// explosion emitter load after its first frame, once, or when a game starts.
+TEST_F(GameFontsTest, TheGamesAssetsWaitForTheTitlesFirstFrameOrAGame)
+{
+    AddGameGroups();
+    mApp->PreLoadEngineAssets();
+    EXPECT_NE(mApp->GetMenuFont(), nullptr);
+    EXPECT_EQ(mApp->GetGameFont(), nullptr);
+    EXPECT_EQ(mApp->GetHudGlyphs(), nullptr);
+    EXPECT_EQ(mApp->TakeExplosionEmitter(), nullptr);
+    EXPECT_EQ(NGlyphAliasMap::GetInstance()->FindGlyphSet(Id("hud"), Id("hud_glyphs")), nullptr);
+
+    mApp->LoadAfterFirstFrame();
+    NFont* game = mApp->GetGameFont();
+    HUDGlyphs* glyphs = mApp->GetHudGlyphs();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(glyphs, nullptr);
+    EXPECT_TRUE(InGroup("Font Group", game));
+    EXPECT_EQ(NGlyphAliasMap::GetInstance()->FindGlyphSet(Id("hud"), Id("hud_glyphs")), glyphs);
+    // Loaded once: a game starting later finds the same.
+    mApp->LoadGameAssets();
+    EXPECT_EQ(mApp->GetGameFont(), game);
+    EXPECT_EQ(mApp->GetHudGlyphs(), glyphs);
+}
+
 // The explosion draws with an emitter the assets made: buffers, material and
 // particle room ready before the first bomb, handed from explosion to explosion.
 TEST_F(GameFontsTest, TheExplosionEmitterIsMadeWithTheAssetsAndPassedFromExplosionToExplosion)
 {
     mApp->PreLoadEngineAssets();
+    mApp->LoadGameAssets();
     NParticleEmitter* emitter = mApp->TakeExplosionEmitter();
     ASSERT_NE(emitter, nullptr);
     ASSERT_NE(emitter->mMaterial, nullptr);
