@@ -4,8 +4,11 @@
 // keyboard focus, the pointer, the clipboard. Tests that type on the
 // keyboard, move the pointer or set the clipboard must not share them with
 // programs of other tests on a common display. Empty when it did not start.
+// The pointer rests in the screen's far corner, away from where windows open,
+// so that no menu takes its first sight of the pointer as a hover.
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <spawn.h>
 #include <string>
@@ -28,11 +31,10 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
         std::string fd = std::to_string(pipeEnds[1]);
-        std::vector<std::string> words = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
+        // No reset when the last client leaves, so the pointer stays where it is put.
+        std::vector<std::string> words = {"Xvfb", "-displayfd", fd,      "-screen", "0",
+                                          screen, "-nolisten",  "tcp", "-noreset"};
+        std::vector<char*> argv = Arguments(words);
         const bool started = posix_spawnp(&mServer, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
         close(pipeEnds[1]);
@@ -55,6 +57,10 @@ public:
         mHadPrevious = previous != nullptr;
         mName = ":" + number;
         setenv("DISPLAY", mName.c_str(), 1);
+        int width = 0;
+        int height = 0;
+        if (sscanf(screen, "%dx%d", &width, &height) == 2)
+            Run({"xdotool", "mousemove", std::to_string(width - 1), std::to_string(height - 1)});
     }
     ~PrivateDisplay()
     {
@@ -78,6 +84,24 @@ public:
     bool IsOpen() const { return !mName.empty(); }
 
 private:
+    static std::vector<char*> Arguments(std::vector<std::string>& words)
+    {
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        return argv;
+    }
+
+    static void Run(std::vector<std::string> words)
+    {
+        std::vector<char*> argv = Arguments(words);
+        pid_t pid = -1;
+        int status = 0;
+        if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0)
+            waitpid(pid, &status, 0);
+    }
+
     pid_t mServer = -1;
     std::string mName;
     std::string mPrevious;
