@@ -34,6 +34,9 @@ NBaseGame::NBaseGame()
     SetLoggingFlag(true);
     SetInstance(this);
     InstallEngineEntityOps(mServices);
+    // More texts than a frame's typing brings, ready before the first key.
+    mTextQueue.SetFixed(true);
+    mTextQueue.Reserve(32);
 }
 
 NBaseGame::~NBaseGame()

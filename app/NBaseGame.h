@@ -653,7 +653,13 @@ protected:
     NIniFile mVersionInfo;
     NArray<NEntity*> mObjects;
     NTreeMap<NHashedString, NEntity*> mTrackedObjects;
-    NArray<NString> mTextQueue;
+    // A typed text as it came: queued in storage kept from frame to frame, so
+    // that typing, or a held key, allocates nothing.
+    struct QueuedText
+    {
+        char text[sizeof(NAppEvent::text)];
+    };
+    NArray<QueuedText> mTextQueue;
     NArray<NTextInputListener*> mTextListeners; // last = topmost
     int32_t mPauseCount = 0;
     bool mCursorShown = false;

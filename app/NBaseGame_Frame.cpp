@@ -135,10 +135,15 @@ bool NBaseGame::PumpEvents()
                 mTextListeners[mTextListeners.GetCount() - 1]->OnTextEditing(event);
             break;
         case NAppEvent::kTextInput:
+        {
             // Every event counts: long texts arrive in several events of one
             // millisecond, and a fast typist's "ll" as two equal ones.
-            mTextQueue.Add(NString(event.text, static_cast<int>(strnlen(event.text, sizeof(event.text)))));
+            QueuedText queued;
+            memcpy(queued.text, event.text, sizeof(queued.text));
+            queued.text[sizeof(queued.text) - 1] = '\0';
+            mTextQueue.Add(queued);
             break;
+        }
         case NAppEvent::kNone:
             break;
         }
@@ -475,13 +480,13 @@ void NBaseGame::RenderFrame()
 
 void NBaseGame::DispatchTextInput()
 {
-    for (const NString& text : mTextQueue)
+    for (const QueuedText& text : mTextQueue)
     {
         if (mTextListeners.GetCount() == 0)
             break;
         NAppEvent event;
         event.kind = NAppEvent::kTextInput;
-        snprintf(event.text, sizeof(event.text), "%s", text.GetText());
+        memcpy(event.text, text.text, sizeof(event.text));
         mTextListeners[mTextListeners.GetCount() - 1]->OnTextInput(event);
     }
     mTextQueue.SetCount(0);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <iterator>
 
 namespace
 {
@@ -24,25 +25,6 @@ void ReportMidPostTick(const NTickable* tickable, bool creating)
     const uintptr_t address = reinterpret_cast<uintptr_t>(tickable);
     WriteLogLine(creating ? FormatTempString("Creating tickable 0x%08" PRIxPTR " mid-post-tick!", address)
                     : FormatTempString("Destroying tickable 0x%08" PRIxPTR " mid-post-tick!", address));
-}
-
-// Sets the first slot holding tickable to null, keeping the list's length.
-void NullFirst(NArray<NTickable*>& list, NTickable* tickable)
-{
-    const uint32_t index = list.IndexOf(tickable);
-    if (index != NArray<NTickable*>::kNotFound)
-        list[index] = nullptr;
-}
-
-void RemoveNulls(NArray<NTickable*>& list)
-{
-    uint32_t kept = 0;
-    for (NTickable* entry : list)
-    {
-        if (entry != nullptr)
-            list[kept++] = entry;
-    }
-    list.SetCount(kept);
 }
 
 // Visits the groups named in mask, in ascending bit order.
@@ -81,7 +63,9 @@ void SortByPriority(NArray<NTickable*>& list)
 }
 } // namespace
 
-NTickable::NTickable(uint8_t groupMask) : mGroupMask(groupMask), mRegistration(gNextRegistration++)
+NTickable::NTickable(uint8_t groupMask)
+    : mGroupMask(groupMask), mRegistration(gNextRegistration++),
+      mSlots{NTickGroup::kNoSlot, NTickGroup::kNoSlot, NTickGroup::kNoSlot}
 {
     NTickMgr::GetInstance()->Register(this, groupMask);
 }
@@ -101,18 +85,65 @@ void NTickMgr::DestroyInstance()
     gTickMgr.Destroy();
 }
 
-NTickGroup::NTickGroup()
+NTickGroup::NTickGroup(uint32_t slot) : mSlot(slot)
 {
     // Emptied after every tick that made tickables: they keep their storage.
     mPending.SetFixed(true);
+}
+
+void NTickGroup::Join(NTickable* tickable, bool pending)
+{
+    NArray<NTickable*>& list = pending ? mPending : mLive;
+    tickable->mSlots[mSlot] = list.GetCount() | (pending ? kPendingSlot : 0);
+    list.Add(tickable);
+    mDirty = mDirty || !pending;
+}
+
+void NTickGroup::Leave(NTickable* tickable)
+{
+    uint32_t& slot = tickable->mSlots[mSlot];
+    if (slot == kNoSlot)
+        return;
+    const bool pending = (slot & kPendingSlot) != 0;
+    NArray<NTickable*>& list = pending ? mPending : mLive;
+    const uint32_t index = slot & ~kPendingSlot;
+    slot = kNoSlot;
+    // A tickable that outlived a torn-down manager holds a slot of the old one.
+    if (index >= list.GetCount() || list[index] != tickable)
+        return;
+    list[index] = nullptr;
+    if (!pending)
+        ++mHoles;
+}
+
+void NTickGroup::CloseHoles()
+{
+    if (mHoles > 0)
+    {
+        uint32_t kept = 0;
+        for (NTickable* entry : mLive)
+        {
+            if (entry != nullptr)
+                mLive[kept++] = entry;
+        }
+        mLive.SetCount(kept);
+        mHoles = 0;
+    }
+    Renumber();
+}
+
+void NTickGroup::Renumber()
+{
+    for (uint32_t i = 0; i < mLive.GetCount(); ++i)
+        mLive[i]->mSlots[mSlot] = i;
 }
 
 NTickMgr::NTickMgr()
 {
     mDestroyedInPostTick.SetFixed(true);
     mTaken.SetFixed(true);
-    for (int32_t bit : kGroupBits)
-        mGroups.Set(bit, new NTickGroup());
+    for (uint32_t slot = 0; slot < std::size(kGroupBits); ++slot)
+        mGroups.Set(kGroupBits[slot], new NTickGroup(slot));
 }
 
 NTickMgr::~NTickMgr()
@@ -127,17 +158,7 @@ void NTickMgr::Register(NTickable* tickable, uint8_t mask)
 {
     if (mInPostTick)
         ReportMidPostTick(tickable, true);
-    ForEachGroup(mGroups, mask, [&](NTickGroup& group) {
-        if (mTicking)
-        {
-            group.mPending.Add(tickable);
-        }
-        else
-        {
-            group.mLive.Add(tickable);
-            group.mDirty = true;
-        }
-    });
+    ForEachGroup(mGroups, mask, [&](NTickGroup& group) { group.Join(tickable, mTicking); });
 }
 
 void NTickMgr::Unregister(NTickable* tickable, uint8_t mask)
@@ -148,18 +169,12 @@ void NTickMgr::Unregister(NTickable* tickable, uint8_t mask)
         mDestroyedInPostTick.Add(tickable);
     }
     ForEachGroup(mGroups, mask, [&](NTickGroup& group) {
-        // While ticking the lists are being walked: slots are nulled, not removed.
-        if (mTicking)
-        {
-            NullFirst(group.mLive, tickable);
-            NullFirst(group.mPending, tickable);
-        }
-        else
-        {
-            // A tickable not in the list gives kNotFound, which RemoveAt ignores.
-            group.mLive.RemoveAt(group.mLive.IndexOf(tickable));
-            group.mPending.RemoveAt(group.mPending.IndexOf(tickable));
-        }
+        group.Leave(tickable);
+        // While ticking the lists are being walked: the holes wait for the
+        // post-tick pass. Otherwise closing them once they are half the list
+        // keeps the cost per tickable the same, and the list's length bounded.
+        if (!mTicking && group.mHoles * 2 > group.mLive.GetCount())
+            group.CloseHoles();
     });
 }
 
@@ -177,8 +192,18 @@ void NTickMgr::SortGroups(uint8_t mask)
 {
     ForEachGroup(mGroups, mask, [](NTickGroup& group) {
         if (group.mDirty)
+        {
+            // Null slots sort last, where they are cut off.
             SortByPriority(group.mLive);
-        group.mDirty = false;
+            group.mLive.SetCount(group.mLive.GetCount() - group.mHoles);
+            group.mHoles = 0;
+            group.Renumber();
+            group.mDirty = false;
+        }
+        else if (group.mHoles > 0)
+        {
+            group.CloseHoles();
+        }
     });
 }
 
@@ -199,13 +224,13 @@ uint32_t NTickMgr::TakePending(uint8_t mask, NArray<NTickable*>& out)
 {
     out.RemoveAll();
     ForEachGroup(mGroups, mask, [&](NTickGroup& group) {
-        RemoveNulls(group.mLive);
+        if (group.mHoles > 0)
+            group.CloseHoles();
         for (NTickable* tickable : group.mPending)
         {
             if (tickable == nullptr)
                 continue;
-            group.mLive.Add(tickable);
-            group.mDirty = true;
+            group.Join(tickable, false);
             out.Add(tickable);
         }
         group.mPending.RemoveAll();

@@ -11,7 +11,10 @@
 //
 // Tickables may be created and destroyed while the manager ticks: a new one
 // waits in its group's pending list, a destroyed one leaves a null slot that
-// the next post-tick pass of its group removes.
+// the next post-tick pass of its group removes. Each tickable knows its slot
+// in each group, so taking one out costs the same whatever the count: outside
+// a tick its slot is nulled too, and the group closes its null slots, keeping
+// the order, at its next tick or once they are half its list.
 //
 // Ownership: the manager never owns tickables; a tickable registers itself on
 // construction and unregisters on destruction. The one manager is made on
@@ -64,15 +67,32 @@ protected:
     uint8_t mPaused = 0;      // non-zero: skipped by the manager
 
 private:
+    friend struct NTickGroup;
+
     const uint64_t mRegistration;
+    uint32_t mSlots[3]; // per group (bits 1, 2, 4): its place in the group's lists
 };
 
 struct NTickGroup
 {
-    NTickGroup();
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+    static constexpr uint32_t kPendingSlot = 0x80000000u; // with the index in mPending
 
-    NArray<NTickable*> mLive;    // the members that tick; null slots while ticking
+    explicit NTickGroup(uint32_t slot);
+
+    // Joins the live list, or the pending one while the lists are walked.
+    void Join(NTickable* tickable, bool pending);
+    // Nulls the tickable's slot; nothing when it is not in this group.
+    void Leave(NTickable* tickable);
+    // Drops the live list's null slots, keeping the order, then renumbers.
+    void CloseHoles();
+    // Tells each live member its place, after the list was reordered.
+    void Renumber();
+
+    const uint32_t mSlot;        // which of a tickable's slots is this group's
+    NArray<NTickable*> mLive;    // the members that tick; null slots where some left
     NArray<NTickable*> mPending; // joined during a tick, not yet ticked
+    uint32_t mHoles = 0;         // null slots in mLive
     bool mDirty = false;         // mLive grew since it was last sorted
 };
 

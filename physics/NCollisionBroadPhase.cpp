@@ -184,19 +184,17 @@ void NCollisionBroadPhase::MarkAllChanged()
 
 void NCollisionBroadPhase::NoteSourceChanged(const NTransformSource* source)
 {
+    source->mChangedSlot = mChangedSources.GetCount();
     mChangedSources.Add(source);
 }
 
 void NCollisionBroadPhase::ForgetSource(const NTransformSource* source)
 {
-    if (source->mAnnouncedEpoch == sEpoch)
-    {
-        for (uint32_t i = mChangedSources.GetCount(); i > 0; --i)
-        {
-            if (mChangedSources[i - 1] == source)
-                mChangedSources.RemoveAt(i - 1);
-        }
-    }
+    // Its entry becomes a hole that the next query passes over.
+    const uint32_t changed = source->mChangedSlot;
+    if (source->mAnnouncedEpoch == sEpoch && changed < mChangedSources.GetCount() &&
+        mChangedSources[changed] == source)
+        mChangedSources[changed] = nullptr;
     // Its primitives keep their filing: no query may read a gone source, and
     // a new source (SetTransformSource) files them anew.
     if (NArray<uint32_t>* slots = FindList(source))
@@ -232,7 +230,7 @@ void NCollisionBroadPhase::Refresh()
     {
         for (const NTransformSource* source : mChangedSources)
         {
-            if (const NArray<uint32_t>* slots = FindList(source))
+            if (const NArray<uint32_t>* slots = source ? FindList(source) : nullptr)
             {
                 for (uint32_t slot : *slots)
                     MarkDirty(slot);

@@ -117,5 +117,7 @@ protected:
 
 private:
     friend class NCollisionBroadPhase;
+    friend class NCollisionMgr;
     uint32_t mBroadPhaseSlot = UINT32_MAX; // the manager's broad phase keeps it
+    uint32_t mListSlot = UINT32_MAX;       // its place in the manager's list
 };

@@ -1,7 +1,10 @@
 #pragma once
 // The collision manager: the list of every live collision primitive, in order
 // of construction, and the skin margin that every sweep keeps between a mover
-// and what it touches. Primitives add and remove themselves. Also home of the
+// and what it touches. Primitives add and remove themselves, each at the same
+// cost whatever the count: a removal leaves a hole that the list closes,
+// keeping the order, before anyone reads it or once holes are half of it.
+// Also home of the
 // engine-wide up vector and slide blends that the sweep's slide response and
 // the spatial move share (globals gUpVector, gSlideBlendHorizontal,
 // gSlideBlendVertical; the game sets them at start). Its broad phase tells a
@@ -37,10 +40,15 @@ public:
 
     // Appends the primitive unless it is already listed.
     void AddPrimitive(NCollisionInterface* primitive);
-    // Removes its first entry; the others keep their order.
+    // Removes its entry; the others keep their order.
     void RemovePrimitive(NCollisionInterface* primitive);
 
-    const NArray<NCollisionInterface*>& GetPrimitiveList() const { return mPrimitiveList; }
+    const NArray<NCollisionInterface*>& GetPrimitiveList() const
+    {
+        if (mHoles > 0)
+            CloseHoles();
+        return mPrimitiveList;
+    }
     float GetSkinMargin() const { return mSkinMargin; }
     void SetSkinMargin(float margin);
 
@@ -49,8 +57,11 @@ public:
 
 private:
     NCollisionMgr() = default;
+    // Drops the list's null entries, keeping the order, and renumbers.
+    void CloseHoles() const;
 
-    NArray<NCollisionInterface*> mPrimitiveList; // not owned; in order of construction
+    mutable NArray<NCollisionInterface*> mPrimitiveList; // not owned; in order of construction; null: a hole
+    mutable uint32_t mHoles = 0;                         // null entries in mPrimitiveList
     float mSkinMargin = kDefaultSkinMargin;      // world units
     NCollisionBroadPhase mBroadPhase;            // a proxy for every listed primitive
 };

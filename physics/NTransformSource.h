@@ -52,4 +52,5 @@ private:
     friend class NCollisionBroadPhase;
     mutable uint64_t mAnnouncedEpoch = 0;           // the broad phase's epoch of the last announcement that counted
     mutable uint32_t mBroadPhaseList = UINT32_MAX;  // the broad phase's list of its primitives
+    mutable uint32_t mChangedSlot = UINT32_MAX;     // its place in the broad phase's changed sources
 };

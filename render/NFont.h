@@ -156,6 +156,7 @@ public:
 
     // ---- Renderable, tickable, listener ----
     void Draw(NRenderer& renderer, NRenderableInst* instance) override;
+    bool HasDrawing() const override { return mQueue.GetCount() > 0; }
     // "elemTex" is the current style's texture; every other parameter goes to the base.
     bool SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin) override;
     void Tick(float, uint8_t) override {}

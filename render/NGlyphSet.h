@@ -82,6 +82,7 @@ public:
     void MeasureGlyph(NHashedString glyphId, float fontHeight, float& width, float scaleX, float spacing) const;
 
     void Draw(NRenderer& renderer, NRenderableInst* instance) override;
+    bool HasDrawing() const override { return mQueue.GetCount() > 0; }
     // "elemTex" is the atlas; every other parameter goes to the base.
     bool SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin) override;
     void CreateDeviceResources() override;

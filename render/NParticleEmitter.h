@@ -48,6 +48,7 @@ public:
     // streams the technique pass reads, from slot 0 for its particles alone,
     // and draws 6 indices per particle of the batch.
     void Draw(NRenderer& renderer, NRenderableInst* instance) override;
+    bool HasDrawing() const override { return mVertexBuffer && mIndexBuffer && mParticles.GetCount() > 0; }
     // Makes the vertex and index buffers (releasing any it holds) and joins
     // the renderer's reset list.
     void CreateDeviceResources() override;

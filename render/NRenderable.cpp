@@ -49,6 +49,13 @@ void NMesh::Draw(NRenderer& renderer, NRenderableInst*)
     }
 }
 
+bool NMesh::HasDrawing() const
+{
+    if (!mVertexBuffer)
+        return false;
+    return mPrimitiveType == kPrimitivePointList || (mIndexBuffer && mIndexBuffer->mIndexCount > 0);
+}
+
 NAssetCreator* NMesh::CreateCopy() const
 {
     auto* copy = new NMesh();

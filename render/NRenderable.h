@@ -59,6 +59,8 @@ class NMesh : public NRTTIClass<NRenderable, "NMesh">, public NDeviceResourceLis
 public:
     NMesh* GetMesh() override { return this; }
     void Draw(NRenderer& renderer, NRenderableInst* instance) override;
+    // False when Draw would draw nothing now: the renderer binds no program for it.
+    virtual bool HasDrawing() const;
     virtual void OnFirstInstance() {}
     virtual void OnLastInstance() {}
     // Releases and frees the vertex and index buffers (meshes that renew

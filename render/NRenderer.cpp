@@ -203,6 +203,14 @@ NTechniqueBinding* BindingOf(NRenderableInterface* renderable, NHashedString tec
         return nullptr;
     return binding;
 }
+
+bool IsShown(NRenderableInterface* renderable)
+{
+    NMesh* mesh = renderable->GetMesh();
+    NRenderableInst* instance = renderable->AsInstance();
+    return mesh && renderable->IsVisible() && mesh->IsVisible() && (!instance || instance->IsVisible()) &&
+           mesh->HasDrawing();
+}
 } // namespace
 
 void NRenderer::BeginEffect()
@@ -217,6 +225,20 @@ void NRenderer::BeginEffect()
     }
     NEffect* effect = binding->mEffect;
     NGLTechnique* technique = binding->mTechnique;
+    // The run is the renderables with this binding that follow one another;
+    // in a sorted group that is all of them, in a group kept in insertion
+    // order each stretch is a run of its own.
+    NTechniqueBinding* const runBinding = effect != mCurrentEffect || technique != mCurrentTechnique ? binding : mCurrentBinding;
+    mRunEnd = mRunStart + 1;
+    bool shown = IsShown(list[mRunStart]);
+    while (mRunEnd < list.GetCount() && BindingOf(list[mRunEnd], mTechniqueId) == runBinding)
+        shown = IsShown(list[mRunEnd++]) || shown;
+    if (!shown)
+    {
+        // Nothing of the run is drawn: its program and states stay unbound.
+        mRunStart = mRunEnd;
+        return;
+    }
     if (effect != mCurrentEffect)
     {
         EndActiveTechnique();
@@ -238,12 +260,6 @@ void NRenderer::BeginEffect()
             mBackend->BeginTechnique(*effect, *binding);
         mActiveBinding = binding;
     }
-    // The run is the renderables with this binding that follow one another;
-    // in a sorted group that is all of them, in a group kept in insertion
-    // order each stretch is a run of its own.
-    mRunEnd = mRunStart + 1;
-    while (mRunEnd < list.GetCount() && BindingOf(list[mRunEnd], mTechniqueId) == mCurrentBinding)
-        ++mRunEnd;
     for (uint32_t pass = 0; pass < mPassCount; ++pass)
         DrawPass(pass);
     mRunStart = mRunEnd;
@@ -282,7 +298,7 @@ void NRenderer::DrawPass(uint32_t passIndex)
         NMesh* mesh = renderable->GetMesh();
         NRenderableInst* instance = renderable->AsInstance();
         NMaterialInterface* material = renderable->GetMaterial();
-        if (!mesh || !renderable->IsVisible() || !mesh->IsVisible() || (instance && !instance->IsVisible()))
+        if (!IsShown(renderable))
             continue;
         NMaterial* base = material->AsMaterial();
         NShaderParamSource* materialInstance = material->GetMaterialInstance();

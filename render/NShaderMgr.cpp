@@ -50,16 +50,27 @@ void NShaderMgr::ReleaseEffect(NHashedString id)
         return;
     Entry& entry = node->GetValue();
     entry.mEffect->ClearTextureBindings();
-    if (--entry.mCount > 0)
-        return;
-    delete entry.mEffect;
-    mEffects.Erase(id);
+    if (entry.mCount > 0)
+        --entry.mCount;
 }
 
 void NShaderMgr::OnLostDevice()
 {
-    for (auto* node = mEffects.GetFirst(); node != nullptr; node = node->Successor())
-        node->GetValue().mEffect->OnLostDevice();
+    for (auto* node = mEffects.GetFirst(); node != nullptr;)
+    {
+        auto* next = node->Successor();
+        Entry& entry = node->GetValue();
+        if (entry.mCount > 0)
+        {
+            entry.mEffect->OnLostDevice();
+        }
+        else
+        {
+            delete entry.mEffect;
+            mEffects.Erase(node->GetKey());
+        }
+        node = next;
+    }
 }
 
 void NShaderMgr::OnResetDevice()

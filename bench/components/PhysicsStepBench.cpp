@@ -6,6 +6,7 @@
 // proportional to the body count (a game needs 5,000 at 60 steps a second
 // and 10,000 at 25 on one core).
 
+#include "bench/components/BouncingBall.h"
 #include "bench/physics/BenchTable.h"
 #include "components/ContactComponentServices.h"
 #include "core/NTickMgr.h"
@@ -36,30 +37,8 @@ struct Body
 
 Body MakeBody(float x, float y, float z)
 {
-    char position[3][32];
-    snprintf(position[0], sizeof(position[0]), "%f", static_cast<double>(x));
-    snprintf(position[1], sizeof(position[1]), "%f", static_cast<double>(y));
-    snprintf(position[2], sizeof(position[2]), "%f", static_cast<double>(z));
-    const NDefNode spatial = Node(
-        "Spatial", {}, {Node("Position", {}, {Node("Vector", {{"X", position[0]}, {"Y", position[1]}, {"Z", position[2]}})})});
-    const NDefNode collision =
-        Node("Collision", {},
-              {Node("Primitive", {{"Type", "Sphere"}, {"Default", "true"}, {"Response", "bounce"}},
-                     {Node("Shape", {{"Radius", "0.5"}})})});
-    const NDefNode physics = Node("Physics", {},
-                                   {Node("Constants", {{"Default", "true"}, {"JumpTime", "0.5"}}, {Node("Jump", {{"Height", "2"}})}),
-                                    Node("Bounce", {{"Remaining", "-1"}})});
-    Body body;
-    body.entity = new NEntity();
-    NArray<NString> strings;
-    CreateComponent<NSpatialComponent>(body.entity)->Load(spatial, strings, false);
-    CreateComponent<NCollisionComponent>(body.entity)->Load(collision, strings, false);
-    NPhysicsComponent* movement = CreateComponent<NPhysicsComponent>(body.entity);
-    movement->Load(physics, strings, false);
-    movement->PostLoad(NHandle(), false);
-    body.start = GetComponent<NSpatialComponent>(body.entity)->GetCurrent();
-    body.driver = new BounceDriver(movement);
-    return body;
+    const BouncingBall ball = MakeBouncingBall(x, y, z);
+    return Body{ball.entity, ball.driver, GetComponent<NSpatialComponent>(ball.entity)->GetCurrent()};
 }
 
 void BM_FixedStepsOfBouncingBalls(benchmark::State& state)

@@ -5,10 +5,11 @@
 // through the device's entry points: all of them, per draw, read-backs
 // (glGet*, glReadPixels), the ones that set a state, binding, program,
 // attribute array, sampler or uniform to the value it had, texture-unit
-// selections and those overridden before anything used the unit, and the
-// vertex-buffer bytes mapped (or uploaded) against the bytes draws read of
-// them; and beside the allocations the main thread's and the whole process's
-// CPU time (the driver draws on threads of its own).
+// selections and those overridden before anything used the unit, programs
+// made current that drew nothing, and the vertex-buffer bytes mapped (or
+// uploaded) against the bytes draws read of them; and beside the allocations
+// the main thread's and the whole process's CPU time (the driver draws on
+// threads of its own).
 // Two moments: the title (the title menu over the title scene) and play (a
 // new game from a fixed seed, some seconds in). Each is warmed up first, then
 // measured frame by frame; a frame is the program's own (events, fixed step,
@@ -133,6 +134,7 @@ void MeasureGLCalls(benchmark::State& state, const char* moment)
     state.counters["redundant_uniforms"] = double(counter->GetRedundantUniforms()) / frames;
     state.counters["active_texture"] = double(counter->GetCalls(GLFunction::ActiveTexture)) / frames;
     state.counters["active_texture_unused"] = double(counter->GetUnusedUnitSelections()) / frames;
+    state.counters["idle_programs"] = double(counter->GetIdlePrograms()) / frames;
     state.counters["mapped_kB"] = double(counter->GetMappedBytes()) / 1024.0 / frames;
     state.counters["drawn_kB"] = double(counter->GetDrawnBytes()) / 1024.0 / frames;
     if (getenv("VELK_GL_CALLS_DESCRIBE"))

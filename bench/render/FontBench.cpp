@@ -2,14 +2,18 @@
 // output lines of 96 characters in one string, the prompt, the input line,
 // the cursor and the grey completion, then the frame rate and the stopwatch
 // shadowed; laid out and written into the font's quad batches. The device is
-// a recording stand-in, so the figure is the font's own CPU cost.
+// a recording stand-in, so the figure is the font's own CPU cost. The font's
+// texture is written to a folder of its own, so the bench runs from anywhere.
 
 #include "core/NColor.h"
+#include "data/NStreamMgr.h"
 #include "render/NFont.h"
 #include "render/NRenderer.h"
 #include "tests/render/FakeRenderBackend.h"
 #include "tests/render/FontMapBytes.h"
+#include "tests/render/ImageBytes.h"
 #include "tests/render/NullWindow.h"
+#include "tests/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +24,10 @@ namespace
 {
 void ConsoleAndOverlays(benchmark::State& state)
 {
+    TempFolder data;
+    const std::vector<uint8_t> texture = MakeDDS(64, 64, "DXT1", 0, 1, 64 * 64 / 2);
+    data.WriteFile("bench.dds", std::string(texture.begin(), texture.end()));
+    NStreamMgr::GetInstance()->AddDirectorySource(data.Path().c_str());
     FakeRenderBackend backend;
     NullWindow window;
     NRenderer* renderer = NRenderer::GetInstance();
@@ -58,6 +66,7 @@ void ConsoleAndOverlays(benchmark::State& state)
         state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(output.size() + input.size() + 22));
     }
     NRenderer::DestroyInstance();
+    NStreamMgr::DestroyInstance();
 }
 BENCHMARK(ConsoleAndOverlays)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -127,6 +128,56 @@ TEST(NTickMgr, EqualPrioritiesTickInTheOrderTheyWereMade)
     }
     EXPECT_EQ(TickOnce(calls, 4), ticks + lateTicks);
     EXPECT_EQ(TickOnce(calls, 4), ticks + lateTicks);
+}
+
+// Members leave in numbers, outside ticks and during them, from one group
+// and from two; those left keep the order they were made in.
+TEST(NTickMgr, MembersLeftKeepTheirOrderThroughRemovals)
+{
+    FreshTickMgr fresh;
+    std::string calls;
+    std::vector<std::unique_ptr<Probe>> members;
+    std::vector<int32_t> priorities;
+    const auto make = [&](const std::string& name, int32_t priority) {
+        members.push_back(std::make_unique<Probe>(calls, name, 6, priority));
+        priorities.push_back(priority);
+    };
+    for (int i = 0; i < 30; ++i)
+        make(std::to_string(i), i % 4 == 0 ? 1 : 0);
+    TickOnce(calls, 6);
+    // More than half of the list goes at once, between ticks.
+    for (int i : {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 2, 6, 10})
+        members[i].reset();
+    make("n", 0); // joins after the holes
+    // During a tick of group 2 one leaves that has ticked, one that has
+    // not, and one is made and leaves again before the tick is over.
+    bool left = false;
+    members[4]->onTick = [&](float) {
+        if (std::exchange(left, true))
+            return;
+        members[0].reset();
+        members[28].reset();
+        auto passing = std::make_unique<Probe>(calls, "p", 6);
+    };
+    TickOnce(calls, 2);
+    make("m", 1);
+
+    std::string ticks;
+    std::string lateTicks;
+    for (int32_t priority : {0, 1})
+    {
+        for (size_t i = 0; i < members.size(); ++i)
+        {
+            if (!members[i] || priorities[i] != priority)
+                continue;
+            const std::string name = i < 30 ? std::to_string(i) : (i == 30 ? "n" : "m");
+            ticks += (ticks.empty() ? "T" : " T") + name + "/4";
+            lateTicks += " L" + name + "/4";
+        }
+    }
+    EXPECT_EQ(TickOnce(calls, 4), ticks + lateTicks);
+    members[12].reset(); // its slot in group 4 moved when the list was closed
+    EXPECT_EQ(TickOnce(calls, 4).find("T12/"), std::string::npos);
 }
 
 TEST(NTickMgr, MemberOfTwoGroupsIsTickedWithEachMask)

@@ -72,21 +72,35 @@ protected:
     TempFolder mData;
 };
 
-TEST_F(NEffectTest, TheIdAloneSharesAnEffectAndTheLastReleaseDeletesIt)
+TEST_F(NEffectTest, TheIdAloneSharesAnEffectThatStaysBuiltUntilTheDeviceIsLost)
 {
     mData.WriteFile("__Test_Effect_GLSL.xml", "<technique name=\"T\"><pass name=\"P0\"/></technique>");
     WritePass("T", "[Uniforms]\nwvpMat=matrix,1,renderable\n");
     NShaderMgr* shaders = NShaderMgr::GetInstance();
     const NHashedString id = Id("__Test_Effect");
+    const NHashedString held = Id("__Test_Held");
     NEffect* first = Load(id);
     ASSERT_NE(first, nullptr);
+    NEffect* kept = Load(held);
     EXPECT_EQ(shaders->LoadEffect(id, "__Other_File.fxo"), first);
     EXPECT_EQ(shaders->GetReferenceCount(id), 2);
     shaders->ReleaseEffect(id);
+    shaders->ReleaseEffect(id);
+    shaders->ReleaseEffect(id); // one too many changes nothing
     EXPECT_EQ(shaders->FindEffect(id), first);
+    EXPECT_EQ(shaders->GetReferenceCount(id), 0);
+    // Loaded again, as a menu opened again loads it, it builds nothing.
+    const size_t built = mBackend.mShaderTexts.size();
+    EXPECT_EQ(Load(id), first);
+    EXPECT_EQ(mBackend.mShaderTexts.size(), built);
+    EXPECT_EQ(shaders->GetReferenceCount(id), 1);
     shaders->ReleaseEffect(id);
+    // The device's loss deletes what nothing holds and keeps the rest.
+    shaders->OnLostDevice();
+    shaders->OnResetDevice();
     EXPECT_EQ(shaders->FindEffect(id), nullptr);
-    shaders->ReleaseEffect(id);
+    EXPECT_EQ(shaders->FindEffect(held), kept);
+    EXPECT_EQ(shaders->GetReferenceCount(held), 1);
     EXPECT_EQ(shaders->LoadEffect(id, nullptr), nullptr);
 }
 

@@ -13,7 +13,8 @@
 // bytes a draw read (up to the highest vertex its indices name, in every
 // enabled attribute array fed from the written buffer) before the buffer was
 // written again; and it counts texture-unit selections that the next one
-// overrode before any call acted on the unit. Indices are known from the data
+// overrode before any call acted on the unit, and programs made current
+// that drew nothing before the next glUseProgram. Indices are known from the data
 // given to glBufferData or glBufferSubData (or read back once from a buffer
 // made before the counter), not from writes through a mapping. One counter at
 // a time, main thread only; it allocates only when it meets a value or buffer
@@ -115,7 +116,7 @@ public:
         mCalls = mDraws = mGets = mRedundant = mRedundantUniforms = 0;
         mByFunction.fill(0);
         mRedundantByFunction.fill(0);
-        mMappedBytes = mDrawnClosed = mUnusedUnitSelections = 0;
+        mMappedBytes = mDrawnClosed = mUnusedUnitSelections = mIdlePrograms = 0;
         for (auto& [name, buffer] : mBuffers)
             buffer.mMapEnd = buffer.mMapStart = buffer.mDrawnEnd = 0;
     }
@@ -142,6 +143,8 @@ public:
     // glActiveTexture calls that the next one overrode before anything acted
     // on the unit (a bind, a texture parameter, an upload or read-back).
     uint64_t GetUnusedUnitSelections() const { return mUnusedUnitSelections; }
+    // glUseProgram calls of a program that drew nothing before the next one.
+    uint64_t GetIdlePrograms() const { return mIdlePrograms; }
     uint64_t GetRedundant(GLFunction function) const { return mRedundantByFunction[static_cast<size_t>(function)]; }
 
     // "glBindBuffer 12 (3 redundant), ..." for every function called, most first.
@@ -333,9 +336,11 @@ private:
         {
         case GLFunction::DrawArrays:
             NoteDrawnVertices(i(1) + i(2));
+            mProgramIdle = false;
             break;
         case GLFunction::DrawElements:
             NoteDrawnVertices(IndexedVertices(i(1), i(2), reinterpret_cast<uintptr_t>(a[3].mPointer)));
+            mProgramIdle = false;
             break;
         case GLFunction::BufferData:
         {
@@ -365,6 +370,10 @@ private:
         case GLFunction::ActiveTexture:
             mUnusedUnitSelections += mUnitSelectionPending ? 1 : 0;
             mUnitSelectionPending = true;
+            break;
+        case GLFunction::UseProgram:
+            mIdlePrograms += mProgramIdle ? 1 : 0;
+            mProgramIdle = i(0) != 0;
             break;
         case GLFunction::BindTexture:
         case GLFunction::TexParameteri:
@@ -804,6 +813,8 @@ private:
     uint64_t mDrawnClosed = 0; // of mappings since closed
     uint64_t mUnusedUnitSelections = 0;
     bool mUnitSelectionPending = false; // a unit was selected and nothing acted on it yet
+    uint64_t mIdlePrograms = 0;
+    bool mProgramIdle = false; // a program was made current and has not drawn yet
     uint64_t mCalls = 0;
     uint64_t mDraws = 0;
     uint64_t mGets = 0;

@@ -5,7 +5,8 @@
 // course and outcome, by fixed step, are the same every time and in both
 // programs. No frame of play asks the heap for more than kMostAllocations
 // blocks, capsule-toy drops, branches and the bomb's explosion included, and a
-// steady frame asks for none.
+// steady frame asks for none; nor does a frame of a held key, nor one of
+// opening again a menu opened before.
 
 #include "core/BlockPool.h"
 #include "tests/app/e2e/E2ESupport.h"
@@ -45,6 +46,23 @@ struct AllocationFigures
     uint64_t steadyFrames = 0;
     uint64_t steadyAllocating = 0;
 };
+
+// The figures of the "Replay after play:" line.
+struct AfterPlayFigures
+{
+    unsigned long long heldFrames = 0, texts = 0, heldAllocations = 0, menuFrames = 0, menuAllocations = 0;
+};
+
+bool ReadAfterPlay(const std::string& lines, AfterPlayFigures& out)
+{
+    const size_t at = lines.find("Replay after play: ");
+    if (at == std::string::npos)
+        return false;
+    return std::sscanf(lines.c_str() + at,
+                       "Replay after play: held key %llu frames, %llu texts, %llu allocations; menu opened again "
+                       "%llu frames, %llu allocations",
+                       &out.heldFrames, &out.texts, &out.heldAllocations, &out.menuFrames, &out.menuAllocations) == 5;
+}
 
 bool ReadAllocations(const std::string& lines, AllocationFigures& out)
 {
@@ -92,6 +110,8 @@ std::string ReplayLines(const char* program, const ReplayRun& run, int& exitCode
         size_t at = line.find("Replay: ");
         if (at == std::string::npos)
             at = line.find("Replay allocations: ");
+        if (at == std::string::npos)
+            at = line.find("Replay after play: ");
         if (at != std::string::npos)
             lines += line.substr(at, line.find_last_not_of("\r") + 1 - at) + "\n";
     }
@@ -121,6 +141,17 @@ TEST_P(Replay, TheRecordedGameEndsTheSameWayAtTheSameStepsWhateverTheFrames)
         {
             EXPECT_LE(figures.largest, kMostAllocations) << run.configLines << lines;
         }
+        AfterPlayFigures after;
+        ASSERT_TRUE(ReadAfterPlay(lines, after)) << lines;
+        EXPECT_GT(after.heldFrames, 0u) << lines;
+        // The Direct3D program's window gives no typed text.
+        if (std::string(GetParam()) == MARROWBY_TOSK_REPLAY_TEST_PATH)
+        {
+            EXPECT_GT(after.texts, 0u) << lines;
+        }
+        EXPECT_EQ(after.heldAllocations, 0u) << run.configLines << lines;
+        EXPECT_GT(after.menuFrames, 0u) << lines;
+        EXPECT_EQ(after.menuAllocations, 0u) << run.configLines << lines;
     }
 }
 

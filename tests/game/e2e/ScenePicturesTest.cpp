@@ -9,8 +9,8 @@
 // ball; two bombs out of view in one direction show their warnings apart;
 // and the frames of the title and of a game draw with at most 30
 // OpenGL calls a draw, send OpenGL only what it does not hold, select no
-// texture unit for nothing and map at most 1.25 times the vertex bytes they
-// draw.
+// texture unit and bind no program for nothing and map at most 1.25 times
+// the vertex bytes they draw.
 // A test build of each program (tests/game/e2e/program/ScenePictureTest.cpp)
 // places the camera and saves the back buffer.
 
@@ -401,7 +401,7 @@ TEST_P(ScenePictures, TheHeadSpotIsARoundChalkSpotOnTheHeadStringInFrontOfTheBal
 // some seconds in ask of OpenGL: a draw costs at most 30 calls, everything
 // else in the frame shared out among the draws; no call sets what the
 // context holds already; nothing is read back; no texture unit is selected
-// for nothing; and the vertex bytes mapped (or uploaded) are at most 1.25
+// and no program bound for nothing; and the vertex bytes mapped (or uploaded) are at most 1.25
 // times the bytes the draws read of them.
 TEST_P(ScenePictures, AFrameSetsNothingTheContextHoldsReadsNothingBackAndMapsOnlyWhatItDraws)
 {
@@ -416,10 +416,10 @@ TEST_P(ScenePictures, AFrameSetsNothingTheContextHoldsReadsNothingBackAndMapsOnl
     {
         ASSERT_NE(at, std::string::npos) << moment << "\n" << log;
         unsigned long long frames = 0, calls = 0, draws = 0, states = 0, uniforms = 0, reads = 0, units = 0,
-                           unused = 0, mapped = 0, drawn = 0;
-        ASSERT_EQ(sscanf(log.c_str() + at + tag.size(), "%llu frames %llu %llu %llu %llu %llu %llu %llu %llu %llu",
-                         &frames, &calls, &draws, &states, &uniforms, &reads, &units, &unused, &mapped, &drawn),
-                  10)
+                           unused = 0, mapped = 0, drawn = 0, idle = 0;
+        ASSERT_EQ(sscanf(log.c_str() + at + tag.size(), "%llu frames %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu",
+                         &frames, &calls, &draws, &states, &uniforms, &reads, &units, &unused, &mapped, &drawn, &idle),
+                  11)
             << moment;
         const size_t end = log.find('\n', log.find(tag, at + 1));
         SCOPED_TRACE(std::string(moment) + "\n" + log.substr(at, end - at));
@@ -430,6 +430,7 @@ TEST_P(ScenePictures, AFrameSetsNothingTheContextHoldsReadsNothingBackAndMapsOnl
         EXPECT_EQ(uniforms, 0u);
         EXPECT_EQ(reads, 0u);
         EXPECT_EQ(unused, 0u) << "of " << units << " unit selections";
+        EXPECT_EQ(idle, 0u) << "programs bound without a draw";
         // Both moments draw text, so something is mapped and drawn.
         ASSERT_GT(drawn, 0u);
         EXPECT_LE(mapped * 4, drawn * 5) << mapped << " bytes mapped, " << drawn << " drawn";

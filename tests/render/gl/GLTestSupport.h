@@ -8,6 +8,7 @@
 #include "app/tosk/NSDLWindow.h"
 #include "render/NGLResource.h"
 #include "render/NRenderer.h"
+#include "render/NShaderMgr.h"
 #include "render/NTexture.h"
 #include "render/gl/NGLDevice.h"
 #include "tests/support/ScopedEnv.h"
@@ -100,6 +101,8 @@ protected:
 
     void TearDown() override
     {
+        // As the engine's teardown: the effects kept for reuse go before the device.
+        NShaderMgr::DestroyInstance();
         NTextureMgr::DestroyInstance();
         NRenderer::DestroyInstance();
         EXPECT_EQ(GetGLResourceList().GetCount(), 0u) << "device objects left behind";

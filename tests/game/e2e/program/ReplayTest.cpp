@@ -22,6 +22,14 @@
 // game's objects and toys and the tree's branches stay as they were; every
 // other frame is a spawn frame. Every call counts, the GL driver's among them:
 // the game has the driver build the programs it draws with as a game starts.
+// After the outcome the game is paused for a while: first a key is held for
+// kHeldKeyFrames frames (each brings the key's typed text), then the game-end
+// menu is opened, closed, and opened again, and it logs
+//   "Replay after play: held key <n> frames, <n> texts, <n> allocations;
+//    menu opened again <n> frames, <n> allocations"
+// counting the frames of the held key that spawned and deleted nothing, and
+// the frames from the second open request until the menu is up (the menu
+// itself is made before the count starts). Then it quits.
 // A recording it cannot read is
 // logged ("Replay: <reason>") and ends the program with exit code 3.
 // Everything else is the program's. Built with VELK_REPLAY_D3D9 it runs the
@@ -47,6 +55,10 @@
 #include "ui/NMenuMgr.h"
 #include "ui/TitleMenu.h"
 
+#ifndef VELK_REPLAY_D3D9
+#include <SDL.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +68,10 @@ namespace
 {
 // Steps the game may run on after the recording's last change.
 constexpr int32_t kAfterLastChange = 600;
+// The frames after the outcome: the held key's, then those the game-end menu
+// has to open or close (its fades take a quarter of a second).
+constexpr int kHeldKeyFrames = 60;
+constexpr int kMenuFrames = 60;
 
 NArray<NHandle> gPocketed;
 bool gRecordingUnread = false;
@@ -113,6 +129,8 @@ public:
 
     bool PumpEvents() override
     {
+        if (mDone && !mFailed)
+            return AfterPlayFrame();
         if (mCountingFrame)
             NoteFrame(mFrameCount.Stop());
         const NInputRecorder* recorder = NInputRecorder::GetInstance();
@@ -129,7 +147,7 @@ public:
     void Update() override
     {
         BrackwinApp::Update();
-        if (mFailed || mDone)
+        if (mFailed || mAfterPlayOver)
         {
             if (!mQuitAsked)
             {
@@ -138,6 +156,8 @@ public:
             }
             return;
         }
+        if (mDone)
+            return;
         NMenuMgr* menus = NMenuMgr::GetExisting();
         if (mStarted || menus == nullptr || dynamic_cast<const TitleMenu*>(menus->GetTopMenu()) == nullptr)
             return;
@@ -177,6 +197,63 @@ public:
     }
 
 private:
+    // One pump of the frames after the outcome, counting from this pump to
+    // the next.
+    bool AfterPlayFrame()
+    {
+        const uint64_t allocations = mFrameCount.Stop();
+        const int frame = mAfterFrame++;
+        if (frame > 0 && frame <= kHeldKeyFrames && TakeCensus() == mCensus)
+        {
+            ++mHeldFrames;
+            mHeldAllocations += allocations;
+        }
+        const int menuAgain = kHeldKeyFrames + 3 * kMenuFrames;
+        if (frame > menuAgain)
+        {
+            mMenuAllocations += allocations;
+            ++mMenuFrames;
+        }
+        NMenuMgr* menus = NMenuMgr::GetInstance();
+        if (frame == 0)
+            RequestPause(true); // nothing spawns meanwhile
+        if (frame == kHeldKeyFrames || frame == menuAgain)
+            GetGameMenuAccess().openGameEnd(false);
+        else if (frame == kHeldKeyFrames + kMenuFrames)
+            menus->CloseAll(NMenuMgr::kBack);
+        else if (frame == menuAgain + kMenuFrames)
+            return LogAfterPlay();
+#ifndef VELK_REPLAY_D3D9
+        if (frame < kHeldKeyFrames)
+        {
+            // A held key types its character again with each repeat.
+            SDL_Event event = {};
+            event.text.type = SDL_TEXTINPUT;
+            event.text.text[0] = 'k';
+            SDL_PushEvent(&event);
+        }
+#endif
+        mCensus = TakeCensus();
+        mFrameCount.Start();
+        const bool result = BrackwinApp::PumpEvents();
+        if (frame < kHeldKeyFrames)
+            mHeldTexts += GetQueuedTextCount();
+        return result;
+    }
+
+    bool LogAfterPlay()
+    {
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "Replay after play: held key %d frames, %u texts, %llu allocations; menu opened again %d "
+                      "frames, %llu allocations",
+                      mHeldFrames, mHeldTexts, static_cast<unsigned long long>(mHeldAllocations), mMenuFrames,
+                      static_cast<unsigned long long>(mMenuAllocations));
+        WriteLogLine(line);
+        mAfterPlayOver = true;
+        return BrackwinApp::PumpEvents();
+    }
+
     GameCensus TakeCensus()
     {
         GameCensus census;
@@ -317,6 +394,14 @@ private:
     bool mDone = false;
     bool mFailed = false;
     bool mQuitAsked = false;
+    // After the outcome.
+    int mAfterFrame = 0;
+    int mHeldFrames = 0;
+    uint32_t mHeldTexts = 0;
+    uint64_t mHeldAllocations = 0;
+    int mMenuFrames = 0;
+    uint64_t mMenuAllocations = 0;
+    bool mAfterPlayOver = false;
 };
 } // namespace
 

@@ -39,7 +39,8 @@
 //                      "Scene test: calls <n> frames <calls> <draws>
 //                      <redundant states> <redundant uniforms> <read-backs>
 //                      <unit selections> <unused ones> <bytes mapped>
-//                      <bytes drawn>" and then the calls by function;
+//                      <bytes drawn> <programs bound without a draw>" and
+//                      then the calls by function;
 //   anything else      a console line.
 // Each view logs where its subject lies on the screen, in pixels of the back
 // buffer from its top-left: "Scene test: <subject> at <x> <y>". The hud view
@@ -296,7 +297,7 @@ private:
             std::to_string(counter.GetRedundantUniforms()) + " " + std::to_string(counter.GetGets()) + " " +
             std::to_string(counter.GetCalls(GLFunction::ActiveTexture)) + " " +
             std::to_string(counter.GetUnusedUnitSelections()) + " " + std::to_string(counter.GetMappedBytes()) +
-            " " + std::to_string(counter.GetDrawnBytes()));
+            " " + std::to_string(counter.GetDrawnBytes()) + " " + std::to_string(counter.GetIdlePrograms()));
         Log("calls by function " + counter.Describe());
         mCounter.reset();
         return false;
