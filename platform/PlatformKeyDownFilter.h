@@ -10,8 +10,8 @@
 // Windows offers; X starts at 660 ms) after it went down, and then at its
 // repeat rate; a "repeat" sooner than that after the key's press is therefore
 // a new press whose release was lost. Once a key has truly repeated, its
-// further repeats stay repeats until it is let go. Times are SDL's event
-// times, in milliseconds. Main thread only.
+// further repeats stay repeats until it is let go. Times are when the key
+// events happened (NSdlKeyTimes), in milliseconds. Main thread only.
 
 #include <cstdint>
 

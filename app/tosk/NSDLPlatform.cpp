@@ -186,6 +186,7 @@ bool NSDLPlatform::PollEvent(NAppEvent& out)
     {
         out = NAppEvent{};
         out.timestamp = event.common.timestamp;
+        mKeyTimes.Note(event);
         switch (event.type)
         {
         case SDL_QUIT:
@@ -235,6 +236,7 @@ bool NSDLPlatform::PollEvent(NAppEvent& out)
 bool NSDLPlatform::TypesLineEnd(const SDL_Event& event)
 {
     const SDL_Scancode key = event.key.keysym.scancode;
+    const uint32_t happened = mKeyTimes.TimeOf(event.key);
     if (key != SDL_SCANCODE_RETURN && key != SDL_SCANCODE_KP_ENTER)
         return false;
     if (event.type == SDL_KEYUP)
@@ -243,7 +245,7 @@ bool NSDLPlatform::TypesLineEnd(const SDL_Event& event)
         return false;
     }
     // Held, Return ends no more lines; Alt with it switches fullscreen.
-    return mKeyDowns.IsPress(key, event.key.repeat != 0, event.key.timestamp) &&
+    return mKeyDowns.IsPress(key, event.key.repeat != 0, happened) &&
            (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0;
 }
 

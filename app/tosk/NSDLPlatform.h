@@ -12,6 +12,7 @@
 #include "app/NAppPlatform.h"
 #include "app/NSplashImage.h"
 #include "platform/PlatformKeyDownFilter.h"
+#include "platform/sdl/PlatformSdlKeyTimes.h"
 
 #include <string>
 
@@ -46,6 +47,7 @@ private:
 
     bool mStarted = false;
     NKeyDownFilter mKeyDowns; // tells Return's presses from its repeats
+    NSdlKeyTimes mKeyTimes;   // for mKeyDowns
     NSplashImageReader mSplashReader = nullptr;
     std::string mError; // the start's failure, naming the part that failed
 };

@@ -47,6 +47,7 @@ void Note(NPressLatch& latch, uint32_t button, bool down)
 int NSDLInputDevices::Watch(void* context, SDL_Event* event)
 {
     NSDLInputDevices& devices = *static_cast<NSDLInputDevices*>(context);
+    devices.mKeyTimes.Note(*event);
     switch (event->type)
     {
     case SDL_KEYDOWN:
@@ -55,7 +56,7 @@ int NSDLInputDevices::Watch(void* context, SDL_Event* event)
         // The system's own repeats are not presses: the engine repeats keys
         // itself. A "repeat" that is a new press had its release lost.
         if (key.keysym.scancode >= 256 ||
-            !devices.mDownFilter.IsPress(key.keysym.scancode, key.repeat != 0, key.timestamp))
+            !devices.mDownFilter.IsPress(key.keysym.scancode, key.repeat != 0, devices.mKeyTimes.TimeOf(key)))
             break;
         if (key.repeat != 0)
             devices.mKeys.Release(key.keysym.scancode);

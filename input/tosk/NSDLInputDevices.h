@@ -14,6 +14,7 @@
 #include "input/NInputDevices.h"
 #include "platform/PlatformKeyDownFilter.h"
 #include "platform/PlatformPressLatch.h"
+#include "platform/sdl/PlatformSdlKeyTimes.h"
 
 union SDL_Event;
 struct _SDL_Joystick;
@@ -61,6 +62,7 @@ private:
     bool mWatching = false;
     NPressLatch mKeys;             // by scancode
     NKeyDownFilter mDownFilter;    // by scancode
+    NSdlKeyTimes mKeyTimes;        // for mDownFilter
     NArray<NKeyPress> mPresses;    // since the last press read, in order
     NPressLatch mMouse;            // by bit of SDL's button mask
     NPressLatch mJoystickButtons;  // of the open joystick

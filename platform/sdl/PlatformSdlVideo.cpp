@@ -53,6 +53,8 @@ bool PlatformStartSdlVideo(uint32_t flags, std::string& error)
             error += std::string(" (SDL_VIDEODRIVER asks for \"") + asked + "\")";
         return false;
     }
+    // The raw events carry the display server's key times (NSdlKeyTimes).
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     const char* driver = SDL_GetCurrentVideoDriver();
     if (explicitDriver || OnDisplayServer(driver))
         return true;

@@ -11,7 +11,8 @@
 
 struct SDL_Window;
 
-// SDL_InitSubSystem of SDL_INIT_VIDEO and flags. False, with SDL's video
+// SDL_InitSubSystem of SDL_INIT_VIDEO and flags, with the window system's
+// raw events asked for (NSdlKeyTimes reads its key times from them). False, with SDL's video
 // stopped again and the reason in error (naming the video subsystem, and the
 // driver SDL_VIDEODRIVER asked for), when it cannot start or only a driver
 // without a display server was found unasked.

@@ -3,8 +3,11 @@
 // them: keys and mouse buttons pushed onto the event queue (keys also with the
 // keyboard's state), and buttons of SDL's virtual joysticks pressed and let go.
 
-#include <SDL.h>
+// gtest goes first: X11's macros (None, Bool) would change its names.
 #include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_syswm.h>
 
 // Queues a key event as SDL's keyboard driver does.
 inline void PushKeyEvent(Uint32 type, SDL_Scancode code, Uint16 modifiers = KMOD_NONE, Uint8 repeat = 0)
@@ -16,6 +19,24 @@ inline void PushKeyEvent(Uint32 type, SDL_Scancode code, Uint16 modifiers = KMOD
     event.key.keysym.scancode = code;
     event.key.keysym.mod = modifiers;
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// Queues a key event as SDL's X11 driver does when asked for the raw events:
+// first the X server's event, stamped serverTime (milliseconds), then the key
+// event SDL makes of it, stamped with the time SDL read it.
+inline void PushServerKeyEvent(Uint32 type, SDL_Scancode code, Uint32 serverTime, Uint8 repeat = 0)
+{
+    SDL_SysWMmsg raw = {};
+    SDL_VERSION(&raw.version);
+    raw.subsystem = SDL_SYSWM_X11;
+    raw.msg.x11.event.xkey.type = type == SDL_KEYDOWN ? KeyPress : KeyRelease;
+    raw.msg.x11.event.xkey.time = serverTime;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SDL_Event event = {};
+    event.syswm.type = SDL_SYSWMEVENT;
+    event.syswm.msg = &raw;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    PushKeyEvent(type, code, KMOD_NONE, repeat);
 }
 
 // Queues a key event as SDL's keyboard driver does for a real keyboard, which

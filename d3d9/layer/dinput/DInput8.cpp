@@ -5,6 +5,7 @@
 #include "d3d9/layer/win32/WinFocus.h"
 #include "platform/PlatformKeyDownFilter.h"
 #include "platform/PlatformPressLatch.h"
+#include "platform/sdl/PlatformSdlKeyTimes.h"
 
 #include <SDL.h>
 
@@ -460,6 +461,8 @@ private:
     static int SDLCALL Watch(void* context, SDL_Event* event)
     {
         Device* device = static_cast<Device*>(context);
+        if (device->mKind == kKeyboard)
+            device->mKeyTimes.Note(*event);
         if (!device->mAcquired)
             return 0;
         switch (device->mKind)
@@ -512,6 +515,7 @@ private:
         if (code == 0)
             return;
         const DWORD time = event.key.timestamp;
+        const uint32_t happened = mKeyTimes.TimeOf(event.key);
         if (event.type == SDL_KEYUP)
         {
             mDownFilter.Release(uint32_t(scancode));
@@ -521,7 +525,7 @@ private:
         }
         // The system's own repeats change nothing: the key stays down.
         const bool repeat = event.key.repeat != 0;
-        if (!mDownFilter.IsPress(uint32_t(scancode), repeat, time))
+        if (!mDownFilter.IsPress(uint32_t(scancode), repeat, happened))
             return;
         // A "repeat" that is a new press: its release was lost on the way.
         if (repeat)
@@ -694,6 +698,7 @@ private:
     // joystick buttons by index.
     NPressLatch mLatch;
     NKeyDownFilter mDownFilter; // by SDL scancode
+    NSdlKeyTimes mKeyTimes;     // for mDownFilter
     DWORD mBufferSize = 0;
     std::deque<DIDEVICEOBJECTDATA> mBuffer; // oldest first
     bool mOverflowed = false;

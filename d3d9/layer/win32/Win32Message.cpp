@@ -59,11 +59,12 @@ void PostKey(const SDL_KeyboardEvent& key)
     // its release lost on the way, which goes before it.
     NKeyDownFilter& keys = GetWin32State().keyDowns;
     const uint32_t scancode = static_cast<uint32_t>(key.keysym.scancode);
+    const uint32_t happened = GetWin32State().keyTimes.TimeOf(key);
     bool repeat = false;
     if (!down)
         keys.Release(scancode);
     else
-        repeat = !keys.IsPress(scancode, key.repeat != 0, key.timestamp);
+        repeat = !keys.IsPress(scancode, key.repeat != 0, happened);
     const bool releaseLost = down && !repeat && key.repeat != 0;
 
     Win32State& state = GetWin32State();
@@ -161,6 +162,7 @@ bool ReadSdlRect(const Win32Window& window, RECT& out)
 
 void Win32TranslateEvent(const SDL_Event& event)
 {
+    GetWin32State().keyTimes.Note(event);
     switch (event.type)
     {
     case SDL_WINDOWEVENT:

@@ -5,6 +5,7 @@
 
 #include "d3d9/layer/win32/Win32.h"
 #include "platform/PlatformKeyDownFilter.h"
+#include "platform/sdl/PlatformSdlKeyTimes.h"
 
 #include <map>
 #include <memory>
@@ -90,6 +91,7 @@ struct Win32State
     int quitCode = 0;
 
     NKeyDownFilter keyDowns; // tells the keys' presses from their repeats
+    NSdlKeyTimes keyTimes;   // for keyDowns
 
     HWND focus = nullptr;
     HWND active = nullptr;

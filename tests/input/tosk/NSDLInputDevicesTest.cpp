@@ -120,20 +120,26 @@ TEST_F(NSDLInputDevicesTest, KeysTappedBetweenReadsReadDownOnceAndInTheirOrder)
     EXPECT_EQ(presses.GetCount(), 0u);
 }
 
-// A key held down: the system repeats it, no sooner than a quarter second on,
-// and its repeats are no new presses.
+// A key held down: the system repeats it, no sooner than a quarter second on
+// by the display server's clock, and its repeats are no new presses however
+// soon SDL reads them. A "repeat" the server saw soon after the press, its
+// release lost, is a press however late SDL read the press before it.
 TEST_F(NSDLInputDevicesTest, TheSystemsRepeatsOfAHeldKeyAreNoPresses)
 {
-    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_O);
-    SDL_Delay(NKeyDownFilter::kSoonestRepeatMs);
-    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_O, KMOD_NONE, 1);
-    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_O, KMOD_NONE, 1);
+    PushServerKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_O, 5000);
+    PushServerKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_O, 5000 + NKeyDownFilter::kSoonestRepeatMs, 1);
+    PushServerKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_O, 5300, 1);
+    PushServerKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_P, 6000);
+    PushServerKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_P, 6001, 1);
     uint8_t keys[256];
     mDevices->ReadKeyboard(keys);
     EXPECT_NE(keys[SDL_SCANCODE_O], 0);
     NArray<NKeyPress> presses;
     mDevices->ReadKeyPresses(presses);
-    EXPECT_EQ(presses.GetCount(), 1u);
+    std::string order;
+    for (const NKeyPress& press : presses)
+        order += SDL_GetScancodeName(static_cast<SDL_Scancode>(press.mCode));
+    EXPECT_EQ(order, "OPP");
 }
 
 // Alt went down before the last read; Return is tapped with it held and Alt

@@ -293,12 +293,21 @@ TEST_F(DInputLayerTest, ATapRightAfterATapOfTheSameKeyIsAPressOfItsOwn)
     }
     EXPECT_EQ(reads, "D.D.");
 
-    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_B);
-    SDL_Delay(NKeyDownFilter::kSoonestRepeatMs);
-    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_B, KMOD_NONE, 1);
+    // Held as long as a system waits to repeat by the display server's
+    // clock, though SDL read both at once: a repeat. C tapped twice with its
+    // release lost, the server's clock wrapping between: a press of its own.
+    PushServerKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_B, 1000);
+    PushServerKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_B, 1000 + NKeyDownFilter::kSoonestRepeatMs, 1);
+    PushServerKeyEvent(SDL_KEYUP, SDL_SCANCODE_B, 1300);
+    PushServerKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_C, 0xFFFFFFF0u);
+    PushServerKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_C, 0x10, 1);
     count = 8;
     ASSERT_EQ(keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), changes, &count, 0), DI_OK);
-    EXPECT_EQ(count, 1u) << "the held key's repeat changes nothing";
+    buffered.clear();
+    for (DWORD i = 0; i < count; ++i)
+        buffered += std::string(changes[i].dwOfs == DIK_B ? "B" : changes[i].dwOfs == DIK_C ? "C" : "?") +
+                    ((changes[i].dwData & 0x80) ? "D" : "U");
+    EXPECT_EQ(buffered, "BDBUCDCUCD") << "the held key's repeat changes nothing";
     keyboard->Release();
 }
 
