@@ -56,8 +56,16 @@ CapsuleToy::RandomSource gRandomSource = &PlatformRand;
 // The warning's three flash texts, kept between frames so drawing copies none.
 NTextItem gWarningItems[3];
 bool gWarningTextsRead = false;
-// The boxes of the warnings drawn this frame, HUD units (left, top, right, bottom).
-NArray<Vec4> gPlacedWarnings;
+// The boxes of the warnings drawn this frame, HUD units (left, top, right,
+// bottom). Emptied every frame, so it keeps its storage, made at the start
+// for more warnings than a table holds bombs: a frame of warnings asks the
+// heap for nothing.
+NArray<Vec4> gPlacedWarnings = [] {
+    NArray<Vec4> boxes;
+    boxes.Reserve(16);
+    boxes.SetFixed(true);
+    return boxes;
+}();
 constexpr float kWarningGap = 8.0f; // between warnings, and above the HUD's rows
 
 NHashedString Key(const char* text)

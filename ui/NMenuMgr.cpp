@@ -88,6 +88,9 @@ void NMenuMgr::PlayMenuSound()
 
 NMenuMgr::NMenuMgr()
 {
+    // The stack empties whenever play goes on; it keeps its storage, so a
+    // menu opened again asks the heap for nothing.
+    mMenus.SetFixed(true);
     UpdateSlideOffset();
     NAppNames* game = NAppNames::Get();
     if (!sEnvironment.createBackdropMaterial || !game)
