@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #endif
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,6 +29,22 @@ bool IsSet(const char* name)
 // tried again, a little later, this many times.
 constexpr int kDisplayRetries = 10;
 constexpr Uint32 kRetryPauseMs = 20;
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Xlib's own handler ends the program on any request the display server
+// refuses. SDL makes requests that can be refused while the game itself is
+// sound: the pointer barriers that hold the cursor in a window partly off
+// the screen, for one. Such a refusal is said and the game goes on without
+// what was asked.
+int SayRefusedRequest(Display* display, XErrorEvent* event)
+{
+    char reason[128] = {};
+    XGetErrorText(display, event->error_code, reason, sizeof reason);
+    std::fprintf(stderr, "The display server refused a request (%d.%d): %s. The game goes on without it.\n",
+                 event->request_code, event->minor_code, reason);
+    return 0;
+}
+#endif
 } // namespace
 
 bool PlatformStartSdlVideo(uint32_t flags, std::string& error)
@@ -56,6 +73,10 @@ bool PlatformStartSdlVideo(uint32_t flags, std::string& error)
     // The raw events carry the display server's key times (NSdlKeyTimes).
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     const char* driver = SDL_GetCurrentVideoDriver();
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (driver && strcmp(driver, "x11") == 0)
+        XSetErrorHandler(&SayRefusedRequest);
+#endif
     if (explicitDriver || OnDisplayServer(driver))
         return true;
     const std::string name = driver ? driver : "";

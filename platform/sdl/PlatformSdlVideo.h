@@ -12,7 +12,9 @@
 struct SDL_Window;
 
 // SDL_InitSubSystem of SDL_INIT_VIDEO and flags, with the window system's
-// raw events asked for (NSdlKeyTimes reads its key times from them). False, with SDL's video
+// raw events asked for (NSdlKeyTimes reads its key times from them). On X11
+// a request the display server refuses is said on stderr and the program
+// goes on, where Xlib would end it. False, with SDL's video
 // stopped again and the reason in error (naming the video subsystem, and the
 // driver SDL_VIDEODRIVER asked for), when it cannot start or only a driver
 // without a display server was found unasked.
