@@ -62,6 +62,19 @@ protected:
         return out.GetText();
     }
 
+    // Sets the variable from text, expects used in every word of its value,
+    // and gives back what was said on stderr.
+    static std::string SetAndSay(NHashedString section, const char* name, const char* text, const NConfigValue& used)
+    {
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(Mgr().SetFromText(section, Name(name), text));
+        const std::string said = testing::internal::GetCapturedStderr();
+        const NConfigVar& var = Mgr().GetVar(section, Name(name));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(var.mValue.mWords[i], used.mWords[i]) << "word " << i;
+        return said;
+    }
+
     static std::vector<std::string> Texts(const NArray<NString>& lines)
     {
         std::vector<std::string> out;
@@ -205,12 +218,7 @@ TEST_F(NConfigVarTest, NumbersReadAreHeldInTheirRangeAndEachChangeIsSaidOnOneLin
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.name) + " <- '" + c.text + "'");
-        testing::internal::CaptureStderr();
-        EXPECT_TRUE(Mgr().SetFromText(c.section, Name(c.name), c.text));
-        const std::string said = testing::internal::GetCapturedStderr();
-        const NConfigVar& var = Mgr().GetVar(c.section, Name(c.name));
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(var.mValue.mWords[i], c.used.mWords[i]) << "word " << i;
+        const std::string said = SetAndSay(c.section, c.name, c.text, c.used);
         EXPECT_EQ(said, c.said ? std::string(c.said) + "\n" : std::string());
     }
     testing::internal::CaptureStderr();
@@ -286,12 +294,7 @@ TEST_F(NConfigVarTest, TextThatIsNoValueOfItsTypeGivesTheDefaultOnOneLine)
             before.mValue.mBool = !before.mDefault.mBool;
         else
             before.mValue.mWords[0] = before.mDefault.mWords[0] ^ 0x5A5A;
-        testing::internal::CaptureStderr();
-        EXPECT_TRUE(Mgr().SetFromText(c.section, Name(c.name), c.text));
-        const std::string said = testing::internal::GetCapturedStderr();
-        const NConfigVar& var = Mgr().GetVar(c.section, Name(c.name));
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(var.mValue.mWords[i], c.used.mWords[i]) << "word " << i;
+        const std::string said = SetAndSay(c.section, c.name, c.text, c.used);
         const std::string key = c.section == gNullNameId ? c.name : std::string(c.section.GetText()) + "." + c.name;
         EXPECT_EQ(said, c.said.empty() ? std::string() : "Setting " + key + " \"" + c.text + "\" " + c.said + "\n");
     }
