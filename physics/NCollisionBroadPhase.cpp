@@ -20,8 +20,9 @@ constexpr int64_t kMaxQueryCells = 64;
 // and go in play without growing the tables.
 constexpr uint32_t kProxyRoom = 1024;
 // Every cell's list has room for this many proxies from the start, so a body
-// entering a cell no body has entered before asks for no memory.
-constexpr uint32_t kCellRoom = 4;
+// entering a cell no body has entered before asks for no memory; toys at
+// rest together, in a corner or against a cushion, fill more than four.
+constexpr uint32_t kCellRoom = 8;
 // Cell coordinates stay within this, so ranges never overflow.
 constexpr float kMaxCell = 1.0e9f;
 
