@@ -635,11 +635,12 @@ void NAudioMgr::StreamingThreadMain()
             ReadUnheard(unheardReadAt);
         const double work = double(PlatformCounter() - passStart) * secondsPerCount;
         uint32_t sleep = 0;
+        double sinceRead = -1.0;
         {
             NMutexLock lock(mLock);
             const uint64_t now = PlatformCounter();
-            const double sinceRead =
-                mLastReadAt != 0 && mLastReadAt <= now ? double(now - mLastReadAt) * secondsPerCount * 1000.0 : -1.0;
+            if (mLastReadAt != 0 && mLastReadAt <= now)
+                sinceRead = double(now - mLastReadAt) * secondsPerCount * 1000.0;
             sleep = GetPassSleep(mStreamLength * mStreamUpdateFraction, work, mAhead, sinceRead);
         }
         const uint64_t sleepStart = PlatformCounter();
@@ -649,7 +650,7 @@ void NAudioMgr::StreamingThreadMain()
             PlatformYield();
         passStart = PlatformCounter();
         const double slept = double(passStart - sleepStart) * secondsPerCount;
-        NoteLatePass(float(slept - double(sleep) / 1000.0));
+        NoteLatePass(slept - double(sleep) / 1000.0, sinceRead);
     }
     NMutexLock lock(mLock);
     mFinished = true;
@@ -665,14 +666,24 @@ void NAudioMgr::ReadUnheard(uint64_t& readAt)
     readAt += reads * kDeviceReadFrames * frequency / uint64_t(kDeviceRate);
 }
 
-void NAudioMgr::NoteLatePass(float seconds)
+float NAudioMgr::GetStall(float stall, double lateWake, double sinceRead, float streamLength)
+{
+    constexpr float kDecay = 0.998f;
+    // A pass comes just after a read, so its next read is overdue by as much
+    // as the time since the last one exceeds a read's length.
+    const double read = 1000.0 * double(kDeviceReadFrames) / double(kDeviceRate);
+    const double overdue = sinceRead > read + kWakeMarginMs ? (sinceRead - read) / 1000.0 : 0.0;
+    const float seen = float(lateWake > overdue ? lateWake : overdue);
+    const float decayed = stall * kDecay;
+    const float next = seen > decayed ? seen : decayed;
+    const float most = 0.5f * streamLength;
+    return next < most ? next : most;
+}
+
+void NAudioMgr::NoteLatePass(double lateWake, double sinceRead)
 {
     NMutexLock lock(mLock);
-    constexpr float kDecay = 0.998f;
-    const float decayed = mStallSeconds * kDecay;
-    const float stall = seconds > decayed ? seconds : decayed;
-    const float most = 0.5f * mStreamLength;
-    mStallSeconds = stall < most ? stall : most;
+    mStallSeconds = GetStall(mStallSeconds, lateWake, sinceRead, mStreamLength);
 }
 
 void NAudioMgr::RequestStop()

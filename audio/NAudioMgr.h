@@ -177,12 +177,18 @@ public:
     static uint32_t GetPassSleep(float period, double work, uint32_t ahead, double sinceRead);
     static int StreamingThreadEntry(void* manager);
     void StreamingThreadMain();
-    // A pass came seconds later than the sleep before it asked for: from the
-    // next mix on the buses are written that much further ahead, less by
-    // 0.2 % with every pass (half after about 25 s of passes on time), so
-    // that the stalls of a busy machine are heard as sound a little later,
-    // not as silence. At most half a stream length.
-    void NoteLatePass(float seconds);
+    // How far beyond its target the mixer writes after a pass, from stall,
+    // the seconds it wrote beyond before: as far as the pass woke later than
+    // its sleep asked for (lateWake seconds) or the device's next read is
+    // overdue (sinceRead milliseconds after its last, negative: unknown),
+    // less by 0.2 % with every pass (half after about 25 s of passes on
+    // time), so that the stalls of a busy machine are heard as sound a little
+    // later, not as silence. A device read coming late shows this machine
+    // keeping threads from the CPU before the mixer is kept from it too. At
+    // most half of streamLength seconds.
+    static float GetStall(float stall, double lateWake, double sinceRead, float streamLength);
+    // Sets the buses to be written as far ahead as GetStall gives.
+    void NoteLatePass(double lateWake, double sinceRead);
     // Asks the streaming thread to end once everything is released.
     void RequestStop();
     bool IsFinished();

@@ -1,7 +1,7 @@
 // How the streaming thread keeps the device fed: a sound that loads holds
 // nothing a pass needs, a cut is timed as a start is, so music that replaces
-// music follows it without a gap, and a pass sleeps no longer than the device
-// has bytes written for.
+// music follows it without a gap, a pass sleeps no longer than the device
+// has bytes written for, and after a stall the mixer writes further ahead.
 
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/support/CountingAllocator.h"
@@ -119,5 +119,39 @@ TEST(PassSleep, WakesJustAfterADeviceReadAndBeforeTheReadThatWouldFindNothing)
     };
     for (const Case& c : cases)
         EXPECT_EQ(NAudioMgr::GetPassSleep(kPeriod, c.work, c.ahead, c.sinceRead), c.sleep) << c.what;
+}
+
+TEST(PassStall, TheMixerWritesFurtherAheadAfterALateWakeOrALateDeviceRead)
+{
+    // The default stream, 0.32 s; a device read is 23.2 ms.
+    constexpr float kStream = 0.32f;
+    struct Case
+    {
+        const char* what;
+        float stall;      // seconds, before the pass
+        double lateWake;  // seconds
+        double sinceRead; // milliseconds, negative: unknown
+        float expected;   // seconds
+    };
+    const Case cases[] = {
+        {"a pass on time just after a read", 0.0f, 0.0, 2.0, 0.0f},
+        {"no read yet", 0.0f, 0.0, -1.0, 0.0f},
+        {"a read a little late is the device's own unevenness", 0.0f, 0.0, 27.0, 0.0f},
+        {"the pass woke 30 ms late", 0.0f, 0.03, 2.0, 0.03f},
+        {"the device's next read is 25.8 ms overdue", 0.0f, 0.0, 49.0, 0.02578f},
+        {"the larger of the two", 0.0f, 0.01, 60.0, 0.03678f},
+        {"an earlier stall fades by 0.2 % a pass", 0.1f, 0.0, 2.0, 0.0998f},
+        {"a new stall below the faded one changes nothing", 0.1f, 0.05, 2.0, 0.0998f},
+        {"at most half the stream", 0.0f, 0.5, 2.0, 0.16f},
+        {"a device that stopped reading, at most half the stream too", 0.0f, 0.0, 5000.0, 0.16f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(NAudioMgr::GetStall(c.stall, c.lateWake, c.sinceRead, kStream), c.expected, 1e-5f) << c.what;
+
+    // Half is left after about 25 s of passes on time (350 passes of 70 ms).
+    float stall = 0.1f;
+    for (int pass = 0; pass < 350; ++pass)
+        stall = NAudioMgr::GetStall(stall, 0.0, 2.0, kStream);
+    EXPECT_NEAR(stall, 0.05f, 0.002f);
 }
 } // namespace
