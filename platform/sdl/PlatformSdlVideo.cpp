@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace
 {
@@ -47,11 +48,40 @@ int SayRefusedRequest(Display* display, XErrorEvent* event)
 #endif
 } // namespace
 
+std::string PlatformSdlDriverOrder(const std::vector<std::string>& drivers, bool waylandSession)
+{
+    std::string order;
+    for (const std::string& driver : drivers)
+    {
+        if (driver == "wayland" && !waylandSession)
+            continue;
+        order += (order.empty() ? "" : ",") + driver;
+    }
+    return order;
+}
+
+bool PlatformHasWaylandSession()
+{
+    if (IsSet("WAYLAND_DISPLAY"))
+        return true;
+    const char* folder = getenv("XDG_RUNTIME_DIR");
+    struct stat info{};
+    return folder && folder[0] == '/' && stat((std::string(folder) + "/wayland-0").c_str(), &info) == 0 &&
+           S_ISSOCK(info.st_mode);
+}
+
 bool PlatformStartSdlVideo(uint32_t flags, std::string& error)
 {
     const char* asked = getenv("SDL_VIDEODRIVER");
     const bool explicitDriver = asked && asked[0];
     const bool displayNamed = IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+    if (!explicitDriver)
+    {
+        std::vector<std::string> drivers;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+            drivers.emplace_back(SDL_GetVideoDriver(i));
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, PlatformSdlDriverOrder(drivers, PlatformHasWaylandSession()).c_str());
+    }
     bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | flags) == 0;
     const auto reached = [&] {
         return started && (explicitDriver || OnDisplayServer(SDL_GetCurrentVideoDriver()));

@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
-// SDL_InitSubSystem of SDL_INIT_VIDEO and flags, with the window system's
+// SDL_InitSubSystem of SDL_INIT_VIDEO and flags, on SDL's drivers in
+// PlatformSdlDriverOrder's order unless SDL_VIDEODRIVER names one, with the window system's
 // raw events asked for (NSdlKeyTimes reads its key times from them). On X11
 // a request the display server refuses is said on stderr and the program
 // goes on, where Xlib would end it. False, with SDL's video
@@ -19,6 +21,15 @@ struct SDL_Window;
 // driver SDL_VIDEODRIVER asked for), when it cannot start or only a driver
 // without a display server was found unasked.
 bool PlatformStartSdlVideo(uint32_t flags, std::string& error);
+
+// The drivers SDL is to try, in its own order: all of them, less "wayland"
+// when no Wayland session is there to answer, for libwayland would say so on
+// stderr in words that are not the program's when SDL falls back on it (an
+// X11 display too busy to take one more client, or none).
+std::string PlatformSdlDriverOrder(const std::vector<std::string>& drivers, bool waylandSession);
+// A Wayland session is there: WAYLAND_DISPLAY names one, or the default
+// socket ("wayland-0") is in XDG_RUNTIME_DIR.
+bool PlatformHasWaylandSession();
 
 // The video driver SDL runs on ("x11", "wayland", ...); empty before it starts.
 std::string PlatformSdlVideoDriver();
