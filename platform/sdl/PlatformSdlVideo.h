@@ -39,3 +39,25 @@ std::string PlatformSdlVideoDriver();
 // without a window manager a fullscreen request changes nothing, while SDL
 // reports the display's size. Elsewhere SDL's own answer.
 void PlatformSdlWindowSize(SDL_Window* window, int& width, int& height);
+
+// Whether the display of window has a window manager that makes a window
+// fullscreen when asked (X11: an EWMH one that supports
+// _NET_WM_STATE_FULLSCREEN; a Wayland compositor always). Without one an SDL
+// fullscreen request changes nothing on X11, and a window covers the display
+// by being placed over it.
+bool PlatformSdlWindowManagerFullscreens(SDL_Window* window);
+
+// The client area's place on the screen and its size, as the display server
+// has them (X11), else as SDL does.
+void PlatformSdlWindowRect(SDL_Window* window, int& x, int& y, int& width, int& height);
+
+// How long a window manager may take to answer a request to show a window
+// over the whole display, or to end that, before its answer is taken as a no.
+constexpr uint32_t kWindowManagerAnswerMs = 2000;
+
+// Waits until the display server has the client area of window at x, y and
+// width x height (only its size unless withPlace), at most timeoutMs:
+// a window manager answers a fullscreen request, or the end of one, in its
+// own time. True once it has; false when the time ran out first.
+bool PlatformSdlAwaitWindowRect(SDL_Window* window, int x, int y, int width, int height, bool withPlace,
+                                uint32_t timeoutMs);
