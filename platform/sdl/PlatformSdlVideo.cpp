@@ -81,7 +81,10 @@ bool PlatformStartSdlVideo(uint32_t flags, std::string& error)
         std::vector<std::string> drivers;
         for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
             drivers.emplace_back(SDL_GetVideoDriver(i));
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, PlatformSdlDriverOrder(drivers, PlatformHasWaylandSession()).c_str());
+        // Over an empty SDL_VIDEODRIVER too, which SDL would read as no order.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER,
+                                PlatformSdlDriverOrder(drivers, PlatformHasWaylandSession()).c_str(),
+                                SDL_HINT_OVERRIDE);
     }
     bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | flags) == 0;
     const auto reached = [&] {
