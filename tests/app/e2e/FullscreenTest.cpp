@@ -60,6 +60,7 @@ struct Shown
     bool mFullscreenState = false; // _NET_WM_STATE names _NET_WM_STATE_FULLSCREEN
     std::array<int, 4> mText{};   // the menu texts' box in the window
     int mBlackRows = 0;            // rows at the window's bottom that are wholly black
+    int mBottomBrightness = 255;   // the brightest channel near the bottom-left corner
 };
 
 bool HasFullscreenState(Display* display, Window window)
@@ -122,6 +123,14 @@ Shown Look(pid_t pid)
         {
             shown.mText = TextBox(display, left, top, right - left, bottom - top);
             shown.mBlackRows = BlackRowsAtTheBottom(display, left, top, right - left, bottom - top);
+            if (XImage* corner = XGetImage(display, DefaultRootWindow(display), left + (right - left) / 8, bottom - 4,
+                                           1, 1, AllPlanes, ZPixmap))
+            {
+                const unsigned long pixel = XGetPixel(corner, 0, 0);
+                shown.mBottomBrightness =
+                    int(std::max({(pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF}));
+                XDestroyImage(corner);
+            }
         }
     }
     XCloseDisplay(display);
@@ -182,13 +191,15 @@ protected:
 };
 
 // The whole picture in the whole window: the menu's texts centred across it,
-// and no black band at its bottom.
+// no black band at its bottom, and the menus' darkening gradient (three
+// quarters black there) down to it rather than the light clear colour.
 void ExpectWholePicture(const Shown& shown)
 {
     ASSERT_GE(shown.mText[0], 0) << "the title menu's texts show";
     EXPECT_NEAR((shown.mText[0] + shown.mText[2]) * 0.5, shown.mWidth * 0.5, shown.mWidth * 0.02)
         << "texts from " << shown.mText[0] << " to " << shown.mText[2] << " of " << shown.mWidth;
     EXPECT_EQ(shown.mBlackRows, 0);
+    EXPECT_LT(shown.mBottomBrightness, 0x50);
 }
 
 TEST_P(Fullscreen, TheFirstFrameOfEachModeShowsTheWholePictureInTheWholeWindow)
