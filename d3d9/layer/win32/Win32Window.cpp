@@ -100,15 +100,22 @@ void TakeShownRect(Win32Window& window)
     window.normalRect = window.rect;
 }
 
-void PlaceOnScreen(Win32Window& window)
+// The record's client area on the screen, at least a pixel wide and high.
+SDL_Rect ClientArea(const Win32Window& window)
 {
     POINT origin;
     GetClientOrigin(window, origin);
     int width = 0;
     int height = 0;
     GetClientSize(window, width, height);
-    SDL_SetWindowPosition(window.sdl, origin.x, origin.y);
-    SDL_SetWindowSize(window.sdl, std::max(width, 1), std::max(height, 1));
+    return SDL_Rect{origin.x, origin.y, std::max(width, 1), std::max(height, 1)};
+}
+
+void PlaceOnScreen(Win32Window& window)
+{
+    const SDL_Rect area = ClientArea(window);
+    SDL_SetWindowPosition(window.sdl, area.x, area.y);
+    SDL_SetWindowSize(window.sdl, area.w, area.h);
 }
 
 void LeaveFullscreen(Win32Window& window)
@@ -124,13 +131,9 @@ void LeaveFullscreen(Win32Window& window)
 // record's rectangle, so that the program sees the window it has.
 void ShowFullscreen(Win32Window& window)
 {
-    POINT origin;
-    GetClientOrigin(window, origin);
-    int width = 0;
-    int height = 0;
-    GetClientSize(window, width, height);
+    const SDL_Rect area = ClientArea(window);
     const auto shown = [&](uint32_t waitMs) {
-        return PlatformSdlAwaitWindowRect(window.sdl, origin.x, origin.y, width, height, true, waitMs);
+        return PlatformSdlAwaitWindowRect(window.sdl, area.x, area.y, area.w, area.h, true, waitMs);
     };
     if ((window.fullscreen || window.placedOver) && shown(0))
         return;
@@ -164,12 +167,9 @@ void ApplyGeometry(Win32Window& window, bool leftFullscreen = false)
         LeaveFullscreen(window);
     PlaceOnScreen(window);
     // The window manager gives the window back its size in its own time.
-    int width = 0;
-    int height = 0;
-    GetClientSize(window, width, height);
+    const SDL_Rect area = ClientArea(window);
     if (leaving && window.visible)
-        PlatformSdlAwaitWindowRect(window.sdl, 0, 0, std::max(width, 1), std::max(height, 1), false,
-                                   kWindowManagerAnswerMs);
+        PlatformSdlAwaitWindowRect(window.sdl, area.x, area.y, area.w, area.h, false, kWindowManagerAnswerMs);
 }
 
 void ApplyStyle(Win32Window& window)
