@@ -4,8 +4,8 @@
 
 #include "app/EngineSettings.h"
 #include "app/NBaseGame.h"
+#include "app/NBaseGame_Internal.h"
 #include "app/NWindow.h"
-#include "app/RefusedFullscreen.h"
 #include "core/FileUtil.h"
 #include "core/NColor.h"
 #include "core/NTaskList.h"

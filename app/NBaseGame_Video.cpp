@@ -4,12 +4,12 @@
 
 #include "app/EngineSettings.h"
 #include "app/NBaseGame.h"
+#include "app/NBaseGame_Internal.h"
 #include "app/NConsoleSystem.h"
 #include "app/NRenderDevice.h"
 #include "app/NResSensListener.h"
 #include "app/NWindow.h"
 #include "app/NWindowShell.h"
-#include "app/RefusedFullscreen.h"
 
 #include <cstdint>
 #include <cstdio>
