@@ -603,6 +603,9 @@ TEST_F(ND3D9RendererTest, AFailedResetTakesTheLostPathBeforeItsOutcomeAndMakesNo
     EXPECT_TRUE(mRenderer->IsDeviceLost());
     EXPECT_EQ(gLost, 2) << "the present's loss, then the failed reset's";
     EXPECT_EQ(gPostReset, 0);
+    // The next attempt finds the device ready again.
+    mRenderer->Reset(&mWindow, 1024, 768);
+    EXPECT_FALSE(mRenderer->IsDeviceLost());
     mRenderer->Shutdown();
 }
 
