@@ -4,6 +4,7 @@
 
 #include "app/EngineSettings.h"
 #include "app/NBaseGame.h"
+#include "app/NBaseGame_Internal.h"
 #include "app/NWindow.h"
 #include "core/FileUtil.h"
 #include "core/NColor.h"
@@ -40,6 +41,14 @@ void OnColorBlindTypeChanged()
     NConfigVar& var = EngineSettings::kColorBlindType.Var();
     var.mValue.mInt = ((var.mValue.mInt % kColorBlindModes) + kColorBlindModes) % kColorBlindModes;
 }
+
+// "applyvideooptions", as for "VSync"; a mode chosen anew also ends a
+// refused fullscreen's hold on the file.
+void OnFullscreenChanged()
+{
+    ForgetFullscreenRefused();
+    NBaseGame::ApplyVideoOptionsCallback();
+}
 } // namespace
 
 void NBaseGame::registerConfigVars()
@@ -73,7 +82,7 @@ void NBaseGame::registerConfigVars()
     kHeightWindowed.Register(windowHeight);
     kWidthFullscreen.Register();
     kHeightFullscreen.Register();
-    kFullscreen.Register(&ApplyVideoOptionsCallback);
+    kFullscreen.Register(&OnFullscreenChanged);
     kVSync.Register(&ApplyVideoOptionsCallback);
     kDelayPresentation.Register();
     kBrightness.Register(&OnBrightnessChanged);
@@ -310,8 +319,16 @@ bool NBaseGame::WantsVSync() const
 void NBaseGame::SaveConfig()
 {
     const NString path = BuildUserFilePath(GetConfigFileName());
-    if (path.GetByteLength() > 0)
-        NConfigVarMgr::GetInstance().WriteIni(path.GetText());
+    if (path.GetByteLength() == 0)
+        return;
+    // A fullscreen the window system refused keeps the player's choice in
+    // the file; only this run is windowed. Set aside without its callback.
+    NConfigVar& fullscreen = EngineSettings::kFullscreen.Var();
+    const NConfigValue run = fullscreen.mValue;
+    if (IsFullscreenRefused())
+        fullscreen.mValue = NConfigValue::Of(true);
+    NConfigVarMgr::GetInstance().WriteIni(path.GetText());
+    fullscreen.mValue = run;
 }
 
 int NBaseGame::IsQuickStart() const

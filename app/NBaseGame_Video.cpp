@@ -4,6 +4,7 @@
 
 #include "app/EngineSettings.h"
 #include "app/NBaseGame.h"
+#include "app/NBaseGame_Internal.h"
 #include "app/NConsoleSystem.h"
 #include "app/NRenderDevice.h"
 #include "app/NResSensListener.h"
@@ -16,6 +17,7 @@
 namespace
 {
 int gVideoOptionsNesting = 0; // guards SetAllVideoOptions against its own callbacks
+bool gFullscreenRefused = false;
 
 // Longest side accepted while the display's size is not known.
 constexpr int32_t kMaxUnknownDisplaySide = 16384;
@@ -33,6 +35,21 @@ bool FitsDisplay(int32_t width, int32_t height, const NRect& display)
     return width >= 1 && height >= 1 && width <= maxWidth && height <= maxHeight;
 }
 } // namespace
+
+void NoteFullscreenRefused()
+{
+    gFullscreenRefused = true;
+}
+
+void ForgetFullscreenRefused()
+{
+    gFullscreenRefused = false;
+}
+
+bool IsFullscreenRefused()
+{
+    return gFullscreenRefused;
+}
 
 void NBaseGame::CheckVideoSizes()
 {
@@ -217,11 +234,11 @@ void NBaseGame::KeepRefusedWindow(int width, int height)
     if (mWindow && !GetWindowShell())
         mWindow->SetFullscreenDesktop(false);
     EngineSettings::kFullscreen.Set(false);
+    // After the change callback: the change is this run's, not the player's.
+    NoteFullscreenRefused();
     EngineSettings::kWidthWindowed.Set(width);
     EngineSettings::kHeightWindowed.Set(height);
     ChooseResolution();
-    // The engine changed the window mode: saved at once, as a toggle is.
-    SaveConfig();
 }
 
 void NBaseGame::ComputeFinalPassViewport(float aspect, float windowWidth, float windowHeight, float out[4])

@@ -224,10 +224,40 @@ TEST_F(NBaseGameVideo, AFullscreenTheWindowSystemRefusesLeavesAWindowDrawnWhole)
         const bool told =
             log.find("Fullscreen was refused by the window system; staying in a window of 1280x720.") != std::string::npos;
         EXPECT_EQ(told, !c.fullscreen) << log;
+        // The player chose fullscreen, the default: the file keeps it, as
+        // shutdown writes it, whether the window system took it or not.
+        mGame->SaveConfig();
         const std::string saved =
             TempFolder::ReadFile(PlatformResolvePath(mGame->BuildUserFilePath("Config.ini").GetText()));
-        EXPECT_EQ(saved.find("Fullscreen: false\r\n") != std::string::npos, !c.fullscreen) << saved;
+        EXPECT_EQ(saved.find("Fullscreen: false"), std::string::npos) << saved;
     }
+}
+
+// A refused fullscreen is this run's window only: the file keeps the
+// player's fullscreen until the player chooses a mode again.
+TEST_F(NBaseGameVideo, ARefusedFullscreenLeavesThePlayersChoiceInTheFileUntilAModeIsChosenAgain)
+{
+    const auto saved = [this] {
+        mGame->SaveConfig();
+        return TempFolder::ReadFile(PlatformResolvePath(mGame->BuildUserFilePath("Config.ini").GetText()));
+    };
+    mGame->mPlatformFake.mFullscreenAnswer = FullscreenAnswer::kRefuses;
+    mGame->OpenWindow();
+    mGame->ApplyVideoOptions(1280, 720); // from a fullscreen start, the default
+    EXPECT_FALSE(EngineSettings::kFullscreen.Get()) << "this run is windowed";
+    EXPECT_EQ(saved().find("Fullscreen: false"), std::string::npos);
+    // The window's size is this run's own setting, written as such.
+    mGame->ApplyVideoOptions(1024, 576);
+    EXPECT_EQ(saved().find("Fullscreen: false"), std::string::npos);
+    EXPECT_NE(saved().find("WidthWindowed: 1024\r\n"), std::string::npos);
+
+    // Chosen again: taken, then left for a window by the player.
+    mGame->Window()->mAnswer = FullscreenAnswer::kTakes;
+    mGame->ToggleFullscreen();
+    EXPECT_TRUE(EngineSettings::kFullscreen.Get());
+    EXPECT_EQ(saved().find("Fullscreen: false"), std::string::npos);
+    mGame->ToggleFullscreen();
+    EXPECT_NE(saved().find("Fullscreen: false\r\n"), std::string::npos);
 }
 
 // A window system that gives the window another size than the one asked
