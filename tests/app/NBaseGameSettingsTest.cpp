@@ -189,8 +189,10 @@ TEST_F(NBaseGameSettings, EveryNumberSettingHasARangeHoldingItsDefault)
 
 // The ranges the engine gives its numbers: what a file or console line outside
 // them leaves in the setting, and what the reactions then carry on. Text that
-// is no value of its setting's type, and a fullscreen side below a window's
-// least, give the default. Each is said on one line.
+// is not wholly a value of its setting's type is read as the type reads it
+// (the number it starts with, 0 or false without one), then held; a
+// fullscreen side below a window's least gives the default. Each is said on
+// one line.
 TEST_F(NBaseGameSettings, NumbersReadOutsideTheirRangesAreHeldInThem)
 {
     TestGame* game = MakeGame();
@@ -225,13 +227,15 @@ TEST_F(NBaseGameSettings, NumbersReadOutsideTheirRangesAreHeldInThem)
         {"Input", "MousePivot", "0", 1.0f},
         {"Accessibility", "ScreenShake", "5", 1.0f},
         {"Accessibility", "ColorBlindType", "-2", 0.0f},
-        {"Audio", "Volume", "loud", 0.7f},
+        {"Audio", "Volume", "loud", 0.0f},
         {"Video", "BackgroundColor", "text", 0.0f},
-        {nullptr, "DemoModeHLD", "nan", 2.0f},
-        {nullptr, "DemoModeHLD", "1e30", 3.0f},
-        {nullptr, "MinGameFPS", "0.5abc", 10.0f},
-        {nullptr, "FOV", "", 75.0f},
-        {"Video", "VSync", "sometimes", 1.0f},
+        {nullptr, "DemoModeHLD", "nan", 0.0f},
+        {nullptr, "DemoModeHLD", "1e30", 1.0f},
+        {nullptr, "MinGameFPS", "0.5abc", 0.5f},
+        {nullptr, "FOV", "", 1.0f},
+        {nullptr, "FOV", "1e39", 179.0f},
+        {"Video", "VSync", "sometimes", 0.0f},
+        {"Video", "WidthWindowed", "1024px", 1024.0f},
         {"Video", "WidthFullscreen", "1", -1.0f},
         {"Video", "HeightFullscreen", "1", -1.0f},
         {"Video", "WidthFullscreen", "0", -1.0f},
@@ -253,11 +257,12 @@ TEST_F(NBaseGameSettings, NumbersReadOutsideTheirRangesAreHeldInThem)
         else
             EXPECT_FLOAT_EQ(var.mValue.mFloat, c.used);
     }
-    // A fixed game rate the file names in words is off, as by default.
+    // A fixed game rate the file names in words reads as 0: off, as by default.
     Set(nullptr, "FixedGameFPS", "30");
     testing::internal::CaptureStderr();
     Set(nullptr, "FixedGameFPS", "text");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("FixedGameFPS \"text\" is no number"), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Setting FixedGameFPS \"text\" is not wholly a number; 0.000000 is used\n");
     EXPECT_FLOAT_EQ(VarByText(nullptr, "FixedGameFPS").mValue.mFloat, 0.0f);
     // The least fullscreen mode a window may have is kept.
     Set("Video", "WidthFullscreen", "320");
