@@ -19,7 +19,8 @@
 namespace EngineSettings
 {
 constexpr NSettingRange kUnitRange{0.0f, 1.0f, 0.05f};
-// Frames per second; 0 turns the rate off (a positive rate below 1 runs at 1).
+// Frames per second; 0 turns the rate off, and a rate above 0 makes frames of
+// its reciprocal's length (0.5: two seconds).
 constexpr NSettingRange kFrameRateRange{0.0f, 1000.0f};
 // Sides in pixels, at most what a display of unknown size is allowed.
 constexpr NSettingRange kWindowWidthRange{320.0f, 16384.0f};
