@@ -576,13 +576,17 @@ protected:
     // One warning box of the drawing device's start-up warnings, each key's
     // text from the "General" table, section "D3DInitWarnings".
     void ShowInitWarnings(const NArray<NString>& keys);
-    // Window sizes from the settings that no display shows (none or a
-    // negative side, larger than the display) go back to their defaults.
-    void CheckVideoSizes();
+    // The size a mode's settings give on this display: their own (a negative
+    // fullscreen side: the display's) when the display can show it; else, for
+    // this run only, the display's own (fullscreen) or the default window for
+    // it. False in that case: the settings keep the player's size.
+    bool SizeForDisplay(bool fullscreen, const NRect& display, int32_t& width, int32_t& height) const;
+    // Says, once for each size and display, that the mode's size in the
+    // settings does not fit this display and which size is used instead.
+    void SayUnfitSize(bool fullscreen, const NRect& display, int32_t usedWidth, int32_t usedHeight);
     // A size asked for that the display cannot show: width and height become
-    // the mode's size now (the display's own in fullscreen, the default
-    // window when that does not fit either), and the console and the log
-    // say which size is kept.
+    // the size the mode's settings give on this display (SizeForDisplay), and
+    // the console and the log say which size is kept.
     void KeepFittingSize(const NRect& display, int32_t& width, int32_t& height);
     // The game window's client area as the window system has it; false
     // without a window or while it has no area.
@@ -636,6 +640,8 @@ protected:
     int32_t mWindowHeight = 0;
     int32_t mResolutionWidth = 0;     // the chosen resolution as last applied
     int32_t mResolutionHeight = 0;
+    // The last unfit size said: fullscreen, width, height, display width, height.
+    int32_t mUnfitSizeSaid[5] = {};
     NVideoLayout mLayout;
     NWindow* mWindow = nullptr;
     NWindow* mSplashWindow = nullptr;   // from preinit until the first frame is presented

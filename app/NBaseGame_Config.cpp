@@ -73,6 +73,10 @@ void NBaseGame::registerConfigVars()
     kHeightWindowed.Register(windowHeight);
     kWidthFullscreen.Register();
     kHeightFullscreen.Register();
+    // A size is used only where the display shows it (ChooseResolution says
+    // which is used), so a line on a value read says it is kept.
+    for (const NSetting<int32_t>* side : {&kWidthWindowed, &kHeightWindowed, &kWidthFullscreen, &kHeightFullscreen})
+        side->Var().mUseSaidElsewhere = true;
     kFullscreen.Register(&ApplyVideoOptionsCallback);
     kVSync.Register(&ApplyVideoOptionsCallback);
     kDelayPresentation.Register();

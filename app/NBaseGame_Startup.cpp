@@ -267,8 +267,9 @@ void NBaseGame::setupWindow()
     LogStep("Window creation", false);
     if (!mPlatform)
         return;
-    int32_t width = EngineSettings::kWidthWindowed.Get();
-    int32_t height = EngineSettings::kHeightWindowed.Get();
+    // The window size chosen for this display: the settings' own where it fits.
+    int32_t width = mChosenWidth;
+    int32_t height = mChosenHeight;
     if (WindowCoversDisplay(false))
     {
         NRect bounds;
