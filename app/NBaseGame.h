@@ -602,6 +602,11 @@ protected:
     // Deletes (or marks) the entities that are (ofTypes) or are not of any of types.
     void DeleteObjectsWhere(const NArray<NHashedString>& types, bool ofTypes, bool deferred);
     void ApplyLanguage(bool critical);
+    // Lines on a name setting whose text names nothing known, saying what is
+    // used: a language without texts (English shows), a glyph set not
+    // registered (no controller glyphs show).
+    void SayUnknownLanguage() const;
+    void SayUnknownGlyphSet() const;
     // The [Audio] volume, 0 while muted.
     static float GetMasterVolume();
     // The [Video] background colour as red, green, blue, alpha bytes.
@@ -650,6 +655,8 @@ protected:
     bool mTitleFramePending = false;     // the title opened at start-up, not yet drawn
     bool mTitleFrameShown = false;       // its first frame was, once in the program's life
     bool mLoadedAfterFirstFrame = false; // LoadAfterFirstFrame ran
+    bool mLanguagesListed = false;       // the language list was read
+    bool mEngineAssetsLoaded = false;    // from LoadEngineAssets to ReleaseEngineAssets
     NArray<NResolution> mScreenModes;
     NArray<NResSensListener*> mResolutionListeners; // told after each ChooseResolution
     NTimer mStartupTimer;

@@ -458,6 +458,102 @@ TEST_F(NBaseGameSettings, GlyphSetNameAliasesAndEmptyNameRemoves)
     EXPECT_EQ(gAlias, gNullNameId);
 }
 
+// Name settings whose text names nothing known are used as ever; one line
+// says what is used.
+class NameGame : public TestGame
+{
+public:
+    using NBaseGame::ApplyLanguage;
+};
+
+TEST_F(NBaseGameSettings, ALanguageWithoutTextsShowsEnglishAndSaysSo)
+{
+    NameGame* game = new NameGame();
+    mGame = game;
+    static FakeLocalization localization;
+    game->GetServices().localization = localization.Use();
+    localization.knowsLanguage = [](const char* language) { return std::string(language) == "Deutsch"; };
+    game->RegisterSettings();
+    // Read with the settings, before the language list: said once it is read.
+    testing::internal::CaptureStderr();
+    Set(nullptr, "Language", "Klingon");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const std::string klingon = "Setting Language \"Klingon\" names no language of the game nor a folder of its "
+                                "Localization folder; English is used\n";
+    testing::internal::CaptureStderr();
+    game->ApplyLanguage(true);
+    game->ApplyLanguage(false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), klingon);
+    // Then on each change.
+    testing::internal::CaptureStderr();
+    for (const char* language : {"Deutsch", "XXX", "english", "", "../Secrets", "Klingon"})
+        Set(nullptr, "Language", language);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Setting Language \"../Secrets\" names no language of the game nor a folder of its Localization "
+              "folder; English is used\n" +
+                  klingon);
+    EXPECT_EQ(EngineSettings::kLanguage.Get(), NHashedString::FromText("Klingon")) << "the player's text stays";
+}
+
+TEST_F(NBaseGameSettings, AGlyphSetNotRegisteredIsSaidToShowNoControllerGlyphs)
+{
+    TestGame* game = MakeGame();
+    static FakeAssets assets;
+    game->GetServices().assets = assets.Use();
+    assets.setGlyphSetAlias = [](NHashedString name) { gAlias = name; };
+    assets.hasGlyphSet = [](NHashedString family) { return family == NHashedString::FromText("ps"); };
+    game->RegisterSettings();
+    // Read with the settings, before the glyph sets are made: said once they are.
+    testing::internal::CaptureStderr();
+    Set("Input", "GlyphSet", "Gizmo");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const std::string gizmo = "Setting Input.GlyphSet \"Gizmo\" names no glyph set; no controller glyphs are drawn\n";
+    testing::internal::CaptureStderr();
+    game->LoadEngineAssets();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), gizmo);
+    EXPECT_EQ(gAlias, NHashedString::FromText("Gizmo")) << "every controller family is drawn from it";
+    testing::internal::CaptureStderr();
+    for (const char* glyphSet : {"ps", "", "Gizmo"})
+        Set("Input", "GlyphSet", glyphSet);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), gizmo);
+    game->ReleaseEngineAssets();
+}
+
+NHashedString gSelected;
+bool gAnyConnected = false;
+
+TEST_F(NBaseGameSettings, AControllerNotConnectedIsSaidWithTheOneUsed)
+{
+    TestGame* game = MakeGame();
+    static FakeControllers controllers;
+    game->GetServices().controllers = controllers.Use();
+    controllers.selectByName = [](const char*, bool& notFound) { notFound = true; };
+    controllers.selectFirst = [] { gSelected = gAnyConnected ? NHashedString::FromText("045e028e_00") : gNullNameId; };
+    controllers.selectedName = [] { return gSelected; };
+    game->RegisterSettings();
+    for (const bool any : {true, false})
+    {
+        SCOPED_TRACE(any);
+        gAnyConnected = any;
+        gSelected = gNullNameId;
+        Set("Input", "Controller", "0e6f0213_01");
+        Set("Input", "UsePreferredController", "false");
+        testing::internal::CaptureStderr();
+        NBaseGame::InitInput();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("Setting Input.Controller \"0e6f0213_01\" names no connected controller; ") +
+                      (any ? "\"045e028e_00\" is used\n" : "none is used\n"));
+        EXPECT_EQ(EngineSettings::kController.Get(), gSelected);
+        EXPECT_TRUE(EngineSettings::kUsePreferredController.Get());
+    }
+    // One connected is selected without a word.
+    controllers.selectByName = [](const char* name, bool&) { gSelected = NHashedString::FromText(name); };
+    Set("Input", "Controller", "045e028e_00");
+    testing::internal::CaptureStderr();
+    NBaseGame::InitInput();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(NBaseGameSettings, HighPerfModeTurnsBrightnessOffAndResetsTheRenderer)
 {
     TestGame* game = MakeGame();
