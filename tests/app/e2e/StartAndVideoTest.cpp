@@ -177,21 +177,6 @@ TEST_P(StartAndVideo, TheVideoMenuAsksOnlyWhenSomethingChanged)
     ASSERT_NO_FATAL_FAILURE(run.Close());
 }
 
-// Where pid's game window stands on the screen and how large it is, as the
-// display server has it; false when there is no such window.
-bool WindowOnScreen(Display* display, pid_t pid, int& x, int& y, int& width, int& height)
-{
-    const Window window = FindWindowOf(display, DefaultRootWindow(display), "Quendle", pid);
-    XWindowAttributes attributes{};
-    Window child = 0;
-    if (window == 0 || !XGetWindowAttributes(display, window, &attributes) ||
-        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
-        return false;
-    width = attributes.width;
-    height = attributes.height;
-    return true;
-}
-
 // The box (left, top, right, bottom) of the pixels in white or light grey,
 // as menu texts are drawn, of the screen's rectangle given; all -1 when none.
 std::array<int, 4> TextBox(Display* display, int x, int y, int width, int height)

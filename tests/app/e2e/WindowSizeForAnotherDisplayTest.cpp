@@ -35,14 +35,13 @@ protected:
 std::pair<int, int> WindowSizeOf(pid_t pid)
 {
     Display* display = OpenTestDisplay();
-    if (!display)
-        return {0, 0};
-    const Window window = FindWindowOf(display, DefaultRootWindow(display), "Quendle", pid);
-    XWindowAttributes attributes{};
+    int x = 0;
+    int y = 0;
     std::pair<int, int> size{0, 0};
-    if (window != 0 && XGetWindowAttributes(display, window, &attributes))
-        size = {attributes.width, attributes.height};
-    XCloseDisplay(display);
+    if (display && !WindowOnScreen(display, pid, x, y, size.first, size.second))
+        size = {0, 0};
+    if (display)
+        XCloseDisplay(display);
     return size;
 }
 
