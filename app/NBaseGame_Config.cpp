@@ -6,6 +6,7 @@
 #include "app/NBaseGame.h"
 #include "app/NBaseGame_Internal.h"
 #include "app/NWindow.h"
+#include "core/AsciiCase.h"
 #include "core/FileUtil.h"
 #include "core/NColor.h"
 #include "core/NTaskList.h"
@@ -82,6 +83,10 @@ void NBaseGame::registerConfigVars()
     kHeightWindowed.Register(windowHeight);
     kWidthFullscreen.Register();
     kHeightFullscreen.Register();
+    // A size is used only where the display shows it (ChooseResolution says
+    // which is used), so a line on a value read says it is kept.
+    for (const NSetting<int32_t>* side : {&kWidthWindowed, &kHeightWindowed, &kWidthFullscreen, &kHeightFullscreen})
+        side->Var().mUseSaidElsewhere = true;
     kFullscreen.Register(&OnFullscreenChanged);
     kVSync.Register(&ApplyVideoOptionsCallback);
     kDelayPresentation.Register();
@@ -243,10 +248,31 @@ void NBaseGame::OnLanguageChanged()
         services.localization->SetLocalizedPath(empty || testMode ? "" : text, false);
         services.localization->SetTestFlag(testMode);
     }
+    if (app->mLanguagesListed)
+        app->SayUnknownLanguage();
+}
+
+void NBaseGame::SayUnknownLanguage() const
+{
+    const NHashedString language = EngineSettings::kLanguage.Get().MakeCaseInsensitive();
+    const char* text = language.GetText();
+    // Empty and "English" name the default texts; "xxx" is the test mode.
+    if (!text || !text[0] || language == Id("xxx") || EqualsAsciiNoCase(text, "English") || !mServices.localization)
+        return;
+    if (IsLanguageName(text) && mServices.localization->KnowsLanguage(text))
+        return;
+    ReportSettingText(EngineSettings::kLanguage.SectionId(), EngineSettings::kLanguage.NameId(), text,
+                      "names no language of the game nor a folder of its Localization folder; English is used");
 }
 
 void NBaseGame::ApplyLanguage(bool critical)
 {
+    // The first pass comes after the language list is read.
+    if (critical)
+    {
+        mLanguagesListed = true;
+        SayUnknownLanguage();
+    }
     const NHashedString language = EngineSettings::kLanguage.Get().MakeCaseInsensitive();
     const char* text = language.GetText();
     if (!text || !text[0] || !IsLanguageName(text))
@@ -273,6 +299,18 @@ void NBaseGame::OnGlyphSetChanged()
         return;
     const NHashedString glyphSet = EngineSettings::kGlyphSet.Get();
     app->mServices.assets->SetGlyphSetAlias(EngineSettings::HoldsName(glyphSet) ? glyphSet : gNullNameId);
+    if (app->mEngineAssetsLoaded)
+        app->SayUnknownGlyphSet();
+}
+
+void NBaseGame::SayUnknownGlyphSet() const
+{
+    const NHashedString glyphSet = EngineSettings::kGlyphSet.Get();
+    if (!EngineSettings::HoldsName(glyphSet) || !mServices.assets || mServices.assets->HasGlyphSet(glyphSet))
+        return;
+    // Every controller family is drawn from the set named: from none.
+    ReportSettingText(EngineSettings::kGlyphSet.SectionId(), EngineSettings::kGlyphSet.NameId(), glyphSet.GetText(),
+                      "names no glyph set; no controller glyphs are drawn");
 }
 
 void NBaseGame::OnRenderSettingChanged()

@@ -263,6 +263,21 @@ inline Window FindWindowOf(Display* display, Window window, const char* title, p
     return found;
 }
 
+// Where pid's game window stands on the screen and how large it is, as the
+// display server has it; false when there is no such window.
+inline bool WindowOnScreen(Display* display, pid_t pid, int& x, int& y, int& width, int& height)
+{
+    const Window window = FindWindowOf(display, DefaultRootWindow(display), "Quendle", pid);
+    XWindowAttributes attributes{};
+    Window child = 0;
+    if (window == 0 || !XGetWindowAttributes(display, window, &attributes) ||
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
 // Sends the window the close request a window manager sends when its close
 // button is pressed.
 inline void RequestClose(Display* display, Window window)
@@ -511,21 +526,6 @@ inline Window WaitUntilRunning(pid_t pid, const std::filesystem::path& log, cons
         failure = std::string("no window titled ") + title;
     }
     return window;
-}
-
-// Where pid's game window stands on the screen and how large it is, as the
-// display server has it; false when there is no such window.
-inline bool WindowOnScreen(Display* display, pid_t pid, int& x, int& y, int& width, int& height)
-{
-    const Window window = FindWindowOf(display, DefaultRootWindow(display), "Quendle", pid);
-    XWindowAttributes attributes{};
-    Window child = 0;
-    if (window == 0 || !XGetWindowAttributes(display, window, &attributes) ||
-        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
-        return false;
-    width = attributes.width;
-    height = attributes.height;
-    return true;
 }
 
 // The box (left, top, right, bottom) of the pixels in white or light grey,
