@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -170,6 +171,31 @@ TEST_F(NWin32WindowTest, TheSplashShowsThePictureCentredOnTheScreen)
         EXPECT_NE(entry.second->kind, Win32GdiObject::kBitmap);
         EXPECT_NE(entry.second->kind, Win32GdiObject::kMemoryDC);
     }
+}
+
+// While the game starts the splash is the window the player sees: closing it
+// (Alt+F4 on it, the session's end) asks the program to end.
+TEST_F(NWin32WindowTest, ClosingTheSplashAsksTheProgramToEnd)
+{
+    TempFolder folder;
+    folder.WriteFile("splash.bmp", "BM");
+    NStreamMgr::GetInstance()->AddDirectorySource(folder.Path().c_str());
+    std::unique_ptr<NWin32Window> splash(ShowSplashScreen("splash.bmp", &ReadTestImage));
+    NStreamMgr::DestroyInstance();
+    ASSERT_NE(splash, nullptr);
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        ASSERT_NE(message.message, WM_QUIT);
+    PostMessageA(splash->GetHandle(), WM_CLOSE, 0, 0);
+    std::vector<UINT> taken;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        taken.push_back(message.message);
+        DispatchMessageA(&message);
+    }
+    EXPECT_EQ(taken, (std::vector<UINT>{WM_CLOSE, WM_QUIT}));
+    // It stays until start-up ends.
+    EXPECT_NE(FindWin32Window(splash->GetHandle()), nullptr);
 }
 
 int gClicks = 0;

@@ -13,6 +13,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -377,6 +378,23 @@ TEST_F(Win32LayerTest, QuitComesOnceTheQueueHoldsNothingElse)
     EXPECT_EQ(message.message, WM_QUIT);
     EXPECT_EQ(message.wParam, 3u);
     EXPECT_EQ(message.hwnd, nullptr);
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+}
+
+// A signal the program caught asks it to end as the session's end does: the
+// quit message comes, once, after what the queue holds.
+TEST_F(Win32LayerTest, ACaughtSignalPostsTheQuitMessageOnce)
+{
+    const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 200, 200);
+    PlatformCatchQuitSignals();
+    ASSERT_EQ(raise(SIGTERM), 0);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    MSG message{};
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, WM_CLOSE);
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, WM_QUIT);
+    EXPECT_EQ(message.wParam, 0u);
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
 }
 
