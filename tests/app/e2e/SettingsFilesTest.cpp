@@ -194,7 +194,8 @@ TEST_P(SettingsFiles, AHistoryNotItsOwnAndBindingsBeyondWhatIsKeptAreKeptWhole)
     }
     EXPECT_EQ(ReadWhole(memory + ".unread"), diary);
     EXPECT_EQ(ReadWhole(memory).find("diary"), std::string::npos);
-    EXPECT_EQ(ReadWhole(bindingsFile + ".unread"), bindings);
+    // Compared whole, not printed: 35 KB of bytes.
+    EXPECT_TRUE(ReadWhole(bindingsFile + ".unread") == bindings);
     const std::string written = ReadWhole(bindingsFile);
     EXPECT_EQ(written.substr(0, 12), bindings.substr(0, 12));
     EXPECT_NE(written.find("Control2022"), std::string::npos);
