@@ -36,7 +36,7 @@ enum class Request
 
 struct QuitCase
 {
-    const char* mName;
+    std::string mName;
     const char* mProgram;
     const char* mBindingsFile;
     Request mRequest;
@@ -48,46 +48,17 @@ void PrintTo(const QuitCase& run, std::ostream* out)
     *out << run.mName;
 }
 
-// The window pid shows that is not the game's: the splash, while it is up.
-Window FindSplashOf(Display* display, Window window, pid_t pid)
-{
-    XWindowAttributes attributes = {};
-    if (WindowPid(display, window) == pid && XGetWindowAttributes(display, window, &attributes) &&
-        attributes.map_state == IsViewable)
-    {
-        char* name = nullptr;
-        const bool game = XFetchName(display, window, &name) && name && std::string(name) == "Quendle";
-        if (name)
-            XFree(name);
-        if (!game)
-            return window;
-    }
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count))
-    {
-        for (unsigned int i = 0; i < count && found == 0; ++i)
-            found = FindSplashOf(display, children[i], pid);
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
-
-// Sends pid's splash window the close request; false when it shows none.
+// Sends pid's splash window, the one it shows that is not the game's, the
+// close request; false when it shows none.
 bool CloseSplashOf(pid_t pid)
 {
-    Display* display = OpenTestDisplay();
-    if (!display)
-        return false;
-    const Window splash = FindSplashOf(display, DefaultRootWindow(display), pid);
-    if (splash != 0)
-        RequestClose(display, splash);
-    XCloseDisplay(display);
-    return splash != 0;
+    return CloseFoundWindow([pid](Display* display) {
+        return FindWindowWhere(display, DefaultRootWindow(display), [&](Window window) {
+            XWindowAttributes attributes = {};
+            return WindowPid(display, window) == pid && XGetWindowAttributes(display, window, &attributes) &&
+                   attributes.map_state == IsViewable && !HasTitle(display, window, "Quendle");
+        });
+    });
 }
 
 class QuitDuringStartUp : public ::testing::TestWithParam<QuitCase>
@@ -144,45 +115,43 @@ TEST_P(QuitDuringStartUp, EndsCleanlyAndWritesThePlayersFiles)
     EXPECT_EQ(ReadWhole(product / "Config" / run.mBindingsFile).substr(0, 4), "xbnd");
 }
 
-// The moments: before the splash shows (its drawing once took the request
-// from the queue), as it shows, once it shows, as the game window is made,
-// and at the end of start-up.
-constexpr const char* kPreinit = "NBaseGame::preinit\r\n";
-constexpr const char* kSplash = "#### Show splash screen!!! (This needs to happen as soon as possible!)\r\n";
-constexpr const char* kVersion = "#### Load version info.\r\n";
-constexpr const char* kInit = "NBaseGame::init\r\n";
-constexpr const char* kDone = "#### Initialization took";
+// Each program asked at each moment: before the splash shows (its drawing
+// once took the request from the queue), as it shows, once it shows, as the
+// game window is made, and at the end of start-up.
+std::vector<QuitCase> Cases()
+{
+    const struct
+    {
+        const char* name;
+        const char* path;
+        const char* bindingsFile;
+    } programs[] = {{"Marrowby_TOSK", MARROWBY_TOSK_PATH, "ControlBindings.bnd"},
+                    {"Marrowby", MARROWBY_PATH, "ControlBindings_VELK.bnd"}};
+    const struct
+    {
+        const char* name;
+        Request request;
+        const char* line;
+    } moments[] = {
+        {"SigtermBeforeTheSplash", Request::Sigterm, "NBaseGame::preinit\r\n"},
+        {"SigtermAsTheSplashShows", Request::Sigterm,
+         "#### Show splash screen!!! (This needs to happen as soon as possible!)\r\n"},
+        {"SigtermWithTheSplashUp", Request::Sigterm, "#### Load version info.\r\n"},
+        {"SigtermAsTheWindowIsMade", Request::Sigterm, "NBaseGame::init\r\n"},
+        {"SigtermAtTheEndOfStartUp", Request::Sigterm, "#### Initialization took"},
+        {"SplashClosedOnceUp", Request::CloseSplash, "#### Load version info.\r\n"},
+        {"SplashClosedAsTheWindowIsMade", Request::CloseSplash, "NBaseGame::init\r\n"},
+    };
+    std::vector<QuitCase> cases;
+    for (const auto& program : programs)
+    {
+        for (const auto& moment : moments)
+            cases.push_back({std::string(program.name) + "_" + moment.name, program.path, program.bindingsFile,
+                             moment.request, moment.line});
+    }
+    return cases;
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    BothPrograms, QuitDuringStartUp,
-    ::testing::Values(
-        QuitCase{"Marrowby_TOSK_SigtermBeforeTheSplash", MARROWBY_TOSK_PATH, "ControlBindings.bnd", Request::Sigterm,
-                 kPreinit},
-        QuitCase{"Marrowby_TOSK_SigtermAsTheSplashShows", MARROWBY_TOSK_PATH, "ControlBindings.bnd", Request::Sigterm,
-                 kSplash},
-        QuitCase{"Marrowby_TOSK_SigtermWithTheSplashUp", MARROWBY_TOSK_PATH, "ControlBindings.bnd", Request::Sigterm,
-                 kVersion},
-        QuitCase{"Marrowby_TOSK_SigtermAsTheWindowIsMade", MARROWBY_TOSK_PATH, "ControlBindings.bnd",
-                 Request::Sigterm, kInit},
-        QuitCase{"Marrowby_TOSK_SigtermAtTheEndOfStartUp", MARROWBY_TOSK_PATH, "ControlBindings.bnd",
-                 Request::Sigterm, kDone},
-        QuitCase{"Marrowby_TOSK_SplashClosedOnceUp", MARROWBY_TOSK_PATH, "ControlBindings.bnd",
-                 Request::CloseSplash, kVersion},
-        QuitCase{"Marrowby_TOSK_SplashClosedAsTheWindowIsMade", MARROWBY_TOSK_PATH, "ControlBindings.bnd",
-                 Request::CloseSplash, kInit},
-        QuitCase{"Marrowby_SigtermBeforeTheSplash", MARROWBY_PATH, "ControlBindings_VELK.bnd", Request::Sigterm,
-                 kPreinit},
-        QuitCase{"Marrowby_SigtermAsTheSplashShows", MARROWBY_PATH, "ControlBindings_VELK.bnd", Request::Sigterm,
-                 kSplash},
-        QuitCase{"Marrowby_SigtermWithTheSplashUp", MARROWBY_PATH, "ControlBindings_VELK.bnd", Request::Sigterm,
-                 kVersion},
-        QuitCase{"Marrowby_SigtermAsTheWindowIsMade", MARROWBY_PATH, "ControlBindings_VELK.bnd", Request::Sigterm,
-                 kInit},
-        QuitCase{"Marrowby_SigtermAtTheEndOfStartUp", MARROWBY_PATH, "ControlBindings_VELK.bnd", Request::Sigterm,
-                 kDone},
-        QuitCase{"Marrowby_SplashClosedOnceUp", MARROWBY_PATH, "ControlBindings_VELK.bnd", Request::CloseSplash,
-                 kVersion},
-        QuitCase{"Marrowby_SplashClosedAsTheWindowIsMade", MARROWBY_PATH, "ControlBindings_VELK.bnd",
-                 Request::CloseSplash, kInit}),
-    [](const ::testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.mName); });
+INSTANTIATE_TEST_SUITE_P(BothPrograms, QuitDuringStartUp, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<QuitCase>& info) { return info.param.mName; });
 } // namespace

@@ -139,14 +139,21 @@ TEST_F(NWin32WindowTest, TheCurrentDisplayModeIsTheScreens)
     EXPECT_EQ(static_cast<int>(mode.dmPelsHeight), GetSystemMetrics(SM_CYSCREEN));
 }
 
-TEST_F(NWin32WindowTest, TheSplashShowsThePictureCentredOnTheScreen)
+// The splash of the test image, from a folder that holds a "splash.bmp".
+std::unique_ptr<NWin32Window> ShowTestSplash()
 {
-    EXPECT_EQ(ShowSplashScreen("splash.bmp", &ReadTestImage), nullptr); // no source holds it
     TempFolder folder;
     folder.WriteFile("splash.bmp", "BM");
     NStreamMgr::GetInstance()->AddDirectorySource(folder.Path().c_str());
     std::unique_ptr<NWin32Window> splash(ShowSplashScreen("splash.bmp", &ReadTestImage));
     NStreamMgr::DestroyInstance();
+    return splash;
+}
+
+TEST_F(NWin32WindowTest, TheSplashShowsThePictureCentredOnTheScreen)
+{
+    EXPECT_EQ(ShowSplashScreen("splash.bmp", &ReadTestImage), nullptr); // no source holds it
+    const std::unique_ptr<NWin32Window> splash = ShowTestSplash();
     ASSERT_NE(splash, nullptr);
     const HWND handle = splash->GetHandle();
     EXPECT_TRUE(FindWin32Window(handle)->visible);
@@ -177,11 +184,7 @@ TEST_F(NWin32WindowTest, TheSplashShowsThePictureCentredOnTheScreen)
 // (Alt+F4 on it, the session's end) asks the program to end.
 TEST_F(NWin32WindowTest, ClosingTheSplashAsksTheProgramToEnd)
 {
-    TempFolder folder;
-    folder.WriteFile("splash.bmp", "BM");
-    NStreamMgr::GetInstance()->AddDirectorySource(folder.Path().c_str());
-    std::unique_ptr<NWin32Window> splash(ShowSplashScreen("splash.bmp", &ReadTestImage));
-    NStreamMgr::DestroyInstance();
+    const std::unique_ptr<NWin32Window> splash = ShowTestSplash();
     ASSERT_NE(splash, nullptr);
     MSG message{};
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
