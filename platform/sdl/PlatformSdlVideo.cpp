@@ -1,5 +1,7 @@
 #include "platform/sdl/PlatformSdlVideo.h"
 
+#include "platform/Platform.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -86,6 +88,10 @@ bool PlatformStartSdlVideo(uint32_t flags, std::string& error)
                                 PlatformSdlDriverOrder(drivers, PlatformHasWaylandSession()).c_str(),
                                 SDL_HINT_OVERRIDE);
     }
+    // The program's own handler takes the requests to end it; SDL's would
+    // put them on the event queue, where a pump during start-up may drop them.
+    if (PlatformCatchesQuitSignals())
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | flags) == 0;
     const auto reached = [&] {
         return started && (explicitDriver || OnDisplayServer(SDL_GetCurrentVideoDriver()));

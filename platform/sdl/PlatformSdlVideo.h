@@ -14,7 +14,9 @@ struct SDL_Window;
 
 // SDL_InitSubSystem of SDL_INIT_VIDEO and flags, on SDL's drivers in
 // PlatformSdlDriverOrder's order unless SDL_VIDEODRIVER names one, with the window system's
-// raw events asked for (NSdlKeyTimes reads its key times from them). On X11
+// raw events asked for (NSdlKeyTimes reads its key times from them), and
+// SDL's signal handlers left out when the program catches the requests to
+// end it itself (PlatformCatchQuitSignals). On X11
 // a request the display server refuses is said on stderr and the program
 // goes on, where Xlib would end it. False, with SDL's video
 // stopped again and the reason in error (naming the video subsystem, and the

@@ -236,18 +236,13 @@ inline long WindowPid(Display* display, Window window)
     return pid;
 }
 
-// The window titled title that process pid made. Other programs may share the
-// display (tests run side by side), so the title alone is not enough.
-inline Window FindWindowOf(Display* display, Window window, const char* title, pid_t pid)
+// The first window at or below window, depth first, that match answers true
+// for; 0 when there is none.
+template <class Match>
+Window FindWindowWhere(Display* display, Window window, Match match)
 {
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) && name)
-    {
-        const bool match = strcmp(name, title) == 0 && WindowPid(display, window) == pid;
-        XFree(name);
-        if (match)
-            return window;
-    }
+    if (match(window))
+        return window;
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
@@ -256,11 +251,30 @@ inline Window FindWindowOf(Display* display, Window window, const char* title, p
     if (XQueryTree(display, window, &root, &parent, &children, &count))
     {
         for (unsigned int i = 0; i < count && found == 0; ++i)
-            found = FindWindowOf(display, children[i], title, pid);
+            found = FindWindowWhere(display, children[i], match);
         if (children)
             XFree(children);
     }
     return found;
+}
+
+// Whether the window is titled title.
+inline bool HasTitle(Display* display, Window window, const char* title)
+{
+    char* name = nullptr;
+    const bool titled = XFetchName(display, window, &name) && name && strcmp(name, title) == 0;
+    if (name)
+        XFree(name);
+    return titled;
+}
+
+// The window titled title that process pid made. Other programs may share the
+// display (tests run side by side), so the title alone is not enough.
+inline Window FindWindowOf(Display* display, Window window, const char* title, pid_t pid)
+{
+    return FindWindowWhere(display, window, [&](Window candidate) {
+        return HasTitle(display, candidate, title) && WindowPid(display, candidate) == pid;
+    });
 }
 
 // Where pid's game window stands on the screen and how large it is, as the
@@ -293,18 +307,27 @@ inline void RequestClose(Display* display, Window window)
     XFlush(display);
 }
 
-// Sends pid's window titled title the close request; false when there is no
-// such window.
-inline bool CloseWindowOf(pid_t pid, const char* title)
+// Sends the close request to the window find answers on the test's display;
+// false when it answers none.
+template <class Find>
+bool CloseFoundWindow(Find find)
 {
     Display* display = OpenTestDisplay();
     if (!display)
         return false;
-    const Window window = FindWindowOf(display, DefaultRootWindow(display), title, pid);
+    const Window window = find(display);
     if (window != 0)
         RequestClose(display, window);
     XCloseDisplay(display);
     return window != 0;
+}
+
+// Sends pid's window titled title the close request; false when there is no
+// such window.
+inline bool CloseWindowOf(pid_t pid, const char* title)
+{
+    return CloseFoundWindow(
+        [&](Display* display) { return FindWindowOf(display, DefaultRootWindow(display), title, pid); });
 }
 
 // Starts program with the environment given, its standard error into
