@@ -64,9 +64,9 @@ public:
     ~CapsuleToy() override;
 
     void OnSpawned() override;
-    // Group 2: the fall off the table, then the age.
+    // kFixedStepGroup: the fall off the table, then the age.
     void Tick(float dt, uint8_t mask) override;
-    // Bombs: the fuse (group 2) and the warning off screen (group 4).
+    // Bombs: the fuse (kFixedStepGroup) and the warning off screen (kLateGroup).
     void LateTick(float dt, uint8_t mask) override;
     // The capsule, picture and shadow placement, the capsule colour and the picture.
     bool SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin) override;
