@@ -17,7 +17,8 @@
 namespace EngineSettings
 {
 constexpr NSettingRange kUnitRange{0.0f, 1.0f, 0.05f};
-// Frames per second; 0 turns the rate off (a positive rate below 1 runs at 1).
+// Frames per second; 0 turns the rate off, and a rate below 1 gives frames
+// longer than a second.
 constexpr NSettingRange kFrameRateRange{0.0f, 1000.0f};
 // Sides in pixels, at most what a display of unknown size is allowed.
 constexpr NSettingRange kWindowWidthRange{320.0f, 16384.0f};
