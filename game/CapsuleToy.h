@@ -71,10 +71,10 @@ public:
     // The capsule, picture and shadow placement, the capsule colour and the picture.
     bool SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin) override;
 
-    // The contact callbacks and the pocket rules in the toy's components
-    // (spawn steps 1, 2 and 10).
+    // The contact callbacks and the pocket rules in the toy's components, first
+    // thing on spawning.
     void HookCallbacks();
-    // The kind from the toys in play and the game's state, then the colour (spawn steps 5 and 11).
+    // On spawning: the kind from the toys in play and the game's state, then the colour.
     void ChooseKindAndColour();
 
     // ---- Rules ----

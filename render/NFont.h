@@ -85,9 +85,10 @@ struct NTextItem
     uint32_t mShadowColor = kFontOpaqueBlack;
 };
 
-// Handlers of the records of kinds 128 and above: given a record, they may
-// add texts to stand in its place; measuring measures those texts, drawing
-// offers the record and discards them. The engine registers none.
+// Handlers of the records whose kind has kInlineRecordExtensionKindBit: given
+// a record, they may add texts to stand in its place; measuring measures those
+// texts, drawing offers the record and discards them. The engine registers
+// none.
 using NTextRecordHandlerList = NDelegateList<bool(const NInlineTextRecord*, NArray<NString>*)>;
 extern NTextRecordHandlerList gTextRecordHandlers;
 
