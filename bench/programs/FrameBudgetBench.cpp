@@ -14,11 +14,12 @@
 // new game from a fixed seed, some seconds in). Each is warmed up first, then
 // measured frame by frame; and in play, the pause menu opened again: the
 // frames from the request until it is up, by time, allocations and the
-// programs, shaders and textures the device is asked to make then; a frame is the program's own (events, fixed step,
-// updates, rendering, presentation) at a fixed engine rate of 60 frames a
-// second. Built twice: FrameBudgetBench runs the Marrowby_TOSK program,
-// FrameBudgetBench_D3D9 the Marrowby program. The program
-// runs in its own user folder with a 640 x 480 window and the log off.
+// programs, shaders and textures the device is asked to make then. A frame is
+// the program's own (events, fixed step, updates, rendering, presentation) at
+// a fixed engine rate of 60 frames a second. Built twice: FrameBudgetBench
+// runs the Marrowby_TOSK program, FrameBudgetBench_D3D9 the Marrowby program.
+// The program runs in its own user folder with a 640 x 480 window and the log
+// off.
 // Needs an X display (xvfb-run); without one it reports nothing.
 
 #include "bench/ProcessCpu.h"
