@@ -97,6 +97,15 @@ public:
             Frame();
     }
 
+    // In play, the pause menu opened and closed once: what opening it again
+    // may skip has been made.
+    void EnterPlayPastAPause()
+    {
+        EnterPlay();
+        OpenPauseMenu();
+        CloseMenus();
+    }
+
 private:
     bool mPlaying = false;
 };
@@ -192,9 +201,7 @@ BENCHMARK(BM_PlayFrameGLCalls)->Unit(benchmark::kMicrosecond)->Iterations(kGameF
 void BM_PauseMenuOpenedAgain(benchmark::State& state)
 {
     FrameBudgetApp* app = FrameBudgetApp::Running();
-    app->EnterPlay();
-    app->OpenPauseMenu();
-    app->CloseMenus();
+    app->EnterPlayPastAPause();
     std::vector<double> requests;
     uint64_t allocations = 0;
     CpuTimes spent;
@@ -230,9 +237,7 @@ BENCHMARK(BM_PauseMenuOpenedAgain)->Unit(benchmark::kMillisecond)->Iterations(kM
 void BM_PauseMenuOpenedAgainGLCalls(benchmark::State& state)
 {
     FrameBudgetApp* app = FrameBudgetApp::Running();
-    app->EnterPlay();
-    app->OpenPauseMenu();
-    app->CloseMenus();
+    app->EnterPlayPastAPause();
     const std::unique_ptr<GLCallCounter> counter = CountProgramGLCalls();
     if (!counter)
     {
