@@ -405,9 +405,6 @@ public:
     // ---- Engine assets ----
     // Makes the engine's glyph sets; a game loads its own assets after it.
     virtual void PreLoadEngineAssets();
-    // Once, when the game window's first frame is on the screen: what that
-    // frame did not show loads then, off the way to it.
-    virtual void LoadAfterFirstFrame() {}
     // Makes the camera that follows the screen's aspect ("FOV", the chosen
     // resolution's width / height, near 0.01, far 1000) and keeps it as the
     // application's camera; null in a program without cameras. A camera kept
@@ -654,7 +651,6 @@ protected:
     bool mPresented = false;             // one reached the screen
     bool mTitleFramePending = false;     // the title opened at start-up, not yet drawn
     bool mTitleFrameShown = false;       // its first frame was, once in the program's life
-    bool mLoadedAfterFirstFrame = false; // LoadAfterFirstFrame ran
     bool mLanguagesListed = false;       // the language list was read
     bool mEngineAssetsLoaded = false;    // from LoadEngineAssets to ReleaseEngineAssets
     NArray<NResolution> mScreenModes;

@@ -84,11 +84,6 @@ void NBaseGame::RunFrame()
                                      mStartupTimer.GetElapsed()),
                     true);
         }
-        if (mPresented && !mLoadedAfterFirstFrame)
-        {
-            mLoadedAfterFirstFrame = true;
-            LoadAfterFirstFrame();
-        }
     }
     DispatchTextInput();
 }

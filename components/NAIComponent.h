@@ -14,7 +14,7 @@
 // It follows the physics component: leaving the ground drops the jump
 // request, and a wall contact fires its "OnHitWall" (the wall's entity as the
 // other entity).
-// Short name "AI"; ticks in group 2 at priority -50. Main thread only.
+// Short name "AI"; ticks in kFixedStepGroup at priority -50. Main thread only.
 
 #include "core/NArray.h"
 #include "core/NTickMgr.h"

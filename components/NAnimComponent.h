@@ -14,7 +14,7 @@
 //
 // Short name "Anim"; saves per sequence (by sorted index) whether it plays,
 // its rate, positions and cached frame, and the default sequence's name.
-// Ticks in group 2 at priority -100. Main thread only.
+// Ticks in kFixedStepGroup at priority -100. Main thread only.
 
 #include "core/NArray.h"
 #include "core/NMatrix.h"

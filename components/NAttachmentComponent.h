@@ -8,8 +8,8 @@
 //
 // Keys: "Transmit", "InheritSubpalette", "OverrideOnly" (sprite colours
 // between the two), "RelZ". Short name "Attachment" (also "Attach"); nothing
-// is saved. Ticks in groups 2 and 4 at priority 100, after the entities it
-// follows. Main thread only.
+// is saved. Ticks in kFixedAndLateGroups at priority 100, after the entities
+// it follows. Main thread only.
 
 #include "core/NTickMgr.h"
 #include "entity/NSerialComponent.h"

@@ -10,8 +10,8 @@
 // the hurt ones); when its stun ends it is deleted for good and "OnDied"
 // fires, which only happens to an entity with a sprite. Events: "OnDamaged",
 // "OnDepleted", "OnRevived", "OnRefilled", "OnDied", with the entity acting.
-// Short name "Health". Ticks in groups 2 (timers, flash) and 4 (flash).
-// Main thread only.
+// Short name "Health". Ticks in kFixedStepGroup (timers, flash) and
+// kLateGroup (flash). Main thread only.
 
 #include "core/NDelegateList.h"
 #include "core/NTickMgr.h"

@@ -11,7 +11,7 @@
 // names are adopted the same way.
 //
 // Counts read from definitions and saved state are held to what the data
-// can supply. Short name "Spawn"; ticks in group 2. Main thread only.
+// can supply. Short name "Spawn"; ticks in kFixedStepGroup. Main thread only.
 
 #include "core/NArray.h"
 #include "core/NTickMgr.h"

@@ -2,8 +2,8 @@
 // Named countdown timers. Each timer has a duration, may loop, runs or is
 // paused, and runs its "OnElapsed" actions (with the owning entity acting)
 // when it runs out. Timers are declared by "Timer" blocks, started, stopped
-// and reset by the script verb "timer", counted down in the fixed steps (tick
-// group 2) and saved as "Timer" blocks holding the remaining time and the
+// and reset by the script verb "timer", counted down in the fixed steps
+// (kFixedStepGroup) and saved as "Timer" blocks holding the remaining time and the
 // running flag; loading merges a definition block and a saved block of one
 // name into one entry. Short name "Timer". Main thread only.
 

@@ -1,8 +1,9 @@
 #pragma once
 // Where on the screen a marker for a world point goes and which way it
 // points: the point's own projection while it lies inside a margin rectangle
-// (state 1); otherwise a spot on the rectangle's edge towards the point, with
-// the marker's angle (state 2 in front of the camera, 3 behind it). Screen
+// (kMarkerOnScreen); otherwise a spot on the rectangle's edge towards the
+// point, with the marker's angle (kMarkerOffScreenInFront in front of the
+// camera, kMarkerBehindCamera behind it). Screen
 // coordinates are normalised device coordinates (-1 to 1); the angle's
 // direction on the screen is (-sin angle, cos angle), 0 pointing up.
 

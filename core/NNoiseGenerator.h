@@ -1,7 +1,7 @@
 #pragma once
 // A smoothly wandering 2-D value: a few octaves walk along a fixed table of 32
 // directions on cubic curves, each octave faster and fainter than the one
-// before. The generator ticks itself in tick group 1 from construction to
+// before. The generator ticks itself in kFrameGroup from construction to
 // destruction, so it belongs to the main thread. With the defaults the value
 // stays within about the unit square.
 

@@ -1,8 +1,8 @@
 #pragma once
 // Tickables and the tick manager. Objects that run every frame derive from
-// NTickable and join tick groups named by single bits: group 1 runs once per
-// frame before the fixed steps, group 2 once per fixed step, group 4 once per
-// frame after them; a mask may name several. One NTickMgr::Tick of a mask runs,
+// NTickable and join tick groups named by single bits: kFrameGroup runs once
+// per frame before the fixed steps, kFixedStepGroup once per fixed step,
+// kLateGroup once per frame after them; a mask may name several. One NTickMgr::Tick of a mask runs,
 // group by group in ascending bit order and by ascending priority within a
 // group (equal priorities in the order the tickables were made, which replays
 // depend on), every member's Tick, then every member's LateTick, and then gives the
@@ -131,7 +131,7 @@ private:
     // (dropping null slots there first) and lists them in out; returns how many.
     uint32_t TakePending(uint8_t mask, NArray<NTickable*>& out);
 
-    NTreeMap<int32_t, NTickGroup*> mGroups;   // exactly the groups 1, 2 and 4
+    NTreeMap<int32_t, NTickGroup*> mGroups;   // exactly kFrameGroup, kFixedStepGroup, kLateGroup
     bool mTicking = false;                    // inside Tick
     bool mInPostTick = false;                 // inside the post-tick pass
     NArray<NTickable*> mDestroyedInPostTick;  // unregistered during this post-tick pass

@@ -1,5 +1,5 @@
 #pragma once
-// An entity that ticks: it joins tick groups 2 and 4 (the fixed step and the
+// An entity that ticks: it joins kFixedAndLateGroups (the fixed step and the
 // late update) at priority 0 for its whole life. Every concrete actor class
 // implements Tick and LateTick. It is also a shader parameter source: its
 // render objects attach it to answer parameters from the actor's state.

@@ -209,12 +209,6 @@ void BrackwinApp::PreLoadEngineAssets()
         snprintf(usage, sizeof(usage), "%s_menu", family);
         mMenuFont->SetGlyphUsage(NHashedString::FromText(family), NHashedString::FromText(usage));
     }
-}
-
-void BrackwinApp::LoadGameAssets()
-{
-    if (mGameFont != nullptr)
-        return;
     mGameFont = new GameFont();
     mHudGlyphs = new HUDGlyphs();
     mHudGlyphs->mMaterial = CreateGameGlyphMaterialInstance();

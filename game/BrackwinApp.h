@@ -59,15 +59,10 @@ public:
     NMenu* CreateOptionsMenu() override;
 
     // ---- Fonts and HUD glyphs ----
-    // After the engine's glyph sets: the menu font with its material and in
-    // its render group.
+    // After the engine's glyph sets and before the engine's fonts: the menu
+    // font, the game font and the HUD glyphs, each with its material and in
+    // its render group, in this order; then the explosion emitter.
     void PreLoadEngineAssets() override;
-    // The game's own assets, which the title does not show: the game font
-    // and the HUD glyphs, each with its material and in its render group, and
-    // the explosion emitter. Loads once; after the title's first frame, or
-    // when a game starts before it.
-    void LoadGameAssets();
-    void LoadAfterFirstFrame() override { LoadGameAssets(); }
     NFont* GetMenuFont() const override;
     NFont* GetGameFont() const override;
     HUDGlyphs* GetHudGlyphs() const { return mHudGlyphs; }
@@ -170,12 +165,12 @@ private:
     void WarmExplosion();
     void EndExplosionWarmUp();
 
-    // Holds the explosion's effect, textures and buffers, from LoadGameAssets
+    // Holds the explosion's effect, textures and buffers, from PreLoadEngineAssets
     // to ReleaseGameAssets, except while an explosion draws with it.
     NParticleEmitter* mExplosionEmitter = nullptr;
     bool mKeepsExplosionEmitter = false; // the game's assets are loaded
     int32_t mExplosionWarmUpdates = 0;   // per-frame updates until the warm-up ends
-    NNoiseGenerator* mShakeNoise = nullptr; // from init to shutdown, ticking in group 1
+    NNoiseGenerator* mShakeNoise = nullptr; // from init to shutdown, ticking in kFrameGroup
     Vec2 mShakeAngles;                      // radians
     mutable char mVersion[32] = {};
 };

@@ -38,8 +38,6 @@ uint32_t PlayLoop(const char* sound, NHashedString bus, float volume)
 
 bool BrackwinApp::StartNewGame()
 {
-    // A game started before the title's first frame (quick start) loads them now.
-    LoadGameAssets();
     NBaseGame::StartNewGame();
     NAudioMgr* audio = NAudioMgr::GetInstance();
     audio->StopSound(Name("Glad_Bass"), 0.0f);

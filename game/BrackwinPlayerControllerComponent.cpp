@@ -10,6 +10,7 @@
 #include "entity/NEntity.h"
 #include "game/BrackwinApp.h"
 #include "game/CapsuleToyControllerComponent.h"
+#include "physics/NGameplayControls.h"
 #include "physics/NPhysicsComponent.h"
 
 #include <algorithm>
@@ -25,26 +26,6 @@ constexpr float kHeightSmoothing = 6.0f;
 constexpr float kVelocitySmoothing = 2.0f;
 constexpr float kShakeSpeed = 30.0f;
 constexpr float kFullRollingShake = 0.5f;
-
-struct GameplayControls
-{
-    NHashedString group = NHashedString::FromText("Gameplay");
-    NHashedString forward = NHashedString::FromText("MoveForward");
-    NHashedString backward = NHashedString::FromText("MoveBackward");
-    NHashedString left = NHashedString::FromText("MoveLeft");
-    NHashedString right = NHashedString::FromText("MoveRight");
-    NHashedString yawLeft = NHashedString::FromText("YawLeft");
-    NHashedString yawRight = NHashedString::FromText("YawRight");
-    NHashedString pitchUp = NHashedString::FromText("PitchUp");
-    NHashedString pitchDown = NHashedString::FromText("PitchDown");
-    NHashedString jump = NHashedString::FromText("Jump");
-};
-
-const GameplayControls& Controls()
-{
-    static const GameplayControls controls;
-    return controls;
-}
 
 // The player's class lives with the player entity; its id is all the
 // controller needs.
@@ -128,7 +109,7 @@ void BrackwinPlayerControllerComponent::CalcUpdate(float dt, uint8_t mask)
     if (physics == nullptr || camera == nullptr || !IsBrackwinPlayer(owner))
         return;
 
-    const GameplayControls& c = Controls();
+    const NGameplayControls& c = NGameplayControls::Get();
     const float forward = GetControlValue(c.group, c.forward) - GetControlValue(c.group, c.backward);
     const float side = GetControlValue(c.group, c.left) - GetControlValue(c.group, c.right);
     const float yaw = GetControlValue(c.group, c.yawLeft) - GetControlValue(c.group, c.yawRight);

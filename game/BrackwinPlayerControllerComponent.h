@@ -10,8 +10,8 @@
 // smoothed speed, spins the ball by the distance rolled and applies a queued
 // relocation.
 //
-// Short name "BrackwinPlayerController"; saves nothing. Acts in tick group 2
-// only, on an owner of the class "BrackwinPlayer". Main thread only.
+// Short name "BrackwinPlayerController"; saves nothing. Acts in
+// kFixedStepGroup only, on an owner of the class "BrackwinPlayer". Main thread only.
 
 #include "core/NArray.h"
 #include "physics/NPlayerControllerComponent.h"

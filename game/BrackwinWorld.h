@@ -26,7 +26,7 @@ public:
     void OnSpawned() override;
 
     void Tick(float /*dt*/, uint8_t /*mask*/) override {}
-    // Moves the clouds (group 4).
+    // Moves the clouds (kLateGroup).
     void LateTick(float dt, uint8_t mask) override;
 
     // Places the cloud particles for the game clock t.

@@ -64,17 +64,17 @@ public:
     ~CapsuleToy() override;
 
     void OnSpawned() override;
-    // Group 2: the fall off the table, then the age.
+    // kFixedStepGroup: the fall off the table, then the age.
     void Tick(float dt, uint8_t mask) override;
-    // Bombs: the fuse (group 2) and the warning off screen (group 4).
+    // Bombs: the fuse (kFixedStepGroup) and the warning off screen (kLateGroup).
     void LateTick(float dt, uint8_t mask) override;
     // The capsule, picture and shadow placement, the capsule colour and the picture.
     bool SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin) override;
 
-    // The contact callbacks and the pocket rules in the toy's components
-    // (spawn steps 1, 2 and 10).
+    // The contact callbacks and the pocket rules in the toy's components, first
+    // thing on spawning.
     void HookCallbacks();
-    // The kind from the toys in play and the game's state, then the colour (spawn steps 5 and 11).
+    // On spawning: the kind from the toys in play and the game's state, then the colour.
     void ChooseKindAndColour();
 
     // ---- Rules ----

@@ -4,7 +4,7 @@
 // horizontal motion (0.25 of its velocity per second) and spins the capsule
 // by the distance it rolled, as a ball of diameter 2.25 turns.
 //
-// Short name "CapsuleToyController"; saves nothing. Acts in tick group 2
+// Short name "CapsuleToyController"; saves nothing. Acts in kFixedStepGroup
 // only, and only on an owner of the class "CapsuleToy" with physics and
 // spatial components. Main thread only.
 
@@ -22,7 +22,7 @@ inline constexpr float kBallCircumference = 7.0685837f;
 void ApplyRollingSpin(NSpatialComponent& spatial);
 
 // How the game's controllers begin their commit of the fixed step (LateTick):
-// in tick group 2 only, "Gameplay CommitUpdate" is logged; then, for an owner
+// in kFixedStepGroup only, "Gameplay CommitUpdate" is logged; then, for an owner
 // that isOwnerClass accepts and that has physics and spatial components, the
 // player controller's physics step runs and both components are given back.
 // False when there is nothing more to do.

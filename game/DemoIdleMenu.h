@@ -2,8 +2,8 @@
 // The menu an unattended demo shows: "Resume" over a label counting down the
 // whole seconds left. Resume (or Cancel) closes the menus and the game goes
 // on; when the count runs out the game is left, every menu closes and the
-// title menu opens. Opened by the idle watch (IdleComponent). Ticks in group 1,
-// so it counts while the game stands still under it. Main thread only.
+// title menu opens. Opened by the idle watch (IdleComponent). Ticks in
+// kFrameGroup, so it counts while the game stands still under it. Main thread only.
 
 #include "core/NTickMgr.h"
 #include "game/GameMenus.h"

@@ -24,9 +24,9 @@ public:
     ~Explosion() override;
 
     void OnSpawned() override;
-    // Group 4: the particles; group 2: the age.
+    // kLateGroup: the particles; kFixedStepGroup: the age.
     void Tick(float dt, uint8_t mask) override;
-    // Group 2: gone after its lifetime.
+    // kFixedStepGroup: gone after its lifetime.
     void LateTick(float dt, uint8_t mask) override;
     // "wvpMat" and "worldMat" from the spatial component's world matrix.
     bool SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin) override;

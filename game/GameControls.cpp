@@ -3,6 +3,7 @@
 #include "app/KeyCodes.h"
 #include "input/NControlMgr.h"
 #include "input/NInputHandler.h"
+#include "physics/NGameplayControls.h"
 
 #include <initializer_list>
 
@@ -28,20 +29,14 @@ constexpr int32_t kJoystickSecondButton = 1;
 
 constexpr float kLookMouseScale = 0.0016f;
 
-NHashedString Id(const char* text)
+const NGameplayControls& Gameplay()
 {
-    return NHashedString::FromText(text);
+    return NGameplayControls::Get();
 }
 
-const NHashedString& Gameplay()
+void Bind(NHashedString control, const NControlBinding& binding)
 {
-    static const NHashedString id = Id("Gameplay");
-    return id;
-}
-
-void Bind(const char* control, const NControlBinding& binding)
-{
-    NControlMgr::GetInstance()->Bind(Gameplay(), Id(control), binding);
+    NControlMgr::GetInstance()->Bind(Gameplay().group, control, binding);
 }
 
 NControlBinding Key(int32_t scancode)
@@ -61,7 +56,7 @@ NControlBinding Axis(int32_t code, float direction)
 }
 
 // Keyboard keys, stick, d-pad, joystick axis, hat: the order of the table.
-void BindMove(const char* control, std::initializer_list<int32_t> keys, int32_t stick, int32_t pad, int32_t joystick,
+void BindMove(NHashedString control, std::initializer_list<int32_t> keys, int32_t stick, int32_t pad, int32_t joystick,
               int32_t hat, float direction)
 {
     for (int32_t key : keys)
@@ -72,16 +67,16 @@ void BindMove(const char* control, std::initializer_list<int32_t> keys, int32_t 
     Bind(control, Axis(hat, direction));
 }
 
-void BindLook(const char* control, int32_t mouse, int32_t stick, int32_t joystick, float direction)
+void BindLook(NHashedString control, int32_t mouse, int32_t stick, int32_t joystick, float direction)
 {
     Bind(control, Axis(mouse, direction));
     Bind(control, Axis(stick, direction));
     Bind(control, Axis(joystick, direction));
 }
 
-void SetLookScales(NControlMgr& controls, const char* control, float curveScale)
+void SetLookScales(NControlMgr& controls, NHashedString control, float curveScale)
 {
-    if (NControl* look = controls.GetControl(Gameplay(), Id(control)))
+    if (NControl* look = controls.GetControl(Gameplay().group, control))
     {
         look->mMouseScale = kLookMouseScale;
         look->mScale = curveScale;
@@ -103,20 +98,18 @@ void SetCurve(NAxisMapping* mapping, float exponent, float cap, float threshold,
 void CreateGameControls()
 {
     NControlMgr& controls = *NControlMgr::GetInstance();
-    controls.AddGroup(Gameplay(), true, true, false, false);
-    for (const char* name : {"MoveForward", "MoveBackward", "MoveLeft", "MoveRight", "PitchUp", "PitchDown",
-                             "YawLeft", "YawRight", "Jump"})
-        controls.AddControl(Gameplay(), Id(name), false);
-    SetLookScales(controls, "PitchUp", 0.875f);
-    SetLookScales(controls, "PitchDown", 0.875f);
-    SetLookScales(controls, "YawLeft", 1.0f);
-    SetLookScales(controls, "YawRight", 1.0f);
+    const NGameplayControls& c = Gameplay();
+    controls.AddGroup(c.group, true, true, false, false);
+    for (NHashedString control :
+         {c.forward, c.backward, c.left, c.right, c.pitchUp, c.pitchDown, c.yawLeft, c.yawRight, c.jump})
+        controls.AddControl(c.group, control, false);
+    SetLookScales(controls, c.pitchUp, 0.875f);
+    SetLookScales(controls, c.pitchDown, 0.875f);
+    SetLookScales(controls, c.yawLeft, 1.0f);
+    SetLookScales(controls, c.yawRight, 1.0f);
 
-    SetCurve(controls.AddAxisMapping(Gameplay(), Id("MoveForward"), Id("MoveBackward"), Id("MoveRight"),
-                                     Id("MoveLeft")),
-             4.0f, 1.0f, 1.0f, 0.0f, 1.0f);
-    NAxisMapping* look =
-        controls.AddAxisMapping(Gameplay(), Id("PitchUp"), Id("PitchDown"), Id("YawRight"), Id("YawLeft"));
+    SetCurve(controls.AddAxisMapping(c.group, c.forward, c.backward, c.right, c.left), 4.0f, 1.0f, 1.0f, 0.0f, 1.0f);
+    NAxisMapping* look = controls.AddAxisMapping(c.group, c.pitchUp, c.pitchDown, c.yawRight, c.yawLeft);
     SetCurve(look, 4.0f, 0.35f, 0.85f, 0.1f, 2.0f);
     if (look)
         look->mDirectionChangeThreshold = 0.707107f; // turning by more than 45 degrees restarts the cap
@@ -124,19 +117,20 @@ void CreateGameControls()
 
 void BindGameDefaults()
 {
-    BindMove("MoveForward", {kKeyW, kKeyUp}, NControlBinding::kLeftStickY, kPadUp, kJoystickY, NControlBinding::kHatY,
+    const NGameplayControls& c = Gameplay();
+    BindMove(c.forward, {kKeyW, kKeyUp}, NControlBinding::kLeftStickY, kPadUp, kJoystickY, NControlBinding::kHatY,
              -1.0f);
-    BindMove("MoveBackward", {kKeyS, kKeyDown}, NControlBinding::kLeftStickY, kPadDown, kJoystickY,
+    BindMove(c.backward, {kKeyS, kKeyDown}, NControlBinding::kLeftStickY, kPadDown, kJoystickY,
              NControlBinding::kHatY, 1.0f);
-    BindMove("MoveLeft", {kKeyA, kKeyLeft}, NControlBinding::kLeftStickX, kPadLeft, kJoystickX,
-             NControlBinding::kHatX, -1.0f);
-    BindMove("MoveRight", {kKeyD, kKeyRight}, NControlBinding::kLeftStickX, kPadRight, kJoystickX,
+    BindMove(c.left, {kKeyA, kKeyLeft}, NControlBinding::kLeftStickX, kPadLeft, kJoystickX, NControlBinding::kHatX,
+             -1.0f);
+    BindMove(c.right, {kKeyD, kKeyRight}, NControlBinding::kLeftStickX, kPadRight, kJoystickX,
              NControlBinding::kHatX, 1.0f);
-    BindLook("PitchUp", NControlBinding::kMouseY, NControlBinding::kRightStickY, kJoystickRotZ, -1.0f);
-    BindLook("PitchDown", NControlBinding::kMouseY, NControlBinding::kRightStickY, kJoystickRotZ, 1.0f);
-    BindLook("YawLeft", NControlBinding::kMouseX, NControlBinding::kRightStickX, kJoystickZ, -1.0f);
-    BindLook("YawRight", NControlBinding::kMouseX, NControlBinding::kRightStickX, kJoystickZ, 1.0f);
-    Bind("Jump", PadButton(kPadA));
-    Bind("Jump", NControlBinding::MakeButton(NControlBinding::kJoystickButton, kJoystickSecondButton));
-    Bind("Jump", Key(kKeySpace));
+    BindLook(c.pitchUp, NControlBinding::kMouseY, NControlBinding::kRightStickY, kJoystickRotZ, -1.0f);
+    BindLook(c.pitchDown, NControlBinding::kMouseY, NControlBinding::kRightStickY, kJoystickRotZ, 1.0f);
+    BindLook(c.yawLeft, NControlBinding::kMouseX, NControlBinding::kRightStickX, kJoystickZ, -1.0f);
+    BindLook(c.yawRight, NControlBinding::kMouseX, NControlBinding::kRightStickX, kJoystickZ, 1.0f);
+    Bind(c.jump, PadButton(kPadA));
+    Bind(c.jump, NControlBinding::MakeButton(NControlBinding::kJoystickButton, kJoystickSecondButton));
+    Bind(c.jump, Key(kKeySpace));
 }

@@ -8,7 +8,8 @@
 // plain joystick's axes, hat and second button. Key codes are SDL scancodes,
 // controller buttons SDL game-controller buttons.
 
-// The group, its controls, their scales and the two sticks, in this order.
+// The group, its controls (their names: physics/NGameplayControls.h), their
+// scales and the two sticks, in this order.
 // A group or control that exists already is kept as it is.
 void CreateGameControls();
 // The defaults, control by control; bindings present already are not doubled.

@@ -5,7 +5,7 @@
 // to the title screen unless someone resumes. Any input resets the count; a
 // menu other than the pause menu freezes it. Outside demo mode it counts but
 // opens nothing. Short name "Idle"; attached by a definition (the world
-// tree's, so it runs while a game does). Ticks in group 1. Main thread only.
+// tree's, so it runs while a game does). Ticks in kFrameGroup. Main thread only.
 
 #include "core/NTickMgr.h"
 #include "entity/NSerialComponent.h"

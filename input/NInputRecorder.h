@@ -11,7 +11,7 @@
 // playback starts, so a game started at that moment draws the same numbers
 // when it is replayed.
 //
-// A tickable of groups 2 and 4 with priority -10000: within each fixed step it
+// A tickable of kFixedAndLateGroups with priority -10000: within each fixed step it
 // runs after the controls were updated and before the game's tickables.
 //
 // Ownership: a singleton made on first use, deleted by the engine teardown

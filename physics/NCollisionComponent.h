@@ -10,7 +10,7 @@
 // movers coming from above that are not dropping through).
 //
 // Short name "Collision"; nothing of it is saved. Ticks in the fixed step and
-// the late update (groups 2 and 4, priority 0). Main thread only.
+// the late update (kFixedAndLateGroups, priority 0). Main thread only.
 
 #include "core/NDelegateList.h"
 #include "core/NTickMgr.h"

@@ -1,28 +1,9 @@
 #include "physics/NPlayerControllerComponent.h"
 
 #include "entity/ComponentAccess.h"
+#include "physics/NGameplayControls.h"
 #include "physics/NPhysicsComponent.h"
 #include "physics/PhysicsAppServices.h"
-
-namespace
-{
-
-struct GameplayControls
-{
-    NHashedString group = NHashedString::FromText("Gameplay");
-    NHashedString forward = NHashedString::FromText("MoveForward");
-    NHashedString backward = NHashedString::FromText("MoveBackward");
-    NHashedString left = NHashedString::FromText("MoveLeft");
-    NHashedString right = NHashedString::FromText("MoveRight");
-    NHashedString jump = NHashedString::FromText("Jump");
-};
-
-const GameplayControls& Controls()
-{
-    static const GameplayControls controls;
-    return controls;
-}
-} // namespace
 
 NPlayerControllerComponent::NPlayerControllerComponent() : NTickable(kFixedAndLateGroups)
 {
@@ -83,7 +64,7 @@ bool NPlayerControllerComponent::IsControlPressedRepeat(NHashedString group, NHa
 
 Vec3 NPlayerControllerComponent::ReadMoveRequest()
 {
-    const GameplayControls& c = Controls();
+    const NGameplayControls& c = NGameplayControls::Get();
     Vec3 move(GetControlValue(c.group, c.right) - GetControlValue(c.group, c.left),
               GetControlValue(c.group, c.forward) - GetControlValue(c.group, c.backward), 0.0f);
     if (Vec3LengthSq(move) > 1.0f)
@@ -101,7 +82,7 @@ void NPlayerControllerComponent::Tick(float dt, uint8_t mask)
     NPhysicsComponent* physics = GetPhysics();
     if (!(mask & kFixedStepGroup) || physics == nullptr)
         return;
-    const GameplayControls& c = Controls();
+    const NGameplayControls& c = NGameplayControls::Get();
     const Vec3 move = ReadMoveRequest();
     const bool pressed = IsControlPressed(c.group, c.jump);
     const bool held = IsControlHeld(c.group, c.jump);

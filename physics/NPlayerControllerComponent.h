@@ -11,8 +11,8 @@
 // motion step, the terminal velocity and the jump timers. The game's own
 // controllers derive from it and replace both phases.
 //
-// Short name "PlayerController"; saves nothing. Ticks in groups 2 and 4 at
-// priority 0, working in group 2 only. Main thread only.
+// Short name "PlayerController"; saves nothing. Ticks in kFixedAndLateGroups
+// at priority 0, working in kFixedStepGroup only. Main thread only.
 
 #include "core/NTickMgr.h"
 #include "core/NVector.h"

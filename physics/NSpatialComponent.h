@@ -17,9 +17,9 @@
 // own moves do, and so does every call of the writable GetCurrent and of
 // SnapToCurrent, so a caller that changes the current state writes through
 // that reference before the next collision query. Short name
-// "Spatial": saves position, velocity, acceleration and scale. Ticks in groups
-// 2 and 4 at priority 0; only the late update does work (render state). Main
-// thread only.
+// "Spatial": saves position, velocity, acceleration and scale. Ticks in
+// kFixedAndLateGroups at priority 0; only the late update does work (render
+// state). Main thread only.
 
 #include "core/NArray.h"
 #include "core/NDelegateList.h"

@@ -16,7 +16,7 @@
 struct NCollisionFeature;
 struct NCollisionHit;
 
-// Dispatches on the feature's kind; kind 4 and unknown kinds never hit.
+// Dispatches on the feature's kind; kFeatureInert and unknown kinds never hit.
 bool SweepFeature(const NCollisionFeature& feature, const Vec3& start, const Vec3& end, NCollisionHit& hit);
 
 bool SweepSphereFeature(const NCollisionFeature& feature, const Vec3& start, const Vec3& end, NCollisionHit& hit);

@@ -14,7 +14,7 @@
 // line starts a new one; with a maximum height, the lines that would reach
 // below it are dropped. Queued strings are copied into a fixed buffer of
 // 8192 bytes a frame; a string that does not fit is dropped and logged once
-// per frame. The queue is emptied by the late tick of tick group 1 at the
+// per frame. The queue is emptied by the late tick of kFrameGroup at the
 // start of the next frame.
 //
 // The walk over a string is bounded by the string's own length: a 0x7F byte
@@ -23,7 +23,7 @@
 // Ownership: whoever creates a font owns it and takes it out of its render
 // group before deleting it. A font owns its glyph batch, its styles and one
 // reference to each style's texture; it is a device-resource listener and a
-// tickable of group 1. Main thread only; drawing and measuring are not
+// tickable of kFrameGroup. Main thread only; drawing and measuring are not
 // re-entrant.
 
 #include "core/NArray.h"
@@ -85,9 +85,10 @@ struct NTextItem
     uint32_t mShadowColor = kFontOpaqueBlack;
 };
 
-// Handlers of the records of kinds 128 and above: given a record, they may
-// add texts to stand in its place; measuring measures those texts, drawing
-// offers the record and discards them. The engine registers none.
+// Handlers of the records whose kind has kInlineRecordExtensionKindBit: given
+// a record, they may add texts to stand in its place; measuring measures those
+// texts, drawing offers the record and discards them. The engine registers
+// none.
 using NTextRecordHandlerList = NDelegateList<bool(const NInlineTextRecord*, NArray<NString>*)>;
 extern NTextRecordHandlerList gTextRecordHandlers;
 
@@ -108,7 +109,7 @@ public:
     static constexpr uint32_t kBatchQuads = 512;
     static constexpr uint32_t kBatchVertices = kBatchQuads * 4;
 
-    // Joins tick group 1 and the renderer's device-resource listeners and
+    // Joins kFrameGroup and the renderer's device-resource listeners and
     // makes the batch.
     NFont();
     ~NFont() override;

@@ -50,27 +50,16 @@ void NShaderMgr::ReleaseEffect(NHashedString id)
         return;
     Entry& entry = node->GetValue();
     entry.mEffect->ClearTextureBindings();
-    if (entry.mCount > 0)
-        --entry.mCount;
+    if (--entry.mCount > 0)
+        return;
+    delete entry.mEffect;
+    mEffects.Erase(id);
 }
 
 void NShaderMgr::OnLostDevice()
 {
-    for (auto* node = mEffects.GetFirst(); node != nullptr;)
-    {
-        auto* next = node->Successor();
-        Entry& entry = node->GetValue();
-        if (entry.mCount > 0)
-        {
-            entry.mEffect->OnLostDevice();
-        }
-        else
-        {
-            delete entry.mEffect;
-            mEffects.Erase(node->GetKey());
-        }
-        node = next;
-    }
+    for (auto* node = mEffects.GetFirst(); node != nullptr; node = node->Successor())
+        node->GetValue().mEffect->OnLostDevice();
 }
 
 void NShaderMgr::OnResetDevice()

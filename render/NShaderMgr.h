@@ -4,9 +4,8 @@
 // effect once from its technique files (render/TechniqueFiles.h), shares it
 // between every material naming the same id (the id alone decides: the file
 // name of a later load is not compared) and counts the references. Every
-// release clears the effect's texture bindings. An effect nothing holds stays
-// built until the device is lost, so that a menu or level opened again builds
-// nothing; the loss deletes it rather than making its device objects again.
+// release clears the effect's texture bindings; the last one deletes it, so a
+// menu opened again builds its effect again.
 //
 // An effect whose technique list is missing, or one of whose passes does not
 // compile or link, is registered without techniques: materials find no
@@ -38,11 +37,11 @@ public:
     // The effect registered under id, built from fileName on the first load;
     // every call counts one reference. Null only for a null file name.
     NEffect* LoadEffect(NHashedString id, const char* fileName);
-    // Clears the effect's texture bindings and drops one reference; the effect
-    // stays registered. An id that is not registered is ignored.
+    // Clears the effect's texture bindings and drops one reference; the last
+    // one deletes it. An id that is not registered is ignored.
     void ReleaseEffect(NHashedString id);
-    // Around the device's reset: the effects nothing holds are deleted, every
-    // other one releases what it holds of the device, then makes it again.
+    // Around the device's reset: every effect releases what it holds of the
+    // device, then makes it again.
     void OnLostDevice();
     void OnResetDevice();
     // Every effect drops its texture bindings (shutdown, before the objects go).

@@ -211,12 +211,10 @@ uint32_t NTextureMgr::GetReferenceCount(NHashedString id) const
 
 void NTextureMgr::BindParam(NEffectParam* parameter, NHashedString id)
 {
-    // An unbound parameter keeps its node, holding no texture: binding it
-    // again, as a menu opened again does, makes no node.
     if (NTexture* texture = Find(id))
         mParamBindings.Set(parameter, texture);
-    else if (auto* node = mParamBindings.FindNode(parameter))
-        node->GetValue() = nullptr;
+    else
+        mParamBindings.Erase(parameter);
 }
 
 NTexture* NTextureMgr::GetBoundTexture(NEffectParam* parameter) const

@@ -4,13 +4,13 @@
 //
 // StartDialog copies the provider's text, description, icon and selection;
 // the consumer shows that copy while its provider has a dialog node shown.
-// Once per frame (tick group 1), while no menu or console holds the input, it
+// Once per frame (kFrameGroup), while no menu or console holds the input, it
 // reveals the text, moves the selection over the options that are not hidden
 // ("Menus" controls "NavUp" and "NavDown"), and on "Accept" completes the text
 // or, with the text complete, chooses the selected option or walks on, taking
 // a fresh copy afterwards. While a dialog shows, the entity filed under
-// "Dialog Backdrop" is shown and, in the late update (tick group 4, after the
-// fonts have emptied the previous frame's texts in group 1), the dialog is
+// "Dialog Backdrop" is shown and, in the late update (kLateGroup, after the
+// fonts have emptied the previous frame's texts in kFrameGroup), the dialog is
 // drawn over it (the drawing entry of ui/DialogServices.h); when it is over
 // the backdrop is hidden.
 //

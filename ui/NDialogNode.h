@@ -6,9 +6,9 @@
 // their children or their replacement in their place.
 //
 // One class per definition keyword; GetKind tells them apart (kind 8 is not
-// used, the base answers 0). A node owns its children, and a query node the
-// nodes of its two lists; the parent pointer is not owned. What Run does per
-// kind is the walk's business and lives with the provider's walk
+// used, the base answers kBase). A node owns its children, and a query node
+// the nodes of its two lists; the parent pointer is not owned. What Run does
+// per kind is the walk's business and lives with the provider's walk
 // (NDialogProviderComponent.cpp). Main thread only.
 
 #include "core/NArray.h"

@@ -8,8 +8,8 @@
 // is open the manager shows the menu backdrop and holds a pause request; the
 // menu materials read its fade colour and slide offset.
 //
-// Requests made while Update runs (from a menu's handling of messages 14 to
-// 20) are refused and logged; a refused menu is deleted, because the caller
+// Requests made while Update runs (from a menu's handling of the messages
+// kMenuOpened to kMenuFrame) are refused and logged; a refused menu is deleted, because the caller
 // handed it over.
 //
 // Ownership: one manager, made on first use and deleted by the engine

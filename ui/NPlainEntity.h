@@ -16,7 +16,7 @@ public:
     ~NPlainEntity() override;
 
     void Tick(float dt, uint8_t mask) override;
-    // Moves the entity once per fixed step (tick group 2).
+    // Moves the entity once per fixed step (kFixedStepGroup).
     void LateTick(float dt, uint8_t mask) override;
 
     bool SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin) override;

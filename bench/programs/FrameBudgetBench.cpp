@@ -12,11 +12,14 @@
 // threads of its own).
 // Two moments: the title (the title menu over the title scene) and play (a
 // new game from a fixed seed, some seconds in). Each is warmed up first, then
-// measured frame by frame; a frame is the program's own (events, fixed step,
-// updates, rendering, presentation) at a fixed engine rate of 60 frames a
-// second. Built twice: FrameBudgetBench runs the Marrowby_TOSK program,
-// FrameBudgetBench_D3D9 the Marrowby program. The program
-// runs in its own user folder with a 640 x 480 window and the log off.
+// measured frame by frame; and in play, the pause menu opened again: the
+// frames from the request until it is up, by time, allocations and the
+// programs, shaders and textures the device is asked to make then. A frame is
+// the program's own (events, fixed step, updates, rendering, presentation) at
+// a fixed engine rate of 60 frames a second. Built twice: FrameBudgetBench
+// runs the Marrowby_TOSK program, FrameBudgetBench_D3D9 the Marrowby program.
+// The program runs in its own user folder with a 640 x 480 window and the log
+// off.
 // Needs an X display (xvfb-run); without one it reports nothing.
 
 #include "bench/ProcessCpu.h"
@@ -43,6 +46,10 @@ constexpr uint32_t kGameSeed = 20261213;
 constexpr int kWarmUpFrames = 120;
 constexpr int64_t kTitleFrames = 300;
 constexpr int64_t kGameFrames = 600;
+// Frames a menu has to open or close (its fades take a quarter of a second),
+// and the openings measured.
+constexpr int kMenuFrames = 30;
+constexpr int64_t kMenuOpenings = 20;
 
 class FrameBudgetApp : public ProgramBench<FrameBudgetApp>
 {
@@ -72,6 +79,31 @@ public:
             mPlaying = true;
         }
         WarmUp();
+    }
+
+    // kMenuFrames frames with the pause menu requested in the first.
+    void OpenPauseMenu()
+    {
+        GetServices().menus->OpenPause();
+        for (int i = 0; i < kMenuFrames; ++i)
+            Frame();
+    }
+
+    // As many with every menu closed in the first.
+    void CloseMenus()
+    {
+        NMenuMgr::GetInstance()->CloseAll(NMenuMgr::kBack);
+        for (int i = 0; i < kMenuFrames; ++i)
+            Frame();
+    }
+
+    // In play, the pause menu opened and closed once: what opening it again
+    // may skip has been made.
+    void EnterPlayPastAPause()
+    {
+        EnterPlay();
+        OpenPauseMenu();
+        CloseMenus();
     }
 
 private:
@@ -161,6 +193,72 @@ void BM_PlayFrameGLCalls(benchmark::State& state)
     MeasureGLCalls(state, "play");
 }
 BENCHMARK(BM_PlayFrameGLCalls)->Unit(benchmark::kMicrosecond)->Iterations(kGameFrames);
+
+// Opening the pause menu again in play, by the frames from the request until
+// it is up: their CPU time, and the main thread's for the request and the
+// frame that applies it (median and largest), and allocations, per opening.
+// The first opening is not measured.
+void BM_PauseMenuOpenedAgain(benchmark::State& state)
+{
+    FrameBudgetApp* app = FrameBudgetApp::Running();
+    app->EnterPlayPastAPause();
+    std::vector<double> requests;
+    uint64_t allocations = 0;
+    CpuTimes spent;
+    for (auto _ : state)
+    {
+        AllocationCount count;
+        const CpuTimes start = CpuTimes::Now();
+        app->GetServices().menus->OpenPause();
+        app->Frame();
+        requests.push_back((CpuTimes::Now() - start).thread);
+        for (int i = 1; i < kMenuFrames; ++i)
+            app->Frame();
+        const CpuTimes opening = CpuTimes::Now() - start;
+        spent.thread += opening.thread;
+        spent.process += opening.process;
+        spent.wall += opening.wall;
+        allocations += count.Stop();
+        state.PauseTiming();
+        app->CloseMenus();
+        state.ResumeTiming();
+    }
+    const double openings = double(state.iterations());
+    ReportCpu(state, spent, openings);
+    std::sort(requests.begin(), requests.end());
+    state.counters["request thread cpu ms"] = 1000.0 * requests[requests.size() / 2];
+    state.counters["request thread cpu ms max"] = 1000.0 * requests.back();
+    state.counters["allocs"] = double(allocations) / openings;
+}
+BENCHMARK(BM_PauseMenuOpenedAgain)->Unit(benchmark::kMillisecond)->Iterations(kMenuOpenings);
+
+// What the device is asked to make per opening of the pause menu again:
+// programs linked, shaders compiled, textures uploaded.
+void BM_PauseMenuOpenedAgainGLCalls(benchmark::State& state)
+{
+    FrameBudgetApp* app = FrameBudgetApp::Running();
+    app->EnterPlayPastAPause();
+    const std::unique_ptr<GLCallCounter> counter = CountProgramGLCalls();
+    if (!counter)
+    {
+        state.SkipWithError("the renderer draws without OpenGL");
+        return;
+    }
+    app->Frame();
+    counter->ResetCounts();
+    for (auto _ : state)
+    {
+        app->OpenPauseMenu();
+        app->CloseMenus();
+    }
+    const double openings = double(state.iterations());
+    state.counters["linked"] = double(counter->GetCalls(GLFunction::LinkProgram)) / openings;
+    state.counters["compiled"] = double(counter->GetCalls(GLFunction::CompileShader)) / openings;
+    state.counters["textures"] = double(counter->GetCalls(GLFunction::TexImage2D) +
+                                        counter->GetCalls(GLFunction::CompressedTexImage2D)) /
+                                 openings;
+}
+BENCHMARK(BM_PauseMenuOpenedAgainGLCalls)->Unit(benchmark::kMillisecond)->Iterations(kMenuOpenings);
 
 } // namespace
 

@@ -109,34 +109,6 @@ TEST_F(NBaseGameState, CloseAndSystemQuitEventsEndTheLoopThroughQuit)
     }
 }
 
-class FirstFrameGame : public TestGame
-{
-public:
-    void LoadAfterFirstFrame() override { mLoads.push_back(mDeviceFake.mPresents); }
-    std::vector<int> mLoads; // the presents made by each call
-};
-
-// What the first frame does not show loads once that frame is on the screen:
-// after the frame that presents it, or the next one when presentation waits
-// a frame; never again.
-TEST_F(NBaseGameState, WhatTheFirstFrameDoesNotShowLoadsOnceThatFrameIsOnTheScreen)
-{
-    for (bool delay : {false, true})
-    {
-        NCoreApp::DestroyInstance(false);
-        FirstFrameGame* game = new FirstFrameGame();
-        game->RegisterSettings();
-        game->OpenWindow();
-        EngineSettings::kDelayPresentation.Set(delay);
-        game->NBaseGame::RunFrame();
-        EXPECT_EQ(game->mLoads.size(), delay ? 0u : 1u) << delay;
-        for (int i = 0; i < 3; ++i)
-            game->NBaseGame::RunFrame();
-        EXPECT_EQ(game->mLoads, std::vector<int>{delay ? 2 : 1}) << delay;
-    }
-    EngineSettings::kDelayPresentation.Set(false);
-}
-
 TEST_F(NBaseGameState, QuitDuringAFrameEndsTheLoopAtTheNextPump)
 {
     mGame->OpenWindow();

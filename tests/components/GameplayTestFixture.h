@@ -116,7 +116,7 @@ protected:
         ExecuteCommandText(NString(line), acting, other);
     }
 
-    // One fixed step of every tickable (group 2), then the late group 4.
+    // One fixed step of every tickable (kFixedStepGroup), then kLateGroup.
     static void Step(float dt)
     {
         sWorld.fixedTime += dt;

@@ -7,9 +7,12 @@
 #include "game/Explosion.h"
 #include "game/GameMaterials.h"
 #include "game/HudGlyphs.h"
+#include "app/NEngineAssets.h"
 #include "render/NEffect.h"
-#include "render/NGlyphAliasMap.h"
+#include "render/NFont.h"
 #include "render/NGLResource.h"
+#include "render/NGlyphAliasMap.h"
+#include "render/NGlyphSet.h"
 #include "render/NParticleEmitter.h"
 #include "render/NRenderer.h"
 #include "render/NShaderMgr.h"
@@ -17,10 +20,14 @@
 #include "tests/game/BrackwinAppFixture.h"
 #include "tests/render/FakeRenderBackend.h"
 #include "tests/render/NullWindow.h"
+#include "ui/EngineAssetServices.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -201,7 +208,6 @@ TEST_F(GameFontsTest, PreloadHooksTheFontsAndGlyphsIntoTheirGroupsAndTheRegistry
 {
     AddGameGroups();
     mApp->PreLoadEngineAssets();
-    mApp->LoadGameAssets();
     NFont* menu = mApp->GetMenuFont();
     NFont* game = mApp->GetGameFont();
     HUDGlyphs* glyphs = mApp->GetHudGlyphs();
@@ -232,35 +238,50 @@ TEST_F(GameFontsTest, PreloadHooksTheFontsAndGlyphsIntoTheirGroupsAndTheRegistry
 TEST_F(GameFontsTest, WithoutTheGamesGroupsTheFontAndGlyphsAreMadeButNotDrawn)
 {
     mApp->PreLoadEngineAssets();
-    mApp->LoadGameAssets();
     ASSERT_NE(mApp->GetGameFont(), nullptr);
     ASSERT_NE(mApp->GetHudGlyphs(), nullptr);
     EXPECT_EQ(mRenderer->FindRenderGroup(Id("Font Group")), nullptr);
     EXPECT_EQ(mRenderer->FindRenderGroup(Id("Glyph Group")), nullptr);
 }
-// The title shows the menu font alone: the game's font, HUD glyphs and
-// explosion emitter load after its first frame, once, or when a game starts.
-TEST_F(GameFontsTest, TheGamesAssetsWaitForTheTitlesFirstFrameOrAGame)
+// Init makes the game's fonts and HUD glyphs before the engine loads its own
+// assets, after the engine's glyph sets: the menu font (its regular face,
+// then its italic one), the game font (the same), then the HUD glyphs; the
+// engine's fonts come after all of them. The device names its textures in the
+// order they are made.
+TEST_F(GameFontsTest, InitMakesTheGamesFontsAndGlyphsInOrderBeforeTheEnginesOwnAssets)
 {
     AddGameGroups();
+    NEngineAssetSystem engineAssets(*mApp, nullptr, GetEngineAssetMaterials());
     mApp->PreLoadEngineAssets();
-    EXPECT_NE(mApp->GetMenuFont(), nullptr);
-    EXPECT_EQ(mApp->GetGameFont(), nullptr);
-    EXPECT_EQ(mApp->GetHudGlyphs(), nullptr);
-    EXPECT_EQ(mApp->TakeExplosionEmitter(), nullptr);
-    EXPECT_EQ(NGlyphAliasMap::GetInstance()->FindGlyphSet(Id("hud"), Id("hud_glyphs")), nullptr);
-
-    mApp->LoadAfterFirstFrame();
-    NFont* game = mApp->GetGameFont();
-    HUDGlyphs* glyphs = mApp->GetHudGlyphs();
-    ASSERT_NE(game, nullptr);
-    ASSERT_NE(glyphs, nullptr);
-    EXPECT_TRUE(InGroup("Font Group", game));
-    EXPECT_EQ(NGlyphAliasMap::GetInstance()->FindGlyphSet(Id("hud"), Id("hud_glyphs")), glyphs);
-    // Loaded once: a game starting later finds the same.
-    mApp->LoadGameAssets();
-    EXPECT_EQ(mApp->GetGameFont(), game);
-    EXPECT_EQ(mApp->GetHudGlyphs(), glyphs);
+    mApp->LoadEngineAssets();
+    const auto made = [](NHashedString textureId) -> uint32_t {
+        const NTexture* texture = NTextureMgr::GetInstance()->Find(textureId);
+        return texture != nullptr && texture->mDeviceTexture != nullptr ? texture->mDeviceTexture->mName : 0;
+    };
+    const NEngineAssets& engine = mApp->GetEngineAssets();
+    uint32_t lastGlyphSet = 0;
+    for (const NGlyphSet* set : engine.mGlyphSets)
+    {
+        ASSERT_NE(set, nullptr);
+        ASSERT_NE(made(set->GetTextureId()), 0u);
+        lastGlyphSet = std::max(lastGlyphSet, made(set->GetTextureId()));
+    }
+    ASSERT_NE(engine.mHUDFont, nullptr);
+    const NFontStyle* engineFont = engine.mHUDFont->FindStyle(gNullNameId);
+    ASSERT_NE(engineFont, nullptr);
+    const std::pair<const char*, uint32_t> order[] = {
+        {"the engine's glyph sets", lastGlyphSet},
+        {"the menu font", made(Id("FONT_ArialRoundedMTBold_Regular_35_1024"))},
+        {"the menu font's italic face", made(Id("FONT_ArialRoundedMTBold_Regular_35_1024 (Italic)"))},
+        {"the game font", made(Id("Game Font Texture"))},
+        {"the game font's italic face", made(Id("Game Font Texture (Italic)"))},
+        {"the HUD glyphs", made(Id("HUD_GLYPHS_TEXTURE"))},
+        {"the engine's fonts", made(engineFont->mTextureId)},
+    };
+    for (size_t i = 1; i < std::size(order); ++i)
+        EXPECT_GT(order[i].second, order[i - 1].second) << order[i].first << " after " << order[i - 1].first;
+    EXPECT_EQ(NGlyphAliasMap::GetInstance()->FindGlyphSet(Id("hud"), Id("hud_glyphs")), mApp->GetHudGlyphs());
+    mApp->ReleaseEngineAssets();
 }
 
 // The explosion draws with an emitter the assets made: buffers, material and
@@ -268,7 +289,6 @@ TEST_F(GameFontsTest, TheGamesAssetsWaitForTheTitlesFirstFrameOrAGame)
 TEST_F(GameFontsTest, TheExplosionEmitterIsMadeWithTheAssetsAndPassedFromExplosionToExplosion)
 {
     mApp->PreLoadEngineAssets();
-    mApp->LoadGameAssets();
     NParticleEmitter* emitter = mApp->TakeExplosionEmitter();
     ASSERT_NE(emitter, nullptr);
     ASSERT_NE(emitter->mMaterial, nullptr);

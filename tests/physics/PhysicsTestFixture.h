@@ -4,7 +4,7 @@
 // services of the physics, contact and gameplay components installed as the
 // program installs them, a fixed-step clock of its own, a blocking triangle-mesh
 // floor in collision group 2 (as the game's world has it), fixed steps run
-// through the tick manager's group 2 as the frame loop runs them, and control
+// through the tick manager's kFixedStepGroup as the frame loop runs them, and control
 // values the tests set in place of the input library. A verb "note" records
 // its words, so "Event" blocks can report what fired.
 // Everything it touches is put back afterwards.
@@ -159,7 +159,7 @@ protected:
                              {0, 1, 2, 0, 2, 3});
     }
 
-    // One fixed step as the frame loop runs it: the clock, then tick group 2.
+    // One fixed step as the frame loop runs it: the clock, then kFixedStepGroup.
     static void Step(float dt = kStep)
     {
         sFixedTime += dt;

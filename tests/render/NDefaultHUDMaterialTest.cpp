@@ -128,9 +128,7 @@ TEST_F(NDefaultHUDMaterialTest, AMaterialGoingReleasesItsEffectBeforeItsElementT
     ASSERT_NE(NTextureMgr::GetInstance()->GetBoundTexture(element), nullptr);
 
     delete material;
-    // The effect stays built for the next menu, holding no texture.
-    EXPECT_EQ(NShaderMgr::GetInstance()->GetReferenceCount(NHashedString::FromText("__Test_Quad Shader")), 0);
-    EXPECT_EQ(NTextureMgr::GetInstance()->GetBoundTexture(element), nullptr);
+    EXPECT_EQ(NShaderMgr::GetInstance()->FindEffect(NHashedString::FromText("__Test_Quad Shader")), nullptr);
     EXPECT_EQ(NTextureMgr::GetInstance()->Find(NHashedString::FromText("__TEST_ELEMENT_TEXTURE")), nullptr);
     std::ifstream log(mHome.Path() + "/My Games/VELK Base Game/Logs/Log.txt");
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());

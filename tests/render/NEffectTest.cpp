@@ -72,7 +72,12 @@ protected:
     TempFolder mData;
 };
 
-TEST_F(NEffectTest, TheIdAloneSharesAnEffectThatStaysBuiltUntilTheDeviceIsLost)
+// Loading one id twice, the second time with another file name, gives the
+// first effect both times and a count of 2; two releases delete it, and one
+// too many is ignored. An effect exists until the release that brings its
+// count to 0: loaded after that, as a menu opened again loads it, it is built
+// again from its files. A reset of the device keeps every effect.
+TEST_F(NEffectTest, TheIdAloneSharesAnEffectAndTheLastReleaseDeletesIt)
 {
     mData.WriteFile("__Test_Effect_GLSL.xml", "<technique name=\"T\"><pass name=\"P0\"/></technique>");
     WritePass("T", "[Uniforms]\nwvpMat=matrix,1,renderable\n");
@@ -85,23 +90,27 @@ TEST_F(NEffectTest, TheIdAloneSharesAnEffectThatStaysBuiltUntilTheDeviceIsLost)
     EXPECT_EQ(shaders->LoadEffect(id, "__Other_File.fxo"), first);
     EXPECT_EQ(shaders->GetReferenceCount(id), 2);
     shaders->ReleaseEffect(id);
-    shaders->ReleaseEffect(id);
-    shaders->ReleaseEffect(id); // one too many changes nothing
     EXPECT_EQ(shaders->FindEffect(id), first);
-    EXPECT_EQ(shaders->GetReferenceCount(id), 0);
-    // Loaded again, as a menu opened again loads it, it builds nothing.
-    const size_t built = mBackend.mShaderTexts.size();
-    EXPECT_EQ(Load(id), first);
-    EXPECT_EQ(mBackend.mShaderTexts.size(), built);
     EXPECT_EQ(shaders->GetReferenceCount(id), 1);
     shaders->ReleaseEffect(id);
-    // The device's loss deletes what nothing holds and keeps the rest.
+    EXPECT_EQ(shaders->FindEffect(id), nullptr);
+    EXPECT_EQ(shaders->GetReferenceCount(id), 0);
+    shaders->ReleaseEffect(id); // one too many changes nothing
+
+    const size_t built = mBackend.mShaderTexts.size();
+    NEffect* again = Load(id);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(mBackend.mShaderTexts.size(), built + 1) << "its pass is compiled and linked again";
+    EXPECT_NE(again->FindParameter(Id("T")), nullptr);
+    EXPECT_EQ(shaders->GetReferenceCount(id), 1);
+
     shaders->OnLostDevice();
     shaders->OnResetDevice();
-    EXPECT_EQ(shaders->FindEffect(id), nullptr);
+    EXPECT_EQ(shaders->FindEffect(id), again);
     EXPECT_EQ(shaders->FindEffect(held), kept);
     EXPECT_EQ(shaders->GetReferenceCount(held), 1);
-    EXPECT_EQ(shaders->LoadEffect(id, nullptr), nullptr);
+    EXPECT_EQ(shaders->LoadEffect(Id("__Test_Unnamed"), nullptr), nullptr);
+    EXPECT_EQ(shaders->FindEffect(Id("__Test_Unnamed")), nullptr) << "a null file name registers nothing";
 }
 
 TEST_F(NEffectTest, AMissingTechniqueListGivesAnEffectWithoutTechniques)

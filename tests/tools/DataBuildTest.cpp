@@ -105,7 +105,8 @@ TEST_F(DataBuildTest, EveryAuthoredFolderIsBuiltAndMatchesItsSources)
 // The OpenGL build loads each pass of an effect's technique list by name
 // ("B_T_P_VS.glsl", "B_T_P_PS.glsl", "B_T_P_State.ini"): every one is in the
 // package, also those the data build copies from the one file they repeat,
-// with that file's bytes.
+// with that file's bytes, and those it joins from an opening several share
+// and their own part, with those files' bytes in order.
 TEST_F(DataBuildTest, EveryPassFileAnEffectNamesIsInItsPackage)
 {
     int passes = 0;
@@ -154,8 +155,12 @@ TEST_F(DataBuildTest, EveryPassFileAnEffectNamesIsInItsPackage)
             std::string source;
             if (!(words >> name >> source) || name[0] == '#')
                 continue;
+            std::string joined;
+            do
+                joined += TempFolder::ReadFile(std::string(VELK_ASSET_SOURCE_DIR) + "/" + source);
+            while (words >> source);
             ASSERT_EQ(files.count(name), 1u) << name;
-            EXPECT_EQ(files[name], TempFolder::ReadFile(std::string(VELK_ASSET_SOURCE_DIR) + "/" + source)) << name;
+            EXPECT_EQ(files[name], joined) << name;
             EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(VELK_ASSET_SOURCE_DIR) / package / name))
                 << name << " is written twice";
         }

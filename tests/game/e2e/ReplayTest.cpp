@@ -5,8 +5,10 @@
 // course and outcome, by fixed step, are the same every time and in both
 // programs. No frame of play asks the heap for more than kMostAllocations
 // blocks, capsule-toy drops, branches and the bomb's explosion included, and a
-// steady frame asks for none; nor does a frame of a held key, nor one of
-// opening again a menu opened before.
+// steady frame asks for none; nor does a frame of a held key. An effect lives
+// from its first load until its last release: the menus' underlay effect is
+// there while a menu is up, gone once the last menu has closed, and loaded
+// again with the menu opened again.
 
 #include "core/BlockPool.h"
 #include "tests/app/e2e/E2ESupport.h"
@@ -51,6 +53,7 @@ struct AllocationFigures
 struct AfterPlayFigures
 {
     unsigned long long heldFrames = 0, texts = 0, heldAllocations = 0, menuFrames = 0, menuAllocations = 0;
+    std::string underlay; // "<open>, <closed>, <open again>"
 };
 
 bool ReadAfterPlay(const std::string& lines, AfterPlayFigures& out)
@@ -58,10 +61,15 @@ bool ReadAfterPlay(const std::string& lines, AfterPlayFigures& out)
     const size_t at = lines.find("Replay after play: ");
     if (at == std::string::npos)
         return false;
-    return std::sscanf(lines.c_str() + at,
-                       "Replay after play: held key %llu frames, %llu texts, %llu allocations; menu opened again "
-                       "%llu frames, %llu allocations",
-                       &out.heldFrames, &out.texts, &out.heldAllocations, &out.menuFrames, &out.menuAllocations) == 5;
+    char open[4] = {}, closed[4] = {}, again[4] = {};
+    if (std::sscanf(lines.c_str() + at,
+                    "Replay after play: held key %llu frames, %llu texts, %llu allocations; menu opened again "
+                    "%llu frames, %llu allocations; underlay effect open %3[a-z], closed %3[a-z], open again %3[a-z]",
+                    &out.heldFrames, &out.texts, &out.heldAllocations, &out.menuFrames, &out.menuAllocations, open,
+                    closed, again) != 8)
+        return false;
+    out.underlay = std::string(open) + ", " + closed + ", " + again;
+    return true;
 }
 
 bool ReadAllocations(const std::string& lines, AllocationFigures& out)
@@ -151,7 +159,7 @@ TEST_P(Replay, TheRecordedGameEndsTheSameWayAtTheSameStepsWhateverTheFrames)
         }
         EXPECT_EQ(after.heldAllocations, 0u) << run.configLines << lines;
         EXPECT_GT(after.menuFrames, 0u) << lines;
-        EXPECT_EQ(after.menuAllocations, 0u) << run.configLines << lines;
+        EXPECT_EQ(after.underlay, "yes, no, yes") << run.configLines << lines;
     }
 }
 

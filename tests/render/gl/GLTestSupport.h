@@ -101,7 +101,7 @@ protected:
 
     void TearDown() override
     {
-        // As the engine's teardown: the effects kept for reuse go before the device.
+        // As the engine's teardown: the effects still registered go before the device.
         NShaderMgr::DestroyInstance();
         NTextureMgr::DestroyInstance();
         NRenderer::DestroyInstance();

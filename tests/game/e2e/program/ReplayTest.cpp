@@ -26,10 +26,13 @@
 // kHeldKeyFrames frames (each brings the key's typed text), then the game-end
 // menu is opened, closed, and opened again, and it logs
 //   "Replay after play: held key <n> frames, <n> texts, <n> allocations;
-//    menu opened again <n> frames, <n> allocations"
+//    menu opened again <n> frames, <n> allocations;
+//    underlay effect open <yes|no>, closed <yes|no>, open again <yes|no>"
 // counting the frames of the held key that spawned and deleted nothing, and
 // the frames from the second open request until the menu is up (the menu
-// itself is made before the count starts). Then it quits.
+// itself is made before the count starts); and whether the menus' underlay
+// effect is registered while the menu is first up, once it has closed, and
+// once it is up again. Then it quits.
 // A recording it cannot read is
 // logged ("Replay: <reason>") and ends the program with exit code 3.
 // Everything else is the program's. Built with VELK_REPLAY_D3D9 it runs the
@@ -50,6 +53,7 @@
 #include "programs/tosk/ToskProgram.h"
 #endif
 #include "physics/NSpatialComponent.h"
+#include "render/NShaderMgr.h"
 #include "tests/game/e2e/program/RecordedGame.h"
 #include "tests/support/CountingAllocator.h"
 #include "ui/NMenuMgr.h"
@@ -217,6 +221,10 @@ private:
         NMenuMgr* menus = NMenuMgr::GetInstance();
         if (frame == 0)
             RequestPause(true); // nothing spawns meanwhile
+        if (frame == kHeldKeyFrames + kMenuFrames)
+            mUnderlayOpen = HasUnderlayEffect();
+        else if (frame == menuAgain)
+            mUnderlayClosed = HasUnderlayEffect();
         if (frame == kHeldKeyFrames || frame == menuAgain)
             GetGameMenuAccess().openGameEnd(false);
         else if (frame == kHeldKeyFrames + kMenuFrames)
@@ -241,14 +249,24 @@ private:
         return result;
     }
 
+    // The effect of the menus' underlay panels, which only open menus hold.
+    static bool HasUnderlayEffect()
+    {
+        static const NHashedString underlay = NHashedString::FromText("__Default_Menu_Underlay Shader");
+        const NShaderMgr* shaders = NShaderMgr::GetExisting();
+        return shaders != nullptr && shaders->FindEffect(underlay) != nullptr;
+    }
+
     bool LogAfterPlay()
     {
-        char line[256];
+        const auto said = [](bool yes) { return yes ? "yes" : "no"; };
+        char line[320];
         std::snprintf(line, sizeof line,
                       "Replay after play: held key %d frames, %u texts, %llu allocations; menu opened again %d "
-                      "frames, %llu allocations",
+                      "frames, %llu allocations; underlay effect open %s, closed %s, open again %s",
                       mHeldFrames, mHeldTexts, static_cast<unsigned long long>(mHeldAllocations), mMenuFrames,
-                      static_cast<unsigned long long>(mMenuAllocations));
+                      static_cast<unsigned long long>(mMenuAllocations), said(mUnderlayOpen), said(mUnderlayClosed),
+                      said(HasUnderlayEffect()));
         WriteLogLine(line);
         mAfterPlayOver = true;
         return BrackwinApp::PumpEvents();
@@ -401,6 +419,8 @@ private:
     uint64_t mHeldAllocations = 0;
     int mMenuFrames = 0;
     uint64_t mMenuAllocations = 0;
+    bool mUnderlayOpen = false;   // the underlay's effect while the menu was first up
+    bool mUnderlayClosed = false; // and once the menu had closed
     bool mAfterPlayOver = false;
 };
 } // namespace

@@ -1,23 +1,13 @@
-#version 120
+
 // Clear plastic of the capsule's colour: see-through in the middle, bright at
 // the edges; Alpha fades the whole shell (the world tree's seed as it grows).
 uniform sampler2D shellSampler;
 uniform vec4 CapsuleColor;
 uniform float Alpha;
-uniform vec4 camPos;
-varying vec2 uv;
-varying vec4 tint;
-varying vec3 worldNormal;
-varying vec3 worldPosition;
-
-// The sun stands high over one corner of the table.
-const vec3 sunDirection = vec3(0.37, 0.28, 0.886);
 
 void main()
 {
-    vec3 n = normalize(worldNormal);
-    vec3 toCamera = normalize(camPos.xyz - worldPosition);
-    float diffuse = max(dot(n, sunDirection), 0.0);
+    LightSurface();
     vec4 shell = texture2D(shellSampler, uv);
     float edge = pow(1.0 - abs(dot(n, toCamera)), 2.0);
     vec3 halfway = normalize(sunDirection + toCamera);

@@ -1,22 +1,12 @@
-#version 120
+
 // Cloth lit by the sun and the sky; the overlay adds the markings and
 // darkens the cloth towards the cushions.
 uniform sampler2D clothSampler;
 uniform sampler2D overlaySampler;
-uniform vec4 camPos;
-varying vec2 uv;
-varying vec4 tint;
-varying vec3 worldNormal;
-varying vec3 worldPosition;
-
-// The sun stands high over one corner of the table.
-const vec3 sunDirection = vec3(0.37, 0.28, 0.886);
 
 void main()
 {
-    vec3 n = normalize(worldNormal);
-    vec3 toCamera = normalize(camPos.xyz - worldPosition);
-    float diffuse = max(dot(n, sunDirection), 0.0);
+    LightSurface();
     vec3 cloth = texture2D(clothSampler, uv).rgb;
     // The overlay spans 105 x 52.5 inches of the table: uv is -0.1 of the
     // position. Its colour is premultiplied; its alpha is the cloth's share.

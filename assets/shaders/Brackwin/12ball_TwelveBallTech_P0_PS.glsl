@@ -1,20 +1,10 @@
-#version 120
+
 // Polished: the sun's highlight and a rim of sky.
 uniform sampler2D ballSampler;
-uniform vec4 camPos;
-varying vec2 uv;
-varying vec4 tint;
-varying vec3 worldNormal;
-varying vec3 worldPosition;
-
-// The sun stands high over one corner of the table.
-const vec3 sunDirection = vec3(0.37, 0.28, 0.886);
 
 void main()
 {
-    vec3 n = normalize(worldNormal);
-    vec3 toCamera = normalize(camPos.xyz - worldPosition);
-    float diffuse = max(dot(n, sunDirection), 0.0);
+    LightSurface();
     vec3 base = texture2D(ballSampler, uv).rgb;
     vec3 halfway = normalize(sunDirection + toCamera);
     float gloss = pow(max(dot(n, halfway), 0.0), 48.0) * 0.8;
