@@ -49,6 +49,17 @@ int32_t CellOf(float v, int level)
     return static_cast<float>(whole) > cell ? whole - 1 : whole;
 }
 
+// Calls visit (x, y) for every cell of the range.
+template <typename Range, typename Visit>
+void ForEachCell(const Range& cells, Visit visit)
+{
+    for (int32_t y = cells.y0; y <= cells.y1; ++y)
+    {
+        for (int32_t x = cells.x0; x <= cells.x1; ++x)
+            visit(x, y);
+    }
+}
+
 bool IsFiniteXY(const NCollisionBounds& box)
 {
     return std::isfinite(box.mMin.x) && std::isfinite(box.mMin.y) && std::isfinite(box.mMax.x) &&
@@ -144,7 +155,9 @@ int64_t NCollisionBroadPhase::CellCount(const CellRange& cells)
 
 uint32_t NCollisionBroadPhase::BucketOf(int level, int32_t x, int32_t y) const
 {
-    const uint32_t hash = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(level) * 83492791u;
+    // Neighbouring cells of a row take neighbouring buckets: a query reads a
+    // few runs of memory, and the next body's query, nearby, mostly the same.
+    const uint32_t hash = uint32_t(x) + uint32_t(y) * 2654435761u + uint32_t(level) * 83492791u;
     return hash & uint32_t(mBuckets.size() - 1);
 }
 
@@ -383,25 +396,15 @@ void NCollisionBroadPhase::Unfile(uint32_t slot)
 void NCollisionBroadPhase::AddToCells(uint32_t slot)
 {
     const Placement& place = mProxies[slot].mPlace;
-    const CellRange& cells = place.mCells;
-    for (int32_t y = cells.y0; y <= cells.y1; ++y)
-    {
-        for (int32_t x = cells.x0; x <= cells.x1; ++x)
-            AddToBucket(BucketOf(place.mLevel, x, y), slot);
-    }
-    mCellEntries += uint32_t(CellCount(cells));
+    ForEachCell(place.mCells, [&](int32_t x, int32_t y) { AddToBucket(BucketOf(place.mLevel, x, y), slot); });
+    mCellEntries += uint32_t(CellCount(place.mCells));
 }
 
 void NCollisionBroadPhase::RemoveFromCells(uint32_t slot)
 {
     const Placement& place = mProxies[slot].mPlace;
-    const CellRange& cells = place.mCells;
-    for (int32_t y = cells.y0; y <= cells.y1; ++y)
-    {
-        for (int32_t x = cells.x0; x <= cells.x1; ++x)
-            RemoveFromBucket(BucketOf(place.mLevel, x, y), slot);
-    }
-    mCellEntries -= uint32_t(CellCount(cells));
+    ForEachCell(place.mCells, [&](int32_t x, int32_t y) { RemoveFromBucket(BucketOf(place.mLevel, x, y), slot); });
+    mCellEntries -= uint32_t(CellCount(place.mCells));
 }
 
 void NCollisionBroadPhase::AddToBucket(uint32_t index, uint32_t slot)
@@ -513,19 +516,15 @@ bool NCollisionBroadPhase::Gather(const NCollisionBounds& box, uint32_t mask, NA
             continue;
         // No level holds more of the box's cells than the finest.
         CellsOf(box, level, cells);
-        for (int32_t y = cells.y0; y <= cells.y1; ++y)
-        {
-            for (int32_t x = cells.x0; x <= cells.x1; ++x)
-            {
-                const uint32_t index = BucketOf(level, x, y);
-                const Bucket& bucket = mBuckets[index];
-                const uint32_t here = std::min(bucket.mCount, kBucketRoom);
-                for (uint32_t i = 0; i < here; ++i)
-                    Take(bucket.mSlots[i], box, mask, out);
-                for (uint32_t i = here; i < bucket.mCount; ++i)
-                    Take(mOverflow[index][i - kBucketRoom], box, mask, out);
-            }
-        }
+        ForEachCell(cells, [&](int32_t x, int32_t y) {
+            const uint32_t index = BucketOf(level, x, y);
+            const Bucket& bucket = mBuckets[index];
+            const uint32_t here = std::min(bucket.mCount, kBucketRoom);
+            for (uint32_t i = 0; i < here; ++i)
+                Take(bucket.mSlots[i], box, mask, out);
+            for (uint32_t i = here; i < bucket.mCount; ++i)
+                Take(mOverflow[index][i - kBucketRoom], box, mask, out);
+        });
     }
     std::sort(out.begin(), out.end(), [this](const NBroadPhaseCandidate& a, const NBroadPhaseCandidate& b) {
         return mProxies[a.mPrimitive->mBroadPhaseSlot].mSerial < mProxies[b.mPrimitive->mBroadPhaseSlot].mSerial;

@@ -263,6 +263,39 @@ protected:
         gFacing.clear();
         CollisionFixture::TearDown();
     }
+
+    struct WorldCase
+    {
+        uint32_t seed;
+        int bodies;
+        float extent; // bodies stand within +-extent in X and Y
+    };
+
+    // In each world, over a floor, 300 times: a change, then a sweep and an
+    // overlap through the broad phase and through a walk of every primitive.
+    void MatchWalksIn(const std::vector<WorldCase>& cases, bool mixed)
+    {
+        for (const WorldCase& c : cases)
+        {
+            SCOPED_TRACE(c.seed);
+            AnnouncingSource floorAt(Vec3(0.0f, 0.0f, -1.0f));
+            const std::vector<Vec3> corners = {Vec3(-500, -500, 0), Vec3(500, -500, 0), Vec3(500, 500, 0),
+                                               Vec3(-500, 500, 0)};
+            auto floor = MakeWorldMesh(floorAt, corners, {0, 1, 2, 0, 2, 3});
+            floor->SetGroupMask(3);
+            RandomWorld world(c.seed, c.extent, mixed);
+            for (int i = 0; i < c.bodies; ++i)
+                world.AddBody();
+            for (int query = 0; query < 300; ++query)
+            {
+                SCOPED_TRACE(query);
+                world.Stir();
+                world.SweepBothWays();
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
 };
 
 // Held-out cases: the sweeps and overlaps that the broad phase narrows give
@@ -270,37 +303,13 @@ protected:
 // primitive, while the world changes between queries.
 TEST_F(NCollisionBroadPhaseTest, RandomisedQueriesMatchAWalkOfEveryPrimitive)
 {
-    const struct
-    {
-        uint32_t seed;
-        int bodies;
-        float extent; // bodies stand within +-extent in X and Y
-    } cases[] = {
-        {1, 40, 10.0f}, // crowded: most queries meet something
-        {2, 120, 30.0f},
-        {3, 60, 200.0f}, // sparse, far from the origin's cells
-        {4, 80, 3.0f},   // all in a few cells
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.seed);
-        AnnouncingSource floorAt(Vec3(0.0f, 0.0f, -1.0f));
-        const std::vector<Vec3> corners = {Vec3(-300, -300, 0), Vec3(300, -300, 0), Vec3(300, 300, 0),
-                                           Vec3(-300, 300, 0)};
-        auto floor = MakeWorldMesh(floorAt, corners, {0, 1, 2, 0, 2, 3});
-        floor->SetGroupMask(3);
-        RandomWorld world(c.seed, c.extent);
-        for (int i = 0; i < c.bodies; ++i)
-            world.AddBody();
-        for (int query = 0; query < 300; ++query)
-        {
-            SCOPED_TRACE(query);
-            world.Stir();
-            world.SweepBothWays();
-            if (HasFatalFailure())
-                return;
-        }
-    }
+    MatchWalksIn({
+                     {1, 40, 10.0f}, // crowded: most queries meet something
+                     {2, 120, 30.0f},
+                     {3, 60, 200.0f}, // sparse, far from the origin's cells
+                     {4, 80, 3.0f},   // all in a few cells
+                 },
+                 false);
 }
 
 // Held-out cases: worlds that mix small bodies, sensors a few cells wide,
@@ -310,37 +319,13 @@ TEST_F(NCollisionBroadPhaseTest, RandomisedQueriesMatchAWalkOfEveryPrimitive)
 // order as walking every primitive.
 TEST_F(NCollisionBroadPhaseTest, RandomMixedWorldsMatchAWalkOfEveryPrimitive)
 {
-    const struct
-    {
-        uint32_t seed;
-        int bodies;
-        float extent; // bodies stand within +-extent in X and Y
-    } cases[] = {
-        {11, 60, 10.0f}, // sensors reach across the whole crowd
-        {12, 150, 40.0f},
-        {13, 80, 400.0f}, // sparse: small and large ones apart
-        {14, 100, 2.0f},  // all in one cell
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.seed);
-        AnnouncingSource floorAt(Vec3(0.0f, 0.0f, -1.0f));
-        const std::vector<Vec3> corners = {Vec3(-500, -500, 0), Vec3(500, -500, 0), Vec3(500, 500, 0),
-                                           Vec3(-500, 500, 0)};
-        auto floor = MakeWorldMesh(floorAt, corners, {0, 1, 2, 0, 2, 3});
-        floor->SetGroupMask(3);
-        RandomWorld world(c.seed, c.extent, true);
-        for (int i = 0; i < c.bodies; ++i)
-            world.AddBody();
-        for (int query = 0; query < 300; ++query)
-        {
-            SCOPED_TRACE(query);
-            world.Stir();
-            world.SweepBothWays();
-            if (HasFatalFailure())
-                return;
-        }
-    }
+    MatchWalksIn({
+                     {11, 60, 10.0f}, // sensors reach across the whole crowd
+                     {12, 150, 40.0f},
+                     {13, 80, 400.0f}, // sparse: small and large ones apart
+                     {14, 100, 2.0f},  // all in one cell
+                 },
+                 true);
 }
 
 // Bodies as the game's toys are: a ball in group 4 and two wide sensors that
