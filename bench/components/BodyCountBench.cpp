@@ -47,45 +47,39 @@ void Prepare()
     SetCollisionContactServices(&GetContactComponentServices());
 }
 
-void BM_SpawnBodies(benchmark::State& state)
+// Spawns and deletes state.range(0) bodies each iteration, ticking them
+// once in between, and times the spawning or the deleting. A first round,
+// untimed, takes the memory from the system, as a game that has had that many
+// bodies once has it: otherwise a count run once, the largest, would pay for
+// that alone.
+template <typename Body, void (*SpawnAll)(std::vector<Body>&, int), void (*DeleteAll)(std::vector<Body>&)>
+void SpawnAndDelete(benchmark::State& state, bool timeDeleting)
 {
-    Prepare();
     const int count = static_cast<int>(state.range(0));
-    std::vector<BouncingBall> bodies;
+    std::vector<Body> bodies;
     bodies.reserve(count);
+    SpawnAll(bodies, count);
+    NTickMgr::GetInstance()->Tick(0.0f, kAllGroups);
+    DeleteAll(bodies);
+    NTickMgr::GetInstance()->Tick(0.0f, kAllGroups);
     for (auto _ : state)
     {
-        Spawn(bodies, count);
-        state.PauseTiming();
+        if (timeDeleting)
+            state.PauseTiming();
+        SpawnAll(bodies, count);
+        if (!timeDeleting)
+            state.PauseTiming();
         NTickMgr::GetInstance()->Tick(0.0f, kAllGroups);
-        Delete(bodies);
-        NTickMgr::GetInstance()->Tick(0.0f, kAllGroups);
-        state.ResumeTiming();
-    }
-    state.counters["bodies"] = count;
-}
-
-void BM_DeleteBodies(benchmark::State& state)
-{
-    Prepare();
-    const int count = static_cast<int>(state.range(0));
-    std::vector<BouncingBall> bodies;
-    bodies.reserve(count);
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        Spawn(bodies, count);
-        NTickMgr::GetInstance()->Tick(0.0f, kAllGroups);
-        state.ResumeTiming();
-        Delete(bodies);
+        if (timeDeleting)
+            state.ResumeTiming();
+        DeleteAll(bodies);
         // The next tick closes what the deletions left.
         NTickMgr::GetInstance()->Tick(0.0f, kAllGroups);
+        if (!timeDeleting)
+            state.ResumeTiming();
     }
     state.counters["bodies"] = count;
 }
-
-BENCHMARK(BM_SpawnBodies)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeleteBodies)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // Toys in rows of a hundred, apart, as the balls stand.
 void SpawnToys(std::vector<NEntity*>& toys, int count)
@@ -94,6 +88,7 @@ void SpawnToys(std::vector<NEntity*>& toys, int count)
         toys.push_back(SpawnCapsuleToy(Vec3(2.5f * float(i % 100), 2.5f * float(i / 100), 5.0f)));
 }
 
+// As the game deletes its objects.
 void DeleteToys(std::vector<NEntity*>& toys)
 {
     for (NEntity* toy : toys)
@@ -101,44 +96,40 @@ void DeleteToys(std::vector<NEntity*>& toys)
     toys.clear();
 }
 
+void BM_SpawnBodies(benchmark::State& state)
+{
+    Prepare();
+    SpawnAndDelete<BouncingBall, Spawn, Delete>(state, false);
+}
+
+void BM_DeleteBodies(benchmark::State& state)
+{
+    Prepare();
+    SpawnAndDelete<BouncingBall, Spawn, Delete>(state, true);
+}
+
 void BM_SpawnCapsuleToys(benchmark::State& state)
 {
     PrepareCapsuleToys();
-    const int count = static_cast<int>(state.range(0));
-    std::vector<NEntity*> toys;
-    toys.reserve(count);
-    for (auto _ : state)
-    {
-        SpawnToys(toys, count);
-        state.PauseTiming();
-        NTickMgr::GetInstance()->Tick(0.0f, kAllGroups);
-        DeleteToys(toys);
-        NTickMgr::GetInstance()->Tick(0.0f, kAllGroups);
-        state.ResumeTiming();
-    }
-    state.counters["bodies"] = count;
+    SpawnAndDelete<NEntity*, SpawnToys, DeleteToys>(state, false);
 }
 
 void BM_DeleteCapsuleToys(benchmark::State& state)
 {
     PrepareCapsuleToys();
-    const int count = static_cast<int>(state.range(0));
-    std::vector<NEntity*> toys;
-    toys.reserve(count);
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        SpawnToys(toys, count);
-        NTickMgr::GetInstance()->Tick(0.0f, kAllGroups);
-        state.ResumeTiming();
-        DeleteToys(toys);
-        NTickMgr::GetInstance()->Tick(0.0f, kAllGroups);
-    }
-    state.counters["bodies"] = count;
+    SpawnAndDelete<NEntity*, SpawnToys, DeleteToys>(state, true);
 }
 
-BENCHMARK(BM_SpawnCapsuleToys)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeleteCapsuleToys)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+// Counts of 1,000 to 20,000.
+void BodyCounts(benchmark::internal::Benchmark* benchmark)
+{
+    for (int count : {1000, 5000, 10000, 20000})
+        benchmark->Arg(count);
+}
+BENCHMARK(BM_SpawnBodies)->Apply(BodyCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteBodies)->Apply(BodyCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpawnCapsuleToys)->Apply(BodyCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteCapsuleToys)->Apply(BodyCounts)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -88,13 +88,13 @@ void BM_FixedStepsOfBouncingBalls(benchmark::State& state)
         delete body.entity;
     }
 }
-BENCHMARK(BM_FixedStepsOfBouncingBalls)
-    ->Arg(1)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMicrosecond);
+// The body counts both kinds of body run for.
+void BodyCounts(benchmark::internal::Benchmark* benchmark)
+{
+    for (int count : {1, 100, 1000, 5000, 10000})
+        benchmark->Arg(count);
+}
+BENCHMARK(BM_FixedStepsOfBouncingBalls)->Apply(BodyCounts)->Unit(benchmark::kMicrosecond);
 
 // Capsule toys a little more than a toy's width apart, in rows over the table
 // and beyond it, as the balls stand; each puts itself back when it falls off.
@@ -136,13 +136,7 @@ void BM_FixedStepsOfCapsuleToys(benchmark::State& state)
     for (NEntity* toy : toys)
         DeleteEntity(toy);
 }
-BENCHMARK(BM_FixedStepsOfCapsuleToys)
-    ->Arg(1)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FixedStepsOfCapsuleToys)->Apply(BodyCounts)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();
