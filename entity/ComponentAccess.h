@@ -10,7 +10,9 @@
 // GetComponent<T> answers a direct hit on T's id from the entity's map; on a
 // miss it walks the map in key order and caches the first component that is a
 // T under T's id, so later requests for a base class cost one lookup. Misses
-// are not cached. Nothing here logs. Main thread only.
+// are not entered in the map. The entity also remembers its last answers,
+// misses included, until a component joins or its components go, so asking
+// again costs no map lookup or walk. Nothing here logs. Main thread only.
 
 #include "core/NRTTIBase.h"
 #include "entity/EntityServices.h"
@@ -23,22 +25,31 @@ template <class T>
 T* GetComponent(NEntity* entity)
 {
     const NHashedString id = T::StaticTypeId();
+    NEntity::ComponentLookup& lookup = entity->LookupSlot(id);
+    if (lookup.mId == id)
+        return static_cast<T*>(lookup.mComponent);
+    NComponent* found = nullptr;
     NComponentMap& map = entity->GetComponentMap();
     if (auto* hit = map.FindNode(id))
     {
         NComponent* component = hit->GetValue();
-        return component != nullptr && component->IsA(id) ? static_cast<T*>(component) : nullptr;
+        found = component != nullptr && component->IsA(id) ? component : nullptr;
     }
-    for (auto* node = map.GetFirst(); node != nullptr; node = node->Successor())
+    else
     {
-        NComponent* component = node->GetValue();
-        if (component != nullptr && component->IsA(id))
+        for (auto* node = map.GetFirst(); node != nullptr; node = node->Successor())
         {
-            map.Set(id, component);
-            return static_cast<T*>(component);
+            NComponent* component = node->GetValue();
+            if (component != nullptr && component->IsA(id))
+            {
+                map.Set(id, component);
+                found = component;
+                break;
+            }
         }
     }
-    return nullptr;
+    lookup = NEntity::ComponentLookup{id, found};
+    return static_cast<T*>(found);
 }
 
 template <class T, class Action>
@@ -99,6 +110,7 @@ T* CreateComponent(NEntity* entity)
     // The component can reach its entity here, but the entity does not list it yet.
     component->OnAttached();
     entity->GetComponentMap().Set(T::StaticTypeId(), component);
+    entity->ForgetLookups();
     return component;
 }
 

@@ -14,7 +14,7 @@
 #include "entity/NScriptComponent.h"
 #include "entity/NSerialComponent.h"
 
-NTreeMap<NEntity*, uint32_t> gObjectGuids;
+NObjectGuidMap gObjectGuids;
 
 namespace
 {
@@ -303,11 +303,5 @@ void UnregisterGuid(NEntity* entity)
 
 NEntity* FindObjectByGuid(uint32_t guid)
 {
-    NEntity* result = nullptr;
-    for (const auto* node = gObjectGuids.GetFirst(); node != nullptr; node = node->Successor())
-    {
-        if (node->GetValue() == guid)
-            result = node->GetKey();
-    }
-    return result;
+    return gObjectGuids.FindLast(guid);
 }

@@ -12,15 +12,16 @@
 // components.
 //
 // gObjectGuids maps every spawned entity to its GUID (-1 without one), so
-// saved references find their entities again. Spawning does not add the
+// saved references find their entities again; its index by GUID makes that
+// lookup cost the same at any count. Spawning does not add the
 // entity to the application's object list; the spawning code does. Main
 // thread only.
 
 #include "core/NArray.h"
 #include "core/NHandle.h"
 #include "core/NHashedString.h"
-#include "core/NTreeMap.h"
 #include "entity/NEntity.h"
+#include "entity/NObjectGuidMap.h"
 
 #include <cstdint>
 
@@ -29,7 +30,7 @@ struct NEntitySaveState;
 
 inline constexpr uint32_t kNoSpawnGuid = 0xFFFFFFFFu;
 
-extern NTreeMap<NEntity*, uint32_t> gObjectGuids;
+extern NObjectGuidMap gObjectGuids;
 
 // The application's notifications: after an entity's saved state was
 // restored, and when an entity is deleted (after its GUID entry is removed,

@@ -8,6 +8,12 @@ NEntity::~NEntity()
     DeleteComponents();
 }
 
+void NEntity::ForgetLookups() const
+{
+    for (ComponentLookup& lookup : mLookups)
+        lookup = ComponentLookup();
+}
+
 void NEntity::DeleteComponents()
 {
     for (auto* node = mComponents.GetFirst(); node != nullptr; node = node->Successor())
@@ -20,9 +26,12 @@ void NEntity::DeleteComponents()
             if (other->GetValue() == component)
                 other->GetValue() = nullptr;
         }
+        // Its destructor, and those after it, find it gone.
+        ForgetLookups();
         delete component;
     }
     mComponents.Clear();
+    ForgetLookups();
 }
 
 void NEntity::GetAllComponents(NArray<NComponent*>& out) const

@@ -42,10 +42,25 @@ public:
     const NDefinitionList& GetDefinitionIds() const { return mDefinitionIds; }
     const NArray<NHashedString>& GetTemplateIds() const { return mTemplateIds; }
 
+    // GetComponent's answers as last found, a miss as null, so that asking
+    // again reads no map: a body asks for the same few components every step.
+    // A slot whose mId is not the class id asked holds no answer for it.
+    struct ComponentLookup
+    {
+        NHashedString mId;
+        NComponent* mComponent = nullptr;
+    };
+    ComponentLookup& LookupSlot(NHashedString id) const { return mLookups[uint32_t(id.GetId()) % kLookupRoom]; }
+    // Forgets every answer: a component joined, or components go.
+    void ForgetLookups() const;
+
 private:
-    NComponentMap mComponents;        // class id -> component, never null
-    NDefinitionList mDefinitionIds;   // the definition files, in spawn order
+    static constexpr uint32_t kLookupRoom = 16;
+
+    NComponentMap mComponents;          // class id -> component, never null
+    NDefinitionList mDefinitionIds;     // the definition files, in spawn order
     NArray<NHashedString> mTemplateIds; // at most one entry
+    mutable ComponentLookup mLookups[kLookupRoom]; // by class id, hashed
 };
 
 // The "Template" of the first "EntInst" block that has one, searched over the

@@ -22,19 +22,19 @@ namespace
 {
 // The candidates a query looks at: the primitives of the list given, or, when
 // that is the collision manager's list, those of them the broad phase finds
-// near the query's box, in the same order. A callback that deletes primitives
-// during the walk leaves the deleted ones out.
+// near the query's box and in a group of its mask, in the same order. A
+// callback that deletes primitives during the walk leaves the deleted ones out.
 class CandidateWalk
 {
 public:
-    CandidateWalk(const NArray<NCollisionInterface*>& candidates, const NCollisionBounds& box)
+    CandidateWalk(const NArray<NCollisionInterface*>& candidates, const NCollisionBounds& box, uint32_t mask)
         : mAll(candidates)
     {
         NCollisionMgr* manager = NCollisionMgr::GetExistingInstance();
         if (manager != nullptr && &candidates == &manager->GetPrimitiveList())
         {
             mBroadPhase = &manager->GetBroadPhase();
-            mGathered = mBroadPhase->Gather(box, mNear.Get());
+            mGathered = mBroadPhase->Gather(box, mask, mNear.Get());
             mRemovals = mBroadPhase->GetRemovalCount();
         }
     }
@@ -66,7 +66,8 @@ private:
 };
 
 // What the filter asks of the mover, once for all its candidates: its spatial
-// component and entity, and the base it rides on.
+// component and entity, and the base it rides on, asked when a candidate's
+// entity first needs it.
 struct MoverContext
 {
     explicit MoverContext(NCollisionInterface* primitive) : mover(primitive)
@@ -76,8 +77,6 @@ struct MoverContext
         hasSource = true;
         spatial = mover->GetTransformSource()->GetOwner();
         entity = Cast<NEntity>(spatial);
-        NCollisionContactServices* hooks = GetCollisionContactServices();
-        rides = entity != nullptr && hooks != nullptr && hooks->GetBase(entity, base);
     }
 
     // The riding rules: a candidate riding on the mover, or the base a mover
@@ -85,22 +84,29 @@ struct MoverContext
     bool IsRidingPair(NEntity* candidateEntity) const
     {
         NCollisionContactServices* hooks = GetCollisionContactServices();
+        if (candidateEntity == nullptr || entity == nullptr || hooks == nullptr)
+            return false;
+        if (!baseAsked)
+        {
+            baseAsked = true;
+            rides = hooks->GetBase(entity, base);
+        }
         NEntity* candidateBase = nullptr;
-        if (!rides || candidateEntity == nullptr || !hooks->GetBase(candidateEntity, candidateBase))
+        if (!rides || !hooks->GetBase(candidateEntity, candidateBase))
             return false;
         if (candidateBase == entity)
             return true;
         NEntity* target = nullptr;
-        return base == candidateEntity && hooks != nullptr &&
-               hooks->GetAttachmentTarget(entity, target) && target == candidateEntity;
+        return base == candidateEntity && hooks->GetAttachmentTarget(entity, target) && target == candidateEntity;
     }
 
     NCollisionInterface* mover;
     bool hasSource = false;
     NRTTIBase* spatial = nullptr;
     NEntity* entity = nullptr;
-    bool rides = false; // the mover's entity has a basing component
-    NEntity* base = nullptr;
+    mutable bool baseAsked = false;
+    mutable bool rides = false; // the mover's entity has a basing component
+    mutable NEntity* base = nullptr;
 };
 
 // SkipCandidate with the mover's part asked already.
@@ -280,7 +286,7 @@ bool SweepPrimitive(NCollisionInterface* mover, const Vec3& from, const Vec3& to
         NCollisionHit nearest;
         NCollisionBounds sweptBounds;
         mover->GetSweptBounds(sweptBounds, start, end, kBoundsSkin);
-        CandidateWalk walk(candidates, sweptBounds);
+        CandidateWalk walk(candidates, sweptBounds, mask);
         const MoverContext context(mover);
         while (NCollisionInterface* candidate = walk.Next())
         {
@@ -406,7 +412,7 @@ bool OverlapPrimitive(const Vec3& position, NArray<NCollisionHit>& hits, NCollis
     const Vec3 centre = position + offset;
     NCollisionBounds bounds;
     primitive->GetSweptBounds(bounds, centre, centre, kBoundsSkin);
-    CandidateWalk walk(candidates, bounds);
+    CandidateWalk walk(candidates, bounds, mask);
     const MoverContext context(primitive);
     while (NCollisionInterface* candidate = walk.Next())
     {

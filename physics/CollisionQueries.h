@@ -17,7 +17,8 @@
 // Flags (kQuery*) and the group mask filter the candidates; a candidate must
 // share a group bit with the mask and be enabled. A query given the collision
 // manager's own list looks only at the primitives its broad phase finds near
-// the query, in list order, which gives what a walk of the whole list gives.
+// the query and able to pass its filter, in list order, which gives what a
+// walk of the whole list gives.
 // Main thread only. The pair test reuses one feature list from query to
 // query; a query started from a callback of another gets its own.
 

@@ -21,7 +21,7 @@ public:
     void SetHalfExtents(const Vec3& halfExtents)
     {
         mHalfExtents = halfExtents;
-        BoundsChanged();
+        FilingChanged();
     }
 
 private:

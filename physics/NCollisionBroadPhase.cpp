@@ -6,23 +6,26 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
-// Grid cells are this wide in X and Y: a few of the game's balls across.
+// The finest grid cells are this wide in X and Y, a few of the game's balls
+// across; each level's cells are four times as wide as the level's below.
 constexpr float kCellSize = 2.0f;
-constexpr uint32_t kBucketCount = 4096; // a power of two
-// A proxy over more cells than this is offered to every query instead; a
-// query over more cells than this walks the whole list.
+// A proxy is filed at the finest level where it covers at most this many
+// cells; one over more at every level is offered to every query. A query
+// over more of the finest cells than kMaxQueryCells walks the whole list.
 constexpr int64_t kMaxProxyCells = 16;
-constexpr int64_t kMaxQueryCells = 64;
+constexpr int64_t kMaxQueryCells = 256;
+// The cell table starts with this many buckets (a power of two) and doubles
+// when it holds more than kMaxBucketLoad entries a bucket, so a bucket holds
+// the proxies of few cells at any count.
+constexpr uint32_t kFirstBucketCount = 4096;
+constexpr uint32_t kMaxBucketLoad = 2;
 // Proxies and source lists made room for at once: a game's primitives come
 // and go in play without growing the tables.
 constexpr uint32_t kProxyRoom = 1024;
-// Every cell's list has room for this many proxies from the start, so a body
-// entering a cell no body has entered before asks for no memory; toys at
-// rest together, in a corner or against a cushion, fill more than four.
-constexpr uint32_t kCellRoom = 8;
 // Cell coordinates stay within this, so ranges never overflow.
 constexpr float kMaxCell = 1.0e9f;
 
@@ -31,12 +34,30 @@ constexpr float kMaxCell = 1.0e9f;
 // manager never counts.
 uint64_t sEpoch = 1;
 
-// floor (v / kCellSize), kept within kMaxCell; v is finite.
-int32_t CellOf(float v)
+// Cells per unit at each level. The widths are powers of two: a product with
+// one of these is exact.
+constexpr float kCellsPerUnit[] = {1.0f / kCellSize,          1.0f / (kCellSize * 4),
+                                   1.0f / (kCellSize * 16),   1.0f / (kCellSize * 64),
+                                   1.0f / (kCellSize * 256),  1.0f / (kCellSize * 1024),
+                                   1.0f / (kCellSize * 4096), 1.0f / (kCellSize * 16384)};
+
+// floor (v / the cell width of the level), kept within kMaxCell; v is finite.
+int32_t CellOf(float v, int level)
 {
-    const float cell = std::clamp(v * (1.0f / kCellSize), -kMaxCell, kMaxCell);
+    const float cell = std::clamp(v * kCellsPerUnit[level], -kMaxCell, kMaxCell);
     const int32_t whole = static_cast<int32_t>(cell); // toward zero
     return static_cast<float>(whole) > cell ? whole - 1 : whole;
+}
+
+// Calls visit (x, y) for every cell of the range.
+template <typename Range, typename Visit>
+void ForEachCell(const Range& cells, Visit visit)
+{
+    for (int32_t y = cells.y0; y <= cells.y1; ++y)
+    {
+        for (int32_t x = cells.x0; x <= cells.x1; ++x)
+            visit(x, y);
+    }
 }
 
 bool IsFiniteXY(const NCollisionBounds& box)
@@ -96,14 +117,16 @@ void NTransformSource::AnnounceChange() const
         manager->GetBroadPhase().NoteSourceChanged(this);
 }
 
-NCollisionBroadPhase::NCollisionBroadPhase() : mBuckets(kBucketCount)
+NCollisionBroadPhase::NCollisionBroadPhase() : mBuckets(kFirstBucketCount), mOverflow(kFirstBucketCount)
 {
     ++sEpoch;
     // Emptied by every query, or by every body that leaves a cell: keeping
     // their storage keeps a step from allocating.
     mChangedSources.SetFixed(true);
     mDirty.SetFixed(true);
+    static_assert(std::size(kCellsPerUnit) == kLevelCount);
     mProxies.reserve(kProxyRoom);
+    mTests.reserve(kProxyRoom);
     mSourceLists.reserve(kProxyRoom);
     NArray<uint32_t>* slotLists[] = {&mFreeSlots, &mDirty, &mFreeLists, &mEverywhere};
     for (NArray<uint32_t>* list : slotLists)
@@ -112,18 +135,16 @@ NCollisionBroadPhase::NCollisionBroadPhase() : mBuckets(kBucketCount)
         list->Reserve(kProxyRoom);
     }
     mChangedSources.Reserve(kProxyRoom);
-    for (NArray<uint32_t>& bucket : mBuckets)
-    {
-        bucket.SetFixed(true);
-        bucket.Reserve(kCellRoom);
-    }
+    for (NArray<uint32_t>& overflow : mOverflow)
+        overflow.SetFixed(true);
 }
 
-bool NCollisionBroadPhase::CellsOf(const NCollisionBounds& box, CellRange& out)
+bool NCollisionBroadPhase::CellsOf(const NCollisionBounds& box, int level, CellRange& out)
 {
     if (!IsFiniteXY(box))
         return false;
-    out = CellRange{CellOf(box.mMin.x), CellOf(box.mMin.y), CellOf(box.mMax.x), CellOf(box.mMax.y)};
+    out = CellRange{CellOf(box.mMin.x, level), CellOf(box.mMin.y, level), CellOf(box.mMax.x, level),
+                    CellOf(box.mMax.y, level)};
     return out.x0 <= out.x1 && out.y0 <= out.y1;
 }
 
@@ -132,9 +153,12 @@ int64_t NCollisionBroadPhase::CellCount(const CellRange& cells)
     return (int64_t(cells.x1) - cells.x0 + 1) * (int64_t(cells.y1) - cells.y0 + 1);
 }
 
-uint32_t NCollisionBroadPhase::BucketOf(int32_t x, int32_t y)
+uint32_t NCollisionBroadPhase::BucketOf(int level, int32_t x, int32_t y) const
 {
-    return (uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u) & (kBucketCount - 1);
+    // Neighbouring cells of a row take neighbouring buckets: a query reads a
+    // few runs of memory, and the next body's query, nearby, mostly the same.
+    const uint32_t hash = uint32_t(x) + uint32_t(y) * 2654435761u + uint32_t(level) * 83492791u;
+    return hash & uint32_t(mBuckets.size() - 1);
 }
 
 NCollisionBroadPhase::Proxy* NCollisionBroadPhase::Find(const NCollisionInterface* primitive)
@@ -146,6 +170,8 @@ NCollisionBroadPhase::Proxy* NCollisionBroadPhase::Find(const NCollisionInterfac
 void NCollisionBroadPhase::Add(NCollisionInterface* primitive)
 {
     const uint32_t slot = TakePlace(mProxies, mFreeSlots);
+    mTests.resize(mProxies.size());
+    mTests[slot] = ProxyTest();
     Proxy& proxy = mProxies[slot];
     proxy = Proxy();
     proxy.mPrimitive = primitive;
@@ -164,6 +190,7 @@ void NCollisionBroadPhase::Remove(NCollisionInterface* primitive)
     Unfile(slot);
     ListUnderSource(slot, nullptr);
     *proxy = Proxy();
+    mTests[slot] = ProxyTest();
     mFreeSlots.Add(slot);
     ++mRemovals;
 }
@@ -233,8 +260,12 @@ void NCollisionBroadPhase::Refresh()
         {
             if (const NArray<uint32_t>* slots = source ? FindList(source) : nullptr)
             {
+                // One filed nowhere passes no filter wherever it stands.
                 for (uint32_t slot : *slots)
-                    MarkDirty(slot);
+                {
+                    if (mProxies[slot].mPlace.mFiling != Filing::kNowhere)
+                        MarkDirty(slot);
+                }
             }
         }
         mChangedSources.RemoveAll();
@@ -290,66 +321,135 @@ void NCollisionBroadPhase::Refile(uint32_t slot)
     const NTransformSource* source = proxy.mPrimitive->GetTransformSource();
     if (source != proxy.mSource)
         ListUnderSource(slot, source);
-
-    Filing filing = Filing::kNowhere;
-    CellRange cells;
-    NCollisionBounds box;
-    if (source != nullptr && !source->AnnouncesChanges())
-    {
-        filing = Filing::kEverywhere;
-    }
-    else if (source != nullptr)
-    {
-        filing = WidestBox(*proxy.mPrimitive, *source, box) && CellsOf(box, cells) && CellCount(cells) <= kMaxProxyCells
-                     ? Filing::kCells
-                     : Filing::kEverywhere;
-    }
-    if (filing == proxy.mFiling && (filing != Filing::kCells || cells == proxy.mCells))
-    {
-        proxy.mBox = box;
+    const Placement place = PlaceOf(*proxy.mPrimitive, source, mTests[slot]);
+    const Placement& was = proxy.mPlace;
+    if (place.mFiling == was.mFiling &&
+        (place.mFiling != Filing::kCells || (place.mLevel == was.mLevel && place.mCells == was.mCells)))
         return;
-    }
     Unfile(slot);
-    File(slot, filing, cells, box);
+    File(slot, place);
 }
 
-void NCollisionBroadPhase::File(uint32_t slot, Filing filing, const CellRange& cells, const NCollisionBounds& box)
+NCollisionBroadPhase::Placement NCollisionBroadPhase::PlaceOf(const NCollisionInterface& primitive,
+                                                              const NTransformSource* source, ProxyTest& test)
+{
+    test.mGroups = primitive.IsEnabled() ? primitive.GetGroupMask() : 0;
+    test.mBoxed = false;
+    Placement place;
+    if (source == nullptr || test.mGroups == 0)
+        return place;
+    place.mFiling = Filing::kEverywhere;
+    NCollisionBounds box;
+    if (!source->AnnouncesChanges() || !WidestBox(primitive, *source, box))
+        return place;
+    test.mBoxed = true;
+    test.SetBox(box);
+    for (int level = 0; level < kLevelCount; ++level)
+    {
+        if (CellsOf(box, level, place.mCells) && CellCount(place.mCells) <= kMaxProxyCells)
+        {
+            place.mFiling = Filing::kCells;
+            place.mLevel = uint8_t(level);
+            return place;
+        }
+    }
+    return place;
+}
+
+void NCollisionBroadPhase::File(uint32_t slot, const Placement& place)
 {
     Proxy& proxy = mProxies[slot];
-    proxy.mFiling = filing;
-    proxy.mCells = cells;
-    proxy.mBox = box;
-    if (filing == Filing::kEverywhere)
+    proxy.mPlace = place;
+    if (place.mFiling == Filing::kEverywhere)
     {
+        proxy.mEverywhereIndex = mEverywhere.GetCount();
         mEverywhere.Add(slot);
     }
-    else if (filing == Filing::kCells)
+    else if (place.mFiling == Filing::kCells)
     {
-        for (int32_t y = cells.y0; y <= cells.y1; ++y)
-        {
-            for (int32_t x = cells.x0; x <= cells.x1; ++x)
-                mBuckets[BucketOf(x, y)].Add(slot);
-        }
+        AddToCells(slot);
+        ++mLevelProxies[place.mLevel];
+        if (mCellEntries > kMaxBucketLoad * mBuckets.size())
+            GrowBuckets();
     }
 }
 
 void NCollisionBroadPhase::Unfile(uint32_t slot)
 {
     Proxy& proxy = mProxies[slot];
-    if (proxy.mFiling == Filing::kEverywhere)
+    if (proxy.mPlace.mFiling == Filing::kEverywhere)
     {
-        RemoveOne(mEverywhere, slot);
+        // The last one takes its place: the order of mEverywhere does not matter.
+        const uint32_t last = mEverywhere[mEverywhere.GetCount() - 1];
+        mEverywhere[proxy.mEverywhereIndex] = last;
+        mProxies[last].mEverywhereIndex = proxy.mEverywhereIndex;
+        mEverywhere.RemoveAt(mEverywhere.GetCount() - 1);
     }
-    else if (proxy.mFiling == Filing::kCells)
+    else if (proxy.mPlace.mFiling == Filing::kCells)
     {
-        const CellRange& cells = proxy.mCells;
-        for (int32_t y = cells.y0; y <= cells.y1; ++y)
+        RemoveFromCells(slot);
+        --mLevelProxies[proxy.mPlace.mLevel];
+    }
+    proxy.mPlace.mFiling = Filing::kNowhere;
+}
+
+void NCollisionBroadPhase::AddToCells(uint32_t slot)
+{
+    const Placement& place = mProxies[slot].mPlace;
+    ForEachCell(place.mCells, [&](int32_t x, int32_t y) { AddToBucket(BucketOf(place.mLevel, x, y), slot); });
+    mCellEntries += uint32_t(CellCount(place.mCells));
+}
+
+void NCollisionBroadPhase::RemoveFromCells(uint32_t slot)
+{
+    const Placement& place = mProxies[slot].mPlace;
+    ForEachCell(place.mCells, [&](int32_t x, int32_t y) { RemoveFromBucket(BucketOf(place.mLevel, x, y), slot); });
+    mCellEntries -= uint32_t(CellCount(place.mCells));
+}
+
+void NCollisionBroadPhase::AddToBucket(uint32_t index, uint32_t slot)
+{
+    Bucket& bucket = mBuckets[index];
+    if (bucket.mCount < kBucketRoom)
+        bucket.mSlots[bucket.mCount] = slot;
+    else
+        mOverflow[index].Add(slot);
+    ++bucket.mCount;
+}
+
+void NCollisionBroadPhase::RemoveFromBucket(uint32_t index, uint32_t slot)
+{
+    // The last one takes its place: the order of a bucket does not matter.
+    Bucket& bucket = mBuckets[index];
+    NArray<uint32_t>& overflow = mOverflow[index];
+    auto at = [&](uint32_t i) -> uint32_t& { return i < kBucketRoom ? bucket.mSlots[i] : overflow[i - kBucketRoom]; };
+    for (uint32_t i = 0; i < bucket.mCount; ++i)
+    {
+        if (at(i) == slot)
         {
-            for (int32_t x = cells.x0; x <= cells.x1; ++x)
-                RemoveOne(mBuckets[BucketOf(x, y)], slot);
+            at(i) = at(bucket.mCount - 1);
+            if (--bucket.mCount >= kBucketRoom)
+                overflow.RemoveAt(overflow.GetCount() - 1);
+            return;
         }
     }
-    proxy.mFiling = Filing::kNowhere;
+}
+
+void NCollisionBroadPhase::GrowBuckets()
+{
+    const size_t count = mBuckets.size() * 2;
+    mBuckets.assign(count, Bucket());
+    for (NArray<uint32_t>& overflow : mOverflow)
+        overflow.RemoveAll();
+    mOverflow.resize(count);
+    for (NArray<uint32_t>& overflow : mOverflow)
+        overflow.SetFixed(true);
+    mCellEntries = 0;
+    for (uint32_t slot = 0; slot < mProxies.size(); ++slot)
+    {
+        if (mProxies[slot].mPrimitive != nullptr && mProxies[slot].mPlace.mFiling == Filing::kCells)
+            AddToCells(slot);
+    }
 }
 
 void NCollisionBroadPhase::ListUnderSource(uint32_t slot, const NTransformSource* source)
@@ -382,61 +482,76 @@ void NCollisionBroadPhase::ListUnderSource(uint32_t slot, const NTransformSource
     slots->Add(slot);
 }
 
-void NCollisionBroadPhase::Take(uint32_t slot, const NCollisionBounds& box, NArray<NBroadPhaseCandidate>& out)
+void NCollisionBroadPhase::Take(uint32_t slot, const NCollisionBounds& box, uint32_t mask,
+                                NArray<NBroadPhaseCandidate>& out)
 {
-    Proxy& proxy = mProxies[slot];
-    if (proxy.mQueryStamp == mQueryStamp)
+    ProxyTest& test = mTests[slot];
+    if (test.mQueryStamp == mQueryStamp)
         return;
-    proxy.mQueryStamp = mQueryStamp;
-    if (proxy.mFiling == Filing::kCells && !proxy.mBox.OverlapsXY(box))
+    test.mQueryStamp = mQueryStamp;
+    if ((test.mGroups & mask) == 0 || (test.mBoxed && test.MissesXY(box)))
         return;
+    const Proxy& proxy = mProxies[slot];
     out.Add(NBroadPhaseCandidate{proxy.mPrimitive, proxy.mHandle});
 }
 
-bool NCollisionBroadPhase::Gather(const NCollisionBounds& box, NArray<NBroadPhaseCandidate>& out)
+bool NCollisionBroadPhase::Gather(const NCollisionBounds& box, uint32_t mask, NArray<NBroadPhaseCandidate>& out)
 {
     out.RemoveAll();
     CellRange cells;
-    if (!CellsOf(box, cells) || CellCount(cells) > kMaxQueryCells)
+    if (!CellsOf(box, 0, cells) || CellCount(cells) > kMaxQueryCells)
         return false;
     Refresh();
     if (++mQueryStamp == 0)
     {
-        for (Proxy& proxy : mProxies)
-            proxy.mQueryStamp = 0;
+        for (ProxyTest& test : mTests)
+            test.mQueryStamp = 0;
         mQueryStamp = 1;
     }
     for (uint32_t slot : mEverywhere)
-        Take(slot, box, out);
-    for (int32_t y = cells.y0; y <= cells.y1; ++y)
+        Take(slot, box, mask, out);
+    for (int level = 0; level < kLevelCount; ++level)
     {
-        for (int32_t x = cells.x0; x <= cells.x1; ++x)
-        {
-            for (uint32_t slot : mBuckets[BucketOf(x, y)])
-                Take(slot, box, out);
-        }
+        if (mLevelProxies[level] == 0)
+            continue;
+        // No level holds more of the box's cells than the finest.
+        CellsOf(box, level, cells);
+        ForEachCell(cells, [&](int32_t x, int32_t y) {
+            const uint32_t index = BucketOf(level, x, y);
+            const Bucket& bucket = mBuckets[index];
+            const uint32_t here = std::min(bucket.mCount, kBucketRoom);
+            for (uint32_t i = 0; i < here; ++i)
+                Take(bucket.mSlots[i], box, mask, out);
+            for (uint32_t i = here; i < bucket.mCount; ++i)
+                Take(mOverflow[index][i - kBucketRoom], box, mask, out);
+        });
     }
     std::sort(out.begin(), out.end(), [this](const NBroadPhaseCandidate& a, const NBroadPhaseCandidate& b) {
         return mProxies[a.mPrimitive->mBroadPhaseSlot].mSerial < mProxies[b.mPrimitive->mBroadPhaseSlot].mSerial;
     });
 #ifndef NDEBUG
-    CheckGathered(box);
+    CheckGathered(box, mask);
 #endif
     return true;
 }
 
-void NCollisionBroadPhase::CheckGathered([[maybe_unused]] const NCollisionBounds& box) const
+void NCollisionBroadPhase::CheckGathered([[maybe_unused]] const NCollisionBounds& box,
+                                         [[maybe_unused]] uint32_t mask) const
 {
-    // Only primitives filed in cells can be missed; a gone source is never read.
-    for (const Proxy& proxy : mProxies)
+    // A gone source is never read.
+    for (uint32_t slot = 0; slot < mProxies.size(); ++slot)
     {
-        const bool taken = proxy.mQueryStamp == mQueryStamp && proxy.mBox.OverlapsXY(box);
-        if (proxy.mFiling != Filing::kCells || proxy.mSource == nullptr || taken)
+        const Proxy& proxy = mProxies[slot];
+        const ProxyTest& test = mTests[slot];
+        const bool taken =
+            test.mQueryStamp == mQueryStamp && (test.mGroups & mask) != 0 && !(test.mBoxed && test.MissesXY(box));
+        if (proxy.mPrimitive == nullptr || proxy.mSource == nullptr || taken ||
+            !proxy.mPrimitive->PassesFilter(0, mask))
             continue;
         Vec3 position;
         proxy.mPrimitive->GetWorldPosition(position);
         NCollisionBounds exact;
         proxy.mPrimitive->GetSweptBounds(exact, position, position, kBoundsSkin);
-        assert(!exact.OverlapsXY(box) && "a transform source changed without announcing it");
+        assert(!exact.OverlapsXY(box) && "a primitive or its transform source changed without telling the broad phase");
     }
 }

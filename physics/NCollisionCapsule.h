@@ -20,13 +20,13 @@ public:
     void SetRadius(float radius)
     {
         mRadius = radius;
-        BoundsChanged();
+        FilingChanged();
     }
     float GetHalfHeight() const { return mHalfHeight; }
     void SetHalfHeight(float halfHeight)
     {
         mHalfHeight = halfHeight;
-        BoundsChanged();
+        FilingChanged();
     }
 
 private:

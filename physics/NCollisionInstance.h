@@ -28,16 +28,24 @@ public:
     void SetTransformSource(NTransformSource* source) override
     {
         mTransformSource = source;
-        BoundsChanged();
+        FilingChanged();
     }
     NTransformSource* GetTransformSource() const override { return mTransformSource; }
     void SetDefaultResponse(int32_t code) override;
     int32_t GetDefaultResponse() const override { return mDefaultResponse; }
     void SetResponse(int32_t code) override { mResponse = code; }
     int32_t GetResponse() const override { return mResponse; }
-    void SetGroupMask(uint32_t mask) override { mGroupMask = mask; }
+    void SetGroupMask(uint32_t mask) override
+    {
+        mGroupMask = mask;
+        FilingChanged();
+    }
     uint32_t GetGroupMask() const override { return mGroupMask; }
-    void SetEnabled(bool enabled) override { mEnabled = enabled; }
+    void SetEnabled(bool enabled) override
+    {
+        mEnabled = enabled;
+        FilingChanged();
+    }
     bool IsEnabled() const override { return mEnabled; }
     void SetExclusive(bool exclusive) override { mExclusive = exclusive; }
     bool IsExclusive() const override { return mExclusive; }
@@ -45,7 +53,7 @@ public:
     void SetOffset(const Vec3& offset) override
     {
         mOffset = offset;
-        BoundsChanged();
+        FilingChanged();
     }
     void GetFacedOffset(Vec3& out) const override;
     void GetWorldPosition(Vec3& out) const override;

@@ -16,7 +16,7 @@ NCollisionInterface::~NCollisionInterface()
         mgr->RemovePrimitive(this);
 }
 
-void NCollisionInterface::BoundsChanged() const
+void NCollisionInterface::FilingChanged() const
 {
     if (NCollisionMgr* mgr = NCollisionMgr::GetExistingInstance())
         mgr->GetBroadPhase().MarkChanged(this);

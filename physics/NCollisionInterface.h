@@ -111,9 +111,10 @@ public:
     virtual bool AllowsRepeatHit(const NCollisionHit& hit) const = 0;
 
 protected:
-    // Tells the collision manager's broad phase that the shape's box may have
-    // changed: its offset, size or transform source. Every setter of those calls it.
-    void BoundsChanged() const;
+    // Tells the collision manager's broad phase that what it files the shape
+    // by may have changed: its offset, size, transform source, group mask or
+    // enabled flag. Every setter of those calls it.
+    void FilingChanged() const;
 
 private:
     friend class NCollisionBroadPhase;

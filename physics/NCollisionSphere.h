@@ -20,7 +20,7 @@ public:
     void SetRadius(float radius)
     {
         mRadius = radius;
-        BoundsChanged();
+        FilingChanged();
     }
 
 private:

@@ -337,5 +337,5 @@ void NCollisionTriMesh::ComputeLocalBounds()
     for (const Vec3& v : mLocalVertices)
         box.Include(v);
     mLocalBounds = NCollisionBounds::Spanning(box.mMin, box.mMax);
-    BoundsChanged();
+    FilingChanged();
 }

@@ -250,7 +250,7 @@ TEST_F(NBaseGameScript, SaveStoreWritesTheChangeListsAndHandsStatesOfLiveEntitie
 
     NEntity entity;
     mScriptGame->mWatched = &entity;
-    gObjectGuids.FindOrInsert(&entity) = kLive;
+    gObjectGuids.Set(&entity, kLive);
     mScriptGame->mEvents.clear();
     EXPECT_TRUE(saves->LoadPackageState(Id("slot1"), Id("first")));
     gObjectGuids.Erase(&entity);

@@ -81,11 +81,13 @@ void ExpectSameHits(const NArray<NCollisionHit>& near, const NArray<NCollisionHi
 
 // One randomly made world: bodies of every shape, blocking, touch-only or
 // neither, some offset, some facing, some standing on sources that do not
-// announce, some far too large for the grid, over a floor.
+// announce, some far too large for the grid, over a floor. A mixed world also
+// has sensors and bodies of every size up to far beyond the coarsest cells,
+// in no group, one or several, and changes their groups.
 class RandomWorld
 {
 public:
-    RandomWorld(uint32_t seed, float extent) : mRandom(seed), mExtent(extent) {}
+    RandomWorld(uint32_t seed, float extent, bool mixed = false) : mRandom(seed), mExtent(extent), mMixed(mixed) {}
 
     float Uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(mRandom); }
     int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(mRandom); }
@@ -104,7 +106,7 @@ public:
         Body body;
         body.owner = std::make_unique<NEntity>();
         body.source = std::make_unique<AnnouncingSource>(Somewhere(), body.owner.get());
-        const float size = Chance(0.05f) ? Uniform(20.0f, 60.0f) : Uniform(0.1f, 2.0f);
+        const float size = mMixed ? MixedSize() : Chance(0.05f) ? Uniform(20.0f, 60.0f) : Uniform(0.1f, 2.0f);
         switch (Pick(4))
         {
         case 0:
@@ -129,7 +131,9 @@ public:
             MakeBlocker(*body.shape);
         else if (role == 1)
             MakeTouchOnly(*body.shape);
-        body.shape->SetGroupMask(Chance(0.8f) ? 1u : 3u);
+        body.shape->SetGroupMask(mMixed ? kMixedGroups[Pick(kMixedGroupCount)] : Chance(0.8f) ? 1u : 3u);
+        if (mMixed && Chance(0.2f))
+            body.shape->SetEnabled(false);
         body.shape->SetResponse(Pick(6));
         // Some stand on a source the broad phase cannot follow.
         if (Chance(0.1f))
@@ -146,7 +150,7 @@ public:
         {
             const size_t index = size_t(Pick(int(mBodies.size())));
             Body& body = mBodies[index];
-            switch (Pick(8))
+            switch (Pick(mMixed ? 9 : 8))
             {
             case 0:
             case 1:
@@ -169,6 +173,9 @@ public:
                 break;
             case 6:
                 body.shape->SetEnabled(!body.shape->IsEnabled());
+                break;
+            case 8:
+                body.shape->SetGroupMask(kMixedGroups[Pick(kMixedGroupCount)]);
                 break;
             default:
                 gFacing.erase(body.owner.get());
@@ -195,7 +202,7 @@ public:
         const uint32_t flagChoices[] = {0, kQueryStopAtBlocker, kQuerySurfaceNormal, kQueryBlockersOnly, 5};
         const uint32_t maskChoices[] = {1, 2, 3, 0xFFFFFFFFu};
         const uint32_t flags = flagChoices[Pick(5)];
-        const uint32_t mask = maskChoices[Pick(4)];
+        const uint32_t mask = mMixed ? kMixedGroups[Pick(kMixedGroupCount)] : maskChoices[Pick(4)];
 
         NArray<NCollisionInterface*> everyPrimitive;
         for (NCollisionInterface* primitive : NCollisionMgr::GetInstance()->GetPrimitiveList())
@@ -215,8 +222,29 @@ public:
     std::vector<Body> mBodies;
 
 private:
+    // Group masks of bodies and queries in a mixed world: none, one, several, all.
+    static constexpr uint32_t kMixedGroups[] = {0, 1, 2, 4, 6, 0xFFFFFFFFu};
+    static constexpr int kMixedGroupCount = 6;
+
+    // Mostly small bodies, many sensors a few cells wide, some large ones up
+    // to the coarsest cells and now and then one wider than any cell.
+    float MixedSize()
+    {
+        const float kind = Uniform(0.0f, 1.0f);
+        if (kind < 0.5f)
+            return Uniform(0.1f, 2.0f);
+        if (kind < 0.8f)
+            return Uniform(4.0f, 12.0f);
+        if (kind < 0.92f)
+            return Uniform(20.0f, 60.0f);
+        if (kind < 0.98f)
+            return Uniform(150.0f, 3000.0f);
+        return Uniform(1.0e5f, 2.0e5f);
+    }
+
     std::mt19937 mRandom;
     float mExtent;
+    bool mMixed;
     TestTransformSource mStill;
 };
 } // namespace
@@ -235,6 +263,39 @@ protected:
         gFacing.clear();
         CollisionFixture::TearDown();
     }
+
+    struct WorldCase
+    {
+        uint32_t seed;
+        int bodies;
+        float extent; // bodies stand within +-extent in X and Y
+    };
+
+    // In each world, over a floor, 300 times: a change, then a sweep and an
+    // overlap through the broad phase and through a walk of every primitive.
+    void MatchWalksIn(const std::vector<WorldCase>& cases, bool mixed)
+    {
+        for (const WorldCase& c : cases)
+        {
+            SCOPED_TRACE(c.seed);
+            AnnouncingSource floorAt(Vec3(0.0f, 0.0f, -1.0f));
+            const std::vector<Vec3> corners = {Vec3(-500, -500, 0), Vec3(500, -500, 0), Vec3(500, 500, 0),
+                                               Vec3(-500, 500, 0)};
+            auto floor = MakeWorldMesh(floorAt, corners, {0, 1, 2, 0, 2, 3});
+            floor->SetGroupMask(3);
+            RandomWorld world(c.seed, c.extent, mixed);
+            for (int i = 0; i < c.bodies; ++i)
+                world.AddBody();
+            for (int query = 0; query < 300; ++query)
+            {
+                SCOPED_TRACE(query);
+                world.Stir();
+                world.SweepBothWays();
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
 };
 
 // Held-out cases: the sweeps and overlaps that the broad phase narrows give
@@ -242,35 +303,86 @@ protected:
 // primitive, while the world changes between queries.
 TEST_F(NCollisionBroadPhaseTest, RandomisedQueriesMatchAWalkOfEveryPrimitive)
 {
-    const struct
-    {
-        uint32_t seed;
-        int bodies;
-        float extent; // bodies stand within +-extent in X and Y
-    } cases[] = {
-        {1, 40, 10.0f}, // crowded: most queries meet something
-        {2, 120, 30.0f},
-        {3, 60, 200.0f}, // sparse, far from the origin's cells
-        {4, 80, 3.0f},   // all in a few cells
+    MatchWalksIn({
+                     {1, 40, 10.0f}, // crowded: most queries meet something
+                     {2, 120, 30.0f},
+                     {3, 60, 200.0f}, // sparse, far from the origin's cells
+                     {4, 80, 3.0f},   // all in a few cells
+                 },
+                 false);
+}
+
+// Held-out cases: worlds that mix small bodies, sensors a few cells wide,
+// large and huge shapes, in no group, one or several, some disabled, their
+// groups and sizes changing between queries: sweeps (with every flag) and
+// overlaps of every mask, none included, give the same records in the same
+// order as walking every primitive.
+TEST_F(NCollisionBroadPhaseTest, RandomMixedWorldsMatchAWalkOfEveryPrimitive)
+{
+    MatchWalksIn({
+                     {11, 60, 10.0f}, // sensors reach across the whole crowd
+                     {12, 150, 40.0f},
+                     {13, 80, 400.0f}, // sparse: small and large ones apart
+                     {14, 100, 2.0f},  // all in one cell
+                 },
+                 true);
+}
+
+// Bodies as the game's toys are: a ball in group 4 and two wide sensors that
+// pass no filter, one in no group, one disabled, and among them wide sensors
+// in group 8. A query is offered only what its filter and its box keep, in
+// list order, whatever the crowd: no sensor is offered to every query.
+TEST_F(NCollisionBroadPhaseTest, WideSensorsAreOfferedOnlyToQueriesThatMayMeetThem)
+{
+    std::vector<std::unique_ptr<AnnouncingSource>> sources;
+    std::vector<std::unique_ptr<NCollisionSphere>> shapes;
+    auto add = [&](AnnouncingSource* at, float radius, uint32_t groups, bool enabled) {
+        shapes.push_back(MakeSphere(radius));
+        shapes.back()->SetGroupMask(groups);
+        shapes.back()->SetEnabled(enabled);
+        shapes.back()->SetTransformSource(at);
     };
-    for (const auto& c : cases)
+    for (int y = 0; y < 30; ++y)
     {
-        SCOPED_TRACE(c.seed);
-        AnnouncingSource floorAt(Vec3(0.0f, 0.0f, -1.0f));
-        const std::vector<Vec3> corners = {Vec3(-300, -300, 0), Vec3(300, -300, 0), Vec3(300, 300, 0),
-                                           Vec3(-300, 300, 0)};
-        auto floor = MakeWorldMesh(floorAt, corners, {0, 1, 2, 0, 2, 3});
-        floor->SetGroupMask(3);
-        RandomWorld world(c.seed, c.extent);
-        for (int i = 0; i < c.bodies; ++i)
-            world.AddBody();
-        for (int query = 0; query < 300; ++query)
+        for (int x = 0; x < 30; ++x)
         {
-            SCOPED_TRACE(query);
-            world.Stir();
-            world.SweepBothWays();
-            if (HasFatalFailure())
-                return;
+            sources.push_back(std::make_unique<AnnouncingSource>(Vec3(3.0f * float(x), 3.0f * float(y), 0.0f)));
+            add(sources.back().get(), 1.125f, 4, true);
+            add(sources.back().get(), 8.0f, 0, true);
+            add(sources.back().get(), 8.0f, 4, false);
+            if ((x + y) % 5 == 0)
+                add(sources.back().get(), 8.0f, 8, true);
+        }
+    }
+    NCollisionBroadPhase& broadPhase = NCollisionMgr::GetInstance()->GetBroadPhase();
+    const NCollisionBounds boxes[] = {
+        {Vec3(29.0f, 29.0f, -1.0f), Vec3(31.0f, 31.0f, 1.0f)},
+        {Vec3(-20.0f, -20.0f, -1.0f), Vec3(-10.0f, -10.0f, 1.0f)}, // beside the crowd: only sensors reach
+        {Vec3(40.0f, 10.0f, -1.0f), Vec3(70.0f, 12.0f, 1.0f)},
+    };
+    const uint32_t masks[] = {4, 8, 12, 0xFFFFFFFFu, 0};
+    NArray<NBroadPhaseCandidate> near;
+    for (const NCollisionBounds& box : boxes)
+    {
+        for (uint32_t mask : masks)
+        {
+            SCOPED_TRACE(testing::Message() << box.mMin.x << " " << box.mMin.y << " mask " << mask);
+            // What the filter and the X/Y test of a walk of every primitive keep.
+            std::vector<NCollisionInterface*> expected;
+            for (NCollisionInterface* primitive : All())
+            {
+                Vec3 position;
+                primitive->GetWorldPosition(position);
+                NCollisionBounds bounds;
+                primitive->GetSweptBounds(bounds, position, position, kBoundsSkin);
+                if (primitive->PassesFilter(0, mask) && bounds.OverlapsXY(box))
+                    expected.push_back(primitive);
+            }
+            ASSERT_TRUE(broadPhase.Gather(box, mask, near));
+            std::vector<NCollisionInterface*> offered;
+            for (const NBroadPhaseCandidate& candidate : near)
+                offered.push_back(candidate.mPrimitive);
+            EXPECT_EQ(offered, expected);
         }
     }
 }
@@ -300,7 +412,7 @@ TEST_F(NCollisionBroadPhaseTest, AQueryIsOfferedOnlyWhatStandsNearItInListOrder)
     // Around the ball at (30, 30): it, the hovering one and the unfollowed one.
     const NCollisionBounds box{Vec3(29.0f, 29.0f, -1.0f), Vec3(31.0f, 31.0f, 1.0f)};
     NArray<NBroadPhaseCandidate> near;
-    ASSERT_TRUE(NCollisionMgr::GetInstance()->GetBroadPhase().Gather(box, near));
+    ASSERT_TRUE(NCollisionMgr::GetInstance()->GetBroadPhase().Gather(box, ~0u, near));
     // Cell mates whose boxes miss the query's are left out too.
     EXPECT_EQ(near.GetCount(), 3u) << "of a crowd of 900";
     std::vector<NCollisionInterface*> offered;
@@ -322,7 +434,7 @@ TEST_F(NCollisionBroadPhaseTest, AQueryIsOfferedOnlyWhatStandsNearItInListOrder)
 
     // Moved away, announced: no longer offered here.
     sources[10 * 30 + 10]->MoveTo(Vec3(200.0f, 200.0f, 0.0f));
-    ASSERT_TRUE(NCollisionMgr::GetInstance()->GetBroadPhase().Gather(box, near));
+    ASSERT_TRUE(NCollisionMgr::GetInstance()->GetBroadPhase().Gather(box, ~0u, near));
     for (const NBroadPhaseCandidate& candidate : near)
         EXPECT_NE(candidate.mPrimitive, balls[10 * 30 + 10].get());
 }
@@ -343,7 +455,7 @@ TEST_F(NCollisionBroadPhaseTest, ABodyRunningOverCellsAllocatesNothing)
         {
             const float x = 20.0f - 0.5f * float(i < 0 ? -i : i);
             runnerAt.MoveTo(Vec3(x, 0.0f, 0.0f));
-            broadPhase.Gather({Vec3(x - 1.0f, -1.0f, -1.0f), Vec3(x + 1.0f, 1.0f, 1.0f)}, near);
+            broadPhase.Gather({Vec3(x - 1.0f, -1.0f, -1.0f), Vec3(x + 1.0f, 1.0f, 1.0f)}, ~0u, near);
             ASSERT_EQ(near.GetCount(), 1u);
         }
     };
@@ -366,5 +478,5 @@ TEST_F(NCollisionBroadPhaseTest, HugeOrUnmeasurableQueriesWalkEverything)
     };
     NArray<NBroadPhaseCandidate> near;
     for (const NCollisionBounds& box : boxes)
-        EXPECT_FALSE(NCollisionMgr::GetInstance()->GetBroadPhase().Gather(box, near));
+        EXPECT_FALSE(NCollisionMgr::GetInstance()->GetBroadPhase().Gather(box, ~0u, near));
 }

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 class Shape : public NRTTIClass<NSerialComponent, "AccessTestShape">
@@ -44,6 +47,28 @@ public:
     NEntity* mOwnerSeen = nullptr;
     bool mListedWhenAttached = true;
 };
+
+// Two kinds that, when deleted, ask for the other kind on their entity.
+std::vector<std::pair<NComponent*, NComponent*>> gFoundWhenDeleted; // (deleted, what it found)
+
+class PeerA : public NRTTIClass<Shape, "AccessTestPeerA">
+{
+public:
+    ~PeerA() override;
+};
+class PeerB : public NRTTIClass<Shape, "AccessTestPeerB">
+{
+public:
+    ~PeerB() override;
+};
+PeerA::~PeerA()
+{
+    gFoundWhenDeleted.emplace_back(this, GetComponent<PeerB>(GetOwner()));
+}
+PeerB::~PeerB()
+{
+    gFoundWhenDeleted.emplace_back(this, GetComponent<PeerA>(GetOwner()));
+}
 
 class CrateEntity : public NRTTIClass<NEntity, "AccessTestCrate">
 {
@@ -99,6 +124,50 @@ TEST(ComponentAccess, OfTwoSubclassesTheSmallerClassIdWinsAndStaysCached)
     EXPECT_EQ(GetComponent<Shape>(&entity), expected);
     CreateComponent<Triangle>(&entity);
     EXPECT_EQ(GetComponent<Shape>(&entity), expected);
+}
+
+// Answers are remembered, misses too, but never past a change: a component
+// that joins is found at once, for its own class and its bases.
+TEST(ComponentAccess, AMissIsAnsweredAnewOnceAComponentJoins)
+{
+    NEntity entity;
+    for (int ask = 0; ask < 2; ++ask)
+    {
+        EXPECT_EQ(GetComponent<Circle>(&entity), nullptr);
+        EXPECT_EQ(GetComponent<Shape>(&entity), nullptr);
+    }
+    Circle* circle = CreateComponent<Circle>(&entity);
+    for (int ask = 0; ask < 2; ++ask)
+    {
+        EXPECT_EQ(GetComponent<Circle>(&entity), circle);
+        EXPECT_EQ(GetComponent<Shape>(&entity), circle);
+        EXPECT_EQ(GetComponent<Square>(&entity), nullptr);
+    }
+    Square* square = CreateComponent<Square>(&entity);
+    EXPECT_EQ(GetComponent<Square>(&entity), square);
+    EXPECT_EQ(GetComponent<Shape>(&entity), circle) << "the base stays cached in the map";
+    entity.DeleteComponents();
+    EXPECT_EQ(GetComponent<Circle>(&entity), nullptr);
+    EXPECT_EQ(GetComponent<Shape>(&entity), nullptr);
+}
+
+// While an entity deletes its components, one deleted already is found by
+// none of the later ones' destructors, even when it was asked for before.
+TEST(ComponentAccess, AComponentDeletedIsNotFoundByTheOnesDeletedAfterIt)
+{
+    gFoundWhenDeleted.clear();
+    NEntity entity;
+    PeerA* a = CreateComponent<PeerA>(&entity);
+    PeerB* b = CreateComponent<PeerB>(&entity);
+    EXPECT_EQ(GetComponent<PeerA>(&entity), a);
+    EXPECT_EQ(GetComponent<PeerB>(&entity), b);
+    entity.DeleteComponents();
+    // Deleted in the order of their class ids.
+    NComponent* first = PeerA::StaticTypeId() < PeerB::StaticTypeId() ? static_cast<NComponent*>(a) : b;
+    NComponent* second = first == a ? static_cast<NComponent*>(b) : a;
+    ASSERT_EQ(gFoundWhenDeleted.size(), 2u);
+    EXPECT_EQ(gFoundWhenDeleted[0], std::make_pair(first, second));
+    EXPECT_EQ(gFoundWhenDeleted[1], std::make_pair(second, static_cast<NComponent*>(nullptr)));
 }
 
 TEST(ComponentAccess, CreateComponentReturnsAnExistingSubclass)
