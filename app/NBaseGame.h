@@ -658,6 +658,7 @@ protected:
     struct QueuedText
     {
         char text[sizeof(NAppEvent::text)];
+        int32_t key; // NAppEvent::key
     };
     NArray<QueuedText> mTextQueue;
     NArray<NTextInputListener*> mTextListeners; // last = topmost

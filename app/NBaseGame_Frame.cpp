@@ -141,6 +141,7 @@ bool NBaseGame::PumpEvents()
             QueuedText queued;
             memcpy(queued.text, event.text, sizeof(queued.text));
             queued.text[sizeof(queued.text) - 1] = '\0';
+            queued.key = event.key;
             mTextQueue.Add(queued);
             break;
         }
@@ -487,6 +488,7 @@ void NBaseGame::DispatchTextInput()
         NAppEvent event;
         event.kind = NAppEvent::kTextInput;
         memcpy(event.text, text.text, sizeof(event.text));
+        event.key = text.key;
         mTextListeners[mTextListeners.GetCount() - 1]->OnTextInput(event);
     }
     mTextQueue.SetCount(0);

@@ -4,7 +4,8 @@
 // between two frames. Every character of a console line typed at that pace
 // must arrive, in order and with its Shift, a key typed twice in a row
 // included; every menu key must act, twice when tapped twice in one frame;
-// and a Return typed among the keys ends the line there.
+// a Return typed among the keys ends the line there; and the console's key,
+// tapped twice within a frame, opens and closes the console without typing.
 
 #include "tests/app/e2e/MenuRun.h"
 #include "tests/support/TempFolder.h"
@@ -169,6 +170,34 @@ TEST_P(FastTaps, KeysTappedForTheConsoleActOnNothingAfterItCloses)
     // The menu still takes its keys: one Down, one line.
     ASSERT_TRUE(run.Acts("Down", SelectLine("TitleMenu", 1))) << ReadWhole(log);
     EXPECT_EQ(selections(), "1 ") << ReadWhole(log);
+    ASSERT_NO_FATAL_FAILURE(run.Close());
+}
+
+// The console's key tapped twice within a frame of a tenth of a second: the
+// console opens and closes again, and neither tap typed its character, which
+// comes after the press that the frame acts on, and the second's a frame or
+// two before its press acts. Opened again, it holds just what is typed then.
+TEST_P(FastTaps, TheConsolesKeyTappedTwiceWithinAFrameTypesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(ReachTitle("100"));
+    if (IsSkipped())
+        return;
+    MenuRun& run = *mRun;
+    const pid_t pid = run.GetPid();
+    const std::filesystem::path& log = run.GetLog();
+    const size_t ups = CountOf(log, "Menu test: keys up\r\n");
+    ASSERT_TRUE(RunXdotool({"key", "--delay", "6", "grave", "grave"}));
+    ASSERT_TRUE(WaitForText(pid, log, "Menu test: console closed", kStepLimit)) << ReadWhole(log);
+    // The keyboard reports each tap in frames of its own: down, up, down, up.
+    ASSERT_TRUE(WaitForCount(pid, log, "Menu test: keys up\r\n", ups + 2, kStepLimit)) << ReadWhole(log);
+    EXPECT_EQ(CountOf(log, "Menu test: console opened"), 1u) << ReadWhole(log);
+
+    ASSERT_TRUE(run.Acts("grave", "Menu test: console opened")) << ReadWhole(log);
+    ASSERT_TRUE(TypeText("version"));
+    ASSERT_TRUE(Tap("Return"));
+    ASSERT_TRUE(WaitForText(pid, Memory(), "MemoryLine00: ", kStepLimit)) << "no line ran:\n" << ReadWhole(log);
+    EXPECT_EQ(ReadWhole(Memory()), "MemoryLine00: version\r\n");
+    EXPECT_EQ(ReadWhole(log).find("unrecognized"), std::string::npos) << ReadWhole(log);
     ASSERT_NO_FATAL_FAILURE(run.Close());
 }
 

@@ -338,4 +338,47 @@ TEST_F(DirectInputStartUpTest, TheConsoleTypesFromTheKeys)
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+// The player may bind the console's control, and Pause (which closes the open
+// console), to keys that type: they open and close the console and type
+// nothing into it, while the keys around them type on.
+TEST_F(DirectInputStartUpTest, KeysBoundToOpenOrCloseTheConsoleTypeNothingIntoIt)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    NBaseGame::InitInput();
+    mGame->CreateControls();
+    mGame->GetServices().controls->BindDefaults();
+    NControlMgr* controls = NControlMgr::GetInstance();
+    const auto key = [](int scancode) {
+        return NControlBinding::MakeButton(NControlBinding::kKey, NInputHandler::GetInstance()->KeyCodeOf(scancode));
+    };
+    controls->Bind(NHashedString::FromText("Utility"), NHashedString::FromText("OpenConsole"), key(SDL_SCANCODE_O));
+    controls->Bind(NHashedString::FromText("General"), NHashedString::FromText("Pause"), key(SDL_SCANCODE_P));
+    NConsole console;
+    NServiceConsoleKeys keys(*mGame);
+    console.SetKeys(&keys);
+    NDirectInputHandler& handler = *NDirectInputHandler::GetDirectInstance();
+    const auto frame = [&](std::initializer_list<BYTE> down) {
+        handler.GetPreviousBlock() = handler.GetCurrentBlock();
+        memset(handler.GetCurrentBlock().mKeys, 0, sizeof(handler.GetCurrentBlock().mKeys));
+        for (BYTE code : down)
+            handler.GetCurrentBlock().mKeys[code] = 0x80;
+        console.Update();
+    };
+    const struct
+    {
+        std::initializer_list<BYTE> down;
+        const char* input;
+    } steps[] = {
+        {{DIK_O}, ""},  {{}, ""},         {{DIK_N}, "n"}, {{DIK_O, DIK_K}, "nk"}, {{}, "nk"},
+        {{DIK_P}, "nk"}, {{DIK_GRAVE}, "nk"}, {{DIK_O}, "nk"},
+    };
+    for (const auto& step : steps)
+    {
+        frame(step.down);
+        EXPECT_STREQ(console.GetInput(), step.input);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 } // namespace
