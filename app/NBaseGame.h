@@ -604,6 +604,10 @@ protected:
     static void GetBackgroundColor(uint8_t rgba[4]);
     // A start-up or shutdown step's line: gTimer is brought up to date first.
     void LogStep(const char* text, bool print = true) const;
+    // The seconds a player has waited: since the process started, as the
+    // system recorded it, else since the application object was made (the
+    // first thing each program does).
+    double SecondsIntoStartup();
     // A line of the running frame, written (and printed) when logging is on.
     void LogLine(const char* text, bool print = false) const;
     // Deletes the temporary files of writes an earlier run did not finish.
@@ -646,7 +650,7 @@ protected:
     bool mLoadedAfterFirstFrame = false; // LoadAfterFirstFrame ran
     NArray<NResolution> mScreenModes;
     NArray<NResSensListener*> mResolutionListeners; // told after each ChooseResolution
-    NTimer mStartupTimer;
+    NTimer mStartupTimer; // from the making of the application object
     bool mRunning = false;
     NRect mDisplayBounds{-1, -1, -1, -1};
     NArray<NTask*> mStartupCinematics; // owned until started

@@ -79,9 +79,8 @@ void NBaseGame::RunFrame()
         {
             mTitleFramePending = false;
             mTitleFrameShown = true;
-            mStartupTimer.Update();
             LogStep(FormatTempString("#### The title's first frame is on the screen, %.3f seconds into start-up",
-                                     mStartupTimer.GetElapsed()),
+                                     SecondsIntoStartup()),
                     true);
         }
         if (mPresented && !mLoadedAfterFirstFrame)
