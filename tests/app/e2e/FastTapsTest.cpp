@@ -5,7 +5,8 @@
 // must arrive, in order and with its Shift, a key typed twice in a row
 // included; every menu key must act, twice when tapped twice in one frame;
 // a Return typed among the keys ends the line there; and the console's key,
-// tapped twice within a frame, opens and closes the console without typing.
+// tapped twice within a few frames, opens and closes the console without
+// typing.
 
 #include "tests/app/e2e/MenuRun.h"
 #include "tests/support/TempFolder.h"
@@ -173,32 +174,60 @@ TEST_P(FastTaps, KeysTappedForTheConsoleActOnNothingAfterItCloses)
     ASSERT_NO_FATAL_FAILURE(run.Close());
 }
 
-// The console's key tapped twice within a frame of a tenth of a second: the
-// console opens and closes again, and neither tap typed its character, which
-// comes after the press that the frame acts on, and the second's a frame or
-// two before its press acts. Opened again, it holds just what is typed then.
-TEST_P(FastTaps, TheConsolesKeyTappedTwiceWithinAFrameTypesNothing)
+// The console's key tapped twice, the second tap within the frame of the
+// first or one, two or three frames after it, on frames of a tenth of a second
+// and at the program's own pace: the console opens and closes again, and
+// neither tap typed its character, which may come in the frame of the press
+// or a frame after it, behind the other's. Opened again each time, the
+// console holds just what is typed then.
+TEST_P(FastTaps, TheConsolesKeyTappedTwiceWithinAFewFramesTypesNothing)
 {
-    ASSERT_NO_FATAL_FAILURE(ReachTitle("100"));
-    if (IsSkipped())
-        return;
-    MenuRun& run = *mRun;
-    const pid_t pid = run.GetPid();
-    const std::filesystem::path& log = run.GetLog();
-    const size_t ups = CountOf(log, "Menu test: keys up\r\n");
-    ASSERT_TRUE(RunXdotool({"key", "--delay", "6", "grave", "grave"}));
-    ASSERT_TRUE(WaitForText(pid, log, "Menu test: console closed", kStepLimit)) << ReadWhole(log);
-    // The keyboard reports each tap in frames of its own: down, up, down, up.
-    ASSERT_TRUE(WaitForCount(pid, log, "Menu test: keys up\r\n", ups + 2, kStepLimit)) << ReadWhole(log);
-    EXPECT_EQ(CountOf(log, "Menu test: console opened"), 1u) << ReadWhole(log);
+    struct Pace
+    {
+        const char* frameMs;
+        std::vector<const char*> pauses; // seconds between the taps (xdotool's sleep)
+    };
+    const Pace paces[] = {{"100", {"0", "0.1", "0.2", "0.3"}}, {"0", {"0", "0.02", "0.05"}}};
+    for (const Pace& pace : paces)
+    {
+        size_t count = 0;
+        ASSERT_NO_FATAL_FAILURE(ReachTitle(pace.frameMs));
+        if (IsSkipped())
+            return;
+        MenuRun& run = *mRun;
+        const pid_t pid = run.GetPid();
+        const std::filesystem::path& log = run.GetLog();
+        for (const char* pause : pace.pauses)
+        {
+            const std::string what = std::string(pace.frameMs) + " ms frames, taps " + pause + " s apart";
+            const size_t opened = CountOf(log, "Menu test: console opened");
+            const size_t closed = CountOf(log, "Menu test: console closed");
+            const size_t ups = CountOf(log, "Menu test: keys up\r\n");
+            ASSERT_TRUE(RunXdotool({"key", "--delay", "6", "grave", "sleep", pause, "key", "--delay", "6",
+                                    "grave"}));
+            ASSERT_TRUE(WaitForCount(pid, log, "Menu test: console closed", closed + 1, kStepLimit))
+                << what << "\n" << ReadWhole(log);
+            // The keyboard reports each tap in frames of its own: down, up, down, up.
+            ASSERT_TRUE(WaitForCount(pid, log, "Menu test: keys up\r\n", ups + 2, kStepLimit))
+                << what << "\n" << ReadWhole(log);
+            EXPECT_EQ(CountOf(log, "Menu test: console opened"), opened + 1) << what << "\n" << ReadWhole(log);
 
-    ASSERT_TRUE(run.Acts("grave", "Menu test: console opened")) << ReadWhole(log);
-    ASSERT_TRUE(TypeText("version"));
-    ASSERT_TRUE(Tap("Return"));
-    ASSERT_TRUE(WaitForText(pid, Memory(), "MemoryLine00: ", kStepLimit)) << "no line ran:\n" << ReadWhole(log);
-    EXPECT_EQ(ReadWhole(Memory()), "MemoryLine00: version\r\n");
-    EXPECT_EQ(ReadWhole(log).find("unrecognized"), std::string::npos) << ReadWhole(log);
-    ASSERT_NO_FATAL_FAILURE(run.Close());
+            ASSERT_TRUE(run.Acts("grave", "Menu test: console opened")) << what << "\n" << ReadWhole(log);
+            // A line of its own each time: the memory keeps no line twice in a row.
+            const std::string typed = std::string("debugname tap") + char('a' + count);
+            ASSERT_TRUE(TypeText(typed));
+            ASSERT_TRUE(Tap("Return"));
+            const std::string line = "MemoryLine0" + std::to_string(count++) + ": ";
+            ASSERT_TRUE(WaitForText(pid, Memory(), line, kStepLimit)) << what << ": no line ran\n" << ReadWhole(log);
+            EXPECT_NE(ReadWhole(Memory()).find(line + typed + "\r\n"), std::string::npos)
+                << what << "\n" << ReadWhole(Memory());
+            ASSERT_TRUE(run.Acts("grave", "Menu test: console closed")) << what << "\n" << ReadWhole(log);
+        }
+        EXPECT_EQ(ReadWhole(log).find("unrecognized"), std::string::npos) << ReadWhole(log);
+        ASSERT_NO_FATAL_FAILURE(run.Close());
+        // The next run starts with an empty console memory.
+        std::filesystem::remove(Memory());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FastTaps,

@@ -2,8 +2,9 @@
 // the screen, N seconds into start-up", is the time a player waits from the
 // launch: the program is launched from a process that the test holds for
 // three seconds before it loads the program (as a slow disk or a busy machine
-// holds a launch), and the figure counts those seconds, while it is never
-// more than the test's own stopwatch from just before the launch to the line.
+// holds a launch). The figure is at least the process's age as the system
+// records it (its start time in /proc) when the test let it go, and at most
+// its age when the test saw the line.
 
 #include "tests/app/e2e/E2ESupport.h"
 #include "tests/support/TempFolder.h"
@@ -12,9 +13,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,12 +31,34 @@ class StartUpFigure : public ::testing::TestWithParam<NamedProgram>
 {
 };
 
-double Seconds(std::chrono::steady_clock::duration duration)
+// The seconds since boot at which process pid started, as the system records
+// it (the 22nd field of its stat file, after the name in brackets); -1 when
+// unreadable.
+double StartedAt(pid_t pid)
 {
-    return std::chrono::duration<double>(duration).count();
+    const std::string stat = ReadWhole("/proc/" + std::to_string(pid) + "/stat");
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos)
+        return -1.0;
+    std::istringstream fields(stat.substr(name + 1));
+    std::string field;
+    for (int at = 3; at <= 22 && fields >> field; ++at)
+    {
+        if (at == 22)
+            return std::stod(field) / double(sysconf(_SC_CLK_TCK));
+    }
+    return -1.0;
 }
 
-TEST_P(StartUpFigure, CountsFromTheLaunchAsTheStopwatchDoes)
+// The seconds since boot now, on the clock the system counts start times by.
+double SinceBoot()
+{
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+TEST_P(StartUpFigure, CountsFromTheProcesssStartAsTheSystemRecordsIt)
 {
     const PrivateDisplay display("1024x768x24");
     if (!display.IsOpen())
@@ -50,7 +75,6 @@ TEST_P(StartUpFigure, CountsFromTheLaunchAsTheStopwatchDoes)
     std::string path = GetParam().mPath;
     char* argv[] = {path.data(), nullptr};
 
-    const auto launched = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0)
@@ -63,23 +87,24 @@ TEST_P(StartUpFigure, CountsFromTheLaunchAsTheStopwatchDoes)
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
     ASSERT_TRUE(WIFSTOPPED(status));
-    const auto stopped = std::chrono::steady_clock::now();
+    const double started = StartedAt(pid);
     std::this_thread::sleep_for(kHeld);
-    const auto released = std::chrono::steady_clock::now();
+    const double released = SinceBoot();
     kill(pid, SIGCONT);
 
     const std::string line = "#### The title's first frame is on the screen, ";
     const bool shown = WaitForText(pid, log, line, kStartLimit);
-    const auto seen = std::chrono::steady_clock::now();
+    const double seen = SinceBoot();
     ASSERT_NO_FATAL_FAILURE(EndAndExpectCleanExit(pid));
     const std::string text = ReadWhole(log);
     ASSERT_TRUE(shown) << text;
+    ASSERT_GE(started, 0.0);
     const size_t at = text.find(line) + line.size();
     const double figure = std::stod(text.substr(at));
     EXPECT_EQ(text.substr(text.find(' ', at), 24), " seconds into start-up\r\n") << text;
-    // Printed to the thousandth; the system counts a start in hundredths.
-    EXPECT_GE(figure + 0.0005, Seconds(released - stopped)) << text;
-    EXPECT_LE(figure, Seconds(seen - launched) + 0.0105) << text;
+    // Printed to the thousandth.
+    EXPECT_GE(figure + 0.0005, released - started) << text;
+    EXPECT_LE(figure - 0.0005, seen - started) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, StartUpFigure,

@@ -2,14 +2,16 @@
 // recorded by SDL's "disk" audio driver (the test build of each program says
 // how many frames the device had played at each change): the title's music,
 // Return on the title menu for a new game and its music, the game lost, Return
-// on the game-end menu back to the title and its music again. Each music
-// takes over from the other at once and nothing falls quiet between: from the
+// on the game-end menu back to the title and its music again. The player has
+// turned the sound effects down to nothing, so the music is heard alone: the
+// echo of a toy's knock would otherwise cover a gap in it. Each music takes
+// over from the other at once and nothing falls quiet between: from the
 // title music's first sound on, no stretch is quiet (both channels below 256,
-// a fifth of the title's bass line at its softest, where the reverb's fading
-// tails are) for longer than the rests between the bass line's notes (a fifth
-// of an eighth, 0.045 s, less the notes' release), twice over, by more than
-// what the device played as silence where the mixer fell behind it (1024
-// frames a late read, within half a second of the quiet).
+// a fifth of the title's bass line at its softest) for longer than the rests
+// between the bass line's notes (a fifth of an eighth, 0.045 s, less the
+// notes' release), twice over, by more than what the device played as silence
+// where the mixer fell behind it (1024 frames a late read, within half a
+// second of the quiet).
 
 #include "tests/app/e2e/MenuRun.h"
 #include "tests/support/TempFolder.h"
@@ -132,7 +134,7 @@ TEST_P(TitleReturnSound, TheMusicChangesWithoutAGapAtNewGameAndAtTheTitlesReturn
         GTEST_SKIP() << "needs Xvfb";
     TempFolder home;
     const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
-    WriteConfig(product, kSmallWindow);
+    WriteConfig(product, std::string(kSmallWindow) + "[Audio]\r\nSoundVolume: 0\r\n");
     const std::string recording = home.Path() + "/device.raw";
     MenuRun run(GetParam().mPath, home.Path(), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording});
     const pid_t pid = run.GetPid();
