@@ -602,15 +602,14 @@ uint32_t NAudioMgr::GetPassSleep(float period, double work, uint32_t ahead, doub
     // The device reads a block at a time. Just after a read the next pass has
     // the most time before the read that would meet bytes not written yet:
     // the pass comes then, at the read nearest the period's end.
-    const double read = 1000.0 * double(kDeviceReadFrames) / double(kDeviceRate);
     const double blocks = double(ahead / (kDeviceReadFrames * 4));
-    double starving = blocks * read; // from now, if a read is due now
+    double starving = blocks * kDeviceReadMs; // from now, if a read is due now
     if (sinceRead >= 0.0)
     {
-        double reads = std::floor((milliseconds + sinceRead - kAfterReadMs) / read + 0.5);
+        double reads = std::floor((milliseconds + sinceRead - kAfterReadMs) / kDeviceReadMs + 0.5);
         reads = reads >= 1.0 ? reads : 1.0;
-        milliseconds = reads * read - sinceRead + kAfterReadMs;
-        starving = (blocks + 1.0) * read - sinceRead;
+        milliseconds = reads * kDeviceReadMs - sinceRead + kAfterReadMs;
+        starving = (blocks + 1.0) * kDeviceReadMs - sinceRead;
     }
     const double latest = starving - kWakeMarginMs;
     milliseconds = latest < milliseconds ? latest : milliseconds;
@@ -671,8 +670,7 @@ float NAudioMgr::GetStall(float stall, double lateWake, double sinceRead, float 
     constexpr float kDecay = 0.998f;
     // A pass comes just after a read, so its next read is overdue by as much
     // as the time since the last one exceeds a read's length.
-    const double read = 1000.0 * double(kDeviceReadFrames) / double(kDeviceRate);
-    const double overdue = sinceRead > read + kWakeMarginMs ? (sinceRead - read) / 1000.0 : 0.0;
+    const double overdue = sinceRead > kDeviceReadMs + kWakeMarginMs ? (sinceRead - kDeviceReadMs) / 1000.0 : 0.0;
     const float seen = float(lateWake > overdue ? lateWake : overdue);
     const float decayed = stall * kDecay;
     const float next = seen > decayed ? seen : decayed;

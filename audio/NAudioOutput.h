@@ -20,6 +20,8 @@
 // The device reads 44100 Hz signed 16-bit stereo, 1024 frames a read.
 inline constexpr int32_t kDeviceRate = 44100;
 inline constexpr uint32_t kDeviceReadFrames = 1024;
+// How long the device takes to read one block, in milliseconds.
+inline constexpr double kDeviceReadMs = 1000.0 * double(kDeviceReadFrames) / double(kDeviceRate);
 
 class NAudioOutputBuffer
 {
