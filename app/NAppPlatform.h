@@ -50,6 +50,10 @@ struct NAppEvent
     Kind kind = kNone;
     uint32_t timestamp = 0; // milliseconds, as the platform counts them
     char text[32] = {};     // UTF-8, zero-terminated (text events)
+    // Text input: the key (SDL scancode) whose press typed the text, which
+    // may come a frame after the press is seen; 0 when no key press did (an
+    // input method's text).
+    int32_t key = 0;
 };
 
 class NAppPlatform

@@ -32,6 +32,7 @@ NBaseGame::NBaseGame()
 {
     gExiting = false;
     SetLoggingFlag(true);
+    mStartupTimer.Reset();
     SetInstance(this);
     InstallEngineEntityOps(mServices);
     // More texts than a frame's typing brings, ready before the first key.

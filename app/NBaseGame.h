@@ -610,6 +610,10 @@ protected:
     static void GetBackgroundColor(uint8_t rgba[4]);
     // A start-up or shutdown step's line: gTimer is brought up to date first.
     void LogStep(const char* text, bool print = true) const;
+    // The seconds a player has waited: since the process started, as the
+    // system recorded it, else since the application object was made (the
+    // first thing each program does).
+    double SecondsIntoStartup();
     // A line of the running frame, written (and printed) when logging is on.
     void LogLine(const char* text, bool print = false) const;
     // Deletes the temporary files of writes an earlier run did not finish.
@@ -655,7 +659,7 @@ protected:
     bool mEngineAssetsLoaded = false;    // from LoadEngineAssets to ReleaseEngineAssets
     NArray<NResolution> mScreenModes;
     NArray<NResSensListener*> mResolutionListeners; // told after each ChooseResolution
-    NTimer mStartupTimer;
+    NTimer mStartupTimer; // from the making of the application object
     bool mRunning = false;
     NRect mDisplayBounds{-1, -1, -1, -1};
     NArray<NTask*> mStartupCinematics; // owned until started
@@ -667,6 +671,7 @@ protected:
     struct QueuedText
     {
         char text[sizeof(NAppEvent::text)];
+        int32_t key; // NAppEvent::key
     };
     NArray<QueuedText> mTextQueue;
     NArray<NTextInputListener*> mTextListeners; // last = topmost

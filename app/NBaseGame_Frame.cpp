@@ -79,9 +79,8 @@ void NBaseGame::RunFrame()
         {
             mTitleFramePending = false;
             mTitleFrameShown = true;
-            mStartupTimer.Update();
             LogStep(FormatTempString("#### The title's first frame is on the screen, %.3f seconds into start-up",
-                                     mStartupTimer.GetElapsed()),
+                                     SecondsIntoStartup()),
                     true);
         }
     }
@@ -136,6 +135,7 @@ bool NBaseGame::PumpEvents()
             QueuedText queued;
             memcpy(queued.text, event.text, sizeof(queued.text));
             queued.text[sizeof(queued.text) - 1] = '\0';
+            queued.key = event.key;
             mTextQueue.Add(queued);
             break;
         }
@@ -482,6 +482,7 @@ void NBaseGame::DispatchTextInput()
         NAppEvent event;
         event.kind = NAppEvent::kTextInput;
         memcpy(event.text, text.text, sizeof(event.text));
+        event.key = text.key;
         mTextListeners[mTextListeners.GetCount() - 1]->OnTextInput(event);
     }
     mTextQueue.SetCount(0);

@@ -46,6 +46,15 @@ void LostDeviceCallback()
 }
 } // namespace
 
+double NBaseGame::SecondsIntoStartup()
+{
+    double seconds = 0.0;
+    if (PlatformSecondsSinceProcessStart(seconds))
+        return seconds;
+    mStartupTimer.Update();
+    return mStartupTimer.GetElapsed();
+}
+
 void NBaseGame::preinit()
 {
     if (!CreateEngineSubsystems())
@@ -56,7 +65,6 @@ void NBaseGame::preinit()
     LogStep("NBaseGame::preinit");
     if (mPlatform)
         LogStep(FormatTempString("Video driver: %s", mPlatform->GetVideoDriverName().GetText()));
-    mStartupTimer.Reset();
     OnPreInit();
     RemoveStaleTemporaryFiles();
 

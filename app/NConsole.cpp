@@ -216,8 +216,6 @@ void NConsole::Open()
     if (mLength == 0)
         mHistoryIndex = -1;
     Blink();
-    mSkipNextText = true;
-    mSkipArmed = false;
     if (mApp && !mListening)
     {
         mApp->PushTextInputListener(this);
@@ -246,14 +244,10 @@ bool NConsole::InsertByte(char byte)
 
 void NConsole::OnTextInput(const NAppEvent& event)
 {
-    if (mSkipNextText)
-    {
-        mSkipNextText = false;
-        // Only text handed over in the opening frame, before its keys act,
-        // is the opening key's.
-        if (!mSkipArmed)
-            return;
-    }
+    // Known by its key rather than by its turn: a key's text may come frames
+    // after the press that opened or closed the console, behind other text.
+    if (event.key != 0 && mKeys && mKeys->IsConsoleKey(event.key))
+        return;
     for (size_t i = 0; i < sizeof(event.text) && event.text[i] != '\0'; ++i)
         mChanged = TypeByte(event.text[i]) || mChanged;
 }
@@ -401,14 +395,6 @@ void NConsole::RecallHistory(int step)
 void NConsole::Update()
 {
     DrainPending();
-    // The opening frame's typed text is handed over before its key handling
-    // runs: from then on nothing typed is dropped.
-    if (mSkipNextText)
-    {
-        if (mSkipArmed)
-            mSkipNextText = false;
-        mSkipArmed = true;
-    }
 
     bool changed = mChanged;
     mChanged = false;

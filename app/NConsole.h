@@ -7,6 +7,7 @@
 // registry (NConsoleCommands) where the typed text holds a line end: Return
 // types one, in the order the keys were pressed. While open it has the
 // keyboard; closing gives the keys back, and none pressed for it acts after.
+// The keys that open and close it type nothing into it.
 //
 // The console reaches the rest of the engine through narrow seams: the
 // application object (pause requests, the text-listener stack, the clipboard
@@ -60,6 +61,9 @@ public:
     // The console closed: no key pressed for it acts after it, and a key held
     // across acts again only when pressed again (NInputHandler::DropKeys).
     virtual void GiveBack() {}
+    // Whether key opens or closes the console (bound to its control, or to
+    // Pause, which closes it): such a key types nothing into it.
+    virtual bool IsConsoleKey(int /*key*/) const { return false; }
 };
 
 // The console font and the backdrop behind the console.
@@ -167,8 +171,6 @@ private:
     static float Now();
 
     // Console state, in the order the engine keeps it.
-    bool mSkipNextText = true;   // drops the text of the key press that opened the console
-    bool mSkipArmed = false;     // the opening frame's keys acted: its text is in
     bool mOpen = false;
     char mLines[kLineCount][kLineBytes + 1] = {};           // 0 = oldest, 23 = newest
     char mHistory[kHistoryCount][kInputBytes + 1] = {};     // 23 receives the newest line

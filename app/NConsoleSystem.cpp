@@ -44,6 +44,12 @@ int NServiceConsoleKeys::TypeFromKeys(char* out, int limit)
     return keys ? keys->TypeFromKeys(out, limit) : 0;
 }
 
+bool NServiceConsoleKeys::IsConsoleKey(int key) const
+{
+    NKeyServices* keys = mApp.GetServices().keys;
+    return keys && keys->IsConsoleKey(key);
+}
+
 void NServiceConsoleKeys::GiveBack()
 {
     if (NKeyServices* keys = mApp.GetServices().keys)

@@ -37,6 +37,7 @@ public:
     NKeyRepeatState& GetRepeatState() override;
     int TypeFromKeys(char* out, int limit) override;
     void GiveBack() override;
+    bool IsConsoleKey(int key) const override;
     // The input handler's key repeat; null without input.
     NKeyRepeatState* GetSharedRepeatState() const;
     // Counts its own repeat timer down, holding it at 0 (without input).

@@ -13,8 +13,12 @@ public:
     virtual NKeyRepeatState* RepeatState() = 0;
     // The characters the keys typed this frame, up to limit, in a build whose
     // window system delivers no typed text; 0 in the others. A Return types
-    // a line end ('\r') where it was pressed.
+    // a line end ('\r') where it was pressed; the console's keys
+    // (IsConsoleKey) type nothing.
     virtual int TypeFromKeys(char* out, int limit) = 0;
+    // Whether the key opens or closes the console: bound to the console's
+    // control, or to Pause, which closes the open console.
+    virtual bool IsConsoleKey(int scancode) = 0;
     // The console closed: what the devices still hold of the keys pressed
     // for it is dropped, and keys down now act again only when pressed again.
     virtual void DropKeys() = 0;

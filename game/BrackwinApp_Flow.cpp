@@ -40,6 +40,8 @@ bool BrackwinApp::StartNewGame()
 {
     NBaseGame::StartNewGame();
     NAudioMgr* audio = NAudioMgr::GetInstance();
+    // Each screen's music takes over from the other's in the frame it starts:
+    // a cut timed as the start, one follows the other without a gap.
     audio->StopSound(Name("Glad_Bass"), 0.0f);
     PlayLoop("Glad_Full", GetBGMBusId(), 1.0f);
     // One rolling voice at a time: the player controller drives the newest.
@@ -139,7 +141,8 @@ void BrackwinApp::CancelGameOver()
 void BrackwinApp::UnloadWorld(bool)
 {
     NAudioMgr* audio = NAudioMgr::GetInstance();
-    audio->StopSound(Name("Glad_Full"), 0.0f);
+    // The game's music plays on until the title's takes over
+    // (EnterTitleScreen): the menus between would otherwise be silent.
     // Left playing, the last rolling volume would loop over the menus and each
     // game would add a voice.
     audio->StopSound(Name("Rolling"), 0.0f);
@@ -164,5 +167,7 @@ void BrackwinApp::EnterTitleScreen(int which)
     // Ending tasks can spawn objects and queue tasks: once more.
     DeleteAllObjects(false);
     NTaskList::GetInstance()->EndAll(false);
+    // The game's music, left playing by UnloadWorld, hands over here.
+    NAudioMgr::GetInstance()->StopSound(Name("Glad_Full"), 0.0f);
     PlayLoop("Glad_Bass", GetBGMBusId(), 1.0f);
 }

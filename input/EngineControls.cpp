@@ -112,6 +112,13 @@ void CreateEngineControls()
     }
 }
 
+bool IsConsoleKey(int32_t keyCode)
+{
+    const NControlMgr* controls = NControlMgr::GetInstance();
+    return controls->IsKeyBound(Id("Utility"), Id("OpenConsole"), keyCode) ||
+           controls->IsKeyBound(Id("General"), Id("Pause"), keyCode);
+}
+
 void BindEngineDefaults()
 {
     // Any movement of the mouse, either stick, the hat or the main joystick

@@ -240,6 +240,20 @@ NControlBinding NControlMgr::GetActiveBinding(NHashedString groupId, NHashedStri
     return control ? SelectBindingForKind(*control, mActiveInputKind) : NControlBinding();
 }
 
+bool NControlMgr::IsKeyBound(NHashedString groupId, NHashedString controlId, int32_t keyCode) const
+{
+    const NControl* control = GetControl(groupId, controlId);
+    if (!control)
+        return false;
+    for (const NControlBinding& binding : control->mResolved)
+    {
+        if (binding.mKind == NControlBinding::kButton && binding.mCode == NControlBinding::kKey &&
+            binding.GetIndex() == keyCode)
+            return true;
+    }
+    return false;
+}
+
 NControlBinding NControlMgr::SelectBindingForKind(const NControl& control, int32_t inputKind)
 {
     const NControlBinding* best = nullptr;

@@ -138,6 +138,8 @@ public:
     void ClearAllBindings(bool rebindableOnly);
     void ApplyDeviceTranslations();
     NControlBinding GetActiveBinding(NHashedString groupId, NHashedString controlId) const;
+    // Whether the key (the input handler's code) is one the control reads.
+    bool IsKeyBound(NHashedString groupId, NHashedString controlId, int32_t keyCode) const;
     static NControlBinding SelectBindingForKind(const NControl& control, int32_t inputKind);
 
     // ---- State and queries ----

@@ -489,7 +489,7 @@ void NInputHandler::GetTypingModifiers(bool& shift, bool& capsLock) const
         gDevices->GetTypingModifiers(shift, capsLock);
 }
 
-int32_t NInputHandler::TypeFromKeys(char* out, int32_t limit, bool lineEnds)
+int32_t NInputHandler::TypeFromKeys(char* out, int32_t limit, bool lineEnds, bool (*untyped)(int32_t code))
 {
     // SDL scancodes of Ctrl and Alt, then of the keys that edit or leave a
     // line, then of the two that end one.
@@ -530,7 +530,7 @@ int32_t NInputHandler::TypeFromKeys(char* out, int32_t limit, bool lineEnds)
     {
         if (endsLine[press.mCode] && !press.mChord && typed < limit)
             out[typed++] = '\r';
-        if (editing[press.mCode] || press.mChord)
+        if (editing[press.mCode] || press.mChord || (untyped && untyped(press.mCode)))
             continue;
         mRepeat.mKey = press.mCode;
         mRepeat.mTimer = 0.25f;

@@ -177,9 +177,10 @@ public:
     // modifiers of now. Keys that went down with Ctrl or Alt type nothing,
     // and nothing repeats while either is down. With lineEnds, a Return or
     // keypad Enter (without Ctrl or Alt) types a line end ('\r') where it
-    // was pressed among the other keys. Up to limit characters go to out;
+    // was pressed among the other keys. A key for which untyped (when given)
+    // answers true types nothing either. Up to limit characters go to out;
     // answers the count.
-    int32_t TypeFromKeys(char* out, int32_t limit, bool lineEnds);
+    int32_t TypeFromKeys(char* out, int32_t limit, bool lineEnds, bool (*untyped)(int32_t code) = nullptr);
     // The keys that went down since the previous poll, as the device layer
     // reported them; whether it could tell.
     const NArray<NKeyPress>& GetKeyPresses() const { return mKeyPresses; }

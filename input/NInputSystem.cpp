@@ -45,6 +45,7 @@ public:
     NKeyRepeatState* RepeatState() override;
     int TypeFromKeys(char* out, int limit) override;
     void DropKeys() override;
+    bool IsConsoleKey(int scancode) override;
 
     void Update(float delta, float time, int phase) override;
     bool Pressed(const char* group, const char* control) override;
@@ -150,7 +151,12 @@ bool NEngineInput::Held(int scancode)
 
 int NEngineInput::TypeFromKeys(char* out, int limit)
 {
-    return Handler()->TypesFromKeys() ? Handler()->TypeFromKeys(out, limit, true) : 0;
+    return Handler()->TypesFromKeys() ? Handler()->TypeFromKeys(out, limit, true, &::IsConsoleKey) : 0;
+}
+
+bool NEngineInput::IsConsoleKey(int scancode)
+{
+    return ::IsConsoleKey(Handler()->KeyCodeOf(scancode));
 }
 
 void NEngineInput::DropKeys()

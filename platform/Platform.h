@@ -27,6 +27,17 @@
 uint64_t PlatformCounter();
 uint64_t PlatformCounterFrequency();
 
+// Seconds since this process started, by the system's own record of its
+// start (the kernel's start time of the process against the boot-time clock
+// that counts it), so everything before the program's first line counts:
+// the loading of the program and its libraries included. False, seconds
+// untouched, when the record cannot be read.
+bool PlatformSecondsSinceProcessStart(double& seconds);
+// The process's start in clock ticks since boot (the 22nd field), from the
+// text of a /proc/<pid>/stat file of size bytes; false when the text is not
+// one (the name in brackets may hold any bytes, brackets and blanks too).
+bool PlatformReadProcessStartTicks(const char* text, size_t size, uint64_t& ticks);
+
 // The engine's own 15-bit generator: results 0..32767, which every
 // "rand() / 32768" formula in the engine relies on. Never the C library's.
 inline constexpr int kPlatformRandMax = 32767;

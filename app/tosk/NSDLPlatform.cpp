@@ -228,13 +228,20 @@ bool NSDLPlatform::PollEvent(NAppEvent& out)
         case SDL_TEXTINPUT:
             out.kind = NAppEvent::kTextInput;
             snprintf(out.text, sizeof(out.text), "%s", event.text.text);
+            out.key = mTypingKey;
             return true;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+            // SDL queues a key's text right after its press.
+            if (event.type == SDL_KEYDOWN)
+                mTypingKey = event.key.keysym.scancode;
+            else if (mTypingKey == int32_t(event.key.keysym.scancode))
+                mTypingKey = 0;
             if (!TypesLineEnd(event))
                 break;
             out.kind = NAppEvent::kTextInput;
             out.text[0] = '\r';
+            out.key = event.key.keysym.scancode;
             return true;
         default:
             break;

@@ -4,13 +4,14 @@
 // clipboard. Init also installs SDL's thread creator and message box into the
 // platform layer's seams, before any engine thread exists.
 //
-// Typed text comes from SDL's text-input events; a press of Return or keypad
-// Enter (without Ctrl or Alt) types a line end ("\r") between them, where it
-// was pressed, as the Windows keyboard types one. A request to end the program
-// is never lost: the signals the program catches (PlatformCatchQuitSignals)
-// and a quit or close that came while the splash window was drawn are the
-// next events taken. A clipboard whose holder
-// does not hand its text over in time reads as empty, and the log says so.
+// Typed text comes from SDL's text-input events, each with the key whose press
+// typed it; a press of Return or keypad Enter (without Ctrl or Alt) types a
+// line end ("\r") between them, where it was pressed, as the Windows keyboard
+// types one. A request to end the program is never lost: the signals the
+// program catches (PlatformCatchQuitSignals) and a quit or close that came
+// while the splash window was drawn are the next events taken. A clipboard
+// whose holder does not hand its text over in time reads as empty, and the
+// log says so.
 
 #include "app/NAppPlatform.h"
 #include "app/NSplashImage.h"
@@ -49,6 +50,7 @@ private:
     bool TypesLineEnd(const SDL_Event& event);
 
     bool mStarted = false;
+    int32_t mTypingKey = 0;   // the key down last, whose text may follow
     NKeyDownFilter mKeyDowns; // tells Return's presses from its repeats
     NSdlKeyTimes mKeyTimes;   // for mKeyDowns
     NSplashImageReader mSplashReader = nullptr;

@@ -41,6 +41,8 @@ public:
         return count;
     }
 
+    bool IsConsoleKey(int key) const override { return mConsoleKeys.count(key) > 0; }
+
     // The next snapshot: the given keys down, the current ones become the previous.
     void Snapshot(std::set<int> down)
     {
@@ -52,6 +54,7 @@ public:
     std::set<int> mWasDown;
     NKeyRepeatState mRepeat;
     std::string mTyped; // Return types NConsole::kLineEnd
+    std::set<int> mConsoleKeys{kKeyGrave, kKeyEscape};
 };
 
 struct DrawnText
@@ -124,14 +127,22 @@ protected:
         Frame({});
     }
 
-    // Types text as one text event, then runs the next frame's key handling.
-    void Type(const char* text)
+    // Types text as one text event (typed by key, 0: by no key), then runs
+    // the next frame's key handling.
+    void Type(const char* text, int key = 0)
+    {
+        TypeEvent(text, key);
+        Frame({});
+    }
+
+    // Hands the console one text event typed by key, as the frame loop does.
+    void TypeEvent(const char* text, int key)
     {
         NAppEvent event;
         event.kind = NAppEvent::kTextInput;
         snprintf(event.text, sizeof(event.text), "%s", text);
+        event.key = key;
         mConsole.OnTextInput(event);
-        Frame({});
     }
 
     // One frame of key handling with the given keys down.

@@ -6,10 +6,12 @@
 #include "platform/Platform.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/NameRegistryKeeper.h"
+#include "tests/support/ServiceFakes.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -350,5 +352,37 @@ TEST_F(NBaseGameRun, PrintsFromAnotherThreadNeverReachATornDownConsole)
     stop = true;
     printer.join();
     EXPECT_EQ(NConsoleSystem::GetInstalled(), nullptr);
+}
+
+// The start-up figure is what a player waits: from the process's start, as
+// the system recorded it, loading and all that comes before the engine's own
+// start-up included, up to the title's first frame on the screen.
+TEST_F(NBaseGameRun, TheTitlesFirstFrameIsTimedFromTheProcesssStart)
+{
+    WriteConfig("DoLogging: true\r\n");
+    // A program slow to load: a tenth of a second before the engine starts.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Start();
+    static FakeMenus menus;
+    mGame->GetServices().menus = menus.Use();
+    menus.openTitle = [] { return true; };
+    mGame->OpenWindow();
+    double before = 0.0;
+    ASSERT_TRUE(PlatformSecondsSinceProcessStart(before));
+    mGame->AdvanceIntroSplash();
+    // Shown by the second frame where presentation waits a frame.
+    mGame->NBaseGame::RunFrame();
+    mGame->NBaseGame::RunFrame();
+    double after = 0.0;
+    ASSERT_TRUE(PlatformSecondsSinceProcessStart(after));
+    const std::string log = LogText();
+    const std::string line = "#### The title's first frame is on the screen, ";
+    const size_t at = log.find(line);
+    ASSERT_NE(at, std::string::npos) << log;
+    const double figure = std::stod(log.substr(at + line.size()));
+    EXPECT_EQ(log.substr(log.find(" ", at + line.size()), 24), " seconds into start-up\r\n") << log;
+    // Printed to the thousandth.
+    EXPECT_GE(figure, before - 0.0005);
+    EXPECT_LE(figure, after + 0.0005);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/NBaseGame.h"
 
 #include "app/EngineSettings.h"
+#include "app/KeyCodes.h"
 #include "app/NTextInputListener.h"
 #include "platform/Platform.h"
 #include "tests/app/AppTestSupport.h"
@@ -18,12 +19,13 @@ class NBaseGameState : public AppTest
 protected:
     NBaseGameState() { MakeGame()->RegisterSettings(); }
 
-    static NAppEvent Event(NAppEvent::Kind kind, uint32_t timestamp = 0, const char* text = "")
+    static NAppEvent Event(NAppEvent::Kind kind, uint32_t timestamp = 0, const char* text = "", int32_t key = 0)
     {
         NAppEvent event;
         event.kind = kind;
         event.timestamp = timestamp;
         snprintf(event.text, sizeof(event.text), "%s", text);
+        event.key = key;
         return event;
     }
 };
@@ -122,8 +124,13 @@ TEST_F(NBaseGameState, QuitDuringAFrameEndsTheLoopAtTheNextPump)
 class Listener : public NTextInputListener
 {
 public:
-    void OnTextInput(const NAppEvent& event) override { mTexts.push_back(event.text); }
+    void OnTextInput(const NAppEvent& event) override
+    {
+        mTexts.push_back(event.text);
+        mKeys.push_back(event.key);
+    }
     std::vector<std::string> mTexts;
+    std::vector<int32_t> mKeys; // the key that typed each text
 };
 
 TEST_F(NBaseGameState, EveryTypedTextReachesTheTopmostListener)
@@ -133,14 +140,17 @@ TEST_F(NBaseGameState, EveryTypedTextReachesTheTopmostListener)
     mGame->PushTextInputListener(&lower);
     mGame->PushTextInputListener(&top);
     auto& events = mGame->mPlatformFake.mEvents;
-    events.push_back(Event(NAppEvent::kTextInput, 10, "l"));
-    events.push_back(Event(NAppEvent::kTextInput, 10, "l")); // "ll" typed within one millisecond
+    events.push_back(Event(NAppEvent::kTextInput, 10, "l", kKeyL));
+    events.push_back(Event(NAppEvent::kTextInput, 10, "l", kKeyL)); // "ll" typed within one millisecond
     events.push_back(Event(NAppEvent::kTextInput, 10, "def")); // rest of a long text
     events.push_back(Event(NAppEvent::kTextInput, 11, "abc"));
+    events.push_back(Event(NAppEvent::kTextInput, 11, "`", kKeyGrave));
     EXPECT_TRUE(mGame->PumpEvents());
-    EXPECT_EQ(mGame->GetQueuedTextCount(), 4u);
+    EXPECT_EQ(mGame->GetQueuedTextCount(), 5u);
     mGame->DispatchTextInput();
-    EXPECT_EQ(top.mTexts, (std::vector<std::string>{"l", "l", "def", "abc"}));
+    EXPECT_EQ(top.mTexts, (std::vector<std::string>{"l", "l", "def", "abc", "`"}));
+    // Each with the key that typed it, for the console to know its own key's.
+    EXPECT_EQ(top.mKeys, (std::vector<int32_t>{kKeyL, kKeyL, 0, 0, kKeyGrave}));
     EXPECT_TRUE(lower.mTexts.empty());
     EXPECT_EQ(mGame->GetQueuedTextCount(), 0u);
 

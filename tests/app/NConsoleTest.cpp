@@ -93,10 +93,8 @@ TEST_F(NConsoleTest, TheOpeningKeyDoesNotTypeButLaterTextIsKept)
 {
     mConsole.Toggle();
     mConsole.Toggle();
-    NAppEvent grave;
-    snprintf(grave.text, sizeof(grave.text), "`");
     // The opening frame: its text is handed over before its key handling.
-    mConsole.OnTextInput(grave);
+    TypeEvent("`", kKeyGrave);
     mConsole.Draw();
     EXPECT_STREQ(mConsole.GetInput(), "");
     Type("ok");
@@ -111,6 +109,50 @@ TEST_F(NConsoleTest, OpeningWithoutTypedTextDropsNothingLater)
     mConsole.Draw(); // next frame
     Type("q");
     EXPECT_STREQ(mConsole.GetInput(), "q");
+}
+
+// The console's keys tapped fast, at any frame rate: a key's text may come in
+// the frame whose press opened the console, a frame or more after it, twice
+// in one frame (opened and closed again), or among other keys' text. It never
+// types, whatever the others type around it; text no key typed (an input
+// method's) always does.
+TEST_F(NConsoleTest, TheConsolesKeysTypeNothingWheneverTheirTextComes)
+{
+    struct Typed
+    {
+        const char* text;
+        int key;
+    };
+    struct Row
+    {
+        const char* what;
+        std::vector<std::vector<Typed>> frames; // each frame's text events, before its key handling
+        const char* input;
+    };
+    // Pause, which closes the open console, bound to P as well as Escape.
+    mKeys.mConsoleKeys.insert(kKeyP);
+    const Row rows[] = {
+        {"in the opening frame", {{{"`", kKeyGrave}}}, ""},
+        {"tapped twice within one frame", {{{"`", kKeyGrave}, {"`", kKeyGrave}}}, ""},
+        {"a frame after the press", {{}, {{"`", kKeyGrave}}}, ""},
+        {"among other keys' text", {{}, {}, {{"a", kKeyA}, {"`", kKeyGrave}, {"d", kKeyD}}}, "ad"},
+        {"Pause on a letter", {{{"q", kKeyQ}, {"p", kKeyP}}}, "q"},
+        {"typed by no key", {{{"`", 0}}}, "`"},
+    };
+    for (const Row& row : rows)
+    {
+        mConsole.Toggle();
+        mConsole.Toggle();
+        while (mConsole.GetLength() > 0)
+            Press(kKeyBackspace);
+        for (const std::vector<Typed>& frame : row.frames)
+        {
+            for (const Typed& typed : frame)
+                TypeEvent(typed.text, typed.key);
+            Frame({});
+        }
+        EXPECT_STREQ(mConsole.GetInput(), row.input) << row.what;
+    }
 }
 
 TEST_F(NConsoleTest, EveryTextEventOfAFrameReachesTheOpenConsoleOnly)

@@ -57,6 +57,25 @@ TEST_F(NInputSystemTest, StartUpMakesTheControlsAndWritesTheDefaultBindings)
     EXPECT_TRUE(Services().keys->Held(53));
 }
 
+// The keys that open and close the console are the ones bound to its control
+// and to Pause, as the player has bound them.
+TEST_F(NInputSystemTest, TheConsolesKeysAreTheKeysBoundToItsControlAndToPause)
+{
+    NBaseGame::InitInput();
+    mGame->CreateControls();
+    Services().controls->BindDefaults();
+    NKeyServices& keys = *Services().keys;
+    EXPECT_TRUE(keys.IsConsoleKey(53));  // grave
+    EXPECT_TRUE(keys.IsConsoleKey(148)); // Lang5
+    EXPECT_TRUE(keys.IsConsoleKey(41));  // Escape, Pause
+    EXPECT_FALSE(keys.IsConsoleKey(20)); // Q
+    NControlMgr::GetInstance()->Bind(NHashedString::FromText("Utility"), NHashedString::FromText("OpenConsole"),
+                                     NControlBinding::MakeButton(NControlBinding::kKey, 20));
+    EXPECT_TRUE(keys.IsConsoleKey(20));
+    NControlMgr::GetInstance()->ClearBindings(NHashedString::FromText("General"), NHashedString::FromText("Pause"));
+    EXPECT_FALSE(keys.IsConsoleKey(41));
+}
+
 TEST_F(NInputSystemTest, StartUpInputSelectsTheConfiguredPadOrThePreferredOne)
 {
     mDevices.AddJoystick(0x045e, 0x028e);

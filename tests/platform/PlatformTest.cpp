@@ -4,7 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
 #include <thread>
+
+namespace
+{
+// Read as the test program is loaded, after the process started.
+const uint64_t gLoadedAt = PlatformCounter();
+} // namespace
 
 TEST(PlatformRand, ClassicLinearCongruentialSequence)
 {
@@ -61,6 +70,54 @@ TEST(PlatformSleepUntil, WakesNoSoonerThanTheReadingAskedFor)
         EXPECT_GE(PlatformCounter(), until) << ahead;
     }
     PlatformSleepUntil(0); // long past: returns at once
+}
+
+// The start time is the 22nd field of /proc/<pid>/stat, counted after the
+// name in brackets, which may hold brackets and blanks itself.
+TEST(PlatformReadProcessStartTicks, TakesTheTwentySecondFieldAfterTheName)
+{
+    const std::string rest = " 1 4242 4242 0 -1 4194560 1036 0 0 0 3 1 0 0 20 0 1 0 ";
+    struct Row
+    {
+        std::string text;
+        bool read;
+        uint64_t ticks;
+    };
+    const Row rows[] = {
+        {"4242 (Marrowby_TOSK) S" + rest + "98765 24117248 1234 18446744073709551615\n", true, 98765},
+        {"4242 (a) (b c) S" + rest + "7 0\n", true, 7},
+        {"4242 (x) S" + rest + "18446744073709551615\n", true, 18446744073709551615ull},
+        {"4242 (x) S" + rest + "18446744073709551616\n", false, 0}, // beyond 64 bits
+        {"4242 (x) S" + rest + "98765", true, 98765},                 // the end of the text
+        {"4242 (x) S" + rest, false, 0},
+        {"4242 (x) S" + rest + "9x8", false, 0},
+        {"4242 (x) S 1 1", false, 0},
+        {"4242 x S" + rest + "98765\n", false, 0},
+        {"", false, 0},
+    };
+    for (const Row& row : rows)
+    {
+        uint64_t ticks = 0;
+        EXPECT_EQ(PlatformReadProcessStartTicks(row.text.data(), row.text.size(), ticks), row.read) << row.text;
+        EXPECT_EQ(ticks, row.ticks) << row.text;
+    }
+}
+
+// The process started before the test program was loaded, and its age grows
+// with the clock (the system's start time counts whole ticks, a hundredth of
+// a second).
+TEST(PlatformSecondsSinceProcessStart, CountsFromBeforeTheProgramWasLoaded)
+{
+    double first = 0.0;
+    ASSERT_TRUE(PlatformSecondsSinceProcessStart(first));
+    const double loaded = double(PlatformCounter() - gLoadedAt) / double(PlatformCounterFrequency());
+    EXPECT_GE(first, loaded);
+    const uint64_t before = PlatformCounter();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    double second = 0.0;
+    ASSERT_TRUE(PlatformSecondsSinceProcessStart(second));
+    const double slept = double(PlatformCounter() - before) / double(PlatformCounterFrequency());
+    EXPECT_GE(second - first, slept - 0.011);
 }
 
 TEST(NMutex, IsReentrantForItsOwnerAndExcludesOthers)

@@ -206,12 +206,17 @@ public:
         return Answer(typeFromKeys, &NKeyServices::TypeFromKeys, 0, out, limit);
     }
     void DropKeys() override { Do(dropKeys, &NKeyServices::DropKeys); }
+    bool IsConsoleKey(int scancode) override
+    {
+        return Answer(isConsoleKey, &NKeyServices::IsConsoleKey, false, scancode);
+    }
 
     std::function<bool(int)> pressed;
     std::function<bool(int)> held;
     std::function<NKeyRepeatState*()> repeatState;
     std::function<int(char*, int)> typeFromKeys;
     std::function<void()> dropKeys;
+    std::function<bool(int)> isConsoleKey;
 };
 
 class FakeControls final : public FakeService<NControlServices, FakeControls>

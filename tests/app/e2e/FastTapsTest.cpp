@@ -4,7 +4,9 @@
 // between two frames. Every character of a console line typed at that pace
 // must arrive, in order and with its Shift, a key typed twice in a row
 // included; every menu key must act, twice when tapped twice in one frame;
-// and a Return typed among the keys ends the line there.
+// a Return typed among the keys ends the line there; and the console's key,
+// tapped twice within a few frames, opens and closes the console without
+// typing.
 
 #include "tests/app/e2e/MenuRun.h"
 #include "tests/support/TempFolder.h"
@@ -170,6 +172,62 @@ TEST_P(FastTaps, KeysTappedForTheConsoleActOnNothingAfterItCloses)
     ASSERT_TRUE(run.Acts("Down", SelectLine("TitleMenu", 1))) << ReadWhole(log);
     EXPECT_EQ(selections(), "1 ") << ReadWhole(log);
     ASSERT_NO_FATAL_FAILURE(run.Close());
+}
+
+// The console's key tapped twice, the second tap within the frame of the
+// first or one, two or three frames after it, on frames of a tenth of a second
+// and at the program's own pace: the console opens and closes again, and
+// neither tap typed its character, which may come in the frame of the press
+// or a frame after it, behind the other's. Opened again each time, the
+// console holds just what is typed then.
+TEST_P(FastTaps, TheConsolesKeyTappedTwiceWithinAFewFramesTypesNothing)
+{
+    struct Pace
+    {
+        const char* frameMs;
+        std::vector<const char*> pauses; // seconds between the taps (xdotool's sleep)
+    };
+    const Pace paces[] = {{"100", {"0", "0.1", "0.2", "0.3"}}, {"0", {"0", "0.02", "0.05"}}};
+    for (const Pace& pace : paces)
+    {
+        size_t count = 0;
+        ASSERT_NO_FATAL_FAILURE(ReachTitle(pace.frameMs));
+        if (IsSkipped())
+            return;
+        MenuRun& run = *mRun;
+        const pid_t pid = run.GetPid();
+        const std::filesystem::path& log = run.GetLog();
+        for (const char* pause : pace.pauses)
+        {
+            const std::string what = std::string(pace.frameMs) + " ms frames, taps " + pause + " s apart";
+            const size_t opened = CountOf(log, "Menu test: console opened");
+            const size_t closed = CountOf(log, "Menu test: console closed");
+            const size_t ups = CountOf(log, "Menu test: keys up\r\n");
+            ASSERT_TRUE(RunXdotool({"key", "--delay", "6", "grave", "sleep", pause, "key", "--delay", "6",
+                                    "grave"}));
+            ASSERT_TRUE(WaitForCount(pid, log, "Menu test: console closed", closed + 1, kStepLimit))
+                << what << "\n" << ReadWhole(log);
+            // The keyboard reports each tap in frames of its own: down, up, down, up.
+            ASSERT_TRUE(WaitForCount(pid, log, "Menu test: keys up\r\n", ups + 2, kStepLimit))
+                << what << "\n" << ReadWhole(log);
+            EXPECT_EQ(CountOf(log, "Menu test: console opened"), opened + 1) << what << "\n" << ReadWhole(log);
+
+            ASSERT_TRUE(run.Acts("grave", "Menu test: console opened")) << what << "\n" << ReadWhole(log);
+            // A line of its own each time: the memory keeps no line twice in a row.
+            const std::string typed = std::string("debugname tap") + char('a' + count);
+            ASSERT_TRUE(TypeText(typed));
+            ASSERT_TRUE(Tap("Return"));
+            const std::string line = "MemoryLine0" + std::to_string(count++) + ": ";
+            ASSERT_TRUE(WaitForText(pid, Memory(), line, kStepLimit)) << what << ": no line ran\n" << ReadWhole(log);
+            EXPECT_NE(ReadWhole(Memory()).find(line + typed + "\r\n"), std::string::npos)
+                << what << "\n" << ReadWhole(Memory());
+            ASSERT_TRUE(run.Acts("grave", "Menu test: console closed")) << what << "\n" << ReadWhole(log);
+        }
+        EXPECT_EQ(ReadWhole(log).find("unrecognized"), std::string::npos) << ReadWhole(log);
+        ASSERT_NO_FATAL_FAILURE(run.Close());
+        // The next run starts with an empty console memory.
+        std::filesystem::remove(Memory());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FastTaps,

@@ -76,6 +76,21 @@ public:
         return "";
     }
 
+    // Frames run, the window titled "Quendle" (window) has the focus and the
+    // keyboard reaches the program; else the reason, with the log.
+    std::string TakeKeyboard(Window& window)
+    {
+        std::string failure;
+        window = WaitUntilRunning(mPid, mLog, "Quendle", failure);
+        if (window == 0)
+            return failure;
+        if (!Focus(window))
+            return "no focus";
+        if (!WaitForKeyboard(mPid, mLog))
+            return "the keyboard does not reach the program:\n" + ReadWhole(mLog);
+        return "";
+    }
+
     // Taps key and waits for the log to gain line once more, and for the key
     // to show up again: a key down in two frames in a row is one press, so
     // the next tap of it must come after a frame that saw it up.

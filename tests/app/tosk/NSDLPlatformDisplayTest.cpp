@@ -4,7 +4,8 @@
 // a request the X server refuses is said while the program goes on (Xlib's
 // own handler would end it, and this test with it). A request to end the
 // program is never lost: one that the splash window's drawing meets, and a
-// signal the program caught, are the next events.
+// signal the program caught, are the next events. Typed text carries the key
+// whose press typed it.
 
 #include "app/NWindow.h"
 #include "app/tosk/NSDLPlatform.h"
@@ -13,6 +14,7 @@
 #include "tests/support/LoggingApp.h"
 #include "tests/support/OwnDisplay.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/SdlEvents.h"
 #include "tests/support/SilentClipboardOwner.h"
 #include "tests/support/TempFolder.h"
 
@@ -23,9 +25,12 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -75,6 +80,48 @@ TEST_F(NSDLPlatformOnDisplay, ARequestTheServerRefusesIsSaidAndTheProgramGoesOn)
     XCloseDisplay(display);
     EXPECT_NE(said.find("The display server refused a request (8.0): BadWindow"), std::string::npos) << said;
     EXPECT_NE(said.find("The game goes on without it."), std::string::npos) << said;
+}
+
+// SDL queues a key's text right after its press: each text is the last
+// pressed key's until that key is let go; text after (an input method's)
+// has none. Return types a line end of its own.
+TEST_F(NSDLPlatformOnDisplay, TypedTextCarriesTheKeyWhosePressTypedIt)
+{
+    NAppEvent drained;
+    while (mPlatform.PollEvent(drained))
+    {
+    }
+    const auto pushText = [](const char* text) {
+        SDL_Event event = {};
+        event.text.type = SDL_TEXTINPUT;
+        std::strncpy(event.text.text, text, sizeof(event.text.text) - 1);
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    };
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_GRAVE);
+    pushText("`");
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A);
+    pushText("a");
+    PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_GRAVE);
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_NONE, 1); // held: the system's repeat
+    pushText("a");
+    PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_A);
+    pushText("\xC3\xA9");
+    PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+    PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN);
+
+    std::vector<std::pair<std::string, int32_t>> typed;
+    NAppEvent event;
+    while (mPlatform.PollEvent(event))
+    {
+        if (event.kind == NAppEvent::kTextInput)
+            typed.emplace_back(event.text, event.key);
+    }
+    const std::vector<std::pair<std::string, int32_t>> expected = {{"`", SDL_SCANCODE_GRAVE},
+                                                                  {"a", SDL_SCANCODE_A},
+                                                                  {"a", SDL_SCANCODE_A},
+                                                                  {"\xC3\xA9", 0},
+                                                                  {"\r", SDL_SCANCODE_RETURN}};
+    EXPECT_EQ(typed, expected);
 }
 
 bool ReadTestSplash(const char*, NSplashImage& out)

@@ -58,11 +58,11 @@ TEST_P(BrackwinWholeGame, TitleNewGameRollPocketStrikesGameEndTitleExitYes)
     const pid_t pid = run.GetPid();
     ASSERT_GT(pid, 0);
     const std::filesystem::path& log = run.GetLog();
-    std::string failure;
-    const Window window = WaitUntilRunning(pid, log, "Quendle", failure);
-    ASSERT_NE(window, 0u) << failure;
-    ASSERT_TRUE(Focus(window));
-    ASSERT_TRUE(WaitForKeyboard(pid, log)) << ReadWhole(log);
+    Window window = 0;
+    {
+        const std::string failure = run.TakeKeyboard(window);
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
 
     // The logo splash runs its course; then the title menu opens on New Game.
     ASSERT_TRUE(WaitForInput(pid, log, "TitleMenu", 1)) << "no title menu:\n" << ReadWhole(log);

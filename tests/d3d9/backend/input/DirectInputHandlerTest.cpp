@@ -295,31 +295,50 @@ TEST_F(DirectInputStartUpTest, NoKeyPressedForTheConsoleActsAfterItCloses)
     SetFocusWindow(nullptr);
 }
 
-// No text arrives from the window system: the console types from the
-// DirectInput keys, and the editing keys edit.
-TEST_F(DirectInputStartUpTest, TheConsoleTypesFromTheKeys)
+// A console typing from the DirectInput keys, as the Marrowby program's does.
+class DirectInputConsoleTest : public DirectInputStartUpTest
 {
-    // The keyboard layout comes with SDL's video.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    NBaseGame::InitInput();
-    NConsole console;
-    NServiceConsoleKeys keys(*mGame);
-    console.SetKeys(&keys);
-    NDirectInputHandler& handler = *NDirectInputHandler::GetDirectInstance();
-    // One frame with just these keys down.
-    const auto frame = [&](std::initializer_list<BYTE> down) {
-        handler.GetPreviousBlock() = handler.GetCurrentBlock();
-        memset(handler.GetCurrentBlock().mKeys, 0, sizeof(handler.GetCurrentBlock().mKeys));
-        for (BYTE code : down)
-            handler.GetCurrentBlock().mKeys[code] = 0x80;
-        console.Update();
-    };
-    const struct
+protected:
+    // Each frame with just its keys down, and what the input line then holds.
+    struct Step
     {
         std::initializer_list<BYTE> down;
         const char* input;
-    } steps[] = {
+    };
+
+    void SetUp() override
+    {
+        // The keyboard layout comes with SDL's video.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        NBaseGame::InitInput();
+        mConsole.SetKeys(&mKeys);
+    }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+    void Run(std::initializer_list<Step> steps)
+    {
+        NDirectInputHandler& handler = *NDirectInputHandler::GetDirectInstance();
+        for (const Step& step : steps)
+        {
+            handler.GetPreviousBlock() = handler.GetCurrentBlock();
+            memset(handler.GetCurrentBlock().mKeys, 0, sizeof(handler.GetCurrentBlock().mKeys));
+            for (BYTE code : step.down)
+                handler.GetCurrentBlock().mKeys[code] = 0x80;
+            mConsole.Update();
+            EXPECT_STREQ(mConsole.GetInput(), step.input);
+        }
+    }
+
+    NConsole mConsole;
+    NServiceConsoleKeys mKeys{*mGame};
+};
+
+// No text arrives from the window system: the console types from the
+// DirectInput keys, and the editing keys edit.
+TEST_F(DirectInputConsoleTest, TheConsoleTypesFromTheKeys)
+{
+    Run({
         {{DIK_H}, "h"},
         {{}, "h"},
         {{DIK_I}, "hi"},
@@ -330,12 +349,31 @@ TEST_F(DirectInputStartUpTest, TheConsoleTypesFromTheKeys)
         {{DIK_GRAVE}, "hi'"},          // the console's own key
         {{DIK_BACK}, "hi"},
         {{DIK_SPACE}, "hi "},
+    });
+}
+
+// The player may bind the console's control, and Pause (which closes the open
+// console), to keys that type: they open and close the console and type
+// nothing into it, while the keys around them type on.
+TEST_F(DirectInputConsoleTest, KeysBoundToOpenOrCloseTheConsoleTypeNothingIntoIt)
+{
+    mGame->CreateControls();
+    mGame->GetServices().controls->BindDefaults();
+    NControlMgr* controls = NControlMgr::GetInstance();
+    const auto key = [](int scancode) {
+        return NControlBinding::MakeButton(NControlBinding::kKey, NInputHandler::GetInstance()->KeyCodeOf(scancode));
     };
-    for (const auto& step : steps)
-    {
-        frame(step.down);
-        EXPECT_STREQ(console.GetInput(), step.input);
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    controls->Bind(NHashedString::FromText("Utility"), NHashedString::FromText("OpenConsole"), key(SDL_SCANCODE_O));
+    controls->Bind(NHashedString::FromText("General"), NHashedString::FromText("Pause"), key(SDL_SCANCODE_P));
+    Run({
+        {{DIK_O}, ""},
+        {{}, ""},
+        {{DIK_N}, "n"},
+        {{DIK_O, DIK_K}, "nk"},
+        {{}, "nk"},
+        {{DIK_P}, "nk"},
+        {{DIK_GRAVE}, "nk"},
+        {{DIK_O}, "nk"},
+    });
 }
 } // namespace
