@@ -490,6 +490,25 @@ void NBaseGame::DeleteAllObjects(bool deferred)
 
 namespace
 {
+// A sweep nulls what it deletes and closes the list up once, after it:
+// removing each in turn would move the rest of the list for every one. The
+// entries it nulled are given in order; other empty entries stay.
+void CloseUpSwept(NArray<NEntity*>& objects, const NArray<uint32_t>& swept)
+{
+    if (swept.GetCount() == 0)
+        return;
+    uint32_t to = swept[0];
+    uint32_t next = 0;
+    for (uint32_t from = to; from < objects.GetCount(); ++from)
+    {
+        if (next < swept.GetCount() && swept[next] == from)
+            ++next;
+        else
+            objects[to++] = objects[from];
+    }
+    objects.SetCount(to);
+}
+
 bool IsOfAny(const NAppServices& services, NEntity* entity, const NArray<NHashedString>& types)
 {
     if (!services.entities)
@@ -515,25 +534,22 @@ void NBaseGame::DeleteObjectsExceptTypes(NArray<NHashedString> types, bool defer
 
 void NBaseGame::DeleteObjectsWhere(const NArray<NHashedString>& types, bool ofTypes, bool deferred)
 {
-    for (uint32_t i = 0; i < mObjects.GetCount();)
+    NArray<uint32_t> swept;
+    for (uint32_t i = 0; i < mObjects.GetCount(); ++i)
     {
         NEntity* entity = mObjects[i];
-        if (!entity || IsOfAny(mServices, entity, types) != ofTypes)
-        {
-            ++i;
+        if (!entity || IsOfAny(mServices, entity, types) != ofTypes || !mServices.entities)
             continue;
-        }
         if (deferred)
         {
-            if (mServices.entities)
-                mServices.entities->MarkDead(entity);
-            ++i;
+            mServices.entities->MarkDead(entity);
             continue;
         }
-        if (mServices.entities)
-            mServices.entities->Delete(entity);
-        mObjects.RemoveAt(i);
+        mServices.entities->Delete(entity);
+        mObjects[i] = nullptr;
+        swept.Add(i);
     }
+    CloseUpSwept(mObjects, swept);
 }
 
 void NBaseGame::DeleteTrackedObjects(bool deferred)
@@ -583,18 +599,18 @@ void NBaseGame::DeleteDeadObjects()
 {
     if (!mServices.entities)
         return;
-    for (uint32_t i = 0; i < mObjects.GetCount();)
+    NArray<uint32_t> swept;
+    for (uint32_t i = 0; i < mObjects.GetCount(); ++i)
     {
         NEntity* entity = mObjects[i];
         if (!entity || !mServices.entities->IsDead(entity))
-        {
-            ++i;
             continue;
-        }
         mServices.entities->ReleaseLinks(entity);
         mServices.entities->Delete(entity);
-        mObjects.RemoveAt(i);
+        mObjects[i] = nullptr;
+        swept.Add(i);
     }
+    CloseUpSwept(mObjects, swept);
 }
 
 // ---- Typed text ----

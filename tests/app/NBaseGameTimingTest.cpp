@@ -263,6 +263,56 @@ TEST_F(NBaseGameTiming, DeadObjectsAreDeletedAfterTheFixedStep)
     EXPECT_EQ(gDeleted.size(), 4u);
 }
 
+// A sweep of many closes the list up once; a deletion that adds objects
+// meanwhile has them swept in the same pass, in list order.
+NBaseGame* gSweepingGame;
+NEntity* gAddedDead;
+NEntity* gAddedLiving;
+
+TEST_F(NBaseGameTiming, ASweepOfManyKeepsTheLivingInOrderAndSweepsWhatADeletionAdds)
+{
+    gDead.clear();
+    gDeleted.clear();
+    gSweepingGame = mGame;
+    gAddedDead = new NEntity();
+    gAddedLiving = new NEntity();
+    NAppServices& services = mGame->GetServices();
+    services.entities = gEntities.Use(services.entities);
+    gEntities.isDead = [](NEntity* e) { return gDead.count(e) > 0; };
+    gEntities.releaseLinks = [](NEntity*) {};
+    gEntities.deleteEntity = [](NEntity* e) {
+        if (gDeleted.empty())
+        {
+            gSweepingGame->AddObject(gAddedLiving);
+            gSweepingGame->AddObject(gAddedDead);
+        }
+        gDeleted.push_back(e);
+        delete e;
+    };
+
+    mGame->AddObject(nullptr);
+    std::vector<NEntity*> living;
+    std::vector<NEntity*> dead;
+    for (int i = 0; i < 3000; ++i)
+    {
+        NEntity* e = new NEntity();
+        mGame->AddObject(e);
+        (i % 3 == 1 ? dead : living).push_back(e);
+    }
+    gDead.insert(dead.begin(), dead.end());
+    gDead.insert(gAddedDead);
+    mGame->EndThrottling();
+    mGame->RunFrame(0.02);
+
+    dead.push_back(gAddedDead);
+    EXPECT_EQ(gDeleted, dead);
+    living.insert(living.begin(), nullptr);
+    living.push_back(gAddedLiving);
+    const NArray<NEntity*>& objects = mGame->GetObjects();
+    EXPECT_EQ(std::vector<NEntity*>(objects.begin(), objects.end()), living);
+    mGame->DeleteAllObjects(false);
+}
+
 TEST_F(NBaseGameTiming, DeferredDeletionWithoutDeleteComponentLeavesTheEntity)
 {
     // The engine's own lifecycle: an entity without a delete component is
