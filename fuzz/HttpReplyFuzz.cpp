@@ -4,6 +4,8 @@
 // header block the client accepted: a status line with an HTTP/digit.digit
 // version and field lines of a name and a colon, each ended by CR LF or LF.
 
+#include "fuzz/FuzzInput.h"
+
 #include "online/NHttpMgr.h"
 
 #include <cstddef>
@@ -62,7 +64,7 @@ bool IsWellFormed(std::string_view section)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
