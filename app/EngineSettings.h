@@ -1,12 +1,14 @@
 #pragma once
 // The engine's settings, each spelt once: section, name, type, default and,
-// for a number, the range its values are held in (with a slider's step). A
-// number the settings file or the console gives outside its range is used
-// (and written back) as the nearest end of it; one that is no finite number,
-// and any text that is no value of the setting's type, as the default. NBaseGame registers them (app/NBaseGame_Config.cpp); every
-// reader and writer goes through these keys. Settings declared without a
-// default take the application's at registration (a virtual
-// NBaseGame::GetDefault*() or the desktop size), which lies in the range.
+// for a number, the range its values are held in (with a slider's step). The
+// settings file or the console gives a setting text, which its type reads as
+// C does ("12px" is 12, "0.5abc" 0.5, NConfigVarMgr::SetFromText); a number
+// outside its range is then used (and written back) as the nearest end of
+// it, and one that is no finite number as the default. NBaseGame registers
+// them (app/NBaseGame_Config.cpp); every reader and writer goes through these
+// keys. Settings declared without a default take the application's at
+// registration (a virtual NBaseGame::GetDefault*() or the desktop size),
+// which lies in the range.
 
 #include "core/NHashedString.h"
 #include "core/NVector.h"
@@ -17,9 +19,12 @@
 namespace EngineSettings
 {
 constexpr NSettingRange kUnitRange{0.0f, 1.0f, 0.05f};
-// Frames per second; 0 turns the rate off (a positive rate below 1 runs at 1).
+// Frames per second; 0 turns the rate off, and a rate above 0 makes frames of
+// its reciprocal's length (0.5: two seconds).
 constexpr NSettingRange kFrameRateRange{0.0f, 1000.0f};
-// Sides in pixels, at most what a display of unknown size is allowed.
+// Sides in pixels, at most what a display of unknown size is allowed. A size
+// this display cannot show is not used for the run, but kept
+// (NBaseGame::ChooseResolution).
 constexpr NSettingRange kWindowWidthRange{320.0f, 16384.0f};
 constexpr NSettingRange kWindowHeightRange{240.0f, 16384.0f};
 // The default -1 lies outside: the display's own size. Any other side below

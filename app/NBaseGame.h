@@ -576,13 +576,17 @@ protected:
     // One warning box of the drawing device's start-up warnings, each key's
     // text from the "General" table, section "D3DInitWarnings".
     void ShowInitWarnings(const NArray<NString>& keys);
-    // Window sizes from the settings that no display shows (none or a
-    // negative side, larger than the display) go back to their defaults.
-    void CheckVideoSizes();
+    // The size a mode's settings give on this display: their own (a negative
+    // fullscreen side: the display's) when the display can show it; else, for
+    // this run only, the display's own (fullscreen) or the default window for
+    // it. False in that case: the settings keep the player's size.
+    bool SizeForDisplay(bool fullscreen, const NRect& display, int32_t& width, int32_t& height) const;
+    // Says, once for each size and display, that the mode's size in the
+    // settings does not fit this display and which size is used instead.
+    void SayUnfitSize(bool fullscreen, const NRect& display, int32_t usedWidth, int32_t usedHeight);
     // A size asked for that the display cannot show: width and height become
-    // the mode's size now (the display's own in fullscreen, the default
-    // window when that does not fit either), and the console and the log
-    // say which size is kept.
+    // the size the mode's settings give on this display (SizeForDisplay), and
+    // the console and the log say which size is kept.
     void KeepFittingSize(const NRect& display, int32_t& width, int32_t& height);
     // The game window's client area as the window system has it; false
     // without a window or while it has no area.
@@ -598,6 +602,11 @@ protected:
     // Deletes (or marks) the entities that are (ofTypes) or are not of any of types.
     void DeleteObjectsWhere(const NArray<NHashedString>& types, bool ofTypes, bool deferred);
     void ApplyLanguage(bool critical);
+    // Lines on a name setting whose text names nothing known, saying what is
+    // used: a language without texts (English shows), a glyph set not
+    // registered (no controller glyphs show).
+    void SayUnknownLanguage() const;
+    void SayUnknownGlyphSet() const;
     // The [Audio] volume, 0 while muted.
     static float GetMasterVolume();
     // The [Video] background colour as red, green, blue, alpha bytes.
@@ -636,6 +645,8 @@ protected:
     int32_t mWindowHeight = 0;
     int32_t mResolutionWidth = 0;     // the chosen resolution as last applied
     int32_t mResolutionHeight = 0;
+    // The last unfit size said: fullscreen, width, height, display width, height.
+    int32_t mUnfitSizeSaid[5] = {};
     NVideoLayout mLayout;
     NWindow* mWindow = nullptr;
     NWindow* mSplashWindow = nullptr;   // from preinit until the first frame is presented
@@ -644,6 +655,8 @@ protected:
     bool mTitleFramePending = false;     // the title opened at start-up, not yet drawn
     bool mTitleFrameShown = false;       // its first frame was, once in the program's life
     bool mLoadedAfterFirstFrame = false; // LoadAfterFirstFrame ran
+    bool mLanguagesListed = false;       // the language list was read
+    bool mEngineAssetsLoaded = false;    // from LoadEngineAssets to ReleaseEngineAssets
     NArray<NResolution> mScreenModes;
     NArray<NResSensListener*> mResolutionListeners; // told after each ChooseResolution
     NTimer mStartupTimer;

@@ -25,6 +25,7 @@ NCamera* NBaseGame::CreateCamera()
 
 void NBaseGame::ReleaseEngineAssets()
 {
+    mEngineAssetsLoaded = false;
     if (mServices.assets)
         mServices.assets->Release();
     if (mCamera && mServices.assets)

@@ -4,7 +4,9 @@
 
 #include "app/EngineSettings.h"
 #include "app/NBaseGame.h"
+#include "app/NBaseGame_Internal.h"
 #include "app/NWindow.h"
+#include "core/AsciiCase.h"
 #include "core/FileUtil.h"
 #include "core/NColor.h"
 #include "core/NTaskList.h"
@@ -40,6 +42,14 @@ void OnColorBlindTypeChanged()
     NConfigVar& var = EngineSettings::kColorBlindType.Var();
     var.mValue.mInt = ((var.mValue.mInt % kColorBlindModes) + kColorBlindModes) % kColorBlindModes;
 }
+
+// "applyvideooptions", as for "VSync"; a mode chosen anew also ends a
+// refused fullscreen's hold on the file.
+void OnFullscreenChanged()
+{
+    ForgetFullscreenRefused();
+    NBaseGame::ApplyVideoOptionsCallback();
+}
 } // namespace
 
 void NBaseGame::registerConfigVars()
@@ -73,7 +83,11 @@ void NBaseGame::registerConfigVars()
     kHeightWindowed.Register(windowHeight);
     kWidthFullscreen.Register();
     kHeightFullscreen.Register();
-    kFullscreen.Register(&ApplyVideoOptionsCallback);
+    // A size is used only where the display shows it (ChooseResolution says
+    // which is used), so a line on a value read says it is kept.
+    for (const NSetting<int32_t>* side : {&kWidthWindowed, &kHeightWindowed, &kWidthFullscreen, &kHeightFullscreen})
+        side->Var().mUseSaidElsewhere = true;
+    kFullscreen.Register(&OnFullscreenChanged);
     kVSync.Register(&ApplyVideoOptionsCallback);
     kDelayPresentation.Register();
     kBrightness.Register(&OnBrightnessChanged);
@@ -234,10 +248,31 @@ void NBaseGame::OnLanguageChanged()
         services.localization->SetLocalizedPath(empty || testMode ? "" : text, false);
         services.localization->SetTestFlag(testMode);
     }
+    if (app->mLanguagesListed)
+        app->SayUnknownLanguage();
+}
+
+void NBaseGame::SayUnknownLanguage() const
+{
+    const NHashedString language = EngineSettings::kLanguage.Get().MakeCaseInsensitive();
+    const char* text = language.GetText();
+    // Empty and "English" name the default texts; "xxx" is the test mode.
+    if (!text || !text[0] || language == Id("xxx") || EqualsAsciiNoCase(text, "English") || !mServices.localization)
+        return;
+    if (IsLanguageName(text) && mServices.localization->KnowsLanguage(text))
+        return;
+    ReportSettingText(EngineSettings::kLanguage.SectionId(), EngineSettings::kLanguage.NameId(), text,
+                      "names no language of the game nor a folder of its Localization folder; English is used");
 }
 
 void NBaseGame::ApplyLanguage(bool critical)
 {
+    // The first pass comes after the language list is read.
+    if (critical)
+    {
+        mLanguagesListed = true;
+        SayUnknownLanguage();
+    }
     const NHashedString language = EngineSettings::kLanguage.Get().MakeCaseInsensitive();
     const char* text = language.GetText();
     if (!text || !text[0] || !IsLanguageName(text))
@@ -264,6 +299,18 @@ void NBaseGame::OnGlyphSetChanged()
         return;
     const NHashedString glyphSet = EngineSettings::kGlyphSet.Get();
     app->mServices.assets->SetGlyphSetAlias(EngineSettings::HoldsName(glyphSet) ? glyphSet : gNullNameId);
+    if (app->mEngineAssetsLoaded)
+        app->SayUnknownGlyphSet();
+}
+
+void NBaseGame::SayUnknownGlyphSet() const
+{
+    const NHashedString glyphSet = EngineSettings::kGlyphSet.Get();
+    if (!EngineSettings::HoldsName(glyphSet) || !mServices.assets || mServices.assets->HasGlyphSet(glyphSet))
+        return;
+    // Every controller family is drawn from the set named: from none.
+    ReportSettingText(EngineSettings::kGlyphSet.SectionId(), EngineSettings::kGlyphSet.NameId(), glyphSet.GetText(),
+                      "names no glyph set; no controller glyphs are drawn");
 }
 
 void NBaseGame::OnRenderSettingChanged()
@@ -310,8 +357,16 @@ bool NBaseGame::WantsVSync() const
 void NBaseGame::SaveConfig()
 {
     const NString path = BuildUserFilePath(GetConfigFileName());
-    if (path.GetByteLength() > 0)
-        NConfigVarMgr::GetInstance().WriteIni(path.GetText());
+    if (path.GetByteLength() == 0)
+        return;
+    // A fullscreen the window system refused keeps the player's choice in
+    // the file; only this run is windowed. Set aside without its callback.
+    NConfigVar& fullscreen = EngineSettings::kFullscreen.Var();
+    const NConfigValue run = fullscreen.mValue;
+    if (IsFullscreenRefused())
+        fullscreen.mValue = NConfigValue::Of(true);
+    NConfigVarMgr::GetInstance().WriteIni(path.GetText());
+    fullscreen.mValue = run;
 }
 
 int NBaseGame::IsQuickStart() const

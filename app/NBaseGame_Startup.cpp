@@ -253,6 +253,9 @@ void NBaseGame::LoadEngineAssets()
     LogStep("NBaseGame::LoadEngineAssets");
     if (mServices.assets)
         mServices.assets->Load();
+    // Every glyph set is registered by now.
+    mEngineAssetsLoaded = true;
+    SayUnknownGlyphSet();
     CreateCamera();
     // Chooses the final pass's technique and the pre-HUD pass's target.
     ApplyBrightness();
@@ -267,8 +270,9 @@ void NBaseGame::setupWindow()
     LogStep("Window creation", false);
     if (!mPlatform)
         return;
-    int32_t width = EngineSettings::kWidthWindowed.Get();
-    int32_t height = EngineSettings::kHeightWindowed.Get();
+    // The window size chosen for this display: the settings' own where it fits.
+    int32_t width = mChosenWidth;
+    int32_t height = mChosenHeight;
     if (WindowCoversDisplay(false))
     {
         NRect bounds;
@@ -354,6 +358,7 @@ void NBaseGame::InitInput()
     app->LogStep(" -- Toggle XInput");
 
     const NHashedString controller = EngineSettings::kController.Get();
+    bool notConnected = false;
     if (EngineSettings::HoldsName(controller) && services.controllers)
     {
         app->LogStep(" -- Select joystick by name");
@@ -361,6 +366,7 @@ void NBaseGame::InitInput()
         bool usePreferred = EngineSettings::kUsePreferredController.Get();
         services.controllers->SelectByName(controller.GetText(), usePreferred);
         EngineSettings::kUsePreferredController.Set(usePreferred);
+        notConnected = services.controllers->SelectedName() == gNullNameId;
     }
     const bool noneSelected = !services.controllers || services.controllers->SelectedName() == gNullNameId;
     if (EngineSettings::kUsePreferredController.Get() && noneSelected)
@@ -370,6 +376,16 @@ void NBaseGame::InitInput()
             services.controllers->SelectFirst();
         const NHashedString selected = services.controllers ? services.controllers->SelectedName() : gNullNameId;
         EngineSettings::kController.Set(selected.MakeCaseInsensitive());
+    }
+    if (notConnected)
+    {
+        const NHashedString used = services.controllers->SelectedName().MakeCaseInsensitive();
+        const NString said = used == gNullNameId
+                                 ? NString("names no connected controller; none is used")
+                                 : NString(FormatTempString("names no connected controller; \"%s\" is used",
+                                                            used.GetText()));
+        ReportSettingText(EngineSettings::kController.SectionId(), EngineSettings::kController.NameId(),
+                          controller.GetText(), said.GetText());
     }
     ApplyMouseSettings();
 }

@@ -4,18 +4,22 @@
 
 #include "app/EngineSettings.h"
 #include "app/NBaseGame.h"
+#include "app/NBaseGame_Internal.h"
 #include "app/NConsoleSystem.h"
 #include "app/NRenderDevice.h"
 #include "app/NResSensListener.h"
 #include "app/NWindow.h"
 #include "app/NWindowShell.h"
+#include "core/NLog.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
 namespace
 {
 int gVideoOptionsNesting = 0; // guards SetAllVideoOptions against its own callbacks
+bool gFullscreenRefused = false;
 
 // Longest side accepted while the display's size is not known.
 constexpr int32_t kMaxUnknownDisplaySide = 16384;
@@ -34,25 +38,63 @@ bool FitsDisplay(int32_t width, int32_t height, const NRect& display)
 }
 } // namespace
 
-void NBaseGame::CheckVideoSizes()
+void NoteFullscreenRefused()
 {
-    NRect bounds;
-    const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, true));
-    // Back to the defaults, which are never written back.
-    if (!FitsDisplay(EngineSettings::kWidthWindowed.Get(), EngineSettings::kHeightWindowed.Get(),
-                     display))
+    gFullscreenRefused = true;
+}
+
+void ForgetFullscreenRefused()
+{
+    gFullscreenRefused = false;
+}
+
+bool IsFullscreenRefused()
+{
+    return gFullscreenRefused;
+}
+
+bool NBaseGame::SizeForDisplay(bool fullscreen, const NRect& display, int32_t& width, int32_t& height) const
+{
+    width = (fullscreen ? EngineSettings::kWidthFullscreen : EngineSettings::kWidthWindowed).Get();
+    height = (fullscreen ? EngineSettings::kHeightFullscreen : EngineSettings::kHeightWindowed).Get();
+    // A negative side means the display's own size (none while it is not known).
+    if (fullscreen && (width < 0 || height < 0))
     {
-        EngineSettings::kWidthWindowed.Reset();
-        EngineSettings::kHeightWindowed.Reset();
+        width = display.right;
+        height = display.bottom;
+        return true;
     }
-    // A negative side means the display's own size.
-    const int32_t width = EngineSettings::kWidthFullscreen.Get();
-    const int32_t height = EngineSettings::kHeightFullscreen.Get();
-    if (width >= 0 && height >= 0 && !FitsDisplay(width, height, display))
+    if (FitsDisplay(width, height, display))
+        return true;
+    const bool knownDisplay = display.right > 0 && display.bottom > 0;
+    if (fullscreen && knownDisplay)
     {
-        EngineSettings::kWidthFullscreen.Reset();
-        EngineSettings::kHeightFullscreen.Reset();
+        width = display.right;
+        height = display.bottom;
     }
+    else
+    {
+        DefaultWindowSize(knownDisplay ? display.right : mDesktopWidth, knownDisplay ? display.bottom : mDesktopHeight,
+                          width, height);
+    }
+    return false;
+}
+
+void NBaseGame::SayUnfitSize(bool fullscreen, const NRect& display, int32_t usedWidth, int32_t usedHeight)
+{
+    const int32_t width = (fullscreen ? EngineSettings::kWidthFullscreen : EngineSettings::kWidthWindowed).Get();
+    const int32_t height = (fullscreen ? EngineSettings::kHeightFullscreen : EngineSettings::kHeightWindowed).Get();
+    const int32_t said[5] = {fullscreen ? 1 : 0, width, height, display.right, display.bottom};
+    if (std::equal(said, said + 5, mUnfitSizeSaid))
+        return;
+    std::copy(said, said + 5, mUnfitSizeSaid);
+    char line[224];
+    snprintf(line, sizeof(line),
+             "The %s size %dx%d does not fit this display (%dx%d): %dx%d is used for this run, and "
+             "Config.ini keeps %dx%d.",
+             fullscreen ? "fullscreen" : "window", width, height, display.right, display.bottom, usedWidth,
+             usedHeight, width, height);
+    ReportFileProblem(line);
 }
 
 void NBaseGame::ApplyVideoOptions(int32_t width, int32_t height)
@@ -63,25 +105,11 @@ void NBaseGame::ApplyVideoOptions(int32_t width, int32_t height)
 
 void NBaseGame::ApplyResolution()
 {
+    // The mode's size in the settings, or the one used for it on this display.
+    NRect bounds;
     int32_t width = 0;
     int32_t height = 0;
-    if (EngineSettings::kFullscreen.Get())
-    {
-        width = EngineSettings::kWidthFullscreen.Get();
-        height = EngineSettings::kHeightFullscreen.Get();
-        if (width < 0 || height < 0)
-        {
-            NRect bounds;
-            const NRect size = DisplaySizeOf(GetDisplayBounds(bounds, false));
-            width = size.right;
-            height = size.bottom;
-        }
-    }
-    else
-    {
-        width = EngineSettings::kWidthWindowed.Get();
-        height = EngineSettings::kHeightWindowed.Get();
-    }
+    SizeForDisplay(EngineSettings::kFullscreen.Get(), DisplaySizeOf(GetDisplayBounds(bounds, false)), width, height);
     SetAllVideoOptions(width, height, EngineSettings::kVSync.Get(),
                        EngineSettings::kFullscreen.Get());
 }
@@ -107,12 +135,19 @@ void NBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bo
     const bool displaySized = width == display.right && height == display.bottom;
     if (!EngineSettings::kFullscreen.Get() && displaySized)
         EngineSettings::kFullscreen.Set(true);
-    if (EngineSettings::kFullscreen.Get())
+    const bool fullscreenNow = EngineSettings::kFullscreen.Get();
+    // The size the settings give on this display changes none of them: a
+    // size the player keeps for another display stays.
+    int32_t givenWidth = 0;
+    int32_t givenHeight = 0;
+    SizeForDisplay(fullscreenNow, display, givenWidth, givenHeight);
+    const bool given = width == givenWidth && height == givenHeight;
+    if (fullscreenNow && !given)
     {
         EngineSettings::kWidthFullscreen.Set(displaySized ? -1 : width);
         EngineSettings::kHeightFullscreen.Set(displaySized ? -1 : height);
     }
-    else
+    else if (!given)
     {
         EngineSettings::kWidthWindowed.Set(width);
         EngineSettings::kHeightWindowed.Set(height);
@@ -139,28 +174,11 @@ void NBaseGame::KeepFittingSize(const NRect& display, int32_t& width, int32_t& h
 {
     const int32_t askedWidth = width;
     const int32_t askedHeight = height;
-    // The size the mode has now; a display's own size for fullscreen.
-    const bool fullscreen = EngineSettings::kFullscreen.Get();
-    width = (fullscreen ? EngineSettings::kWidthFullscreen : EngineSettings::kWidthWindowed).Get();
-    height = (fullscreen ? EngineSettings::kHeightFullscreen : EngineSettings::kHeightWindowed).Get();
-    const bool knownDisplay = display.right > 0 && display.bottom > 0;
-    if (fullscreen && (width < 0 || height < 0) && knownDisplay)
-    {
-        width = display.right;
-        height = display.bottom;
-    }
+    // The size the mode has now; the default window while no display is known.
+    SizeForDisplay(EngineSettings::kFullscreen.Get(), display, width, height);
     if (!FitsDisplay(width, height, display))
-    {
-        if (fullscreen && knownDisplay)
-        {
-            width = display.right;
-            height = display.bottom;
-        }
-        else
-        {
-            DefaultWindowSize(mDesktopWidth, mDesktopHeight, width, height);
-        }
-    }
+        DefaultWindowSize(mDesktopWidth, mDesktopHeight, width, height);
+    const bool knownDisplay = display.right > 0 && display.bottom > 0;
     char line[160];
     if (knownDisplay)
         snprintf(line, sizeof(line), "Resolution %dx%d does not fit the display (%dx%d); keeping %dx%d.", askedWidth,
@@ -217,11 +235,11 @@ void NBaseGame::KeepRefusedWindow(int width, int height)
     if (mWindow && !GetWindowShell())
         mWindow->SetFullscreenDesktop(false);
     EngineSettings::kFullscreen.Set(false);
+    // After the change callback: the change is this run's, not the player's.
+    NoteFullscreenRefused();
     EngineSettings::kWidthWindowed.Set(width);
     EngineSettings::kHeightWindowed.Set(height);
     ChooseResolution();
-    // The engine changed the window mode: saved at once, as a toggle is.
-    SaveConfig();
 }
 
 void NBaseGame::ComputeFinalPassViewport(float aspect, float windowWidth, float windowHeight, float out[4])
@@ -272,22 +290,9 @@ void NBaseGame::ChooseResolution()
 {
     NRect bounds;
     const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
-    CheckVideoSizes();
-    if (EngineSettings::kFullscreen.Get())
-    {
-        mChosenWidth = EngineSettings::kWidthFullscreen.Get();
-        mChosenHeight = EngineSettings::kHeightFullscreen.Get();
-        if (mChosenWidth < 0 || mChosenHeight < 0)
-        {
-            mChosenWidth = display.right;
-            mChosenHeight = display.bottom;
-        }
-    }
-    else
-    {
-        mChosenWidth = EngineSettings::kWidthWindowed.Get();
-        mChosenHeight = EngineSettings::kHeightWindowed.Get();
-    }
+    const bool fullscreen = EngineSettings::kFullscreen.Get();
+    if (!SizeForDisplay(fullscreen, display, mChosenWidth, mChosenHeight))
+        SayUnfitSize(fullscreen, display, mChosenWidth, mChosenHeight);
     if (WindowCoversDisplay(false))
     {
         mWindowWidth = display.right;

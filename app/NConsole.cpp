@@ -1,5 +1,6 @@
 #include "app/NConsole.h"
 
+#include "app/ConsoleMemoryText.h"
 #include "app/KeyCodes.h"
 #include "app/NBaseGame.h"
 #include "app/NConsoleCommands.h"
@@ -8,11 +9,14 @@
 #include "core/MathUtil.h"
 #include "core/NMatrix.h"
 #include "core/NTimer.h"
+#include "core/UserFile.h"
 #include "data/NIniFile.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -136,18 +140,34 @@ void NConsole::LoadMemory(const char* path)
 {
     if (!path || !path[0])
         return;
-    NIniFile memory;
-    if (!memory.Load(path, true))
+    // Far above the 24 lines the console writes (under 3 KB).
+    constexpr size_t kMaxMemoryBytes = 64 * 1024;
+    std::vector<uint8_t> bytes;
+    if (ReadUserFile(path, kMaxMemoryBytes, bytes) != NUserFileRead::kRead)
         return;
-    for (int slot = 0; slot < kHistoryCount; ++slot)
+    std::vector<NConsoleMemoryLine> lines;
+    std::string problem;
+    ReadConsoleMemoryLines(bytes, lines, problem);
+    for (const NConsoleMemoryLine& line : lines)
     {
-        char key[24];
-        snprintf(key, sizeof(key), "MemoryLine%02d", slot);
-        NString value;
-        if (memory.GetValue(gNullNameId, NHashedString::FromText(key), value))
-            CopyCleanText(mHistory[slot], sizeof(mHistory[slot]), value.GetText(),
-                          static_cast<size_t>(value.GetByteLength()));
+        char* slot = mHistory[line.slot];
+        CopyCleanText(slot, sizeof(mHistory[line.slot]), line.text.data(), line.text.size());
+        if (!problem.empty() || line.text == slot)
+            continue;
+        problem = "line " + std::to_string(line.number) +
+                  (line.text.size() > static_cast<size_t>(kInputBytes)
+                       ? " holds " + std::to_string(line.text.size()) + " bytes, more than the " +
+                             std::to_string(kInputBytes) + " a remembered line keeps"
+                       : std::string(" holds bytes the console does not keep (control bytes)"));
     }
+    // A file the console cannot take whole is kept before the history is
+    // written over it.
+    if (problem.empty())
+        return;
+    if (lines.empty())
+        KeepUnusedUserFile(path, ("it holds no remembered console line: " + problem).c_str());
+    else
+        KeepUnreadUserFile(path, problem.c_str());
 }
 
 bool NConsole::SaveMemory(const char* path) const

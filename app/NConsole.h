@@ -105,7 +105,9 @@ public:
 
     // Writes the four banner lines into lines 20 to 23.
     void Init();
-    // The memory file: a missing file or key leaves the slots as they are.
+    // The memory file: a missing file or key leaves the slots as they are. A
+    // file with lines the console does not take whole is said and kept aside
+    // before the next save writes over it (core/UserFile.h).
     void LoadMemory(const char* path);
     // Written through a temporary file renamed over the old one; false when
     // it cannot be written (the old file stays).

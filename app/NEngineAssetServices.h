@@ -12,6 +12,9 @@ class NEngineAssetServices
 {
 public:
     virtual void SetGlyphSetAlias(NHashedString glyphSet) = 0; // null name: remove
+    // Whether glyph sets of that family are registered (controller glyphs
+    // drawn from it show).
+    virtual bool HasGlyphSet(NHashedString family) = 0;
     // The engine's glyph sets; then its fonts and console backdrop; then
     // their deletion (NEngineAssets of the application object).
     virtual void PreLoad() = 0;

@@ -10,6 +10,9 @@ public:
     virtual void AddStringFile(const char* fileName) = 0;
     virtual void SetDefaultPath(bool critical) = 0;
     virtual void SetLocalizedPath(const char* language, bool critical) = 0;
+    // A language of the language list, or a folder of the user's
+    // localization folder: one whose texts can load.
+    virtual bool KnowsLanguage(const char* language) = 0;
     virtual void SetTestFlag(bool on) = 0;
     virtual NString GetString(const char* file, const char* section, const char* key) = 0;
     virtual void Teardown() = 0;

@@ -8,6 +8,7 @@
 #include "core/UserFile.h"
 #include "data/NIniParser.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -101,61 +102,66 @@ const char* SkipBlanks(const char* text)
     return text;
 }
 
-// Takes the float at the start of text (blanks before it skipped) and leaves
-// text after it; false when no number starts there.
-bool TakeFloat(const char*& text, float& out)
+// The integer at the start of text as atoi reads it (blanks before it
+// skipped; 0 when no digit starts there), without atoi's undefined overflow
+// (held to what 64 bits hold). whole: nothing but blanks follows it; digits:
+// its text, as written.
+long long ReadLeadingInt(const char* text, bool& whole, std::string* digits = nullptr)
 {
     char* end = nullptr;
-    out = strtof(text, &end);
+    const long long number = strtoll(text, &end, 10);
+    whole = end != text && *SkipBlanks(end) == '\0';
+    if (digits)
+        *digits = end != text ? std::string(SkipBlanks(text), static_cast<const char*>(end)) : std::string("0");
+    return number;
+}
+
+// Takes the number at the start of text as atof and "%f" read it (blanks
+// before it skipped) and leaves text after it; false when none starts there.
+// Read as a double, so that a number past what a float holds is still seen
+// as the finite number it is.
+bool TakeNumber(const char*& text, double& out)
+{
+    char* end = nullptr;
+    const double number = strtod(text, &end);
     if (end == text)
         return false;
+    out = number;
     text = end;
     return true;
 }
 
-// A float whose whole text, blanks around it aside, is the number.
-bool ReadWholeFloat(const char* text, float& out)
+// Four floats as "%f,%f,%f,%f" reads them: a comma right after each of the
+// first three; the parts that cannot be read are 0. whole: all four were read
+// and nothing but blanks follows them.
+void ReadVec4(const char* text, double parts[4], bool& whole)
 {
-    return TakeFloat(text, out) && *SkipBlanks(text) == '\0';
-}
-
-// Four floats joined by commas, as the file ("%f, %f, %f, %f") and the console
-// ("%f,%f,%f,%f") write them; a part missing or left over refuses the whole.
-bool ReadVec4(const char* text, float parts[4])
-{
+    whole = false;
+    for (int i = 0; i < 4; ++i)
+        parts[i] = 0.0;
     for (int i = 0; i < 4; ++i)
     {
-        if (!TakeFloat(text, parts[i]))
-            return false;
-        text = SkipBlanks(text);
+        if (!TakeNumber(text, parts[i]))
+            return;
         if (i < 3 && *text++ != ',')
-            return false;
+            return;
     }
-    return *text == '\0';
+    whole = *SkipBlanks(text) == '\0';
 }
 
-// The words of ParseBoolText, or a whole integer (true when not 0).
-bool ReadBool(const char* text, bool& out)
+// ParseBoolText's reading, its number held to 32 bits (so never 0 by
+// overflow). whole: the text is one of its words or a whole integer.
+bool ReadBool(const char* text, bool& whole)
 {
-    const char* first = SkipBlanks(text);
-    const char* last = first + strlen(first);
-    while (last > first && IsBlank(last[-1]))
-        --last;
-    const std::string word(first, last);
-    for (const char* known : {"true", "t", "yes", "y", "on", "false", "f", "no", "n", "off"})
+    for (const char* word : {"true", "t", "yes", "y", "on", "false", "f", "no", "n", "off"})
     {
-        if (EqualsAsciiNoCase(word.c_str(), known))
+        if (EqualsAsciiNoCase(text, word))
         {
-            out = ParseBoolText(known);
-            return true;
+            whole = true;
+            return ParseBoolText(word);
         }
     }
-    char* end = nullptr;
-    const long long number = strtoll(word.c_str(), &end, 10);
-    if (word.empty() || *end != '\0')
-        return false;
-    out = number != 0;
-    return true;
+    return ReadLeadingInt(text, whole) != 0;
 }
 
 // Whether the variable carries a range to hold its values in: one whose
@@ -185,87 +191,43 @@ bool HasUsableRange(const NConfigVar& var)
 // What became of a value read.
 enum class NValueRead
 {
-    kUsed,             // as read
-    kClamped,          // outside the variable's range: the nearest end of it
-    kNotFinite,        // no number, or infinite: the default
-    kBelowToDefault,   // below a range whose default lies outside it: the default
-    kRefused,          // no value of the variable's type: the default
+    kUsed,           // as read
+    kClamped,        // outside the variable's range, or what its type holds: the nearest end of it
+    kNotFinite,      // no finite number: the default
+    kBelowToDefault, // below a range whose default lies outside it: the default
 };
 
-// Holds a float (or four floats) just read in what its variable accepts: a
-// number that is no number or infinite gives the default, and a number
-// outside the variable's range the nearest end of it.
-NValueRead HoldInRange(NConfigVar& var)
+// The ends a number is held in: its range, or what its type holds (32 bits
+// for an integer, the largest float either way for floats).
+void Limits(const NConfigVar& var, NConfigValue& low, NConfigValue& high)
 {
-    const bool ranged = HasUsableRange(var);
-    if (var.mType == kConfigVarFloat)
+    if (HasUsableRange(var))
     {
-        if (!std::isfinite(var.mValue.mFloat))
-        {
-            var.mValue.mFloat = var.mDefault.mFloat;
-            return NValueRead::kNotFinite;
-        }
-        if (!ranged || (var.mValue.mFloat >= var.mMinimum.mFloat && var.mValue.mFloat <= var.mMaximum.mFloat))
-            return NValueRead::kUsed;
-        var.mValue.mFloat = Clamp(var.mValue.mFloat, var.mMinimum.mFloat, var.mMaximum.mFloat);
-        return NValueRead::kClamped;
+        low = var.mMinimum;
+        high = var.mMaximum;
+        return;
+    }
+    if (var.mType == kConfigVarInt)
+    {
+        low = NConfigValue::Of(int32_t(INT32_MIN));
+        high = NConfigValue::Of(int32_t(INT32_MAX));
+        return;
     }
     for (int i = 0; i < 4; ++i)
     {
-        if (!std::isfinite(var.mValue.mVec4[i]))
-        {
-            CopyDefaultToValue(var);
-            return NValueRead::kNotFinite;
-        }
+        low.mVec4[i] = -FLT_MAX;
+        high.mVec4[i] = FLT_MAX;
     }
-    NValueRead read = NValueRead::kUsed;
-    for (int i = 0; ranged && i < 4; ++i)
-    {
-        const float part = var.mValue.mVec4[i];
-        var.mValue.mVec4[i] = Clamp(part, var.mMinimum.mVec4[i], var.mMaximum.mVec4[i]);
-        if (var.mValue.mVec4[i] != part)
-            read = NValueRead::kClamped;
-    }
-    return read;
 }
 
-// The ends an integer is held in: its range, or what 32 bits hold.
-void IntLimits(const NConfigVar& var, NConfigValue& low, NConfigValue& high)
+// Holds an integer read in what its variable accepts. A default outside the
+// range (a fullscreen side's -1, the display's size) keeps its meaning, and
+// takes the place of any other value below the range.
+NValueRead HoldInt(NConfigVar& var, long long number)
 {
-    const bool ranged = HasUsableRange(var);
-    low = NConfigValue::Of(ranged ? var.mMinimum.mInt : INT32_MIN);
-    high = NConfigValue::Of(ranged ? var.mMaximum.mInt : INT32_MAX);
-}
-
-// An integer's whole text, or a number without a fraction ("1e30"). What is
-// no finite number or lies outside the range is held as a float is; a default
-// outside the range (a fullscreen side's -1, the display's size) keeps its
-// meaning, and takes the place of any other value below the range.
-NValueRead ReadInt(NConfigVar& var, const char* text)
-{
-    double number = 0.0;
-    char* end = nullptr;
-    const long long whole = strtoll(text, &end, 10);
-    if (end != text && *SkipBlanks(end) == '\0')
-    {
-        number = static_cast<double>(whole);
-    }
-    else
-    {
-        number = strtod(text, &end);
-        if (end == text || *SkipBlanks(end) != '\0')
-            return NValueRead::kRefused;
-        if (!std::isfinite(number))
-        {
-            CopyDefaultToValue(var);
-            return NValueRead::kNotFinite;
-        }
-        if (number != std::trunc(number))
-            return NValueRead::kRefused;
-    }
     NConfigValue low;
     NConfigValue high;
-    IntLimits(var, low, high);
+    Limits(var, low, high);
     if (number == var.mDefault.mInt || (number >= low.mInt && number <= high.mInt))
     {
         var.mValue.mInt = static_cast<int32_t>(number);
@@ -280,101 +242,142 @@ NValueRead ReadInt(NConfigVar& var, const char* text)
     return NValueRead::kClamped;
 }
 
-// The text read as a log line may show it: at most 64 bytes, control bytes as '?'.
-std::string Shown(const char* text)
+// Holds the count (1 or 4) numbers read for a float or four floats in what
+// the variable accepts: any part that is no finite number gives the default;
+// a number past what a float holds, or outside the range, the nearest end.
+NValueRead HoldFloats(NConfigVar& var, const double* parts, int count)
 {
-    std::string shown;
-    for (; *text && shown.size() < 64; ++text)
-        shown += static_cast<unsigned char>(*text) < 0x20 || *text == 0x7F ? '?' : *text;
-    return *text ? shown + "..." : shown;
+    for (int i = 0; i < count; ++i)
+    {
+        if (!std::isfinite(parts[i]))
+        {
+            CopyDefaultToValue(var);
+            return NValueRead::kNotFinite;
+        }
+    }
+    NConfigValue low;
+    NConfigValue high;
+    Limits(var, low, high);
+    NValueRead read = NValueRead::kUsed;
+    for (int i = 0; i < count; ++i)
+    {
+        // Rounded to a float first: the range's ends are floats too.
+        const bool past = std::fabs(parts[i]) > FLT_MAX;
+        const float part = past ? (parts[i] < 0.0 ? -FLT_MAX : FLT_MAX) : static_cast<float>(parts[i]);
+        var.mValue.mVec4[i] = Clamp(part, low.mVec4[i], high.mVec4[i]);
+        if (past || var.mValue.mVec4[i] != part)
+            read = NValueRead::kClamped;
+    }
+    return read;
 }
 
-// What a text refused is not, by the variable's type.
-const char* RefusedAs(int32_t type)
+// What a text not wholly read is not wholly, by the variable's type.
+const char* NotWhollyText(int32_t type)
 {
     switch (type)
     {
     case kConfigVarInt:
-        return "is no whole number";
+        return "is not wholly a whole number";
     case kConfigVarBool:
-        return "is not true or false";
+        return "is not wholly true or false";
     case kConfigVarVec4:
-        return "is not four numbers joined by commas";
+        return "is not wholly four numbers joined by commas";
     default:
-        return "is no number";
+        return "is not wholly a number";
     }
 }
 
-// One line naming the key, the text read and the value used, said also while
-// logging is off: the player's file (or console line) asked for another value
-// than the one in use, which is also the one written back.
-void ReportValueNotUsed(NHashedString section, const NConfigVar& var, const char* text, NValueRead read)
+// What a text was read as, before it was held: an integer's digits, or floats.
+struct NReadNumbers
 {
-    NString line = FormatTempString("Setting %s%s%s \"%s\" ", section == gNullNameId ? "" : IdText(section),
-                                    section == gNullNameId ? "" : ".", IdText(var.mName), Shown(text).c_str());
-    if (read == NValueRead::kClamped || read == NValueRead::kBelowToDefault)
+    std::string mDigits;
+    double mParts[4] = {0.0, 0.0, 0.0, 0.0};
+};
+
+void AppendRead(NString& out, int32_t type, const NReadNumbers& read)
+{
+    if (type == kConfigVarInt)
     {
-        NConfigValue low = var.mMinimum;
-        NConfigValue high = var.mMaximum;
-        if (var.mType == kConfigVarInt)
-            IntLimits(var, low, high);
+        out += read.mDigits.c_str();
+        return;
+    }
+    const int count = type == kConfigVarVec4 ? 4 : 1;
+    for (int i = 0; i < count; ++i)
+        out += FormatTempString(i == 0 ? "%g" : ", %g", read.mParts[i]);
+}
+
+// One line naming the key, the text read and the value used (or, for a value
+// whose use other code decides, kept): the player's file (or console line)
+// held more or other than the value in use, which is also the one written back.
+void ReportValueRead(NHashedString section, const NConfigVar& var, const char* text, bool whole, NValueRead held,
+                     const NReadNumbers& read)
+{
+    NString line;
+    if (held == NValueRead::kNotFinite)
+    {
+        line += "is no finite number";
+    }
+    else if (!whole)
+    {
+        line += NotWhollyText(var.mType);
+        if (held != NValueRead::kUsed)
+        {
+            line += ", and ";
+            AppendRead(line, var.mType, read);
+            line += " ";
+        }
+    }
+    if (held == NValueRead::kClamped || held == NValueRead::kBelowToDefault)
+    {
+        NConfigValue low;
+        NConfigValue high;
+        Limits(var, low, high);
         line += "is outside ";
         AppendValue(line, var.mType, low, ", ");
         line += " to ";
         AppendValue(line, var.mType, high, ", ");
-        line += read == NValueRead::kClamped ? "; " : "; the default ";
     }
-    else
-    {
-        line += read == NValueRead::kNotFinite ? "is no finite number" : RefusedAs(var.mType);
-        line += "; the default ";
-    }
+    line += held == NValueRead::kUsed || held == NValueRead::kClamped ? "; " : "; the default ";
     AppendValue(line, var.mType, var.mValue, ", ");
-    line += " is used";
-    ReportFileProblem(line.GetText());
+    line += var.mUseSaidElsewhere ? " is kept" : " is used";
+    ReportSettingText(section, var.mName, text, line.GetText());
 }
 
-// Reads the value of a variable from text: only a whole value of its type,
-// held in what the variable accepts; any other text gives the default.
+// Reads the value of a variable from text as its type reads it, held in what
+// the variable accepts; a line tells when the text was not wholly a value of
+// the type, or the value read is not the one used.
 void ReadValue(NHashedString section, NConfigVar& var, const char* text)
 {
-    NValueRead read = NValueRead::kRefused;
+    bool whole = true;
+    NValueRead held = NValueRead::kUsed;
+    NReadNumbers read;
     switch (var.mType)
     {
     case kConfigVarInt:
-        read = ReadInt(var, text);
+        held = HoldInt(var, ReadLeadingInt(text, whole, &read.mDigits));
         break;
     case kConfigVarFloat:
-        if (ReadWholeFloat(text, var.mValue.mFloat))
-            read = HoldInRange(var);
+    {
+        const char* rest = text;
+        whole = TakeNumber(rest, read.mParts[0]) && *SkipBlanks(rest) == '\0';
+        held = HoldFloats(var, read.mParts, 1);
         break;
+    }
     case kConfigVarBool:
-        if (ReadBool(text, var.mValue.mBool))
-            read = NValueRead::kUsed;
+        var.mValue.mBool = ReadBool(text, whole);
         break;
     case kConfigVarName:
         var.mValue.mName = NHashedString::FromText(text);
-        read = NValueRead::kUsed;
         break;
     case kConfigVarVec4:
-    {
-        float parts[4];
-        if (ReadVec4(text, parts))
-        {
-            for (int i = 0; i < 4; ++i)
-                var.mValue.mVec4[i] = parts[i];
-            read = HoldInRange(var);
-        }
+        ReadVec4(text, read.mParts, whole);
+        held = HoldFloats(var, read.mParts, 4);
         break;
-    }
     default:
-        read = NValueRead::kUsed; // a placeholder is left alone
-        break;
+        break; // a placeholder is left alone
     }
-    if (read == NValueRead::kRefused)
-        CopyDefaultToValue(var);
-    if (read != NValueRead::kUsed)
-        ReportValueNotUsed(section, var, text, read);
+    if (!whole || held != NValueRead::kUsed)
+        ReportValueRead(section, var, text, whole, held, read);
 }
 
 // Config.ini is a few kilobytes; anything far larger is not ours to parse.
@@ -382,6 +385,20 @@ void ReadValue(NHashedString section, NConfigVar& var, const char* text)
 // also bounds the time a hostile file of one-line sections costs.
 constexpr size_t kMaxConfigBytes = 256 * 1024;
 } // namespace
+
+void ReportSettingText(NHashedString section, NHashedString name, const char* text, const char* said)
+{
+    // The text as a log line may show it: at most 64 bytes, control bytes as '?'.
+    std::string shown;
+    const char* rest = text ? text : "";
+    for (; *rest && shown.size() < 64; ++rest)
+        shown += static_cast<unsigned char>(*rest) < 0x20 || *rest == 0x7F ? '?' : *rest;
+    if (*rest)
+        shown += "...";
+    const NString line = FormatTempString("Setting %s%s%s \"%s\" %s", section == gNullNameId ? "" : IdText(section),
+                                          section == gNullNameId ? "" : ".", IdText(name), shown.c_str(), said);
+    ReportFileProblem(line.GetText());
+}
 
 NConfigValue NConfigValue::Of(int32_t value)
 {

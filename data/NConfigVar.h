@@ -78,7 +78,15 @@ struct NConfigVar
     // Written to the file at its default too: for a setting that start-up
     // changes before the file is read, so the player's choice stays in it.
     bool mAlwaysWritten = false;
+    // A value other code uses only where it can (a window size the display
+    // shows), saying so itself: a line of the store says the value is kept.
+    bool mUseSaidElsewhere = false;
 };
+
+// One line on a setting's text, said also while logging is off (stderr, and
+// the log while logging is on): Setting <section>.<name> "<text>" <said>. The
+// text shows at most 64 bytes, control bytes as '?'.
+void ReportSettingText(NHashedString section, NHashedString name, const char* text, const char* said);
 
 // One section: its name and its variables in registration order.
 struct NKeyedArray
@@ -130,11 +138,15 @@ public:
 
     // Sets every variable of that name from text ("def" or "default", any
     // case, resets instead) and runs or queues each callback, changed or not.
-    // A number is held in what its variable accepts: a float that is no
-    // number or infinite (any part of four floats) takes the default, and one
-    // outside the variable's range (mHasRange, a maximum above the minimum)
-    // the nearest end of it; either is reported on one line, also while
-    // logging is off. False when no variable matched.
+    // Each type reads the text as C does: an int by atoi, a float by atof, a
+    // bool by ParseBoolText, four floats by "%f,%f,%f,%f" (a part not read is
+    // 0); so "12px" is 12, "0.5abc" 0.5 and the empty text 0 or false. A
+    // number is then held in what its variable accepts: one that is no finite
+    // number (any part of four floats) takes the default, and one outside the
+    // variable's range (mHasRange, a maximum above the minimum), or past what
+    // its type holds, the nearest end of it. A text that is not wholly a
+    // value of the type, or a value held, is reported on one line naming the
+    // value used, also while logging is off. False when no variable matched.
     bool SetFromText(NHashedString section, NHashedString name, const char* text);
     // Copies the default into every variable of that name and runs or queues
     // each callback. False when none matched.

@@ -10,7 +10,8 @@
 //   u32 groups; per group: u32 n + name with its zero, u32 controls;
 //     per control: u32 n + name with its zero, u32 bindings; bindings x 3 u32
 //   nothing after the groups
-// Controls of another version that this build lacks are written back as read.
+// Controls of another version that this build lacks are written back as read;
+// when there are more of them than are kept, the file is kept whole first.
 
 #include "core/AsciiCase.h"
 #include "core/FileUtil.h"
@@ -389,9 +390,10 @@ void NControlMgr::ReadBindings(const char* path)
     else if (result == 0)
         KeepUnusedUserFile(path, (why + "; the default bindings are used").c_str());
     else if (mDroppedKeptControls > 0)
-        ReportFileProblem(FormatTempString("%s: the bindings of %u controls this program does not know are not kept: "
-                                           "those kept already take %zu KB",
-                                           ShownPath(path).c_str(), mDroppedKeptControls, kMaxKeptBytes / 1024));
+        // What the next write leaves out is kept whole in the file set aside.
+        KeepUnreadUserFile(path, FormatTempString("the bindings of %u controls this program does not know cannot be "
+                                                  "kept: those kept already take %zu KB",
+                                                  mDroppedKeptControls, kMaxKeptBytes / 1024));
 }
 
 int32_t NControlMgr::ReadBindingsBytes(std::span<const uint8_t> bytes, std::string* why)

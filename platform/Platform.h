@@ -180,6 +180,18 @@ void PlatformKeepLoadedLibraries();
 // non-empty value: no dialog may then wait for a person.
 bool PlatformIsUnattended();
 
+// ---- Requests to end the program ----
+
+// From this call on, the system's requests to end the program (SIGTERM, SIGINT
+// from its terminal, SIGHUP when its session closes) are only noted, whenever
+// they come: the event pump takes them as the program's quit, so every one
+// ends it in order with its files written. The programs call it first.
+void PlatformCatchQuitSignals();
+// Whether the program catches them itself (no other layer then may).
+bool PlatformCatchesQuitSignals();
+// True once for the requests noted since the last call.
+bool PlatformTakeQuitRequest();
+
 enum class PlatformBoxIcon
 {
     kError,   // "Error", "Dev Error", shader and start-up failures

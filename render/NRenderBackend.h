@@ -91,20 +91,29 @@ public:
     // The last present found the device lost.
     virtual bool IsLost() const { return false; }
     // Brings the device back at a new size once the renderer has released
-    // what it holds on it; false while the device stays lost. A device whose
+    // what it holds on it; false while the device stays lost (the renderer
+    // then takes its lost path before the outcome is told). A device whose
     // effects hold device objects tells the shader manager of the loss and
     // of the reset at its own steps.
     virtual bool ResetDevice(NWindow* /*window*/, int32_t /*width*/, int32_t /*height*/) { return true; }
-    // The steps of the renderer's reset around ResetDevice, for a device
-    // that logs them: its start, the re-creation of the render targets after
-    // a successful reset, and its end.
+    // The renderer's reset around ResetDevice, step by step, for a device
+    // that logs the steps or keeps surfaces of its own: its start; the
+    // release of the device's own surfaces (after the device-resource
+    // listeners', before the render targets'); the outcome, lost or
+    // recovered (a recovered device takes its default render state); the
+    // re-creation of the render targets, after which a recovered device
+    // makes its own surfaces again; its end.
     enum class ResetStep
     {
         kBegin,
+        kReleaseSurfaces,
+        kLost,
+        kRecovered,
         kReinitTargets,
+        kRemakeSurfaces,
         kEnd,
     };
-    virtual void NoteResetStep(ResetStep /*step*/, int32_t /*width*/, int32_t /*height*/) {}
+    virtual void RunResetStep(ResetStep /*step*/, int32_t /*width*/, int32_t /*height*/) {}
     // The names of what the adapter lacks but the device started without.
     virtual void GetInitWarnings(NArray<NString>& /*keys*/) const {}
 

@@ -65,8 +65,12 @@ void NRenderer::Shutdown()
 
 void NRenderer::Reset(NWindow* window, int width, int height)
 {
-    if (mBackend)
-        mBackend->NoteResetStep(NRenderBackend::ResetStep::kBegin, width, height);
+    using Step = NRenderBackend::ResetStep;
+    const auto step = [&](Step which) {
+        if (mBackend)
+            mBackend->RunResetStep(which, width, height);
+    };
+    step(Step::kBegin);
     mWindow = window;
     if (!mDeviceLost)
     {
@@ -78,6 +82,7 @@ void NRenderer::Reset(NWindow* window, int width, int height)
         shaders->OnLostDevice();
     for (NDeviceResourceListener* listener : mListeners)
         listener->ReleaseDeviceResources();
+    step(Step::kReleaseSurfaces);
     for (NRenderTarget* target : mRenderTargets)
     {
         NTextureMgr* textures = NTextureMgr::GetExisting();
@@ -90,23 +95,24 @@ void NRenderer::Reset(NWindow* window, int width, int height)
     mBackBufferWidth = width;
     mBackBufferHeight = height;
     SetCurrentTargetSize(width, height);
+    // A device still lost takes the lost path before the outcome is told.
     if (mBackend && !mBackend->ResetDevice(window, width, height))
         MarkDeviceLost();
+    step(mDeviceLost ? Step::kLost : Step::kRecovered);
     if (!mDeviceLost)
     {
         if (mBackend)
-        {
             mBackend->SetDefaultState(width, height);
-            mBackend->NoteResetStep(NRenderBackend::ResetStep::kReinitTargets, width, height);
-        }
+        step(Step::kReinitTargets);
         for (NRenderTarget* target : mRenderTargets)
         {
             initRenderTarget(*target, true);
             if (target->mNameId != gNullNameId)
                 NTextureMgr::GetInstance()->SetFromData(target->mColorTexture, target, target->mNameId);
         }
+        step(Step::kRemakeSurfaces);
+        TryRenewDynamicResourcesAndFullscreen();
     }
-    TryRenewDynamicResourcesAndFullscreen();
     mBoundVertexBuffer = nullptr;
     mBoundIndexBuffer = nullptr;
     if (!mDeviceLost)
@@ -114,8 +120,7 @@ void NRenderer::Reset(NWindow* window, int width, int height)
         for (Callback callback : mPostResetCallbacks)
             callback();
     }
-    if (mBackend)
-        mBackend->NoteResetStep(NRenderBackend::ResetStep::kEnd, width, height);
+    step(Step::kEnd);
 }
 
 void NRenderer::MakeCurrent()

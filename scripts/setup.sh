@@ -11,6 +11,7 @@ packages=(
     libvorbis-dev libogg-dev
     libfreetype-dev fonts-dejavu-core
     libx11-dev xvfb xauth xdotool
+    openbox # the window manager under which the fullscreen tests run
     xfonts-base # the font of the X11 message box, which a test shows
 )
 

@@ -252,6 +252,11 @@ void NEngineAssetSystem::SetGlyphSetAlias(NHashedString glyphSet)
     ::SetGlyphSetAlias(glyphSet);
 }
 
+bool NEngineAssetSystem::HasGlyphSet(NHashedString family)
+{
+    return NGlyphAliasMap::GetInstance()->GetSets().Contains(family);
+}
+
 void NEngineAssetSystem::PreLoad()
 {
     PreLoadEngineAssets(mApp);

@@ -56,6 +56,7 @@ public:
     NEngineAssetSystem& operator=(const NEngineAssetSystem&) = delete;
 
     void SetGlyphSetAlias(NHashedString glyphSet) override;
+    bool HasGlyphSet(NHashedString family) override;
     void PreLoad() override;
     void Load() override;
     void Release() override;

@@ -25,6 +25,7 @@ public:
         // Prompts showing a binding's name rebuild it in the new language.
         NotifyLanguageChanged();
     }
+    bool KnowsLanguage(const char* language) override { return Loc().KnowsLanguage(language); }
     void SetTestFlag(bool on) override { Loc().SetTestMode(on); }
     NString GetString(const char* file, const char* section, const char* key) override
     {

@@ -5,6 +5,7 @@
 #include "core/NLog.h"
 #include "core/NSingletonSlot.h"
 #include "core/TextFormat.h"
+#include "platform/Platform.h"
 
 #include <string>
 
@@ -74,6 +75,17 @@ void NLocMgr::AddLanguage(const char* name, const char* prefix)
     NTextPair& language = mLanguages.FindOrInsert(NHashedString::FromText(name));
     language.name = name;
     language.prefix = prefix;
+}
+
+bool NLocMgr::KnowsLanguage(const char* language) const
+{
+    if (!language || !language[0])
+        return false;
+    if (mLanguages.FindNode(NHashedString::FromText(language)))
+        return true;
+    char folder[kMaxPathBytes];
+    return IsPlainFolderName(language) && GetLocalizationFolder(folder, false) &&
+           PlatformIsDirectory((NString(folder) + language).GetText());
 }
 
 void NLocMgr::AddStringFile(const char* fileName)

@@ -81,6 +81,9 @@ public:
     // ---- Languages and string files ----
     // Registers (or replaces) a language of the language list.
     void AddLanguage(const char* name, const char* prefix);
+    // Whether a language is one whose texts can load: a language of the
+    // language list, or a folder of the user's localization folder.
+    bool KnowsLanguage(const char* language) const;
     void AddStringFile(const char* fileName);
     // Loads the default table of every file whose startup flag equals
     // startupPart; a missing file gives an empty table.

@@ -25,3 +25,8 @@ NMenuBackdrop::NMenuBackdrop()
         backend->UnmapBuffer(colours, sizeof(kMenuColors));
     }
 }
+
+void NMenuBackdrop::FitHeight(int32_t height)
+{
+    mMatrix = NMatrix::Scaling(Vec3(1.0f, -static_cast<float>(height), 0.0f));
+}

@@ -226,8 +226,7 @@ void NMenuMgr::Update(float engineTime)
     if (mBackdrop && mBackdropShown)
     {
         const NAppScreen* game = NAppScreen::Get();
-        const float height = game ? static_cast<float>(game->GetChosenHeight()) : 0.0f;
-        mBackdrop->mMatrix = NMatrix::Scaling(Vec3(1.0f, -height, 0.0f));
+        mBackdrop->FitHeight(game ? game->GetChosenHeight() : 0);
     }
     UpdateFade();
     SendToTop(kMenuFrame);

@@ -181,6 +181,16 @@ NWindow* NSDLPlatform::CreateGameWindow(const char* title, int width, int height
 
 bool NSDLPlatform::PollEvent(NAppEvent& out)
 {
+    // A request to end the program that came during start-up, or by a
+    // signal at any time, goes first.
+    if (mPendingQuit != NAppEvent::kNone || PlatformTakeQuitRequest())
+    {
+        out = NAppEvent{};
+        out.kind = mPendingQuit != NAppEvent::kNone ? mPendingQuit : NAppEvent::kQuit;
+        out.timestamp = SDL_GetTicks();
+        mPendingQuit = NAppEvent::kNone;
+        return true;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event))
     {
@@ -282,9 +292,17 @@ NWindow* NSDLPlatform::ShowSplashScreen(const char* fileName)
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
     SDL_UpdateWindowSurface(window);
+    // The window is drawn once SDL has read the window system's events. What
+    // else they hold is dropped, but a request to end the program is kept
+    // for the frame loop.
     SDL_Event event;
     while (SDL_PollEvent(&event))
     {
+        if (event.type == SDL_QUIT)
+            mPendingQuit = NAppEvent::kQuit;
+        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
+                 mPendingQuit == NAppEvent::kNone)
+            mPendingQuit = NAppEvent::kClose;
     }
     return splash;
 }

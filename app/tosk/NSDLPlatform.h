@@ -6,7 +6,10 @@
 //
 // Typed text comes from SDL's text-input events; a press of Return or keypad
 // Enter (without Ctrl or Alt) types a line end ("\r") between them, where it
-// was pressed, as the Windows keyboard types one. A clipboard whose holder
+// was pressed, as the Windows keyboard types one. A request to end the program
+// is never lost: the signals the program catches (PlatformCatchQuitSignals)
+// and a quit or close that came while the splash window was drawn are the
+// next events taken. A clipboard whose holder
 // does not hand its text over in time reads as empty, and the log says so.
 
 #include "app/NAppPlatform.h"
@@ -50,4 +53,6 @@ private:
     NSdlKeyTimes mKeyTimes;   // for mKeyDowns
     NSplashImageReader mSplashReader = nullptr;
     std::string mError; // the start's failure, naming the part that failed
+    // A quit or close the splash window's drawing took from the queue.
+    NAppEvent::Kind mPendingQuit = NAppEvent::kNone;
 };

@@ -68,7 +68,21 @@ int NSDLWindow::GetRefreshRate() const
 
 bool NSDLWindow::SetFullscreenDesktop(bool fullscreen)
 {
-    return SDL_SetWindowFullscreen(mWindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    if (SDL_SetWindowFullscreen(mWindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        return false;
+    // SDL waits a moment for the window manager; under load it answers later,
+    // and the window's size is read as its answer.
+    if ((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_SHOWN) == 0 || !PlatformSdlWindowManagerFullscreens(mWindow))
+        return true;
+    SDL_Rect bounds{};
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(mWindow, &width, &height); // the size SDL gives the window back
+    if (fullscreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(mWindow), &bounds) == 0)
+        PlatformSdlAwaitWindowRect(mWindow, bounds.x, bounds.y, bounds.w, bounds.h, true, kWindowManagerAnswerMs);
+    else if (!fullscreen)
+        PlatformSdlAwaitWindowRect(mWindow, 0, 0, width, height, false, kWindowManagerAnswerMs);
+    return true;
 }
 
 void NSDLWindow::SetGrab(bool grab)

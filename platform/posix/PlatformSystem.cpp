@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,6 +15,17 @@
 namespace
 {
 std::atomic<PlatformMessageBoxHook> gMessageBoxHook = nullptr;
+
+// Set from the signal handler, read by the main thread: lock-free, so safe in
+// a handler.
+std::atomic<bool> gQuitRequested = false;
+std::atomic<bool> gCatchingQuitSignals = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void NoteQuitRequest(int)
+{
+    gQuitRequested.store(true);
+}
 
 // A box's lines are broken after this many bytes, so that the box fits a
 // small screen whatever its text: the system's boxes grow with their longest
@@ -134,4 +146,27 @@ void PlatformKeepLoadedLibraries()
     // unloaded: it stays whatever its other users do.
     for (const std::string& name : names)
         dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+void PlatformCatchQuitSignals()
+{
+    if (gCatchingQuitSignals.exchange(true))
+        return;
+    struct sigaction action = {};
+    action.sa_handler = &NoteQuitRequest;
+    sigemptyset(&action.sa_mask);
+    // A read or a wait the signal interrupts goes on.
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+bool PlatformCatchesQuitSignals()
+{
+    return gCatchingQuitSignals.load();
+}
+
+bool PlatformTakeQuitRequest()
+{
+    return gQuitRequested.exchange(false);
 }

@@ -8,17 +8,30 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
-// SDL_InitSubSystem of SDL_INIT_VIDEO and flags, with the window system's
-// raw events asked for (NSdlKeyTimes reads its key times from them). On X11
+// SDL_InitSubSystem of SDL_INIT_VIDEO and flags, on SDL's drivers in
+// PlatformSdlDriverOrder's order unless SDL_VIDEODRIVER names one, with the window system's
+// raw events asked for (NSdlKeyTimes reads its key times from them), and
+// SDL's signal handlers left out when the program catches the requests to
+// end it itself (PlatformCatchQuitSignals). On X11
 // a request the display server refuses is said on stderr and the program
 // goes on, where Xlib would end it. False, with SDL's video
 // stopped again and the reason in error (naming the video subsystem, and the
 // driver SDL_VIDEODRIVER asked for), when it cannot start or only a driver
 // without a display server was found unasked.
 bool PlatformStartSdlVideo(uint32_t flags, std::string& error);
+
+// The drivers SDL is to try, in its own order: all of them, less "wayland"
+// when no Wayland session is there to answer, for libwayland would say so on
+// stderr in words that are not the program's when SDL falls back on it (an
+// X11 display too busy to take one more client, or none).
+std::string PlatformSdlDriverOrder(const std::vector<std::string>& drivers, bool waylandSession);
+// A Wayland session is there: WAYLAND_DISPLAY names one, or the default
+// socket ("wayland-0") is in XDG_RUNTIME_DIR.
+bool PlatformHasWaylandSession();
 
 // The video driver SDL runs on ("x11", "wayland", ...); empty before it starts.
 std::string PlatformSdlVideoDriver();
@@ -28,3 +41,25 @@ std::string PlatformSdlVideoDriver();
 // without a window manager a fullscreen request changes nothing, while SDL
 // reports the display's size. Elsewhere SDL's own answer.
 void PlatformSdlWindowSize(SDL_Window* window, int& width, int& height);
+
+// Whether the display of window has a window manager that makes a window
+// fullscreen when asked (X11: an EWMH one that supports
+// _NET_WM_STATE_FULLSCREEN; a Wayland compositor always). Without one an SDL
+// fullscreen request changes nothing on X11, and a window covers the display
+// by being placed over it.
+bool PlatformSdlWindowManagerFullscreens(SDL_Window* window);
+
+// The client area's place on the screen and its size, as the display server
+// has them (X11), else as SDL does.
+void PlatformSdlWindowRect(SDL_Window* window, int& x, int& y, int& width, int& height);
+
+// How long a window manager may take to answer a request to show a window
+// over the whole display, or to end that, before its answer is taken as a no.
+constexpr uint32_t kWindowManagerAnswerMs = 2000;
+
+// Waits until the display server has the client area of window at x, y and
+// width x height (only its size unless withPlace), at most timeoutMs:
+// a window manager answers a fullscreen request, or the end of one, in its
+// own time. True once it has; false when the time ran out first.
+bool PlatformSdlAwaitWindowRect(SDL_Window* window, int x, int y, int width, int height, bool withPlace,
+                                uint32_t timeoutMs);

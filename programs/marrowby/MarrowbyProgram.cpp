@@ -7,6 +7,7 @@
 #include "d3d9/backend/render/ND3D9Device.h"
 #include "d3d9/layer/win32/Win32.h"
 #include "game/BrackwinApp.h"
+#include "platform/Platform.h"
 #include "programs/common/EngineParts.h"
 #include "programs/common/GameProgram.h"
 
@@ -60,6 +61,8 @@ int MarrowbyMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
 
 int RunMarrowbyProgram(BrackwinApp* game, int argc, char** argv)
 {
+    // From here on a request to end the program ends it in order, whenever it comes.
+    PlatformCatchQuitSignals();
     RegisterEngineParts();
     gGame = game;
     return RunWinMain(argc, argv, &MarrowbyMain);

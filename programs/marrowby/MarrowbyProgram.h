@@ -7,5 +7,6 @@
 class BrackwinApp;
 
 // Takes ownership of game, runs it through the Windows-shaped entry with the
-// program's arguments and deletes it; returns the exit code.
+// program's arguments and deletes it; returns the exit code. The requests to
+// end the program are caught first.
 int RunMarrowbyProgram(BrackwinApp* game, int argc, char** argv);

@@ -5,6 +5,7 @@
 #include "audio/tosk/NSDLAudioOutput.h"
 #include "game/BrackwinApp.h"
 #include "input/tosk/NSDLInputDevices.h"
+#include "platform/Platform.h"
 #include "platform/PlatformShell.h"
 #include "programs/common/EngineParts.h"
 #include "programs/common/GameProgram.h"
@@ -15,6 +16,8 @@
 
 int RunToskProgram(BrackwinApp* game, int argc, char** argv)
 {
+    // From here on a request to end the program ends it in order, whenever it comes.
+    PlatformCatchQuitSignals();
     RegisterEngineParts();
     const std::string commandLine = JoinCommandLineWords(argc - 1, argv + 1);
     NSDLPlatform platform(&ReadSplashImage);

@@ -7,5 +7,5 @@
 class BrackwinApp;
 
 // Takes ownership of game, runs it with the program's arguments and deletes it;
-// returns the exit code.
+// returns the exit code. The requests to end the program are caught first.
 int RunToskProgram(BrackwinApp* game, int argc, char** argv);

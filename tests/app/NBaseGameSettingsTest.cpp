@@ -189,8 +189,10 @@ TEST_F(NBaseGameSettings, EveryNumberSettingHasARangeHoldingItsDefault)
 
 // The ranges the engine gives its numbers: what a file or console line outside
 // them leaves in the setting, and what the reactions then carry on. Text that
-// is no value of its setting's type, and a fullscreen side below a window's
-// least, give the default. Each is said on one line.
+// is not wholly a value of its setting's type is read as the type reads it
+// (the number it starts with, 0 or false without one), then held; a
+// fullscreen side below a window's least gives the default. Each is said on
+// one line.
 TEST_F(NBaseGameSettings, NumbersReadOutsideTheirRangesAreHeldInThem)
 {
     TestGame* game = MakeGame();
@@ -225,13 +227,15 @@ TEST_F(NBaseGameSettings, NumbersReadOutsideTheirRangesAreHeldInThem)
         {"Input", "MousePivot", "0", 1.0f},
         {"Accessibility", "ScreenShake", "5", 1.0f},
         {"Accessibility", "ColorBlindType", "-2", 0.0f},
-        {"Audio", "Volume", "loud", 0.7f},
+        {"Audio", "Volume", "loud", 0.0f},
         {"Video", "BackgroundColor", "text", 0.0f},
-        {nullptr, "DemoModeHLD", "nan", 2.0f},
-        {nullptr, "DemoModeHLD", "1e30", 3.0f},
-        {nullptr, "MinGameFPS", "0.5abc", 10.0f},
-        {nullptr, "FOV", "", 75.0f},
-        {"Video", "VSync", "sometimes", 1.0f},
+        {nullptr, "DemoModeHLD", "nan", 0.0f},
+        {nullptr, "DemoModeHLD", "1e30", 1.0f},
+        {nullptr, "MinGameFPS", "0.5abc", 0.5f},
+        {nullptr, "FOV", "", 1.0f},
+        {nullptr, "FOV", "1e39", 179.0f},
+        {"Video", "VSync", "sometimes", 0.0f},
+        {"Video", "WidthWindowed", "1024px", 1024.0f},
         {"Video", "WidthFullscreen", "1", -1.0f},
         {"Video", "HeightFullscreen", "1", -1.0f},
         {"Video", "WidthFullscreen", "0", -1.0f},
@@ -253,11 +257,12 @@ TEST_F(NBaseGameSettings, NumbersReadOutsideTheirRangesAreHeldInThem)
         else
             EXPECT_FLOAT_EQ(var.mValue.mFloat, c.used);
     }
-    // A fixed game rate the file names in words is off, as by default.
+    // A fixed game rate the file names in words reads as 0: off, as by default.
     Set(nullptr, "FixedGameFPS", "30");
     testing::internal::CaptureStderr();
     Set(nullptr, "FixedGameFPS", "text");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("FixedGameFPS \"text\" is no number"), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Setting FixedGameFPS \"text\" is not wholly a number; 0.000000 is used\n");
     EXPECT_FLOAT_EQ(VarByText(nullptr, "FixedGameFPS").mValue.mFloat, 0.0f);
     // The least fullscreen mode a window may have is kept.
     Set("Video", "WidthFullscreen", "320");
@@ -451,6 +456,102 @@ TEST_F(NBaseGameSettings, GlyphSetNameAliasesAndEmptyNameRemoves)
     EXPECT_EQ(gAlias, NHashedString::FromText("ps"));
     Set("Input", "GlyphSet", "");
     EXPECT_EQ(gAlias, gNullNameId);
+}
+
+// Name settings whose text names nothing known are used as ever; one line
+// says what is used.
+class NameGame : public TestGame
+{
+public:
+    using NBaseGame::ApplyLanguage;
+};
+
+TEST_F(NBaseGameSettings, ALanguageWithoutTextsShowsEnglishAndSaysSo)
+{
+    NameGame* game = new NameGame();
+    mGame = game;
+    static FakeLocalization localization;
+    game->GetServices().localization = localization.Use();
+    localization.knowsLanguage = [](const char* language) { return std::string(language) == "Deutsch"; };
+    game->RegisterSettings();
+    // Read with the settings, before the language list: said once it is read.
+    testing::internal::CaptureStderr();
+    Set(nullptr, "Language", "Klingon");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const std::string klingon = "Setting Language \"Klingon\" names no language of the game nor a folder of its "
+                                "Localization folder; English is used\n";
+    testing::internal::CaptureStderr();
+    game->ApplyLanguage(true);
+    game->ApplyLanguage(false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), klingon);
+    // Then on each change.
+    testing::internal::CaptureStderr();
+    for (const char* language : {"Deutsch", "XXX", "english", "", "../Secrets", "Klingon"})
+        Set(nullptr, "Language", language);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Setting Language \"../Secrets\" names no language of the game nor a folder of its Localization "
+              "folder; English is used\n" +
+                  klingon);
+    EXPECT_EQ(EngineSettings::kLanguage.Get(), NHashedString::FromText("Klingon")) << "the player's text stays";
+}
+
+TEST_F(NBaseGameSettings, AGlyphSetNotRegisteredIsSaidToShowNoControllerGlyphs)
+{
+    TestGame* game = MakeGame();
+    static FakeAssets assets;
+    game->GetServices().assets = assets.Use();
+    assets.setGlyphSetAlias = [](NHashedString name) { gAlias = name; };
+    assets.hasGlyphSet = [](NHashedString family) { return family == NHashedString::FromText("ps"); };
+    game->RegisterSettings();
+    // Read with the settings, before the glyph sets are made: said once they are.
+    testing::internal::CaptureStderr();
+    Set("Input", "GlyphSet", "Gizmo");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const std::string gizmo = "Setting Input.GlyphSet \"Gizmo\" names no glyph set; no controller glyphs are drawn\n";
+    testing::internal::CaptureStderr();
+    game->LoadEngineAssets();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), gizmo);
+    EXPECT_EQ(gAlias, NHashedString::FromText("Gizmo")) << "every controller family is drawn from it";
+    testing::internal::CaptureStderr();
+    for (const char* glyphSet : {"ps", "", "Gizmo"})
+        Set("Input", "GlyphSet", glyphSet);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), gizmo);
+    game->ReleaseEngineAssets();
+}
+
+NHashedString gSelected;
+bool gAnyConnected = false;
+
+TEST_F(NBaseGameSettings, AControllerNotConnectedIsSaidWithTheOneUsed)
+{
+    TestGame* game = MakeGame();
+    static FakeControllers controllers;
+    game->GetServices().controllers = controllers.Use();
+    controllers.selectByName = [](const char*, bool& notFound) { notFound = true; };
+    controllers.selectFirst = [] { gSelected = gAnyConnected ? NHashedString::FromText("045e028e_00") : gNullNameId; };
+    controllers.selectedName = [] { return gSelected; };
+    game->RegisterSettings();
+    for (const bool any : {true, false})
+    {
+        SCOPED_TRACE(any);
+        gAnyConnected = any;
+        gSelected = gNullNameId;
+        Set("Input", "Controller", "0e6f0213_01");
+        Set("Input", "UsePreferredController", "false");
+        testing::internal::CaptureStderr();
+        NBaseGame::InitInput();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("Setting Input.Controller \"0e6f0213_01\" names no connected controller; ") +
+                      (any ? "\"045e028e_00\" is used\n" : "none is used\n"));
+        EXPECT_EQ(EngineSettings::kController.Get(), gSelected);
+        EXPECT_TRUE(EngineSettings::kUsePreferredController.Get());
+    }
+    // One connected is selected without a word.
+    controllers.selectByName = [](const char* name, bool&) { gSelected = NHashedString::FromText(name); };
+    Set("Input", "Controller", "045e028e_00");
+    testing::internal::CaptureStderr();
+    NBaseGame::InitInput();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(NBaseGameSettings, HighPerfModeTurnsBrightnessOffAndResetsTheRenderer)

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -224,10 +225,40 @@ TEST_F(NBaseGameVideo, AFullscreenTheWindowSystemRefusesLeavesAWindowDrawnWhole)
         const bool told =
             log.find("Fullscreen was refused by the window system; staying in a window of 1280x720.") != std::string::npos;
         EXPECT_EQ(told, !c.fullscreen) << log;
+        // The player chose fullscreen, the default: the file keeps it, as
+        // shutdown writes it, whether the window system took it or not.
+        mGame->SaveConfig();
         const std::string saved =
             TempFolder::ReadFile(PlatformResolvePath(mGame->BuildUserFilePath("Config.ini").GetText()));
-        EXPECT_EQ(saved.find("Fullscreen: false\r\n") != std::string::npos, !c.fullscreen) << saved;
+        EXPECT_EQ(saved.find("Fullscreen: false"), std::string::npos) << saved;
     }
+}
+
+// A refused fullscreen is this run's window only: the file keeps the
+// player's fullscreen until the player chooses a mode again.
+TEST_F(NBaseGameVideo, ARefusedFullscreenLeavesThePlayersChoiceInTheFileUntilAModeIsChosenAgain)
+{
+    const auto saved = [this] {
+        mGame->SaveConfig();
+        return TempFolder::ReadFile(PlatformResolvePath(mGame->BuildUserFilePath("Config.ini").GetText()));
+    };
+    mGame->mPlatformFake.mFullscreenAnswer = FullscreenAnswer::kRefuses;
+    mGame->OpenWindow();
+    mGame->ApplyVideoOptions(1280, 720); // from a fullscreen start, the default
+    EXPECT_FALSE(EngineSettings::kFullscreen.Get()) << "this run is windowed";
+    EXPECT_EQ(saved().find("Fullscreen: false"), std::string::npos);
+    // The window's size is this run's own setting, written as such.
+    mGame->ApplyVideoOptions(1024, 576);
+    EXPECT_EQ(saved().find("Fullscreen: false"), std::string::npos);
+    EXPECT_NE(saved().find("WidthWindowed: 1024\r\n"), std::string::npos);
+
+    // Chosen again: taken, then left for a window by the player.
+    mGame->Window()->mAnswer = FullscreenAnswer::kTakes;
+    mGame->ToggleFullscreen();
+    EXPECT_TRUE(EngineSettings::kFullscreen.Get());
+    EXPECT_EQ(saved().find("Fullscreen: false"), std::string::npos);
+    mGame->ToggleFullscreen();
+    EXPECT_NE(saved().find("Fullscreen: false\r\n"), std::string::npos);
 }
 
 // A window system that gives the window another size than the one asked
@@ -266,7 +297,12 @@ TEST_F(NBaseGameVideo, MousePositionMapsOnlyWhenTheWindowCoversTheDisplay)
 
 namespace
 {
-TEST_F(NBaseGameVideo, SizesNoDisplayShowsFallBackToTheDefaultsAndAreNotSaved)
+// A size the settings give that this display cannot show is not used for the
+// run: the default window (or, in fullscreen, the display's size) is, one
+// line says so, and the settings keep the player's size, so the next start
+// on a display that shows it uses it. A size outside the setting's range is
+// held to its ends, and kept so.
+TEST_F(NBaseGameVideo, ASizeThisDisplayCannotShowIsNotUsedForTheRunButKept)
 {
     const struct
     {
@@ -275,17 +311,19 @@ TEST_F(NBaseGameVideo, SizesNoDisplayShowsFallBackToTheDefaultsAndAreNotSaved)
         bool fullscreen;
         int32_t chosenWidth; // the default window on a 1920 x 1080 desktop, or the display
         int32_t chosenHeight;
+        const char* kept; // in the file after the run: "<width> <height>", or null for none
     } cases[] = {
-        {"2000000000", "2000000000", false, 1600, 900},
-        {"640", "1081", false, 1600, 900},
-        {"1921", "600", false, 1600, 900},
-        {"640", "360", false, 640, 360}, // shown as asked, and kept
-        // A window side below the smallest window's is held at it, and kept.
-        {"0", "-100", false, 320, 240},
-        {"640", "-2147483648", false, 640, 240},
-        {"0", "0", true, 1920, 1080},
-        {"2000000000", "720", true, 1920, 1080},
-        {"1280", "720", true, 1280, 720},
+        {"2000000000", "2000000000", false, 1600, 900, "16384 16384"},
+        {"640", "1081", false, 1600, 900, "640 1081"},
+        {"1921", "600", false, 1600, 900, "1921 600"},
+        {"640", "360", false, 640, 360, "640 360"},
+        // A window side below the smallest window's is held at it.
+        {"0", "-100", false, 320, 240, "320 240"},
+        {"640", "-2147483648", false, 640, 240, "640 240"},
+        {"0", "0", true, 1920, 1080, nullptr},
+        {"2000000000", "720", true, 1920, 1080, "16384 720"},
+        {"2560", "1440", true, 1920, 1080, "2560 1440"},
+        {"1280", "720", true, 1280, 720, "1280 720"},
     };
     for (const auto& c : cases)
     {
@@ -301,6 +339,7 @@ TEST_F(NBaseGameVideo, SizesNoDisplayShowsFallBackToTheDefaultsAndAreNotSaved)
                    << c.width << "\r\nHeight" << prefix << ": " << c.height << "\r\n";
         }
         NConfigVarMgr::GetInstance().ReadIni(path.c_str());
+        testing::internal::CaptureStderr();
         mGame->OpenWindow();
         EXPECT_EQ(mGame->GetChosenWidth(), c.chosenWidth);
         EXPECT_EQ(mGame->GetChosenHeight(), c.chosenHeight);
@@ -310,15 +349,59 @@ TEST_F(NBaseGameVideo, SizesNoDisplayShowsFallBackToTheDefaultsAndAreNotSaved)
             EXPECT_EQ(mGame->Window()->mHeight, c.chosenHeight);
             EXPECT_EQ(mGame->Window()->mX, (1920 - c.chosenWidth) / 2);
         }
+        // As the start applies the chosen size; then Alt+Enter twice.
         mGame->ApplyVideoOptions(mGame->GetChosenWidth(), mGame->GetChosenHeight());
+        mGame->ToggleFullscreen();
+        mGame->ToggleFullscreen();
+        EXPECT_EQ(mGame->GetChosenWidth(), c.chosenWidth);
+        EXPECT_EQ(mGame->GetChosenHeight(), c.chosenHeight);
+        const std::string said = testing::internal::GetCapturedStderr();
         mGame->SaveConfig();
         const std::string saved = TempFolder::ReadFile(path);
-        const bool kept = c.chosenWidth != 1600 && c.chosenWidth != 1920;
-        EXPECT_EQ(saved.find("Width" + prefix) != std::string::npos, kept) << saved;
-        EXPECT_EQ(saved.find("Height" + prefix + ": " + std::to_string(c.chosenHeight) + "\r\n") != std::string::npos,
-                  kept)
-            << saved;
+        int keptWidth = 0;
+        int keptHeight = 0;
+        if (c.kept)
+            std::istringstream(c.kept) >> keptWidth >> keptHeight;
+        if (c.kept)
+        {
+            EXPECT_NE(saved.find("Width" + prefix + ": " + std::to_string(keptWidth) + "\r\nHeight" + prefix + ": " +
+                                 std::to_string(keptHeight) + "\r\n"),
+                      std::string::npos)
+                << saved;
+        }
+        else
+        {
+            EXPECT_EQ(saved.find("Width" + prefix), std::string::npos) << saved;
+        }
+        // Said once, with the size used, for a size that does not fit.
+        const bool unfit = c.kept && (keptWidth != c.chosenWidth || keptHeight != c.chosenHeight);
+        const std::string line = std::string("The ") + (c.fullscreen ? "fullscreen" : "window") + " size " +
+                                 std::to_string(keptWidth) + "x" + std::to_string(keptHeight) +
+                                 " does not fit this display (1920x1080): " + std::to_string(c.chosenWidth) + "x" +
+                                 std::to_string(c.chosenHeight) + " is used for this run, and Config.ini keeps " +
+                                 std::to_string(keptWidth) + "x" + std::to_string(keptHeight) + ".\n";
+        size_t count = 0;
+        for (size_t at = said.find(line); at != std::string::npos; at = said.find(line, at + 1))
+            ++count;
+        EXPECT_EQ(count, unfit ? 1u : 0u) << said;
+        EXPECT_EQ(said.find("does not fit") != std::string::npos, unfit) << said;
     }
+}
+
+// Asking for another size that fits leaves the run's size and the settings'
+// own: the player's choice replaces the size kept for another display.
+TEST_F(NBaseGameVideo, AFittingSizeAskedForReplacesASizeKeptForAnotherDisplay)
+{
+    EngineSettings::kFullscreen.Set(false);
+    NConfigVarMgr::GetInstance().SetFromText(NHashedString::FromText("Video"), NHashedString::FromText("WidthWindowed"),
+                                             "2000");
+    mGame->OpenWindow();
+    EXPECT_EQ(mGame->GetChosenWidth(), 1600);
+    EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 2000);
+    mGame->ApplyVideoOptions(1280, 720);
+    EXPECT_EQ(mGame->GetChosenWidth(), 1280);
+    EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 1280);
+    EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), 720);
 }
 
 TEST_F(NBaseGameVideo, AskingForASizeNoDisplayShowsOpensTheDefaultWindow)

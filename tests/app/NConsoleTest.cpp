@@ -265,6 +265,74 @@ TEST_F(NConsoleTest, LongAndDirtyMemoryValuesAreCutToTheSlot)
     EXPECT_STREQ(mConsole.GetHistory(6), "ab");
 }
 
+// A memory file the console did not write, or cannot take whole, is said on
+// one line and kept byte for byte under another name before the history is
+// saved over it; a file of the console's own is read and written again.
+TEST_F(NConsoleTest, AMemoryFileNotReadWholeIsKeptBeforeTheSaveWritesOverIt)
+{
+    const std::string path = mHome / "ConsoleMemory.txt";
+    struct Case
+    {
+        const char* what;
+        std::string file;
+        const char* said; // after the file's name; empty: nothing said, nothing kept
+        std::vector<std::string> slots; // 0, 1, 2 after the read
+    };
+    const Case cases[] = {
+        {"the console's own, as an editor may leave it",
+         "\xEF\xBB\xBF  memoryline01 = version \r\n\r\n\t\nMemoryLine00: listconfig\nMemoryLine02:\r",
+         "", {"listconfig", "version", ""}},
+        {"a plain text",
+         "Dear diary,\r\ntoday I beat the game.\r\n",
+         " is not used (it holds no remembered console line: line 1 (\"Dear diary,\") is no remembered line "
+         "\"MemoryLine00: ...\" to \"MemoryLine23: ...\"); it is left as it is",
+         {"", "", ""}},
+        {"4 MB of text", std::string(4 * 1024 * 1024, 'x'),
+         " was not read whole (it is larger than 65536 bytes); it is left as it is", {"", "", ""}},
+        {"a line among remembered ones",
+         "MemoryLine00: version\r\nmy note: keep this\r\nMemoryLine01: quit\r\n",
+         " was not read whole (line 2 (\"my note: keep this\") is no remembered line", {"version", "quit", ""}},
+        {"a comment", "; mine\r\nMemoryLine00: version\r\n", " was not read whole (line 1 (\"; mine\")",
+         {"version", "", ""}},
+        {"a slot past the last", "MemoryLine00: version\r\nMemoryLine24: quit\r\n",
+         " was not read whole (line 2 (\"MemoryLine24: quit\")", {"version", "", ""}},
+        {"a slot twice", "MemoryLine01: version\r\nMemoryLine01: quit\r\n",
+         " was not read whole (line 2 gives slot 1 a second time)", {"", "quit", ""}},
+        {"a line longer than a slot", "MemoryLine02: " + std::string(97, 'm') + "\r\n",
+         " was not read whole (line 1 holds 97 bytes, more than the 96 a remembered line keeps)",
+         {"", "", std::string(96, 'm')}},
+        {"a control byte", "MemoryLine00: a\x01" "b\r\n",
+         " was not read whole (line 1 holds bytes the console does not keep (control bytes))", {"ab", "", ""}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(mHome.Path());
+        mHome.WriteFile("ConsoleMemory.txt", c.file);
+        NConsole console;
+        testing::internal::CaptureStderr();
+        console.LoadMemory(path.c_str());
+        const std::string said = testing::internal::GetCapturedStderr();
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(console.GetHistory(slot), c.slots[slot]) << slot;
+        EXPECT_EQ(TempFolder::ReadFile(path), c.file) << "read: left as it is";
+
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(console.SaveMemory(path.c_str()));
+        const std::string saved = testing::internal::GetCapturedStderr();
+        if (c.said[0] == '\0')
+        {
+            EXPECT_EQ(said + saved, "");
+            EXPECT_FALSE(std::filesystem::exists(path + ".unread"));
+            continue;
+        }
+        EXPECT_NE(said.find(path + c.said), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(saved.find("it is kept as " + path + ".unread;"), std::string::npos) << saved;
+        EXPECT_EQ(TempFolder::ReadFile(path + ".unread"), c.file);
+    }
+}
+
 TEST_F(NConsoleTest, UpAndDownWalkTheLoadedHistory)
 {
     mHome.WriteFile("Memory.txt", "MemoryLine00: listconfig\r\nMemoryLine01: version\r\nMemoryLine02: videostats\r\n");

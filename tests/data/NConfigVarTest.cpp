@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -110,20 +111,21 @@ TEST_F(NConfigVarTest, SetFromTextReadsEachType)
     };
     const std::vector<Case> cases = {
         {gNullNameId, "MaxFps", "144", Value::Of(144)},
-        {gNullNameId, "MaxFps", "12px", Value::Of(60)},
-        {gNullNameId, "MaxFps", "", Value::Of(60)},
+        {gNullNameId, "MaxFps", "12px", Value::Of(12)},
+        {gNullNameId, "MaxFps", "", Value::Of(0)},
         {video, "Brightness", "-0.25", Value::Of(-0.25f)},
         {video, "Brightness", "abc", Value::Of(0.0f)},
         {video, "Fullscreen", "OFF", Value::Of(false)},
         {video, "Fullscreen", "yes", Value::Of(true)},
         {video, "Fullscreen", "0", Value::Of(false)},
         {video, "Fullscreen", "2", Value::Of(true)},
-        {video, "Fullscreen", "", Value::Of(true)},
+        {video, "Fullscreen", "", Value::Of(false)},
         {Name("Audio"), "Device", "Headphones", Value::Of(Name("Headphones"))},
         {Name("Audio"), "Device", "", Value::Of(gEmptyNameId)},
         {video, "BackgroundColor", "0.5, 0.25, 1, 0.75", Value::Of(Vec4(0.5f, 0.25f, 1.0f, 0.75f))},
         {video, "BackgroundColor", "0.5,0.25,1,0.75", Value::Of(Vec4(0.5f, 0.25f, 1.0f, 0.75f))},
-        {video, "BackgroundColor", "1 2 3 4", Value::Of(Vec4(0.0f, 0.0f, 0.0f, 1.0f))},
+        // Blanks are no commas: the first number, and 0 for the parts not read.
+        {video, "BackgroundColor", "1 2 3 4", Value::Of(Vec4(1.0f, 0.0f, 0.0f, 0.0f))},
     };
     for (const Case& c : cases)
     {
@@ -188,9 +190,11 @@ TEST_F(NConfigVarTest, NumbersReadAreHeldInTheirRangeAndEachChangeIsSaidOnOneLin
          "Setting Video.Brightness \"-7\" is outside -1.000000 to 1.000000; -1.000000 is used"},
         {video, "Brightness", "nan", Value::Of(0.0f),
          "Setting Video.Brightness \"nan\" is no finite number; the default 0.000000 is used"},
-        // Beyond a float: infinite.
-        {video, "Brightness", "1e39", Value::Of(0.0f),
-         "Setting Video.Brightness \"1e39\" is no finite number; the default 0.000000 is used"},
+        // A finite number past what a float holds is held as any other.
+        {video, "Brightness", "1e39", Value::Of(1.0f),
+         "Setting Video.Brightness \"1e39\" is outside -1.000000 to 1.000000; 1.000000 is used"},
+        {video, "Brightness", "-1e300", Value::Of(-1.0f),
+         "Setting Video.Brightness \"-1e300\" is outside -1.000000 to 1.000000; -1.000000 is used"},
         {gNullNameId, "FOV", "-inf", Value::Of(75.0f),
          "Setting FOV \"-inf\" is no finite number; the default 75.000000 is used"},
         {gNullNameId, "FOV", "0", Value::Of(1.0f),
@@ -210,10 +214,14 @@ TEST_F(NConfigVarTest, NumbersReadAreHeldInTheirRangeAndEachChangeIsSaidOnOneLin
         {Name("Audio"), "Volume", "1e30", Value::Of(huge), nullptr},
         {Name("Audio"), "Volume", "inf", Value::Of(0.7f),
          "Setting Audio.Volume \"inf\" is no finite number; the default 0.700000 is used"},
+        // ...and past what a float holds, its nearest end.
+        {Name("Audio"), "Volume", "-1e39", Value::Of(-FLT_MAX),
+         "Setting Audio.Volume \"-1e39\" is outside -340282346638528859811704183484516925440.000000 to "
+         "340282346638528859811704183484516925440.000000; -340282346638528859811704183484516925440.000000 is used"},
         {Name("Audio"), "Pitch", "7", Value::Of(7.0f), nullptr},
         // What the log shows of the text read: control bytes as '?', at most 64 bytes.
         {gNullNameId, "FOV", "nan\x1b[2J", Value::Of(75.0f),
-         "Setting FOV \"nan?[2J\" is no number; the default 75.000000 is used"},
+         "Setting FOV \"nan?[2J\" is no finite number; the default 75.000000 is used"},
     };
     for (const auto& c : cases)
     {
@@ -223,14 +231,15 @@ TEST_F(NConfigVarTest, NumbersReadAreHeldInTheirRangeAndEachChangeIsSaidOnOneLin
     }
     testing::internal::CaptureStderr();
     EXPECT_TRUE(Mgr().SetFromText(gNullNameId, Name("FOV"), std::string(100, '9').c_str()));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Setting FOV \"" + std::string(64, '9') + "...\" is no"),
-              std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Setting FOV \"" + std::string(64, '9') + "...\" is outside 1.000000 to 179.000000; 179.000000 is used\n");
 }
 
-// A value is used only when its whole text, blanks around it aside, is a
-// value of the variable's type; any other text gives the default, said on
-// one line.
-TEST_F(NConfigVarTest, TextThatIsNoValueOfItsTypeGivesTheDefaultOnOneLine)
+// Each type reads its text as C does: an int by atoi, a float by atof, a bool
+// by ParseBoolText, four floats by "%f,%f,%f,%f" with 0 for a part not read;
+// the number is then held in its range. A text that is not wholly a value of
+// its type (blanks after it aside) is said on one line, with what is used.
+TEST_F(NConfigVarTest, TextIsReadAsItsTypeReadsItAndWhatIsNotWhollyAValueIsSaidOnOneLine)
 {
     RegisterRanged();
     const NHashedString video = Name("Video");
@@ -240,9 +249,9 @@ TEST_F(NConfigVarTest, TextThatIsNoValueOfItsTypeGivesTheDefaultOnOneLine)
     // A side whose default -1 (the display's size) lies below its range.
     Mgr().RegisterInt(video, Name("Side"), -1);
     GiveRange(video, "Side", Value::Of(320), Value::Of(16384));
-    const Vec4 black(0.0f, 0.0f, 0.0f, 1.0f);
-    const char* const blackText = "0.000000, 0.000000, 0.000000, 1.000000";
-    const std::string refusedColour = std::string("is not four numbers joined by commas; the default ") + blackText;
+    const std::string notColour = "is not wholly four numbers joined by commas";
+    const std::string colourRange = " is outside 0.000000, 0.000000, 0.000000, 0.000000 to 1.000000, 1.000000, "
+                                    "1.000000, 1.000000; ";
     const struct
     {
         NHashedString section;
@@ -251,36 +260,63 @@ TEST_F(NConfigVarTest, TextThatIsNoValueOfItsTypeGivesTheDefaultOnOneLine)
         NConfigValue used;
         std::string said; // after the key and the text; empty: nothing
     } cases[] = {
-        {audio, "Volume", "loud", Value::Of(0.7f), "is no number; the default 0.700000 is used"},
-        {audio, "Volume", "0.5abc", Value::Of(0.7f), "is no number; the default 0.700000 is used"},
-        {audio, "Volume", "", Value::Of(0.7f), "is no number; the default 0.700000 is used"},
-        {audio, "Volume", "0.5 0.5", Value::Of(0.7f), "is no number; the default 0.700000 is used"},
+        {audio, "Volume", "loud", Value::Of(0.0f), "is not wholly a number; 0.000000 is used"},
+        {audio, "Volume", "0.5abc", Value::Of(0.5f), "is not wholly a number; 0.500000 is used"},
+        {audio, "Volume", "", Value::Of(0.0f), "is not wholly a number; 0.000000 is used"},
+        {audio, "Volume", "0.5 0.5", Value::Of(0.5f), "is not wholly a number; 0.500000 is used"},
         {audio, "Volume", " 0.25\t", Value::Of(0.25f), ""},
-        {video, "BackgroundColor", "text", Value::Of(black), refusedColour + " is used"},
-        {video, "BackgroundColor", "0.5, 0.5", Value::Of(black), refusedColour + " is used"},
-        {video, "BackgroundColor", "0.5, 0.25, 1, 0.75x", Value::Of(black), refusedColour + " is used"},
-        {video, "BackgroundColor", "0.5, 0.25, 1, 0.75, 1", Value::Of(black), refusedColour + " is used"},
-        {video, "BackgroundColor", "0.5,, 0.25, 1", Value::Of(black), refusedColour + " is used"},
-        {video, "BackgroundColor", " 0.5 ,0.25, 1 , 0.75 ", Value::Of(Vec4(0.5f, 0.25f, 1.0f, 0.75f)), ""},
-        {gNullNameId, "MaxFps", "text", Value::Of(60), "is no whole number; the default 60 is used"},
-        {gNullNameId, "MaxFps", "12px", Value::Of(60), "is no whole number; the default 60 is used"},
-        {gNullNameId, "MaxFps", "2.5", Value::Of(60), "is no whole number; the default 60 is used"},
-        {gNullNameId, "MaxFps", "", Value::Of(60), "is no whole number; the default 60 is used"},
-        {gNullNameId, "MaxFps", "nan", Value::Of(60), "is no finite number; the default 60 is used"},
-        {gNullNameId, "MaxFps", "-inf", Value::Of(60), "is no finite number; the default 60 is used"},
-        {gNullNameId, "MaxFps", "1e30", Value::Of(1000), "is outside 1 to 1000; 1000 is used"},
-        {gNullNameId, "MaxFps", "1e2", Value::Of(100), ""},
+        {gNullNameId, "FOV", "500px", Value::Of(179.0f),
+         "is not wholly a number, and 500 is outside 1.000000 to 179.000000; 179.000000 is used"},
+        {gNullNameId, "FOV", "", Value::Of(1.0f),
+         "is not wholly a number, and 0 is outside 1.000000 to 179.000000; 1.000000 is used"},
+        {gNullNameId, "FOV", "infinite", Value::Of(75.0f), "is no finite number; the default 75.000000 is used"},
+        {video, "BackgroundColor", "text", Value::Of(Vec4(0.0f, 0.0f, 0.0f, 0.0f)),
+         notColour + "; 0.000000, 0.000000, 0.000000, 0.000000 is used"},
+        {video, "BackgroundColor", "0.5, 0.5", Value::Of(Vec4(0.5f, 0.5f, 0.0f, 0.0f)),
+         notColour + "; 0.500000, 0.500000, 0.000000, 0.000000 is used"},
+        {video, "BackgroundColor", "0.5, 0.25, 1, 0.75x", Value::Of(Vec4(0.5f, 0.25f, 1.0f, 0.75f)),
+         notColour + "; 0.500000, 0.250000, 1.000000, 0.750000 is used"},
+        {video, "BackgroundColor", "0.5, 0.25, 1, 0.75, 1", Value::Of(Vec4(0.5f, 0.25f, 1.0f, 0.75f)),
+         notColour + "; 0.500000, 0.250000, 1.000000, 0.750000 is used"},
+        {video, "BackgroundColor", "0.5,, 0.25, 1", Value::Of(Vec4(0.5f, 0.0f, 0.0f, 0.0f)),
+         notColour + "; 0.500000, 0.000000, 0.000000, 0.000000 is used"},
+        // A comma must follow a number at once, as in "%f,".
+        {video, "BackgroundColor", " 0.5 ,0.25, 1 , 0.75 ", Value::Of(Vec4(0.5f, 0.0f, 0.0f, 0.0f)),
+         notColour + "; 0.500000, 0.000000, 0.000000, 0.000000 is used"},
+        {video, "BackgroundColor", "2 1", Value::Of(Vec4(1.0f, 0.0f, 0.0f, 0.0f)),
+         notColour + ", and 2, 0, 0, 0" + colourRange + "1.000000, 0.000000, 0.000000, 0.000000 is used"},
+        {video, "BackgroundColor", " 0.5, 0.25,1,\t0.75 ", Value::Of(Vec4(0.5f, 0.25f, 1.0f, 0.75f)), ""},
+        {gNullNameId, "MaxFps", "text", Value::Of(1), "is not wholly a whole number, and 0 is outside 1 to 1000; 1 is used"},
+        {gNullNameId, "MaxFps", "12px", Value::Of(12), "is not wholly a whole number; 12 is used"},
+        {gNullNameId, "MaxFps", "2.5", Value::Of(2), "is not wholly a whole number; 2 is used"},
+        {gNullNameId, "MaxFps", "", Value::Of(1), "is not wholly a whole number, and 0 is outside 1 to 1000; 1 is used"},
+        {gNullNameId, "MaxFps", "nan", Value::Of(1), "is not wholly a whole number, and 0 is outside 1 to 1000; 1 is used"},
+        {gNullNameId, "MaxFps", "-inf", Value::Of(1), "is not wholly a whole number, and 0 is outside 1 to 1000; 1 is used"},
+        {gNullNameId, "MaxFps", "1e30", Value::Of(1), "is not wholly a whole number; 1 is used"},
+        {gNullNameId, "MaxFps", "5000fps", Value::Of(1000),
+         "is not wholly a whole number, and 5000 is outside 1 to 1000; 1000 is used"},
         {gNullNameId, "MaxFps", " 30 ", Value::Of(30), ""},
-        {gNullNameId, "Count", "1e30", Value::Of(INT32_MAX), "is outside -2147483648 to 2147483647; 2147483647 is used"},
+        {gNullNameId, "MaxFps", "+30", Value::Of(30), ""},
+        {gNullNameId, "Count", "1e30", Value::Of(1), "is not wholly a whole number; 1 is used"},
         {gNullNameId, "Count", "-99999999999", Value::Of(INT32_MIN),
          "is outside -2147483648 to 2147483647; -2147483648 is used"},
-        {video, "Fullscreen", "maybe", Value::Of(true), "is not true or false; the default true is used"},
-        {video, "Fullscreen", "", Value::Of(true), "is not true or false; the default true is used"},
-        {video, "Fullscreen", "1.5", Value::Of(true), "is not true or false; the default true is used"},
-        {video, "Fullscreen", " Off ", Value::Of(false), ""},
+        {gNullNameId, "Count", "99999999999999999999999x", Value::Of(INT32_MAX),
+         "is not wholly a whole number, and 99999999999999999999999 is outside -2147483648 to 2147483647; "
+         "2147483647 is used"},
+        {video, "Fullscreen", "maybe", Value::Of(false), "is not wholly true or false; false is used"},
+        {video, "Fullscreen", "", Value::Of(false), "is not wholly true or false; false is used"},
+        {video, "Fullscreen", "1.5", Value::Of(true), "is not wholly true or false; true is used"},
+        {video, "Fullscreen", " Off ", Value::Of(false), "is not wholly true or false; false is used"},
+        {video, "Fullscreen", "OFF", Value::Of(false), ""},
+        {video, "Fullscreen", "Y", Value::Of(true), ""},
+        {video, "Fullscreen", "-3", Value::Of(true), ""},
+        // Held to 32 bits, a number other than 0 never reads as 0.
+        {video, "Fullscreen", "4294967296", Value::Of(true), ""},
         {video, "Side", "1", Value::Of(-1), "is outside 320 to 16384; the default -1 is used"},
         {video, "Side", "0", Value::Of(-1), "is outside 320 to 16384; the default -1 is used"},
         {video, "Side", "-5", Value::Of(-1), "is outside 320 to 16384; the default -1 is used"},
+        {video, "Side", "200px", Value::Of(-1),
+         "is not wholly a whole number, and 200 is outside 320 to 16384; the default -1 is used"},
         {video, "Side", "-1", Value::Of(-1), ""},
         {video, "Side", "320", Value::Of(320), ""},
         {video, "Side", "99999", Value::Of(16384), "is outside 320 to 16384; 16384 is used"},
@@ -291,18 +327,29 @@ TEST_F(NConfigVarTest, TextThatIsNoValueOfItsTypeGivesTheDefaultOnOneLine)
         // Another value first, so that what is used is seen to be set.
         NConfigVar& before = Mgr().GetVar(c.section, Name(c.name));
         if (before.mType == kConfigVarBool)
-            before.mValue.mBool = !before.mDefault.mBool;
+            before.mValue.mBool = !c.used.mBool;
         else
-            before.mValue.mWords[0] = before.mDefault.mWords[0] ^ 0x5A5A;
+            before.mValue.mWords[0] = c.used.mWords[0] ^ 0x5A5A;
         const std::string said = SetAndSay(c.section, c.name, c.text, c.used);
         const std::string key = c.section == gNullNameId ? c.name : std::string(c.section.GetText()) + "." + c.name;
         EXPECT_EQ(said, c.said.empty() ? std::string() : "Setting " + key + " \"" + c.text + "\" " + c.said + "\n");
     }
 }
 
-// What a settings file asks for outside a range is what the program uses and
-// writes back; what is no number, or no value of its type, is the default,
-// which is not written.
+// A value whose use other code decides (a window size the display may not
+// show) is said to be kept, not used.
+TEST_F(NConfigVarTest, AValueWhoseUseOtherCodeDecidesIsSaidToBeKept)
+{
+    RegisterRanged();
+    Mgr().GetVar(gNullNameId, Name("MaxFps")).mUseSaidElsewhere = true;
+    EXPECT_EQ(SetAndSay(gNullNameId, "MaxFps", "99999999999999999999", Value::Of(1000)),
+              "Setting MaxFps \"99999999999999999999\" is outside 1 to 1000; 1000 is kept\n");
+    EXPECT_EQ(SetAndSay(gNullNameId, "MaxFps", "1000", Value::Of(1000)), "");
+}
+
+// What a settings file asks for is read as its type reads it and held in its
+// range; what the program uses is written back. What is no finite number is
+// the default, which is not written.
 TEST_F(NConfigVarTest, ReadIniWritesBackTheValuesInUse)
 {
     TempFolder folder;
@@ -317,7 +364,9 @@ TEST_F(NConfigVarTest, ReadIniWritesBackTheValuesInUse)
                              "Setting Video.BackgroundColor \"text\"", "Setting Audio.Volume \"loud\""})
         EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
     ASSERT_TRUE(Mgr().WriteIni(path.c_str()));
-    EXPECT_EQ(TempFolder::ReadFile(path), "MaxFps: 1000\r\n\r\n[Video]\r\nBrightness: 1.000000\r\n");
+    EXPECT_EQ(TempFolder::ReadFile(path), "MaxFps: 1000\r\n\r\n[Video]\r\nBrightness: 1.000000\r\n"
+                                          "BackgroundColor: 0.000000, 0.000000, 0.000000, 0.000000\r\n"
+                                          "\r\n[Audio]\r\nVolume: 0.000000\r\n");
 }
 
 TEST_F(NConfigVarTest, DefaultTextResetsAndRunsTheCallback)

@@ -517,8 +517,9 @@ TEST_F(BindingsFileTest, BindingsOfControlsThisBuildLacksAreWrittenBack)
     EXPECT_EQ(std::search(defaults.begin(), defaults.end(), tail.begin(), tail.end()), defaults.end());
 }
 
-// Beyond what is kept, the rest is said once and dropped.
-TEST_F(BindingsFileTest, ControlsThisBuildLacksBeyondWhatIsKeptAreSaidOnce)
+// Beyond what is kept, the rest is said once and left out of the file the
+// program writes; the player's file is kept whole beside it first.
+TEST_F(BindingsFileTest, ControlsThisBuildLacksBeyondWhatIsKeptAreSaidOnceAndTheFileIsKeptWhole)
 {
     Bytes file = Header("xbnd", 5, "tosk");
     Word(file, 0);
@@ -543,14 +544,22 @@ TEST_F(BindingsFileTest, ControlsThisBuildLacksBeyondWhatIsKeptAreSaidOnce)
     Controls()->ReadBindings(mPath.c_str());
     const std::string said = testing::internal::GetCapturedStderr();
     // 32 KB hold the group's name and count and 1023 controls.
-    EXPECT_EQ(said, mPath + ": the bindings of 77 controls this program does not know are not kept: those kept "
-                            "already take 32 KB\n");
+    EXPECT_EQ(said, mPath + " was not read whole (the bindings of 77 controls this program does not know cannot be "
+                            "kept: those kept already take 32 KB); it is left as it is and kept under another name "
+                            "before the file is written again\n");
+    EXPECT_EQ(ReadFile(mPath), file);
     const Bytes written = Controls()->BuildBindingsFile();
     Bytes last;
     Text(last, name(1022).c_str(), true);
     EXPECT_NE(std::search(written.begin(), written.end(), last.begin(), last.end()), written.end());
     Text(last = Bytes(), name(1023).c_str(), true);
     EXPECT_EQ(std::search(written.begin(), written.end(), last.begin(), last.end()), written.end());
+
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Controls()->WriteBindings(mPath.c_str()));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("it is kept as " + mPath + ".unread;"), std::string::npos);
+    EXPECT_EQ(ReadFile(mPath + ".unread"), file);
+    EXPECT_EQ(ReadFile(mPath), written);
 }
 
 TEST_F(BindingsFileTest, StoredDevicesReplaceTheShippedRowsOfTheirKey)

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,26 @@ TEST(PlatformSystem, ErrorTextsComeFromTheSystem)
 
     EXPECT_EQ(PlatformFileOpen("/nonexistent-velk-folder/file.txt", "rb"), nullptr);
     EXPECT_EQ(PlatformLastError(), ENOENT);
+}
+
+// Once the program catches them, the requests to end it only leave a note,
+// which the event pump takes once however many came.
+TEST(PlatformSystem, RequestsToEndTheProgramAreNotedAndTakenOnce)
+{
+    PlatformCatchQuitSignals();
+    PlatformCatchQuitSignals();
+    EXPECT_TRUE(PlatformCatchesQuitSignals());
+    EXPECT_FALSE(PlatformTakeQuitRequest());
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    {
+        ASSERT_EQ(raise(signal), 0) << signal;
+        EXPECT_TRUE(PlatformTakeQuitRequest()) << signal;
+        EXPECT_FALSE(PlatformTakeQuitRequest()) << signal;
+    }
+    ASSERT_EQ(raise(SIGTERM), 0);
+    ASSERT_EQ(raise(SIGTERM), 0);
+    EXPECT_TRUE(PlatformTakeQuitRequest());
+    EXPECT_FALSE(PlatformTakeQuitRequest());
 }
 
 TEST(PlatformSystem, ComputerNameIsNotEmpty)

@@ -310,6 +310,10 @@ public:
     {
         Do(setLocalizedPath, &NLocalizationServices::SetLocalizedPath, language, critical);
     }
+    bool KnowsLanguage(const char* language) override
+    {
+        return Answer(knowsLanguage, &NLocalizationServices::KnowsLanguage, false, language);
+    }
     void SetTestFlag(bool on) override { Do(setTestFlag, &NLocalizationServices::SetTestFlag, on); }
     NString GetString(const char* file, const char* section, const char* key) override
     {
@@ -321,6 +325,7 @@ public:
     std::function<void(const char*)> addStringFile;
     std::function<void(bool)> setDefaultPath;
     std::function<void(const char*, bool)> setLocalizedPath;
+    std::function<bool(const char*)> knowsLanguage;
     std::function<void(bool)> setTestFlag;
     std::function<NString(const char*, const char*, const char*)> getString;
     std::function<void()> teardown;
@@ -412,6 +417,10 @@ public:
     {
         Do(setGlyphSetAlias, &NEngineAssetServices::SetGlyphSetAlias, glyphSet);
     }
+    bool HasGlyphSet(NHashedString family) override
+    {
+        return Answer(hasGlyphSet, &NEngineAssetServices::HasGlyphSet, false, family);
+    }
     void PreLoad() override { Do(preLoad, &NEngineAssetServices::PreLoad); }
     void Load() override { Do(load, &NEngineAssetServices::Load); }
     void Release() override { Do(release, &NEngineAssetServices::Release); }
@@ -426,6 +435,7 @@ public:
     }
 
     std::function<void(NHashedString)> setGlyphSetAlias;
+    std::function<bool(NHashedString)> hasGlyphSet;
     std::function<void()> preLoad;
     std::function<void()> load;
     std::function<void()> release;

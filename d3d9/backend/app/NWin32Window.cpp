@@ -298,6 +298,22 @@ RECT ClientRectOnScreen(HWND window)
 
 // ---- Splash window ----
 
+namespace
+{
+// Closing the splash window (Alt+F4 on it, the session's end) asks the program
+// to end, as closing the game window does: while the game starts it is the
+// one window the player sees.
+LRESULT SplashProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CLOSE)
+    {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return NWin32Window::HandleMessage(window, message, wParam, lParam);
+}
+} // namespace
+
 NWindowDescription DescribeSplashWindow(int screenWidth, int screenHeight, int imageWidth, int imageHeight)
 {
     NWindowDescription description;
@@ -310,6 +326,7 @@ NWindowDescription DescribeSplashWindow(int screenWidth, int screenHeight, int i
     description.className = "Splash Screen Window Class";
     description.style = WS_POPUP;
     description.exStyle = WS_EX_TOOLWINDOW;
+    description.procedure = &SplashProcedure;
     return description;
 }
 

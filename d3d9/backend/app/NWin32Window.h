@@ -118,7 +118,7 @@ private:
 RECT ClientRectOnScreen(HWND window);
 
 // The splash window of an image on a screen: a borderless tool window of
-// the image's size, centred.
+// the image's size, centred, whose close asks the program to end.
 NWindowDescription DescribeSplashWindow(int screenWidth, int screenHeight, int imageWidth, int imageHeight);
 // Shows the picture in a borderless tool window centred on the primary
 // screen, drawn before the window shows so that its first frame is the

@@ -505,16 +505,16 @@ bool ND3D9Device::CreateContext(NWindow* window, bool& arbFramebuffer, bool& ext
     mDrawsWithOpenGL = D3D9DrawsWithOpenGL(mDevice);
 
     WriteLogLine("setDefaultState");
-    SetUpDeviceState(width, height);
+    ApplyDefaultRenderState();
+    MakeSurfaces(width, height);
     // Render targets are the device's own.
     arbFramebuffer = true;
     extFramebuffer = false;
     return true;
 }
 
-void ND3D9Device::SetUpDeviceState(int32_t width, int32_t height)
+void ND3D9Device::MakeSurfaces(int32_t width, int32_t height)
 {
-    ApplyDefaultRenderState();
     AcquireBackBuffer();
     CreateDepthStencil(width > height ? width : height);
     AcquireDepthStencil();
@@ -1110,7 +1110,7 @@ bool ND3D9Device::WantsVSync() const
     return mSettings != nullptr && mSettings->WantsVSync();
 }
 
-void ND3D9Device::NoteResetStep(ResetStep step, int32_t width, int32_t height)
+void ND3D9Device::RunResetStep(ResetStep step, int32_t width, int32_t height)
 {
     if (!mDevice)
         return;
@@ -1125,8 +1125,27 @@ void ND3D9Device::NoteResetStep(ResetStep step, int32_t width, int32_t height)
         LogAndPrint(line);
         break;
     }
+    case ResetStep::kReleaseSurfaces:
+        ReleaseBackBuffer();
+        ReleaseDepthStencil();
+        ReleaseSyncQuery();
+        break;
+    case ResetStep::kLost:
+        LogAndPrint("#### Checkpoint 2");
+        LogAndPrint("NRenderer::reset: Reset was unsuccessful");
+        break;
+    case ResetStep::kRecovered:
+        LogAndPrint("#### Checkpoint 2");
+        LogAndPrint("NRenderer::reset: Reset was successful");
+        ApplyDefaultRenderState();
+        break;
     case ResetStep::kReinitTargets:
         LogAndPrint("Reiniting targets");
+        break;
+    case ResetStep::kRemakeSurfaces:
+        MakeSurfaces(width, height);
+        // The back buffer is bound again with the default viewport.
+        SetDefaultState(width, height);
         break;
     case ResetStep::kEnd:
         LogAndPrint("#### END NRenderer::reset()");
@@ -1140,9 +1159,6 @@ bool ND3D9Device::ResetDevice(NWindow* window, int32_t width, int32_t height)
         return false;
     mWindow = window ? static_cast<HWND>(window->GetNativeHandle()) : mWindow;
     mLost = false;
-    ReleaseBackBuffer();
-    ReleaseDepthStencil();
-    ReleaseSyncQuery();
     LogAndPrint("#### Checkpoint 1");
 
     // The effects let go of their device objects before each Reset and take
@@ -1204,16 +1220,7 @@ bool ND3D9Device::ResetDevice(NWindow* window, int32_t width, int32_t height)
                 shaders->OnResetDevice();
         }
     }
-
-    LogAndPrint("#### Checkpoint 2");
-    if (mLost)
-    {
-        LogAndPrint("NRenderer::reset: Reset was unsuccessful");
-        return false;
-    }
-    LogAndPrint("NRenderer::reset: Reset was successful");
-    SetUpDeviceState(width, height);
-    return true;
+    return !mLost;
 }
 
 void ND3D9Device::GetInitWarnings(NArray<NString>& keys) const

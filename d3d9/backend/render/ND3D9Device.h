@@ -163,15 +163,16 @@ public:
     static IDirect3DBaseTexture9* GetBoundTexture(const NGLTexture* record);
 
     bool IsLost() const override { return mLost; }
-    // Releases the default surfaces and the query, tests the cooperative
-    // level, tells the shader manager's effects of the loss and resets; on
-    // success the effects take their device objects again, and the default
-    // state, the surfaces and the query are made again. Each step is logged
-    // and printed.
+    // Tests the cooperative level, tells the shader manager's effects of the
+    // loss and resets; after a successful Reset the effects take their
+    // device objects again. Each step is logged and printed.
     bool ResetDevice(NWindow* window, int32_t width, int32_t height) override;
-    // The reset's first line (its size and VSync), "Reiniting targets" and
-    // its last line, logged and printed.
-    void NoteResetStep(ResetStep step, int32_t width, int32_t height) override;
+    // The reset's first line (its size and VSync), the release of the back
+    // buffer, the depth-stencil surface and the query, the outcome ("Reset
+    // was unsuccessful", or "Reset was successful" and the default render
+    // state), "Reiniting targets", the surfaces and the query made again,
+    // and the last line; each line logged and printed.
+    void RunResetStep(ResetStep step, int32_t width, int32_t height) override;
     void GetInitWarnings(NArray<NString>& keys) const override;
 
     IDirect3DDevice9* GetDevice() const { return mDevice; }
@@ -183,10 +184,9 @@ private:
     bool Fail(int line);
     // No settings source presents immediately.
     bool WantsVSync() const;
-    // The default render state, the back buffer, the square depth-stencil
-    // surface of the larger side and the event query, after a creation or a
-    // reset.
-    void SetUpDeviceState(int32_t width, int32_t height);
+    // The back buffer, the square depth-stencil surface of the larger side
+    // and the event query, after a creation or a reset.
+    void MakeSurfaces(int32_t width, int32_t height);
     void ApplyDefaultRenderState();
     void AcquireBackBuffer();
     void ReleaseBackBuffer();

@@ -430,8 +430,9 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
-// Reads SDL's events into the queue first. WM_QUIT comes once the queue holds
-// nothing else.
+// Reads SDL's events into the queue first; SDL_QUIT and a request to end the
+// program that its signal handler noted (PlatformCatchQuitSignals) post the
+// quit message. WM_QUIT comes once the queue holds nothing else.
 BOOL PeekMessageA(MSG* out, HWND window, UINT filterMin, UINT filterMax, UINT remove);
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageA(const MSG* message);

@@ -3,6 +3,7 @@
 // and virtual keys live here too.
 
 #include "d3d9/layer/win32/Win32_Internal.h"
+#include "platform/Platform.h"
 
 #include <SDL.h>
 
@@ -182,7 +183,7 @@ void Win32TranslateEvent(const SDL_Event& event)
         gDevicesChanged = true;
         break;
     case SDL_QUIT:
-        // The system asks the program to end (a signal, the session closing).
+        // The system asks the program to end (the session closing).
         PostQuitMessage(0);
         break;
     default:
@@ -286,6 +287,9 @@ BOOL PeekMessageA(MSG* out, HWND window, UINT filterMin, UINT filterMax, UINT re
             Win32TranslateEvent(event);
         Win32FlushGeometry();
     }
+    // A signal the program caught asks it to end as the session's end does.
+    if (PlatformTakeQuitRequest())
+        PostQuitMessage(0);
     const auto it = std::find_if(state.queue.begin(), state.queue.end(), [&](const MSG& message) {
         return Matches(message, window, filterMin, filterMax);
     });

@@ -72,27 +72,118 @@ uint32_t SdlFlagsFor(DWORD style, DWORD exStyle)
     return flags;
 }
 
-// Places the SDL window on the record's client area.
-void ApplyGeometry(Win32Window& window)
+// A popup over the whole of its monitor: what Windows shows as a fullscreen
+// window.
+bool CoversItsMonitor(Win32Window& window)
 {
-    if (!window.sdl || window.showState != SW_SHOWNORMAL)
-        return;
+    if (window.parent || (window.style & (WS_CAPTION | WS_THICKFRAME)) != 0)
+        return false;
+    MONITORINFO info{};
+    info.cbSize = kMonitorInfoSize;
+    if (!GetMonitorInfoA(MonitorFromWindow(window.handle, MONITOR_DEFAULTTOPRIMARY), &info))
+        return false;
+    const RECT& monitor = info.rcMonitor;
+    return window.rect.left == monitor.left && window.rect.top == monitor.top && window.rect.right == monitor.right &&
+           window.rect.bottom == monitor.bottom;
+}
+
+// The record takes the rectangle the window system gives the client area.
+void TakeShownRect(Win32Window& window)
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    PlatformSdlWindowRect(window.sdl, x, y, width, height);
+    const RECT insets = InsetsOf(window);
+    window.rect = RECT{x - insets.left, y - insets.top, x + width + insets.right, y + height + insets.bottom};
+    window.normalRect = window.rect;
+}
+
+// The record's client area on the screen, at least a pixel wide and high.
+SDL_Rect ClientArea(const Win32Window& window)
+{
     POINT origin;
     GetClientOrigin(window, origin);
     int width = 0;
     int height = 0;
     GetClientSize(window, width, height);
-    SDL_SetWindowPosition(window.sdl, origin.x, origin.y);
-    SDL_SetWindowSize(window.sdl, std::max(width, 1), std::max(height, 1));
+    return SDL_Rect{origin.x, origin.y, std::max(width, 1), std::max(height, 1)};
+}
+
+void PlaceOnScreen(Win32Window& window)
+{
+    const SDL_Rect area = ClientArea(window);
+    SDL_SetWindowPosition(window.sdl, area.x, area.y);
+    SDL_SetWindowSize(window.sdl, area.w, area.h);
+}
+
+void LeaveFullscreen(Win32Window& window)
+{
+    window.fullscreen = false;
+    SDL_SetWindowFullscreen(window.sdl, 0);
+}
+
+// Shows the window over its monitor where the window manager makes windows
+// fullscreen: it is asked once, and waited for; one that does not answer
+// leaves the window to be placed there, and is not asked again. What the
+// window system shows instead, when it lets neither happen, becomes the
+// record's rectangle, so that the program sees the window it has.
+void ShowFullscreen(Win32Window& window)
+{
+    const SDL_Rect area = ClientArea(window);
+    const auto shown = [&](uint32_t waitMs) {
+        return PlatformSdlAwaitWindowRect(window.sdl, area.x, area.y, area.w, area.h, true, waitMs);
+    };
+    if ((window.fullscreen || window.placedOver) && shown(0))
+        return;
+    const bool placedBefore = window.placedOver;
+    if (!window.fullscreen && !placedBefore)
+        window.fullscreen = SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    // A hidden window is shown fullscreen as it is mapped (ShowWindow).
+    if (window.fullscreen && (!window.visible || shown(kWindowManagerAnswerMs)))
+        return;
+    if (window.fullscreen)
+        LeaveFullscreen(window);
+    window.placedOver = true;
+    PlaceOnScreen(window);
+    if (!shown(placedBefore ? 0 : kWindowManagerAnswerMs))
+        TakeShownRect(window);
+}
+
+// Places the SDL window on the record's client area. A popup over its whole
+// monitor is a fullscreen window of the window manager where there is one, as
+// the system's own fullscreen windows are; elsewhere it is placed there.
+// leftFullscreen: the caller just ended the window's fullscreen.
+void ApplyGeometry(Win32Window& window, bool leftFullscreen = false)
+{
+    if (!window.sdl || window.showState != SW_SHOWNORMAL)
+        return;
+    if (CoversItsMonitor(window) && PlatformSdlWindowManagerFullscreens(window.sdl))
+        return ShowFullscreen(window);
+    window.placedOver = false;
+    const bool leaving = leftFullscreen || window.fullscreen;
+    if (window.fullscreen)
+        LeaveFullscreen(window);
+    PlaceOnScreen(window);
+    // The window manager gives the window back its size in its own time.
+    const SDL_Rect area = ClientArea(window);
+    if (leaving && window.visible)
+        PlatformSdlAwaitWindowRect(window.sdl, area.x, area.y, area.w, area.h, false, kWindowManagerAnswerMs);
 }
 
 void ApplyStyle(Win32Window& window)
 {
     if (!window.sdl)
         return;
+    // SDL leaves a fullscreen window's frame as it is: a window that no
+    // longer covers its monitor leaves the fullscreen first.
+    const bool leaving = window.fullscreen && !CoversItsMonitor(window);
+    if (leaving)
+        LeaveFullscreen(window);
     SDL_SetWindowBordered(window.sdl, (window.style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowResizable(window.sdl, (window.style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
-    ApplyGeometry(window);
+    ApplyGeometry(window, leaving);
 }
 
 // Moves the record to rect and tells the window what changed, as Windows does
@@ -587,6 +678,9 @@ BOOL ShowWindow(HWND window, int command)
         record->visible = true;
         if (record->sdl)
             SDL_ShowWindow(record->sdl);
+        // Asked for while hidden, the window manager shows it so as it maps it.
+        if (record->fullscreen)
+            ShowFullscreen(*record);
     }
     switch (command)
     {

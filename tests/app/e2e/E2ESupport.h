@@ -15,7 +15,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -234,18 +236,13 @@ inline long WindowPid(Display* display, Window window)
     return pid;
 }
 
-// The window titled title that process pid made. Other programs may share the
-// display (tests run side by side), so the title alone is not enough.
-inline Window FindWindowOf(Display* display, Window window, const char* title, pid_t pid)
+// The first window at or below window, depth first, that match answers true
+// for; 0 when there is none.
+template <class Match>
+Window FindWindowWhere(Display* display, Window window, Match match)
 {
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) && name)
-    {
-        const bool match = strcmp(name, title) == 0 && WindowPid(display, window) == pid;
-        XFree(name);
-        if (match)
-            return window;
-    }
+    if (match(window))
+        return window;
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
@@ -254,11 +251,45 @@ inline Window FindWindowOf(Display* display, Window window, const char* title, p
     if (XQueryTree(display, window, &root, &parent, &children, &count))
     {
         for (unsigned int i = 0; i < count && found == 0; ++i)
-            found = FindWindowOf(display, children[i], title, pid);
+            found = FindWindowWhere(display, children[i], match);
         if (children)
             XFree(children);
     }
     return found;
+}
+
+// Whether the window is titled title.
+inline bool HasTitle(Display* display, Window window, const char* title)
+{
+    char* name = nullptr;
+    const bool titled = XFetchName(display, window, &name) && name && strcmp(name, title) == 0;
+    if (name)
+        XFree(name);
+    return titled;
+}
+
+// The window titled title that process pid made. Other programs may share the
+// display (tests run side by side), so the title alone is not enough.
+inline Window FindWindowOf(Display* display, Window window, const char* title, pid_t pid)
+{
+    return FindWindowWhere(display, window, [&](Window candidate) {
+        return HasTitle(display, candidate, title) && WindowPid(display, candidate) == pid;
+    });
+}
+
+// Where pid's game window stands on the screen and how large it is, as the
+// display server has it; false when there is no such window.
+inline bool WindowOnScreen(Display* display, pid_t pid, int& x, int& y, int& width, int& height)
+{
+    const Window window = FindWindowOf(display, DefaultRootWindow(display), "Quendle", pid);
+    XWindowAttributes attributes{};
+    Window child = 0;
+    if (window == 0 || !XGetWindowAttributes(display, window, &attributes) ||
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
 }
 
 // Sends the window the close request a window manager sends when its close
@@ -276,18 +307,27 @@ inline void RequestClose(Display* display, Window window)
     XFlush(display);
 }
 
-// Sends pid's window titled title the close request; false when there is no
-// such window.
-inline bool CloseWindowOf(pid_t pid, const char* title)
+// Sends the close request to the window find answers on the test's display;
+// false when it answers none.
+template <class Find>
+bool CloseFoundWindow(Find find)
 {
     Display* display = OpenTestDisplay();
     if (!display)
         return false;
-    const Window window = FindWindowOf(display, DefaultRootWindow(display), title, pid);
+    const Window window = find(display);
     if (window != 0)
         RequestClose(display, window);
     XCloseDisplay(display);
     return window != 0;
+}
+
+// Sends pid's window titled title the close request; false when there is no
+// such window.
+inline bool CloseWindowOf(pid_t pid, const char* title)
+{
+    return CloseFoundWindow(
+        [&](Display* display) { return FindWindowOf(display, DefaultRootWindow(display), title, pid); });
 }
 
 // Starts program with the environment given, its standard error into
@@ -509,6 +549,33 @@ inline Window WaitUntilRunning(pid_t pid, const std::filesystem::path& log, cons
         failure = std::string("no window titled ") + title;
     }
     return window;
+}
+
+// The box (left, top, right, bottom) of the pixels in white or light grey,
+// as menu texts are drawn, of the screen's rectangle given; all -1 when none.
+inline std::array<int, 4> TextBox(Display* display, int x, int y, int width, int height)
+{
+    std::array<int, 4> box = {-1, -1, -1, -1};
+    XImage* screen = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height),
+                               AllPlanes, ZPixmap);
+    if (!screen)
+        return box;
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+        {
+            const unsigned long pixel = XGetPixel(screen, column, row);
+            const int r = int((pixel >> 16) & 0xFF);
+            const int g = int((pixel >> 8) & 0xFF);
+            const int b = int(pixel & 0xFF);
+            if (std::min({r, g, b}) < 150 || std::max({r, g, b}) - std::min({r, g, b}) > 24)
+                continue;
+            box[0] = box[0] < 0 ? column : std::min(box[0], column);
+            box[1] = box[1] < 0 ? row : box[1];
+            box[2] = std::max(box[2], column);
+            box[3] = row;
+        }
+    XDestroyImage(screen);
+    return box;
 }
 
 // A display of the test's own (tests/support/PrivateDisplay.h).

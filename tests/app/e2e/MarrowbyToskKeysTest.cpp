@@ -97,15 +97,11 @@ TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
 
     const std::string settings = ReadWhole(config / "Config.ini");
     EXPECT_NE(settings.find("VSync: false"), std::string::npos) << settings;
-    if (GetParam().mFullscreenTaken)
+    // Alt+Enter chose fullscreen, the default, which is not written; a
+    // window system that refused it kept a window for this run only.
+    EXPECT_EQ(settings.find("Fullscreen"), std::string::npos) << settings;
+    if (!GetParam().mFullscreenTaken)
     {
-        // Alt+Enter went to fullscreen, the default, which is not written.
-        EXPECT_EQ(settings.find("Fullscreen"), std::string::npos) << settings;
-    }
-    else
-    {
-        // The window stayed a window, and the settings say so.
-        EXPECT_NE(settings.find("Fullscreen: false\r\n"), std::string::npos) << settings;
         EXPECT_NE(ReadWhole(log).find("Fullscreen was refused by the window system; staying in a window of "
                                       "640x360.\r\n"),
                   std::string::npos);

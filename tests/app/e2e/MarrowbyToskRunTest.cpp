@@ -254,11 +254,17 @@ TEST_P(MarrowbyToskNoWindow, ItSaysWhyAndEnds)
               std::string::npos)
         << said;
     EXPECT_EQ(said.find("udio"), std::string::npos) << "the sound has nothing to do with it:\n" << said;
+    EXPECT_EQ(said.find("XDG_RUNTIME_DIR"), std::string::npos) << "only the program's own words:\n" << said;
     EXPECT_EQ(ReadWhole(product / "Config" / "Config.ini"), players);
     EXPECT_FALSE(std::filesystem::exists(product / "Config" / "ConsoleMemory.txt"));
 }
 
-const std::vector<std::string> kNoDisplayServer = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+const std::vector<std::string> kNoDisplayServer = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+                                                   "XDG_RUNTIME_DIR="};
+// An X11 display that does not answer (a busy one turns new clients away),
+// on a desktop without a Wayland session.
+const std::vector<std::string> kSilentX11Display = {"DISPLAY=:59999", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+                                                    "XDG_RUNTIME_DIR="};
 constexpr const char* kNoDisplayReason =
     "video: no display server answered (X11 through DISPLAY, Wayland through WAYLAND_DISPLAY), and on SDL's";
 
@@ -270,7 +276,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    kNoDisplayReason},
                       NoWindowCase{"Marrowby_BogusDriver", MARROWBY_PATH, {"SDL_VIDEODRIVER=bogus"},
                                    "video: bogus not available (SDL_VIDEODRIVER asks for \"bogus\")"},
-                      NoWindowCase{"Marrowby_NoDisplayServer", MARROWBY_PATH, kNoDisplayServer, kNoDisplayReason}),
+                      NoWindowCase{"Marrowby_NoDisplayServer", MARROWBY_PATH, kNoDisplayServer, kNoDisplayReason},
+                      NoWindowCase{"Marrowby_TOSK_SilentX11Display", MARROWBY_TOSK_PATH, kSilentX11Display,
+                                   kNoDisplayReason},
+                      NoWindowCase{"Marrowby_SilentX11Display", MARROWBY_PATH, kSilentX11Display, kNoDisplayReason}),
     [](const ::testing::TestParamInfo<NoWindowCase>& info) { return std::string(info.param.mName); });
 
 // A driver asked for by name is used, display server or not, and the log

@@ -3,8 +3,9 @@
 // infinite music volume, a mouse speed far below its range): each is said on
 // one line (log and stderr), used within its range (the picture is as bright
 // as the brightness allows, not white), and what the program writes back at
-// quit is what it used. A bindings file of a later format is kept aside and
-// the program's own is written. And "DoLogging": start-up turns logging off,
+// quit is what it used. A bindings file of a later format, a console history
+// that is not the console's and bindings beyond what the program keeps are
+// kept aside and the program's own files written. And "DoLogging": start-up turns logging off,
 // its default stays on ("listconfig" says so), and "reset DoLogging" turns
 // logging on again, which the settings file keeps.
 
@@ -138,6 +139,67 @@ TEST_P(SettingsFiles, NumbersOutsideTheirRangesAreSaidUsedWithinThemAndWrittenBa
     const std::string reason = bindings.string() + " is not used (its format version 99 is newer than 5";
     EXPECT_NE(log.find(reason), std::string::npos) << log;
     EXPECT_NE(said.find(reason), std::string::npos) << said;
+}
+
+// A console history the console did not write, and a valid bindings file with
+// more bindings of controls this build lacks than the program keeps: both are
+// said, and kept whole beside the files the program writes in their place.
+TEST_P(SettingsFiles, AHistoryNotItsOwnAndBindingsBeyondWhatIsKeptAreKeptWhole)
+{
+    std::ofstream(Config("Config.ini"), std::ios::binary)
+        << "DoLogging: true\r\nFixedEngineFPS: 30\r\n[Video]\r\nVSync: false\r\nFullscreen: false\r\n"
+           "WidthWindowed: 640\r\nHeightWindowed: 360\r\n";
+    const std::string diary = "Dear diary,\r\ntoday I beat the game.\r\n";
+    std::ofstream(Config("ConsoleMemory.txt"), std::ios::binary) << diary;
+    // A group this build lacks, of 1100 controls of one key each: 35 KB.
+    std::string bindings = std::string("xbnd\x05\0\0\0", 8) + GetParam().mBuildTag;
+    const auto word = [&bindings](uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bindings += static_cast<char>(value >> (8 * i));
+    };
+    const auto name = [&](const std::string& text) {
+        word(static_cast<uint32_t>(text.size() + 1));
+        bindings += text;
+        bindings += '\0';
+    };
+    word(0);
+    word(1);
+    name("FutureGroup");
+    word(1100);
+    for (int i = 0; i < 1100; ++i)
+    {
+        name("Control" + std::to_string(1000 + i));
+        word(1);  // one binding:
+        word(1);  // a button
+        word(1);  // of the keyboard
+        word(60); // F3
+    }
+    std::ofstream(Config(GetParam().mBindingsFile), std::ios::binary) << bindings;
+    Run("5 quit\n");
+    if (HasFatalFailure())
+        return;
+
+    const std::string log = Log();
+    const std::string said = Said();
+    const std::string memory = Config("ConsoleMemory.txt").string();
+    const std::string bindingsFile = Config(GetParam().mBindingsFile).string();
+    for (const std::string& line :
+         {memory + " is not used (it holds no remembered console line: line 1 (\"Dear diary,\") is no remembered line",
+          memory + " was not used: it is kept as " + memory + ".unread; writing a new one",
+          bindingsFile + " was not read whole (the bindings of 77 controls this program does not know cannot be kept",
+          bindingsFile + " was not read whole: it is kept as " + bindingsFile + ".unread; writing a new one"})
+    {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+        EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
+    }
+    EXPECT_EQ(ReadWhole(memory + ".unread"), diary);
+    EXPECT_EQ(ReadWhole(memory).find("diary"), std::string::npos);
+    // Compared whole, not printed: 35 KB of bytes.
+    EXPECT_TRUE(ReadWhole(bindingsFile + ".unread") == bindings);
+    const std::string written = ReadWhole(bindingsFile);
+    EXPECT_EQ(written.substr(0, 12), bindings.substr(0, 12));
+    EXPECT_NE(written.find("Control2022"), std::string::npos);
+    EXPECT_EQ(written.find("Control2023"), std::string::npos);
 }
 
 TEST_P(SettingsFiles, StartUpTurnsLoggingOffButItsDefaultStaysOnAndResetTurnsItOn)

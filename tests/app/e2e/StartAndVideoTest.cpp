@@ -177,48 +177,6 @@ TEST_P(StartAndVideo, TheVideoMenuAsksOnlyWhenSomethingChanged)
     ASSERT_NO_FATAL_FAILURE(run.Close());
 }
 
-// Where pid's game window stands on the screen and how large it is, as the
-// display server has it; false when there is no such window.
-bool WindowOnScreen(Display* display, pid_t pid, int& x, int& y, int& width, int& height)
-{
-    const Window window = FindWindowOf(display, DefaultRootWindow(display), "Quendle", pid);
-    XWindowAttributes attributes{};
-    Window child = 0;
-    if (window == 0 || !XGetWindowAttributes(display, window, &attributes) ||
-        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
-        return false;
-    width = attributes.width;
-    height = attributes.height;
-    return true;
-}
-
-// The box (left, top, right, bottom) of the pixels in white or light grey,
-// as menu texts are drawn, of the screen's rectangle given; all -1 when none.
-std::array<int, 4> TextBox(Display* display, int x, int y, int width, int height)
-{
-    std::array<int, 4> box = {-1, -1, -1, -1};
-    XImage* screen = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height),
-                               AllPlanes, ZPixmap);
-    if (!screen)
-        return box;
-    for (int row = 0; row < height; ++row)
-        for (int column = 0; column < width; ++column)
-        {
-            const unsigned long pixel = XGetPixel(screen, column, row);
-            const int r = int((pixel >> 16) & 0xFF);
-            const int g = int((pixel >> 8) & 0xFF);
-            const int b = int(pixel & 0xFF);
-            if (std::min({r, g, b}) < 150 || std::max({r, g, b}) - std::min({r, g, b}) > 24)
-                continue;
-            box[0] = box[0] < 0 ? column : std::min(box[0], column);
-            box[1] = box[1] < 0 ? row : box[1];
-            box[2] = std::max(box[2], column);
-            box[3] = row;
-        }
-    XDestroyImage(screen);
-    return box;
-}
-
 // Alt+Enter on a display without a window manager, from a window of 1280 x
 // 720 on a screen of 1920 x 1080: SDL's fullscreen request changes nothing
 // there, so Marrowby_TOSK stays a window, draws its frame at that window's
@@ -274,8 +232,9 @@ TEST_P(StartAndVideo, AltEnterWithoutAWindowManagerDrawsTheWholePictureInTheWind
     const std::string windowing = std::string("Menu test: item < Display: ") + (taken ? "Full Screen" : "Window");
     EXPECT_NE(shown.find(windowing), std::string::npos) << shown;
     ASSERT_NO_FATAL_FAILURE(run.Close());
+    // The player's choice is kept whether the window system took it or not.
     const std::string settings = ReadWhole(mProduct / "Config" / "Config.ini");
-    EXPECT_EQ(settings.find("Fullscreen: false") != std::string::npos, !taken) << settings;
+    EXPECT_EQ(settings.find("Fullscreen: false"), std::string::npos) << settings;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, StartAndVideo,

@@ -2,9 +2,14 @@
 // display): what it sets on the clipboard it reads back, a clipboard whose
 // holder never hands its text over reads as empty and the log says so, and
 // a request the X server refuses is said while the program goes on (Xlib's
-// own handler would end it, and this test with it).
+// own handler would end it, and this test with it). A request to end the
+// program is never lost: one that the splash window's drawing meets, and a
+// signal the program caught, are the next events.
 
+#include "app/NWindow.h"
 #include "app/tosk/NSDLPlatform.h"
+#include "data/NStreamMgr.h"
+#include "platform/Platform.h"
 #include "tests/support/LoggingApp.h"
 #include "tests/support/OwnDisplay.h"
 #include "tests/support/ScopedEnv.h"
@@ -15,6 +20,10 @@
 // After gtest: Xlib's macros (None, Bool) clash with its names.
 #include <X11/Xlib.h>
 
+#include <SDL.h>
+
+#include <csignal>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -66,5 +75,44 @@ TEST_F(NSDLPlatformOnDisplay, ARequestTheServerRefusesIsSaidAndTheProgramGoesOn)
     XCloseDisplay(display);
     EXPECT_NE(said.find("The display server refused a request (8.0): BadWindow"), std::string::npos) << said;
     EXPECT_NE(said.find("The game goes on without it."), std::string::npos) << said;
+}
+
+bool ReadTestSplash(const char*, NSplashImage& out)
+{
+    out.width = 4;
+    out.height = 2;
+    out.bytesPerPixel = 3;
+    out.stride = 12;
+    out.pixels.assign(24, 128);
+    return true;
+}
+
+TEST_F(NSDLPlatformOnDisplay, AQuitTheSplashsDrawingMeetsIsTheNextEvent)
+{
+    mHome.WriteFile("splash.bmp", "BM");
+    NStreamMgr::GetInstance()->AddDirectorySource(mHome.Path().c_str());
+    NSDLPlatform platform(&ReadTestSplash);
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    const std::unique_ptr<NWindow> splash(platform.ShowSplashScreen("splash.bmp"));
+    NStreamMgr::DestroyInstance();
+    ASSERT_NE(splash, nullptr);
+    NAppEvent event;
+    ASSERT_TRUE(platform.PollEvent(event));
+    EXPECT_EQ(event.kind, NAppEvent::kQuit);
+    while (platform.PollEvent(event))
+        EXPECT_NE(event.kind, NAppEvent::kQuit);
+}
+
+TEST_F(NSDLPlatformOnDisplay, ACaughtSignalIsTheNextEventOnce)
+{
+    PlatformCatchQuitSignals();
+    ASSERT_EQ(raise(SIGTERM), 0);
+    NAppEvent event;
+    ASSERT_TRUE(mPlatform.PollEvent(event));
+    EXPECT_EQ(event.kind, NAppEvent::kQuit);
+    while (mPlatform.PollEvent(event))
+        EXPECT_NE(event.kind, NAppEvent::kQuit);
 }
 } // namespace

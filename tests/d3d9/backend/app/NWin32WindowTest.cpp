@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -138,14 +139,21 @@ TEST_F(NWin32WindowTest, TheCurrentDisplayModeIsTheScreens)
     EXPECT_EQ(static_cast<int>(mode.dmPelsHeight), GetSystemMetrics(SM_CYSCREEN));
 }
 
-TEST_F(NWin32WindowTest, TheSplashShowsThePictureCentredOnTheScreen)
+// The splash of the test image, from a folder that holds a "splash.bmp".
+std::unique_ptr<NWin32Window> ShowTestSplash()
 {
-    EXPECT_EQ(ShowSplashScreen("splash.bmp", &ReadTestImage), nullptr); // no source holds it
     TempFolder folder;
     folder.WriteFile("splash.bmp", "BM");
     NStreamMgr::GetInstance()->AddDirectorySource(folder.Path().c_str());
     std::unique_ptr<NWin32Window> splash(ShowSplashScreen("splash.bmp", &ReadTestImage));
     NStreamMgr::DestroyInstance();
+    return splash;
+}
+
+TEST_F(NWin32WindowTest, TheSplashShowsThePictureCentredOnTheScreen)
+{
+    EXPECT_EQ(ShowSplashScreen("splash.bmp", &ReadTestImage), nullptr); // no source holds it
+    const std::unique_ptr<NWin32Window> splash = ShowTestSplash();
     ASSERT_NE(splash, nullptr);
     const HWND handle = splash->GetHandle();
     EXPECT_TRUE(FindWin32Window(handle)->visible);
@@ -170,6 +178,27 @@ TEST_F(NWin32WindowTest, TheSplashShowsThePictureCentredOnTheScreen)
         EXPECT_NE(entry.second->kind, Win32GdiObject::kBitmap);
         EXPECT_NE(entry.second->kind, Win32GdiObject::kMemoryDC);
     }
+}
+
+// While the game starts the splash is the window the player sees: closing it
+// (Alt+F4 on it, the session's end) asks the program to end.
+TEST_F(NWin32WindowTest, ClosingTheSplashAsksTheProgramToEnd)
+{
+    const std::unique_ptr<NWin32Window> splash = ShowTestSplash();
+    ASSERT_NE(splash, nullptr);
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        ASSERT_NE(message.message, WM_QUIT);
+    PostMessageA(splash->GetHandle(), WM_CLOSE, 0, 0);
+    std::vector<UINT> taken;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        taken.push_back(message.message);
+        DispatchMessageA(&message);
+    }
+    EXPECT_EQ(taken, (std::vector<UINT>{WM_CLOSE, WM_QUIT}));
+    // It stays until start-up ends.
+    EXPECT_NE(FindWin32Window(splash->GetHandle()), nullptr);
 }
 
 int gClicks = 0;

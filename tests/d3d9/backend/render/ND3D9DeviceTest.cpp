@@ -8,6 +8,7 @@
 
 #include "app/NRenderSettingsSource.h"
 #include "app/NWindow.h"
+#include "core/NLog.h"
 #include "d3d9/backend/render/ND3D9Device.h"
 #include "d3d9/backend/render/ND3D9Effect.h"
 #include "d3d9/layer/d3d/D3D9Layer.h"
@@ -547,6 +548,64 @@ TEST_F(ND3D9RendererTest, AResetLogsEachOfItsStepsInOrder)
     // The lost device's reset runs no OnResetDevice line: only a running
     // device's does.
     EXPECT_EQ(log.find("OnResetDevice()...", log.find("D3DERR_DEVICENOTRESET")), std::string::npos);
+    mRenderer->Shutdown();
+}
+
+// The lines of the reset that starts at the last line beginning with first,
+// up to its last line; each without its time.
+std::vector<std::string> ResetLines(const std::string& log, const std::string& first)
+{
+    std::vector<std::string> lines;
+    size_t at = log.rfind(first);
+    while (at != std::string::npos && at < log.size())
+    {
+        const size_t end = log.find("\r\n", at);
+        lines.push_back(log.substr(at, end - at));
+        if (lines.back() == "#### END NRenderer::reset()" || end == std::string::npos)
+            break;
+        at = log.find(": ", end) + 2; // past the next line's time
+    }
+    return lines;
+}
+
+// A reset that finds the device still lost: the surfaces go before the
+// render targets, the lost-device callbacks run on the lost path before
+// the outcome is told, and nothing is made again.
+TEST_F(ND3D9RendererTest, AFailedResetTakesTheLostPathBeforeItsOutcomeAndMakesNothingAgain)
+{
+    TempFolder home;
+    home.BecomeDataHome();
+    ScopedLoggingApp logging;
+    ASSERT_TRUE(Start(false));
+    mRenderer->AddResetCallbacks(nullptr, nullptr, [] { WriteLogLine("lost-device callback"); });
+    new NRenderTarget(gNullNameId, 16, 16, 2, false, true); // the renderer's until its shutdown
+    D3D9SimulateDeviceLoss(mDevice.GetDevice(), 1);
+    mRenderer->Present();
+    mRenderer->Reset(&mWindow, 1024, 768);
+    const std::string log = ScopedLoggingApp::LogText(home);
+    const std::vector<std::string> expected = {
+        "************************** NRenderer::reset (w:1024 h:768 v:0 ) **************************",
+        "pBackBuffer's mCount: 1",
+        "pDefaultStencilBuffer's mCount: 1",
+        "Attempting to free render target texture, mCount == 1", // its surface still holds it
+        "Attempting to free render target surface, mCount == 0",
+        "Attempting to free render target depth stencil surface, mCount == 0",
+        "#### Checkpoint 1",
+        "NRenderer::reset: About to call TestCooperativeLevel()...",
+        "NRenderer::reset: TestCooperativeLevel returned D3DERR_DEVICELOST.",
+        "NRenderer::reset: Returning false.",
+        "lost-device callback",
+        "#### Checkpoint 2",
+        "NRenderer::reset: Reset was unsuccessful",
+        "#### END NRenderer::reset()",
+    };
+    EXPECT_EQ(ResetLines(log, expected.front()), expected) << log;
+    EXPECT_TRUE(mRenderer->IsDeviceLost());
+    EXPECT_EQ(gLost, 2) << "the present's loss, then the failed reset's";
+    EXPECT_EQ(gPostReset, 0);
+    // The next attempt finds the device ready again.
+    mRenderer->Reset(&mWindow, 1024, 768);
+    EXPECT_FALSE(mRenderer->IsDeviceLost());
     mRenderer->Shutdown();
 }
 

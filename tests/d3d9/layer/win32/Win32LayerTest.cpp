@@ -13,6 +13,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -365,19 +366,35 @@ TEST_F(Win32LayerTest, ATapRightAfterATapOfTheSameKeyIsAPressOfItsOwn)
     EXPECT_EQ(seen, "down up down up ");
 }
 
+// Posted, or asked by a signal the program caught (as the session's end asks),
+// the quit message comes once the queue holds nothing else, and once.
 TEST_F(Win32LayerTest, QuitComesOnceTheQueueHoldsNothingElse)
 {
     const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 200, 200);
-    PostQuitMessage(3);
-    PostMessageA(window, WM_CLOSE, 0, 0);
-    MSG message{};
-    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_EQ(message.message, WM_CLOSE);
-    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_EQ(message.message, WM_QUIT);
-    EXPECT_EQ(message.wParam, 3u);
-    EXPECT_EQ(message.hwnd, nullptr);
-    EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    PlatformCatchQuitSignals();
+    const struct
+    {
+        const char* what;
+        void (*ask)();
+        WPARAM code;
+    } cases[] = {
+        {"posted", [] { PostQuitMessage(3); }, 3},
+        {"a caught signal", [] { ASSERT_EQ(raise(SIGTERM), 0); }, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.ask();
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        MSG message{};
+        ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(message.message, WM_CLOSE);
+        ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(message.message, WM_QUIT);
+        EXPECT_EQ(message.wParam, c.code);
+        EXPECT_EQ(message.hwnd, nullptr);
+        EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    }
 }
 
 // Messages going through the queue a few at a time, as a frame's input does,

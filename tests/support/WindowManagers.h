@@ -1,0 +1,169 @@
+#pragma once
+// Window managers for the tests' own displays (DISPLAY at construction):
+// Debian's openbox, which makes a window fullscreen when asked (EWMH), and
+// a small one of the test's own that says it can (_NET_SUPPORTED lists
+// _NET_WM_STATE_FULLSCREEN) but refuses: it maps windows and moves or sizes
+// them as asked, except to a size as large as the screen, and leaves every
+// fullscreen request unanswered. Each is running once its object is made
+// (IsRunning) and ends with it.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+// Whether a window manager named itself on the root window of display.
+inline bool WindowManagerIsUp(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       count == 1;
+    if (data)
+        XFree(data);
+    return named;
+}
+
+class Openbox
+{
+public:
+    Openbox()
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        char name[] = "openbox";
+        char noSession[] = "--sm-disable";
+        char* argv[] = {name, noSession, nullptr};
+        if (posix_spawnp(&mPid, "openbox", &actions, nullptr, argv, environ) != 0)
+            mPid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        Display* display = mPid > 0 ? XOpenDisplay(nullptr) : nullptr;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (display && !mRunning && std::chrono::steady_clock::now() < end)
+        {
+            mRunning = WindowManagerIsUp(display);
+            if (!mRunning)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (display)
+            XCloseDisplay(display);
+    }
+    ~Openbox()
+    {
+        if (mPid <= 0)
+            return;
+        kill(mPid, SIGTERM);
+        int status = 0;
+        waitpid(mPid, &status, 0);
+    }
+    Openbox(const Openbox&) = delete;
+    Openbox& operator=(const Openbox&) = delete;
+
+    bool IsRunning() const { return mRunning; }
+
+private:
+    pid_t mPid = -1;
+    bool mRunning = false;
+};
+
+class RefusingWindowManager
+{
+public:
+    RefusingWindowManager() : mDisplay(XOpenDisplay(nullptr))
+    {
+        if (!mDisplay)
+            return;
+        // A window may go while its request is read: no error ends the test.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        const Window root = DefaultRootWindow(mDisplay);
+        XSync(mDisplay, False);
+        XSelectInput(mDisplay, root, SubstructureRedirectMask | SubstructureNotifyMask);
+        XSync(mDisplay, False);
+        mCheck = XCreateSimpleWindow(mDisplay, root, -10, -10, 1, 1, 0, 0, 0);
+        const Atom check = XInternAtom(mDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+        for (const Window owner : {root, mCheck})
+            XChangeProperty(mDisplay, owner, check, XA_WINDOW, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&mCheck), 1);
+        const Atom supported[] = {XInternAtom(mDisplay, "_NET_WM_STATE", False),
+                                  XInternAtom(mDisplay, "_NET_WM_STATE_FULLSCREEN", False)};
+        XChangeProperty(mDisplay, root, XInternAtom(mDisplay, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(supported), 2);
+        XSync(mDisplay, False);
+        mThread = std::thread([this] { Run(); });
+    }
+    ~RefusingWindowManager()
+    {
+        mStop = true;
+        if (mThread.joinable())
+            mThread.join();
+        if (mDisplay)
+            XCloseDisplay(mDisplay);
+    }
+    RefusingWindowManager(const RefusingWindowManager&) = delete;
+    RefusingWindowManager& operator=(const RefusingWindowManager&) = delete;
+
+    bool IsRunning() const { return mThread.joinable(); }
+
+private:
+    void Run()
+    {
+        const int screenWidth = DisplayWidth(mDisplay, DefaultScreen(mDisplay));
+        const int screenHeight = DisplayHeight(mDisplay, DefaultScreen(mDisplay));
+        while (!mStop)
+        {
+            if (XPending(mDisplay) == 0)
+            {
+                pollfd connection{ConnectionNumber(mDisplay), POLLIN, 0};
+                poll(&connection, 1, 20);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(mDisplay, &event);
+            if (event.type == MapRequest)
+            {
+                XMapWindow(mDisplay, event.xmaprequest.window);
+            }
+            else if (event.type == ConfigureRequest)
+            {
+                const XConfigureRequestEvent& request = event.xconfigurerequest;
+                XWindowAttributes now{};
+                XGetWindowAttributes(mDisplay, request.window, &now);
+                XWindowChanges changes{};
+                changes.x = (request.value_mask & CWX) ? request.x : now.x;
+                changes.y = (request.value_mask & CWY) ? request.y : now.y;
+                changes.width = (request.value_mask & CWWidth) ? request.width : now.width;
+                changes.height = (request.value_mask & CWHeight) ? request.height : now.height;
+                // No window as large as the screen.
+                if (changes.width >= screenWidth && changes.height >= screenHeight)
+                {
+                    changes.width = now.width;
+                    changes.height = now.height;
+                }
+                XConfigureWindow(mDisplay, request.window, CWX | CWY | CWWidth | CWHeight, &changes);
+            }
+            XFlush(mDisplay);
+        }
+    }
+
+    Display* mDisplay;
+    Window mCheck = 0;
+    std::atomic<bool> mStop{false};
+    std::thread mThread;
+};
