@@ -8,6 +8,8 @@
 // The first runs may meet names, singletons or a new block of the name
 // registry for good; a third that still leaves memory fails the replay.
 
+#include "tests/support/SanitizerAllocationHooks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,17 +18,7 @@
 #include <iterator>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VELK_COUNT_ALLOCATIONS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELK_COUNT_ALLOCATIONS 1
-#endif
-#endif
-
 #ifdef VELK_COUNT_ALLOCATIONS
-#include <sanitizer/allocator_interface.h>
-
 #include <atomic>
 #endif
 

@@ -1,4 +1,5 @@
 #include "core/NHashedString.h"
+#include "tests/support/SanitizerAllocationHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +9,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VELK_COUNT_ALLOCATIONS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELK_COUNT_ALLOCATIONS 1
-#endif
-#endif
-#ifdef VELK_COUNT_ALLOCATIONS
-#include <sanitizer/allocator_interface.h>
-#endif
 
 namespace
 {
@@ -183,9 +173,10 @@ TEST(NHashedStringTable, NewNamesTakeNoAllocationsOfTheirOwn)
     for (int i = 0; i < 1000; ++i)
         names.push_back("block name " + std::to_string(i));
     const std::string huge(100 * 1024, 'h'); // longer than a block
+    std::vector<int32_t> positions;
+    positions.reserve(names.size()); // only the table's allocations are counted
     gAllocations = 0;
     gCounting = true;
-    std::vector<int32_t> positions;
     for (const std::string& name : names)
         positions.push_back(table.FindOrAdd(name.c_str(), BucketOf(name), false));
     gCounting = false;
