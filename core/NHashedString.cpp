@@ -2,14 +2,52 @@
 
 #include "core/NSingletonSlot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VELK_POISON_GAPS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELK_POISON_GAPS 1
+#endif
+#endif
+#ifdef VELK_POISON_GAPS
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace
 {
 
 // Static initialisers create the registry, so it is constant-initialised.
 constinit NSingletonSlot<NHashedStringTable> sInstance;
+
+// Names last as long as the registry, so they share blocks of this size (a
+// longer name gets a block of its own size) instead of an allocation each.
+// The engine's own names fill about two; a fuzz input that meets new names
+// then leaves nothing behind on the heap for the fuzzer's per-input check.
+constexpr size_t kBlockBytes = 64 * 1024;
+
+#ifdef VELK_POISON_GAPS
+// With AddressSanitizer a block's bytes stay poisoned but for each entry and
+// its text, with a gap after every text, so a read past a name's end is
+// caught as it would be on the heap.
+constexpr size_t kGapBytes = 8;
+void Poison(void* bytes, size_t size)
+{
+    ASAN_POISON_MEMORY_REGION(bytes, size);
+}
+void Unpoison(void* bytes, size_t size)
+{
+    ASAN_UNPOISON_MEMORY_REGION(bytes, size);
+}
+#else
+constexpr size_t kGapBytes = 0;
+void Poison(void*, size_t) {}
+void Unpoison(void*, size_t) {}
+#endif
 
 } // namespace
 
@@ -47,9 +85,12 @@ NHashedStringTable::NHashedStringTable()
 
 NHashedStringTable::~NHashedStringTable()
 {
-    for (Entry* head : mChains)
+    while (mBlock != nullptr)
     {
-        FreeChain(head);
+        Block* older = mBlock->older;
+        Unpoison(mBlock + 1, mBlock->capacity);
+        ::operator delete(mBlock);
+        mBlock = older;
     }
 }
 
@@ -78,9 +119,7 @@ int32_t NHashedStringTable::FindOrAdd(const char* text, int32_t bucket, bool cas
         }
         link = &entry->next;
     }
-    Entry* entry = new Entry;
-    InitEntry(entry, text);
-    *link = entry;
+    *link = NewEntry(text);
     return position;
 }
 
@@ -137,23 +176,24 @@ NHashedStringTable::Stats NHashedStringTable::GetStats()
     return stats;
 }
 
-void NHashedStringTable::InitEntry(Entry* entry, const char* text)
+NHashedStringTable::Entry* NHashedStringTable::NewEntry(const char* text)
 {
     // The whole text is kept: a copy cut short would never match its own
     // lookups again and would gain a new id at every one.
     const size_t length = std::strlen(text);
-    entry->next = nullptr;
-    entry->text = new char[length + 1];
-    std::memcpy(entry->text, text, length + 1);
-}
-
-void NHashedStringTable::FreeChain(Entry* entry)
-{
-    while (entry != nullptr)
+    const size_t used = sizeof(Entry) + length + 1;
+    const size_t slot = (used + kGapBytes + alignof(Entry) - 1) / alignof(Entry) * alignof(Entry);
+    if (mBlock == nullptr || mBlock->capacity - mBlockUsed < slot)
     {
-        Entry* next = entry->next;
-        delete[] entry->text;
-        delete entry;
-        entry = next;
+        const size_t capacity = std::max(kBlockBytes, slot);
+        mBlock = new (::operator new(sizeof(Block) + capacity)) Block{mBlock, capacity};
+        mBlockUsed = 0;
+        Poison(mBlock + 1, capacity);
     }
+    char* at = reinterpret_cast<char*>(mBlock + 1) + mBlockUsed;
+    mBlockUsed += slot;
+    Unpoison(at, used);
+    char* copy = at + sizeof(Entry);
+    std::memcpy(copy, text, length + 1);
+    return new (at) Entry{nullptr, copy};
 }

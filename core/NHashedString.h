@@ -12,6 +12,8 @@
 // the engine teardown calls NHashedStringTable::DestroyInstance, so a text
 // pointer from GetText stays valid until then. Ids depend on the order names
 // were met, so they never leave the process (files store names as text).
+// Entries and their texts are carved from large blocks that the registry
+// frees together: a new name costs no heap allocation of its own.
 //
 // Threads: any thread may look names up and read texts; the registry locks
 // itself. It is created on first use, before any second thread starts.
@@ -20,6 +22,7 @@
 #include "platform/PlatformMutex.h"
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 
 // djb2-style hash folding only the 26 ASCII capitals. Each byte enters as a
@@ -117,13 +120,22 @@ private:
     struct Entry
     {
         Entry* next;
-        char* text; // own heap copy, zero-terminated
+        const char* text; // own copy, zero-terminated, right after the entry
     };
 
-    // Fills a new entry with its own copy of text and a null next pointer.
-    static void InitEntry(Entry* entry, const char* text);
-    static void FreeChain(Entry* entry);
+    // A block of entries; its bytes follow it.
+    struct Block
+    {
+        Block* older;
+        size_t capacity;
+    };
+
+    // A new entry with its own copy of text and a null next pointer, carved
+    // from the newest block (a new block when it has no room).
+    Entry* NewEntry(const char* text);
 
     NMutex mMutex;
     Entry* mChains[kRowCount] = {};
+    Block* mBlock = nullptr; // the newest block; the older ones hang off it
+    size_t mBlockUsed = 0;   // bytes of the newest block given out
 };

@@ -3,6 +3,7 @@
 #include "core/NLog.h"
 #include "core/TextFormat.h"
 
+#include <cstddef>
 #include <cstring>
 
 NArray<NXmlSource> gXmlSourceStack;
@@ -49,11 +50,22 @@ void SkipSpace(XmlCursor& c)
         ++c.pos;
 }
 
-// Moves to the next ch within the range (or its end, or a zero byte).
+// Moves to the next ch within the range (or its end, or a zero byte). Most
+// moves are short (to the next tag of a line), but each open level looks for
+// its closing tag through all the text after it, so a deep file is read once
+// per level: past the first bytes, memchr keeps that cheap.
 void AdvanceTo(XmlCursor& c, char ch)
 {
-    while (InRange(c) && *c.pos != ch)
+    constexpr ptrdiff_t kShortMove = 8;
+    const char* const shortEnd = c.end - c.pos > kShortMove ? c.pos + kShortMove : c.end;
+    while (c.pos < shortEnd && *c.pos != '\0' && *c.pos != ch)
         ++c.pos;
+    if (c.pos < shortEnd || c.pos >= c.end)
+        return;
+    const char* found = static_cast<const char*>(std::memchr(c.pos, ch, static_cast<size_t>(c.end - c.pos)));
+    const char* stop = found ? found : c.end;
+    const char* zero = static_cast<const char*>(std::memchr(c.pos, '\0', static_cast<size_t>(stop - c.pos)));
+    c.pos = zero ? zero : stop;
 }
 
 // Moves to the next '>' within the range and past it when found.

@@ -2,13 +2,15 @@
 // textures): any bytes must load or be refused, and a loaded image must hold
 // every pixel its size names.
 
+#include "fuzz/FuzzInput.h"
+
 #include "render/NBmpImage.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     NBmpImage image;
     if (!NBmpImage::LoadFromBytes(data, size, image, "fuzz.bmp"))

@@ -3,6 +3,8 @@
 // other form, the size query must match the conversion, and converting the
 // result back and forth again must change nothing.
 
+#include "fuzz/FuzzInput.h"
+
 #include "d3d9/layer/win32/Win32.h"
 
 #include <cstddef>
@@ -57,7 +59,7 @@ std::vector<char> ToNarrow(const std::vector<WCHAR>& units)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     // Exact-size copies, so reading past the length given is caught.
     const std::vector<char> bytes(data, data + size);

@@ -2,6 +2,8 @@
 // sequence must apply to the store without harm, leave every number finite and
 // within its range, and the store must still format every variable afterwards.
 
+#include "fuzz/FuzzInput.h"
+
 #include "core/NArray.h"
 #include "core/NHashedString.h"
 #include "core/NString.h"
@@ -32,7 +34,7 @@ bool Within(float value, float low, float high)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     // A fresh store each run: the file may create any number of sections.
     NConfigVarMgr::DestroyInstance();

@@ -3,6 +3,8 @@
 // file that is not whole must change nothing, and what was read must write
 // back and read again to the same registry.
 
+#include "fuzz/FuzzInput.h"
+
 #include "input/EngineControls.h"
 #include "input/NControlMgr.h"
 #include "input/NDeviceTranslations.h"
@@ -12,7 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     NControlMgr* controls = NControlMgr::GetInstance();
     // Bound once: binding one by one is most of an input's time, and each

@@ -2,6 +2,8 @@
 // whose kind, size and level count are the header's, or are refused with
 // nothing made on the device.
 
+#include "fuzz/FuzzInput.h"
+
 #include "d3d9/backend/render/ND3D9TextureFile.h"
 #include "d3d9/layer/d3d/D3D9Layer.h"
 
@@ -34,7 +36,7 @@ IDirect3DDevice9* Device()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     IDirect3DDevice9* device = Device();
     gRecorder.Clear();

@@ -2,13 +2,15 @@
 // bytes must parse or be refused, and every level of a parsed file must lie
 // inside the bytes given, in order, with the size its dimensions ask for.
 
+#include "fuzz/FuzzInput.h"
+
 #include "render/DDSFile.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     NDDSInfo info;
     if (!ParseDDS(data, size, info, "fuzz.dds"))

@@ -5,6 +5,8 @@
 // write again to the same bytes, and, when the dumper can spell it, compile
 // back to the same tree.
 
+#include "fuzz/FuzzInput.h"
+
 #include "data/NDefNode.h"
 #include "tools/NddXml.h"
 
@@ -15,7 +17,7 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     NDefNode root;
     size_t offset = 0;

@@ -2,6 +2,8 @@
 // bytes must parse or be refused, and a parsed map never holds more glyphs
 // than the file has entries for, nor a number that is no number.
 
+#include "fuzz/FuzzInput.h"
+
 #include "render/NFontMap.h"
 
 #include <cmath>
@@ -10,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     NFontMapFile map;
     if (!ParseFontMap(data, size, map, "fuzz.uv"))

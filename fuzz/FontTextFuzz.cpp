@@ -8,6 +8,8 @@
 // byte set, the text starts with an image of that set and a tag opening that
 // style (record ids are the process's own, so the corpus cannot hold them).
 
+#include "fuzz/FuzzInput.h"
+
 #include "core/NInlineTextRecord.h"
 #include "render/NFont.h"
 #include "render/NGlyphAliasMap.h"
@@ -58,7 +60,7 @@ float Pick(uint8_t byte, float scale)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     static Setup setup;
     if (size < 4)

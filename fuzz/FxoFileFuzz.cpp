@@ -1,6 +1,8 @@
 // Compiled effect files come from the packages: any bytes give an effect file
 // or a reason, and a file read writes back to the same bytes less padding.
 
+#include "fuzz/FuzzInput.h"
+
 #include "d3d9/layer/fxo/FxoFile.h"
 
 #include <cstddef>
@@ -10,7 +12,7 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     NFxoFile file;
     std::string error;

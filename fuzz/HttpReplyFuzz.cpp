@@ -1,15 +1,70 @@
 // HTTP replies come from the network: any bytes, split into receives of any
 // size, must parse without reading past what arrived, and a decoded body must
 // fit in the bytes received, be followed by a zero byte and come only from a
-// header block the client accepted.
+// header block the client accepted: a status line with an HTTP/digit.digit
+// version and field lines of a name and a colon, each ended by CR LF or LF.
+
+#include "fuzz/FuzzInput.h"
 
 #include "online/NHttpMgr.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace
+{
+bool IsTokenChar(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           (c != '\0' && strchr("!#$%&'*+-.^_`|~", c) != nullptr);
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Whether a header section as it arrived, up to and with its blank line, is
+// RFC 9112's: a status line "HTTP/" DIGIT "." DIGIT SP 3DIGIT, then lines of a
+// token and a colon or folded ones, every line ended by CR LF or a bare LF.
+bool IsWellFormed(std::string_view section)
+{
+    bool first = true;
+    for (size_t at = 0; at < section.size();)
+    {
+        const size_t lf = section.find('\n', at);
+        if (lf == std::string_view::npos)
+            return false;
+        std::string_view line = section.substr(at, lf - at);
+        at = lf + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.find('\r') != std::string_view::npos)
+            return false;
+        if (line.empty())
+            return at == section.size();
+        if (first)
+        {
+            if (line.size() < 12 || line.substr(0, 5) != "HTTP/" || !IsDigit(line[5]) || line[6] != '.' ||
+                !IsDigit(line[7]) || line[8] != ' ' || !IsDigit(line[9]) || !IsDigit(line[10]) || !IsDigit(line[11]))
+                return false;
+            first = false;
+            continue;
+        }
+        size_t name = 0;
+        while (name < line.size() && IsTokenChar(line[name]))
+            ++name;
+        if (line[0] != ' ' && line[0] != '\t' && (name == 0 || name == line.size() || line[name] != ':'))
+            return false;
+    }
+    return false;
+}
+} // namespace
+
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
@@ -42,6 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // replies before it lie within the header length.
     if (transfer.headersDone && (transfer.request.headerLength < 2 || size_t(transfer.request.headerLength) > length ||
                                  transfer.headerStart >= size_t(transfer.request.headerLength)))
+        std::abort();
+    // A body read from a header section of any other form may be framed
+    // otherwise than its sender meant.
+    const size_t headerLength = size_t(transfer.request.headerLength);
+    if (decoded && !IsWellFormed(std::string_view(bytes, length).substr(transfer.headerStart,
+                                                                           headerLength - transfer.headerStart)))
         std::abort();
     return 0;
 }

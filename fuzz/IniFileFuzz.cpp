@@ -5,6 +5,8 @@
 // hold no more entries than the parser delivered and answer the version
 // lookup from whatever was stored.
 
+#include "fuzz/FuzzInput.h"
+
 #include "data/NIniFile.h"
 #include "data/NIniParser.h"
 
@@ -29,7 +31,7 @@ void CountEntry(const char* section, const char* key, const char* value, void* c
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     // An exact-size copy, so reading one byte past the length is caught.
     const std::vector<char> text(data, data + size);

@@ -4,6 +4,8 @@
 // fields, and the import may only write keys that hold the English text of
 // a row.
 
+#include "fuzz/FuzzInput.h"
+
 #include "ui/LocTableCsv.h"
 
 #include <cstddef>
@@ -32,7 +34,7 @@ NLocKey Key(const char* section, const char* key)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     // An exact-size copy, so reading one byte past the length is caught.
     const std::vector<char> bytes(data, data + size);

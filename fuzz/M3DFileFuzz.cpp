@@ -3,6 +3,8 @@
 // together: 16-bit indices below the vertex count, streams shaped as the
 // device feeds them, and every byte of every block there to be read.
 
+#include "fuzz/FuzzInput.h"
+
 #include "render/NM3DFile.h"
 #include "render/NVertexBuffer.h"
 
@@ -10,7 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     NM3DFile file;
     const bool read = file.ReadBytes(data, size, "fuzz.m3d", nullptr);

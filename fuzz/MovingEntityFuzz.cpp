@@ -8,6 +8,8 @@
 // loads the component its name registers, and the tree is loaded again as
 // saved state; then the entity is stepped through the fixed-step group.
 
+#include "fuzz/FuzzInput.h"
+
 #include "components/ContactComponentServices.h"
 #include "core/NTickMgr.h"
 #include "data/NDefNode.h"
@@ -97,7 +99,7 @@ bool IsMovementBlock(NHashedString name)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
         RegisterEngineParts();

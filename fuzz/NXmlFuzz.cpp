@@ -2,6 +2,8 @@
 // must parse without reading past the length given, build a tree no deeper
 // than the reader's bound, and leave the source stack empty.
 
+#include "fuzz/FuzzInput.h"
+
 #include "core/NXml.h"
 
 #include <cstddef>
@@ -33,7 +35,7 @@ void Check(const NArray<NXmlNode*>& nodes, uint32_t depth)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     // An exact-size copy, so reading one byte past the length is caught.
     std::vector<char> text(data, data + size);

@@ -2,6 +2,8 @@
 // refused with a message, and what compiles must dump and compile back to the
 // same tree.
 
+#include "fuzz/FuzzInput.h"
+
 #include "tools/NddXml.h"
 
 #include <cstddef>
@@ -11,7 +13,7 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     NDefNode root;
     std::string error;

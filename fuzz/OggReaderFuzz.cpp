@@ -3,6 +3,8 @@
 // looping, after a seek) in the mixer's format without reading outside the
 // bytes given.
 
+#include "fuzz/FuzzInput.h"
+
 #include "audio/NMixerFeed.h"
 #include "audio/SoundReaders.h"
 
@@ -10,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     const std::vector<uint8_t> bytes(data, data + size);
     NMemoryWindow window(bytes.data(), bytes.size());

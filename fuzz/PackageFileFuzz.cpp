@@ -2,6 +2,8 @@
 // be refused, and what parses must stay inside the bytes given, name every
 // entry, and list at least one entry unless the header is all there is.
 
+#include "fuzz/FuzzInput.h"
+
 #include "data/PackageFile.h"
 
 #include <cstddef>
@@ -11,7 +13,7 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     NPackageHeader header;
     std::vector<NPackageEntry> entries;

@@ -2,6 +2,8 @@
 // without going past the length given, never more than 256 entries, and
 // every colour key must name a colour.
 
+#include "fuzz/FuzzInput.h"
+
 #include "components/NPalette.h"
 
 #include <cstddef>
@@ -9,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     // An exact-size copy, so reading one byte past the length is caught.
     const std::vector<uint8_t> bytes(data, data + size);

@@ -4,6 +4,8 @@
 // game's, must leave passes that never hold themselves, and the frame drawn
 // through them must end.
 
+#include "fuzz/FuzzInput.h"
+
 #include "core/NTreeMap.h"
 #include "data/NDefNode.h"
 #include "entity/CreatorChains.h"
@@ -59,7 +61,7 @@ bool HoldsItself(const NRenderPassInterface* pass, std::unordered_set<const NRen
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     NDefNode whole;
     std::string error;

@@ -2,6 +2,8 @@
 // through both readers, and what was read must write back and read again to
 // the same bytes.
 
+#include "fuzz/FuzzInput.h"
+
 #include "data/NSaveMgr.h"
 
 #include <cstddef>
@@ -10,7 +12,7 @@
 #include <span>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     const std::span<const uint8_t> bytes(data, size);
     NSaveMgr store;

@@ -2,6 +2,8 @@
 // network: any text must parse without reading past its end, within the
 // reader's bounds on nesting and elements.
 
+#include "fuzz/FuzzInput.h"
+
 #include "core/NServiceXmlNode.h"
 
 #include <cstddef>
@@ -23,7 +25,7 @@ int Depth(const NServiceXmlNode& node)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     // An exact-size copy with its terminating zero, so reading past it is caught.
     std::vector<char> text(data, data + size);

@@ -5,6 +5,8 @@
 // attribute a known usage, every render state is in the value registry, and
 // every "Uniforms" value parses to a known type and scope.
 
+#include "fuzz/FuzzInput.h"
+
 #include "core/NHashedString.h"
 #include "render/NEffect.h"
 #include "render/NGLTechnique.h"
@@ -49,7 +51,7 @@ void CheckPass(NGLPass& pass)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     const char* text = reinterpret_cast<const char*>(data);
     const void* split = std::memchr(data, '\0', size);

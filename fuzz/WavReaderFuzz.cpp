@@ -4,6 +4,8 @@
 // format: every fill ends without reading past the bytes given, and a sound
 // that ends has given no more frames than its length at 44100 Hz.
 
+#include "fuzz/FuzzInput.h"
+
 #include "audio/NMixerFeed.h"
 #include "audio/SoundReaders.h"
 
@@ -12,7 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOneInput(const uint8_t* data, size_t size)
 {
     const std::vector<uint8_t> bytes(data, data + size);
     NMemoryWindow window(bytes.data(), bytes.size());

@@ -24,6 +24,7 @@
 #include "input/NDeviceTranslations.h"
 #include "input/NInputHandler.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -221,11 +222,14 @@ int32_t ParseBindingsFrom(ByteReader& reader, StoredBindings& out, std::string& 
             return -1;
         for (uint32_t c = 0; c < controlCount; ++c)
         {
-            StoredControl control;
+            // Read in place: a copy of each control would cost its bindings' storage twice.
+            StoredControl& control = out.controls[out.controls.Add(StoredControl())];
             control.group = group;
             uint32_t bindingCount = 0;
             if (!reader.Name(control.control) || !reader.Word(bindingCount))
                 return -1;
+            // A count the bytes left cannot hold fails below; room is only made for what they can.
+            control.bindings.Reserve(std::min<size_t>(bindingCount, (reader.bytes.size() - reader.at) / 12));
             for (uint32_t b = 0; b < bindingCount; ++b)
             {
                 NControlBinding binding;
@@ -233,7 +237,6 @@ int32_t ParseBindingsFrom(ByteReader& reader, StoredBindings& out, std::string& 
                     return -1;
                 control.bindings.Add(binding);
             }
-            out.controls.Add(control);
         }
     }
     // What follows the groups is no part of the file this program writes.

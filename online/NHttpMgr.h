@@ -67,19 +67,23 @@ public:
     // The bytes to send: request line, headers, blank line and, for POST, the
     // body and one more CR LF that "Content-Length" does not count.
     static std::string BuildRequestText(const NHttpRequest& request);
-    // Line callback of the header parse (context: the NHttpTransfer): stores
-    // value under name in the transfer's headers. "Transfer-Encoding" lines
-    // add to the list of the lines before them instead of replacing it.
+    // Called for each field line of the header block (context: the
+    // NHttpTransfer, section null, the line split at its first colon, blanks
+    // around the value taken off): stores value under name in the transfer's
+    // headers. "Transfer-Encoding" lines add to the list of the lines before
+    // them instead of replacing it.
     static void StoreHeader(const char* section, const char* name, const char* value, void* context);
     // Looks for the blank line that ends the final reply's header block in
     // the bytes received so far (lines end in CR LF or a bare LF), stepping
     // over interim replies (status 1xx but 101: they have no body). When
     // found: zeroes the blank line, sets the header lengths (to where the body
     // starts) and the status code, and reads the headers, "Content-Length" and
-    // the transfer codings; a block the client cannot accept (no status line,
-    // a NUL byte, a Content-Length that is no byte count, two different
-    // Content-Length values, a transfer coding other than one chunked last)
-    // leaves its reason in headerFault. True once the block has been seen.
+    // the transfer codings; a block the client cannot accept (a status line
+    // that is not "HTTP/" digit "." digit and a code from 100 to 599, a line
+    // that is not a name and a colon, a bare CR or a NUL byte, a
+    // Content-Length that is no byte count, two different Content-Length
+    // values, a transfer coding other than one chunked last) leaves its reason
+    // in headerFault. True once the block has been seen.
     static bool FindHeaderBlock(NHttpTransfer& transfer);
     // Decodes the body of a reply that has ended into transfer.body, bounded
     // by the bytes received: by its chunks, else its "Content-Length", else

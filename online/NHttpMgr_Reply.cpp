@@ -7,33 +7,50 @@
 #include "core/AsciiCase.h"
 #include "core/NLog.h"
 #include "core/TextFormat.h"
-#include "data/NIniParser.h"
 
 #include <cstring>
 #include <string>
 
 namespace
 {
-// "HTTP/x.y DDD ...": the code, or 0 when the line has no such form.
-int32_t ReadStatusCode(const char* line, size_t length)
+bool IsDigit(char c)
 {
-    if (length < 12 || strncmp(line, "HTTP/", 5) != 0)
-        return 0;
-    const char* space = static_cast<const char*>(memchr(line, ' ', length));
-    if (!space || size_t(space - line) + 4 > length)
-        return 0;
-    int32_t code = 0;
-    for (int i = 1; i <= 3; ++i)
-    {
-        const char digit = space[i];
-        if (digit < '0' || digit > '9')
-            return 0;
-        code = code * 10 + (digit - '0');
-    }
-    const size_t after = size_t(space - line) + 4;
-    if (after < length && space[4] != ' ' && space[4] != '\r')
-        return 0;
-    return code >= 100 && code <= 599 ? code : 0;
+    return c >= '0' && c <= '9';
+}
+
+// A header value as a log line may show it: at most 40 bytes, control bytes
+// and bytes beyond ASCII as '?'.
+std::string Shown(const char* text, size_t length)
+{
+    std::string shown;
+    for (size_t i = 0; i < length && shown.size() < 40; ++i)
+        shown += text[i] >= 0x20 && text[i] < 0x7F ? text[i] : '?';
+    return shown.size() < length ? shown + "..." : shown;
+}
+
+std::string Shown(const char* text)
+{
+    return Shown(text, strlen(text));
+}
+
+// "HTTP/" DIGIT "." DIGIT, a blank, a code from 100 to 599, then the end or a
+// blank and the reason phrase (RFC 9112 section 4; the blank may be left out
+// when the reason phrase is). Empty when the line is one, the code in code;
+// else what is wrong with it.
+std::string ReadStatusLine(const char* line, size_t length, int32_t& code)
+{
+    code = 0;
+    if (length == 0)
+        return "the reply has no status line";
+    const std::string shown = "its status line \"" + Shown(line, length) + "\" ";
+    if (length < 9 || strncmp(line, "HTTP/", 5) != 0 || !IsDigit(line[5]) || line[6] != '.' || !IsDigit(line[7]) ||
+        line[8] != ' ')
+        return shown + "has no version HTTP/digit.digit";
+    if (length < 12 || !IsDigit(line[9]) || !IsDigit(line[10]) || !IsDigit(line[11]) ||
+        (length > 12 && line[12] != ' ') || line[9] < '1' || line[9] > '5')
+        return shown + "has no status code from 100 to 599";
+    code = (line[9] - '0') * 100 + (line[10] - '0') * 10 + (line[11] - '0');
+    return {};
 }
 
 // A decimal number of at most 10 digits, nothing else but outer blanks;
@@ -231,16 +248,6 @@ std::string LowerCase(const char* text)
     return lower;
 }
 
-// A header value as a log line may show it: at most 40 bytes, control bytes
-// and bytes beyond ASCII as '?'.
-std::string Shown(const char* text)
-{
-    std::string shown;
-    for (; *text && shown.size() < 40; ++text)
-        shown += *text >= 0x20 && *text < 0x7F ? *text : '?';
-    return *text ? shown + "..." : shown;
-}
-
 // One "Content-Length" line: a byte count below 2 GB, the same as every such
 // line before it (RFC 9112 section 6.3: two different values leave the body's
 // length unknown, and the reply is refused).
@@ -294,6 +301,82 @@ void ReadTransferCodings(NHttpTransfer& transfer, const char* value)
         transfer.headerFault = fault;
 }
 
+// The line of a header section that starts at at: its content ends at
+// lineEnd, the next line starts at next (end after the last line, whose line
+// end belongs to the blank line).
+void HeaderLine(const char* data, size_t end, size_t at, size_t& lineEnd, size_t& next)
+{
+    if (!FindLineEnd(data, end, at, lineEnd, next))
+        lineEnd = next = end;
+}
+
+// Checks a header section, its status line and field lines up to the blank
+// line (RFC 9112 sections 2.2, 4 and 5), and reads its status code. Empty
+// when it is one, else what is wrong. Lines end in CR LF or a bare LF: a bare
+// CR or a NUL would end a line for one reader and not for another, so either
+// refuses the section. A field line is a token, a colon and the value; a line
+// that starts with a blank continues the one before it (obs-fold).
+std::string CheckHeaderSection(const char* data, size_t end, int32_t& code)
+{
+    code = 0;
+    if (memchr(data, '\0', end))
+        return "a reply header holds a NUL byte";
+    for (size_t i = 0; i < end; ++i)
+    {
+        if (data[i] == '\r' && (i + 1 == end || data[i + 1] != '\n'))
+            return "a reply header holds a bare CR";
+    }
+    size_t lineEnd = 0;
+    size_t next = 0;
+    HeaderLine(data, end, 0, lineEnd, next);
+    std::string fault = ReadStatusLine(data, lineEnd, code);
+    for (size_t at = next; fault.empty() && at < end; at = next)
+    {
+        HeaderLine(data, end, at, lineEnd, next);
+        size_t name = at;
+        while (name < lineEnd && IsTokenChar(data[name]))
+            ++name;
+        const bool folded = data[at] == ' ' || data[at] == '\t';
+        if (!folded && (name == at || name == lineEnd || data[name] != ':'))
+            fault = "its header line \"" + Shown(data + at, lineEnd - at) + "\" is no name and colon";
+    }
+    return fault;
+}
+
+// The field lines of a checked header section into the transfer's headers,
+// each split at its first colon. A folded line is first joined to the one
+// before it with blanks, so a folded list keeps the items on its later lines.
+void StoreHeaderLines(NHttpTransfer& transfer, char* data, size_t end)
+{
+    for (size_t i = 0; i + 1 < end; ++i)
+    {
+        if (data[i] == '\n' && (data[i + 1] == ' ' || data[i + 1] == '\t'))
+        {
+            data[i] = ' ';
+            if (i > 0 && data[i - 1] == '\r')
+                data[i - 1] = ' ';
+        }
+    }
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    size_t lineEnd = 0;
+    size_t next = 0;
+    HeaderLine(data, end, 0, lineEnd, next); // the status line
+    for (size_t at = next; at < end; at = next)
+    {
+        HeaderLine(data, end, at, lineEnd, next);
+        const char* line = data + at;
+        const char* colon = static_cast<const char*>(memchr(line, ':', lineEnd - at));
+        const char* value = colon + 1;
+        const char* valueEnd = data + lineEnd;
+        while (value < valueEnd && isBlank(*value))
+            ++value;
+        while (valueEnd > value && isBlank(valueEnd[-1]))
+            --valueEnd;
+        NHttpMgr::StoreHeader(nullptr, std::string(line, colon).c_str(), std::string(value, valueEnd).c_str(),
+                              &transfer);
+    }
+}
+
 void LogReplyFault(const NHttpTransfer& transfer, const char* fault)
 {
     WriteLogLine(FormatTempString("HTTP reply from %s: %s", transfer.host.c_str(), fault));
@@ -342,44 +425,22 @@ bool NHttpMgr::FindHeaderBlock(NHttpTransfer& transfer)
         data = received.data() + transfer.headerStart;
         if (!FindBlankLine(data, size - transfer.headerStart, end, bodyStart))
             return false;
-        size_t statusEnd = end; // the whole block when it is one line
-        size_t next = 0;
-        FindLineEnd(data, end, 0, statusEnd, next);
-        request.statusCode = ReadStatusCode(data, statusEnd);
+        transfer.headerFault = CheckHeaderSection(data, end, request.statusCode);
         // An interim reply (100 Continue, 103 Early Hints) has no body and
         // comes before the final one (RFC 9112 section 6.3, RFC 9110 section
         // 15.2). 101 would switch protocols, which this client never asks
         // for: it is taken as the final reply, and refused as no 2xx.
-        if (request.statusCode < 100 || request.statusCode > 199 || request.statusCode == 101)
+        if (!transfer.headerFault.empty() || request.statusCode > 199 || request.statusCode == 101)
             break;
         transfer.headerStart += bodyStart;
     }
 
-    // The line parser stops at a zero byte: the headers after it would be lost.
-    const bool holdsZero = memchr(data, '\0', end) != nullptr;
     memset(data + end, 0, bodyStart - end);
     transfer.headersDone = true;
     request.bodyOffset = request.headerLength = int32_t(transfer.headerStart + bodyStart);
-    if (request.statusCode == 0)
-        transfer.headerFault = "the reply has no status line";
-    else if (holdsZero)
-        transfer.headerFault = "a reply header holds a NUL byte";
     if (!transfer.headerFault.empty())
         return true;
-    // A line that starts with a blank continues the one before it (obs-fold,
-    // RFC 9112 section 5.2): joined with blanks, so a folded list keeps the
-    // items on its later lines.
-    for (size_t i = 0; i + 1 < end; ++i)
-    {
-        if (data[i] == '\n' && (data[i + 1] == ' ' || data[i + 1] == '\t'))
-        {
-            data[i] = ' ';
-            if (i > 0 && data[i - 1] == '\r')
-                data[i - 1] = ' ';
-        }
-    }
-    NIniParser parser;
-    parser.Parse(data, uint32_t(end), &NHttpMgr::StoreHeader, &transfer);
+    StoreHeaderLines(transfer, data, end);
     if (const char* codings = FindHeader(transfer, "Transfer-Encoding"))
         ReadTransferCodings(transfer, codings);
     return true;

@@ -1,14 +1,34 @@
 #include "core/NHashedString.h"
+#include "tests/support/SanitizerAllocationHooks.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
+#ifdef VELK_COUNT_ALLOCATIONS
+std::atomic<bool> gCounting{false};
+std::atomic<int> gAllocations{0};
+
+void CountAllocation(const volatile void*, size_t)
+{
+    if (gCounting)
+        ++gAllocations;
+}
+
+void IgnoreFree(const volatile void*) {}
+
+int32_t BucketOf(const std::string& name)
+{
+    return static_cast<int32_t>(HashNameNoCase(name.c_str()) & NHashedString::kBucketMask);
+}
+#endif
 
 struct HashCase
 {
@@ -135,6 +155,47 @@ TEST(NHashedString, LongNamesMatchTheirOwnEntry)
     const NHashedString again = NHashedString::FromText(longName.c_str());
     EXPECT_EQ(first, again);
     EXPECT_EQ(std::string(first.GetText()), longName);
+}
+
+// Names last as long as the registry: new ones share its blocks instead of
+// each taking heap allocations of its own, so a fuzz input that meets new
+// names leaves nothing behind for the fuzzer's per-input leak check. A read
+// past a name's end is still caught (with AddressSanitizer).
+TEST(NHashedStringTable, NewNamesTakeNoAllocationsOfTheirOwn)
+{
+#ifndef VELK_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocations are counted through AddressSanitizer's hooks";
+#else
+    static const int installed = __sanitizer_install_malloc_and_free_hooks(&CountAllocation, &IgnoreFree);
+    ASSERT_NE(installed, 0);
+    NHashedStringTable table;
+    std::vector<std::string> names;
+    for (int i = 0; i < 1000; ++i)
+        names.push_back("block name " + std::to_string(i));
+    const std::string huge(100 * 1024, 'h'); // longer than a block
+    std::vector<int32_t> positions;
+    positions.reserve(names.size()); // only the table's allocations are counted
+    gAllocations = 0;
+    gCounting = true;
+    for (const std::string& name : names)
+        positions.push_back(table.FindOrAdd(name.c_str(), BucketOf(name), false));
+    gCounting = false;
+    EXPECT_LE(gAllocations, 1); // the table's first block
+    const int32_t hugePosition = table.FindOrAdd(huge.c_str(), BucketOf(huge), false);
+    const int32_t after = table.FindOrAdd("after the huge one", BucketOf("after the huge one"), false);
+
+    // Ids, lookups and reverse lookups as ever.
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        EXPECT_EQ(table.FindOrAdd(names[i].c_str(), BucketOf(names[i]), false), positions[i]);
+        EXPECT_EQ(table.GetText(positions[i], BucketOf(names[i])), names[i]);
+    }
+    EXPECT_EQ(table.GetText(hugePosition, BucketOf(huge)), huge);
+    EXPECT_STREQ(table.GetText(after, BucketOf("after the huge one")), "after the huge one");
+
+    const char* text = table.GetText(positions[7], BucketOf(names[7]));
+    EXPECT_DEATH((void)*const_cast<volatile const char*>(text + names[7].size() + 1), "use-after-poison");
+#endif
 }
 
 TEST(NHashedString, OrdersAsSignedIds)
