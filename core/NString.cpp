@@ -165,14 +165,20 @@ NString NString::FromOutsideText(const char* bytes, int byteCount)
     {
         return result;
     }
+    // Copied in runs between the dropped bytes: outside text can be long (a
+    // file's indentation), and memchr and memcpy take it many bytes at a time.
+    const auto* zero = static_cast<const char*>(std::memchr(bytes, '\0', static_cast<size_t>(byteCount)));
+    const char* const end = zero != nullptr ? zero : bytes + byteCount;
     char* buffer = new char[byteCount + 1];
     int32_t length = 0;
-    for (int i = 0; i < byteCount && bytes[i] != '\0'; ++i)
+    for (const char* run = bytes; run < end;)
     {
-        if (bytes[i] != kInlineRecordMarker)
-        {
-            buffer[length++] = bytes[i];
-        }
+        const auto* marker =
+            static_cast<const char*>(std::memchr(run, kInlineRecordMarker, static_cast<size_t>(end - run)));
+        const char* const runEnd = marker != nullptr ? marker : end;
+        std::memcpy(buffer + length, run, static_cast<size_t>(runEnd - run));
+        length += static_cast<int32_t>(runEnd - run);
+        run = runEnd + (marker != nullptr ? 1 : 0);
     }
     buffer[length] = '\0';
     result.TakeBuffer(buffer, length);

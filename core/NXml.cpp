@@ -3,10 +3,20 @@
 #include "core/NLog.h"
 #include "core/TextFormat.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
+#include <vector>
 
-NArray<NXmlSource> gXmlSourceStack;
+// Every element's content is a range pushed and popped again, so the stack
+// keeps its storage (nesting is bounded by kXmlMaxDepth) rather than
+// allocating and freeing it as a deep parse comes and goes.
+NArray<NXmlSource> gXmlSourceStack = [] {
+    NArray<NXmlSource> stack;
+    stack.SetFixed(true);
+    return stack;
+}();
 
 namespace
 {
@@ -51,9 +61,8 @@ void SkipSpace(XmlCursor& c)
 }
 
 // Moves to the next ch within the range (or its end, or a zero byte). Most
-// moves are short (to the next tag of a line), but each open level looks for
-// its closing tag through all the text after it, so a deep file is read once
-// per level: past the first bytes, memchr keeps that cheap.
+// moves are short (to the next tag of a line); past the first bytes, memchr
+// keeps long text runs and indentation cheap.
 void AdvanceTo(XmlCursor& c, char ch)
 {
     constexpr ptrdiff_t kShortMove = 8;
@@ -84,17 +93,22 @@ void SkipUntil(XmlCursor& c, const char* stops)
 }
 
 // Every text the reader makes comes from a file or a markup line, so 0x7F
-// bytes are dropped: no record can be smuggled into a node.
+// bytes are dropped: no record can be smuggled into a node. Nodes make their
+// texts in place from the bytes, so no text is copied once made.
 NString TextBetween(const char* start, const char* end)
 {
     return NString::FromOutsideText(start, static_cast<int>(end - start));
 }
 
-NString ReadUntil(XmlCursor& c, const char* stops)
+// Whether the bytes leave any text once 0x7F bytes are dropped.
+bool HoldsText(const char* start, const char* end)
 {
-    const char* start = c.pos;
-    SkipUntil(c, stops);
-    return TextBetween(start, c.pos);
+    for (; start < end; ++start)
+    {
+        if (*start != '\x7F')
+            return true;
+    }
+    return false;
 }
 
 void SkipName(XmlCursor& c)
@@ -102,26 +116,32 @@ void SkipName(XmlCursor& c)
     SkipUntil(c, "/>");
 }
 
-NString ReadName(XmlCursor& c)
+// A run of source bytes.
+struct XmlSpan
 {
-    return ReadUntil(c, "/>");
-}
+    const char* start;
+    const char* end;
+};
 
-NString ReadAttributeValue(XmlCursor& c)
+// Moves past the value; returns its bytes without the quotes.
+XmlSpan ReadAttributeValue(XmlCursor& c)
 {
     SkipSpace(c);
     if (c.pos < c.limit && (*c.pos == '"' || *c.pos == '\''))
     {
         const char quote = *c.pos++;
-        const char* start = c.pos;
+        XmlSpan value{c.pos, c.pos};
         while (c.pos < c.limit && *c.pos != '\0' && *c.pos != quote)
             ++c.pos;
-        NString value = TextBetween(start, c.pos);
+        value.end = c.pos;
         if (c.pos < c.limit && *c.pos == quote)
             ++c.pos;
         return value;
     }
-    return ReadUntil(c, ">/");
+    XmlSpan value{c.pos, c.pos};
+    SkipUntil(c, ">/");
+    value.end = c.pos;
+    return value;
 }
 
 void ReadAttributes(XmlCursor& c, NXmlElement& element)
@@ -129,64 +149,204 @@ void ReadAttributes(XmlCursor& c, NXmlElement& element)
     for (;;)
     {
         SkipSpace(c);
-        NString name = ReadUntil(c, "/=>");
+        const char* nameStart = c.pos;
+        SkipUntil(c, "/=>");
+        const XmlSpan name{nameStart, c.pos};
         SkipSpace(c);
-        NString value;
+        XmlSpan value{c.pos, c.pos};
         if (At(c, '='))
         {
             ++c.pos;
             value = ReadAttributeValue(c);
         }
-        if (name.IsEmpty())
+        if (!HoldsText(name.start, name.end))
             return;
-        element.mAttributes.Add(new NXmlAttribute{name, value});
+        element.mAttributes.Add(
+            new NXmlAttribute{TextBetween(name.start, name.end), TextBetween(value.start, value.end)});
     }
+}
+
+constexpr uint32_t kNoTag = UINT32_MAX;
+
+// A tag as the closing-tag search reads it: a closing tag up to the end of its
+// name, any other tag up to its first '>'.
+struct ScanTag
+{
+    const char* open;     // its '<'
+    const char* reach;    // where its reading stopped ('/', '>', zero byte or end): a range past it reads it alike
+    const char* after;    // where the search reads on
+    const char* name;     // a closing tag's name, nameLength bytes
+    int32_t nameLength;
+    int32_t depthChange;  // +1 opens a level, -1 closes one, 0 neither
+    uint32_t match;       // an opening tag: the tag that closes its level, or kNoTag
+    uint32_t innerLevels; // an opening tag: closing tags inside its level leave 1 to this many levels open
+};
+
+// The cursor stands at the tag's '<'; moves it to where the search reads on.
+ScanTag ReadScanTag(XmlCursor& c)
+{
+    ScanTag tag{c.pos, nullptr, nullptr, nullptr, 0, 0, kNoTag, 0};
+    ++c.pos;
+    SkipSpace(c);
+    if (At(c, '/'))
+    {
+        tag.reach = c.pos++;
+        tag.depthChange = -1;
+        tag.name = c.pos;
+        SkipName(c);
+        tag.nameLength = static_cast<int32_t>(c.pos - tag.name);
+    }
+    else
+    {
+        AdvanceTo(c, '>');
+        tag.reach = c.pos;
+        // Self-closed tags and comment ends ("-->") open no level.
+        if (At(c, '>') && c.pos[-1] != '/' && c.pos[-1] != '-')
+            tag.depthChange = 1;
+    }
+    tag.after = c.pos;
+    return tag;
+}
+
+// Every closing-tag search of a parse reads the same tags: from a tag's '<'
+// the search goes on alike for any element, as long as the tag lies wholly
+// inside that element's range. Searched afresh for each element, the text of
+// a deep element would be read once per level around it; instead the tags are
+// read once per parse, as one chain from the first content searched, each
+// opening tag with the tag that closes its level, so a search steps over
+// whole elements.
+class ScanChain
+{
+public:
+    explicit ScanChain(const char* limit) : mLimit(limit) {}
+
+    // The chain's tag whose '<' is at open, or kNoTag. The first call reads
+    // the chain from open to the end of the buffer (or a zero byte).
+    uint32_t Find(const char* open)
+    {
+        if (!mRead)
+            Read(open);
+        const auto found = std::lower_bound(mTags.begin(), mTags.end(), open,
+                                            [](const ScanTag& tag, const char* at) { return tag.open < at; });
+        return found != mTags.end() && found->open == open ? static_cast<uint32_t>(found - mTags.begin()) : kNoTag;
+    }
+    uint32_t GetCount() const { return static_cast<uint32_t>(mTags.size()); }
+    const ScanTag& operator[](uint32_t index) const { return mTags[index]; }
+
+private:
+    void Read(const char* from)
+    {
+        mRead = true;
+        // The chain holds at most one tag per '<': one allocation for most
+        // texts. Past kReservedTags it grows as it is read, so a text of
+        // many bare '<' does not reserve room for tags it never makes.
+        constexpr size_t kReservedTags = 1024;
+        size_t opens = 0;
+        for (const char* at = from; at < mLimit && opens < kReservedTags; ++opens, ++at)
+        {
+            at = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(mLimit - at)));
+            if (at == nullptr)
+                break;
+        }
+        mTags.reserve(opens);
+        // The opening tags still open, innermost first, are linked through
+        // their match fields until their closing tags come.
+        uint32_t innermost = kNoTag;
+        XmlCursor c{from, mLimit, mLimit};
+        for (AdvanceTo(c, '<'); InRange(c); AdvanceTo(c, '<'))
+        {
+            const auto index = static_cast<uint32_t>(mTags.size());
+            mTags.push_back(ReadScanTag(c));
+            ScanTag& tag = mTags.back();
+            if (tag.depthChange > 0)
+            {
+                tag.match = innermost;
+                innermost = index;
+            }
+            else if (tag.depthChange < 0 && innermost != kNoTag)
+            {
+                ScanTag& closed = mTags[innermost];
+                innermost = closed.match;
+                closed.match = index;
+                if (innermost != kNoTag)
+                {
+                    uint32_t& levels = mTags[innermost].innerLevels;
+                    levels = std::max(levels, closed.innerLevels + 1);
+                }
+            }
+        }
+        while (innermost != kNoTag)
+            innermost = std::exchange(mTags[innermost].match, kNoTag);
+    }
+
+    const char* mLimit; // end of the whole buffer
+    bool mRead = false;
+    std::vector<ScanTag> mTags; // in the order of their '<'
+};
+
+bool ClosesElement(const ScanTag& tag, int32_t depth, const NString& name)
+{
+    return tag.depthChange < 0 && depth == 0 && tag.nameLength > 0 && tag.nameLength == name.GetByteLength() &&
+           std::memcmp(tag.name, name.GetText(), static_cast<size_t>(tag.nameLength)) == 0;
 }
 
 // The cursor stands just after an opening tag. Every tag counts towards the
 // depth, so a name matches only at the element's own level. Returns the '<'
 // of the matching closing tag with the cursor past that tag, or null with the
 // cursor at the end of the range.
-const char* FindClosingTag(XmlCursor& c, const NString& name)
+const char* FindClosingTag(XmlCursor& c, const NString& name, ScanChain& chain)
 {
-    int depth = 1;
+    int32_t depth = 1;
     for (;;)
     {
         AdvanceTo(c, '<');
         if (!InRange(c))
             return nullptr;
-        const char* open = c.pos++;
-        SkipSpace(c);
-        if (At(c, '/'))
+        uint32_t at = chain.Find(c.pos);
+        if (at == kNoTag || chain[at].reach >= c.end)
         {
-            ++c.pos;
-            --depth;
-            const char* closing = c.pos;
-            SkipName(c);
-            const size_t length = static_cast<size_t>(c.pos - closing);
-            if (depth == 0 && length > 0 && length == static_cast<size_t>(name.GetByteLength()) &&
-                std::memcmp(closing, name.GetText(), length) == 0)
+            // Off the chain, or cut short by this range: read here.
+            const ScanTag tag = ReadScanTag(c);
+            depth += tag.depthChange;
+            if (ClosesElement(tag, depth, name))
             {
                 SkipPastTagEnd(c);
-                return open;
+                return tag.open;
             }
+            continue;
         }
-        else
+        // Closing tags inside an opening tag's level leave the depth from one
+        // to innerLevels above what it was before that tag; when none of them
+        // can leave it at 0, the level is stepped over to its closing tag.
+        for (;;)
         {
-            AdvanceTo(c, '>');
-            if (At(c, '>'))
+            const ScanTag* tag = &chain[at];
+            if (tag->match != kNoTag && chain[tag->match].reach < c.end &&
+                (depth >= 0 || static_cast<int64_t>(tag->innerLevels) < -static_cast<int64_t>(depth)))
             {
-                // Self-closed tags and comment ends ("-->") open no level.
-                const char before = c.pos[-1];
-                if (before != '/' && before != '-')
-                    ++depth;
+                at = tag->match;
+                tag = &chain[at];
             }
+            else
+            {
+                depth += tag->depthChange;
+            }
+            c.pos = tag->after;
+            if (ClosesElement(*tag, depth, name))
+            {
+                SkipPastTagEnd(c);
+                return tag->open;
+            }
+            if (++at == chain.GetCount() || chain[at].reach >= c.end)
+                break;
         }
     }
 }
 
+int32_t ParseNodes(NArray<NXmlNode*>& nodes, const char*& cursor, ScanChain& chain);
+
 // The cursor stands just after the element's '<'.
-void ParseElement(NArray<NXmlNode*>& nodes, XmlCursor& c)
+void ParseElement(NArray<NXmlNode*>& nodes, XmlCursor& c, ScanChain& chain)
 {
     SkipSpace(c);
     if (At(c, '?') || At(c, '!'))
@@ -194,13 +354,16 @@ void ParseElement(NArray<NXmlNode*>& nodes, XmlCursor& c)
         SkipPastTagEnd(c);
         return;
     }
-    NString name = ReadName(c);
+    const char* nameStart = c.pos;
+    SkipName(c);
+    const char* nameEnd = c.pos;
     SkipSpace(c);
-    if (name.IsEmpty())
+    if (!HoldsText(nameStart, nameEnd))
         return; // a stray closing tag: the caller reads on as text
 
-    NXmlElement* element = new NXmlElement(name);
+    auto* element = new NXmlElement(nameStart, static_cast<int32_t>(nameEnd - nameStart));
     nodes.Add(element);
+    const NString& name = element->mName;
     ReadAttributes(c, *element);
 
     SkipSpace(c);
@@ -210,7 +373,7 @@ void ParseElement(NArray<NXmlNode*>& nodes, XmlCursor& c)
         return;
 
     const char* contentStart = c.pos;
-    const char* contentEnd = FindClosingTag(c, name);
+    const char* contentEnd = FindClosingTag(c, name, chain);
     if (contentEnd == nullptr || contentEnd <= contentStart)
         return;
     if (gXmlSourceStack.GetCount() >= kXmlMaxDepth)
@@ -221,7 +384,35 @@ void ParseElement(NArray<NXmlNode*>& nodes, XmlCursor& c)
         gDepthReported = true;
         return;
     }
-    XmlParseSource(element->mChildren, NXmlSource{contentStart, static_cast<int32_t>(contentEnd - contentStart)});
+    XmlPushSource(NXmlSource{contentStart, static_cast<int32_t>(contentEnd - contentStart)});
+    const char* cursor = contentStart;
+    ParseNodes(element->mChildren, cursor, chain);
+    XmlPopSource();
+}
+
+int32_t ParseNodes(NArray<NXmlNode*>& nodes, const char*& cursor, ScanChain& chain)
+{
+    // Copied: nested parses push ranges and may move the stack's storage.
+    const NXmlSource top = gXmlSourceStack[gXmlSourceStack.GetCount() - 1];
+    XmlCursor c{cursor, RangeEnd(top), RangeEnd(gXmlSourceStack[0])};
+    const char* rangeStart = top.mStart;
+
+    while (InRange(c))
+    {
+        if (*c.pos == '<')
+        {
+            ++c.pos;
+            ParseElement(nodes, c, chain);
+        }
+        else
+        {
+            const char* start = c.pos;
+            AdvanceTo(c, '<');
+            nodes.Add(new NXmlText(start, static_cast<int32_t>(c.pos - start)));
+        }
+    }
+    cursor = c.pos;
+    return static_cast<int32_t>(c.pos - rangeStart);
 }
 } // namespace
 
@@ -260,30 +451,10 @@ void XmlPopSource()
 
 int32_t XmlParseNodes(NArray<NXmlNode*>& nodes, const char*& cursor)
 {
-    const uint32_t count = gXmlSourceStack.GetCount();
-    if (count == 0)
+    if (gXmlSourceStack.GetCount() == 0)
         return 0;
-    // Copied: nested parses push ranges and may move the stack's storage.
-    const NXmlSource top = gXmlSourceStack[count - 1];
-    XmlCursor c{cursor, RangeEnd(top), RangeEnd(gXmlSourceStack[0])};
-    const char* rangeStart = top.mStart;
-
-    while (InRange(c))
-    {
-        if (*c.pos == '<')
-        {
-            ++c.pos;
-            ParseElement(nodes, c);
-        }
-        else
-        {
-            const char* start = c.pos;
-            AdvanceTo(c, '<');
-            nodes.Add(new NXmlText(TextBetween(start, c.pos)));
-        }
-    }
-    cursor = c.pos;
-    return static_cast<int32_t>(c.pos - rangeStart);
+    ScanChain chain(RangeEnd(gXmlSourceStack[0]));
+    return ParseNodes(nodes, cursor, chain);
 }
 
 void XmlParseSource(NArray<NXmlNode*>& nodes, const NXmlSource& source)

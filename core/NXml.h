@@ -44,7 +44,8 @@ public:
 class NXmlText : public NXmlNode
 {
 public:
-    explicit NXmlText(const NString& text) : mText(text) {}
+    // Bytes read from outside, made text as NString::FromOutsideText makes it.
+    NXmlText(const char* bytes, int32_t byteCount) : mText(NString::FromOutsideText(bytes, byteCount)) {}
 
     int GetType() const override { return kTypeText; }
     NXmlText* AsText() override { return this; }
@@ -61,7 +62,11 @@ struct NXmlAttribute
 class NXmlElement : public NXmlNode
 {
 public:
-    explicit NXmlElement(const NString& name) : mName(name) {}
+    // The name's bytes read from outside, made text as NString::FromOutsideText makes it.
+    NXmlElement(const char* nameBytes, int32_t nameByteCount)
+        : mName(NString::FromOutsideText(nameBytes, nameByteCount))
+    {
+    }
     ~NXmlElement() override;
     NXmlElement(const NXmlElement&) = delete;
     NXmlElement& operator=(const NXmlElement&) = delete;

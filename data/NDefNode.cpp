@@ -161,7 +161,8 @@ bool NDefNode::HasAttribute(NHashedString name) const
 
 void NDefNode::SetAttribute(NHashedString name, const char* text)
 {
-    mAttributes.Set(name, NString(text));
+    // Made in the map: a string made first would be copied into it.
+    mAttributes.FindOrInsert(name) = text;
 }
 
 void NDefNode::SetTrue(NHashedString name)

@@ -19,12 +19,14 @@
 #include "tests/render/NullWindow.h"
 #include "tools/NddXml.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <string>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -43,20 +45,22 @@ public:
 };
 
 // Whether pass is its own descendant somewhere below: a walk that meets a
-// pass already on its way down.
-bool HoldsItself(const NRenderPassInterface* pass, std::unordered_set<const NRenderPassInterface*>& onPath)
+// pass already on its way down. The way down is a few passes long, kept in
+// one array rather than a node per pass.
+bool HoldsItself(const NRenderPassInterface* pass, std::vector<const NRenderPassInterface*>& onPath)
 {
     const auto* holder = DynamicCast<NRenderPass_Subpasses>(pass);
     if (!holder)
         return false;
-    if (!onPath.insert(holder).second)
+    if (std::find(onPath.begin(), onPath.end(), holder) != onPath.end())
         return true;
+    onPath.push_back(holder);
     for (const NRenderPassInterface* child : holder->mChildren)
     {
         if (HoldsItself(child, onPath))
             return true;
     }
-    onPath.erase(holder);
+    onPath.pop_back();
     return false;
 }
 } // namespace
@@ -74,10 +78,15 @@ int FuzzOneInput(const uint8_t* data, size_t size)
     }();
     (void)registered;
 
+    // The children are moved over whole rather than copied.
+    NArray<NDefNode>& children = whole.GetChildren();
+    const uint32_t engineCount = children.GetCount() / 2;
     NDefNode engine;
     NDefNode game;
-    for (uint32_t i = 0; i < whole.GetChildCount(); ++i)
-        (i < whole.GetChildCount() / 2 ? engine : game).AddChild(whole.GetChild(i));
+    engine.GetChildren().SetCount(engineCount);
+    game.GetChildren().SetCount(children.GetCount() - engineCount);
+    for (uint32_t i = 0; i < children.GetCount(); ++i)
+        (i < engineCount ? engine.GetChild(i) : game.GetChild(i - engineCount)) = std::move(children[i]);
     PathDevice device;
     NullWindow window;
     NRenderer* renderer = NRenderer::GetInstance();
@@ -86,7 +95,7 @@ int FuzzOneInput(const uint8_t* data, size_t size)
         std::abort();
     renderer->LoadRenderPathNode(engine);
     renderer->LoadRenderPathNode(game);
-    std::unordered_set<const NRenderPassInterface*> onPath;
+    std::vector<const NRenderPassInterface*> onPath;
     if (HoldsItself(renderer->GetRootPass(), onPath))
         std::abort();
     const auto* root = renderer->GetPasses().GetRoot();

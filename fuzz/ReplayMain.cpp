@@ -18,47 +18,17 @@
 #include <iterator>
 #include <vector>
 
-#ifdef VELK_COUNT_ALLOCATIONS
-#include <atomic>
-#endif
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace
 {
 #ifdef VELK_COUNT_ALLOCATIONS
-std::atomic<bool> gCounting{false};
-std::atomic<int64_t> gLeft{0}; // allocations minus frees while counting
-
-void OnMalloc(const volatile void*, size_t)
-{
-    if (gCounting)
-        ++gLeft;
-}
-
-void OnFree(const volatile void*)
-{
-    if (gCounting)
-        --gLeft;
-}
-
-// Allocations one run of the input leaves behind, the frees of older ones
-// taken off.
-int64_t RunCounted(const std::vector<uint8_t>& bytes)
-{
-    gLeft = 0;
-    gCounting = true;
-    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-    gCounting = false;
-    return gLeft;
-}
-
 // Whether the input leaves memory at every one of three runs.
 bool LeavesMemory(const std::vector<uint8_t>& bytes, int64_t& left)
 {
     for (int run = 0; run < 3; ++run)
     {
-        left = RunCounted(bytes);
+        left = AllocationsLeftBy([&] { LLVMFuzzerTestOneInput(bytes.data(), bytes.size()); });
         if (left <= 0)
             return false;
     }
@@ -76,9 +46,6 @@ bool LeavesMemory(const std::vector<uint8_t>& bytes, int64_t&)
 int main(int argc, char** argv)
 {
     namespace fs = std::filesystem;
-#ifdef VELK_COUNT_ALLOCATIONS
-    __sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree);
-#endif
     int replayed = 0;
     int leaving = 0;
     for (int i = 1; i < argc; ++i)

@@ -1,5 +1,6 @@
 #include "tools/NddXml.h"
 
+#include "core/AsciiCase.h"
 #include "core/NHashedString.h"
 #include "core/NString.h"
 
@@ -17,6 +18,9 @@ bool IsXmlSpace(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
+
+// The bytes IsXmlSpace accepts.
+constexpr const char* kXmlSpaces = " \t\n\v\f\r";
 
 // NUL ends the XML reader's input and every engine text; 0x7F starts an inline
 // record in engine strings.
@@ -74,7 +78,9 @@ private:
     bool ScanOpeningTag(std::vector<ScannedElement>& out);
     bool ScanAttribute(ScannedElement& element);
     bool ScanText();
-    bool CheckLength(const char* at, const std::string& text, const char* what);
+    // what() names the text; its message is made only for a text too long.
+    template <typename What>
+    bool CheckLength(const char* at, const std::string& text, What what);
     void SkipSpace();
     std::string ReadName(const char* stops);
 
@@ -129,11 +135,12 @@ std::string NddScanner::ReadName(const char* stops)
     return std::string(start, mPos);
 }
 
-bool NddScanner::CheckLength(const char* at, const std::string& text, const char* what)
+template <typename What>
+bool NddScanner::CheckLength(const char* at, const std::string& text, What what)
 {
     if (text.size() <= NDefNode::kMaxStringBytes)
         return true;
-    return Fail(at, std::string(what) + " is " + std::to_string(text.size()) +
+    return Fail(at, what() + " is " + std::to_string(text.size()) +
                         " bytes long; the engine reads at most " + std::to_string(NDefNode::kMaxStringBytes));
 }
 
@@ -207,7 +214,7 @@ bool NddScanner::ScanAttribute(ScannedElement& element)
             return FailByte(mPos, "a tag");
         return Fail(mPos, std::string("unexpected '") + *mPos + "' in the tag");
     }
-    if (!CheckLength(start, name, ("attribute name \"" + name.substr(0, 32) + "...\"").c_str()))
+    if (!CheckLength(start, name, [&] { return "attribute name \"" + name.substr(0, 32) + "...\""; }))
         return false;
     SkipSpace();
     if (mPos >= mEnd || *mPos != '=')
@@ -232,11 +239,11 @@ bool NddScanner::ScanAttribute(ScannedElement& element)
         return Fail(start, "the value of attribute \"" + name + "\" has no closing quote");
     std::string value(valueStart, mPos);
     ++mPos;
-    if (!CheckLength(start, value, ("the value of attribute \"" + name + "\"").c_str()))
+    if (!CheckLength(start, value, [&] { return "the value of attribute \"" + name + "\""; }))
         return false;
     for (const auto& [earlier, unused] : element.attributes)
     {
-        if (NString(earlier.c_str()).EqualsNoCase(name.c_str()))
+        if (EqualsAsciiNoCase(earlier.c_str(), name.c_str()))
             return Fail(start, "attribute \"" + name + "\" is given twice (attribute names ignore case)");
     }
     element.attributes.emplace_back(name, std::move(value));
@@ -256,7 +263,7 @@ bool NddScanner::ScanOpeningTag(std::vector<ScannedElement>& out)
         return Fail(start, "'<' is not followed by an element name");
     }
     mOpening = element.name.substr(0, 64);
-    if (!CheckLength(start, element.name, "the element name"))
+    if (!CheckLength(start, element.name, [] { return std::string("the element name"); }))
         return false;
     if (mRootSeen && mOpen.empty())
         return Fail(start, "a second root element; a definition has one root");
@@ -353,11 +360,9 @@ bool FlattenXml(const NArray<NXmlNode*>& nodes, uint32_t depth, ReadElements& ou
     {
         if (NXmlText* text = node->AsText())
         {
-            for (int i = 0; i < text->mText.GetByteLength(); ++i)
-            {
-                if (!IsXmlSpace(text->mText.GetText()[i]))
-                    return false;
-            }
+            // The reader's texts hold no zero byte; indentation runs long.
+            if (std::strspn(text->mText.GetText(), kXmlSpaces) != static_cast<size_t>(text->mText.GetByteLength()))
+                return false;
         }
         else if (NXmlElement* element = node->AsElement())
         {

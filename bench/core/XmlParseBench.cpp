@@ -1,7 +1,8 @@
 // The engine's XML reader over a definition dump nested as deep as the reader
 // goes (each level indented by two blanks, as the dumper writes it) and over
-// a flat file of as many elements. Every level looks for its closing tag
-// through the rest of the text, so the deep file is scanned once per level.
+// a flat file of as many elements. Each level's closing tag lies past every
+// level inside it: a search that read on through the text anew for each level
+// would read the deep file once per level.
 
 #include "core/NXml.h"
 

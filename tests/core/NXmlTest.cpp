@@ -1,8 +1,10 @@
 #include "core/NXml.h"
+#include "tests/support/SanitizerAllocationHooks.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,6 +56,18 @@ std::string ParseExact(const std::string& text)
     return described;
 }
 
+#ifdef VELK_COUNT_ALLOCATIONS
+// Allocations that parsing text and deleting its nodes leaves unfreed.
+int64_t UnfreedByParse(const std::string& text)
+{
+    return AllocationsLeftBy([&] {
+        NArray<NXmlNode*> nodes;
+        XmlParseSource(nodes, NXmlSource{text.data(), static_cast<int32_t>(text.size())});
+        XmlDeleteNodes(nodes);
+    });
+}
+#endif
+
 struct XmlCase
 {
     const char* text;
@@ -102,6 +116,16 @@ const XmlCase kCases[] = {
     {"<a b='", "<a b=>"},
     // Record markers never enter a node: they are dropped from texts, names and values.
     {"a\x7F" "b<e\x7F v='c\x7F" "d' w=\x7F" "1/>", "\"ab\" <e v=cd w=1>"},
+    // The search for a closing tag steps over the elements of its level.
+    {"<a><b></b><b/><b>y</b>z</a>", "<a>[<b> <b> <b>[\"y\"] \"z\"]"},
+    // Stray closing tags take the depth below 0, so the closing tag is found
+    // inside a later element's level.
+    {"<a></x></x><b><c></a></c></b></a>t", "<a>[\"/x>\" \"/x>\" <b>] \"/c>\" \"/b>\" \"/a>t\""},
+    // For the search a tag ends at its first '>', quoted or not.
+    {"<a><b x=\">\"><c/></b><d/></a>", "<a>[<b x=>>[<c>] <d>]"},
+    {"<a><b x=\"></b>\"></b></a>", "<a>"},
+    // A tag without its '>' ends the search at the end of the text.
+    {"<<><", "<<>"},
 };
 
 TEST(NXml, ParsesTableOfDocuments)
@@ -160,6 +184,69 @@ TEST(NXml, BoundsNestingDepth)
     EXPECT_EQ(depth, kXmlMaxDepth);
     EXPECT_EQ(gXmlSourceStack.GetCount(), 0u);
     XmlDeleteNodes(nodes);
+}
+
+// A definition dump as the dumper writes it, each level indented by two
+// blanks, with a self-closed sibling, a comment or an attribute value holding
+// '>' at some levels: the tree the reader makes of it, level by level.
+TEST(NXml, ReadsADeepDumpLevelByLevel)
+{
+    constexpr int kLevels = 250; // within kXmlMaxDepth
+    std::string document;
+    std::string tree;
+    std::function<void(int)> level = [&](int depth) {
+        const std::string inner = "\n" + std::string(2 * (depth + 1), ' ');
+        const std::string outer = "\n" + std::string(2 * depth, ' ');
+        if (depth == kLevels)
+        {
+            document += "<Leaf/>";
+            tree += "<Leaf>";
+            return;
+        }
+        const std::string name = "level" + std::to_string(depth);
+        const bool note = depth % 7 == 3;
+        document += "<Node name=\"" + name + "\"" + (note ? " note='a>b'" : "") + ">" + inner;
+        tree += "<Node name=" + name + (note ? " note=a>b" : "") + ">[\"" + inner + "\" ";
+        if (depth % 5 == 1)
+        {
+            document += "<Mark/>" + inner;
+            tree += "<Mark> \"" + inner + "\" ";
+        }
+        if (depth % 11 == 2)
+        {
+            document += "<!-- " + name + " -->" + inner;
+            tree += "\"" + inner + "\" ";
+        }
+        level(depth + 1);
+        document += outer + "</Node>";
+        tree += " \"" + outer + "\"]";
+    };
+    level(0);
+    document += "\n";
+    tree += " \"\n\"";
+    EXPECT_EQ(ParseExact(document), tree);
+    EXPECT_EQ(gXmlSourceStack.GetCount(), 0u);
+}
+
+// The fuzzer scans the whole heap for leaks after every input that leaves
+// more allocations than it freed. Each element's content is a range on the
+// source stack, which keeps its storage: a parse frees all it allocates,
+// whatever was parsed before it.
+TEST(NXml, ParseFreesAllItAllocates)
+{
+#ifndef VELK_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocations are counted through AddressSanitizer's hooks";
+#else
+    const auto nested = [](int levels) {
+        std::string text = "x";
+        for (int i = 0; i < levels; ++i)
+            text = "<a>" + text + "</a>";
+        return text;
+    };
+    (void)UnfreedByParse(nested(16)); // the stack's room for this test
+    for (const std::string& text : {nested(1), nested(2), nested(1), std::string("text"), nested(3), nested(2)})
+        EXPECT_EQ(UnfreedByParse(text), 0) << text;
+#endif
 }
 
 TEST(NXml, ParseNodesReportsBytesConsumedFromRangeStart)
