@@ -164,6 +164,10 @@ public:
     // phase: kFrameGroup the per-frame groups, kFixedStepGroup the others and
     // the axis mappings (the tick groups of the frame loop's two phases).
     void Update(float delta, float time, int32_t phase);
+    // The handler dropped the keys (NInputHandler::DropKeys): the controls
+    // nothing else holds now read at rest, so a key tapped again before the
+    // next update presses its control anew.
+    void RestDroppedKeys();
 
     // ---- Texts ----
     // The display text of the control's binding for the kind in use; markup

@@ -114,6 +114,28 @@ void NControlMgr::Update(float delta, float time, int32_t phase)
         app->InputKindChanged();
 }
 
+void NControlMgr::RestDroppedKeys()
+{
+    const NInputHandler* handler = NInputHandler::GetInstance();
+    for (NControlGroup* group : mGroups)
+    {
+        for (NControl* control : group->mControls)
+        {
+            float raw = 0.0f;
+            bool active = false;
+            bool mouse = false;
+            for (const NControlBinding& binding : control->mResolved)
+                raw += handler->EvaluateBinding(binding, false, active, mouse);
+            // A pad or mouse button still held keeps its control as it is.
+            if (raw != 0.0f)
+                continue;
+            control->mRawValue = 0.0f;
+            control->mValue = 0.0f;
+            RestartCurve(control->mCurve);
+        }
+    }
+}
+
 void NControlMgr::UpdateAxisMapping(NAxisMapping& mapping, float delta, float time)
 {
     NControl* up = GetControl(mapping.mGroup, mapping.mUp);

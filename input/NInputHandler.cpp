@@ -423,6 +423,9 @@ bool NInputHandler::IsKeyPressed(int32_t code) const
 void NInputHandler::DropKeys()
 {
     mKeyPresses.SetCount(0);
+    // The frame's keys read up from now on: a key tapped again before the
+    // next poll is a press, not the key still held.
+    memset(mCurrent.mKeys, 0, sizeof(mCurrent.mKeys));
     if (!gDevices)
         return;
     uint8_t down[256];

@@ -162,6 +162,7 @@ bool NEngineInput::IsConsoleKey(int scancode)
 void NEngineInput::DropKeys()
 {
     Handler()->DropKeys();
+    NControlMgr::GetInstance()->RestDroppedKeys();
 }
 
 NKeyRepeatState* NEngineInput::RepeatState()

@@ -6,10 +6,10 @@
 // (Read) reports one noted change more: a tap between two reads shows down
 // once, and a key that was down at the last read, then let go and pressed
 // again, shows up once and then down, so the second press is a press of its
-// own; so do two taps between two reads. More taps add no more presses: a
-// key typed many times in one frame (fast text, which the typing reads from
-// the ordered presses instead) would otherwise go on pressing itself for
-// frames after. Once the noted changes are all reported, a read reports the
+// own; so do two taps between two reads, after that release too. More taps
+// add no more presses: a key typed many times in one frame (fast text, which
+// the typing reads from the ordered presses instead) would otherwise go on
+// pressing itself for frames after. Once the noted changes are all reported, a read reports the
 // state as it is. Main thread only.
 
 #include <cstdint>
@@ -19,7 +19,8 @@ class NPressLatch
 {
 public:
     static constexpr uint32_t kCount = 256;
-    // Changes kept per key: two taps. A change beyond takes the last one back.
+    // Changes kept per key: two taps, after the release of a key the last
+    // read reported down. A change beyond takes the last one back.
     static constexpr uint8_t kMaxChanges = 4;
 
     // A press of index, as the event queue reports it. A press of a key
@@ -101,7 +102,9 @@ private:
     void Change(uint32_t index, bool down)
     {
         mDown[index] = down;
-        if (mChanges[index] >= kMaxChanges)
+        // Letting go of a key reported down is no tap: both taps after it count.
+        const uint8_t most = mReported[index] ? kMaxChanges + 1 : kMaxChanges;
+        if (mChanges[index] >= most)
             --mChanges[index];
         else
             ++mChanges[index];

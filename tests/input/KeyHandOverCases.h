@@ -23,6 +23,7 @@ struct KeyHandOverFrame
     std::vector<std::string> events;
     const char* down; // the keys the poll reads down
     bool close = false;
+    const char* pressed = nullptr; // when given: the keys the poll reads pressed
 };
 
 struct KeyHandOverCase
@@ -94,6 +95,10 @@ inline const std::vector<KeyHandOverCase>& KeyHandOverCases()
         {"the closing key held",
          {{{"+Grave"}, "Grave", true}, {{}, ""}, {{"-Grave"}, ""}, {{"Grave"}, "Grave"}, {{}, ""}}},
         {"the closing key tapped twice", {{{"Grave", "Grave"}, "Grave", true}, {{}, ""}, {{}, ""}, {{}, ""}}},
+        // A player opening the console again at once: the tap read in the
+        // frame after the close is a press of its own.
+        {"the closing key tapped again before the next frame",
+         {{{"Grave"}, "Grave", true, "Grave"}, {{"Grave"}, "Grave", false, "Grave"}, {{}, "", false, ""}}},
         {"Escape closing with Shift held across, Shift then held with a key",
          {{{"+Shift"}, "Shift"},
           {{"Escape/Shift"}, "Shift Escape", true},
@@ -125,6 +130,16 @@ inline void RunKeyHandOverCases(NInputHandler& handler, float delta)
                     down += std::string(down.empty() ? "" : " ") + key.name;
             }
             EXPECT_EQ(down, frame.down) << test.name << ", frame " << i + 1;
+            if (frame.pressed)
+            {
+                std::string pressed;
+                for (const HandOverKey& key : kHandOverKeys)
+                {
+                    if (handler.IsKeyPressed(handler.KeyCodeOf(key.code)))
+                        pressed += std::string(pressed.empty() ? "" : " ") + key.name;
+                }
+                EXPECT_EQ(pressed, frame.pressed) << test.name << ", frame " << i + 1;
+            }
             if (frame.close)
                 handler.DropKeys();
         }

@@ -57,6 +57,34 @@ TEST_F(NInputSystemTest, StartUpMakesTheControlsAndWritesTheDefaultBindings)
     EXPECT_TRUE(Services().keys->Held(53));
 }
 
+// The console closed and gave the keys back (DropKeys): its key tapped again
+// before the next frame opens it again, while a button held across the close
+// presses nothing anew.
+TEST_F(NInputSystemTest, AKeyTappedAgainRightAfterTheKeysWereDroppedPressesItsControl)
+{
+    NBaseGame::InitInput();
+    mGame->CreateControls();
+    Services().controls->BindDefaults();
+    NControlMgr::GetInstance()->Bind(NHashedString::FromText("General"), NHashedString::FromText("Pause"),
+                                     NControlBinding::MakeButton(NControlBinding::kMouseButton, 0));
+    mGame->OpenWindow();
+    mDevices.mMouseButtons = 1;
+    mDevices.mKeys[53] = 1;
+    mGame->Frame(0.1);
+    ASSERT_TRUE(Services().controls->Pressed("Utility", "OpenConsole"));
+    ASSERT_TRUE(Services().controls->Pressed("General", "Pause"));
+
+    mDevices.mKeys[53] = 0;
+    Services().keys->DropKeys();
+    mDevices.mKeys[53] = 1;
+    mGame->Frame(0.1);
+    EXPECT_TRUE(Services().keys->Pressed(53));
+    EXPECT_TRUE(Services().controls->Pressed("Utility", "OpenConsole"));
+    EXPECT_FALSE(Services().controls->Pressed("General", "Pause"));
+    EXPECT_TRUE(NControlMgr::GetInstance()->IsHeld(NHashedString::FromText("General"),
+                                                   NHashedString::FromText("Pause"), 0.5f));
+}
+
 // The keys that open and close the console are the ones bound to its control
 // and to Pause, as the player has bound them.
 TEST_F(NInputSystemTest, TheConsolesKeysAreTheKeysBoundToItsControlAndToPause)

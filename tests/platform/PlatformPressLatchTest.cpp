@@ -32,6 +32,14 @@ TEST(NPressLatch, EachNotedChangeShowsInOneReadInTheOrderNoted)
          {{"PRPRPR", false, 'D'}, {"", false, '.'}, {"", false, 'D'}, {"", false, '.'}, {"", false, '.'}}},
         {"down at the last read, let go and pressed again",
          {{"P", true, 'D'}, {"RP", true, '.'}, {"", true, 'D'}, {"", true, 'D'}}},
+        // The console closed on a tap whose release came late, and its key
+        // tapped twice again at once: both taps show.
+        {"down at the last read, let go and tapped twice",
+         {{"P", true, 'D'}, {"RPRPR", false, '.'}, {"", false, 'D'}, {"", false, '.'}, {"", false, 'D'},
+          {"", false, '.'}}},
+        {"down at the last read, let go and tapped three times",
+         {{"P", true, 'D'}, {"RPRPRPR", false, '.'}, {"", false, 'D'}, {"", false, '.'}, {"", false, 'D'},
+          {"", false, '.'}, {"", false, '.'}}},
         {"presses without releases in between", {{"PPP", false, 'D'}, {"", false, '.'}}},
         {"a state without events", {{"", true, 'D'}, {"", false, '.'}}},
         // A modifier noted again with the key of a chord, let go before the read.

@@ -617,6 +617,9 @@ bool NDirectInputHandler::IsKeyPressed(int32_t code) const
 void NDirectInputHandler::DropKeys()
 {
     mKeyPresses.SetCount(0);
+    // The frame's keys read up from now on: a key tapped again before the
+    // next poll is a press, not the key still held.
+    memset(mCurrentBlock.mKeys, 0, sizeof(mCurrentBlock.mKeys));
     if (!gKeyboard)
         return;
     // Without the focus it stays unacquired; the next poll takes it again.
