@@ -9,8 +9,8 @@
 // own; so do two taps between two reads, after that release too. More taps
 // add no more presses: a key typed many times in one frame (fast text, which
 // the typing reads from the ordered presses instead) would otherwise go on
-// pressing itself for frames after. Once the noted changes are all reported, a read reports the
-// state as it is. Main thread only.
+// pressing itself for frames after. Once the noted changes are all reported,
+// a read reports the state as it is. Main thread only.
 
 #include <cstdint>
 #include <cstring>
