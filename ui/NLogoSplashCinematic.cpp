@@ -3,7 +3,7 @@
 #include "app/NAppNames.h"
 #include "app/NAppScreen.h"
 #include "audio/NAudioMgr.h"
-#include "components/NCamera.h"
+#include "components/NResSensCamera.h"
 #include "render/NEffect.h"
 #include "render/NM3DFile.h"
 #include "render/NPictureMaterials.h"
@@ -186,7 +186,7 @@ void NLogoSplashCinematic::MakeLogoCamera()
 {
     const NAppScreen* game = NAppScreen::Get();
     const float screenAspect = game != nullptr && game->GetLayout().aspect > 0.0f ? game->GetLayout().aspect : 1.0f;
-    mLogoCamera = new NCamera(90.0f, screenAspect, 0.1f, 100.0f);
+    mLogoCamera = new NResSensCamera(90.0f, screenAspect, 0.1f, 100.0f);
     mLogoCamera->mAspect = 4.0f / 3.0f;
     mLogoCamera->mWorldUpLock = false;
     mLogoCamera->mUp = Vec3(1.0f, 0.0f, 0.0f);

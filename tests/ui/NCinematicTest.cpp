@@ -6,7 +6,7 @@
 #include "ui/TitleMenu.h"
 #include "ui/VUX_Mesh_Material.h"
 
-#include "components/NCamera.h"
+#include "components/NResSensCamera.h"
 #include "render/NPictureMaterials.h"
 #include "render/NRenderable.h"
 
@@ -303,6 +303,9 @@ TEST_F(CinematicTest, TheLogoIsAQuadAndTheMeshSeenThroughItsOwnCamera)
     EXPECT_FLOAT_EQ(camera->mAspect, 4.0f / 3.0f);
     EXPECT_FALSE(camera->mWorldUpLock);
     EXPECT_NEAR(camera->mPosition.z, 54.0f * std::tan(2.5f * 3.14159265f / 180.0f), 1e-4f);
+    // A resolution-sensitive camera: forced to 4:3 at Begin, it takes the
+    // screen's shape again after a change of resolution.
+    ASSERT_NE(dynamic_cast<const NResSensCamera*>(camera), nullptr);
 
     // Half-way through the zoom the camera follows the timeline.
     logo.Update(0.0f, 1.05f);
@@ -310,6 +313,9 @@ TEST_F(CinematicTest, TheLogoIsAQuadAndTheMeshSeenThroughItsOwnCamera)
     EXPECT_NEAR(camera->mPosition.y, frame.position.y, 1e-5f);
     EXPECT_NEAR(camera->mFieldOfView, frame.fieldOfView * 3.14159265f / 180.0f, 1e-5f);
     EXPECT_FLOAT_EQ(static_cast<VUX_Mesh_Material*>(logo.GetLogoMesh()->mMaterial)->mProgress, frame.progress);
+
+    static_cast<NResSensCamera*>(logo.GetLogoCamera())->OnResolutionChanged(1920, 1080);
+    EXPECT_FLOAT_EQ(camera->mAspect, 16.0f / 9.0f);
 
     logo.End(false);
     EXPECT_EQ(logo.GetLogoQuad(), nullptr);
