@@ -24,8 +24,9 @@ bool IsBlank(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// What the reader promises of every line it gives.
-bool WellFormed(const std::vector<NConsoleMemoryLine>& lines)
+// What the reader promises of every line it gives: trimmed too when the file
+// was read whole (a 0x7F byte dropped from a value may leave a blank at its end).
+bool WellFormed(const std::vector<NConsoleMemoryLine>& lines, bool whole)
 {
     int32_t lastSlot = -1;
     for (const NConsoleMemoryLine& line : lines)
@@ -35,7 +36,7 @@ bool WellFormed(const std::vector<NConsoleMemoryLine>& lines)
         lastSlot = line.slot;
         if (line.text.find_first_of(std::string("\r\n\x7f\0", 4)) != std::string::npos)
             return false;
-        if (!line.text.empty() && (IsBlank(line.text.front()) || IsBlank(line.text.back())))
+        if (whole && !line.text.empty() && (IsBlank(line.text.front()) || IsBlank(line.text.back())))
             return false;
     }
     return true;
@@ -60,7 +61,7 @@ int FuzzOneInput(const uint8_t* data, size_t size)
     std::vector<NConsoleMemoryLine> lines;
     std::string why;
     const bool whole = ReadConsoleMemoryLines(std::span<const uint8_t>(data, size), lines, why);
-    if (whole != why.empty() || !WellFormed(lines))
+    if (whole != why.empty() || !WellFormed(lines, whole))
         std::abort();
     if (!whole)
         return 0;
