@@ -1,8 +1,11 @@
 #include "app/ConsoleMemoryText.h"
 
 #include "core/AsciiCase.h"
+#include "data/NIniParser.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -10,15 +13,10 @@ constexpr int32_t kSlots = 24;
 constexpr char kKey[] = "MemoryLine";
 constexpr size_t kKeyLength = sizeof(kKey) - 1;
 
-bool IsBlank(char c)
+// The slot a key names ("MemoryLine" and two digits, any case), or -1.
+int32_t SlotOf(const char* key)
 {
-    return c == ' ' || c == '\t';
-}
-
-// The slot a key names ("MemoryLine" and two digits), or -1.
-int32_t SlotOf(const std::string& key)
-{
-    if (key.size() != kKeyLength + 2)
+    if (strlen(key) != kKeyLength + 2)
         return -1;
     for (size_t i = 0; i < kKeyLength; ++i)
     {
@@ -33,66 +31,82 @@ int32_t SlotOf(const std::string& key)
     return slot < kSlots ? slot : -1;
 }
 
-std::string Trimmed(const char* begin, const char* end)
+// Blanks, tabs, CR, LF, vertical tabs and form feeds: what the reading trims.
+bool IsBlank(char c)
 {
-    while (begin < end && IsBlank(*begin))
-        ++begin;
-    while (end > begin && IsBlank(end[-1]))
-        --end;
-    return std::string(begin, end);
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // The start of a line for the reason: at most 40 bytes, control bytes shown as '?'.
-std::string Shown(const std::string& line)
+std::string Shown(const char* line, size_t length)
 {
     std::string out;
-    for (size_t i = 0; i < line.size() && i < 40; ++i)
+    for (size_t i = 0; i < length && i < 40; ++i)
         out += static_cast<unsigned char>(line[i]) < 0x20 || line[i] == '\x7f' ? '?' : line[i];
-    return line.size() > 40 ? out + "..." : out;
+    return length > 40 ? out + "..." : out;
+}
+
+struct NMemoryReading
+{
+    std::optional<std::string> slots[kSlots];
+    std::string line; // the line being read, as it stands
+    std::string why;
+
+    void Note(const std::string& reason)
+    {
+        if (why.empty())
+            why = "the line \"" + line + "\" " + reason;
+    }
+};
+
+const char kNoRemembered[] = "is no remembered line \"MemoryLine00: ...\" to \"MemoryLine23: ...\"";
+
+void OnLine(const NIniLine& line, void* context)
+{
+    NMemoryReading& reading = *static_cast<NMemoryReading*>(context);
+    reading.line = Shown(line.text, line.length);
+    const char* end = line.text + line.length;
+    if (line.kind == NIniLine::kSection)
+        reading.Note("starts a section, whose keys are no remembered lines");
+    else if (line.kind == NIniLine::kComment)
+        reading.Note(kNoRemembered);
+    else if (line.kind == NIniLine::kSkipped && std::find_if_not(line.text, end, IsBlank) != end)
+        reading.Note(kNoRemembered);
+    else if (memchr(line.text, '\x7f', line.length) != nullptr)
+        reading.Note("holds the byte 0x7F, which the reading drops");
+}
+
+void OnKey(const char* section, const char* key, const char* value, void* context)
+{
+    NMemoryReading& reading = *static_cast<NMemoryReading*>(context);
+    const int32_t slot = SlotOf(key);
+    if (section != nullptr || slot < 0)
+    {
+        reading.Note(kNoRemembered);
+        return;
+    }
+    // The later of two lines for one slot takes the place of the first.
+    if (reading.slots[slot])
+        reading.Note("gives slot " + std::to_string(slot) + " a second time");
+    reading.slots[slot] = value;
 }
 } // namespace
 
 bool ReadConsoleMemoryLines(std::span<const uint8_t> bytes, std::vector<NConsoleMemoryLine>& out, std::string& why)
 {
     out.clear();
-    why.clear();
     const char* text = reinterpret_cast<const char*>(bytes.data());
-    const char* const end = text + bytes.size();
-    if (bytes.size() >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0)
-        text += 3;
-    bool seen[kSlots] = {};
-    int32_t number = 0;
-    while (text < end)
+    NMemoryReading reading;
+    NIniParser parser;
+    parser.SetLineObserver(&OnLine);
+    parser.Parse(text, static_cast<uint32_t>(bytes.size()), &OnKey, &reading);
+    if (const void* nul = memchr(text, '\0', bytes.size()); nul != nullptr && reading.why.empty())
+        reading.why = "a NUL byte at offset " + std::to_string(static_cast<const char*>(nul) - text) + " ends the text";
+    for (int32_t slot = 0; slot < kSlots; ++slot)
     {
-        const char* lineEnd = text;
-        while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n')
-            ++lineEnd;
-        // CR LF ends one line.
-        const char* next = lineEnd;
-        if (next < end && *next == '\r')
-            ++next;
-        if (next < end && *next == '\n')
-            ++next;
-        ++number;
-        const std::string line(text, lineEnd);
-        text = next;
-        if (Trimmed(line.data(), line.data() + line.size()).empty())
-            continue;
-        const size_t split = line.find_first_of(":=");
-        const int32_t slot =
-            split == std::string::npos ? -1 : SlotOf(Trimmed(line.data(), line.data() + split));
-        if (slot < 0)
-        {
-            if (why.empty())
-                why = "line " + std::to_string(number) + " (\"" + Shown(line) +
-                      "\") is no remembered line \"MemoryLine00: ...\" to \"MemoryLine23: ...\"";
-            continue;
-        }
-        // The later of two lines for one slot would take the place of the first.
-        if (seen[slot] && why.empty())
-            why = "line " + std::to_string(number) + " gives slot " + std::to_string(slot) + " a second time";
-        seen[slot] = true;
-        out.push_back({slot, number, Trimmed(line.data() + split + 1, line.data() + line.size())});
+        if (reading.slots[slot])
+            out.push_back({slot, *reading.slots[slot]});
     }
+    why = reading.why;
     return why.empty();
 }

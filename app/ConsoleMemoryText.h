@@ -1,10 +1,14 @@
 #pragma once
-// The lines of "ConsoleMemory.txt" as the console writes them: one
-// "MemoryLineNN: text" line per remembered line, NN from 00 to 23, each ended
-// by CR LF. Reading allows what an ini file may be given by hand (a byte-order
-// mark, blank lines, LF or CR alone, '=' for ':', blanks around the key and
-// the text, any case of the key), so that any other line marks a file the
-// console did not write, or one it cannot read whole.
+// The remembered lines of "ConsoleMemory.txt", read as the ini reader reads
+// the file (NIniParser, key names without regard to case): the value of each
+// key "MemoryLine00" to "MemoryLine23" of the unnamed section, the last one
+// when a key is given twice; a NUL byte ends the text. The console writes one
+// "MemoryLineNN: text" line per remembered line and nothing else, so anything
+// more marks a file the console did not write, or one it cannot read whole:
+// a NUL byte, a line the reading skips that is not blank (a comment, text
+// without ':' or '='), a section header (its keys are no remembered lines),
+// a key that names no slot, a slot given twice, or a 0x7F byte (which the
+// reading drops).
 
 #include <cstdint>
 #include <span>
@@ -13,12 +17,11 @@
 
 struct NConsoleMemoryLine
 {
-    int32_t slot = 0;   // 0..23
-    int32_t number = 0; // the line's number in the file, from 1
-    std::string text;   // as written, blanks around it trimmed
+    int32_t slot = 0; // 0..23
+    std::string text; // as the reading gives it
 };
 
-// Reads bytes into out, the remembered lines in file order. Answers false,
-// with why naming the first line that is neither blank nor a remembered line
-// of its own slot, when the file holds such a line.
+// Reads bytes into out, one line for each slot the file gives, in slot
+// order. Answers false, with why naming the first thing the file holds
+// beyond the remembered lines, when it holds any.
 bool ReadConsoleMemoryLines(std::span<const uint8_t> bytes, std::vector<NConsoleMemoryLine>& out, std::string& why);

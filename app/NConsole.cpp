@@ -154,11 +154,12 @@ void NConsole::LoadMemory(const char* path)
         CopyCleanText(slot, sizeof(mHistory[line.slot]), line.text.data(), line.text.size());
         if (!problem.empty() || line.text == slot)
             continue;
-        problem = "line " + std::to_string(line.number) +
-                  (line.text.size() > static_cast<size_t>(kInputBytes)
-                       ? " holds " + std::to_string(line.text.size()) + " bytes, more than the " +
-                             std::to_string(kInputBytes) + " a remembered line keeps"
-                       : std::string(" holds bytes the console does not keep (control bytes)"));
+        char key[24];
+        snprintf(key, sizeof(key), "MemoryLine%02d", static_cast<int>(line.slot));
+        problem = key + (line.text.size() > static_cast<size_t>(kInputBytes)
+                             ? " holds " + std::to_string(line.text.size()) + " bytes, more than the " +
+                                   std::to_string(kInputBytes) + " a remembered line keeps"
+                             : std::string(" holds bytes the console does not keep (control bytes)"));
     }
     // A file the console cannot take whole is kept before the history is
     // written over it.

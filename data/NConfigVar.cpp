@@ -116,8 +116,8 @@ long long ReadLeadingInt(const char* text, bool& whole, std::string* digits = nu
     return number;
 }
 
-// Takes the number at the start of text as atof and "%f" read it (blanks
-// before it skipped) and leaves text after it; false when none starts there.
+// Takes the number at the start of text as atof reads it (blanks before it
+// skipped) and leaves text after it; false when none starts there.
 // Read as a double, so that a number past what a float holds is still seen
 // as the finite number it is.
 bool TakeNumber(const char*& text, double& out)
@@ -131,22 +131,17 @@ bool TakeNumber(const char*& text, double& out)
     return true;
 }
 
-// Four floats as "%f,%f,%f,%f" reads them: a comma right after each of the
-// first three; the parts that cannot be read are 0. whole: all four were read
-// and nothing but blanks follows them.
+// Four floats as sscanf reads them with "%f,%f,%f,%f": the parts it cannot
+// read are 0, and a part past what a float holds is infinite. whole: all four
+// were read and nothing but blanks follows what it read.
 void ReadVec4(const char* text, double parts[4], bool& whole)
 {
-    whole = false;
+    float read[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    int used = -1;
+    const int count = sscanf(text, "%f,%f,%f,%f%n", &read[0], &read[1], &read[2], &read[3], &used);
     for (int i = 0; i < 4; ++i)
-        parts[i] = 0.0;
-    for (int i = 0; i < 4; ++i)
-    {
-        if (!TakeNumber(text, parts[i]))
-            return;
-        if (i < 3 && *text++ != ',')
-            return;
-    }
-    whole = *SkipBlanks(text) == '\0';
+        parts[i] = read[i];
+    whole = count == 4 && used >= 0 && *SkipBlanks(text + used) == '\0';
 }
 
 // ParseBoolText's reading, its number held to 32 bits (so never 0 by

@@ -139,8 +139,9 @@ public:
     // Sets every variable of that name from text ("def" or "default", any
     // case, resets instead) and runs or queues each callback, changed or not.
     // Each type reads the text as C does: an int by atoi, a float by atof, a
-    // bool by ParseBoolText, four floats by "%f,%f,%f,%f" (a part not read is
-    // 0); so "12px" is 12, "0.5abc" 0.5 and the empty text 0 or false. A
+    // bool by ParseBoolText, four floats by sscanf with "%f,%f,%f,%f" (a part
+    // not read is 0); so "12px" is 12, "0.5abc" 0.5 and the empty text 0 or
+    // false, and a colour part too large for a float is infinite. A
     // number is then held in what its variable accepts: one that is no finite
     // number (any part of four floats) takes the default, and one outside the
     // variable's range (mHasRange, a maximum above the minimum), or past what

@@ -68,8 +68,15 @@ void NIniParser::Parse(const char* text, uint32_t length, NIniLineCallback callb
         while (first < lineEnd && IsBlankOrTab(*first))
             ++first;
 
-        bool comment = first < lineEnd && *first == ';';
-        if (!comment)
+        NIniLine seen;
+        seen.text = text + pos;
+        seen.length = end - pos;
+        seen.offset = pos;
+        if (first < lineEnd && *first == ';')
+        {
+            seen.kind = NIniLine::kComment;
+        }
+        else
         {
             if (first < lineEnd && *first == '[')
             {
@@ -79,6 +86,7 @@ void NIniParser::Parse(const char* text, uint32_t length, NIniLineCallback callb
                     ++nameEnd;
                 AssignClean(mSection, nameBegin, nameEnd, false);
                 hasSection = true;
+                seen.kind = NIniLine::kSection;
             }
 
             const char* split = line;
@@ -86,11 +94,17 @@ void NIniParser::Parse(const char* text, uint32_t length, NIniLineCallback callb
                 ++split;
             if (split < lineEnd)
             {
+                if (seen.kind == NIniLine::kSkipped)
+                    seen.kind = NIniLine::kKey;
+                seen.split = *split;
                 AssignClean(mKey, line, split, true);
                 AssignClean(mValue, split + 1, lineEnd, true);
-                callback(hasSection ? mSection.c_str() : nullptr, mKey.c_str(), mValue.c_str(), context);
             }
         }
+        if (mObserver)
+            mObserver(seen, context);
+        if (seen.split != 0)
+            callback(hasSection ? mSection.c_str() : nullptr, mKey.c_str(), mValue.c_str(), context);
 
         pos = end;
         while (pos < length && (text[pos] == '\r' || text[pos] == '\n'))

@@ -18,6 +18,29 @@
 // header. The texts are valid only during the call.
 using NIniLineCallback = void (*)(const char* section, const char* key, const char* value, void* context);
 
+// One line as Parse takes it, for a reader that must know what the parse
+// leaves out: its bytes as they stand (without the line end), where they
+// start in the text, and what they were taken for. A section header is also
+// a key line when it holds ':' or '='. Empty lines are part of the line end
+// before them and are never seen.
+struct NIniLine
+{
+    enum Kind
+    {
+        kSkipped, // neither comment, header nor key line: nothing is delivered
+        kComment, // ';' first past blanks and tabs
+        kSection, // '[' first past blanks and tabs
+        kKey,
+    };
+    Kind kind = kSkipped;
+    const char* text = nullptr;
+    uint32_t length = 0;
+    uint32_t offset = 0;
+    char split = 0; // ':' or '=' where the key line was split; 0 when none was delivered
+};
+// Called once per line in file order, before the callback of its key.
+using NIniLineObserver = void (*)(const NIniLine& line, void* context);
+
 class NIniParser
 {
 public:
@@ -26,6 +49,9 @@ public:
     // Parses length bytes of text (a NUL ends it earlier). Never reads past
     // text + length.
     void Parse(const char* text, uint32_t length, NIniLineCallback callback, void* context);
+    // Shows each line to observer, with the callback's context, as Parse
+    // takes it; none by default.
+    void SetLineObserver(NIniLineObserver observer) { mObserver = observer; }
 
 private:
     // Work buffers, reserved at the usual item sizes; longer items simply grow them.
@@ -33,4 +59,5 @@ private:
     std::string mSection; // 64 bytes reserved
     std::string mKey;     // 64 bytes reserved
     std::string mValue;   // 256 bytes reserved
+    NIniLineObserver mObserver = nullptr;
 };

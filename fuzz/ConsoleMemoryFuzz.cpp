@@ -1,7 +1,8 @@
 // "ConsoleMemory.txt" lives in the user's folder and may hold anything: every
-// byte sequence must read without harm into lines of known slots, in file
-// order, with a reason exactly when the file is not one the console could have
-// written; a file read whole must read the same again once written back.
+// byte sequence must read without harm into one line for each slot it gives,
+// in slot order, with a reason exactly when the file is not one the console
+// could have written; a file read whole must read the same again once written
+// back.
 
 #include "fuzz/FuzzInput.h"
 
@@ -17,23 +18,25 @@
 
 namespace
 {
+// What the reading trims off a value.
 bool IsBlank(char c)
 {
-    return c == ' ' || c == '\t';
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// What the reader promises of every line it gives.
-bool WellFormed(const std::vector<NConsoleMemoryLine>& lines)
+// What the reader promises of every line it gives: trimmed too when the file
+// was read whole (a 0x7F byte dropped from a value may leave a blank at its end).
+bool WellFormed(const std::vector<NConsoleMemoryLine>& lines, bool whole)
 {
-    int32_t lastNumber = 0;
+    int32_t lastSlot = -1;
     for (const NConsoleMemoryLine& line : lines)
     {
-        if (line.slot < 0 || line.slot > 23 || line.number <= lastNumber)
+        if (line.slot <= lastSlot || line.slot > 23)
             return false;
-        lastNumber = line.number;
-        if (line.text.find_first_of("\r\n") != std::string::npos)
+        lastSlot = line.slot;
+        if (line.text.find_first_of(std::string("\r\n\x7f\0", 4)) != std::string::npos)
             return false;
-        if (!line.text.empty() && (IsBlank(line.text.front()) || IsBlank(line.text.back())))
+        if (whole && !line.text.empty() && (IsBlank(line.text.front()) || IsBlank(line.text.back())))
             return false;
     }
     return true;
@@ -58,7 +61,7 @@ int FuzzOneInput(const uint8_t* data, size_t size)
     std::vector<NConsoleMemoryLine> lines;
     std::string why;
     const bool whole = ReadConsoleMemoryLines(std::span<const uint8_t>(data, size), lines, why);
-    if (whole != why.empty() || !WellFormed(lines))
+    if (whole != why.empty() || !WellFormed(lines, whole))
         std::abort();
     if (!whole)
         return 0;
@@ -72,8 +75,7 @@ int FuzzOneInput(const uint8_t* data, size_t size)
         std::abort();
     for (size_t i = 0; i < lines.size(); ++i)
     {
-        if (again[i].slot != lines[i].slot || again[i].text != lines[i].text ||
-            again[i].number != static_cast<int32_t>(i + 1))
+        if (again[i].slot != lines[i].slot || again[i].text != lines[i].text)
             std::abort();
     }
     return 0;

@@ -126,10 +126,9 @@ public:
     bool StartNewGame() override;
     // Once a frame after an end state: the slow-down and the game-end menu.
     void UpdateEndOfGame();
-    // Deletion is always immediate. The game's music plays on until the
-    // title's replaces it.
+    // The game's music off, then its objects; deletion is always immediate.
     void UnloadWorld(bool deferred) override;
-    // The title's music in place of the game's.
+    // The title's music on.
     void EnterTitleScreen(int) override;
     // Drops the capsule toys whose time has come in a step of dt seconds.
     void SpawnCapsuleToys(float dt);

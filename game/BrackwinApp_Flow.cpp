@@ -40,8 +40,6 @@ bool BrackwinApp::StartNewGame()
 {
     NBaseGame::StartNewGame();
     NAudioMgr* audio = NAudioMgr::GetInstance();
-    // Each screen's music takes over from the other's in the frame it starts:
-    // a cut timed as the start, one follows the other without a gap.
     audio->StopSound(Name("Glad_Bass"), 0.0f);
     PlayLoop("Glad_Full", GetBGMBusId(), 1.0f);
     // One rolling voice at a time: the player controller drives the newest.
@@ -141,8 +139,7 @@ void BrackwinApp::CancelGameOver()
 void BrackwinApp::UnloadWorld(bool)
 {
     NAudioMgr* audio = NAudioMgr::GetInstance();
-    // The game's music plays on until the title's takes over
-    // (EnterTitleScreen): the menus between would otherwise be silent.
+    audio->StopSound(Name("Glad_Full"), 0.0f);
     // Left playing, the last rolling volume would loop over the menus and each
     // game would add a voice.
     audio->StopSound(Name("Rolling"), 0.0f);
@@ -167,7 +164,5 @@ void BrackwinApp::EnterTitleScreen(int which)
     // Ending tasks can spawn objects and queue tasks: once more.
     DeleteAllObjects(false);
     NTaskList::GetInstance()->EndAll(false);
-    // The game's music, left playing by UnloadWorld, hands over here.
-    NAudioMgr::GetInstance()->StopSound(Name("Glad_Full"), 0.0f);
     PlayLoop("Glad_Bass", GetBGMBusId(), 1.0f);
 }

@@ -67,23 +67,28 @@ public:
     // The bytes to send: request line, headers, blank line and, for POST, the
     // body and one more CR LF that "Content-Length" does not count.
     static std::string BuildRequestText(const NHttpRequest& request);
-    // Called for each field line of the header block (context: the
-    // NHttpTransfer, section null, the line split at its first colon, blanks
-    // around the value taken off): stores value under name in the transfer's
-    // headers. "Transfer-Encoding" lines add to the list of the lines before
-    // them instead of replacing it.
+    // The line reader's callback (NIniParser) for the field lines of the
+    // header block (context: the NHttpTransfer): stores value under name in
+    // the transfer's headers. "Transfer-Encoding" lines add to the list of
+    // the lines before them instead of replacing it.
     static void StoreHeader(const char* section, const char* name, const char* value, void* context);
     // Looks for the blank line that ends the final reply's header block in
     // the bytes received so far (lines end in CR LF or a bare LF), stepping
     // over interim replies (status 1xx but 101: they have no body). When
     // found: zeroes the blank line, sets the header lengths (to where the body
-    // starts) and the status code, and reads the headers, "Content-Length" and
-    // the transfer codings; a block the client cannot accept (a status line
-    // that is not "HTTP/" digit "." digit and a code from 100 to 599, a line
-    // that is not a name and a colon, a bare CR or a NUL byte, a
-    // Content-Length that is no byte count, two different Content-Length
-    // values, a transfer coding other than one chunked last) leaves its reason
-    // in headerFault. True once the block has been seen.
+    // starts) and the status code, and reads the field lines with the line
+    // reader (NIniParser, each split at its first ':' or '=', name and value
+    // trimmed; a line with neither is skipped), folded lines first joined to
+    // the ones before them, and so "Content-Length" and the transfer codings.
+    // A block the client cannot accept leaves its reason in headerFault: one
+    // that is no HTTP (a status line that is not "HTTP/" digit "." digit and
+    // a code from 100 to 599), or one the line reader would frame otherwise
+    // than an HTTP/1.1 reader (a bare CR or a NUL byte; a field line it hides
+    // as a comment, takes for a section header or splits at an '=' before any
+    // colon; a Content-Length or Transfer-Encoding line with bytes it takes
+    // out), or whose framing is unknown (a Content-Length that is no byte
+    // count, two different Content-Length values, a transfer coding other
+    // than one chunked last). True once the block has been seen.
     static bool FindHeaderBlock(NHttpTransfer& transfer);
     // Decodes the body of a reply that has ended into transfer.body, bounded
     // by the bytes received: by its chunks, else its "Content-Length", else

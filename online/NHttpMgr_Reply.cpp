@@ -7,7 +7,9 @@
 #include "core/AsciiCase.h"
 #include "core/NLog.h"
 #include "core/TextFormat.h"
+#include "data/NIniParser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -310,12 +312,11 @@ void HeaderLine(const char* data, size_t end, size_t at, size_t& lineEnd, size_t
         lineEnd = next = end;
 }
 
-// Checks a header section, its status line and field lines up to the blank
-// line (RFC 9112 sections 2.2, 4 and 5), and reads its status code. Empty
-// when it is one, else what is wrong. Lines end in CR LF or a bare LF: a bare
-// CR or a NUL would end a line for one reader and not for another, so either
-// refuses the section. A field line is a token, a colon and the value; a line
-// that starts with a blank continues the one before it (obs-fold).
+// Checks a header section up to the blank line (RFC 9112 sections 2.2 and
+// 4): its line ends and its status line, whose code it reads. Empty when it
+// is one, else what is wrong. Lines end in CR LF or a bare LF: a bare CR or
+// a NUL would end a line for the line reader and not for an HTTP/1.1 reader,
+// so either refuses the section.
 std::string CheckHeaderSection(const char* data, size_t end, int32_t& code)
 {
     code = 0;
@@ -329,23 +330,55 @@ std::string CheckHeaderSection(const char* data, size_t end, int32_t& code)
     size_t lineEnd = 0;
     size_t next = 0;
     HeaderLine(data, end, 0, lineEnd, next);
-    std::string fault = ReadStatusLine(data, lineEnd, code);
-    for (size_t at = next; fault.empty() && at < end; at = next)
-    {
-        HeaderLine(data, end, at, lineEnd, next);
-        size_t name = at;
-        while (name < lineEnd && IsTokenChar(data[name]))
-            ++name;
-        const bool folded = data[at] == ' ' || data[at] == '\t';
-        if (!folded && (name == at || name == lineEnd || data[name] != ':'))
-            fault = "its header line \"" + Shown(data + at, lineEnd - at) + "\" is no name and colon";
-    }
-    return fault;
+    return ReadStatusLine(data, lineEnd, code);
 }
 
-// The field lines of a checked header section into the transfer's headers,
-// each split at its first colon. A folded line is first joined to the one
-// before it with blanks, so a folded list keeps the items on its later lines.
+// The headers that frame the body.
+bool IsFramingName(const char* name)
+{
+    return EqualsAsciiNoCase(name, "Content-Length") || EqualsAsciiNoCase(name, "Transfer-Encoding");
+}
+
+// Sees each field line as the line reader takes it, and refuses the lines
+// it reads otherwise than an HTTP/1.1 reader would where that could frame
+// the body otherwise: one it hides as a comment or takes for a section
+// header (and so every line after it), one it splits at an '=' before any
+// colon, and a Content-Length or Transfer-Encoding line holding a vertical
+// tab, a form feed or a 0x7F byte, which it takes out of the name and value
+// and an HTTP/1.1 reader keeps in them. A line without ':' or '=' is skipped
+// by both.
+void CheckFieldLine(const NIniLine& line, void* context)
+{
+    NHttpTransfer& transfer = *static_cast<NHttpTransfer*>(context);
+    if (!transfer.headerFault.empty())
+        return;
+    const std::string shown = "its header line \"" + Shown(line.text, line.length) + "\" ";
+    if (line.kind == NIniLine::kComment)
+        transfer.headerFault = shown + "is a comment to the line reader";
+    else if (line.kind == NIniLine::kSection)
+        transfer.headerFault = shown + "starts a section to the line reader";
+    else if (line.split == '=')
+        transfer.headerFault = shown + "is split at its '=' by the line reader";
+    if (!transfer.headerFault.empty() || line.split != ':')
+        return;
+    const char* end = line.text + line.length;
+    if (std::find_if(line.text, end, [](char c) { return c == '\v' || c == '\f' || c == '\x7f'; }) == end)
+        return;
+    std::string name;
+    for (const char* c = line.text; *c != ':'; ++c)
+    {
+        if (*c != ' ' && *c != '\t' && *c != '\v' && *c != '\f' && *c != '\x7f')
+            name += *c;
+    }
+    if (IsFramingName(name.c_str()))
+        transfer.headerFault = shown + "holds bytes the line reader takes out of a header that frames the body";
+}
+
+// The field lines of a checked header section, read by the line reader into
+// the transfer's headers. A line that starts with a blank continues the one
+// before it (obs-fold, RFC 9112 section 5.2) and is first joined to it with
+// blanks, as an HTTP/1.1 reader joins it: the line reader would read it as a
+// line of its own, and a folded list would lose the items on its later lines.
 void StoreHeaderLines(NHttpTransfer& transfer, char* data, size_t end)
 {
     for (size_t i = 0; i + 1 < end; ++i)
@@ -357,24 +390,12 @@ void StoreHeaderLines(NHttpTransfer& transfer, char* data, size_t end)
                 data[i - 1] = ' ';
         }
     }
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
     size_t lineEnd = 0;
     size_t next = 0;
     HeaderLine(data, end, 0, lineEnd, next); // the status line
-    for (size_t at = next; at < end; at = next)
-    {
-        HeaderLine(data, end, at, lineEnd, next);
-        const char* line = data + at;
-        const char* colon = static_cast<const char*>(memchr(line, ':', lineEnd - at));
-        const char* value = colon + 1;
-        const char* valueEnd = data + lineEnd;
-        while (value < valueEnd && isBlank(*value))
-            ++value;
-        while (valueEnd > value && isBlank(valueEnd[-1]))
-            --valueEnd;
-        NHttpMgr::StoreHeader(nullptr, std::string(line, colon).c_str(), std::string(value, valueEnd).c_str(),
-                              &transfer);
-    }
+    NIniParser parser;
+    parser.SetLineObserver(&CheckFieldLine);
+    parser.Parse(data + next, uint32_t(end - next), &NHttpMgr::StoreHeader, &transfer);
 }
 
 void LogReplyFault(const NHttpTransfer& transfer, const char* fault)

@@ -307,6 +307,46 @@ TEST_F(NConsoleTest, LongAndDirtyMemoryValuesAreCutToTheSlot)
     EXPECT_STREQ(mConsole.GetHistory(6), "ab");
 }
 
+// The memory file is an ini file: its remembered lines are the keys
+// "MemoryLine00" to "MemoryLine23" of the unnamed section, in any letter
+// case and split at ':' or '=', the last of a key given twice; a key under a
+// section is none of them, and a NUL byte ends the text. A slot the file
+// gives no key keeps what it held.
+TEST_F(NConsoleTest, TheMemoryFileIsReadAsTheIniReaderReadsIt)
+{
+    const struct
+    {
+        const char* what;
+        std::string file;
+        std::vector<std::string> slots; // 0 to 3 after the read
+    } cases[] = {
+        {"keys in any case, split at '=' or ':'",
+         "memoryline00 = listconfig\r\nMEMORYLINE01:version\r\n\r\nMemoryLine03 :\tquit \v\r\n",
+         {"listconfig", "version", "kept", "quit"}},
+        {"a key given twice", "MemoryLine01: version\r\nMemoryLine01: quit\r\n", {"kept", "quit", "kept", "kept"}},
+        {"keys under a section",
+         "MemoryLine00: listconfig\r\n[Other]\r\nMemoryLine01: quit\r\nMemoryLine02: version\r\n",
+         {"listconfig", "kept", "kept", "kept"}},
+        {"a NUL byte", std::string("MemoryLine00: version\r\nMemoryLine01: li\0st\r\nMemoryLine02: quit\r\n", 62),
+         {"version", "li", "kept", "kept"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mHome.WriteFile("Kept.txt", "MemoryLine00: kept\r\nMemoryLine01: kept\r\nMemoryLine02: kept\r\n"
+                                    "MemoryLine03: kept\r\n");
+        NConsole console;
+        console.LoadMemory((mHome / "Kept.txt").c_str());
+        mHome.WriteFile("ConsoleMemory.txt", c.file);
+        // What is said of a file not read whole is the next test's.
+        testing::internal::CaptureStderr();
+        console.LoadMemory((mHome / "ConsoleMemory.txt").c_str());
+        testing::internal::GetCapturedStderr();
+        for (int slot = 0; slot < 4; ++slot)
+            EXPECT_EQ(console.GetHistory(slot), c.slots[slot]) << slot;
+    }
+}
+
 // A memory file the console did not write, or cannot take whole, is said on
 // one line and kept byte for byte under another name before the history is
 // saved over it; a file of the console's own is read and written again.
@@ -326,25 +366,33 @@ TEST_F(NConsoleTest, AMemoryFileNotReadWholeIsKeptBeforeTheSaveWritesOverIt)
          "", {"listconfig", "version", ""}},
         {"a plain text",
          "Dear diary,\r\ntoday I beat the game.\r\n",
-         " is not used (it holds no remembered console line: line 1 (\"Dear diary,\") is no remembered line "
+         " is not used (it holds no remembered console line: the line \"Dear diary,\" is no remembered line "
          "\"MemoryLine00: ...\" to \"MemoryLine23: ...\"); it is left as it is",
          {"", "", ""}},
         {"4 MB of text", std::string(4 * 1024 * 1024, 'x'),
          " was not read whole (it is larger than 65536 bytes); it is left as it is", {"", "", ""}},
         {"a line among remembered ones",
          "MemoryLine00: version\r\nmy note: keep this\r\nMemoryLine01: quit\r\n",
-         " was not read whole (line 2 (\"my note: keep this\") is no remembered line", {"version", "quit", ""}},
-        {"a comment", "; mine\r\nMemoryLine00: version\r\n", " was not read whole (line 1 (\"; mine\")",
+         " was not read whole (the line \"my note: keep this\" is no remembered line", {"version", "quit", ""}},
+        {"a comment", "; mine\r\nMemoryLine00: version\r\n", " was not read whole (the line \"; mine\" is no",
          {"version", "", ""}},
         {"a slot past the last", "MemoryLine00: version\r\nMemoryLine24: quit\r\n",
-         " was not read whole (line 2 (\"MemoryLine24: quit\")", {"version", "", ""}},
+         " was not read whole (the line \"MemoryLine24: quit\" is no", {"version", "", ""}},
         {"a slot twice", "MemoryLine01: version\r\nMemoryLine01: quit\r\n",
-         " was not read whole (line 2 gives slot 1 a second time)", {"", "quit", ""}},
+         " was not read whole (the line \"MemoryLine01: quit\" gives slot 1 a second time)", {"", "quit", ""}},
         {"a line longer than a slot", "MemoryLine02: " + std::string(97, 'm') + "\r\n",
-         " was not read whole (line 1 holds 97 bytes, more than the 96 a remembered line keeps)",
+         " was not read whole (MemoryLine02 holds 97 bytes, more than the 96 a remembered line keeps)",
          {"", "", std::string(96, 'm')}},
         {"a control byte", "MemoryLine00: a\x01" "b\r\n",
-         " was not read whole (line 1 holds bytes the console does not keep (control bytes))", {"ab", "", ""}},
+         " was not read whole (MemoryLine00 holds bytes the console does not keep (control bytes))", {"ab", "", ""}},
+        {"a rich-text marker", "MemoryLine00: a\x7f" "b\r\n",
+         " was not read whole (the line \"MemoryLine00: a?b\" holds the byte 0x7F, which the reading drops)",
+         {"ab", "", ""}},
+        {"a section", "MemoryLine00: version\r\n[Keys]\r\nMemoryLine01: quit\r\n",
+         " was not read whole (the line \"[Keys]\" starts a section, whose keys are no remembered lines)",
+         {"version", "", ""}},
+        {"a NUL byte", std::string("MemoryLine00: version\r\nMemoryLine01: li\0st\r\nMemoryLine02: quit\r\n", 62),
+         " was not read whole (a NUL byte at offset 39 ends the text)", {"version", "li", ""}},
     };
     for (const Case& c : cases)
     {

@@ -336,6 +336,50 @@ TEST_F(NConfigVarTest, TextIsReadAsItsTypeReadsItAndWhatIsNotWhollyAValueIsSaidO
     }
 }
 
+// The colour is read as sscanf reads it with "%f,%f,%f,%f": what "%f" takes
+// as a number ("0.5e" is 0.5), 0 for each part it cannot read, and a number
+// past what a float holds as infinite; then held in its range 0 to 1, and a
+// part that is no finite number gives the default. Whether the text was
+// read to its end (blanks after it aside) is what "%n" tells.
+TEST_F(NConfigVarTest, TheColourIsReadAsSscanfReadsFourFloatsJoinedByCommas)
+{
+    RegisterRanged();
+    const NHashedString video = Name("Video");
+    const std::string notColour = "is not wholly four numbers joined by commas; ";
+    const struct
+    {
+        const char* text;
+        Vec4 used;
+        std::string said; // after the key and the text; empty: nothing
+    } cases[] = {
+        {"0.5e,0.25,0.75,1", Vec4(0.5f, 0.25f, 0.75f, 1.0f), ""},
+        {"1e,2,3,4", Vec4(1.0f, 1.0f, 1.0f, 1.0f),
+         "is outside 0.000000, 0.000000, 0.000000, 0.000000 to 1.000000, 1.000000, 1.000000, 1.000000; "
+         "1.000000, 1.000000, 1.000000, 1.000000 is used"},
+        {"1e39,0,0,1", Vec4(0.0f, 0.0f, 0.0f, 1.0f),
+         "is no finite number; the default 0.000000, 0.000000, 0.000000, 1.000000 is used"},
+        {"0.25,1e+,0.5,1", Vec4(0.25f, 1.0f, 0.5f, 1.0f), ""},
+        {"0.5,0.25", Vec4(0.5f, 0.25f, 0.0f, 0.0f), notColour + "0.500000, 0.250000, 0.000000, 0.000000 is used"},
+        {"0.5,0.25,0.75", Vec4(0.5f, 0.25f, 0.75f, 0.0f),
+         notColour + "0.500000, 0.250000, 0.750000, 0.000000 is used"},
+        {"", Vec4(0.0f, 0.0f, 0.0f, 0.0f), notColour + "0.000000, 0.000000, 0.000000, 0.000000 is used"},
+        {"\t0.5,  0.25,\n0.75, 1", Vec4(0.5f, 0.25f, 0.75f, 1.0f), ""},
+        {"0.5,0.25,0.75,1 \t", Vec4(0.5f, 0.25f, 0.75f, 1.0f), ""},
+        {"0.5,0.25,0.75,1;", Vec4(0.5f, 0.25f, 0.75f, 1.0f),
+         notColour + "0.500000, 0.250000, 0.750000, 1.000000 is used"},
+        {"0.5 ,0.25,0.75,1", Vec4(0.5f, 0.0f, 0.0f, 0.0f), notColour + "0.500000, 0.000000, 0.000000, 0.000000 is used"},
+        {"1e-50,0.5,0.5,0.5", Vec4(0.0f, 0.5f, 0.5f, 0.5f), ""},
+        {"0x1p-1,0.25,0.75,1", Vec4(0.5f, 0.25f, 0.75f, 1.0f), ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string("'") + c.text + "'");
+        const std::string said = SetAndSay(video, "BackgroundColor", c.text, Value::Of(c.used));
+        EXPECT_EQ(said, c.said.empty() ? std::string()
+                                       : "Setting Video.BackgroundColor \"" + std::string(c.text) + "\" " + c.said + "\n");
+    }
+}
+
 // A value whose use other code decides (a window size the display may not
 // show) is said to be kept, not used.
 TEST_F(NConfigVarTest, AValueWhoseUseOtherCodeDecidesIsSaidToBeKept)

@@ -99,3 +99,33 @@ TEST(NIniParser, StopsAtTheGivenLength)
     parser.Parse(text.data(), 6, &Collect, &entries); // "a=1\nb=" : value cut off
     EXPECT_EQ(entries, (std::vector<Entry>{{"<none>", "a", "1"}, {"<none>", "b", ""}}));
 }
+
+// A reader that must know what the parse leaves out sees every line, as it
+// stands and as the parse took it, just before the key it delivers.
+TEST(NIniParser, TheLineObserverSeesEachLineAsTheParseTakesIt)
+{
+    struct Seen
+    {
+        std::vector<std::string> events;
+    } seen;
+    const auto observe = [](const NIniLine& line, void* context) {
+        const char* kinds[] = {"skipped", "comment", "section", "key"};
+        std::string event = std::string(kinds[line.kind]) + "@" + std::to_string(line.offset) + " '" +
+                            std::string(line.text, line.length) + "'";
+        if (line.split != 0)
+            event += std::string(" split ") + line.split;
+        static_cast<Seen*>(context)->events.push_back(event);
+    };
+    const auto deliver = [](const char* section, const char* key, const char*, void* context) {
+        static_cast<Seen*>(context)->events.push_back(std::string("  ") + (section ? section : "-") + "." + key);
+    };
+    const std::string text = "\xEF\xBB\xBF words\r\n\r\n ; a: 1\n[S] k = v\rk=v:w\n\t\ra: b=c\x7f" + std::string(1, '\0') +
+                             "x=1";
+    NIniParser parser;
+    parser.SetLineObserver(observe);
+    parser.Parse(text.data(), static_cast<uint32_t>(text.size()), deliver, &seen);
+    EXPECT_EQ(seen.events, (std::vector<std::string>{"skipped@3 ' words'", "comment@13 ' ; a: 1'",
+                                                     "section@21 '[S] k = v' split =", "  S.[S] k",
+                                                     "key@31 'k=v:w' split =", "  S.k", "skipped@37 '\t'",
+                                                     "key@39 'a: b=c\x7f' split :", "  S.a"}));
+}

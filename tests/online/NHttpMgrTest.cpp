@@ -276,9 +276,10 @@ TEST_F(NHttpReplyFaults, EachFaultGetsALineOfItsOwnAndLeadingZerosAreNoFault)
          "chunked body refused: a chunk runs past the bytes received"},
         {"two different Content-Length values", Reply("Content-Length: 4\r\nContent-Length: 5\r\n", "body!"),
          {"failure"}, nullptr, "failed: it gives two different Content-Length values, 4 and 5"},
-        // Header lines are "name: value" with CR LF or a bare LF after them
-        // and nothing else: a line read any other way could frame the body
-        // differently from what the server meant.
+        // Header lines are read by the line reader, which frames the body as
+        // an HTTP/1.1 reader does only where it ends each line where an
+        // HTTP/1.1 reader does, and sees each line as one: a reply it would
+        // read otherwise fails.
         {"a bare CR between two header lines", Reply("X-A: a\rContent-Length: 3\r\n", "abcdef"), {"failure"},
          nullptr, "failed: a reply header holds a bare CR"},
         {"a bare CR before the blank line", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\r\n\r\nabcdef", {"failure"},
@@ -286,16 +287,18 @@ TEST_F(NHttpReplyFaults, EachFaultGetsALineOfItsOwnAndLeadingZerosAreNoFault)
         {"a bare CR in the status line", "HTTP/1.1 200 OK\rContent-Length: 3\r\n\r\nabcdef", {"failure"}, nullptr,
          "failed: a reply header holds a bare CR"},
         {"'=' instead of ':'", Reply("Content-Length=3\r\n", "abcdef"), {"failure"}, nullptr,
-         "failed: its header line \"Content-Length=3\" is no name and colon"},
-        {"a blank before the colon", Reply("Content-Length : 3\r\n", "abcdef"), {"failure"}, nullptr,
-         "failed: its header line \"Content-Length : 3\" is no name and colon"},
-        {"a line that an ini file takes for a comment", Reply(";Content-Length: 3\r\n", "abcdef"), {"failure"},
-         nullptr, "failed: its header line \";Content-Length: 3\" is no name and colon"},
-        {"a line that an ini file takes for a section", Reply("[Content-Length: 3]\r\n", "abcdef"), {"failure"},
-         nullptr, "failed: its header line \"[Content-Length: 3]\" is no name and colon"},
-        {"a malformed line in an interim reply",
-         "HTTP/1.1 100 Continue\r\nX=1\r\n\r\n" + Reply("Content-Length: 3\r\n", "abcdef"), {"failure"}, nullptr,
-         "failed: its header line \"X=1\" is no name and colon"},
+         "failed: its header line \"Content-Length=3\" is split at its '=' by the line reader"},
+        {"'=' before ':'", Reply("X-A=b: c\r\nContent-Length: 3\r\n", "abcdef"), {"failure"}, nullptr,
+         "failed: its header line \"X-A=b: c\" is split at its '=' by the line reader"},
+        {"a line that the line reader takes for a comment", Reply(";Content-Length: 3\r\n", "abcdef"), {"failure"},
+         nullptr, "failed: its header line \";Content-Length: 3\" is a comment to the line reader"},
+        {"a line that the line reader takes for a section", Reply("[Content-Length: 3]\r\n", "abcdef"),
+         {"failure"}, nullptr, "failed: its header line \"[Content-Length: 3]\" starts a section to the line reader"},
+        {"a Content-Length ending in a vertical tab", Reply("Content-Length: 3\v\r\n", "abcdef"), {"failure"},
+         nullptr, "failed: its header line \"Content-Length: 3?\" holds bytes the line reader takes out of a header "
+                  "that frames the body"},
+        {"a Transfer-Encoding name with a 0x7F byte", Reply("Transfer-\x7f" "Encoding: chunked\r\n", "3\r\nabc\r\n0\r\n\r\n"),
+         {"failure"}, nullptr, "holds bytes the line reader takes out of a header that frames the body"},
         {"'=' and ':' in a value", Reply("X-A: a=b:c\r\nContent-Length: 3\r\n", "abcdef"), {"reply", "progress"},
          "abc", nullptr},
         {"a version of letters", "HTTP/x.y 200 OK\r\nContent-Length: 3\r\n\r\nabcdef", {"failure"}, nullptr,
@@ -317,6 +320,45 @@ TEST_F(NHttpReplyFaults, EachFaultGetsALineOfItsOwnAndLeadingZerosAreNoFault)
         SCOPED_TRACE(c.what);
         const std::string log = ExpectReply({c.reply}, c.events, c.body, c.line);
         EXPECT_EQ(log.find("failed: status 200"), std::string::npos) << log;
+    }
+    EXPECT_TRUE(WaitForNoRequests());
+}
+
+// Header lines as the line reader reads them (split at the first ':' or '=',
+// name and value trimmed, a line with neither skipped) where an HTTP/1.1
+// reader frames the body alike: the reply is delivered.
+TEST_F(NHttpReplyFaults, HeaderLinesThatFrameTheBodyAsAnHttpReaderDoesAreDelivered)
+{
+    const struct
+    {
+        const char* what;
+        std::string reply;
+        const char* body;
+        int32_t expected; // the Content-Length read; -1: none
+    } cases[] = {
+        {"a blank before the colon", Reply("Content-Length : 3\r\n", "abcdef"), "abc", 3},
+        {"a line with neither ':' nor '='", Reply("X-Debug\r\nContent-Length: 3\r\n", "abcdef"), "abc", 3},
+        {"a name of more than a token", Reply("X Note (1): a\r\nContent-Length: 3\r\n", "abcdef"), "abc", 3},
+        {"a vertical tab in another header", Reply("X-A: a\v\r\nContent-Length: 3\r\n", "abcdef"), "abc", 3},
+        {"'=' in a line of an interim reply, which nothing reads",
+         "HTTP/1.1 100 Continue\r\nX=1\r\n\r\n" + Reply("Content-Length: 3\r\n", "abcdef"), "abc", 3},
+        // Joined to the line before, as an HTTP/1.1 reader joins it, a folded
+        // line is part of that header's value: no second Content-Length.
+        {"a folded line", Reply("X-A: a\r\n Content-Length: 5\r\nContent-Length: 3\r\n", "abcdef"), "abc", 3},
+        {"no length, a line of words", Reply("Just some words\r\n", "to the end"), "to the end", -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LoopbackServer server({{{c.reply}}});
+        const std::string host = server.Host();
+        HttpRecorder recorder;
+        NHttpRequest request = RecordedRequest(recorder, host);
+        RunRequest(request);
+        EXPECT_EQ(recorder.Events(), (Strings{"reply", "progress"}));
+        EXPECT_EQ(recorder.body, c.body);
+        EXPECT_EQ(recorder.expectedTotal, c.expected);
+        EXPECT_EQ(Log().find("failed:"), std::string::npos) << Log();
     }
     EXPECT_TRUE(WaitForNoRequests());
 }

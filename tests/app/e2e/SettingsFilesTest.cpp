@@ -184,7 +184,7 @@ TEST_P(SettingsFiles, AHistoryNotItsOwnAndBindingsBeyondWhatIsKeptAreKeptWhole)
     const std::string memory = Config("ConsoleMemory.txt").string();
     const std::string bindingsFile = Config(GetParam().mBindingsFile).string();
     for (const std::string& line :
-         {memory + " is not used (it holds no remembered console line: line 1 (\"Dear diary,\") is no remembered line",
+         {memory + " is not used (it holds no remembered console line: the line \"Dear diary,\" is no remembered line",
           memory + " was not used: it is kept as " + memory + ".unread; writing a new one",
           bindingsFile + " was not read whole (the bindings of 77 controls this program does not know cannot be kept",
           bindingsFile + " was not read whole: it is kept as " + bindingsFile + ".unread; writing a new one"})

@@ -3,22 +3,30 @@
 // how many frames the device had played at each change): the title's music,
 // Return on the title menu for a new game and its music, the game lost, Return
 // on the game-end menu back to the title and its music again. The player has
-// turned the sound effects down to nothing, so the music is heard alone: the
-// echo of a toy's knock would otherwise cover a gap in it. Each music takes
-// over from the other at once and nothing falls quiet between: from the
-// title music's first sound on, no stretch is quiet (both channels below 256,
-// a fifth of the title's bass line at its softest) for longer than the rests
-// between the bass line's notes (a fifth of an eighth, 0.045 s, less the
-// notes' release), twice over, by more than what the device played as silence
-// where the mixer fell behind it (1024 frames a late read, within half a
-// second of the quiet).
+// turned the sound effects down to nothing, so the music is heard alone.
+//
+// "Glad_Full", the game's music, stops when the world is unloaded, and
+// "Glad_Bass", the title's, starts when the title screen is entered: between
+// the two the recording is quiet (both channels below 256) for longer than any
+// rest of either music (a fifth of an eighth, 0.045 s, less the notes'
+// release), twice over. Each change is heard within what the mixer had
+// written ahead of the device when it was made: at most the bus's buffer (the
+// default StreamLength, 0.32 s) and one read of the device. The two musics
+// are told apart by their drums: the game's plays a hi-hat on every eighth,
+// whose noise lifts the second difference of the samples in some block of
+// 1024 frames to about the stretch's own level, where the title's bass line
+// alone keeps it near a hundredth of it. Elsewhere no stretch is quiet for
+// that long by more than what the device played as silence where the mixer
+// fell behind it (1024 frames a late read, within half a second of the quiet).
 
 #include "tests/app/e2e/MenuRun.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -34,6 +42,10 @@ constexpr int kQuiet = 256;
 // Longer than any rest of the music, twice over.
 constexpr size_t kLongestRest = kRate / 10;
 constexpr size_t kDeviceReadFrames = 1024;
+// What the mixer may have written ahead of the device: the bus's buffer and a read.
+constexpr size_t kAhead = kRate * 32 / 100 + kDeviceReadFrames;
+// Between the bass line alone (about 0.01) and the hi-hats (about 1).
+constexpr double kHiHat = 0.04;
 
 class TitleReturnSound : public ::testing::TestWithParam<NamedProgram>
 {
@@ -55,47 +67,98 @@ size_t FramesAt(const std::filesystem::path& log, const std::string& what, size_
     return std::stoul(text.substr(at + marker.size()));
 }
 
+// The recording: 16-bit stereo frames.
+class Recording
+{
+public:
+    explicit Recording(std::string bytes) : mBytes(std::move(bytes)) {}
+
+    size_t Frames() const { return mBytes.size() / 4; }
+
+    int Sample(size_t frame, size_t channel) const
+    {
+        const size_t at = 4 * frame + 2 * channel;
+        return int16_t(uint16_t(uint8_t(mBytes[at]) | uint8_t(mBytes[at + 1]) << 8));
+    }
+
+    bool Quiet(size_t frame) const
+    {
+        for (size_t channel = 0; channel < 2; ++channel)
+        {
+            const int sample = Sample(frame, channel);
+            if (sample >= kQuiet || sample <= -kQuiet)
+                return false;
+        }
+        return true;
+    }
+
+    // The first frame at or after from that is not quiet; the end when none is.
+    size_t FirstSound(size_t from) const
+    {
+        while (from < Frames() && Quiet(from))
+            ++from;
+        return from;
+    }
+
+    // The largest root mean square of the second difference of a block of
+    // 1024 frames in [from, to), over the root mean square of the whole
+    // stretch (both channels averaged): the share of its sound that is noise
+    // as high as a hi-hat's.
+    double HiHatShare(size_t from, size_t to) const
+    {
+        to = std::min(to, Frames());
+        const auto mono = [this](size_t frame) { return 0.5 * (Sample(frame, 0) + Sample(frame, 1)); };
+        double level = 0.0;
+        double loudest = 0.0;
+        for (size_t block = from; block + kDeviceReadFrames <= to; block += kDeviceReadFrames)
+        {
+            double difference = 0.0;
+            for (size_t f = block; f < block + kDeviceReadFrames; ++f)
+            {
+                level += mono(f) * mono(f);
+                if (f >= from + 2)
+                {
+                    const double d = mono(f) - 2.0 * mono(f - 1) + mono(f - 2);
+                    difference += d * d;
+                }
+            }
+            loudest = std::max(loudest, difference);
+        }
+        if (level <= 0.0 || to <= from)
+            return 0.0;
+        return std::sqrt(loudest / double(kDeviceReadFrames)) / std::sqrt(level / double(to - from));
+    }
+
+private:
+    std::string mBytes;
+};
+
 // A quiet stretch: its first frame and its length.
 struct Gap
 {
     size_t first = 0;
     size_t frames = 0;
+    size_t End() const { return first + frames; }
 };
 
-// The stretches of more than longest quiet frames after the first sound,
-// and that first sound's frame (SIZE_MAX without any).
-std::vector<Gap> FindGaps(const std::string& bytes, size_t longest, size_t& firstSound)
+// The stretches of more than kLongestRest quiet frames in [from, to).
+std::vector<Gap> FindGaps(const Recording& recording, size_t from, size_t to)
 {
-    const size_t frames = bytes.size() / 4;
-    const auto quiet = [&bytes](size_t frame) {
-        for (size_t channel = 0; channel < 2; ++channel)
-        {
-            const size_t at = 4 * frame + 2 * channel;
-            const int16_t sample = int16_t(uint16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8));
-            if (sample >= kQuiet || sample <= -kQuiet)
-                return false;
-        }
-        return true;
-    };
-    firstSound = 0;
-    while (firstSound < frames && quiet(firstSound))
-        ++firstSound;
     std::vector<Gap> gaps;
-    for (size_t f = firstSound; f < frames;)
+    to = std::min(to, recording.Frames());
+    for (size_t f = from; f < to;)
     {
-        if (!quiet(f))
+        if (!recording.Quiet(f))
         {
             ++f;
             continue;
         }
         const size_t start = f;
-        while (f < frames && quiet(f))
+        while (f < to && recording.Quiet(f))
             ++f;
-        if (f - start > longest)
+        if (f - start > kLongestRest)
             gaps.push_back(Gap{start, f - start});
     }
-    if (firstSound == frames)
-        firstSound = SIZE_MAX;
     return gaps;
 }
 
@@ -113,19 +176,41 @@ std::vector<std::pair<size_t, size_t>> LateReads(const std::string& log)
     return reads;
 }
 
-// The frames of silence late reads near the stretch from first, frames long, explain.
-size_t LateFramesNear(const std::vector<std::pair<size_t, size_t>>& reads, size_t first, size_t frames)
+// The gaps in [from, to) that the late reads near them do not explain.
+std::vector<Gap> UnexplainedGaps(const Recording& recording, size_t from, size_t to,
+                                 const std::vector<std::pair<size_t, size_t>>& late)
 {
-    size_t late = 0;
-    for (const auto& [at, count] : reads)
-    {
-        if (at + kRate / 2 >= first && at <= first + frames + kRate / 2)
-            late += count * kDeviceReadFrames;
-    }
-    return late;
+    std::vector<Gap> gaps = FindGaps(recording, from, to);
+    std::erase_if(gaps, [&late](const Gap& gap) {
+        size_t explained = 0;
+        for (const auto& [at, count] : late)
+        {
+            if (at + kRate / 2 >= gap.first && at <= gap.End() + kRate / 2)
+                explained += count * kDeviceReadFrames;
+        }
+        return gap.frames <= kLongestRest + explained;
+    });
+    return gaps;
 }
 
-TEST_P(TitleReturnSound, TheMusicChangesWithoutAGapAtNewGameAndAtTheTitlesReturn)
+std::string Describe(const std::vector<Gap>& gaps)
+{
+    std::string where;
+    for (const Gap& gap : gaps)
+        where += "\n  " + std::to_string(double(gap.frames) / kRate) + " s from frame " + std::to_string(gap.first);
+    return where;
+}
+
+// Waits until the recording holds frames frames, or the step's time is up.
+Recording RecordedUpTo(const std::string& path, size_t frames)
+{
+    const auto limit = std::chrono::steady_clock::now() + kStepLimit;
+    while (ReadWhole(path).size() / 4 < frames && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return Recording(ReadWhole(path));
+}
+
+TEST_P(TitleReturnSound, GladFullStopsWhenTheWorldIsUnloadedAndGladBassStartsAtTheTitle)
 {
     // A display of its own: the window keeps the focus, so sound that mutes
     // without it plays.
@@ -147,6 +232,23 @@ TEST_P(TitleReturnSound, TheMusicChangesWithoutAGapAtNewGameAndAtTheTitlesReturn
     }
 
     ASSERT_TRUE(WaitForInput(pid, log, "TitleMenu", 1)) << "no title menu:\n" << ReadWhole(log);
+    // Half a second of the title's music before the game's.
+    const size_t title = FramesAt(log, "title music", 1);
+    ASSERT_NE(title, SIZE_MAX) << ReadWhole(log);
+    {
+        const auto limit = std::chrono::steady_clock::now() + kStepLimit;
+        size_t heard = SIZE_MAX;
+        for (;;)
+        {
+            const Recording sofar(ReadWhole(recording));
+            heard = sofar.FirstSound(title);
+            if ((heard < sofar.Frames() && sofar.Frames() >= heard + kRate / 2) ||
+                std::chrono::steady_clock::now() >= limit)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_LT(heard, title + kAhead + kRate) << "the title's music is not heard";
+    }
     ASSERT_TRUE(run.Acts("Return", "Title return: game started at ")) << "no new game:\n" << ReadWhole(log);
     ASSERT_TRUE(WaitForText(pid, log, "Title return: game lost at ", kStepLimit)) << ReadWhole(log);
     ASSERT_TRUE(WaitForInput(pid, log, "GameEndMenu", 1)) << "no game-end menu:\n" << ReadWhole(log);
@@ -155,34 +257,39 @@ TEST_P(TitleReturnSound, TheMusicChangesWithoutAGapAtNewGameAndAtTheTitlesReturn
     // A second and a half of the title's music again.
     const size_t titleAgain = FramesAt(log, "title music", 2);
     ASSERT_NE(titleAgain, SIZE_MAX) << ReadWhole(log);
-    const size_t end = titleAgain + kRate * 3 / 2;
-    const auto limit = std::chrono::steady_clock::now() + kStepLimit;
-    while (ReadWhole(recording).size() / 4 < end && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const size_t end = titleAgain + kAhead + kRate * 3 / 2;
+    const Recording played = RecordedUpTo(recording, end);
     ASSERT_NO_FATAL_FAILURE(run.Close());
+    ASSERT_GE(played.Frames(), end) << "the device did not play on";
 
-    const std::string bytes = ReadWhole(recording);
-    ASSERT_GE(bytes.size() / 4, end) << "the device did not play on";
-    size_t firstSound = SIZE_MAX;
     const std::string logged = ReadWhole(log);
     const std::vector<std::pair<size_t, size_t>> late = LateReads(logged);
-    std::vector<Gap> gaps = FindGaps(bytes.substr(0, 4 * end), kLongestRest, firstSound);
-    std::erase_if(gaps, [&late](const Gap& gap) {
-        return gap.frames <= kLongestRest + LateFramesNear(late, gap.first, gap.frames);
-    });
-    const size_t title = FramesAt(log, "title music", 1);
     const size_t started = FramesAt(log, "game started", 1);
     const size_t left = FramesAt(log, "game left", 1);
-    ASSERT_NE(firstSound, SIZE_MAX) << "nothing was heard";
-    // The title's music is what starts the sound.
-    EXPECT_LT(firstSound, started);
-    std::string where;
-    for (const Gap& gap : gaps)
-        where += "\n  " + std::to_string(double(gap.frames) / kRate) + " s from frame " + std::to_string(gap.first);
-    EXPECT_TRUE(gaps.empty()) << "silence in the music (title at frame " << title << ", new game at " << started
-                              << ", game left at " << left << ", title again at " << titleAgain
-                              << "):" << where << "\n"
-                              << logged;
+    ASSERT_NE(left, SIZE_MAX) << logged;
+    const std::string when = "(title at frame " + std::to_string(title) + ", new game at " + std::to_string(started) +
+                             ", game left at " + std::to_string(left) + ", title again at " +
+                             std::to_string(titleAgain) + ")";
+    const size_t heard = played.FirstSound(title);
+    ASSERT_LT(heard + kRate / 4, started) << when;
+
+    // The title's bass line alone, then the game's music with its drums.
+    EXPECT_LT(played.HiHatShare(heard, started), kHiHat) << when;
+    EXPECT_GT(played.HiHatShare(started + kAhead, left), kHiHat) << when;
+    EXPECT_EQ(Describe(UnexplainedGaps(played, heard, left, late)), "") << when;
+
+    // Quiet from the unload on, until the title's music starts.
+    std::vector<Gap> quiet = FindGaps(played, left, titleAgain + kAhead);
+    ASSERT_FALSE(quiet.empty()) << "the game's music plays on after the world is unloaded " << when;
+    const Gap gap = *std::max_element(quiet.begin(), quiet.end(),
+                                      [](const Gap& a, const Gap& b) { return a.frames < b.frames; });
+    EXPECT_LE(gap.first, left + kAhead) << "the game's music stops after the unload " << when;
+    EXPECT_GE(gap.End(), titleAgain) << "music before the title " << when;
+    EXPECT_LE(gap.End(), titleAgain + kAhead) << "the title's music starts late " << when;
+
+    // Then the title's bass line alone, without a break.
+    EXPECT_LT(played.HiHatShare(gap.End(), end), kHiHat) << when;
+    EXPECT_EQ(Describe(UnexplainedGaps(played, gap.End(), end, late)), "") << when << "\n" << logged;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TitleReturnSound,
