@@ -57,6 +57,7 @@ uint64_t CurrentSDLThreadId()
 void ShowSDLMessageBox(PlatformBoxIcon icon, const char* title, const char* text)
 {
     const Uint32 flags = icon == PlatformBoxIcon::kWarning ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_ERROR;
+    LogMessageBoxShown(title);
     SDL_ShowSimpleMessageBox(flags, title, PlatformWrapBoxText(text, kPlatformBoxColumns).c_str(), nullptr);
 }
 } // namespace
