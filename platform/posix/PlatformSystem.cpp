@@ -69,6 +69,10 @@ void NoteBoxChild()
 // the program comes: one that comes ends the processes forked to show it.
 void ShowBoxUntilQuit(PlatformMessageBoxHook hook, PlatformBoxIcon icon, const char* title, const char* text)
 {
+    // One box at a time, whichever thread asks: what is forked meanwhile is
+    // that box's.
+    static std::mutex showing;
+    const std::lock_guard<std::mutex> one(showing);
     static std::once_flag watching;
     std::call_once(watching, [] { pthread_atfork(nullptr, nullptr, &NoteBoxChild); });
     int ends[2];

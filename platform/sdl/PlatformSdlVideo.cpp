@@ -350,6 +350,8 @@ uint32_t PlatformSdlDestroyedWindow(const SDL_Event& event)
 bool PlatformSdlWindowGone(SDL_Window* window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
+    if (!window)
+        return false;
     Window handle = 0;
     {
         const std::lock_guard<std::mutex> lock(gWatchLock);

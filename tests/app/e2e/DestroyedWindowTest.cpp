@@ -13,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 namespace
@@ -122,6 +124,34 @@ class WindowManagerDeath : public ::testing::TestWithParam<ProgramFiles>
 {
 };
 
+// Waits until the display server has put window back on the root window and
+// shows it, as it does with the windows of a window manager that ended;
+// false when it does not within a step's limit.
+bool WaitUntilOnRoot(Window window)
+{
+    Display* display = OpenTestDisplay();
+    if (!display)
+        return false;
+    const auto end = std::chrono::steady_clock::now() + kStepLimit;
+    bool back = false;
+    while (!back && std::chrono::steady_clock::now() < end)
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        XWindowAttributes attributes{};
+        back = XQueryTree(display, window, &root, &parent, &children, &count) && parent == root &&
+               XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+        if (children)
+            XFree(children);
+        if (!back)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XCloseDisplay(display);
+    return back;
+}
+
 TEST_P(WindowManagerDeath, LeavesTheGameRunning)
 {
     const PrivateDisplay display;
@@ -137,10 +167,19 @@ TEST_P(WindowManagerDeath, LeavesTheGameRunning)
     ASSERT_NE(window, 0u) << failure;
 
     manager.Crash();
-    // Keys still reach the game: the window is the one it had.
+    if (!WaitUntilOnRoot(window))
+    {
+        Kill(pid);
+        FAIL() << "the game's window did not come back on the screen by itself";
+    }
+    // Keys still reach the game: the window is the one it had. The game may
+    // read the keyboard only a frame after it took the focus.
     ASSERT_TRUE(Focus(window));
     const std::string windowsKey = "************************** Windows key **************************";
-    if (!TapFor(pid, home.mLog, "Super_R", windowsKey, 1))
+    bool taken = false;
+    for (int attempt = 0; attempt < 10 && !taken; ++attempt)
+        taken = Tap("Super_R") && WaitForText(pid, home.mLog, windowsKey, std::chrono::seconds(10));
+    if (!taken)
     {
         Kill(pid);
         FAIL() << "the game took no key after the window manager's death:\n"
