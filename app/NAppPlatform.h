@@ -56,6 +56,10 @@ struct NAppEvent
     int32_t key = 0;
 };
 
+// Says in the log that a message box titled title is shown and waits for the
+// player: the window systems' box hooks say it as they show one.
+void LogMessageBoxShown(const char* title);
+
 class NAppPlatform
 {
 public:

@@ -567,6 +567,8 @@ protected:
     bool HasStartFailed() const { return !mStartFailure.IsEmpty(); }
     // Shows the reason and releases what start-up made, without saving.
     void AbandonStart();
+    // Deletes the splash window, when still there, and the game window.
+    void DeleteWindows();
     // The platform's own handling of the game window; null when it has none.
     NWindowShell* GetWindowShell() const { return mPlatform ? mPlatform->GetWindowShell() : nullptr; }
     void FocusGameWindow();

@@ -59,8 +59,7 @@ void NBaseGame::AbandonStart()
         mDevice->Shutdown();
     // Start-up stops before audio or any request thread begins.
     DestroyEngineSubsystems(!AreWorkersBusy());
-    delete mWindow;
-    mWindow = nullptr;
+    DeleteWindows();
     if (mPlatform)
         mPlatform->Shutdown();
 }
@@ -99,10 +98,20 @@ void NBaseGame::shutdown()
     const bool workersStopped = WaitForWorkerThreads();
     DestroyEngineSubsystems(workersStopped);
 
-    delete mWindow;
-    mWindow = nullptr;
+    DeleteWindows();
     if (mPlatform)
         mPlatform->Shutdown();
+}
+
+void NBaseGame::DeleteWindows()
+{
+    // The splash too, when the run ended before a frame took it away: the
+    // window system's own end would destroy it without the care a window
+    // another program destroyed needs.
+    delete mSplashWindow;
+    mSplashWindow = nullptr;
+    delete mWindow;
+    mWindow = nullptr;
 }
 
 bool NBaseGame::AreWorkersBusy()

@@ -200,7 +200,9 @@ bool PlatformIsUnattended();
 void PlatformCatchQuitSignals();
 // Whether the program catches them itself (no other layer then may).
 bool PlatformCatchesQuitSignals();
-// True once for the requests noted since the last call.
+// True once for the requests noted since the last call. A request taken ends
+// the program: from then on no box waits for a person (the box hook is
+// dropped, as PlatformSetMessageBoxHook(nullptr) drops it).
 bool PlatformTakeQuitRequest();
 
 enum class PlatformBoxIcon
@@ -212,6 +214,10 @@ using PlatformMessageBoxHook = void (*)(PlatformBoxIcon icon, const char* title,
 // The SDL program installs SDL_ShowSimpleMessageBox here; null removes it.
 void PlatformSetMessageBoxHook(PlatformMessageBoxHook hook);
 // Always prints "title: text" on stderr; shows the box through the hook only
-// when one is installed and the run is not unattended, its lines broken
-// after 72 bytes (at a blank where there is one) so it fits a small screen.
+// when one is installed, the run is not unattended and no request to end the
+// program waits, its lines broken after 72 bytes (at a blank where there is
+// one) so it fits a small screen. A request to end the program that comes
+// while the box waits for a person closes it: the system's boxes (SDL's) are
+// shown by a process forked for them, which the request ends, and a box
+// forked after it shows nothing. Such a process also ends with the program.
 void PlatformShowMessageBox(const char* title, const char* text, PlatformBoxIcon icon = PlatformBoxIcon::kError);

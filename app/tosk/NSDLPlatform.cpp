@@ -57,6 +57,7 @@ uint64_t CurrentSDLThreadId()
 void ShowSDLMessageBox(PlatformBoxIcon icon, const char* title, const char* text)
 {
     const Uint32 flags = icon == PlatformBoxIcon::kWarning ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_ERROR;
+    LogMessageBoxShown(title);
     SDL_ShowSimpleMessageBox(flags, title, PlatformWrapBoxText(text, kPlatformBoxColumns).c_str(), nullptr);
 }
 } // namespace
@@ -176,7 +177,10 @@ NWindow* NSDLPlatform::CreateGameWindow(const char* title, int width, int height
     // A failure is reported by the start-up, with GetLastErrorText.
     SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    return window ? new NSDLWindow(window) : nullptr;
+    if (!window)
+        return nullptr;
+    PlatformSdlWatchWindow(window);
+    return new NSDLWindow(window);
 }
 
 bool NSDLPlatform::PollEvent(NAppEvent& out)
@@ -197,6 +201,12 @@ bool NSDLPlatform::PollEvent(NAppEvent& out)
         out = NAppEvent{};
         out.timestamp = event.common.timestamp;
         mKeyTimes.Note(event);
+        // Destroyed by another program: the end of the window is its close.
+        if (PlatformSdlDestroyedWindow(event) != 0)
+        {
+            out.kind = NAppEvent::kClose;
+            return true;
+        }
         switch (event.type)
         {
         case SDL_QUIT:
@@ -275,6 +285,7 @@ NWindow* NSDLPlatform::ShowSplashScreen(const char* fileName)
                                           SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
     if (!window)
         return nullptr;
+    PlatformSdlWatchWindow(window);
     NSDLWindow* splash = new NSDLWindow(window);
     // The file's rows are bottom-up; the surface's top-down.
     const size_t rowBytes = static_cast<size_t>(image.width) * static_cast<size_t>(image.bytesPerPixel);
@@ -305,10 +316,11 @@ NWindow* NSDLPlatform::ShowSplashScreen(const char* fileName)
     SDL_Event event;
     while (SDL_PollEvent(&event))
     {
+        const bool closed = (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) ||
+                            PlatformSdlDestroyedWindow(event) != 0;
         if (event.type == SDL_QUIT)
             mPendingQuit = NAppEvent::kQuit;
-        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
-                 mPendingQuit == NAppEvent::kNone)
+        else if (closed && mPendingQuit == NAppEvent::kNone)
             mPendingQuit = NAppEvent::kClose;
     }
     return splash;

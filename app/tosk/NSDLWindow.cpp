@@ -12,18 +12,21 @@ NSDLWindow::~NSDLWindow()
     // leak check runs; what the driver still holds would then look lost.
     PlatformKeepLoadedLibraries();
 #endif
-    if (mWindow)
-        SDL_DestroyWindow(mWindow);
+    PlatformSdlDestroyWindow(mWindow);
 }
 
+// A window another program destroyed is neither shown nor hidden: SDL would
+// wait for the display server's answer for good.
 void NSDLWindow::Show()
 {
-    SDL_ShowWindow(mWindow);
+    if (!PlatformSdlWindowGone(mWindow))
+        SDL_ShowWindow(mWindow);
 }
 
 void NSDLWindow::Hide()
 {
-    SDL_HideWindow(mWindow);
+    if (!PlatformSdlWindowGone(mWindow))
+        SDL_HideWindow(mWindow);
 }
 
 void NSDLWindow::Raise()
@@ -68,6 +71,10 @@ int NSDLWindow::GetRefreshRate() const
 
 bool NSDLWindow::SetFullscreenDesktop(bool fullscreen)
 {
+    // A window another program destroyed takes no request: none is turned
+    // down, and no answer is waited for.
+    if (PlatformSdlWindowGone(mWindow))
+        return true;
     if (SDL_SetWindowFullscreen(mWindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         return false;
     // SDL waits a moment for the window manager; under load it answers later,

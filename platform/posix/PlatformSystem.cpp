@@ -1,15 +1,21 @@
 #include "platform/Platform.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -25,6 +31,89 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 void NoteQuitRequest(int)
 {
     gQuitRequested.store(true);
+}
+
+constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// While a box waits for a person: the write end of the pipe on which each
+// process forked meanwhile tells its number. SDL shows a box in a child
+// process of its own and waits for it to end; a request to end the program
+// ends that child.
+std::atomic<int> gBoxChildPipe = -1;
+// How often the wait for a box looks for a request to end the program.
+constexpr int kBoxWatchMs = 50;
+
+// Runs in every child the program forks (pthread_atfork): only what a
+// signal handler may do.
+void NoteBoxChild()
+{
+    const int pipe = gBoxChildPipe.load();
+    if (pipe < 0)
+        return;
+    // Asked for after the request to end the program: no box.
+    if (gQuitRequested.load())
+        _exit(1);
+    // The box goes with the program, whatever ends it, and with the requests
+    // to end it that reach the whole process group (Ctrl+C in a terminal).
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    for (const int signal : kQuitSignals)
+        sigaction(signal, &action, nullptr);
+    const pid_t self = getpid();
+    if (write(pipe, &self, sizeof self) != sizeof self)
+        _exit(1);
+}
+
+// Shows the box through hook and waits for it, as long as no request to end
+// the program comes: one that comes ends the processes forked to show it.
+void ShowBoxUntilQuit(PlatformMessageBoxHook hook, PlatformBoxIcon icon, const char* title, const char* text)
+{
+    // One box at a time, whichever thread asks: what is forked meanwhile is
+    // that box's.
+    static std::mutex showing;
+    const std::lock_guard<std::mutex> one(showing);
+    static std::once_flag watching;
+    std::call_once(watching, [] { pthread_atfork(nullptr, nullptr, &NoteBoxChild); });
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+    {
+        hook(icon, title, text);
+        return;
+    }
+    std::mutex lock;
+    bool closed = false; // the box is closed and its child waited for
+    std::thread watcher([&] {
+        std::vector<pid_t> children;
+        for (;;)
+        {
+            pollfd told{ends[0], POLLIN, 0};
+            pid_t child = 0;
+            if (poll(&told, 1, kBoxWatchMs) > 0 && read(ends[0], &child, sizeof child) == sizeof child && child > 0)
+                children.push_back(child);
+            const std::lock_guard<std::mutex> held(lock);
+            if (closed)
+                return;
+            if (!gQuitRequested.load())
+                continue;
+            for (const pid_t box : children)
+                kill(box, SIGKILL);
+            children.clear();
+        }
+    });
+    gBoxChildPipe.store(ends[1]);
+    hook(icon, title, text);
+    gBoxChildPipe.store(-1);
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        closed = true;
+    }
+    // Wakes the watcher at once rather than at its next look.
+    const pid_t done = 0;
+    [[maybe_unused]] const ssize_t written = write(ends[1], &done, sizeof done);
+    watcher.join();
+    close(ends[0]);
+    close(ends[1]);
 }
 
 // A box's lines are broken after this many bytes, so that the box fits a
@@ -128,8 +217,9 @@ void PlatformShowMessageBox(const char* title, const char* text, PlatformBoxIcon
     text = text ? text : "";
     fprintf(stderr, "%s: %s\n", title, text);
     const PlatformMessageBoxHook hook = gMessageBoxHook;
-    if (hook && !PlatformIsUnattended())
-        hook(icon, title, BreakLongLines(text).c_str());
+    // Nothing waits for a person once the program is asked to end.
+    if (hook && !PlatformIsUnattended() && !gQuitRequested.load())
+        ShowBoxUntilQuit(hook, icon, title, BreakLongLines(text).c_str());
 }
 
 void PlatformKeepLoadedLibraries()
@@ -157,7 +247,7 @@ void PlatformCatchQuitSignals()
     sigemptyset(&action.sa_mask);
     // A read or a wait the signal interrupts goes on.
     action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    for (const int signal : kQuitSignals)
         sigaction(signal, &action, nullptr);
 }
 
@@ -168,5 +258,9 @@ bool PlatformCatchesQuitSignals()
 
 bool PlatformTakeQuitRequest()
 {
-    return gQuitRequested.exchange(false);
+    if (!gQuitRequested.exchange(false))
+        return false;
+    // The program ends now: its boxes no longer wait for a person.
+    gMessageBoxHook = nullptr;
+    return true;
 }

@@ -9,9 +9,11 @@
 #include <X11/Xlib.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace
@@ -35,13 +37,69 @@ constexpr int kDisplayRetries = 10;
 constexpr Uint32 kRetryPauseMs = 20;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+bool X11Of(SDL_Window* window, Display*& display, Window& handle)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    display = info.info.x11.display;
+    handle = info.info.x11.window;
+    return true;
+}
+
+// The program's own windows, which another client may destroy.
+struct WatchedWindow
+{
+    SDL_Window* sdl = nullptr;
+    uint32_t id = 0;   // SDL's id
+    Window handle = 0; // the X11 window
+    bool gone = false; // destroyed by another client
+};
+
+// Guards the list only, never an X11 call: the error handler below takes it
+// from inside Xlib.
+std::mutex gWatchLock;
+std::vector<WatchedWindow> gWatched;
+
+// The watched window with handle; null when none (gWatchLock held).
+WatchedWindow* WatchedByHandle(Window handle)
+{
+    for (WatchedWindow& watched : gWatched)
+    {
+        if (watched.handle == handle)
+            return &watched;
+    }
+    return nullptr;
+}
+
+// Notes handle gone; false when it is no watched window.
+bool NoteGone(Window handle)
+{
+    const std::lock_guard<std::mutex> lock(gWatchLock);
+    WatchedWindow* watched = WatchedByHandle(handle);
+    if (watched)
+        watched->gone = true;
+    return watched != nullptr;
+}
+
 // Xlib's own handler ends the program on any request the display server
 // refuses. SDL makes requests that can be refused while the game itself is
 // sound: the pointer barriers that hold the cursor in a window partly off
 // the screen, for one. Such a refusal is said and the game goes on without
-// what was asked.
+// what was asked. A window of the program's that the server no longer knows
+// was destroyed by another client: that is noted, and the refusals of the
+// requests still made on it until the program has ended are not said.
 int SayRefusedRequest(Display* display, XErrorEvent* event)
 {
+    if ((event->error_code == BadWindow || event->error_code == BadDrawable) && NoteGone(event->resourceid))
+        return 0;
+    {
+        const std::lock_guard<std::mutex> lock(gWatchLock);
+        const WatchedWindow* watched = WatchedByHandle(event->resourceid);
+        if (watched && watched->gone)
+            return 0;
+    }
     char reason[128] = {};
     XGetErrorText(display, event->error_code, reason, sizeof reason);
     std::fprintf(stderr, "The display server refused a request (%d.%d): %s. The game goes on without it.\n",
@@ -92,6 +150,12 @@ bool PlatformStartSdlVideo(uint32_t flags, std::string& error)
     // put them on the event queue, where a pump during start-up may drop them.
     if (PlatformCatchesQuitSignals())
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // Before SDL's start, so that SDL's own handler passes refusals on to
+    // it, and puts it back as SDL ends: the last requests on a destroyed
+    // window are answered only as SDL closes the display.
+    XSetErrorHandler(&SayRefusedRequest);
+#endif
     bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | flags) == 0;
     const auto reached = [&] {
         return started && (explicitDriver || OnDisplayServer(SDL_GetCurrentVideoDriver()));
@@ -142,17 +206,6 @@ void PlatformSdlWindowSize(SDL_Window* window, int& width, int& height)
 #if defined(SDL_VIDEO_DRIVER_X11)
 namespace
 {
-bool X11Of(SDL_Window* window, Display*& display, Window& handle)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return false;
-    display = info.info.x11.display;
-    handle = info.info.x11.window;
-    return true;
-}
-
 // The window a property of type WINDOW on owner names; 0 without one.
 Window WindowProperty(Display* display, Window owner, Atom property)
 {
@@ -257,4 +310,113 @@ bool PlatformSdlAwaitWindowRect(SDL_Window* window, int x, int y, int width, int
             return false;
         SDL_Delay(5);
     }
+}
+
+void PlatformSdlWatchWindow(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window handle = 0;
+    if (!window || !X11Of(window, display, handle))
+        return;
+    const std::lock_guard<std::mutex> lock(gWatchLock);
+    if (!WatchedByHandle(handle))
+        gWatched.push_back(WatchedWindow{window, SDL_GetWindowID(window), handle, false});
+#else
+    (void)window;
+#endif
+}
+
+uint32_t PlatformSdlDestroyedWindow(const SDL_Event& event)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return 0;
+    const XEvent& raw = event.syswm.msg->msg.x11.event;
+    if (raw.type != DestroyNotify)
+        return 0;
+    const std::lock_guard<std::mutex> lock(gWatchLock);
+    WatchedWindow* watched = WatchedByHandle(raw.xdestroywindow.window);
+    if (!watched)
+        return 0;
+    watched->gone = true;
+    return watched->id;
+#else
+    (void)event;
+    return 0;
+#endif
+}
+
+bool PlatformSdlWindowGone(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!window)
+        return false;
+    Window handle = 0;
+    {
+        const std::lock_guard<std::mutex> lock(gWatchLock);
+        const auto watched = std::find_if(gWatched.begin(), gWatched.end(),
+                                          [window](const WatchedWindow& entry) { return entry.sdl == window; });
+        if (watched == gWatched.end())
+            return false;
+        if (watched->gone)
+            return true;
+        handle = watched->handle;
+    }
+    // Asked of the display server itself: the news of the window's end may
+    // still wait in the queue that SDL has not read.
+    Display* display = nullptr;
+    XWindowAttributes attributes{};
+    if (X11Of(window, display, handle) && XGetWindowAttributes(display, handle, &attributes) != 0)
+        return false;
+    NoteGone(handle);
+    return true;
+#else
+    (void)window;
+    return false;
+#endif
+}
+
+void PlatformSdlDestroyWindow(SDL_Window* window)
+{
+    if (!window)
+        return;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window handle = 0;
+    const bool x11 = X11Of(window, display, handle);
+    const bool gone = PlatformSdlWindowGone(window);
+    if (x11 && gone)
+    {
+        // SDL hides a window it takes for shown before destroying it, and
+        // then waits for the server to say the window was unmapped, which a
+        // window that no longer exists never is: this says it.
+        XEvent unmapped{};
+        unmapped.xunmap.type = UnmapNotify;
+        unmapped.xunmap.display = display;
+        unmapped.xunmap.event = handle;
+        unmapped.xunmap.window = handle;
+        XPutBackEvent(display, &unmapped);
+    }
+    else if (x11)
+    {
+        // The server's news of its end is the program's own doing.
+        const std::lock_guard<std::mutex> lock(gWatchLock);
+        std::erase_if(gWatched, [window](const WatchedWindow& entry) { return entry.sdl == window; });
+    }
+#endif
+    SDL_DestroyWindow(window);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (x11 && gone)
+    {
+        // Its number stays that of a destroyed window: SDL may yet read
+        // what the server said of it before, and ask about it again.
+        const std::lock_guard<std::mutex> lock(gWatchLock);
+        for (WatchedWindow& watched : gWatched)
+        {
+            if (watched.sdl == window)
+                watched = WatchedWindow{nullptr, 0, handle, true};
+        }
+    }
+#endif
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct SDL_Window;
+union SDL_Event;
 
 // SDL_InitSubSystem of SDL_INIT_VIDEO and flags, on SDL's drivers in
 // PlatformSdlDriverOrder's order unless SDL_VIDEODRIVER names one, with the window system's
@@ -21,7 +22,8 @@ struct SDL_Window;
 // goes on, where Xlib would end it. False, with SDL's video
 // stopped again and the reason in error (naming the video subsystem, and the
 // driver SDL_VIDEODRIVER asked for), when it cannot start or only a driver
-// without a display server was found unasked.
+// without a display server was found unasked. The refusals that concern a
+// window another client destroyed (PlatformSdlWatchWindow) are not said.
 bool PlatformStartSdlVideo(uint32_t flags, std::string& error);
 
 // The drivers SDL is to try, in its own order: all of them, less "wayland"
@@ -63,3 +65,27 @@ constexpr uint32_t kWindowManagerAnswerMs = 2000;
 // own time. True once it has; false when the time ran out first.
 bool PlatformSdlAwaitWindowRect(SDL_Window* window, int x, int y, int width, int height, bool withPlace,
                                 uint32_t timeoutMs);
+
+// Windows another program destroys. On X11 any client may destroy a window
+// (xdotool windowclose; a window manager's death leaves them be), and SDL has
+// no event for it: it goes on reading the window's state from requests the
+// server refuses, and may wait for good for an event that never comes (when
+// it hides or shows the window). These watch the program's own windows and
+// make the calls that wait safe on one that is gone; on other window systems
+// no other client can destroy them, and none is ever gone.
+//
+// Notes window as one of the program's own, which another client may destroy.
+void PlatformSdlWatchWindow(SDL_Window* window);
+// The SDL id of the watched window whose destruction by another client event
+// (SDL_SYSWMEVENT, which PlatformStartSdlVideo switches on) reports; 0 for
+// every other event.
+uint32_t PlatformSdlDestroyedWindow(const SDL_Event& event);
+// Whether another client destroyed the watched window: as noted, else as the
+// display server answers now (a round trip), since the news may still wait
+// unread in the event queue. Before SDL_ShowWindow and SDL_HideWindow, which
+// wait for the server's answer. False for a window not watched.
+bool PlatformSdlWindowGone(SDL_Window* window);
+// SDL_DestroyWindow, which also hides the window first: without waiting for
+// good when the window is gone. The window is no longer watched, and a
+// destruction that the program does itself is no destruction by another.
+void PlatformSdlDestroyWindow(SDL_Window* window);

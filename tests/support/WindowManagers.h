@@ -5,7 +5,7 @@
 // _NET_WM_STATE_FULLSCREEN) but refuses: it maps windows and moves or sizes
 // them as asked, except to a size as large as the screen, and leaves every
 // fullscreen request unanswered. Each is running once its object is made
-// (IsRunning) and ends with it.
+// (IsRunning) and ends with it; openbox may also crash before.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -77,6 +77,18 @@ public:
     Openbox& operator=(const Openbox&) = delete;
 
     bool IsRunning() const { return mRunning; }
+
+    // Ends it as a crash does, without its own leave-taking, and waits for it.
+    void Crash()
+    {
+        if (mPid <= 0)
+            return;
+        kill(mPid, SIGKILL);
+        int status = 0;
+        waitpid(mPid, &status, 0);
+        mPid = -1;
+        mRunning = false;
+    }
 
 private:
     pid_t mPid = -1;

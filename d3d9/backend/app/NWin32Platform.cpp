@@ -18,6 +18,13 @@
 namespace
 {
 NWin32Platform* gPlatform = nullptr;
+
+// The system's message box, said in the log as it waits for the player.
+void ShowMessageBox(PlatformBoxIcon icon, const char* title, const char* text)
+{
+    LogMessageBoxShown(title);
+    Win32ShowSystemMessageBox(icon, title, text);
+}
 } // namespace
 
 bool IsGameWindowOrChild(HWND window, const NBaseGame* game)
@@ -47,7 +54,7 @@ NWin32Platform::~NWin32Platform()
 
 bool NWin32Platform::Init()
 {
-    PlatformSetMessageBoxHook(&Win32ShowSystemMessageBox);
+    PlatformSetMessageBoxHook(&ShowMessageBox);
     mStarted = Win32EnsureVideo();
     return mStarted;
 }

@@ -4,6 +4,7 @@
 
 #include "d3d9/layer/win32/Win32_Internal.h"
 #include "platform/Platform.h"
+#include "platform/sdl/PlatformSdlVideo.h"
 
 #include <SDL.h>
 
@@ -164,6 +165,14 @@ bool ReadSdlRect(const Win32Window& window, RECT& out)
 void Win32TranslateEvent(const SDL_Event& event)
 {
     GetWin32State().keyTimes.Note(event);
+    // A window another program destroyed is closed, as its close button
+    // closes it.
+    if (const uint32_t destroyed = PlatformSdlDestroyedWindow(event))
+    {
+        if (const Win32Window* window = FindWin32WindowBySdlId(destroyed))
+            PostMessageA(window->handle, WM_CLOSE, 0, 0);
+        return;
+    }
     switch (event.type)
     {
     case SDL_WINDOWEVENT:

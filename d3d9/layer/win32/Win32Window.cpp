@@ -157,7 +157,9 @@ void ShowFullscreen(Win32Window& window)
 // leftFullscreen: the caller just ended the window's fullscreen.
 void ApplyGeometry(Win32Window& window, bool leftFullscreen = false)
 {
-    if (!window.sdl || window.showState != SW_SHOWNORMAL)
+    // A window another program destroyed is placed nowhere: the waits for
+    // the window manager's answer would only run out.
+    if (!window.sdl || window.showState != SW_SHOWNORMAL || PlatformSdlWindowGone(window.sdl))
         return;
     if (CoversItsMonitor(window) && PlatformSdlWindowManagerFullscreens(window.sdl))
         return ShowFullscreen(window);
@@ -297,7 +299,7 @@ void Win32ReleaseLayer()
     for (HWND handle : handles)
         DestroyWindow(handle);
     for (SDL_Window* retired : state.retiredWindows)
-        SDL_DestroyWindow(retired);
+        PlatformSdlDestroyWindow(retired);
     state.retiredWindows.clear();
     Win32ReleaseClipboard();
     state.gdi.clear();
@@ -463,6 +465,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
             return nullptr;
         }
         record->sdlId = SDL_GetWindowID(record->sdl);
+        PlatformSdlWatchWindow(record->sdl);
         ApplyGeometry(*record);
     }
     const HWND handle = record->handle;
@@ -509,7 +512,8 @@ BOOL DestroyWindow(HWND window)
     {
         // A drawing context made on the window may outlive it, as a device
         // outlives its window in Windows: the SDL window only goes with the layer.
-        SDL_HideWindow(record->sdl);
+        if (!PlatformSdlWindowGone(record->sdl))
+            SDL_HideWindow(record->sdl);
         state.retiredWindows.push_back(record->sdl);
     }
     state.windows.erase(window);
@@ -663,7 +667,7 @@ BOOL ShowWindow(HWND window, int command)
         if (!record->visible)
             return wasVisible;
         record->visible = false;
-        if (record->sdl)
+        if (record->sdl && !PlatformSdlWindowGone(record->sdl))
             SDL_HideWindow(record->sdl);
         if (state.active == window)
         {
@@ -676,7 +680,9 @@ BOOL ShowWindow(HWND window, int command)
     if (!record->visible)
     {
         record->visible = true;
-        if (record->sdl)
+        // SDL waits for the display server's answer for good on a window
+        // another program destroyed.
+        if (record->sdl && !PlatformSdlWindowGone(record->sdl))
             SDL_ShowWindow(record->sdl);
         // Asked for while hidden, the window manager shows it so as it maps it.
         if (record->fullscreen)
@@ -713,7 +719,8 @@ BOOL ShowWindow(HWND window, int command)
     case SW_SHOWDEFAULT:
         if (record->showState != SW_SHOWNORMAL)
         {
-            if (record->sdl)
+            // Restoring shows the window, and waits as showing does.
+            if (record->sdl && !PlatformSdlWindowGone(record->sdl))
                 SDL_RestoreWindow(record->sdl);
             record->rect = record->normalRect;
             Win32SetShowState(*record, SW_SHOWNORMAL);

@@ -298,42 +298,6 @@ INSTANTIATE_TEST_SUITE_P(Programs, DamagedOptionalPackages,
                              return std::string(info.param.mProgram) + "_" + info.param.mDamage.mName;
                          });
 
-// The top-level window titled title on the display, with its place; 0 when
-// none appears within limit.
-Window WaitForTopLevel(Display* display, const char* title, XWindowAttributes& place, std::chrono::seconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end)
-    {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        Window found = 0;
-        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        {
-            for (unsigned int i = 0; i < count && found == 0; ++i)
-            {
-                // The box's name is UTF-8, which XFetchName does not answer.
-                XTextProperty name = {};
-                if (XGetWMName(display, children[i], &name) && name.value)
-                {
-                    if (std::string(reinterpret_cast<const char*>(name.value), name.nitems) == title &&
-                        XGetWindowAttributes(display, children[i], &place) && place.map_state == IsViewable)
-                        found = children[i];
-                    XFree(name.value);
-                }
-            }
-            if (children)
-                XFree(children);
-        }
-        if (found != 0)
-            return found;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return 0;
-}
-
 class DamagedPackageBox : public ::testing::TestWithParam<NamedProgram>
 {
 };

@@ -307,19 +307,83 @@ inline void RequestClose(Display* display, Window window)
     XFlush(display);
 }
 
-// Sends the close request to the window find answers on the test's display;
-// false when it answers none.
-template <class Find>
-bool CloseFoundWindow(Find find)
+// The top-level window titled title on the display, with its place; 0 when
+// none appears within limit.
+inline Window WaitForTopLevel(Display* display, const char* title, XWindowAttributes& place, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        {
+            for (unsigned int i = 0; i < count && found == 0; ++i)
+            {
+                // The box's name is UTF-8, which XFetchName does not answer.
+                XTextProperty name = {};
+                if (XGetWMName(display, children[i], &name) && name.value)
+                {
+                    if (std::string(reinterpret_cast<const char*>(name.value), name.nitems) == title &&
+                        XGetWindowAttributes(display, children[i], &place) && place.map_state == IsViewable)
+                        found = children[i];
+                    XFree(name.value);
+                }
+            }
+            if (children)
+                XFree(children);
+        }
+        if (found != 0)
+            return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+}
+
+// The splash window of pid: the viewable window it made that is not the
+// game's; 0 when it shows none.
+inline Window SplashWindowOf(Display* display, pid_t pid)
+{
+    return FindWindowWhere(display, DefaultRootWindow(display), [&](Window window) {
+        XWindowAttributes attributes = {};
+        return WindowPid(display, window) == pid && XGetWindowAttributes(display, window, &attributes) &&
+               attributes.map_state == IsViewable && !HasTitle(display, window, "Quendle");
+    });
+}
+
+// Does act to the window find answers on the test's display, and waits until
+// the display server has done it; false when find answers none.
+template <class Find, class Act>
+bool ActOnFoundWindow(Find find, Act act)
 {
     Display* display = OpenTestDisplay();
     if (!display)
         return false;
     const Window window = find(display);
     if (window != 0)
-        RequestClose(display, window);
+        act(display, window);
+    XSync(display, False);
     XCloseDisplay(display);
     return window != 0;
+}
+
+// Sends the close request to the window find answers on the test's display;
+// false when it answers none.
+template <class Find>
+bool CloseFoundWindow(Find find)
+{
+    return ActOnFoundWindow(find, &RequestClose);
+}
+
+// Destroys the window find answers on the test's display, as another program
+// does (xdotool windowclose); false when it answers none.
+template <class Find>
+bool DestroyFoundWindow(Find find)
+{
+    return ActOnFoundWindow(find, [](Display* display, Window window) { XDestroyWindow(display, window); });
 }
 
 // Sends pid's window titled title the close request; false when there is no

@@ -6,8 +6,7 @@
 // as at any orderly exit: the settings and the console history it read, and
 // its bindings.
 
-#include "tests/app/e2e/E2ESupport.h"
-#include "tests/support/TempFolder.h"
+#include "tests/app/e2e/OrderlyEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -52,13 +51,7 @@ void PrintTo(const QuitCase& run, std::ostream* out)
 // close request; false when it shows none.
 bool CloseSplashOf(pid_t pid)
 {
-    return CloseFoundWindow([pid](Display* display) {
-        return FindWindowWhere(display, DefaultRootWindow(display), [&](Window window) {
-            XWindowAttributes attributes = {};
-            return WindowPid(display, window) == pid && XGetWindowAttributes(display, window, &attributes) &&
-                   attributes.map_state == IsViewable && !HasTitle(display, window, "Quendle");
-        });
-    });
+    return CloseFoundWindow([pid](Display* display) { return SplashWindowOf(display, pid); });
 }
 
 class QuitDuringStartUp : public ::testing::TestWithParam<QuitCase>
@@ -70,14 +63,11 @@ TEST_P(QuitDuringStartUp, EndsCleanlyAndWritesThePlayersFiles)
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
     const QuitCase& run = GetParam();
-    TempFolder home;
-    const std::filesystem::path product = std::filesystem::path(home.Path()) / "My Games" / "Quendle";
-    WriteTestConfig(product, "Language: Deutsch\r\n");
-    std::ofstream(product / "Config" / "ConsoleMemory.txt", std::ios::binary) << "MemoryLine05: listconfig\r\n";
-    const std::filesystem::path log = product / "Logs" / "Log.txt";
-    const std::string errors = home / "stderr.txt";
+    const SeededHome home;
+    const std::filesystem::path& log = home.mLog;
+    const std::string& errors = home.mErrors;
 
-    const pid_t pid = Spawn(run.mProgram, ChildEnvironment(home.Path()), errors);
+    const pid_t pid = Spawn(run.mProgram, ChildEnvironment(home.mHome.Path()), errors);
     ASSERT_GT(pid, 0);
     if (!WaitForText(pid, log, run.mMoment, kStartLimit))
     {
@@ -99,20 +89,8 @@ TEST_P(QuitDuringStartUp, EndsCleanlyAndWritesThePlayersFiles)
         FAIL() << "no splash window at " << run.mMoment;
     }
     kill(pid, SIGCONT);
-    if (WaitForExit(pid, kEndLimit, status) != 0)
-    {
-        Kill(pid);
-        FAIL() << "the program did not end when asked at " << run.mMoment << ":\n" << ReadWhole(log);
-    }
-    ASSERT_TRUE(WIFEXITED(status)) << ReadWhole(errors);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadWhole(errors);
-
-    EXPECT_NE(ReadWhole(log).find(": Exiting\r\n"), std::string::npos) << ReadWhole(log);
-    const std::string config = ReadWhole(product / "Config" / "Config.ini");
-    for (const char* line : {"DoLogging: true\r\n", "Language: Deutsch\r\n", "WidthWindowed: 640\r\n"})
-        EXPECT_NE(config.find(line), std::string::npos) << line << "\n" << config;
-    EXPECT_EQ(ReadWhole(product / "Config" / "ConsoleMemory.txt"), "MemoryLine00: listconfig\r\n");
-    EXPECT_EQ(ReadWhole(product / "Config" / run.mBindingsFile).substr(0, 4), "xbnd");
+    ASSERT_NO_FATAL_FAILURE(ExpectEndsByItself(pid, home, std::string("when asked at ") + run.mMoment));
+    ExpectPlayersFilesWritten(home, run.mBindingsFile);
 }
 
 // Each program asked at each moment: before the splash shows (its drawing
@@ -120,13 +98,6 @@ TEST_P(QuitDuringStartUp, EndsCleanlyAndWritesThePlayersFiles)
 // game window is made, and at the end of start-up.
 std::vector<QuitCase> Cases()
 {
-    const struct
-    {
-        const char* name;
-        const char* path;
-        const char* bindingsFile;
-    } programs[] = {{"Marrowby_TOSK", MARROWBY_TOSK_PATH, "ControlBindings.bnd"},
-                    {"Marrowby", MARROWBY_PATH, "ControlBindings_VELK.bnd"}};
     const struct
     {
         const char* name;
@@ -143,10 +114,10 @@ std::vector<QuitCase> Cases()
         {"SplashClosedAsTheWindowIsMade", Request::CloseSplash, "NBaseGame::init\r\n"},
     };
     std::vector<QuitCase> cases;
-    for (const auto& program : programs)
+    for (const ProgramFiles& program : kProgramFiles)
     {
         for (const auto& moment : moments)
-            cases.push_back({std::string(program.name) + "_" + moment.name, program.path, program.bindingsFile,
+            cases.push_back({std::string(program.mName) + "_" + moment.name, program.mPath, program.mBindingsFile,
                              moment.request, moment.line});
     }
     return cases;

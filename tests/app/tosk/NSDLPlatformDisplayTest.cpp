@@ -23,6 +23,7 @@
 #include <X11/Xlib.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <csignal>
 #include <cstring>
@@ -150,6 +151,80 @@ TEST_F(NSDLPlatformOnDisplay, AQuitTheSplashsDrawingMeetsIsTheNextEvent)
     EXPECT_EQ(event.kind, NAppEvent::kQuit);
     while (platform.PollEvent(event))
         EXPECT_NE(event.kind, NAppEvent::kQuit);
+}
+
+// The X11 window behind window.
+Window X11WindowOf(const NWindow& window, Display** display = nullptr)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window.GetNativeHandle()), &info) ||
+        info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    if (display)
+        *display = info.info.x11.display;
+    return info.info.x11.window;
+}
+
+// Waits, at most a generous while, for the event of kind to be taken; false
+// when it never comes.
+bool TakeEventOf(NSDLPlatform& platform, NAppEvent::Kind kind)
+{
+    const Uint64 end = SDL_GetTicks64() + 60000;
+    NAppEvent event;
+    while (SDL_GetTicks64() < end)
+    {
+        while (platform.PollEvent(event))
+        {
+            if (event.kind == kind)
+                return true;
+        }
+        SDL_Delay(5);
+    }
+    return false;
+}
+
+// Another program may destroy the program's window (xdotool windowclose);
+// the window system then answers its requests on it with refusals and never
+// with the events SDL waits for as it shows or hides a window. The program
+// hears of it as of a close, waits for nothing, and says nothing of the
+// refusals. Its own destruction of a window is no close.
+TEST_F(NSDLPlatformOnDisplay, AWindowAnotherProgramDestroysIsClosedAndWaitsForNothing)
+{
+    std::unique_ptr<NWindow> own(mPlatform.CreateGameWindow("Own", 64, 48));
+    std::unique_ptr<NWindow> game(mPlatform.CreateGameWindow("Quendle", 64, 48));
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(game, nullptr);
+    own->Show();
+    game->Show();
+    Display* display = nullptr;
+    const Window gameWindow = X11WindowOf(*game, &display);
+    ASSERT_NE(gameWindow, 0u);
+    own.reset();
+    XSync(display, False);
+    NAppEvent event;
+    while (mPlatform.PollEvent(event))
+        EXPECT_NE(event.kind, NAppEvent::kClose) << "the program's own destruction of a window";
+
+    testing::internal::CaptureStderr();
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, gameWindow);
+    XSync(other, False);
+    XCloseDisplay(other);
+    // Before the program has read of it, as a frame meets it.
+    game->Raise();
+    game->Hide();
+    game->Show();
+    EXPECT_TRUE(game->SetFullscreenDesktop(true));
+    int width = 0;
+    int height = 0;
+    game->GetSize(width, height);
+    EXPECT_TRUE(TakeEventOf(mPlatform, NAppEvent::kClose));
+    game->Hide();
+    game.reset();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("refused"), std::string::npos) << said;
 }
 
 TEST_F(NSDLPlatformOnDisplay, ACaughtSignalIsTheNextEventOnce)

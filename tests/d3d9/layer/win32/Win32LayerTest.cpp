@@ -12,6 +12,8 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+// After gtest: Xlib's macros (None, Bool) clash with its names.
+#include <SDL_syswm.h>
 
 #include <csignal>
 #include <cstring>
@@ -435,6 +437,46 @@ TEST_F(Win32LayerTest, ClosingByDefaultDestroysTheWindow)
     EXPECT_TRUE(Saw(WM_DESTROY, 0));
     EXPECT_FALSE(IsWindow(window));
     EXPECT_FALSE(ShowWindow(window, SW_SHOWNORMAL));
+}
+
+// Another program may destroy a window's window in the window system
+// (xdotool windowclose), which then answers requests on it with refusals and
+// never with the events SDL waits for as it shows or hides a window. The
+// window hears of it as of its close button, and showing, hiding, placing and
+// destroying it wait for nothing and say nothing.
+TEST_F(Win32LayerTest, AWindowAnotherProgramDestroysIsClosedAndWaitsForNothing)
+{
+    const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 200, 200);
+    ShowWindow(window, SW_SHOWNORMAL);
+    Pump();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(FindWin32Window(window)->sdl, &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+
+    testing::internal::CaptureStderr();
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, info.info.x11.window);
+    XSync(other, False);
+    XCloseDisplay(other);
+    // Before the layer has read of it.
+    ShowWindow(window, SW_HIDE);
+    ShowWindow(window, SW_SHOWNORMAL);
+    MoveWindow(window, 10, 10, 300, 200, TRUE);
+    gSeen.clear();
+    const Uint64 end = SDL_GetTicks64() + 60000;
+    while (!Saw(WM_CLOSE, 0) && SDL_GetTicks64() < end)
+    {
+        Pump();
+        SDL_Delay(5);
+    }
+    EXPECT_TRUE(Saw(WM_CLOSE, 0));
+    // Closing by default destroyed it; the layer's release ends its SDL window.
+    EXPECT_FALSE(IsWindow(window));
+    Win32ReleaseLayer();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("refused"), std::string::npos) << said;
 }
 
 TEST_F(Win32LayerTest, MalformedTextConvertsToReplacementCharacters)
