@@ -96,7 +96,11 @@ void TakeShownRect(Win32Window& window)
     int height = 0;
     PlatformSdlWindowRect(window.sdl, x, y, width, height);
     const RECT insets = InsetsOf(window);
-    window.rect = RECT{x - insets.left, y - insets.top, x + width + insets.right, y + height + insets.bottom};
+    const RECT shown{x - insets.left, y - insets.top, x + width + insets.right, y + height + insets.bottom};
+    if (shown.left == window.rect.left && shown.top == window.rect.top && shown.right == window.rect.right &&
+        shown.bottom == window.rect.bottom)
+        return;
+    window.rect = shown;
     window.normalRect = window.rect;
 }
 
@@ -170,6 +174,12 @@ void ApplyGeometry(Win32Window& window, bool leftFullscreen = false)
     const SDL_Rect area = ClientArea(window);
     if (leaving && window.visible)
         PlatformSdlAwaitWindowRect(window.sdl, area.x, area.y, area.w, area.h, false, kWindowManagerAnswerMs);
+    // It may give another size or place than asked (one that keeps rows for
+    // a panel), which SDL has waited for: the program sees the window it has
+    // from the moving call on, as the window manager's answer, not a sizing
+    // by the user.
+    if (window.visible)
+        TakeShownRect(window);
 }
 
 void ApplyStyle(Win32Window& window)
