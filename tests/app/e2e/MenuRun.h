@@ -27,14 +27,16 @@ class MenuRun
 {
 public:
     // Starts program in the user folder home, whose "Config.ini" the test
-    // wrote; extra: more settings of its environment. The log of an earlier
-    // run in the same folder goes first, so its lines count for nothing.
-    MenuRun(const char* program, const std::string& home, const std::vector<std::string>& extra = {})
+    // wrote; extra: more settings of its environment; its standard error
+    // into errorFile when one is named. The log of an earlier run in the same
+    // folder goes first, so its lines count for nothing.
+    MenuRun(const char* program, const std::string& home, const std::vector<std::string>& extra = {},
+            const std::string& errorFile = std::string())
         : mProduct(std::filesystem::path(home) / "My Games" / "Quendle"), mLog(mProduct / "Logs" / "Log.txt")
     {
         std::error_code ignored;
         std::filesystem::remove(mLog, ignored);
-        mPid = Spawn(program, ChildEnvironment(home, extra));
+        mPid = Spawn(program, ChildEnvironment(home, extra), errorFile);
     }
     ~MenuRun() { Stop(); }
     MenuRun(const MenuRun&) = delete;
