@@ -269,7 +269,8 @@ void NBaseGame::TakeGivenWindow(int width, int height)
                 snprintf(line, sizeof(line),
                          "The window system gave the window %dx%d instead of %dx%d: %dx%d is used for this run, "
                          "and Config.ini keeps %dx%d.",
-                         width, height, mChosenWidth, mChosenHeight, width, height, mChosenWidth, mChosenHeight);
+                         width, height, mChosenWidth, mChosenHeight, width, height, EngineSettings::kWidthWindowed.Get(),
+                         EngineSettings::kHeightWindowed.Get());
             ReportFileProblem(line);
             ConsolePrint(line);
         }

@@ -253,7 +253,12 @@ TEST_P(StartAndVideo, AltEnterAndTheVideoMenuCoverADisplayWithoutAWindowManager)
         keys.insert(keys.end(), size_t(step.presses), "alt+Return");
         ASSERT_TRUE(RunXdotool(keys));
         pressed += size_t(step.presses);
+        // Each tap of Alt is a press of its own, however many went by in a
+        // frame: later keys come once the last is seen, or one would go
+        // with Return.
         ASSERT_TRUE(WaitForCount(run.GetPid(), log, altEnter, pressed, kStepLimit)) << ReadWhole(log);
+        ASSERT_TRUE(WaitForCount(run.GetPid(), log, "Menu test: pressed Left Alt\r\n", pressed, kStepLimit))
+            << ReadWhole(log);
         ASSERT_TRUE(settled()) << ReadWhole(log);
         ASSERT_NO_FATAL_FAILURE(step.expect());
     }
