@@ -27,6 +27,16 @@ NRect DisplaySizeOf(const NRect& bounds)
     return NRect{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
 }
 
+// Whether a line about said differs from the last one said (last), which it
+// then becomes: each such line is said once.
+bool IsNewToSay(const int32_t (&said)[5], int32_t (&last)[5])
+{
+    if (std::equal(said, said + 5, last))
+        return false;
+    std::copy(said, said + 5, last);
+    return true;
+}
+
 // A size the display can show: at least one pixel and no larger than it.
 bool FitsDisplay(int32_t width, int32_t height, const NRect& display)
 {
@@ -79,9 +89,8 @@ void NBaseGame::SayUnfitSize(bool fullscreen, const NRect& display, int32_t used
     const int32_t width = (fullscreen ? EngineSettings::kWidthFullscreen : EngineSettings::kWidthWindowed).Get();
     const int32_t height = (fullscreen ? EngineSettings::kHeightFullscreen : EngineSettings::kHeightWindowed).Get();
     const int32_t said[5] = {fullscreen ? 1 : 0, width, height, display.right, display.bottom};
-    if (std::equal(said, said + 5, mUnfitSizeSaid))
+    if (!IsNewToSay(said, mUnfitSizeSaid))
         return;
-    std::copy(said, said + 5, mUnfitSizeSaid);
     char line[224];
     if (fullscreen)
         snprintf(line, sizeof(line),
@@ -256,9 +265,8 @@ void NBaseGame::TakeGivenWindow(int width, int height)
         mGivenFor[2] = mChosenHeight;
         // Said once for each window given in place of each size asked.
         const int32_t said[5] = {fullscreen ? 1 : 0, width, height, mChosenWidth, mChosenHeight};
-        if (!std::equal(said, said + 5, mGivenWindowSaid))
+        if (IsNewToSay(said, mGivenWindowSaid))
         {
-            std::copy(said, said + 5, mGivenWindowSaid);
             char line[224];
             if (fullscreen)
                 snprintf(line, sizeof(line),

@@ -141,12 +141,8 @@ TEST_P(FullscreenNotGiven, AfterAltEnterTheWindowGivenIsDrawnWholeAndThePlayersS
         ASSERT_TRUE(failure.empty()) << failure;
     }
     const std::filesystem::path& log = run.GetLog();
-    const std::string altEnter = "************************** Alt + Enter **************************";
-    const auto settled = [&] {
-        return Focus(WaitForWindowOf(run.GetPid(), "Quendle", kStepLimit)) && WaitForKeyboard(run.GetPid(), log);
-    };
-    ASSERT_TRUE(run.Acts("alt+Return", altEnter)) << ReadWhole(log);
-    ASSERT_TRUE(settled()) << ReadWhole(log);
+    ASSERT_TRUE(run.Acts("alt+Return", kAltEnterLine)) << ReadWhole(log);
+    ASSERT_TRUE(run.Refocus()) << ReadWhole(log);
     // The next frame's back buffer, asked for in one step.
     const std::string frame = Saved("frame.bmp");
     std::ofstream(capture + ".new") << frame << "\n";
@@ -155,8 +151,8 @@ TEST_P(FullscreenNotGiven, AfterAltEnterTheWindowGivenIsDrawnWholeAndThePlayersS
         << ReadWhole(log);
     ASSERT_NO_FATAL_FAILURE(ExpectWholePictureAbovePanel(WindowOf(run.GetPid()), frame));
 
-    ASSERT_TRUE(run.Acts("alt+Return", altEnter)) << ReadWhole(log);
-    ASSERT_TRUE(settled()) << ReadWhole(log);
+    ASSERT_TRUE(run.Acts("alt+Return", kAltEnterLine)) << ReadWhole(log);
+    ASSERT_TRUE(run.Refocus()) << ReadWhole(log);
     const OnScreen back = WindowOf(run.GetPid());
     ASSERT_TRUE(back.mFound);
     EXPECT_EQ(back.mWidth, 1000);

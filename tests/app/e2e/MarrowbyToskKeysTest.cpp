@@ -75,7 +75,7 @@ TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
     // Without a window manager the focus may stay behind when the new video
     // options rework the window.
     ASSERT_TRUE(Focus(WaitForWindowOf(pid, "Quendle", kStepLimit)));
-    ASSERT_TRUE(run.Acts("alt+Return", "************************** Alt + Enter **************************"))
+    ASSERT_TRUE(run.Acts("alt+Return", kAltEnterLine))
         << "Alt+Enter was not seen:\n" << ReadWhole(log);
 
     int status = 0;

@@ -23,6 +23,9 @@ inline void WriteMenuConfig(const std::filesystem::path& product, const std::str
     WriteConfig(product, std::string("FixedEngineFPS: 30\r\n") + kSmallWindow + videoLines);
 }
 
+// The line each program logs for Alt+Enter.
+inline constexpr const char* kAltEnterLine = "************************** Alt + Enter **************************";
+
 class MenuRun
 {
 public:
@@ -91,6 +94,13 @@ public:
         if (!WaitForKeyboard(mPid, mLog))
             return "the keyboard does not reach the program:\n" + ReadWhole(mLog);
         return "";
+    }
+
+    // After a change of window mode: the window has the focus again and the
+    // keyboard reaches the program, so a frame was drawn since the change.
+    bool Refocus()
+    {
+        return Focus(WaitForWindowOf(mPid, "Quendle", kStepLimit)) && WaitForKeyboard(mPid, mLog);
     }
 
     // Taps key and waits for the log to gain line once more, and for the key

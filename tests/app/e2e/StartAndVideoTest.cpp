@@ -178,7 +178,7 @@ TEST_P(StartAndVideo, TheVideoMenuAsksOnlyWhenSomethingChanged)
     ASSERT_NO_FATAL_FAILURE(run.Close());
 }
 
-// Where pid's game window stands on the screen, and its picture: the title
+// Where pid's game window stands on the screen, and its picture: the top
 // menu's texts centred across it.
 void ExpectWindow(pid_t pid, int x, int y, int width, int height)
 {
@@ -226,12 +226,8 @@ TEST_P(StartAndVideo, AltEnterAndTheVideoMenuCoverADisplayWithoutAWindowManager)
         ASSERT_TRUE(failure.empty()) << failure;
     }
     const std::filesystem::path& log = run.GetLog();
-    const std::string altEnter = "************************** Alt + Enter **************************";
     // The frame that saw the keys applied the mode. The window may take the
     // focus anew; a key seen is a frame drawn since.
-    const auto settled = [&] {
-        return Focus(WaitForWindowOf(run.GetPid(), "Quendle", kStepLimit)) && WaitForKeyboard(run.GetPid(), log);
-    };
     const auto covers = [&] { ExpectWindow(run.GetPid(), 0, 0, 1920, 1080); };
     const auto windowed = [&] { ExpectWindow(run.GetPid(), (1920 - 1000) / 2, (1080 - 600) / 2, 1000, 600); };
     const struct
@@ -256,10 +252,10 @@ TEST_P(StartAndVideo, AltEnterAndTheVideoMenuCoverADisplayWithoutAWindowManager)
         // Each tap of Alt is a press of its own, however many went by in a
         // frame: later keys come once the last is seen, or one would go
         // with Return.
-        ASSERT_TRUE(WaitForCount(run.GetPid(), log, altEnter, pressed, kStepLimit)) << ReadWhole(log);
+        ASSERT_TRUE(WaitForCount(run.GetPid(), log, kAltEnterLine, pressed, kStepLimit)) << ReadWhole(log);
         ASSERT_TRUE(WaitForCount(run.GetPid(), log, "Menu test: pressed Left Alt\r\n", pressed, kStepLimit))
             << ReadWhole(log);
-        ASSERT_TRUE(settled()) << ReadWhole(log);
+        ASSERT_TRUE(run.Refocus()) << ReadWhole(log);
         ASSERT_NO_FATAL_FAILURE(step.expect());
     }
 
@@ -273,21 +269,10 @@ TEST_P(StartAndVideo, AltEnterAndTheVideoMenuCoverADisplayWithoutAWindowManager)
     ASSERT_TRUE(run.Selects("Left", "ConfirmationMenu")) << ReadWhole(log);
     ASSERT_TRUE(run.Selects("Left", "ConfirmationMenu")) << ReadWhole(log);
     ASSERT_TRUE(run.Opens("Return", "OptionsMenu")) << ReadWhole(log);
-    ASSERT_TRUE(settled()) << ReadWhole(log);
+    ASSERT_TRUE(run.Refocus()) << ReadWhole(log);
     {
         SCOPED_TRACE("the video menu's Full Screen");
-        Display* screen = OpenTestDisplay();
-        ASSERT_NE(screen, nullptr);
-        int x = 0;
-        int y = 0;
-        int width = 0;
-        int height = 0;
-        ASSERT_TRUE(WindowOnScreen(screen, run.GetPid(), x, y, width, height));
-        XCloseDisplay(screen);
-        EXPECT_EQ(x, 0);
-        EXPECT_EQ(y, 0);
-        EXPECT_EQ(width, 1920);
-        EXPECT_EQ(height, 1080);
+        ASSERT_NO_FATAL_FAILURE(covers());
     }
     EXPECT_EQ(ReadWhole(log).find("Fullscreen was not given"), std::string::npos) << ReadWhole(log);
     ASSERT_NO_FATAL_FAILURE(run.Close());
