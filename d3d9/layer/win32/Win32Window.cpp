@@ -96,11 +96,7 @@ void TakeShownRect(Win32Window& window)
     int height = 0;
     PlatformSdlWindowRect(window.sdl, x, y, width, height);
     const RECT insets = InsetsOf(window);
-    const RECT shown{x - insets.left, y - insets.top, x + width + insets.right, y + height + insets.bottom};
-    if (shown.left == window.rect.left && shown.top == window.rect.top && shown.right == window.rect.right &&
-        shown.bottom == window.rect.bottom)
-        return;
-    window.rect = shown;
+    window.rect = RECT{x - insets.left, y - insets.top, x + width + insets.right, y + height + insets.bottom};
     window.normalRect = window.rect;
 }
 
