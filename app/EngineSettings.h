@@ -22,9 +22,9 @@ constexpr NSettingRange kUnitRange{0.0f, 1.0f, 0.05f};
 // Frames per second; 0 turns the rate off, and a rate above 0 makes frames of
 // its reciprocal's length (0.5: two seconds).
 constexpr NSettingRange kFrameRateRange{0.0f, 1000.0f};
-// Sides in pixels, at most what a display of unknown size is allowed. A size
-// this display cannot show is not used for the run, but kept
-// (NBaseGame::ChooseResolution).
+// Sides in pixels, at most what a display of unknown size is allowed. A window
+// size this display cannot show, or a fullscreen size the drawing device
+// cannot draw at, is not used for the run, but kept (NBaseGame::ChooseResolution).
 constexpr NSettingRange kWindowWidthRange{320.0f, 16384.0f};
 constexpr NSettingRange kWindowHeightRange{240.0f, 16384.0f};
 // The default -1 lies outside: the display's own size. Any other side below

@@ -462,7 +462,8 @@ bool NBaseGame::OpenInShell(const char* target)
 
 void NBaseGame::LeaveFullscreenForUrl()
 {
-    if (EngineSettings::kFullscreen.Get())
+    // A fullscreen the window system did not give hides nothing.
+    if (EngineSettings::kFullscreen.Get() && !HasGivenWindow())
         ToggleFullscreen();
 }
 

@@ -478,6 +478,12 @@ public:
 
     // ---- Video, window and display modes ----
     void ApplyVideoOptions(int32_t width, int32_t height);
+    // A client size the window system gave the game window by itself (a
+    // resize, the end of a sizing step, a maximised or restored window): a
+    // size the player gave a window is applied (ApplyVideoOptions); while
+    // fullscreen is asked for, or for the window the window system sized,
+    // it is the window system's answer, taken for this run only.
+    void TakeClientSize(int width, int height);
     void ApplyResolution();
     void SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bool fullscreen) override;
     void ToggleFullscreen();
@@ -576,13 +582,17 @@ protected:
     // text from the "General" table, section "D3DInitWarnings".
     void ShowInitWarnings(const NArray<NString>& keys);
     // The size a mode's settings give on this display: their own (a negative
-    // fullscreen side: the display's) when the display can show it; else, for
-    // this run only, the display's own (fullscreen) or the default window for
-    // it. False in that case: the settings keep the player's size.
+    // fullscreen side: the display's) when the display can show the window,
+    // or the drawing device draw the fullscreen picture; else, for this run
+    // only, the display's own (fullscreen) or the default window for it.
+    // False in that case: the settings keep the player's size.
     bool SizeForDisplay(bool fullscreen, const NRect& display, int32_t& width, int32_t& height) const;
     // Says, once for each size and display, that the mode's size in the
-    // settings does not fit this display and which size is used instead.
+    // settings does not fit this display (or, in fullscreen, the drawing
+    // device) and which size is used instead.
     void SayUnfitSize(bool fullscreen, const NRect& display, int32_t usedWidth, int32_t usedHeight);
+    // The longest side the drawing device draws a picture at; 0 while unknown.
+    int32_t LargestDrawnSide() const;
     // A size asked for that the display cannot show: width and height become
     // the size the mode's settings give on this display (SizeForDisplay), and
     // the console and the log say which size is kept.
@@ -591,12 +601,14 @@ protected:
     // without a window or while it has no area.
     bool ReadClientSize(int& width, int& height) const;
     // After a change of mode or size: a window other than the one asked for
-    // (a fullscreen the window system refused, a size it chose) is taken as
-    // it is, the game draws at its size, and the console and the log say so.
+    // (a fullscreen the window system did not give, a size it chose) is
+    // taken as it is for this run (TakeGivenWindow).
     void TakeWindowSize();
-    // A refused fullscreen: the window of width x height stays a window, in
-    // the settings too (saved at once).
-    void KeepRefusedWindow(int width, int height);
+    // The window system's window of width x height in place of the one the
+    // settings ask for: the game draws at its size for this run only, the
+    // settings keep the player's sizes and mode, and one line says so.
+    void TakeGivenWindow(int width, int height);
+    bool HasGivenWindow() const { return mGivenWidth > 0 && mGivenHeight > 0; }
     void HandleResize();
     // Deletes (or marks) the entities that are (ofTypes) or are not of any of types.
     void DeleteObjectsWhere(const NArray<NHashedString>& types, bool ofTypes, bool deferred);
@@ -650,6 +662,15 @@ protected:
     int32_t mResolutionHeight = 0;
     // The last unfit size said: fullscreen, width, height, display width, height.
     int32_t mUnfitSizeSaid[5] = {};
+    // The client area the window system gave the game window in place of the
+    // one the settings ask for (a fullscreen it did not give, a window it
+    // sized itself): this run's only. 0 x 0 while it gave what was asked.
+    int32_t mGivenWidth = 0;
+    int32_t mGivenHeight = 0;
+    // What the settings asked when it gave that window: fullscreen, width, height.
+    int32_t mGivenFor[3] = {};
+    // The last such window said: fullscreen asked, width, height, asked width, height.
+    int32_t mGivenWindowSaid[5] = {};
     NVideoLayout mLayout;
     NWindow* mWindow = nullptr;
     NWindow* mSplashWindow = nullptr;   // from preinit until the first frame is presented

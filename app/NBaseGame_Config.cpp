@@ -4,7 +4,6 @@
 
 #include "app/EngineSettings.h"
 #include "app/NBaseGame.h"
-#include "app/NBaseGame_Internal.h"
 #include "app/NWindow.h"
 #include "core/AsciiCase.h"
 #include "core/FileUtil.h"
@@ -41,14 +40,6 @@ void OnColorBlindTypeChanged()
 {
     NConfigVar& var = EngineSettings::kColorBlindType.Var();
     var.mValue.mInt = ((var.mValue.mInt % kColorBlindModes) + kColorBlindModes) % kColorBlindModes;
-}
-
-// "applyvideooptions", as for "VSync"; a mode chosen anew also ends a
-// refused fullscreen's hold on the file.
-void OnFullscreenChanged()
-{
-    ForgetFullscreenRefused();
-    NBaseGame::ApplyVideoOptionsCallback();
 }
 } // namespace
 
@@ -87,7 +78,7 @@ void NBaseGame::registerConfigVars()
     // which is used), so a line on a value read says it is kept.
     for (const NSetting<int32_t>* side : {&kWidthWindowed, &kHeightWindowed, &kWidthFullscreen, &kHeightFullscreen})
         side->Var().mUseSaidElsewhere = true;
-    kFullscreen.Register(&OnFullscreenChanged);
+    kFullscreen.Register(&ApplyVideoOptionsCallback);
     kVSync.Register(&ApplyVideoOptionsCallback);
     kDelayPresentation.Register();
     kBrightness.Register(&OnBrightnessChanged);
@@ -359,14 +350,7 @@ void NBaseGame::SaveConfig()
     const NString path = BuildUserFilePath(GetConfigFileName());
     if (path.GetByteLength() == 0)
         return;
-    // A fullscreen the window system refused keeps the player's choice in
-    // the file; only this run is windowed. Set aside without its callback.
-    NConfigVar& fullscreen = EngineSettings::kFullscreen.Var();
-    const NConfigValue run = fullscreen.mValue;
-    if (IsFullscreenRefused())
-        fullscreen.mValue = NConfigValue::Of(true);
     NConfigVarMgr::GetInstance().WriteIni(path.GetText());
-    fullscreen.mValue = run;
 }
 
 int NBaseGame::IsQuickStart() const

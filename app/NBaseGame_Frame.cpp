@@ -159,10 +159,7 @@ void NBaseGame::HandleResize()
     int width = 0;
     int height = 0;
     mWindow->GetSize(width, height);
-    if (!EngineSettings::kFullscreen.Get())
-        ApplyVideoOptions(width, height);
-    else if (width != mWindowWidth || height != mWindowHeight)
-        ApplyResolution(); // the window left the display it covered: take it as it is
+    TakeClientSize(width, height);
     ResetRenderer();
 }
 

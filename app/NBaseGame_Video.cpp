@@ -4,7 +4,6 @@
 
 #include "app/EngineSettings.h"
 #include "app/NBaseGame.h"
-#include "app/NBaseGame_Internal.h"
 #include "app/NConsoleSystem.h"
 #include "app/NRenderDevice.h"
 #include "app/NResSensListener.h"
@@ -19,7 +18,6 @@
 namespace
 {
 int gVideoOptionsNesting = 0; // guards SetAllVideoOptions against its own callbacks
-bool gFullscreenRefused = false;
 
 // Longest side accepted while the display's size is not known.
 constexpr int32_t kMaxUnknownDisplaySide = 16384;
@@ -29,6 +27,16 @@ NRect DisplaySizeOf(const NRect& bounds)
     return NRect{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
 }
 
+// Whether a line about said differs from the last one said (last), which it
+// then becomes: each such line is said once.
+bool IsNewToSay(const int32_t (&said)[5], int32_t (&last)[5])
+{
+    if (std::equal(said, said + 5, last))
+        return false;
+    std::copy(said, said + 5, last);
+    return true;
+}
+
 // A size the display can show: at least one pixel and no larger than it.
 bool FitsDisplay(int32_t width, int32_t height, const NRect& display)
 {
@@ -36,22 +44,18 @@ bool FitsDisplay(int32_t width, int32_t height, const NRect& display)
     const int32_t maxHeight = display.bottom > 0 ? display.bottom : kMaxUnknownDisplaySide;
     return width >= 1 && height >= 1 && width <= maxWidth && height <= maxHeight;
 }
+
+// A size the mode can use on this display: a window no larger than the
+// display; fullscreen at any size the drawing device can draw at (no side
+// longer than largest, when known), the final pass fitting it into the
+// display.
+bool UsableOn(bool fullscreen, int32_t width, int32_t height, const NRect& display, int32_t largest)
+{
+    if (!fullscreen)
+        return FitsDisplay(width, height, display);
+    return FitsDisplay(width, height, NRect{}) && (largest <= 0 || (width <= largest && height <= largest));
+}
 } // namespace
-
-void NoteFullscreenRefused()
-{
-    gFullscreenRefused = true;
-}
-
-void ForgetFullscreenRefused()
-{
-    gFullscreenRefused = false;
-}
-
-bool IsFullscreenRefused()
-{
-    return gFullscreenRefused;
-}
 
 bool NBaseGame::SizeForDisplay(bool fullscreen, const NRect& display, int32_t& width, int32_t& height) const
 {
@@ -64,7 +68,7 @@ bool NBaseGame::SizeForDisplay(bool fullscreen, const NRect& display, int32_t& w
         height = display.bottom;
         return true;
     }
-    if (FitsDisplay(width, height, display))
+    if (UsableOn(fullscreen, width, height, display, LargestDrawnSide()))
         return true;
     const bool knownDisplay = display.right > 0 && display.bottom > 0;
     if (fullscreen && knownDisplay)
@@ -85,16 +89,25 @@ void NBaseGame::SayUnfitSize(bool fullscreen, const NRect& display, int32_t used
     const int32_t width = (fullscreen ? EngineSettings::kWidthFullscreen : EngineSettings::kWidthWindowed).Get();
     const int32_t height = (fullscreen ? EngineSettings::kHeightFullscreen : EngineSettings::kHeightWindowed).Get();
     const int32_t said[5] = {fullscreen ? 1 : 0, width, height, display.right, display.bottom};
-    if (std::equal(said, said + 5, mUnfitSizeSaid))
+    if (!IsNewToSay(said, mUnfitSizeSaid))
         return;
-    std::copy(said, said + 5, mUnfitSizeSaid);
     char line[224];
-    snprintf(line, sizeof(line),
-             "The %s size %dx%d does not fit this display (%dx%d): %dx%d is used for this run, and "
-             "Config.ini keeps %dx%d.",
-             fullscreen ? "fullscreen" : "window", width, height, display.right, display.bottom, usedWidth,
-             usedHeight, width, height);
+    if (fullscreen)
+        snprintf(line, sizeof(line),
+                 "The fullscreen size %dx%d is larger than the drawing device draws (%d a side): %dx%d is used "
+                 "for this run, and Config.ini keeps %dx%d.",
+                 width, height, LargestDrawnSide(), usedWidth, usedHeight, width, height);
+    else
+        snprintf(line, sizeof(line),
+                 "The window size %dx%d does not fit this display (%dx%d): %dx%d is used for this run, and "
+                 "Config.ini keeps %dx%d.",
+                 width, height, display.right, display.bottom, usedWidth, usedHeight, width, height);
     ReportFileProblem(line);
+}
+
+int32_t NBaseGame::LargestDrawnSide() const
+{
+    return mDevice && mDevice->IsInitialised() ? mDevice->GetLargestTargetSide() : 0;
 }
 
 void NBaseGame::ApplyVideoOptions(int32_t width, int32_t height)
@@ -130,27 +143,36 @@ void NBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bo
 
     NRect bounds;
     const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
-    if (!FitsDisplay(width, height, display))
+    if (!UsableOn(EngineSettings::kFullscreen.Get(), width, height, display, LargestDrawnSide()))
         KeepFittingSize(display, width, height);
     const bool displaySized = width == display.right && height == display.bottom;
     if (!EngineSettings::kFullscreen.Get() && displaySized)
         EngineSettings::kFullscreen.Set(true);
     const bool fullscreenNow = EngineSettings::kFullscreen.Get();
-    // The size the settings give on this display changes none of them: a
-    // size the player keeps for another display stays.
-    int32_t givenWidth = 0;
-    int32_t givenHeight = 0;
-    SizeForDisplay(fullscreenNow, display, givenWidth, givenHeight);
-    const bool given = width == givenWidth && height == givenHeight;
-    if (fullscreenNow && !given)
+    // The size used in place of the settings' own on this display changes
+    // none of them: a size the player keeps for another display (or drawing
+    // device) stays.
+    int32_t usedWidth = 0;
+    int32_t usedHeight = 0;
+    const bool ownSize = SizeForDisplay(fullscreenNow, display, usedWidth, usedHeight);
+    if (ownSize || width != usedWidth || height != usedHeight)
     {
-        EngineSettings::kWidthFullscreen.Set(displaySized ? -1 : width);
-        EngineSettings::kHeightFullscreen.Set(displaySized ? -1 : height);
+        // The display's own size follows the display.
+        (fullscreenNow ? EngineSettings::kWidthFullscreen : EngineSettings::kWidthWindowed)
+            .Set(fullscreenNow && displaySized ? -1 : width);
+        (fullscreenNow ? EngineSettings::kHeightFullscreen : EngineSettings::kHeightWindowed)
+            .Set(fullscreenNow && displaySized ? -1 : height);
     }
-    else if (!given)
+    // A window the window system gave in place of what the settings still
+    // ask stands; anything else asked for, it is asked for anew.
+    int32_t askedWidth = 0;
+    int32_t askedHeight = 0;
+    SizeForDisplay(fullscreenNow, display, askedWidth, askedHeight);
+    const int32_t asked[3] = {fullscreenNow ? 1 : 0, askedWidth, askedHeight};
+    if (!std::equal(asked, asked + 3, mGivenFor))
     {
-        EngineSettings::kWidthWindowed.Set(width);
-        EngineSettings::kHeightWindowed.Set(height);
+        mGivenWidth = 0;
+        mGivenHeight = 0;
     }
 
     ChooseResolution();
@@ -175,12 +197,18 @@ void NBaseGame::KeepFittingSize(const NRect& display, int32_t& width, int32_t& h
     const int32_t askedWidth = width;
     const int32_t askedHeight = height;
     // The size the mode has now; the default window while no display is known.
-    SizeForDisplay(EngineSettings::kFullscreen.Get(), display, width, height);
-    if (!FitsDisplay(width, height, display))
+    const bool fullscreen = EngineSettings::kFullscreen.Get();
+    const int32_t largest = LargestDrawnSide();
+    SizeForDisplay(fullscreen, display, width, height);
+    if (!UsableOn(fullscreen, width, height, display, largest))
         DefaultWindowSize(mDesktopWidth, mDesktopHeight, width, height);
     const bool knownDisplay = display.right > 0 && display.bottom > 0;
     char line[160];
-    if (knownDisplay)
+    if (fullscreen && askedWidth >= 1 && askedHeight >= 1 && largest > 0)
+        snprintf(line, sizeof(line),
+                 "Resolution %dx%d is larger than the drawing device draws (%d a side); keeping %dx%d.", askedWidth,
+                 askedHeight, largest, width, height);
+    else if (knownDisplay)
         snprintf(line, sizeof(line), "Resolution %dx%d does not fit the display (%dx%d); keeping %dx%d.", askedWidth,
                  askedHeight, display.right, display.bottom, width, height);
     else
@@ -207,38 +235,56 @@ void NBaseGame::TakeWindowSize()
     int height = 0;
     if (!ReadClientSize(width, height) || (width == mWindowWidth && height == mWindowHeight))
         return;
-    if (EngineSettings::kFullscreen.Get())
-    {
-        KeepRefusedWindow(width, height);
-    }
-    else
-    {
-        char line[160];
-        snprintf(line, sizeof(line), "The window system made the window %dx%d; drawing at that size.", width, height);
-        LogLine(line);
-        ConsolePrint(line);
-        EngineSettings::kWidthWindowed.Set(width);
-        EngineSettings::kHeightWindowed.Set(height);
-        ChooseResolution();
-    }
-    SetWindowMode(false);
+    TakeGivenWindow(width, height);
     ResetRenderer();
 }
 
-void NBaseGame::KeepRefusedWindow(int width, int height)
+void NBaseGame::TakeClientSize(int width, int height)
 {
-    char line[160];
-    snprintf(line, sizeof(line), "Fullscreen was refused by the window system; staying in a window of %dx%d.", width,
-             height);
-    LogLine(line);
-    ConsolePrint(line);
-    if (mWindow && !GetWindowShell())
-        mWindow->SetFullscreenDesktop(false);
-    EngineSettings::kFullscreen.Set(false);
-    // After the change callback: the change is this run's, not the player's.
-    NoteFullscreenRefused();
-    EngineSettings::kWidthWindowed.Set(width);
-    EngineSettings::kHeightWindowed.Set(height);
+    if (width <= 0 || height <= 0)
+        return;
+    const bool given = HasGivenWindow();
+    // The window system's window as it was taken already.
+    if (given && width == mGivenWidth && height == mGivenHeight)
+        return;
+    if (!EngineSettings::kFullscreen.Get())
+        return ApplyVideoOptions(width, height); // the player sized the window
+    if (!given && width == mWindowWidth && height == mWindowHeight)
+        return; // fullscreen, as asked
+    TakeGivenWindow(width, height);
+    ResetRenderer();
+}
+
+void NBaseGame::TakeGivenWindow(int width, int height)
+{
+    if (!HasGivenWindow())
+    {
+        const bool fullscreen = EngineSettings::kFullscreen.Get();
+        mGivenFor[0] = fullscreen ? 1 : 0;
+        mGivenFor[1] = mChosenWidth;
+        mGivenFor[2] = mChosenHeight;
+        // Said once for each window given in place of each size asked.
+        const int32_t said[5] = {fullscreen ? 1 : 0, width, height, mChosenWidth, mChosenHeight};
+        if (IsNewToSay(said, mGivenWindowSaid))
+        {
+            char line[224];
+            if (fullscreen)
+                snprintf(line, sizeof(line),
+                         "Fullscreen was not given by the window system: a window of %dx%d is used for this run, "
+                         "and Config.ini keeps fullscreen.",
+                         width, height);
+            else
+                snprintf(line, sizeof(line),
+                         "The window system gave the window %dx%d instead of %dx%d: %dx%d is used for this run, "
+                         "and Config.ini keeps %dx%d.",
+                         width, height, mChosenWidth, mChosenHeight, width, height, EngineSettings::kWidthWindowed.Get(),
+                         EngineSettings::kHeightWindowed.Get());
+            ReportFileProblem(line);
+            ConsolePrint(line);
+        }
+    }
+    mGivenWidth = width;
+    mGivenHeight = height;
     ChooseResolution();
 }
 
@@ -291,8 +337,15 @@ void NBaseGame::ChooseResolution()
     NRect bounds;
     const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
     const bool fullscreen = EngineSettings::kFullscreen.Get();
-    if (!SizeForDisplay(fullscreen, display, mChosenWidth, mChosenHeight))
+    if (HasGivenWindow())
+    {
+        mChosenWidth = mGivenWidth;
+        mChosenHeight = mGivenHeight;
+    }
+    else if (!SizeForDisplay(fullscreen, display, mChosenWidth, mChosenHeight))
+    {
         SayUnfitSize(fullscreen, display, mChosenWidth, mChosenHeight);
+    }
     if (WindowCoversDisplay(false))
     {
         mWindowWidth = display.right;
@@ -323,6 +376,9 @@ void NBaseGame::RemoveResolutionListener(NResSensListener* listener)
 
 void NBaseGame::SetWindowMode(bool beforeReset)
 {
+    // The window system's own window stays as it gave it.
+    if (HasGivenWindow())
+        return;
     if (NWindowShell* shell = GetWindowShell())
         return shell->SetWindowMode(beforeReset);
     if (!mWindow)
@@ -364,7 +420,7 @@ void NBaseGame::SetWindowMode(bool beforeReset)
         int width = 0;
         int height = 0;
         if (ReadClientSize(width, height))
-            KeepRefusedWindow(width, height);
+            TakeGivenWindow(width, height);
     }
 }
 
@@ -435,6 +491,9 @@ NRect NBaseGame::GetDisplayBounds(NRect& out, bool useCached)
 
 bool NBaseGame::WindowCoversDisplay(bool useCached)
 {
+    // The window system's own window covers what it covers.
+    if (HasGivenWindow())
+        return false;
     if (EngineSettings::kFullscreen.Get())
         return true;
     NRect bounds;

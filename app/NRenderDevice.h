@@ -30,6 +30,9 @@ public:
     // The keys of what Init found lacking but could start without (each
     // names a text of the warning box); none by default.
     virtual void GetInitWarnings(NArray<NString>& /*keys*/) const {}
+    // The longest side of a render target the device can make; 0 while it
+    // is not known (before Init).
+    virtual int32_t GetLargestTargetSide() const { return 0; }
 
     virtual bool IsInitialised() const = 0;
     virtual bool IsDeviceLost() const = 0;

@@ -24,9 +24,11 @@ public:
     virtual int GetDisplayIndex() const = 0;
     // How many times a second that display refreshes; 0 when unknown.
     virtual int GetRefreshRate() const { return 0; }
-    // Borderless window covering its display, or a plain window; false when
-    // the window system turned the request down. A window system may also
-    // leave the window as it was without saying so: its size tells.
+    // Borderless window covering its display (sized and placed over it by
+    // the engine, where the window system does not do it itself), or a plain
+    // window; false when the window system turned the request down. A window
+    // system may also leave the window as it was, or give it another size,
+    // without saying so: its size tells.
     virtual bool SetFullscreenDesktop(bool fullscreen) = 0;
     // Confines the mouse to the window, or frees it.
     virtual void SetGrab(bool grab) = 0;

@@ -116,6 +116,9 @@ public:
     virtual void RunResetStep(ResetStep /*step*/, int32_t /*width*/, int32_t /*height*/) {}
     // The names of what the adapter lacks but the device started without.
     virtual void GetInitWarnings(NArray<NString>& /*keys*/) const {}
+    // The longest side of a render target the device can make; 0 before its
+    // context is made.
+    virtual int32_t GetLargestTargetSide() const { return 0; }
 
     // ---- Drawing ----
     // Whether the device draws as Direct3D 9 does: pixel centres on integer

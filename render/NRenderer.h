@@ -76,6 +76,7 @@ public:
     // are made again at their sizes and registered again, listeners renew.
     void Reset(NWindow* window, int width, int height) override;
     void GetInitWarnings(NArray<NString>& keys) const override;
+    int32_t GetLargestTargetSide() const override;
     bool IsInitialised() const override { return mInitialised; }
     bool IsDeviceLost() const override { return mDeviceLost; }
     void Clear(bool clearColor, bool clearDepth, const uint8_t rgba[4], float depth) override;

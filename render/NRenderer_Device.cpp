@@ -170,6 +170,11 @@ void NRenderer::GetInitWarnings(NArray<NString>& keys) const
         mBackend->GetInitWarnings(keys);
 }
 
+int32_t NRenderer::GetLargestTargetSide() const
+{
+    return mBackend ? mBackend->GetLargestTargetSide() : 0;
+}
+
 void NRenderer::SetBackend(NRenderBackend* backend)
 {
     mBackend = backend;

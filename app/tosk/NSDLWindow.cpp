@@ -75,21 +75,51 @@ bool NSDLWindow::SetFullscreenDesktop(bool fullscreen)
     // down, and no answer is waited for.
     if (PlatformSdlWindowGone(mWindow))
         return true;
-    if (SDL_SetWindowFullscreen(mWindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-        return false;
-    // SDL waits a moment for the window manager; under load it answers later,
-    // and the window's size is read as its answer.
-    if ((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_SHOWN) == 0 || !PlatformSdlWindowManagerFullscreens(mWindow))
+    if (!fullscreen)
+    {
+        if (mPlacedOver)
+            SDL_SetWindowBordered(mWindow, SDL_TRUE);
+        mPlacedOver = false;
+        if ((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) == 0)
+            return true;
+        if (SDL_SetWindowFullscreen(mWindow, 0) != 0)
+            return false;
+        // The window manager gives the window back its size in its own time.
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(mWindow, &width, &height); // the size SDL gives the window back
+        if ((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_SHOWN) != 0 && PlatformSdlWindowManagerFullscreens(mWindow))
+            PlatformSdlAwaitWindowRect(mWindow, 0, 0, width, height, false, kWindowManagerAnswerMs);
         return true;
+    }
+    // Without a window manager that answers it (none at all, on a bare
+    // display), SDL's request changes nothing.
+    if (!PlatformSdlWindowManagerFullscreens(mWindow))
+    {
+        PlaceOverDisplay();
+        return true;
+    }
+    if (SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        return false;
+    // A hidden window is shown fullscreen as it is mapped. SDL waits a moment
+    // for the window manager; under load it answers later, and the window's
+    // place and size are read as its answer.
     SDL_Rect bounds{};
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(mWindow, &width, &height); // the size SDL gives the window back
-    if (fullscreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(mWindow), &bounds) == 0)
-        PlatformSdlAwaitWindowRect(mWindow, bounds.x, bounds.y, bounds.w, bounds.h, true, kWindowManagerAnswerMs);
-    else if (!fullscreen)
-        PlatformSdlAwaitWindowRect(mWindow, 0, 0, width, height, false, kWindowManagerAnswerMs);
+    if ((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_SHOWN) == 0 ||
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(mWindow), &bounds) != 0 ||
+        PlatformSdlAwaitWindowRect(mWindow, bounds.x, bounds.y, bounds.w, bounds.h, true, kWindowManagerAnswerMs))
+        return true;
+    // No answer: the window is placed over the display, where the window
+    // manager may let it be; what it gives instead, the engine takes.
+    SDL_SetWindowFullscreen(mWindow, 0);
+    PlaceOverDisplay();
     return true;
+}
+
+void NSDLWindow::PlaceOverDisplay()
+{
+    SDL_SetWindowBordered(mWindow, SDL_FALSE);
+    mPlacedOver = true;
 }
 
 void NSDLWindow::SetGrab(bool grab)

@@ -28,5 +28,10 @@ public:
     void* GetNativeHandle() const override { return mWindow; }
 
 private:
+    // Fullscreen where SDL's request makes none: a borderless window, which
+    // the engine sizes and places over the display (ResizeWindow, CenterWindow).
+    void PlaceOverDisplay();
+
     SDL_Window* mWindow;
+    bool mPlacedOver = false; // fullscreen by PlaceOverDisplay
 };

@@ -161,6 +161,14 @@ bool NGLDevice::CreateContext(NWindow* window, bool& arbFramebuffer, bool& extFr
     ForgetState();
     arbFramebuffer = GLEW_ARB_framebuffer_object != 0;
     extFramebuffer = GLEW_EXT_framebuffer_object != 0;
+    // A target is a texture with a depth renderbuffer, drawn through a viewport.
+    GLint texture = 0;
+    GLint renderbuffer = 0;
+    GLint viewport[2] = {};
+    mGL->GetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    mGL->GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    mGL->GetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    mLargestTargetSide = std::min({texture, renderbuffer, viewport[0], viewport[1]});
     return true;
 }
 
@@ -176,6 +184,7 @@ void NGLDevice::DestroyContext()
     SDL_GL_MakeCurrent(nullptr, nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
     mContext = nullptr;
+    mLargestTargetSide = 0;
     ForgetState();
 }
 

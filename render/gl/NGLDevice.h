@@ -40,6 +40,7 @@ public:
     NGLEntryPoints& GetEntryPoints() { return *mGL; }
 
     bool CreateContext(NWindow* window, bool& arbFramebuffer, bool& extFramebuffer) override;
+    int32_t GetLargestTargetSide() const override { return mLargestTargetSide; }
     void DestroyContext() override;
     void MakeCurrent(NWindow* window) override;
     void Present(NWindow* window) override;
@@ -201,6 +202,7 @@ private:
     bool ChangesUniform(const NGLUniform& uniform, uint32_t kind, const void* values, uint32_t words);
 
     void* mContext = nullptr; // SDL_GLContext
+    int32_t mLargestTargetSide = 0; // pixels, read when the context is made
     std::unique_ptr<NGLEntryPoints> mGL;
     State mState;
     // Starts at 1 and grows with every ForgetState: values that uniform and

@@ -27,8 +27,12 @@
 enum class FullscreenAnswer
 {
     kTakes,           // the window covers its display
-    kRefusesSilently, // nothing changes, yet the request reports success (X11 without a window manager)
+    kRefusesSilently, // nothing changes, yet the request reports success
     kRefuses,         // the request fails
+    // Nobody answers the request, and a window placed over the display is
+    // shrunk to leave rows for a panel (FakeWindow::mLargest), as a window
+    // manager that keeps a panel does.
+    kShrinks,
 };
 
 class FakeWindow : public NWindow
@@ -39,7 +43,7 @@ public:
     void Show() override { mShown = true; }
     void Hide() override { mShown = false; }
     void Raise() override {}
-    // As SDL does, a window in fullscreen keeps the size for later.
+    // As SDL does, a window in fullscreen keeps its size and place for later.
     void SetSize(int width, int height) override
     {
         mWindowedWidth = width;
@@ -56,6 +60,8 @@ public:
     }
     void SetPosition(int x, int y) override
     {
+        if (mFullscreen)
+            return;
         mX = x;
         mY = y;
     }
@@ -69,6 +75,8 @@ public:
     {
         if (fullscreen && mAnswer == FullscreenAnswer::kRefuses)
             return false;
+        if (mAnswer == FullscreenAnswer::kShrinks)
+            return true;
         const bool covers = fullscreen && mAnswer == FullscreenAnswer::kTakes && mDisplay;
         if (covers && !mFullscreen)
         {
@@ -181,6 +189,7 @@ public:
     }
     bool IsInitialised() const override { return mInitialised; }
     bool IsDeviceLost() const override { return false; }
+    int32_t GetLargestTargetSide() const override { return mLargestSide; }
     void Clear(bool, bool, const uint8_t rgba[4], float) override
     {
         ++mClears;
@@ -205,6 +214,7 @@ public:
     int mClears = 0;
     int mPresents = 0;
     int mSwapInterval = -1;
+    int32_t mLargestSide = 0; // of a render target; 0 for no limit known
     uint8_t mLastClear[4] = {};
     std::vector<std::string> mFrame; // scene brackets and presents, in order
 };

@@ -146,6 +146,78 @@ TEST_F(NBaseGameVideo, AWindowOfTheDisplaySizeBecomesFullscreenFollowingTheDispl
     EXPECT_EQ(mGame->GetWindowWidth(), 1920);
 }
 
+// In fullscreen a size equal to the display's is kept as -1 x -1, the
+// display's own, also when the settings gave that size already.
+TEST_F(NBaseGameVideo, AFullscreenSizeEqualToTheDisplayFollowsTheDisplay)
+{
+    NCoreApp::DestroyInstance(false);
+    NConfigVarMgr::DestroyInstance();
+    MakeGame()->RegisterSettings(1280, 720);
+    EngineSettings::kWidthFullscreen.Set(1280);
+    EngineSettings::kHeightFullscreen.Set(720);
+    mGame->OpenWindow();
+    mGame->ApplyVideoOptions(mGame->GetChosenWidth(), mGame->GetChosenHeight()); // as the start applies it
+    EXPECT_EQ(EngineSettings::kWidthFullscreen.Get(), -1);
+    EXPECT_EQ(EngineSettings::kHeightFullscreen.Get(), -1);
+    EXPECT_EQ(mGame->GetChosenWidth(), 1280);
+    mGame->SaveConfig();
+    const std::string saved =
+        TempFolder::ReadFile(PlatformResolvePath(mGame->BuildUserFilePath("Config.ini").GetText()));
+    EXPECT_EQ(saved.find("Fullscreen"), std::string::npos) << saved;
+}
+
+// A fullscreen size larger than the display is drawn at: the window covers
+// the display, and the final pass fits the picture into it.
+TEST_F(NBaseGameVideo, AFullscreenSizeLargerThanTheDisplayIsDrawnAtAndFittedIntoIt)
+{
+    mGame->OpenWindow();
+    SizeRecorder told;
+    testing::internal::CaptureStderr();
+    mGame->ApplyVideoOptions(2560, 1600);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(mGame->GetChosenWidth(), 2560);
+    EXPECT_EQ(mGame->GetChosenHeight(), 1600);
+    EXPECT_EQ(told.mSizes.back(), (std::pair<int32_t, int32_t>{2560, 1600})) << "the render targets' size";
+    EXPECT_EQ(EngineSettings::kWidthFullscreen.Get(), 2560);
+    EXPECT_EQ(EngineSettings::kHeightFullscreen.Get(), 1600);
+    EXPECT_EQ(mGame->Window()->mWidth, 1920);
+    EXPECT_EQ(mGame->Window()->mHeight, 1080);
+    EXPECT_EQ(mGame->mDeviceFake.mWidth, 1920) << "the back buffer: the window";
+    EXPECT_EQ(mGame->mDeviceFake.mHeight, 1080);
+    // A 16:10 picture on a 16:9 display: bars of 96 pixels at the sides.
+    float viewport[4];
+    NBaseGame::ComputeFinalPassViewport(mGame->GetLayout().aspect, 1920.0f, 1080.0f, viewport);
+    EXPECT_NEAR(viewport[0], 0.05f, 1e-6f);
+    EXPECT_NEAR(viewport[1], 0.0f, 1e-6f);
+    EXPECT_NEAR(viewport[2], 0.9f, 1e-6f);
+    EXPECT_NEAR(viewport[3], 1.0f, 1e-6f);
+}
+
+// A fullscreen size with a side longer than the drawing device draws a
+// picture at would leave the picture undrawn: the display's size is used for
+// the run, one line says so, and the settings keep the player's size.
+TEST_F(NBaseGameVideo, AFullscreenSizeTheDrawingDeviceCannotDrawIsNotUsedForTheRunButKept)
+{
+    EngineSettings::kWidthFullscreen.Set(9000);
+    EngineSettings::kHeightFullscreen.Set(5000);
+    mGame->mDeviceFake.mLargestSide = 8192;
+    mGame->OpenWindow();
+    testing::internal::CaptureStderr();
+    mGame->ApplyVideoOptions(mGame->GetChosenWidth(), mGame->GetChosenHeight()); // as the start applies it
+    mGame->ApplyVideoOptions(8200, 4000);                                      // as "setres" asks
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The fullscreen size 9000x5000 is larger than the drawing device draws (8192 a side): 1920x1080 is "
+              "used for this run, and Config.ini keeps 9000x5000.\n");
+    EXPECT_EQ(mGame->GetChosenWidth(), 1920);
+    EXPECT_EQ(mGame->GetChosenHeight(), 1080);
+    EXPECT_EQ(EngineSettings::kWidthFullscreen.Get(), 9000);
+    EXPECT_EQ(EngineSettings::kHeightFullscreen.Get(), 5000);
+    // The largest it draws is used.
+    mGame->ApplyVideoOptions(8192, 4608);
+    EXPECT_EQ(mGame->GetChosenWidth(), 8192);
+    EXPECT_EQ(EngineSettings::kWidthFullscreen.Get(), 8192);
+}
+
 TEST_F(NBaseGameVideo, OnlyAWindowPartlyOffTheDisplayIsCentredAgain)
 {
     EngineSettings::kFullscreen.Set(false);
@@ -182,101 +254,147 @@ TEST_F(NBaseGameVideo, ToggleFullscreenFlipsSavesAndApplies)
     EXPECT_EQ(mGame->mDeviceFake.mSwapInterval, 1);
 }
 
-// Alt+Enter from a window of 1280 x 720 on a 1920 x 1080 display: the game
-// draws at the size the window really has and keeps the mode it really has.
-TEST_F(NBaseGameVideo, AFullscreenTheWindowSystemRefusesLeavesAWindowDrawnWhole)
+// The settings file as the game writes it now.
+std::string SavedSettings(TestGame& game)
+{
+    game.SaveConfig();
+    return TempFolder::ReadFile(PlatformResolvePath(game.BuildUserFilePath("Config.ini").GetText()));
+}
+
+// Alt+Enter from a window of 1000 x 600 on a 1920 x 1080 display, and back:
+// a fullscreen the window system does not give leaves the window it gives,
+// drawn whole at its size for this run only. The player's choice of
+// fullscreen and every size the player set stay in the settings, one line on
+// stderr says what is used, and the way back gives the player's window.
+TEST_F(NBaseGameVideo, AFullscreenTheWindowSystemDoesNotGiveIsThisRunsWindowOnly)
 {
     const struct
     {
         FullscreenAnswer answer;
-        bool fullscreen;
-        int size[2];
+        int size[2];     // the window in fullscreen
+        int windowed[2]; // its place on the way back: centred, or where it stayed
     } cases[] = {
-        {FullscreenAnswer::kTakes, true, {1920, 1080}},
-        {FullscreenAnswer::kRefusesSilently, false, {1280, 720}},
-        {FullscreenAnswer::kRefuses, false, {1280, 720}},
+        {FullscreenAnswer::kTakes, {1920, 1080}, {460, 240}},
+        {FullscreenAnswer::kRefusesSilently, {1000, 600}, {160, 90}},
+        {FullscreenAnswer::kRefuses, {1000, 600}, {160, 90}},
+        {FullscreenAnswer::kShrinks, {1920, 1040}, {460, 240}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(static_cast<int>(c.answer));
         NCoreApp::DestroyInstance(false);
         NConfigVarMgr::DestroyInstance();
-        NLog::DestroyInstance(); // each case's log starts empty
         MakeGame()->RegisterSettings(1920, 1080);
-        mGame->SetLoggingEnabled(true);
         EngineSettings::kFullscreen.Set(false);
         mGame->mPlatformFake.mFullscreenAnswer = c.answer;
         mGame->OpenWindow();
-        mGame->ApplyVideoOptions(1280, 720);
+        mGame->Window()->mLargest[0] = 1920;
+        mGame->Window()->mLargest[1] = 1040;
+        mGame->ApplyVideoOptions(1000, 600);
+        testing::internal::CaptureStderr();
         mGame->ToggleFullscreen();
+        const std::string said = testing::internal::GetCapturedStderr();
 
-        EXPECT_EQ(EngineSettings::kFullscreen.Get(), c.fullscreen) << "the mode the window has";
-        EXPECT_EQ(mGame->Window()->mFullscreen, c.fullscreen);
+        const bool given = c.answer == FullscreenAnswer::kTakes;
+        EXPECT_TRUE(EngineSettings::kFullscreen.Get()) << "the player's choice";
+        EXPECT_EQ(mGame->WindowCoversDisplay(false), given);
         EXPECT_EQ(mGame->Window()->mWidth, c.size[0]);
         EXPECT_EQ(mGame->Window()->mHeight, c.size[1]);
         EXPECT_EQ(mGame->GetWindowWidth(), c.size[0]) << "drawn at the window's size";
         EXPECT_EQ(mGame->GetWindowHeight(), c.size[1]);
         EXPECT_EQ(mGame->mDeviceFake.mWidth, c.size[0]);
         EXPECT_EQ(mGame->mDeviceFake.mHeight, c.size[1]);
-        EXPECT_EQ(mGame->GetChosenWidth(), c.size[0]) << "what the video menu shows";
+        EXPECT_EQ(mGame->GetChosenWidth(), c.size[0]) << "the whole picture";
         EXPECT_EQ(mGame->GetChosenHeight(), c.size[1]);
-        const std::string log =
-            TempFolder::ReadFile(std::filesystem::path(mHome.Path()) / "My Games/VELK Base Game/Logs/Log.txt");
-        const bool told =
-            log.find("Fullscreen was refused by the window system; staying in a window of 1280x720.") != std::string::npos;
-        EXPECT_EQ(told, !c.fullscreen) << log;
-        // The player chose fullscreen, the default: the file keeps it, as
-        // shutdown writes it, whether the window system took it or not.
-        mGame->SaveConfig();
-        const std::string saved =
-            TempFolder::ReadFile(PlatformResolvePath(mGame->BuildUserFilePath("Config.ini").GetText()));
+        const std::string line = "Fullscreen was not given by the window system: a window of " +
+                                 std::to_string(c.size[0]) + "x" + std::to_string(c.size[1]) +
+                                 " is used for this run, and Config.ini keeps fullscreen.\n";
+        EXPECT_EQ(said, given ? "" : line);
+        const std::string saved = SavedSettings(*mGame);
         EXPECT_EQ(saved.find("Fullscreen: false"), std::string::npos) << saved;
+        EXPECT_EQ(saved.find("Fullscreen:"), std::string::npos) << "fullscreen, the default: " << saved;
+        EXPECT_NE(saved.find("WidthWindowed: 1000\r\nHeightWindowed: 600\r\n"), std::string::npos) << saved;
+        EXPECT_EQ(saved.find("WidthFullscreen"), std::string::npos) << saved;
+
+        // The way back: the player's window, centred when it had left its place.
+        mGame->ToggleFullscreen();
+        EXPECT_FALSE(EngineSettings::kFullscreen.Get());
+        EXPECT_EQ(mGame->Window()->mWidth, 1000);
+        EXPECT_EQ(mGame->Window()->mHeight, 600);
+        EXPECT_EQ(mGame->Window()->mX, c.windowed[0]);
+        EXPECT_EQ(mGame->Window()->mY, c.windowed[1]);
+        EXPECT_EQ(mGame->mDeviceFake.mWidth, 1000);
+        EXPECT_EQ(mGame->GetChosenWidth(), 1000);
+        EXPECT_NE(SavedSettings(*mGame).find("Fullscreen: false\r\n"), std::string::npos);
     }
 }
 
-// A refused fullscreen is this run's window only: the file keeps the
-// player's fullscreen until the player chooses a mode again.
-TEST_F(NBaseGameVideo, ARefusedFullscreenLeavesThePlayersChoiceInTheFileUntilAModeIsChosenAgain)
+// A start in fullscreen (the default) under a window manager that keeps rows
+// for a panel: the window it gives, and every size it gives the window
+// later, is this run's; the settings keep the player's, and one line says so.
+TEST_F(NBaseGameVideo, AStartInAFullscreenTheWindowSystemShrinksKeepsThePlayersSizes)
 {
-    const auto saved = [this] {
-        mGame->SaveConfig();
-        return TempFolder::ReadFile(PlatformResolvePath(mGame->BuildUserFilePath("Config.ini").GetText()));
-    };
-    mGame->mPlatformFake.mFullscreenAnswer = FullscreenAnswer::kRefuses;
+    EngineSettings::kWidthWindowed.Set(1000);
+    EngineSettings::kHeightWindowed.Set(700);
+    mGame->mPlatformFake.mFullscreenAnswer = FullscreenAnswer::kShrinks;
     mGame->OpenWindow();
-    mGame->ApplyVideoOptions(1280, 720); // from a fullscreen start, the default
-    EXPECT_FALSE(EngineSettings::kFullscreen.Get()) << "this run is windowed";
-    EXPECT_EQ(saved().find("Fullscreen: false"), std::string::npos);
-    // The window's size is this run's own setting, written as such.
-    mGame->ApplyVideoOptions(1024, 576);
-    EXPECT_EQ(saved().find("Fullscreen: false"), std::string::npos);
-    EXPECT_NE(saved().find("WidthWindowed: 1024\r\n"), std::string::npos);
+    mGame->Window()->mLargest[0] = 1920;
+    mGame->Window()->mLargest[1] = 1040;
+    testing::internal::CaptureStderr();
+    mGame->ApplyVideoOptions(mGame->GetChosenWidth(), mGame->GetChosenHeight()); // as postinit does
+    EXPECT_EQ(mGame->GetWindowWidth(), 1920);
+    EXPECT_EQ(mGame->GetWindowHeight(), 1040);
+    EXPECT_EQ(mGame->mDeviceFake.mHeight, 1040);
 
-    // Chosen again: taken, then left for a window by the player.
-    mGame->Window()->mAnswer = FullscreenAnswer::kTakes;
-    mGame->ToggleFullscreen();
+    // The window manager sizes the window again, later: drawn at that size.
+    mGame->Window()->mHeight = 1000;
+    mGame->mPlatformFake.mEvents.push_back(NAppEvent{NAppEvent::kResized});
+    mGame->PumpEvents();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(mGame->GetWindowHeight(), 1000);
+    EXPECT_EQ(mGame->GetChosenHeight(), 1000);
+    EXPECT_EQ(mGame->mDeviceFake.mHeight, 1000);
+    EXPECT_EQ(said, "Fullscreen was not given by the window system: a window of 1920x1040 is used for this run, "
+                    "and Config.ini keeps fullscreen.\n");
     EXPECT_TRUE(EngineSettings::kFullscreen.Get());
-    EXPECT_EQ(saved().find("Fullscreen: false"), std::string::npos);
-    mGame->ToggleFullscreen();
-    EXPECT_NE(saved().find("Fullscreen: false\r\n"), std::string::npos);
+    EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 1000);
+    EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), 700);
+    EXPECT_EQ(EngineSettings::kWidthFullscreen.Get(), -1);
+    EXPECT_EQ(EngineSettings::kHeightFullscreen.Get(), -1);
 }
 
 // A window system that gives the window another size than the one asked
-// for: the game draws at the size given, and the settings hold it.
-TEST_F(NBaseGameVideo, AWindowSizeTheWindowSystemChoseIsTheOneDrawnAt)
+// for: the game draws at the size given for this run, and the settings keep
+// the one asked; a size the player gives the window is the player's.
+TEST_F(NBaseGameVideo, AWindowSizeTheWindowSystemChoseIsTheOneDrawnAtForThisRun)
 {
     EngineSettings::kFullscreen.Set(false);
     mGame->OpenWindow();
     mGame->Window()->mLargest[0] = 1440;
     mGame->Window()->mLargest[1] = 810;
+    testing::internal::CaptureStderr();
     mGame->ApplyVideoOptions(1600, 900);
     EXPECT_EQ(mGame->GetWindowWidth(), 1440);
     EXPECT_EQ(mGame->GetWindowHeight(), 810);
     EXPECT_EQ(mGame->mDeviceFake.mWidth, 1440);
     EXPECT_EQ(mGame->mDeviceFake.mHeight, 810);
-    EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 1440);
-    EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), 810);
     EXPECT_FALSE(EngineSettings::kFullscreen.Get());
+    // The window system's own resize event for it changes nothing.
+    mGame->mPlatformFake.mEvents.push_back(NAppEvent{NAppEvent::kResized});
+    mGame->PumpEvents();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The window system gave the window 1440x810 instead of 1600x900: 1440x810 is used for this run, and "
+              "Config.ini keeps 1600x900.\n");
+    EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 1600);
+    EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), 900);
+
+    mGame->Window()->mWidth = 1200;
+    mGame->Window()->mHeight = 700;
+    mGame->mPlatformFake.mEvents.push_back(NAppEvent{NAppEvent::kResized});
+    mGame->PumpEvents();
+    EXPECT_EQ(mGame->GetChosenWidth(), 1200);
+    EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 1200);
+    EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), 700);
 }
 
 TEST_F(NBaseGameVideo, MousePositionMapsOnlyWhenTheWindowCoversTheDisplay)
@@ -297,11 +415,12 @@ TEST_F(NBaseGameVideo, MousePositionMapsOnlyWhenTheWindowCoversTheDisplay)
 
 namespace
 {
-// A size the settings give that this display cannot show is not used for the
-// run: the default window (or, in fullscreen, the display's size) is, one
-// line says so, and the settings keep the player's size, so the next start
-// on a display that shows it uses it. A size outside the setting's range is
-// held to its ends, and kept so.
+// A window size the settings give that this display cannot show is not used
+// for the run: the default window is, one line says so, and the settings
+// keep the player's size, so the next start on a display that shows it uses
+// it. A fullscreen size is drawn at whatever the display, the final pass
+// fitting it into the display. A size outside the setting's range is held to
+// its ends, and kept so.
 TEST_F(NBaseGameVideo, ASizeThisDisplayCannotShowIsNotUsedForTheRunButKept)
 {
     const struct
@@ -321,9 +440,10 @@ TEST_F(NBaseGameVideo, ASizeThisDisplayCannotShowIsNotUsedForTheRunButKept)
         {"0", "-100", false, 320, 240, "320 240"},
         {"640", "-2147483648", false, 640, 240, "640 240"},
         {"0", "0", true, 1920, 1080, nullptr},
-        {"2000000000", "720", true, 1920, 1080, "16384 720"},
-        {"2560", "1440", true, 1920, 1080, "2560 1440"},
+        {"2000000000", "720", true, 16384, 720, "16384 720"},
+        {"2560", "1440", true, 2560, 1440, "2560 1440"},
         {"1280", "720", true, 1280, 720, "1280 720"},
+        {"1920", "1080", true, 1920, 1080, nullptr},
     };
     for (const auto& c : cases)
     {
@@ -348,6 +468,11 @@ TEST_F(NBaseGameVideo, ASizeThisDisplayCannotShowIsNotUsedForTheRunButKept)
             EXPECT_EQ(mGame->Window()->mWidth, c.chosenWidth);
             EXPECT_EQ(mGame->Window()->mHeight, c.chosenHeight);
             EXPECT_EQ(mGame->Window()->mX, (1920 - c.chosenWidth) / 2);
+        }
+        else
+        {
+            EXPECT_EQ(mGame->Window()->mWidth, 1920) << "over the whole display";
+            EXPECT_EQ(mGame->Window()->mHeight, 1080);
         }
         // As the start applies the chosen size; then Alt+Enter twice.
         mGame->ApplyVideoOptions(mGame->GetChosenWidth(), mGame->GetChosenHeight());

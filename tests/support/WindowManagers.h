@@ -4,12 +4,16 @@
 // a small one of the test's own that says it can (_NET_SUPPORTED lists
 // _NET_WM_STATE_FULLSCREEN) but refuses: it maps windows and moves or sizes
 // them as asked, except to a size as large as the screen, and leaves every
-// fullscreen request unanswered. Each is running once its object is made
-// (IsRunning) and ends with it; openbox may also crash before.
+// fullscreen request unanswered. Given panel rows, it keeps that many rows
+// at the screen's bottom for a panel instead (_NET_WORKAREA says so): every
+// window is shrunk and moved into the rows above them, a screen-sized one
+// too. Each is running once its object is made (IsRunning) and ends with it;
+// openbox may also crash before.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -98,7 +102,7 @@ private:
 class RefusingWindowManager
 {
 public:
-    RefusingWindowManager() : mDisplay(XOpenDisplay(nullptr))
+    explicit RefusingWindowManager(int panelRows = 0) : mDisplay(XOpenDisplay(nullptr)), mPanelRows(panelRows)
     {
         if (!mDisplay)
             return;
@@ -117,6 +121,13 @@ public:
                                   XInternAtom(mDisplay, "_NET_WM_STATE_FULLSCREEN", False)};
         XChangeProperty(mDisplay, root, XInternAtom(mDisplay, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(supported), 2);
+        if (mPanelRows > 0)
+        {
+            const long workArea[4] = {0, 0, DisplayWidth(mDisplay, DefaultScreen(mDisplay)),
+                                      DisplayHeight(mDisplay, DefaultScreen(mDisplay)) - mPanelRows};
+            XChangeProperty(mDisplay, root, XInternAtom(mDisplay, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(workArea), 4);
+        }
         XSync(mDisplay, False);
         mThread = std::thread([this] { Run(); });
     }
@@ -150,6 +161,14 @@ private:
             XNextEvent(mDisplay, &event);
             if (event.type == MapRequest)
             {
+                if (mPanelRows > 0)
+                {
+                    XWindowAttributes now{};
+                    XGetWindowAttributes(mDisplay, event.xmaprequest.window, &now);
+                    XWindowChanges changes{now.x, now.y, now.width, now.height, 0, 0, 0};
+                    KeepOffThePanel(changes, screenWidth, screenHeight);
+                    XConfigureWindow(mDisplay, event.xmaprequest.window, CWX | CWY | CWWidth | CWHeight, &changes);
+                }
                 XMapWindow(mDisplay, event.xmaprequest.window);
             }
             else if (event.type == ConfigureRequest)
@@ -162,9 +181,13 @@ private:
                 changes.y = (request.value_mask & CWY) ? request.y : now.y;
                 changes.width = (request.value_mask & CWWidth) ? request.width : now.width;
                 changes.height = (request.value_mask & CWHeight) ? request.height : now.height;
-                // No window as large as the screen.
-                if (changes.width >= screenWidth && changes.height >= screenHeight)
+                if (mPanelRows > 0)
                 {
+                    KeepOffThePanel(changes, screenWidth, screenHeight);
+                }
+                else if (changes.width >= screenWidth && changes.height >= screenHeight)
+                {
+                    // No window as large as the screen.
                     changes.width = now.width;
                     changes.height = now.height;
                 }
@@ -174,7 +197,18 @@ private:
         }
     }
 
+    // Within the rows above the panel: shrunk to them, then moved into them.
+    void KeepOffThePanel(XWindowChanges& changes, int screenWidth, int screenHeight) const
+    {
+        const int rows = screenHeight - mPanelRows;
+        changes.width = std::min(changes.width, screenWidth);
+        changes.height = std::min(changes.height, rows);
+        changes.x = std::clamp(changes.x, 0, screenWidth - changes.width);
+        changes.y = std::clamp(changes.y, 0, rows - changes.height);
+    }
+
     Display* mDisplay;
+    int mPanelRows;
     Window mCheck = 0;
     std::atomic<bool> mStop{false};
     std::thread mThread;

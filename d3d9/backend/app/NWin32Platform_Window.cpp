@@ -113,7 +113,7 @@ LRESULT NWin32Platform::HandleGameMessage(HWND window, UINT message, WPARAM wPar
         ShellLog("This window position has finished being sized or moved. Client area is %dx%d.", client.right,
                  client.bottom);
         if (client.right != mGame.GetChosenWidth() || client.bottom != mGame.GetChosenHeight())
-            mGame.ApplyVideoOptions(client.right, client.bottom);
+            mGame.TakeClientSize(client.right, client.bottom);
         mGame.UpdateCursorLock(false);
         break;
     }
@@ -136,7 +136,7 @@ void NWin32Platform::ApplySize(int width, int height)
         return;
     }
     gResettingForSize = true;
-    mGame.ApplyVideoOptions(width, height);
+    mGame.TakeClientSize(width, height);
     gResettingForSize = false;
 }
 

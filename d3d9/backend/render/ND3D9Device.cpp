@@ -1228,3 +1228,10 @@ void ND3D9Device::GetInitWarnings(NArray<NString>& keys) const
     for (const NString& key : mWarnings)
         keys.Add(key);
 }
+
+int32_t ND3D9Device::GetLargestTargetSide() const
+{
+    if (!mDevice)
+        return 0;
+    return static_cast<int32_t>(std::min(mCaps.MaxTextureWidth, mCaps.MaxTextureHeight));
+}

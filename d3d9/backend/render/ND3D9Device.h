@@ -174,6 +174,8 @@ public:
     // and the last line; each line logged and printed.
     void RunResetStep(ResetStep step, int32_t width, int32_t height) override;
     void GetInitWarnings(NArray<NString>& keys) const override;
+    // The adapter's largest texture side: every render target is a texture.
+    int32_t GetLargestTargetSide() const override;
 
     IDirect3DDevice9* GetDevice() const { return mDevice; }
     HRESULT GetLastResult() const { return mLastResult; }

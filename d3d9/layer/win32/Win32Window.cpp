@@ -172,6 +172,12 @@ void ApplyGeometry(Win32Window& window, bool leftFullscreen = false)
     const SDL_Rect area = ClientArea(window);
     if (leaving && window.visible)
         PlatformSdlAwaitWindowRect(window.sdl, area.x, area.y, area.w, area.h, false, kWindowManagerAnswerMs);
+    // It may give another size or place than asked (one that keeps rows for
+    // a panel), which SDL has waited for: the program sees the window it has
+    // from the moving call on, as the window manager's answer, not a sizing
+    // by the user.
+    if (window.visible)
+        TakeShownRect(window);
 }
 
 void ApplyStyle(Win32Window& window)

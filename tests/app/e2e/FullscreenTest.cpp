@@ -3,8 +3,9 @@
 // refuses fullscreen. The screen is read while the test build holds after
 // presenting the first frame drawn in each mode: that frame shows the whole
 // picture in the whole window; under openbox the window is the window
-// manager's fullscreen window, over the whole screen. A refused fullscreen
-// leaves a window, says so, and leaves the player's choice in "Config.ini".
+// manager's fullscreen window, over the whole screen, and without a window
+// manager a borderless window placed over it. A refused fullscreen leaves a
+// window, says so, and leaves the player's choice in "Config.ini".
 
 #include "tests/app/e2e/E2ESupport.h"
 #include "tests/support/TempFolder.h"
@@ -166,10 +167,12 @@ protected:
                               "HeightWindowed: 720\r\nVSync: false\r\n");
         const std::string scriptPath = (std::filesystem::path(mHome.Path()) / "script.txt").string();
         std::ofstream(scriptPath, std::ios::binary) << script;
-        return Spawn(mProgram.string(), ChildEnvironment(mHome.Path(), {"VELK_TEST_SCRIPT=" + scriptPath}));
+        return Spawn(mProgram.string(), ChildEnvironment(mHome.Path(), {"VELK_TEST_SCRIPT=" + scriptPath}),
+                     Stderr().string());
     }
 
     std::filesystem::path Log() const { return mProduct / "Logs" / "Log.txt"; }
+    std::filesystem::path Stderr() const { return std::filesystem::path(mHome.Path()) / "stderr.txt"; }
     std::string Trigger(const char* name) const { return (std::filesystem::path(mHome.Path()) / name).string(); }
 
     // Waits for the hold after frame, reads the screen, lets the program go on.
@@ -230,8 +233,8 @@ TEST_P(Fullscreen, TheFirstFrameOfEachModeShowsTheWholePictureInTheWholeWindow)
     }
     EXPECT_EQ(full.mFullscreenState, covers && GetParam().mManager == Manager::kOpenbox);
     ExpectWholePicture(full);
-    EXPECT_EQ(log.find("Fullscreen was refused by the window system; staying in a window of 1280x720.\r\n") !=
-                  std::string::npos,
+    EXPECT_EQ(log.find("Fullscreen was not given by the window system: a window of 1280x720 is used for this run, "
+                       "and Config.ini keeps fullscreen.\r\n") != std::string::npos,
               !covers)
         << log;
 
@@ -246,10 +249,10 @@ TEST_P(Fullscreen, TheFirstFrameOfEachModeShowsTheWholePictureInTheWholeWindow)
 const FullscreenCase kModeCases[] = {
     {"Marrowby_TOSK_Openbox", MARROWBY_TOSK_PICTURE_TEST_PATH, Manager::kOpenbox, true},
     {"Marrowby_Openbox", MARROWBY_PICTURE_TEST_PATH, Manager::kOpenbox, true},
-    // SDL's fullscreen changes nothing without a window manager; the Direct3D
-    // build's window covers the display by being placed over it, as a
+    // Without a window manager nobody answers SDL's fullscreen request: both
+    // programs' windows cover the display by being placed over it, as a
     // Windows popup of the display's size does.
-    {"Marrowby_TOSK_NoWindowManager", MARROWBY_TOSK_PICTURE_TEST_PATH, Manager::kNone, false},
+    {"Marrowby_TOSK_NoWindowManager", MARROWBY_TOSK_PICTURE_TEST_PATH, Manager::kNone, true},
     {"Marrowby_NoWindowManager", MARROWBY_PICTURE_TEST_PATH, Manager::kNone, true},
 };
 
@@ -273,7 +276,10 @@ TEST_P(RefusedFullscreen, StaysAWindowThatSaysSoAndKeepsThePlayersChoiceInTheSet
     EXPECT_LT(full.mWidth, kScreenWidth);
     EXPECT_FALSE(full.mFullscreenState);
     ExpectWholePicture(full);
-    EXPECT_NE(log.find("Fullscreen was refused by the window system; staying in a window of "), std::string::npos)
+    // The window it has, drawn whole at its size, said once.
+    const std::string size = std::to_string(full.mWidth) + "x" + std::to_string(full.mHeight);
+    EXPECT_EQ(ReadWhole(Stderr()), "Fullscreen was not given by the window system: a window of " + size +
+                                       " is used for this run, and Config.ini keeps fullscreen.\n")
         << log;
     EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
     // Fullscreen, the default, is left out of the file; the window is not in it.
@@ -282,7 +288,6 @@ TEST_P(RefusedFullscreen, StaysAWindowThatSaysSoAndKeepsThePlayersChoiceInTheSet
 }
 
 const FullscreenCase kRefusedCases[] = {
-    {"Marrowby_TOSK_NoWindowManager", MARROWBY_TOSK_PICTURE_TEST_PATH, Manager::kNone, false},
     {"Marrowby_TOSK_RefusingWindowManager", MARROWBY_TOSK_PICTURE_TEST_PATH, Manager::kRefusing, false},
     {"Marrowby_RefusingWindowManager", MARROWBY_PICTURE_TEST_PATH, Manager::kRefusing, false},
 };

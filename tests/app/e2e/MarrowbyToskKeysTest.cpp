@@ -29,9 +29,6 @@ struct KeysRun
     const char* mBuildTag;     // what the bindings file names the program's input by
     const char* mBindingsFile; // each program's own, in the Config folder
     EndBy mEnd;
-    // The display has no window manager: SDL's fullscreen is refused there,
-    // while the Direct3D build's window covers the display itself.
-    bool mFullscreenTaken;
 };
 
 void PrintTo(const KeysRun& run, std::ostream* out)
@@ -78,7 +75,7 @@ TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
     // Without a window manager the focus may stay behind when the new video
     // options rework the window.
     ASSERT_TRUE(Focus(WaitForWindowOf(pid, "Quendle", kStepLimit)));
-    ASSERT_TRUE(run.Acts("alt+Return", "************************** Alt + Enter **************************"))
+    ASSERT_TRUE(run.Acts("alt+Return", kAltEnterLine))
         << "Alt+Enter was not seen:\n" << ReadWhole(log);
 
     int status = 0;
@@ -97,15 +94,11 @@ TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
 
     const std::string settings = ReadWhole(config / "Config.ini");
     EXPECT_NE(settings.find("VSync: false"), std::string::npos) << settings;
-    // Alt+Enter chose fullscreen, the default, which is not written; a
-    // window system that refused it kept a window for this run only.
+    // Alt+Enter chose fullscreen, the default, which is not written. The
+    // display has no window manager: each program's window covers the display
+    // itself.
     EXPECT_EQ(settings.find("Fullscreen"), std::string::npos) << settings;
-    if (!GetParam().mFullscreenTaken)
-    {
-        EXPECT_NE(ReadWhole(log).find("Fullscreen was refused by the window system; staying in a window of "
-                                      "640x360.\r\n"),
-                  std::string::npos);
-    }
+    EXPECT_EQ(ReadWhole(log).find("Fullscreen was not given"), std::string::npos) << ReadWhole(log);
     EXPECT_NE(ReadWhole(config / "ConsoleMemory.txt").find(": set Video VSync false\r\n"), std::string::npos);
     EXPECT_EQ(ReadWhole(config / GetParam().mBindingsFile), bindings);
     EXPECT_NE(ReadWhole(log).find(": Exiting\r\n"), std::string::npos);
@@ -113,13 +106,13 @@ TEST_P(MarrowbyToskKeys, KeysOpenTheConsoleRunALineAndEndTheProgram)
 
 INSTANTIATE_TEST_SUITE_P(EndRequests, MarrowbyToskKeys,
                          ::testing::Values(KeysRun{"Marrowby_TOSK", MARROWBY_TOSK_MENU_TEST_PATH, "tosk",
-                                                   "ControlBindings.bnd", EndBy::AltF4, false},
+                                                   "ControlBindings.bnd", EndBy::AltF4},
                                            KeysRun{"Marrowby_TOSK", MARROWBY_TOSK_MENU_TEST_PATH, "tosk",
-                                                   "ControlBindings.bnd", EndBy::CloseWindow, false},
+                                                   "ControlBindings.bnd", EndBy::CloseWindow},
                                            KeysRun{"Marrowby", MARROWBY_MENU_TEST_PATH, "velk",
-                                                   "ControlBindings_VELK.bnd", EndBy::AltF4, true},
+                                                   "ControlBindings_VELK.bnd", EndBy::AltF4},
                                            KeysRun{"Marrowby", MARROWBY_MENU_TEST_PATH, "velk",
-                                                   "ControlBindings_VELK.bnd", EndBy::CloseWindow, true}),
+                                                   "ControlBindings_VELK.bnd", EndBy::CloseWindow}),
                          [](const ::testing::TestParamInfo<KeysRun>& info) {
                              return std::string(info.param.mName) +
                                     (info.param.mEnd == EndBy::AltF4 ? "_AltF4" : "_WindowClosed");

@@ -23,18 +23,23 @@ inline void WriteMenuConfig(const std::filesystem::path& product, const std::str
     WriteConfig(product, std::string("FixedEngineFPS: 30\r\n") + kSmallWindow + videoLines);
 }
 
+// The line each program logs for Alt+Enter.
+inline constexpr const char* kAltEnterLine = "************************** Alt + Enter **************************";
+
 class MenuRun
 {
 public:
     // Starts program in the user folder home, whose "Config.ini" the test
-    // wrote; extra: more settings of its environment. The log of an earlier
-    // run in the same folder goes first, so its lines count for nothing.
-    MenuRun(const char* program, const std::string& home, const std::vector<std::string>& extra = {})
+    // wrote; extra: more settings of its environment; its standard error
+    // into errorFile when one is named. The log of an earlier run in the same
+    // folder goes first, so its lines count for nothing.
+    MenuRun(const char* program, const std::string& home, const std::vector<std::string>& extra = {},
+            const std::string& errorFile = std::string())
         : mProduct(std::filesystem::path(home) / "My Games" / "Quendle"), mLog(mProduct / "Logs" / "Log.txt")
     {
         std::error_code ignored;
         std::filesystem::remove(mLog, ignored);
-        mPid = Spawn(program, ChildEnvironment(home, extra));
+        mPid = Spawn(program, ChildEnvironment(home, extra), errorFile);
     }
     ~MenuRun() { Stop(); }
     MenuRun(const MenuRun&) = delete;
@@ -89,6 +94,13 @@ public:
         if (!WaitForKeyboard(mPid, mLog))
             return "the keyboard does not reach the program:\n" + ReadWhole(mLog);
         return "";
+    }
+
+    // After a change of window mode: the window has the focus again and the
+    // keyboard reaches the program, so a frame was drawn since the change.
+    bool Refocus()
+    {
+        return Focus(WaitForWindowOf(mPid, "Quendle", kStepLimit)) && WaitForKeyboard(mPid, mLog);
     }
 
     // Taps key and waits for the log to gain line once more, and for the key

@@ -1,11 +1,11 @@
 // Each program's start and video settings on a display of the test's own: the splash picture is on the screen from the start until
 // the game window's first frame is (the screen is read while the test build
-// holds after presenting that frame); a size the display cannot show is
-// refused aloud, naming the size kept; "videostats" gives the game window's
-// client size where the window system keeps one; the video menu asks to
-// apply only when it shows something else than on opening; and Alt+Enter on
-// a display without a window manager leaves a window drawn whole. The
-// displays have no window manager.
+// holds after presenting that frame); a window size the display cannot show
+// is refused aloud, naming the size kept; "videostats" gives the game
+// window's client size where the window system keeps one; the video menu
+// asks to apply only when it shows something else than on opening; and
+// Alt+Enter and the video menu's Full Screen cover a display without a window
+// manager as a start in fullscreen does. The displays have no window manager.
 
 #include "tests/app/e2e/MenuRun.h"
 #include "tests/support/TempFolder.h"
@@ -19,7 +19,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -33,10 +35,7 @@ struct StartProgram
     const char* mName;
     const char* mPicturePath; // the test build that runs a script of console lines
     const char* mMenuPath;    // the test build that logs its menus
-    const char* mClientSize;  // what "videostats" says of the window's client area
-    // Without a window manager SDL's fullscreen is refused, while the
-    // Direct3D build's window covers the display itself.
-    bool mFullscreenTaken;
+    const char* mClientSize;  // what "videostats" says of the window's client area, from a window of 640 x 360
 };
 
 void PrintTo(const StartProgram& program, std::ostream* out)
@@ -48,12 +47,13 @@ class StartAndVideo : public ::testing::TestWithParam<StartProgram>
 {
 protected:
     // Runs the picture test build from a folder of its own (with the
-    // built "splash.bmp") over script; fullscreen on the whole display.
-    pid_t Start(const std::string& script)
+    // built "splash.bmp") over script; fullscreen on the whole display, or
+    // the window the lines of the [Video] section give.
+    pid_t Start(const std::string& script, const std::string& video = "Fullscreen: true\r\n")
     {
         mProduct = std::filesystem::path(mHome.Path()) / "My Games" / "Quendle";
         mProgram = MakeRunFolder(mHome.Path(), GetParam().mPicturePath, IsProgramData);
-        WriteConfig(mProduct, "FixedEngineFPS: 30\r\n[Video]\r\nFullscreen: true\r\nVSync: false\r\n");
+        WriteConfig(mProduct, "FixedEngineFPS: 30\r\n[Video]\r\n" + video + "VSync: false\r\n");
         const std::string scriptPath = (std::filesystem::path(mHome.Path()) / "script.txt").string();
         std::ofstream(scriptPath, std::ios::binary) << script;
         return Spawn(mProgram.string(), ChildEnvironment(mHome.Path(), {"VELK_TEST_SCRIPT=" + scriptPath}));
@@ -139,15 +139,16 @@ TEST_P(StartAndVideo, ASizeTheDisplayCannotShowIsRefusedAloudAndVideostatsGivesT
     const PrivateDisplay display("1280x720x24");
     if (!display.IsOpen())
         GTEST_SKIP() << "needs Xvfb";
-    const pid_t pid = Start("5 setres 1024 768\n8 videostats\n10 quit\n");
+    const pid_t pid = Start("5 setres 1024 768\n8 videostats\n10 quit\n",
+                            "Fullscreen: false\r\nWidthWindowed: 640\r\nHeightWindowed: 360\r\n");
     ASSERT_GT(pid, 0);
     int status = 0;
     ASSERT_TRUE(EndsWithin(pid, kRunLimit, status)) << ReadWhole(Log());
     const std::string log = ReadWhole(Log());
-    const std::string refused = "Resolution 1024x768 does not fit the display (1280x720); keeping 1280x720.\r\n";
+    const std::string refused = "Resolution 1024x768 does not fit the display (1280x720); keeping 640x360.\r\n";
     EXPECT_NE(log.find("Picture test: console output " + refused), std::string::npos) << log;
     EXPECT_EQ(CountOf(Log(), refused), 2u) << "said in the console and the log:\n" << log;
-    EXPECT_NE(log.find("Picture test: console output Current game dimensions are 1280x720.\r\n"), std::string::npos)
+    EXPECT_NE(log.find("Picture test: console output Current game dimensions are 640x360.\r\n"), std::string::npos)
         << log;
     EXPECT_NE(log.find(std::string("Picture test: console output Current window client dimensions are ") +
                        GetParam().mClientSize + ".\r\n"),
@@ -177,70 +178,114 @@ TEST_P(StartAndVideo, TheVideoMenuAsksOnlyWhenSomethingChanged)
     ASSERT_NO_FATAL_FAILURE(run.Close());
 }
 
-// Alt+Enter on a display without a window manager, from a window of 1280 x
-// 720 on a screen of 1920 x 1080: SDL's fullscreen request changes nothing
-// there, so Marrowby_TOSK stays a window, draws its frame at that window's
-// size and says so; Marrowby's window covers the display itself. Either way
-// the title menu stands in the middle of the window it is drawn in, and the
-// video menu shows the mode the window has.
-TEST_P(StartAndVideo, AltEnterWithoutAWindowManagerDrawsTheWholePictureInTheWindowItGets)
+// Where pid's game window stands on the screen, and its picture: the top
+// menu's texts centred across it.
+void ExpectWindow(pid_t pid, int x, int y, int width, int height)
+{
+    Display* screen = OpenTestDisplay();
+    ASSERT_NE(screen, nullptr);
+    int shownX = 0;
+    int shownY = 0;
+    int shownWidth = 0;
+    int shownHeight = 0;
+    const bool found = WindowOnScreen(screen, pid, shownX, shownY, shownWidth, shownHeight);
+    const std::array<int, 4> text =
+        found ? TextBox(screen, shownX, shownY, shownWidth, shownHeight) : std::array<int, 4>{};
+    XCloseDisplay(screen);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(shownX, x);
+    EXPECT_EQ(shownY, y);
+    EXPECT_EQ(shownWidth, width);
+    EXPECT_EQ(shownHeight, height);
+    ASSERT_GE(text[0], 0) << "the title menu's texts show";
+    EXPECT_NEAR((text[0] + text[2]) * 0.5, width * 0.5, width * 0.02)
+        << "texts from " << text[0] << " to " << text[2] << " of " << width;
+    EXPECT_GT(text[1], 0);
+    EXPECT_LT(text[3], height - 1);
+}
+
+// Alt+Enter on a display without a window manager, from a window of 1000 x
+// 600 on a screen of 1920 x 1080: nobody answers SDL's fullscreen request
+// there, so each program places a borderless window over the display, as a
+// start in fullscreen does; Alt+Enter again gives the window of "Config.ini"
+// back, centred. Three quick presses from the window end in fullscreen too,
+// and so does the video menu's Full Screen. Every mode shows the title menu
+// in the middle of the window, nothing says fullscreen was refused, and the
+// file keeps the player's window.
+TEST_P(StartAndVideo, AltEnterAndTheVideoMenuCoverADisplayWithoutAWindowManager)
 {
     const PrivateDisplay display("1920x1080x24");
     if (!display.IsOpen())
         GTEST_SKIP() << "needs Xvfb";
     mProduct = std::filesystem::path(mHome.Path()) / "My Games" / "Quendle";
-    WriteConfig(mProduct, "FixedEngineFPS: 30\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 1280\r\n"
-                          "HeightWindowed: 720\r\nVSync: false\r\n");
+    WriteConfig(mProduct, "FixedEngineFPS: 30\r\n[Video]\r\nFullscreen: false\r\nWidthWindowed: 1000\r\n"
+                          "HeightWindowed: 600\r\nVSync: false\r\n");
     MenuRun run(GetParam().mMenuPath, mHome.Path());
     {
         const std::string failure = run.ReachTitle();
         ASSERT_TRUE(failure.empty()) << failure;
     }
     const std::filesystem::path& log = run.GetLog();
-    ASSERT_TRUE(run.Acts("alt+Return", "************************** Alt + Enter **************************"))
-        << ReadWhole(log);
-    const bool taken = GetParam().mFullscreenTaken;
-    // The frame that saw Alt+Enter applied the mode. The window may take the
+    // The frame that saw the keys applied the mode. The window may take the
     // focus anew; a key seen is a frame drawn since.
-    ASSERT_TRUE(Focus(WaitForWindowOf(run.GetPid(), "Quendle", kStepLimit)));
-    ASSERT_TRUE(WaitForKeyboard(run.GetPid(), log)) << ReadWhole(log);
+    const auto covers = [&] { ExpectWindow(run.GetPid(), 0, 0, 1920, 1080); };
+    const auto windowed = [&] { ExpectWindow(run.GetPid(), (1920 - 1000) / 2, (1080 - 600) / 2, 1000, 600); };
+    const struct
+    {
+        const char* what;
+        int presses;
+        std::function<void()> expect;
+    } steps[] = {
+        {"Alt+Enter", 1, covers},
+        {"Alt+Enter again", 1, windowed},
+        {"three quick presses", 3, covers},
+        {"Alt+Enter back", 1, windowed},
+    };
+    size_t pressed = 0;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        std::vector<std::string> keys = {"key", "--delay", "60"};
+        keys.insert(keys.end(), size_t(step.presses), "alt+Return");
+        ASSERT_TRUE(RunXdotool(keys));
+        pressed += size_t(step.presses);
+        // Each tap of Alt is a press of its own, however many went by in a
+        // frame: later keys come once the last is seen, or one would go
+        // with Return.
+        ASSERT_TRUE(WaitForCount(run.GetPid(), log, kAltEnterLine, pressed, kStepLimit)) << ReadWhole(log);
+        ASSERT_TRUE(WaitForCount(run.GetPid(), log, "Menu test: pressed Left Alt\r\n", pressed, kStepLimit))
+            << ReadWhole(log);
+        ASSERT_TRUE(run.Refocus()) << ReadWhole(log);
+        ASSERT_NO_FATAL_FAILURE(step.expect());
+    }
 
-    Display* screen = OpenTestDisplay();
-    ASSERT_NE(screen, nullptr);
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    const bool found = WindowOnScreen(screen, run.GetPid(), x, y, width, height);
-    const std::array<int, 4> text = found ? TextBox(screen, x, y, width, height) : std::array<int, 4>{};
-    XCloseDisplay(screen);
-    ASSERT_TRUE(found);
-    EXPECT_EQ(width, taken ? 1920 : 1280);
-    EXPECT_EQ(height, taken ? 1080 : 720);
-    ASSERT_GE(text[0], 0) << "the title menu's texts show";
-    // The menu's texts are centred across the frame: so across the window
-    // when the frame fills it.
-    EXPECT_NEAR((text[0] + text[2]) * 0.5, width * 0.5, width * 0.02)
-        << "texts from " << text[0] << " to " << text[2] << " of " << width;
-    EXPECT_GT(text[1], 0);
-    EXPECT_LT(text[3], height - 1);
-    const std::string refused = "Fullscreen was refused by the window system; staying in a window of 1280x720.\r\n";
-    EXPECT_EQ(CountOf(log, refused), taken ? 0u : 1u) << ReadWhole(log);
-
+    // Back is selected; up three times reaches the display mode. Escape
+    // asks, with Cancel selected: left twice is Yes.
     ASSERT_TRUE(run.OpensVideoSettings()) << ReadWhole(log);
-    const std::string shown = ReadWhole(log);
-    const std::string windowing = std::string("Menu test: item < Display: ") + (taken ? "Full Screen" : "Window");
-    EXPECT_NE(shown.find(windowing), std::string::npos) << shown;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(run.Selects("Up", "VideoMenu")) << ReadWhole(log);
+    ASSERT_TRUE(run.Acts("Return", "Menu test: item < Display: Full Screen >\r\n")) << ReadWhole(log);
+    ASSERT_TRUE(run.Opens("Escape", "ConfirmationMenu")) << ReadWhole(log);
+    ASSERT_TRUE(run.Selects("Left", "ConfirmationMenu")) << ReadWhole(log);
+    ASSERT_TRUE(run.Selects("Left", "ConfirmationMenu")) << ReadWhole(log);
+    ASSERT_TRUE(run.Opens("Return", "OptionsMenu")) << ReadWhole(log);
+    ASSERT_TRUE(run.Refocus()) << ReadWhole(log);
+    {
+        SCOPED_TRACE("the video menu's Full Screen");
+        ASSERT_NO_FATAL_FAILURE(covers());
+    }
+    EXPECT_EQ(ReadWhole(log).find("Fullscreen was not given"), std::string::npos) << ReadWhole(log);
     ASSERT_NO_FATAL_FAILURE(run.Close());
-    // The player's choice is kept whether the window system took it or not.
+    // Fullscreen, the default, is left out of the file; the player's window stays in it.
     const std::string settings = ReadWhole(mProduct / "Config" / "Config.ini");
-    EXPECT_EQ(settings.find("Fullscreen: false"), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("Fullscreen"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("WidthWindowed: 1000\r\nHeightWindowed: 600\r\n"), std::string::npos) << settings;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, StartAndVideo,
                          ::testing::Values(StartProgram{"Marrowby_TOSK", MARROWBY_TOSK_PICTURE_TEST_PATH,
-                                                        MARROWBY_TOSK_MENU_TEST_PATH, "0x0", false},
+                                                        MARROWBY_TOSK_MENU_TEST_PATH, "0x0"},
                                            StartProgram{"Marrowby", MARROWBY_PICTURE_TEST_PATH,
-                                                        MARROWBY_MENU_TEST_PATH, "1280x720", true}),
+                                                        MARROWBY_MENU_TEST_PATH, "640x360"}),
                          [](const ::testing::TestParamInfo<StartProgram>& info) { return info.param.mName; });
 } // namespace

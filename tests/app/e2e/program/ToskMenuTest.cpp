@@ -9,8 +9,12 @@
 //
 // With VELK_MENU_TEST_FRAME_MS set, each frame also waits that many
 // milliseconds, as on a machine too busy to keep up: keys then go down and up
-// between two frames. Built with VELK_MENU_TEST_D3D9 it runs the Marrowby
-// program's body instead.
+// between two frames. With VELK_MENU_TEST_CAPTURE naming a file, whenever
+// that file appears holding a path, the frame's back buffer is saved there as
+// a BMP file ("Menu test: back buffer saved to <path>") and the file is
+// removed; the settings must delay presentation, so that the frame is still
+// in the back buffer after it is drawn. Built with VELK_MENU_TEST_D3D9 it
+// runs the Marrowby program's body instead.
 
 #include "core/NLog.h"
 #include "entity/EntitySpawn.h"
@@ -21,12 +25,15 @@
 #else
 #include "programs/tosk/ToskProgram.h"
 #endif
+#include "tests/app/e2e/program/BackBuffer.h"
 #include "tests/app/e2e/program/MenuLog.h"
 #include "ui/NLogoSplashCinematic.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -54,8 +61,9 @@ public:
 class MenuTestApp : public BrackwinApp
 {
 public:
-    // frameWait: milliseconds each frame waits, 0 for none.
-    explicit MenuTestApp(int frameWait) : mFrameWait(frameWait) {}
+    // frameWait: milliseconds each frame waits, 0 for none; capture: the
+    // file that asks for the back buffer, empty for none.
+    MenuTestApp(int frameWait, const char* capture) : mFrameWait(frameWait), mCapture(capture ? capture : "") {}
 
     void PlayIntroSplash() override { StartIntroSplash(new LoggedLogoSplash()); }
 
@@ -77,16 +85,28 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(mFrameWait));
     }
 
+    void PostRender() override
+    {
+        BrackwinApp::PostRender();
+        std::string path;
+        if (mCapture.empty() || !std::getline(std::ifstream(mCapture), path) || path.empty())
+            return;
+        if (SaveBackBuffer(path, GetWindowWidth(), GetWindowHeight()))
+            WriteLogLine(("Menu test: back buffer saved to " + path).c_str());
+        std::filesystem::remove(mCapture);
+    }
+
 private:
     MenuLog mMenuLog;
     int mFrameWait = 0;
+    std::string mCapture;
 };
 } // namespace
 
 int main(int argc, char** argv)
 {
     const char* wait = std::getenv("VELK_MENU_TEST_FRAME_MS");
-    MenuTestApp* game = new MenuTestApp(wait ? std::atoi(wait) : 0);
+    MenuTestApp* game = new MenuTestApp(wait ? std::atoi(wait) : 0, std::getenv("VELK_MENU_TEST_CAPTURE"));
 #ifdef VELK_MENU_TEST_D3D9
     return RunMarrowbyProgram(game, argc, argv);
 #else
