@@ -172,6 +172,7 @@ TEST_F(NRenderGroupTest, RandomChangesLeaveTheListsAPlainListWouldHold)
                 gDepth.erase(renderables[index].get());
                 renderables[index].reset();
                 renderables[index] = make();
+                renderable = renderables[index].get();
             }
             else if (action < 92)
             {
