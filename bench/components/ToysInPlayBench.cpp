@@ -4,9 +4,9 @@
 // object lists, its capsule, picture and shadow in the game's render
 // groups), in rows of a hundred, apart, and all are deleted as leaving a
 // game deletes them; each is ticked once, and the groups sorted as a frame
-// sorts them before drawing, before they go. Spawning and
-// deleting cost the same per toy whatever the count: 16,000 toys take at
-// most five times as long as 4,000.
+// sorts them before drawing, before they go. Spawning and deleting cost the
+// same per toy whatever the count: 16,000 toys take at most five times as
+// long as 4,000.
 
 #include "bench/components/CapsuleToys.h"
 #include "bench/components/SpawnAndDelete.h"
