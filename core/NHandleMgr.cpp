@@ -31,19 +31,20 @@ NHandleMgr* NHandleMgr::FindInstance()
 NHandle NHandleMgr::Register(NRTTIBase* object)
 {
     const uint32_t number = sNextHandle++;
-    mObjects.Set(number, object);
+    SetObject(number, object);
     return NHandle(number);
 }
 
 void NHandleMgr::Unregister(NHandle handle)
 {
-    mObjects.Erase(handle.GetNumber());
+    EraseObject(handle.GetNumber());
 }
 
 NRTTIBase* NHandleMgr::GetObject(uint32_t number) const
 {
-    const auto* node = mObjects.FindNode(number);
-    return node != nullptr ? node->GetValue() : nullptr;
+    const uint32_t page = number >> Page::kBits;
+    const Page* found = page < mPages.GetCount() ? mPages[page] : nullptr;
+    return found != nullptr ? found->mObjects[number & ((1u << Page::kBits) - 1)] : nullptr;
 }
 
 NHandle NHandleMgr::ReserveHandle(uint32_t guid, uint32_t number)
@@ -73,7 +74,7 @@ void NHandleMgr::ClaimReservedHandle(NRTTIBase* object, uint32_t guid)
     mGuidByReserved.Erase(reserved);
     Unregister(object->mHandle);
     object->mHandle = NHandle(reserved);
-    mObjects.Set(reserved, object);
+    SetObject(reserved, object);
 }
 
 uint32_t NHandleMgr::GetReservedGuid(uint32_t number) const
@@ -95,6 +96,43 @@ void NHandleMgr::Release(NRTTIBase* object)
     const uint32_t number = object->mHandle.GetNumber();
     if (GetObject(number) == object)
     {
-        mObjects.Erase(number);
+        EraseObject(number);
+    }
+}
+
+NHandleMgr::~NHandleMgr()
+{
+    for (Page* page : mPages)
+        delete page;
+}
+
+void NHandleMgr::SetObject(uint32_t number, NRTTIBase* object)
+{
+    const uint32_t index = number >> Page::kBits;
+    if (index >= mPages.GetCount())
+        mPages.SetCount(index + 1);
+    Page*& page = mPages[index];
+    if (page == nullptr)
+        page = new Page();
+    NRTTIBase*& entry = page->mObjects[number & ((1u << Page::kBits) - 1)];
+    if (entry == nullptr)
+        ++page->mLive;
+    entry = object;
+}
+
+void NHandleMgr::EraseObject(uint32_t number)
+{
+    const uint32_t index = number >> Page::kBits;
+    Page* page = index < mPages.GetCount() ? mPages[index] : nullptr;
+    if (page == nullptr)
+        return;
+    NRTTIBase*& entry = page->mObjects[number & ((1u << Page::kBits) - 1)];
+    if (entry == nullptr)
+        return;
+    entry = nullptr;
+    if (--page->mLive == 0)
+    {
+        delete page;
+        mPages[index] = nullptr;
     }
 }

@@ -7,14 +7,21 @@
 // by others, or read back from saved state, resolve to the new entity.
 //
 // Numbers come from one counter that starts at 1 and only grows; registration
-// and reservation share it, so a new number is never given out twice.
+// and reservation share it, so a new number is never given out twice. The
+// live objects stand in pages of 256 numbers, found by the number's upper
+// bits: registering, releasing and resolving a number cost the same however
+// many objects live, and the objects one spawn makes, numbered in a row,
+// share a page. A page goes back to the block pool when its last object does.
 //
 // Main thread only: the registry has no lock. It is created on first use and
 // deleted by the engine teardown (DestroyInstance).
 
+#include "core/BlockPool.h"
+#include "core/NArray.h"
 #include "core/NHandle.h"
 #include "core/NTreeMap.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class NRTTIBase;
@@ -32,6 +39,11 @@ public:
     // Engine teardown. Objects destroyed later leave nothing behind and do not
     // bring the registry back.
     static void DestroyInstance();
+
+    NHandleMgr() = default;
+    ~NHandleMgr();
+    NHandleMgr(const NHandleMgr&) = delete;
+    NHandleMgr& operator=(const NHandleMgr&) = delete;
 
     // Stores the object under the next number.
     NHandle Register(NRTTIBase* object);
@@ -57,7 +69,21 @@ private:
     // Removes the object's entry, unless its number already names another object.
     void Release(NRTTIBase* object);
 
-    NTreeMap<uint32_t, NRTTIBase*> mObjects;      // handle number -> live object
+    // The live objects of 256 numbers in a row. Pages come and go as
+    // objects do: they come from the block pool.
+    struct Page
+    {
+        static constexpr uint32_t kBits = 8;
+        static void* operator new(std::size_t size) { return AllocateBlock(size, alignof(Page)); }
+        static void operator delete(void* page, std::size_t size) { FreeBlock(page, size, alignof(Page)); }
+
+        NRTTIBase* mObjects[1u << kBits] = {};
+        uint32_t mLive = 0; // entries that are not null
+    };
+    void SetObject(uint32_t number, NRTTIBase* object);
+    void EraseObject(uint32_t number);
+
+    NArray<Page*> mPages;                         // handle number >> Page::kBits -> its page, or null
     NTreeMap<uint32_t, uint32_t> mReservedByGuid; // GUID -> reserved number
     NTreeMap<uint32_t, uint32_t> mGuidByReserved; // reserved number -> GUID
 };

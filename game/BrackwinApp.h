@@ -17,6 +17,7 @@
 // are null and their handles the null handle.
 
 #include "app/NBaseGame.h"
+#include "game/CapsuleToyList.h"
 
 class GameFont;
 class HUDGlyphs;
@@ -141,7 +142,7 @@ public:
     float GetEndCountdown() const { return mEndCountdown; }
     uint32_t GetRollingVoice() const { return mRollingVoice; }
     // The toys in play in drop order; a toy takes itself out when it goes.
-    NArray<NEntity*>& GetCapsules() { return mCapsules; }
+    CapsuleToyList& GetCapsules() { return mCapsules; }
     // Toys that may still drop; a toy that leaves play gives its place back.
     int32_t& ToysToSpawn() { return mToysToSpawn; }
     float GetSpawnTimer() const { return mSpawnTimer; }
@@ -151,7 +152,7 @@ protected:
     NEntity* mWorld = nullptr;
     uint32_t mRollingVoice = 0;
     int32_t mToysToSpawn = 0;
-    NArray<NEntity*> mCapsules; // null where the spawned entity is no capsule toy
+    CapsuleToyList mCapsules;   // null where the spawned entity is no capsule toy
     float mSpawnTimer = 0.0f;   // seconds of game time to the next drop
     int32_t mEndState = 0;      // GameEndState
     float mEndCountdown = -1.0f;

@@ -9,6 +9,7 @@
 #include "components/NShadowComponent.h"
 #include "components/ScreenMarker.h"
 #include "core/MathUtil.h"
+#include "core/NHashMap.h"
 #include "core/NLog.h"
 #include "core/Random.h"
 #include "core/RichText.h"
@@ -52,6 +53,9 @@ constexpr float kColours[kCapsuleColourCount][3] = {
 };
 
 CapsuleToy::RandomSource gRandomSource = &PlatformRand;
+
+// Every live toy, by its entity's address.
+NHashMap<const NEntity*, bool> gLiveToys;
 
 // The warning's three flash texts, kept between frames so drawing copies none.
 NTextItem gWarningItems[3];
@@ -135,6 +139,18 @@ NEntity* CreateExplosion()
     return new Explosion();
 }
 } // namespace
+
+CapsuleToy* CapsuleToy::FindLive(NEntity* entity)
+{
+    return gLiveToys.Contains(entity) ? static_cast<CapsuleToy*>(entity) : nullptr;
+}
+
+void CapsuleToy::SetKind(int32_t kind)
+{
+    if (BrackwinApp* app = BrackwinApp::GetInstance())
+        app->GetCapsules().ChangeKind(this, mKind, kind);
+    mKind = kind;
+}
 
 void CapsuleToy::SetRandomSource(RandomSource source)
 {
@@ -323,20 +339,16 @@ void CapsuleToy::ToyImpact(NEntity* self, const NCollisionHit& hit)
 
 // ---- Life ----
 
+CapsuleToy::CapsuleToy()
+{
+    gLiveToys.Set(this, true);
+}
+
 CapsuleToy::~CapsuleToy()
 {
+    gLiveToys.Erase(this);
     if (BrackwinApp* app = BrackwinApp::GetInstance())
-    {
-        NArray<NEntity*>& capsules = app->GetCapsules();
-        for (uint32_t i = 0; i < capsules.GetCount(); ++i)
-        {
-            if (capsules[i] == this)
-            {
-                capsules.RemoveAt(i);
-                break;
-            }
-        }
-    }
+        app->GetCapsules().Remove(this);
     if (NRenderableComponent* renderables = GetComponent<NRenderableComponent>(this))
     {
         for (NHashedString name : {gNullNameId, PictureMeshId()})
@@ -370,14 +382,8 @@ void CapsuleToy::ChooseKindAndColour()
     ToyKindDrawInput input;
     if (BrackwinApp* app = BrackwinApp::GetInstance())
     {
-        for (NEntity* entity : app->GetCapsules())
-        {
-            if (const CapsuleToy* toy = DynamicCast<CapsuleToy>(entity))
-            {
-                if (toy->mKind >= 0 && toy->mKind < kToyKindCount)
-                    ++input.mCounts[toy->mKind];
-            }
-        }
+        for (int32_t kind = 0; kind < kToyKindCount; ++kind)
+            input.mCounts[kind] = app->GetCapsules().CountKind(kind);
         if (auto* player = DynamicCast<BrackwinPlayer>(app->GetPlayerHandle().Get()))
         {
             input.mPlayerPresent = true;
@@ -390,7 +396,7 @@ void CapsuleToy::ChooseKindAndColour()
         input.mHealthKnown = true;
         input.mHealth = health->Health;
     }
-    mKind = DrawKind(input, gRandomSource());
+    SetKind(DrawKind(input, gRandomSource()));
     mCapsuleColour = CapsuleColour(ColourIndex(gRandomSource()));
     mAge = 0.0f;
 }

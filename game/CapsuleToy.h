@@ -11,7 +11,9 @@
 // view, and explodes in the first fixed step after 15 s.
 //
 // Its definition must give it Renderable, Spatial, Shadow, Pocketable and
-// Volatile components. Main thread only.
+// Volatile components. Every live toy is known by its address
+// (CapsuleToy::FindLive), so the game's list of toys in play reads only
+// toys. Main thread only.
 
 #include "core/NArray.h"
 #include "core/NString.h"
@@ -60,8 +62,12 @@ public:
     using RandomSource = int (*)();
     static void SetRandomSource(RandomSource source);
 
+    CapsuleToy();
     // Takes the toy out of the game's list of toys in play and releases its render items.
     ~CapsuleToy() override;
+    // The entity as a live toy, or null: an entity that only answers to the
+    // toy's class name is none.
+    static CapsuleToy* FindLive(NEntity* entity);
 
     void OnSpawned() override;
     // kFixedStepGroup: the fall off the table, then the age.
@@ -124,7 +130,10 @@ public:
     static void LandingBump(NEntity* self, const NCollisionHit& hit, bool effectsReady);
     static void ToyImpact(NEntity* self, const NCollisionHit& hit);
 
-    int32_t mKind = kToyCherry;
+    int32_t GetKind() const { return mKind; }
+    // The game's list of toys in play counts the toy as its new kind.
+    void SetKind(int32_t kind);
+
     Vec4 mCapsuleColour;
     float mAge = 0.0f;
     bool mExploded = false; // a bomb goes off once, whatever its components
@@ -133,6 +142,7 @@ private:
     void BuildRenderItems();
     void DrawWarning();
 
+    int32_t mKind = kToyCherry;
     NMesh* mPicture = nullptr; // owned by the renderable component
 };
 

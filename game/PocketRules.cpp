@@ -128,7 +128,7 @@ bool ToyPocketed(NEntity* toy, NEntity* /*radar*/)
     change.Source = toy->GetHandle();
     change.Amount = 1.0f;
     const CapsuleToy* capsule = Cast<CapsuleToy>(toy);
-    switch (capsule != nullptr ? capsule->mKind : kToyCherry)
+    switch (capsule != nullptr ? capsule->GetKind() : kToyCherry)
     {
     case kToyCherry: change.Amount = 1.0f; break;
     case kToyStrawberry: change.Amount = health->MaxHealth; break;
@@ -154,7 +154,7 @@ bool ToyBlasted(NEntity* toy, NEntity* /*bomb*/)
     CapsuleToy* capsule = Cast<CapsuleToy>(toy);
     if (capsule == nullptr || IsDead(toy))
         return false;
-    if (capsule->mKind == kToyBomb)
+    if (capsule->GetKind() == kToyBomb)
         ExplodeToy(toy);
     else
         LeavePlay(toy, false);

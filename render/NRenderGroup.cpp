@@ -8,10 +8,91 @@
 
 NTreeMap<NHashedString, NRenderGroup::CompareFn> RenderGroupCallbackMap;
 
+NRenderGroup::~NRenderGroup()
+{
+    RemoveAll();
+}
+
 void NRenderGroup::Add(NRenderableInterface* renderable)
 {
-    mRenderables.AddUnique(renderable);
+    if (renderable == nullptr)
+        return;
+    if (renderable->FindPlace(this) == nullptr)
+    {
+        renderable->AddPlace(this, mRenderables.GetCount());
+        mRenderables.Add(renderable);
+    }
     mResort = true;
+}
+
+void NRenderGroup::Remove(NRenderObject* object)
+{
+    const NRenderObject::ListPlace* place = object != nullptr ? object->FindPlace(this) : nullptr;
+    if (place == nullptr)
+        return;
+    // A sort moved the renderables without telling them.
+    if (!mNumbered)
+    {
+        Renumber();
+        place = object->FindPlace(this);
+    }
+    mRenderables[place->mIndex] = nullptr;
+    object->RemovePlace(this);
+    ++mHoles;
+    // Closing the holes once they are half the list keeps the cost per
+    // removal the same, and the list's length bounded in a group nothing reads.
+    if (mHoles * 2 > mRenderables.GetCount())
+        CloseHoles();
+}
+
+void NRenderGroup::RemoveAll()
+{
+    for (NRenderableInterface* renderable : mRenderables)
+    {
+        if (renderable != nullptr)
+            renderable->RemovePlace(this);
+    }
+    mRenderables.RemoveAll();
+    mHoles = 0;
+    mNumbered = true;
+}
+
+const NArray<NRenderableInterface*>& NRenderGroup::GetRenderables() const
+{
+    CloseHoles();
+    return mRenderables;
+}
+
+void NRenderGroup::CloseHoles() const
+{
+    if (mHoles == 0)
+        return;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < mRenderables.GetCount(); ++i)
+    {
+        NRenderableInterface* renderable = mRenderables[i];
+        if (renderable == nullptr)
+            continue;
+        if (kept != i)
+        {
+            mRenderables[kept] = renderable;
+            if (mNumbered)
+                renderable->FindPlace(this)->mIndex = kept;
+        }
+        ++kept;
+    }
+    mRenderables.SetCount(kept);
+    mHoles = 0;
+}
+
+void NRenderGroup::Renumber() const
+{
+    for (uint32_t i = 0; i < mRenderables.GetCount(); ++i)
+    {
+        if (NRenderableInterface* renderable = mRenderables[i])
+            renderable->FindPlace(this)->mIndex = i;
+    }
+    mNumbered = true;
 }
 
 namespace
@@ -51,6 +132,7 @@ void StateKeys(NRenderableInterface* renderable, NHashedString techniqueId, cons
 
 void NRenderGroup::Sort(NHashedString techniqueId)
 {
+    CloseHoles();
     if (!mSortable || mRenderables.GetCount() == 0 || (!mResort && techniqueId == mLastSortTechnique))
         return;
     mLastSortTechnique = techniqueId;
@@ -66,6 +148,9 @@ void NRenderGroup::Sort(NHashedString techniqueId)
         context.compare = &DefaultCompare;
     }
     QuickSort(mRenderables.GetItems(), mRenderables.GetCount(), &CompareEntries, &context);
+    // The places are written anew at the next removal: a group sorted every
+    // frame pays for that only in a frame something leaves it.
+    mNumbered = false;
 }
 
 int NRenderGroup::CompareByState(NRenderableInterface* const* a, NRenderableInterface* const* b,

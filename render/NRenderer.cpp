@@ -184,7 +184,7 @@ void NRenderer::ApplyViewport(const NViewport& viewport)
 void NRenderer::DrawGroup(NRenderGroup* group)
 {
     group->Sort(mTechniqueId);
-    mList = &group->mRenderables;
+    mList = &group->GetRenderables();
     mRunStart = 0;
     mRunEnd = 0;
     while (mRunStart < mList->GetCount())
@@ -215,7 +215,7 @@ bool IsShown(NRenderableInterface* renderable)
 
 void NRenderer::BeginEffect()
 {
-    NArray<NRenderableInterface*>& list = *mList;
+    const NArray<NRenderableInterface*>& list = *mList;
     NTechniqueBinding* binding = BindingOf(list[mRunStart], mTechniqueId);
     if (!binding)
     {
@@ -290,7 +290,7 @@ void NRenderer::DrawPass(uint32_t passIndex)
     mLastMesh = nullptr;
 
     NEffect* effect = mCurrentEffect;
-    NArray<NRenderableInterface*>& list = *mList;
+    const NArray<NRenderableInterface*>& list = *mList;
     for (uint32_t i = mRunStart; i < mRunEnd; ++i)
     {
         bool bound = false;
@@ -389,30 +389,14 @@ void NRenderer::AddToRenderGroup(NRenderableInterface* renderable, NHashedString
         group->Add(renderable);
 }
 
-namespace
-{
-// Removes the first entry that is object, keeping the order of the others.
-void RemoveFirst(NArray<NRenderableInterface*>& list, const NRenderObject* object)
-{
-    for (uint32_t i = 0; i < list.GetCount(); ++i)
-    {
-        if (static_cast<const NRenderObject*>(list[i]) == object)
-        {
-            list.RemoveAt(i);
-            return;
-        }
-    }
-}
-} // namespace
-
 void NRenderer::RemoveFromRenderGroup(NRenderableInterface* renderable, NHashedString id)
 {
     if (NRenderGroup* group = FindRenderGroup(id))
-        RemoveFirst(group->mRenderables, renderable);
+        group->Remove(renderable);
 }
 
-void NRenderer::RemoveFromAllRenderGroups(const NRenderObject* object)
+void NRenderer::RemoveFromAllRenderGroups(NRenderObject* object)
 {
-    for (auto* node = mGroups.GetFirst(); node != nullptr; node = node->Successor())
-        RemoveFirst(node->GetValue()->mRenderables, object);
+    // The groups that hold the object know it; the others are not visited.
+    NRenderObject::RemoveFromAllRenderGroups(object);
 }

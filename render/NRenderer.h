@@ -132,8 +132,9 @@ public:
     NRenderGroup* FindRenderGroup(NHashedString id) const;
     // Into the group when the render path has it; otherwise it is kept but not drawn.
     void AddToRenderGroup(NRenderableInterface* renderable, NHashedString id);
+    // Each costs the same whatever the groups hold (render/NRenderGroup.h).
     void RemoveFromRenderGroup(NRenderableInterface* renderable, NHashedString id);
-    void RemoveFromAllRenderGroups(const NRenderObject* object);
+    void RemoveFromAllRenderGroups(NRenderObject* object);
     const NTreeMap<NHashedString, NRenderPassInterface*>& GetPasses() const { return mPasses; }
     void DestroyPasses();
     void DestroyRenderGroups();
@@ -301,7 +302,7 @@ private:
     NViewport mViewport;
     uint32_t mRunStart = 0;
     uint32_t mRunEnd = 0;
-    NArray<NRenderableInterface*>* mList = nullptr;
+    const NArray<NRenderableInterface*>* mList = nullptr;
     NArray<NRenderTarget*> mTargetStack;  // null entries: the back buffer
     NArray<NViewport> mViewportStack;
     bool mTargetDirty = false;

@@ -87,7 +87,10 @@ void NEngineRenderer::SetFinalPassViewport(float x, float y, float width, float 
 NRenderableInterface* FirstRenderable(NHashedString group)
 {
     const NRenderGroup* found = NRenderer::GetInstance()->FindRenderGroup(group);
-    return found && found->mRenderables.GetCount() > 0 ? found->mRenderables[0] : nullptr;
+    if (found == nullptr)
+        return nullptr;
+    const NArray<NRenderableInterface*>& renderables = found->GetRenderables();
+    return renderables.GetCount() > 0 ? renderables[0] : nullptr;
 }
 
 void NEngineRenderer::SelectFinalPassTechnique(float brightness, bool highPerfMode)
@@ -214,12 +217,6 @@ void NEngineRenderer::AppendEngineHandlers()
     MaterialCreatorList.Add(&CreateEnginePassMaterial);
 }
 
-void RemoveFromAllRenderGroups(NRenderObject* object)
-{
-    if (NRenderer* renderer = NRenderer::GetExisting())
-        renderer->RemoveFromAllRenderGroups(object);
-}
-
 class NRenderConsole final : public NRenderConsoleServices
 {
 public:
@@ -237,7 +234,6 @@ void ConnectRenderer(NBaseGame& app, NRenderBackend& backend)
     NAppServices& services = app.GetServices();
     services.render = &gEngineRenderer;
     services.materials = &gEngineRenderer;
-    NRenderObject::SetGroupRemover(&RemoveFromAllRenderGroups);
 }
 
 void ConnectRendererCommands(NConsoleSubsystems& subsystems)

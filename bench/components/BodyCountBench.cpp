@@ -8,8 +8,8 @@
 
 #include "bench/components/BouncingBall.h"
 #include "bench/components/CapsuleToys.h"
+#include "bench/components/SpawnAndDelete.h"
 #include "components/ContactComponentServices.h"
-#include "core/NTickMgr.h"
 #include "entity/EntitySpawn.h"
 #include "physics/CollisionContactServices.h"
 #include "programs/common/EngineParts.h"
@@ -20,8 +20,6 @@
 
 namespace
 {
-constexpr uint8_t kAllGroups = kFrameGroup | kFixedStepGroup | kLateGroup;
-
 // In rows of a hundred, apart.
 void Spawn(std::vector<BouncingBall>& bodies, int count)
 {
@@ -47,45 +45,11 @@ void Prepare()
     SetCollisionContactServices(&GetContactComponentServices());
 }
 
-// Spawns and deletes state.range(0) bodies each iteration, ticking them
-// once in between, and times the spawning or the deleting. A first round,
-// untimed, takes the memory from the system, as a game that has had that many
-// bodies once has it: otherwise a count run once, the largest, would pay for
-// that alone.
-template <typename Body, void (*SpawnAll)(std::vector<Body>&, int), void (*DeleteAll)(std::vector<Body>&)>
-void SpawnAndDelete(benchmark::State& state, bool timeDeleting)
-{
-    const int count = static_cast<int>(state.range(0));
-    std::vector<Body> bodies;
-    bodies.reserve(count);
-    SpawnAll(bodies, count);
-    NTickMgr::GetInstance()->Tick(0.0f, kAllGroups);
-    DeleteAll(bodies);
-    NTickMgr::GetInstance()->Tick(0.0f, kAllGroups);
-    for (auto _ : state)
-    {
-        if (timeDeleting)
-            state.PauseTiming();
-        SpawnAll(bodies, count);
-        if (!timeDeleting)
-            state.PauseTiming();
-        NTickMgr::GetInstance()->Tick(0.0f, kAllGroups);
-        if (timeDeleting)
-            state.ResumeTiming();
-        DeleteAll(bodies);
-        // The next tick closes what the deletions left.
-        NTickMgr::GetInstance()->Tick(0.0f, kAllGroups);
-        if (!timeDeleting)
-            state.ResumeTiming();
-    }
-    state.counters["bodies"] = count;
-}
-
 // Toys in rows of a hundred, apart, as the balls stand.
 void SpawnToys(std::vector<NEntity*>& toys, int count)
 {
     for (int i = 0; i < count; ++i)
-        toys.push_back(SpawnCapsuleToy(Vec3(2.5f * float(i % 100), 2.5f * float(i / 100), 5.0f)));
+        toys.push_back(SpawnCapsuleToy(ToyInRows(i)));
 }
 
 // As the game deletes its objects.
@@ -96,28 +60,38 @@ void DeleteToys(std::vector<NEntity*>& toys)
     toys.clear();
 }
 
+// The loop over a list of the bodies made.
+template <typename Body, void (*SpawnAll)(std::vector<Body>&, int), void (*DeleteAll)(std::vector<Body>&)>
+void RunBodies(benchmark::State& state, bool timeDeleting)
+{
+    std::vector<Body> bodies;
+    bodies.reserve(static_cast<size_t>(state.range(0)));
+    SpawnAndDelete(
+        state, timeDeleting, [&bodies](int count) { SpawnAll(bodies, count); }, [&bodies] { DeleteAll(bodies); });
+}
+
 void BM_SpawnBodies(benchmark::State& state)
 {
     Prepare();
-    SpawnAndDelete<BouncingBall, Spawn, Delete>(state, false);
+    RunBodies<BouncingBall, Spawn, Delete>(state, false);
 }
 
 void BM_DeleteBodies(benchmark::State& state)
 {
     Prepare();
-    SpawnAndDelete<BouncingBall, Spawn, Delete>(state, true);
+    RunBodies<BouncingBall, Spawn, Delete>(state, true);
 }
 
 void BM_SpawnCapsuleToys(benchmark::State& state)
 {
     PrepareCapsuleToys();
-    SpawnAndDelete<NEntity*, SpawnToys, DeleteToys>(state, false);
+    RunBodies<NEntity*, SpawnToys, DeleteToys>(state, false);
 }
 
 void BM_DeleteCapsuleToys(benchmark::State& state)
 {
     PrepareCapsuleToys();
-    SpawnAndDelete<NEntity*, SpawnToys, DeleteToys>(state, true);
+    RunBodies<NEntity*, SpawnToys, DeleteToys>(state, true);
 }
 
 // Counts of 1,000 to 20,000.

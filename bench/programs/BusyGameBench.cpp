@@ -112,11 +112,11 @@ private:
     // The oldest toy becomes a bomb that goes off in the next fixed step.
     void LightFuse()
     {
-        for (NEntity* entity : GetCapsules())
+        for (NEntity* entity : GetCapsules().GetEntries())
         {
             if (auto* toy = DynamicCast<CapsuleToy>(entity); toy != nullptr && !toy->mExploded)
             {
-                toy->mKind = kToyBomb;
+                toy->SetKind(kToyBomb);
                 toy->mAge = CapsuleToy::kFuseAge;
                 return;
             }

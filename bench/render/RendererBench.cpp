@@ -359,7 +359,7 @@ void BM_HandWrittenLoop(benchmark::State& state)
         char name[32];
         snprintf(name, sizeof(name), "BenchGroup%d", g);
         NRenderGroup* group = gScene->renderer->FindRenderGroup(NHashedString::FromText(name));
-        for (NRenderableInterface* renderable : group->mRenderables)
+        for (NRenderableInterface* renderable : group->GetRenderables())
         {
             auto* mesh = static_cast<BenchMesh*>(renderable);
             auto* material = static_cast<BenchMaterial*>(mesh->GetMaterial());

@@ -59,8 +59,8 @@ bool BuildPath(EnginePath& path)
     path.game->ApplyBrightness();
     const NRenderGroup* finalGroup = path.renderer->FindRenderGroup(path.game->GetFinalGroupId());
     const NRenderGroup* backdropGroup = path.renderer->FindRenderGroup(path.game->GetDefaultBackdropGroupId());
-    if (!finalGroup || finalGroup->mRenderables.GetCount() == 0 || !backdropGroup ||
-        backdropGroup->mRenderables.GetCount() == 0)
+    if (!finalGroup || finalGroup->GetRenderables().GetCount() == 0 || !backdropGroup ||
+        backdropGroup->GetRenderables().GetCount() == 0)
     {
         fprintf(stderr, "EnginePathBench: the engine path did not load from %s\n", VELK_PACKAGE_DIR);
         return false;

@@ -1,6 +1,7 @@
 #include "core/BlockPool.h"
 
 #include "core/NArray.h"
+#include "core/NHashMap.h"
 #include "core/NRTTIBase.h"
 #include "core/NTreeMap.h"
 #include "tests/support/CountingAllocator.h"
@@ -61,7 +62,7 @@ TEST(BlockPool, BlocksAreAlignedAndUsableWhateverTheirSize)
     }
 }
 
-// Arrays, tree maps and objects that come and go take their memory back
+// Arrays, tree and hash maps and objects that come and go take their memory back
 // from the pool: the second round asks the heap for nothing.
 TEST(BlockPool, ArraysMapsAndObjectsMadeAgainAllocateNothing)
 {
@@ -74,6 +75,9 @@ TEST(BlockPool, ArraysMapsAndObjectsMadeAgainAllocateNothing)
         NTreeMap<uint32_t, uint32_t> map;
         for (uint32_t i = 0; i < 50; ++i)
             map.Set(i * 7, i);
+        NHashMap<uint32_t, uint32_t> hashed;
+        for (uint32_t i = 1; i <= 50; ++i)
+            hashed.Set(i * 7, i);
         Pooled* objects[20];
         for (Pooled*& object : objects)
             object = new Pooled();

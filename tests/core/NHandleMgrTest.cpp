@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
 namespace
 {
 
@@ -147,6 +153,78 @@ TEST(NHandleMgr, TeardownIsNotUndoneByLaterDestruction)
     EXPECT_NE(NHandleMgr::FindInstance(), nullptr);
     EXPECT_GT(next.GetHandle().GetNumber(), handle.GetNumber());
     EXPECT_EQ(handle.Get(), nullptr);
+}
+
+// Objects made and destroyed at random, numbers reserved for GUIDs and
+// claimed: every number given out resolves as a plain map of the live
+// objects, kept as the registry's contract reads, says it must.
+TEST(NHandleMgr, RandomLivesResolveAsAPlainMapSays)
+{
+    const FreshRegistry fresh;
+    std::mt19937 random(78);
+    auto below = [&random](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+    std::vector<std::unique_ptr<TestGuidEntity>> live;
+    std::map<uint32_t, NRTTIBase*> objects;
+    std::map<uint32_t, uint32_t> reservedByGuid;
+    std::map<uint32_t, uint32_t> guidByReserved;
+    uint32_t highest = 0;
+    for (int step = 0; step < 20000; ++step)
+    {
+        const uint32_t action = below(10);
+        if (action < 4)
+        {
+            live.push_back(std::make_unique<TestGuidEntity>());
+            const uint32_t number = live.back()->GetHandle().GetNumber();
+            objects[number] = live.back().get();
+            highest = std::max(highest, number);
+        }
+        else if (action < 7 && !live.empty())
+        {
+            const uint32_t index = below(static_cast<uint32_t>(live.size()));
+            const auto entry = objects.find(live[index]->GetHandle().GetNumber());
+            if (entry != objects.end() && entry->second == live[index].get())
+                objects.erase(entry);
+            live.erase(live.begin() + index);
+        }
+        else if (action < 9)
+        {
+            // A deleted entity's own number, or a fresh one.
+            const uint32_t guid = kGuid + below(64);
+            const uint32_t number = below(2) == 0 && highest > 0 ? 1 + below(highest) : 0;
+            const NHandle reserved = Handles().ReserveHandle(guid, number);
+            if (reservedByGuid.count(guid) != 0)
+            {
+                ASSERT_TRUE(reserved.IsNull());
+                continue;
+            }
+            reservedByGuid[guid] = reserved.GetNumber();
+            guidByReserved[reserved.GetNumber()] = guid;
+            highest = std::max(highest, reserved.GetNumber());
+        }
+        else if (!live.empty())
+        {
+            TestGuidEntity* claimant = live[below(static_cast<uint32_t>(live.size()))].get();
+            const uint32_t guid = kGuid + below(64);
+            const uint32_t before = claimant->GetHandle().GetNumber();
+            Handles().ClaimReservedHandle(claimant, guid);
+            const auto reservation = reservedByGuid.find(guid);
+            if (reservation != reservedByGuid.end())
+            {
+                objects.erase(before);
+                objects[reservation->second] = claimant;
+                guidByReserved.erase(reservation->second);
+                reservedByGuid.erase(reservation);
+            }
+        }
+        for (uint32_t probe = 0; probe < 8; ++probe)
+        {
+            const uint32_t number = below(highest + 2);
+            const auto found = objects.find(number);
+            ASSERT_EQ(Handles().GetObject(number), found != objects.end() ? found->second : nullptr) << "step " << step;
+            const auto guid = guidByReserved.find(number);
+            ASSERT_EQ(Handles().GetReservedGuid(number), guid != guidByReserved.end() ? guid->second : NHandleMgr::kNoGuid);
+        }
+    }
 }
 
 } // namespace

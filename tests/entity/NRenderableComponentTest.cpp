@@ -11,16 +11,24 @@ namespace
 std::vector<const NRenderObject*> gRemoved;
 int gDestroyed = 0;
 
+// A group every test object is in, writing down each one taken out.
+class RecordingGroup : public NRenderObjectList
+{
+public:
+    void Remove(NRenderObject* object) override
+    {
+        gRemoved.push_back(object);
+        object->RemovePlace(this);
+    }
+};
+RecordingGroup gGroup;
+
 class CountedObject : public NRenderObject
 {
 public:
+    CountedObject() { AddPlace(&gGroup, 0); }
     ~CountedObject() override { ++gDestroyed; }
 };
-
-void RecordRemoval(NRenderObject* object)
-{
-    gRemoved.push_back(object);
-}
 
 class NRenderableComponentTest : public testing::Test
 {
@@ -29,9 +37,7 @@ protected:
     {
         gRemoved.clear();
         gDestroyed = 0;
-        NRenderObject::SetGroupRemover(&RecordRemoval);
     }
-    void TearDown() override { NRenderObject::SetGroupRemover(nullptr); }
 };
 
 TEST_F(NRenderableComponentTest, VisibilityReachesEveryRenderObject)

@@ -219,7 +219,7 @@ TEST_F(GameFlowTest, ToysDropInTheFirstStepThenAtTwoRootNPlusAHalf)
     EXPECT_NEAR(ToyDropInterval(2), 3.328f, 1e-3f);
     EXPECT_NEAR(ToyDropInterval(3), 3.964f, 1e-3f);
     // Every toy is placed and is one of the game's objects.
-    for (NEntity* toy : mApp->GetCapsules())
+    for (NEntity* toy : mApp->GetCapsules().GetEntries())
     {
         ASSERT_TRUE(toy != nullptr && toy->IsA(TestToy::StaticTypeId()));
         EXPECT_TRUE(mApp->GetObjects().Contains(toy));
@@ -233,7 +233,7 @@ TEST_F(GameFlowTest, ToysDropInTheFirstStepThenAtTwoRootNPlusAHalf)
     EXPECT_EQ(mApp->GetSpawnTimer(), timer);
 
     // A toy leaves play: the next drops once the rest of the timer has run.
-    mApp->GetCapsules().RemoveAt(0);
+    mApp->GetCapsules().Remove(mApp->GetCapsules().GetEntries()[0]);
     mApp->ToysToSpawn() += 1;
     int steps = 0;
     while (mApp->GetCapsules().GetCount() < 10u && steps < 64 * 10)
@@ -276,7 +276,7 @@ TEST_F(GameFlowTest, AnEntityOfAnotherClassTakesANullPlaceAndStillCounts)
     mApp->StartNewGame();
     Step(kStep);
     ASSERT_EQ(mApp->GetCapsules().GetCount(), 1u);
-    EXPECT_EQ(mApp->GetCapsules()[0], nullptr);
+    EXPECT_EQ(mApp->GetCapsules().GetEntries()[0], nullptr);
     // Placed and kept with the game's objects, so it goes with them.
     ASSERT_EQ(mApp->GetObjects().GetCount(), 1u);
     EXPECT_FLOAT_EQ(mApp->GetSpawnTimer(), 2.5f - kStep);

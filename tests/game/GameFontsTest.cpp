@@ -82,7 +82,7 @@ protected:
     bool InGroup(const char* group, NRenderableInterface* renderable) const
     {
         const NRenderGroup* found = mRenderer->FindRenderGroup(Id(group));
-        return found && found->mRenderables.Contains(renderable);
+        return found && found->GetRenderables().Contains(renderable);
     }
 
     FakeRenderBackend mBackend;

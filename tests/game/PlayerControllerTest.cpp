@@ -609,7 +609,7 @@ TEST_F(PlayerControllerTest, TheBallIsATwelveBallInTheDefaultGroupPlacedByItsSpa
     ASSERT_NE(mesh->mIndexBuffer, nullptr);
     EXPECT_EQ(mesh->mVertexBuffer->mVertexCount, 1560u) << "the icosphere";
     EXPECT_EQ(mesh->mIndexBuffer->mIndexCount, 7260u);
-    EXPECT_TRUE(NRenderer::GetInstance()->FindRenderGroup(Id("__VELK_Default_Group"))->mRenderables.Contains(mesh));
+    EXPECT_TRUE(NRenderer::GetInstance()->FindRenderGroup(Id("__VELK_Default_Group"))->GetRenderables().Contains(mesh));
 
     // The mesh asks the player: the unit sphere scaled to the ball, at the render position.
     RecordedMatrix world("worldMat");

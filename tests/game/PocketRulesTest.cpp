@@ -74,7 +74,7 @@ protected:
         spatial->GetCurrent().mPosition = position;
         spatial->SnapToCurrent();
         toy->HookCallbacks();
-        toy->mKind = kind;
+        toy->SetKind(kind);
         toy->mAge = age;
         mApp->GetCapsules().Add(toy);
         mApp->AddObject(toy);
@@ -132,7 +132,7 @@ TEST_F(PocketRulesTest, PocketedToysHealScoreAndGiveTheirPlaceBack)
         // A pocketed bomb does not go off.
         Step();
         EXPECT_EQ(mPlayer->mStrikes, c.strikesAfter);
-        EXPECT_FALSE(mApp->GetCapsules().Contains(toy));
+        EXPECT_FALSE(mApp->GetCapsules().GetEntries().Contains(toy));
     }
 }
 
@@ -210,7 +210,7 @@ TEST_F(PocketRulesTest, ABombSetOffByAnotherBlastInTheStepItsFuseBurnsOutCountsO
     EXPECT_EQ(mPlayer->mStrikes, 2);
     EXPECT_EQ(mApp->ToysToSpawn(), 2);
     ASSERT_EQ(mApp->GetCapsules().GetCount(), 1u);
-    EXPECT_EQ(mApp->GetCapsules()[0], far);
+    EXPECT_EQ(mApp->GetCapsules().GetEntries()[0], far);
 }
 
 TEST_F(PocketRulesTest, TheRadarPassesTouchesToThePocketableAndStopsNothing)
@@ -242,12 +242,12 @@ TEST_F(PocketRulesTest, AnInjectedSourceDrawsTheKindAndTheColour)
     mPlayer->mInstructionIndex = 2;
     CapsuleToy* toy = MakeToy(kToyCherry, Vec3());
     toy->ChooseKindAndColour();
-    EXPECT_EQ(toy->mKind, kToyBomb);
+    EXPECT_EQ(toy->GetKind(), kToyBomb);
     EXPECT_EQ(toy->mCapsuleColour.x, 0.3125f);
     EXPECT_EQ(toy->mCapsuleColour.z, 0.875f);
     // With that bomb in play a bomb weighs 0.35 of 1.59: the same draw gives a cherry.
     CapsuleToy* second = MakeToy(kToyCherry, Vec3(10.0f, 0.0f, 0.0f));
     second->ChooseKindAndColour();
-    EXPECT_EQ(second->mKind, kToyCherry);
+    EXPECT_EQ(second->GetKind(), kToyCherry);
 }
 } // namespace

@@ -136,7 +136,7 @@ protected:
     bool InGroup(const char* group, NRenderObject* object) const
     {
         const NRenderGroup* found = mRenderer->FindRenderGroup(Id(group));
-        return found && found->mRenderables.Contains(AsRenderable(object));
+        return found && found->GetRenderables().Contains(AsRenderable(object));
     }
 
     FakeRenderBackend mBackend;

@@ -245,23 +245,23 @@ TEST_F(NRenderPathLoaderTest, PostQuadsFollowTheTargetTheyDrawTo)
           Node("group", {{"Name", "Loose"}}, {Node("postquad"), Node("postquad", {{"Static", "true"}})})});
 
     const NRenderGroup* quarter = mRenderer->FindRenderGroup(Id("QuarterGroup"));
-    ASSERT_EQ(quarter->mRenderables.GetCount(), 1u);
-    auto* sized = DynamicCast<NResSensQuad>(quarter->mRenderables[0]);
+    ASSERT_EQ(quarter->GetRenderables().GetCount(), 1u);
+    auto* sized = DynamicCast<NResSensQuad>(quarter->GetRenderables()[0]);
     ASSERT_NE(sized, nullptr);
     EXPECT_FLOAT_EQ(sized->mWidthFactor, 0.25f);
     EXPECT_FLOAT_EQ(sized->mHeightFactor, 0.5f);
     EXPECT_TRUE(sized->mNonVirtual);
 
     const NRenderGroup* screen = mRenderer->FindRenderGroup(Id("ScreenGroup"));
-    ASSERT_EQ(screen->mRenderables.GetCount(), 2u) << "one pixel size and one fraction make nothing";
-    auto* halves = DynamicCast<NResSensQuad>(screen->mRenderables[0]);
+    ASSERT_EQ(screen->GetRenderables().GetCount(), 2u) << "one pixel size and one fraction make nothing";
+    auto* halves = DynamicCast<NResSensQuad>(screen->GetRenderables()[0]);
     ASSERT_NE(halves, nullptr);
     EXPECT_FLOAT_EQ(halves->mWidthFactor, 0.5f);
-    EXPECT_EQ(DynamicCast<NResSensQuad>(screen->mRenderables[1]), nullptr) << "pixels: a plain triangle";
+    EXPECT_EQ(DynamicCast<NResSensQuad>(screen->GetRenderables()[1]), nullptr) << "pixels: a plain triangle";
 
     const NRenderGroup* loose = mRenderer->FindRenderGroup(Id("Loose"));
-    ASSERT_EQ(loose->mRenderables.GetCount(), 1u) << "only the static quad stands without a target";
-    EXPECT_EQ(DynamicCast<NResSensQuad>(loose->mRenderables[0]), nullptr);
+    ASSERT_EQ(loose->GetRenderables().GetCount(), 1u) << "only the static quad stands without a target";
+    EXPECT_EQ(DynamicCast<NResSensQuad>(loose->GetRenderables()[0]), nullptr);
 }
 
 TEST_F(NRenderPathLoaderTest, WrappersAndPostMaterials)
@@ -280,13 +280,13 @@ TEST_F(NRenderPathLoaderTest, WrappersAndPostMaterials)
     ASSERT_NE(draw, nullptr);
     EXPECT_EQ(draw->mGroups.GetCount(), 2u);
     const NRenderGroup* wrapped = mRenderer->FindRenderGroup(Id("Wrapped"));
-    ASSERT_EQ(wrapped->mRenderables.GetCount(), 1u);
-    auto* material = DynamicCast<NFinalPassMaterial>(wrapped->mRenderables[0]->mMaterial);
+    ASSERT_EQ(wrapped->GetRenderables().GetCount(), 1u);
+    auto* material = DynamicCast<NFinalPassMaterial>(wrapped->GetRenderables()[0]->mMaterial);
     ASSERT_NE(material, nullptr);
     EXPECT_EQ(material->mSourceTextureId, Id("Src"));
     const NRenderGroup* plain = mRenderer->FindRenderGroup(Id("Plain"));
-    ASSERT_EQ(plain->mRenderables.GetCount(), 1u);
-    EXPECT_EQ(plain->mRenderables[0]->mMaterial, nullptr) << "an unknown class is left out";
+    ASSERT_EQ(plain->GetRenderables().GetCount(), 1u);
+    EXPECT_EQ(plain->GetRenderables()[0]->mMaterial, nullptr) << "an unknown class is left out";
 }
 
 TEST_F(NRenderPathLoaderTest, ElementsOfAnotherKindAndUnknownKeywordsPassTheirChildrenUp)

@@ -166,7 +166,7 @@ TEST_F(NRendererDraw, AGroupInInsertionOrderDrawsEachStretchWithItsOwnTechnique)
 TEST_F(NRendererDraw, InstancesDrawTheirMeshWithTheirOwnOrTheMeshsMaterial)
 {
     ColouredMesh* mesh = AddMesh(&mTwo, 5.0f);
-    mGroup->mRenderables.RemoveAll();
+    mGroup->RemoveAll();
     NRenderableInst own(mesh);
     own.mMaterial = &mOne;
     NRenderableInst borrowed(mesh);
@@ -253,12 +253,12 @@ TEST_F(NRendererDraw, OneTechniqueIsBegunAtATimeAndKeptUntilAnotherIsNeededOrThe
     EXPECT_EQ(Brackets(mBackend.Take()), expected);
 
     // The next frame begins its first technique anew.
-    mGroup->mRenderables.RemoveAll();
+    mGroup->RemoveAll();
     mGroup->Add(mMeshes[0].get());
     mRenderer->RenderFrame();
     EXPECT_EQ(Brackets(mBackend.Take()),
               (std::vector<std::string>{"begin technique One", "begin pass 0", "commit", "draw triangles 6", "end pass",
                                         "end technique"}));
-    mGroup->mRenderables.RemoveAll();
+    mGroup->RemoveAll();
 }
 } // namespace

@@ -8,7 +8,6 @@
 #include "render/NRenderable.h"
 #include "render/ProceduralMesh.h"
 #include "render/NRenderTarget.h"
-#include "render/RendererServices.h"
 #include "tests/render/RendererFixture.h"
 
 #include <cstdio>
@@ -132,8 +131,8 @@ TEST_F(NRendererFrame, DisabledPassesAreSkippedWithEverythingBelowThem)
     auto* draw = Child<NRenderPass_DrawGroups>(root);
     draw->mEnabled = false;
     NRenderGroup* group = mRenderer->FindOrAddRenderGroup(NHashedString::FromText("Group"));
-    group->mRenderables.Add(nullptr);
-    group->mResort = true;
+    NRenderableInterface renderable;
+    group->Add(&renderable);
     draw->mGroups.Add(group);
     ClearChild(root, 2);
 
@@ -191,22 +190,28 @@ int CountingCompare(NRenderableInterface* const* a, NRenderableInterface* const*
 
 TEST_F(NRendererFrame, GroupsSortOnlyAfterAnAdditionOrATechniqueChange)
 {
+    // Without effects the default order is the materials' addresses.
+    NMaterial materials[3];
     NRenderableInterface renderables[3];
     NRenderGroup group;
-    for (NRenderableInterface& renderable : renderables)
-        group.Add(&renderable);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        renderables[i].mMaterial = &materials[2 - i];
+        group.Add(&renderables[i]);
+    }
     group.Add(&renderables[1]); // once only
-    ASSERT_EQ(group.mRenderables.GetCount(), 3u);
-    // Without materials the renderables differ only in nothing: the default
-    // order leaves ties anywhere, so put them out of pointer order and watch
-    // whether they are touched.
+    ASSERT_EQ(group.GetRenderables().GetCount(), 3u);
     group.Sort(gNullNameId);
     EXPECT_FALSE(group.mResort);
-    std::swap(group.mRenderables[0], group.mRenderables[2]);
-    const NArray<NRenderableInterface*> before = group.mRenderables;
+    const NArray<NRenderableInterface*> before = group.GetRenderables();
+    EXPECT_EQ(before[0], &renderables[2]);
+    // Reverse the materials, so the list no longer stands in the default
+    // order, and watch whether it is touched.
+    for (NRenderableInterface& renderable : renderables)
+        renderable.mMaterial = &materials[&renderable - renderables];
     group.Sort(gNullNameId);
     for (uint32_t i = 0; i < 3; ++i)
-        EXPECT_EQ(group.mRenderables[i], before[i]) << "sorted without an addition";
+        EXPECT_EQ(group.GetRenderables()[i], before[i]) << "sorted without an addition";
 
     gCustomCompares = 0;
     group.mSort = &CountingCompare;
@@ -225,22 +230,26 @@ TEST_F(NRendererFrame, GroupsSortOnlyAfterAnAdditionOrATechniqueChange)
 
 TEST_F(NRendererFrame, RemovingFromGroupsKeepsTheOrderOfTheOthers)
 {
-    NRenderableInterface a, b, c;
+    NRenderableInterface a, b, c, d;
     NRenderGroup* one = mRenderer->FindOrAddRenderGroup(NHashedString::FromText("One"));
     NRenderGroup* two = mRenderer->FindOrAddRenderGroup(NHashedString::FromText("Two"));
     EXPECT_EQ(mRenderer->FindOrAddRenderGroup(NHashedString::FromText("one")), one);
-    for (NRenderableInterface* r : {&a, &b, &c, &b})
-        one->mRenderables.Add(r);
+    for (NRenderableInterface* r : {&a, &b, &c, &d})
+        one->Add(r);
     two->Add(&b);
+    two->Add(&c);
     mRenderer->RemoveFromRenderGroup(&b, NHashedString::FromText("One"));
-    ASSERT_EQ(one->mRenderables.GetCount(), 3u);
-    EXPECT_EQ(one->mRenderables[1], &c);
-    EXPECT_EQ(one->mRenderables[2], &b);
-    // The entity layer's render objects leave every group through the renderer.
-    ConnectRenderer(*mGame, mBackend);
-    NRenderObject::RemoveFromAllRenderGroups(&b);
-    EXPECT_EQ(one->mRenderables.GetCount(), 2u);
-    EXPECT_EQ(two->mRenderables.GetCount(), 0u);
+    ASSERT_EQ(one->GetRenderables().GetCount(), 3u);
+    EXPECT_EQ(one->GetRenderables()[1], &c);
+    EXPECT_EQ(one->GetRenderables()[2], &d);
+    EXPECT_TRUE(two->Contains(&b));
+    // The entity layer's render objects leave every group they are in.
+    NRenderObject::RemoveFromAllRenderGroups(&c);
+    EXPECT_EQ(one->GetRenderables().GetCount(), 2u);
+    ASSERT_EQ(two->GetRenderables().GetCount(), 1u);
+    EXPECT_EQ(two->GetRenderables()[0], &b);
+    mRenderer->RemoveFromAllRenderGroups(&b);
+    EXPECT_EQ(two->GetRenderables().GetCount(), 0u);
     mRenderer->RemoveFromRenderGroup(&a, NHashedString::FromText("Missing"));
     EXPECT_EQ(mRenderer->FindRenderGroup(NHashedString::FromText("Missing")), nullptr);
 }

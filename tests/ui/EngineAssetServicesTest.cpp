@@ -124,7 +124,7 @@ TEST_F(EngineAssetServicesTest, TenGlyphSetsGoToTheirGroupsAndTheRegistryWithThe
         ASSERT_NE(set, nullptr);
         EXPECT_EQ(set->GetTypeId(), rows[i].type);
         EXPECT_STREQ(KindOf(set), rows[i].material);
-        EXPECT_TRUE(Group(rows[i].group)->mRenderables.Contains(set));
+        EXPECT_TRUE(Group(rows[i].group)->GetRenderables().Contains(set));
         EXPECT_EQ(NGlyphAliasMap::GetInstance()->FindGlyphSet(Id(rows[i].family), Id(rows[i].usage)), set);
     }
 }
@@ -144,7 +144,7 @@ TEST_F(EngineAssetServicesTest, FontsAndBackdropGoToTheirGroupsAndTheBackdropSta
         ASSERT_NE(row.font, nullptr);
         EXPECT_TRUE(row.font->IsA(NDefaultFont::StaticTypeId()));
         EXPECT_STREQ(KindOf(row.font), "hud");
-        EXPECT_TRUE(Group(row.group)->mRenderables.Contains(row.font));
+        EXPECT_TRUE(Group(row.group)->GetRenderables().Contains(row.font));
         // The baked map of the package gives the font its metrics.
         EXPECT_GT(row.font->GetLineHeight(), 0.0f);
     }
@@ -153,7 +153,7 @@ TEST_F(EngineAssetServicesTest, FontsAndBackdropGoToTheirGroupsAndTheBackdropSta
     ASSERT_NE(assets.mConsoleBackdrop, nullptr);
     EXPECT_STREQ(KindOf(assets.mConsoleBackdrop), "backdrop");
     EXPECT_FALSE(assets.mConsoleBackdrop->IsVisible());
-    EXPECT_TRUE(Group(NBaseGame::kConsoleBackdropGroup)->mRenderables.Contains(assets.mConsoleBackdrop));
+    EXPECT_TRUE(Group(NBaseGame::kConsoleBackdropGroup)->GetRenderables().Contains(assets.mConsoleBackdrop));
 }
 
 TEST_F(EngineAssetServicesTest, ImagesInTheConsoleFontDrawWithTheConsoleGlyphSetOfTheirFamily)
@@ -262,7 +262,7 @@ TEST_F(EngineAssetServicesTest, ShutdownDeletesEveryObjectAndMaterialAndEmptiesT
     EXPECT_EQ(assets.mConsoleBackdrop, nullptr);
     EXPECT_EQ(MadeMaterial::sDeleted, NEngineAssets::kGlyphSetCount + 4);
     for (int name = NBaseGame::kPreHUDRTSetter; name < NBaseGame::kFixedNameCount; ++name)
-        EXPECT_EQ(Group(NBaseGame::FixedName(name))->mRenderables.GetCount(), 0u) << name;
+        EXPECT_EQ(Group(NBaseGame::FixedName(name))->GetRenderables().GetCount(), 0u) << name;
     // The console goes on without its font.
     mConsole.Toggle();
     mConsole.Draw();

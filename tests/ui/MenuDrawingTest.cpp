@@ -104,14 +104,14 @@ TEST_F(MenuDrawingTest, ItemQuadsUnderlaysAndTheBackdropGetTheirMaterials)
     // The application's underlay material (the game's own in the program).
     ASSERT_NE(NMenuUnderlay::GetSharedQuad(), nullptr);
     EXPECT_NE(dynamic_cast<MadeUnderlayMaterial*>(NMenuUnderlay::GetSharedQuad()->mMaterial), nullptr);
-    EXPECT_EQ(Group(NBaseGame::kMenuUnderlayGroup)->mRenderables.GetCount(), 1u);
+    EXPECT_EQ(Group(NBaseGame::kMenuUnderlayGroup)->GetRenderables().GetCount(), 1u);
 
     NMenuBackdrop* backdrop = Menus().GetBackdrop();
     ASSERT_NE(backdrop, nullptr);
     auto* material = dynamic_cast<NConsoleBackdropMaterial*>(backdrop->mMaterial);
     ASSERT_NE(material, nullptr);
     EXPECT_EQ(material->mUseMenuOpacity, 1);
-    EXPECT_TRUE(Group(NBaseGame::kMenuBackdropGroup)->mRenderables.Contains(backdrop));
+    EXPECT_TRUE(Group(NBaseGame::kMenuBackdropGroup)->GetRenderables().Contains(backdrop));
     EXPECT_FALSE(backdrop->IsVisible());
     delete menu;
 }
@@ -227,14 +227,14 @@ TEST_F(MenuDrawingTest, TheLogoSplashShowsItsFlatLogoWithItsColourFactorUntilItE
     splash.Begin();
     NMesh* quad = splash.GetLogoQuad();
     ASSERT_NE(quad, nullptr);
-    EXPECT_TRUE(Group(NBaseGame::kDefaultTitleScreenGroup)->mRenderables.Contains(quad));
+    EXPECT_TRUE(Group(NBaseGame::kDefaultTitleScreenGroup)->GetRenderables().Contains(quad));
     ASSERT_NE(dynamic_cast<NVUXMaterial*>(quad->mMaterial), nullptr);
     // At its start the flat logo is not shown yet.
     EXPECT_EQ(splash.GetFrame().quadColor, 0.0f);
     EXPECT_EQ(BoundVector(*quad->mMaterial, "ModColor"), (std::vector<float>{0.0f, 0.0f, 0.0f, 1.0f}));
     splash.End(false);
     EXPECT_EQ(splash.GetLogoQuad(), nullptr);
-    EXPECT_EQ(Group(NBaseGame::kDefaultTitleScreenGroup)->mRenderables.GetCount(), 0u);
+    EXPECT_EQ(Group(NBaseGame::kDefaultTitleScreenGroup)->GetRenderables().GetCount(), 0u);
     NAudioMgr::DestroyInstance();
 }
 } // namespace

@@ -20,7 +20,6 @@ class NDepthBackdropTest : public RendererFixture
 {
 protected:
     NDepthBackdropTest() { ConnectRenderer(*mGame, mBackend); }
-    ~NDepthBackdropTest() override { NRenderObject::SetGroupRemover(nullptr); }
 
     NRenderGroup* BackdropGroup() { return mRenderer->FindOrAddRenderGroup(mGame->GetDefaultBackdropGroupId()); }
 };
@@ -33,14 +32,14 @@ TEST_F(NDepthBackdropTest, ItsQuadJoinsTheBackdropGroupAndLeavesItWithTheEntity)
     ASSERT_NE(DynamicCast<NDepthBackdrop>(entity.get()), nullptr);
     auto* renderables = GetComponent<NRenderableComponent>(entity.get());
     ASSERT_NE(renderables, nullptr);
-    ASSERT_EQ(group->mRenderables.GetCount(), 1u);
-    auto* quad = DynamicCast<NDepthBackdropQuad>(group->mRenderables[0]);
+    ASSERT_EQ(group->GetRenderables().GetCount(), 1u);
+    auto* quad = DynamicCast<NDepthBackdropQuad>(group->GetRenderables()[0]);
     ASSERT_NE(quad, nullptr);
     EXPECT_EQ(renderables->FindRenderable(gNullNameId), static_cast<NRenderObject*>(quad));
     EXPECT_NE(DynamicCast<NDepthBackdropMaterial>(quad->GetMaterial()), nullptr);
 
     entity.reset();
-    EXPECT_EQ(group->mRenderables.GetCount(), 0u);
+    EXPECT_EQ(group->GetRenderables().GetCount(), 0u);
     EXPECT_EQ(mBackend.Calls("delete buffer").size(), 3u) << "two streams and the indices";
 }
 

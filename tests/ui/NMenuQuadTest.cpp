@@ -147,17 +147,17 @@ TEST_F(MenuQuadTest, TheSharedQuadLivesFromTheFirstItemToTheLast)
     EXPECT_EQ(first->mQuad->GetMesh(), second->mQuad->GetMesh());
 
     NRenderGroup* group = Group(mGame->GetDefaultTitleScreenGroupId());
-    ASSERT_EQ(group->mRenderables.GetCount(), 2u);
+    ASSERT_EQ(group->GetRenderables().GetCount(), 2u);
     EXPECT_FALSE(first->mQuad->IsVisible()) << "hidden until the menu opens";
     EXPECT_TRUE(first->mQuad->HasParamSource(first));
 
     delete first;
-    EXPECT_EQ(group->mRenderables.GetCount(), 1u);
+    EXPECT_EQ(group->GetRenderables().GetCount(), 1u);
     EXPECT_EQ(CountedMaterial::sDeleted, 0);
     delete second;
     EXPECT_EQ(NMenuItemQuad::Get(), nullptr);
     EXPECT_EQ(CountedMaterial::sDeleted, 1);
-    EXPECT_EQ(group->mRenderables.GetCount(), 0u);
+    EXPECT_EQ(group->GetRenderables().GetCount(), 0u);
 
     NMenuItem again;
     EXPECT_NE(NMenuItemQuad::Get(), nullptr) << "a later item builds it again";
@@ -170,7 +170,7 @@ TEST_F(MenuQuadTest, UnderlaysShareTheirQuadInTheUnderlayGroup)
         NMenuUnderlay a;
         NMenuUnderlay b;
         EXPECT_EQ(NMenuUnderlay::GetUserCount(), 2);
-        EXPECT_EQ(Group(mGame->GetMenuUnderlayGroupId())->mRenderables.GetCount(), 2u);
+        EXPECT_EQ(Group(mGame->GetMenuUnderlayGroupId())->GetRenderables().GetCount(), 2u);
         EXPECT_EQ(NMenuUnderlay::GetSharedQuad()->mMaterial != nullptr, true);
     }
     EXPECT_EQ(NMenuUnderlay::GetSharedQuad(), nullptr);

@@ -253,7 +253,7 @@ TEST_F(ShadowItemGL, TheItemIsTheShadowQuadInItsGroupAskingTheComponent)
     ASSERT_NE(mQuad->mMaterial, nullptr);
     EXPECT_EQ(mQuad->mMaterial->GetTypeId(), Id("ShadowMaterial"));
     EXPECT_TRUE(mQuad->HasParamSource(shadow->GetParamSource()));
-    EXPECT_EQ(mRenderer->FindRenderGroup(Id("Shadows Group"))->mRenderables.GetCount(), 1u);
+    EXPECT_EQ(mRenderer->FindRenderGroup(Id("Shadows Group"))->GetRenderables().GetCount(), 1u);
 
     // Without the blocks it serves, nothing is made.
     EXPECT_EQ(AddShadowItem(MakeBody(), 1.0f), nullptr);
@@ -437,6 +437,6 @@ void main() { gl_FragColor = vec4(1.0); }
     // The item leaves its group and is deleted when the next one comes.
     mRenderer->ReleaseMeshBuffers(*shape);
     melee->SetSwingItem(nullptr, gNullNameId);
-    EXPECT_EQ(mRenderer->FindRenderGroup(Id("Items Group"))->mRenderables.GetCount(), 0u);
+    EXPECT_EQ(mRenderer->FindRenderGroup(Id("Items Group"))->GetRenderables().GetCount(), 0u);
 }
 } // namespace

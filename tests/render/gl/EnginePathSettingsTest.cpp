@@ -34,8 +34,8 @@ protected:
         mGame->CreateRenderPasses();
         const NRenderGroup* group = mRenderer->FindRenderGroup(mGame->GetFinalGroupId());
         ASSERT_NE(group, nullptr);
-        ASSERT_GT(group->mRenderables.GetCount(), 0u);
-        mFinal = DynamicCast<NFinalPassMaterial>(group->mRenderables[0]->mMaterial);
+        ASSERT_GT(group->GetRenderables().GetCount(), 0u);
+        mFinal = DynamicCast<NFinalPassMaterial>(group->GetRenderables()[0]->mMaterial);
         ASSERT_NE(mFinal, nullptr);
         mSetter = mRenderer->GetRenderPass<NRenderPass_SetTarget>(mGame->GetPreHUDRTSetterId());
         mPreHUDPass = mRenderer->GetRenderPass<NRenderPass_Subpasses>(mGame->GetPreHUDPassId());

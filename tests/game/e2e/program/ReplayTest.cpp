@@ -275,7 +275,7 @@ private:
     GameCensus TakeCensus()
     {
         GameCensus census;
-        const NArray<NEntity*>* lists[] = {&GetObjects(), &GetCapsules()};
+        const NArray<NEntity*>* lists[] = {&GetObjects(), &GetCapsules().GetEntries()};
         for (const NArray<NEntity*>* list : lists)
         {
             for (NEntity* entity : *list)
@@ -329,7 +329,7 @@ private:
 
     void HookNewToys()
     {
-        for (NEntity* entity : GetCapsules())
+        for (NEntity* entity : GetCapsules().GetEntries())
         {
             PocketableComponent* pocketable = entity != nullptr ? GetComponent<PocketableComponent>(entity) : nullptr;
             if (pocketable == nullptr || Contains(mHooked, entity->GetHandle()))

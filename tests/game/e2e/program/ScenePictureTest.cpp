@@ -342,14 +342,14 @@ private:
     bool ShowToy(int kind)
     {
         CapsuleToy* toy = nullptr;
-        for (NEntity* entity : GetCapsules())
+        for (NEntity* entity : GetCapsules().GetEntries())
         {
             if (!toy)
                 toy = DynamicCast<CapsuleToy>(entity);
         }
         if (!toy)
             return false;
-        toy->mKind = kind;
+        toy->SetKind(kind);
         toy->mAge = 0.0f;
         mToys.RemoveAll();
         mToys.Add(toy->GetHandle());
@@ -361,12 +361,12 @@ private:
 
     bool ShowSecondToy(int kind)
     {
-        for (NEntity* entity : GetCapsules())
+        for (NEntity* entity : GetCapsules().GetEntries())
         {
             auto* toy = DynamicCast<CapsuleToy>(entity);
             if (!toy || mToys.Contains(toy->GetHandle()))
                 continue;
-            toy->mKind = kind;
+            toy->SetKind(kind);
             toy->mAge = 0.0f;
             mToys.Add(toy->GetHandle());
             FixedUpdate();

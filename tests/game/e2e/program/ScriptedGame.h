@@ -46,12 +46,12 @@ public:
     {
         if (mBomb.Get() != nullptr || player.mStrikes >= 3)
             return;
-        for (NEntity* entity : app.GetCapsules())
+        for (NEntity* entity : app.GetCapsules().GetEntries())
         {
             auto* toy = DynamicCast<CapsuleToy>(entity);
             if (toy == nullptr)
                 continue;
-            toy->mKind = kToyBomb;
+            toy->SetKind(kToyBomb);
             toy->mAge = 14.0f;
             NSpatialComponent* spatial = GetComponent<NSpatialComponent>(toy);
             spatial->GetCurrent().mPosition = Vec3(30.0f, 0.0f, 3.0f);

@@ -76,10 +76,10 @@ private:
     {
         Vec3 pockets[kPocketCount];
         ComputePocketPositions(pockets);
-        for (NEntity* entity : GetCapsules())
+        for (NEntity* entity : GetCapsules().GetEntries())
         {
             auto* toy = DynamicCast<CapsuleToy>(entity);
-            if (toy == nullptr || toy->mKind == kToyBomb || toy->mAge < 1.0f || mSentCount >= kToysToPocket)
+            if (toy == nullptr || toy->GetKind() == kToyBomb || toy->mAge < 1.0f || mSentCount >= kToysToPocket)
                 continue;
             bool sent = false;
             for (const NHandle& handle : mSent)

@@ -110,10 +110,10 @@ private:
             return;
         Vec3 pockets[kPocketCount];
         ComputePocketPositions(pockets);
-        for (NEntity* entity : GetCapsules())
+        for (NEntity* entity : GetCapsules().GetEntries())
         {
             auto* toy = DynamicCast<CapsuleToy>(entity);
-            if (toy == nullptr || toy->mKind == kToyBomb || toy->mAge < 1.0f)
+            if (toy == nullptr || toy->GetKind() == kToyBomb || toy->mAge < 1.0f)
                 continue;
             ScriptedGameCourse::DropIntoPocket(*toy, pockets[0]);
             mSent = toy->GetHandle();

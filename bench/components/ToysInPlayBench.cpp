@@ -1,0 +1,65 @@
+// Spawning and deleting 1,000, 4,000 and 16,000 capsule toys in the game:
+// with the game's application object and its render groups, each toy is
+// kept as the game's spawner keeps the toys it drops (in the game's toy and
+// object lists, its capsule, picture and shadow in the game's render
+// groups), in rows of a hundred, apart, and all are deleted as leaving a
+// game deletes them; each is ticked once, and the groups sorted as a frame
+// sorts them before drawing, before they go. Spawning and deleting cost the
+// same per toy whatever the count: 16,000 toys take at most five times as
+// long as 4,000.
+
+#include "bench/components/CapsuleToys.h"
+#include "bench/components/SpawnAndDelete.h"
+#include "render/NRenderGroup.h"
+#include "render/NRenderer.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+void SpawnToys(int count)
+{
+    BrackwinApp* game = PrepareGameToys();
+    for (int i = 0; i < count; ++i)
+    {
+        NEntity* toy = SpawnCapsuleToy(ToyInRows(i));
+        game->GetCapsules().Add(toy);
+        game->AddObject(toy);
+    }
+}
+
+void DeleteToys()
+{
+    PrepareGameToys()->DeleteAllObjects(false);
+}
+
+// The toys' groups in draw order.
+void SortGroups()
+{
+    NRenderer* renderer = NRenderer::GetInstance();
+    for (const char* name : {"Capsules Group", "Toys Group", "Shadows Group"})
+        renderer->FindRenderGroup(NHashedString::FromText(name))->Sort(renderer->GetTechniqueId());
+}
+
+void BM_SpawnToysInPlay(benchmark::State& state)
+{
+    PrepareGameToys();
+    SpawnAndDelete(state, false, &SpawnToys, &DeleteToys, &SortGroups);
+}
+
+void BM_DeleteToysInPlay(benchmark::State& state)
+{
+    PrepareGameToys();
+    SpawnAndDelete(state, true, &SpawnToys, &DeleteToys, &SortGroups);
+}
+
+void ToyCounts(benchmark::internal::Benchmark* benchmark)
+{
+    for (int count : {1000, 4000, 16000})
+        benchmark->Arg(count);
+}
+BENCHMARK(BM_SpawnToysInPlay)->Apply(ToyCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteToysInPlay)->Apply(ToyCounts)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();
