@@ -307,7 +307,7 @@ NWindow* NSDLPlatform::ShowSplashScreen(const char* fileName)
     }
     SDL_FreeSurface(picture);
     // Drawn first, then shown: its first frame is the picture.
-    SDL_ShowWindow(window);
+    PlatformSdlShowWindow(window);
     SDL_RaiseWindow(window);
     SDL_UpdateWindowSurface(window);
     // The window is drawn once SDL has read the window system's events. What

@@ -20,7 +20,7 @@ NSDLWindow::~NSDLWindow()
 void NSDLWindow::Show()
 {
     if (!PlatformSdlWindowGone(mWindow))
-        SDL_ShowWindow(mWindow);
+        PlatformSdlShowWindow(mWindow);
 }
 
 void NSDLWindow::Hide()

@@ -10,11 +10,16 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <sys/stat.h>
+#include <thread>
 
 namespace
 {
@@ -106,7 +111,75 @@ int SayRefusedRequest(Display* display, XErrorEvent* event)
                  event->request_code, event->minor_code, reason);
     return 0;
 }
+
+// Asks the display server to map handle again while it is not mapped, until
+// stop() holds; after kMapGiveUpMs tells SDL, which waits on its own
+// connection, that it was mapped, so that the program goes on.
+void AskToMapUntil(const std::string& server, Window handle, const std::function<bool(uint32_t)>& stop)
+{
+    Display* own = nullptr;
+    uint32_t waited = 0;
+    while (!stop(kMapAskAgainMs))
+    {
+        waited += kMapAskAgainMs;
+        if (!own && !(own = XOpenDisplay(server.c_str())))
+            continue;
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(own, handle, &attributes) == 0)
+            break; // gone: its end is SDL's to read
+        if (attributes.map_state != IsUnmapped)
+            continue; // mapped: the news is on its way to SDL
+        if (waited < kMapGiveUpMs)
+        {
+            XMapRaised(own, handle);
+            XFlush(own);
+            continue;
+        }
+        std::fprintf(stderr, "The window manager did not show the game's window in %u seconds; the game goes on "
+                             "without it being shown.\n",
+                     kMapGiveUpMs / 1000);
+        XEvent mapped{};
+        mapped.xmap.type = MapNotify;
+        mapped.xmap.event = handle;
+        mapped.xmap.window = handle;
+        XSendEvent(own, handle, False, StructureNotifyMask, &mapped);
+        XFlush(own);
+        break;
+    }
+    if (own)
+        XCloseDisplay(own);
+}
 #endif
+
+// Runs wait (SDL's call that waits until window is mapped) while the map
+// request is made again beside it.
+template <typename Wait>
+void MapAskingAgain(SDL_Window* window, Wait wait)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window handle = 0;
+    if (window && X11Of(window, display, handle))
+    {
+        std::mutex lock;
+        std::condition_variable done;
+        bool returned = false;
+        std::thread asker(AskToMapUntil, std::string(DisplayString(display)), handle, [&](uint32_t ms) {
+            std::unique_lock<std::mutex> held(lock);
+            return done.wait_for(held, std::chrono::milliseconds(ms), [&] { return returned; });
+        });
+        wait(window);
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            returned = true;
+        }
+        done.notify_one();
+        asker.join();
+        return;
+    }
+#endif
+    wait(window);
+}
 } // namespace
 
 std::string PlatformSdlDriverOrder(const std::vector<std::string>& drivers, bool waylandSession)
@@ -419,4 +492,14 @@ void PlatformSdlDestroyWindow(SDL_Window* window)
         }
     }
 #endif
+}
+
+void PlatformSdlShowWindow(SDL_Window* window)
+{
+    MapAskingAgain(window, SDL_ShowWindow);
+}
+
+void PlatformSdlRestoreWindow(SDL_Window* window)
+{
+    MapAskingAgain(window, SDL_RestoreWindow);
 }

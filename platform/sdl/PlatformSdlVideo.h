@@ -89,3 +89,15 @@ bool PlatformSdlWindowGone(SDL_Window* window);
 // good when the window is gone. The window is no longer watched, and a
 // destruction that the program does itself is no destruction by another.
 void PlatformSdlDestroyWindow(SDL_Window* window);
+
+// SDL_ShowWindow and SDL_RestoreWindow, which on X11 wait for good until the
+// window is mapped. A window manager can lose the request to map it: openbox
+// loses those that reach it in the moments it sets itself up, so a game
+// started with the desktop would wait with no window. While SDL waits, the
+// request is made again, from a connection of its own, every
+// kMapAskAgainMs until the window is mapped; one the window manager never
+// maps is given up after kMapGiveUpMs, said on stderr, and SDL let go.
+constexpr uint32_t kMapAskAgainMs = 500;
+constexpr uint32_t kMapGiveUpMs = 30000;
+void PlatformSdlShowWindow(SDL_Window* window);
+void PlatformSdlRestoreWindow(SDL_Window* window);

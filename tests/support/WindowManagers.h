@@ -7,8 +7,10 @@
 // fullscreen request unanswered. Given panel rows, it keeps that many rows
 // at the screen's bottom for a panel instead (_NET_WORKAREA says so): every
 // window is shrunk and moved into the rows above them, a screen-sized one
-// too. Each is running once its object is made (IsRunning) and ends with it;
-// openbox may also crash before.
+// too. It may also lose the first request to map each window, as openbox
+// loses those that reach it in the moments it sets itself up. Each is running
+// once its object is made (IsRunning) and ends with it; openbox may also crash
+// before.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -19,6 +21,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <set>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -102,7 +105,8 @@ private:
 class RefusingWindowManager
 {
 public:
-    explicit RefusingWindowManager(int panelRows = 0) : mDisplay(XOpenDisplay(nullptr)), mPanelRows(panelRows)
+    explicit RefusingWindowManager(int panelRows = 0, bool losesFirstMapRequests = false)
+        : mDisplay(XOpenDisplay(nullptr)), mPanelRows(panelRows), mLosesFirstMapRequests(losesFirstMapRequests)
     {
         if (!mDisplay)
             return;
@@ -159,7 +163,8 @@ private:
             }
             XEvent event;
             XNextEvent(mDisplay, &event);
-            if (event.type == MapRequest)
+            if (event.type == MapRequest &&
+                !(mLosesFirstMapRequests && mAskedToMap.insert(event.xmaprequest.window).second))
             {
                 if (mPanelRows > 0)
                 {
@@ -209,6 +214,8 @@ private:
 
     Display* mDisplay;
     int mPanelRows;
+    bool mLosesFirstMapRequests;
+    std::set<Window> mAskedToMap; // windows whose first map request was lost
     Window mCheck = 0;
     std::atomic<bool> mStop{false};
     std::thread mThread;

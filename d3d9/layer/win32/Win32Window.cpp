@@ -689,7 +689,7 @@ BOOL ShowWindow(HWND window, int command)
         // SDL waits for the display server's answer for good on a window
         // another program destroyed.
         if (record->sdl && !PlatformSdlWindowGone(record->sdl))
-            SDL_ShowWindow(record->sdl);
+            PlatformSdlShowWindow(record->sdl);
         // Asked for while hidden, the window manager shows it so as it maps it.
         if (record->fullscreen)
             ShowFullscreen(*record);
@@ -727,7 +727,7 @@ BOOL ShowWindow(HWND window, int command)
         {
             // Restoring shows the window, and waits as showing does.
             if (record->sdl && !PlatformSdlWindowGone(record->sdl))
-                SDL_RestoreWindow(record->sdl);
+                PlatformSdlRestoreWindow(record->sdl);
             record->rect = record->normalRect;
             Win32SetShowState(*record, SW_SHOWNORMAL);
             if (Win32Window* again = FindWin32Window(window))
