@@ -160,10 +160,9 @@ TEST_P(WindowManagerDeath, LeavesTheGameRunning)
     Openbox manager;
     ASSERT_TRUE(manager.IsRunning());
     const SeededHome home;
-    const pid_t pid = Spawn(GetParam().mPath, ChildEnvironment(home.mHome.Path()), home.mErrors);
-    ASSERT_GT(pid, 0);
+    pid_t pid = 0;
     std::string failure;
-    const Window window = WaitUntilRunning(pid, home.mLog, "Quendle", failure);
+    const Window window = StartUntilRunning(GetParam(), home, pid, failure);
     ASSERT_NE(window, 0u) << failure;
 
     manager.Crash();
@@ -185,9 +184,7 @@ TEST_P(WindowManagerDeath, LeavesTheGameRunning)
         FAIL() << "the game took no key after the window manager's death:\n"
                << ReadWhole(home.mLog) << ReadWhole(home.mErrors);
     }
-    ASSERT_TRUE(CloseWindowOf(pid, "Quendle"));
-    ASSERT_NO_FATAL_FAILURE(ExpectEndsByItself(pid, home, "when its window was closed"));
-    ExpectPlayersFilesWritten(home, GetParam().mBindingsFile);
+    ExpectAClosedWindowEndsInOrder(pid, home, GetParam().mBindingsFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, WindowManagerDeath, ::testing::ValuesIn(kProgramFiles),

@@ -40,16 +40,12 @@ TEST_P(LostMapRequest, TheWindowsAreShownAllTheSame)
     const RefusingWindowManager manager(0, true);
     ASSERT_TRUE(manager.IsRunning());
     const SeededHome home;
-    const pid_t pid = Spawn(GetParam().mPath, ChildEnvironment(home.mHome.Path()), home.mErrors);
-    ASSERT_GT(pid, 0);
+    pid_t pid = 0;
     std::string failure;
-    const Window window = WaitUntilRunning(pid, home.mLog, "Quendle", failure);
-    ASSERT_NE(window, 0u) << failure << ReadWhole(home.mErrors);
+    const Window window = StartUntilRunning(GetParam(), home, pid, failure);
+    ASSERT_NE(window, 0u) << failure;
     EXPECT_TRUE(IsOnTheScreen(window));
-
-    ASSERT_TRUE(CloseWindowOf(pid, "Quendle"));
-    ASSERT_NO_FATAL_FAILURE(ExpectEndsByItself(pid, home, "when its window was closed"));
-    ExpectPlayersFilesWritten(home, GetParam().mBindingsFile);
+    ExpectAClosedWindowEndsInOrder(pid, home, GetParam().mBindingsFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, LostMapRequest, ::testing::ValuesIn(kProgramFiles),

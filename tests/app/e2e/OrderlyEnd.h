@@ -75,4 +75,31 @@ inline void ExpectPlayersFilesWritten(const SeededHome& home, const char* bindin
     EXPECT_EQ(ReadWhole(home.mProduct / "Config" / "ConsoleMemory.txt"), "MemoryLine00: listconfig\r\n");
     EXPECT_EQ(ReadWhole(home.mProduct / "Config" / bindingsFile).substr(0, 4), "xbnd");
 }
+
+// Starts program with home's files and waits for its first steady frames in
+// its window, which it returns; 0 (the program killed, failure said) when
+// they do not come.
+inline Window StartUntilRunning(const ProgramFiles& program, const SeededHome& home, pid_t& pid,
+                                std::string& failure)
+{
+    pid = Spawn(program.mPath, ChildEnvironment(home.mHome.Path()), home.mErrors);
+    if (pid <= 0)
+    {
+        failure = "the program did not start";
+        return 0;
+    }
+    const Window window = WaitUntilRunning(pid, home.mLog, "Quendle", failure);
+    if (window == 0)
+        failure += ReadWhole(home.mErrors);
+    return window;
+}
+
+// Closes the program's window and checks that it ended by itself in order.
+// Run under ASSERT_NO_FATAL_FAILURE.
+inline void ExpectAClosedWindowEndsInOrder(pid_t pid, const SeededHome& home, const char* bindingsFile)
+{
+    ASSERT_TRUE(CloseWindowOf(pid, "Quendle"));
+    ASSERT_NO_FATAL_FAILURE(ExpectEndsByItself(pid, home, "when its window was closed"));
+    ExpectPlayersFilesWritten(home, bindingsFile);
+}
 } // namespace e2e
