@@ -15,7 +15,9 @@
 // are told apart by their drums: the game's plays a hi-hat on every eighth,
 // whose noise lifts the second difference of the samples in some block of
 // 1024 frames to about the stretch's own level, where the title's bass line
-// alone keeps it near a hundredth of it. Elsewhere no stretch is quiet for
+// alone keeps it near a hundredth of it; a block that touches digital silence
+// is left out, since the edges of a late read's silence are as sharp as a
+// hi-hat. Elsewhere no stretch is quiet for
 // that long by more than what the device played as silence where the mixer
 // fell behind it (1024 frames a late read, within half a second of the quiet).
 
@@ -46,6 +48,9 @@ constexpr size_t kDeviceReadFrames = 1024;
 constexpr size_t kAhead = kRate * 32 / 100 + kDeviceReadFrames;
 // Between the bass line alone (about 0.01) and the hi-hats (about 1).
 constexpr double kHiHat = 0.04;
+// Frames of digital silence that make a stretch of it, as a late device
+// read plays (kDeviceReadFrames) rather than a sample crossing zero.
+constexpr size_t kSilentRun = 256;
 
 class TitleReturnSound : public ::testing::TestWithParam<NamedProgram>
 {
@@ -103,16 +108,19 @@ public:
     // The largest root mean square of the second difference of a block of
     // 1024 frames in [from, to), over the root mean square of the whole
     // stretch (both channels averaged): the share of its sound that is noise
-    // as high as a hi-hat's.
+    // as high as a hi-hat's. Blocks whose differences reach into a stretch of
+    // digital silence are left out.
     double HiHatShare(size_t from, size_t to) const
     {
         to = std::min(to, Frames());
         const auto mono = [this](size_t frame) { return 0.5 * (Sample(frame, 0) + Sample(frame, 1)); };
+        const std::vector<bool> silent = SilentStretches(from, to);
         double level = 0.0;
         double loudest = 0.0;
         for (size_t block = from; block + kDeviceReadFrames <= to; block += kDeviceReadFrames)
         {
             double difference = 0.0;
+            bool touchesSilence = false;
             for (size_t f = block; f < block + kDeviceReadFrames; ++f)
             {
                 level += mono(f) * mono(f);
@@ -120,9 +128,11 @@ public:
                 {
                     const double d = mono(f) - 2.0 * mono(f - 1) + mono(f - 2);
                     difference += d * d;
+                    touchesSilence = touchesSilence || silent[f - from] || silent[f - 1 - from] || silent[f - 2 - from];
                 }
             }
-            loudest = std::max(loudest, difference);
+            if (!touchesSilence)
+                loudest = std::max(loudest, difference);
         }
         if (level <= 0.0 || to <= from)
             return 0.0;
@@ -130,6 +140,23 @@ public:
     }
 
 private:
+    // For each frame of [from, to): whether it lies in a run of at least
+    // kSilentRun frames whose samples are all 0.
+    std::vector<bool> SilentStretches(size_t from, size_t to) const
+    {
+        std::vector<bool> silent(to > from ? to - from : 0, false);
+        for (size_t f = from; f < to;)
+        {
+            const size_t start = f;
+            while (f < to && Sample(f, 0) == 0 && Sample(f, 1) == 0)
+                ++f;
+            if (f - start >= kSilentRun)
+                std::fill(silent.begin() + long(start - from), silent.begin() + long(f - from), true);
+            f = std::max(f, start + 1);
+        }
+        return silent;
+    }
+
     std::string mBytes;
 };
 

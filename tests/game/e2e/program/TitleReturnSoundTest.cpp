@@ -7,9 +7,9 @@
 // and each change with the frames the device had played by then (the file's
 // size in frames of four bytes):
 //   "Title return: title music at <frames>" (the title screen entered)
-//   "Title return: game started at <frames>"
+//   "Title return: game started at <frames>" (played before New Game began)
 //   "Title return: game lost at <frames>" (a second and a half into the game)
-//   "Title return: game left at <frames>"
+//   "Title return: game left at <frames>" (played before the world's unload)
 //   "Title return: 2 late blocks at <frames>" (device reads that played
 //   silence because the mixer came late, as the audio manager counts them,
 //   since the frame before)
@@ -60,10 +60,13 @@ class TitleReturnTestApp : public BrackwinApp
 public:
     void PlayIntroSplash() override {}
 
+    // The music changes first thing in a new game and in the unload, and the
+    // rest of either may take long on a slow machine: the frames are those
+    // played before it.
     bool StartNewGame() override
     {
-        const bool started = BrackwinApp::StartNewGame();
         mStartedAt = PlayedFrames();
+        const bool started = BrackwinApp::StartNewGame();
         LogAt("game started", mStartedAt);
         mLost = false;
         return started;
@@ -72,9 +75,10 @@ public:
     void UnloadWorld(bool deferred) override
     {
         const bool inGame = mPlayer != nullptr;
+        const uintmax_t played = PlayedFrames();
         BrackwinApp::UnloadWorld(deferred);
         if (inGame)
-            LogAt("game left", PlayedFrames());
+            LogAt("game left", played);
     }
 
     void EnterTitleScreen(int which) override
