@@ -185,8 +185,7 @@ void BrackwinApp::shutdown()
     NAudioMgr* audio = NAudioMgr::GetInstance();
     audio->ReleaseAllSounds();
     ReleaseGameAssets();
-    // A game still running goes with its player and world.
-    UnloadWorld(false);
+    DeleteAllObjects(false);
     if (const uint32_t boop = audio->FindSound(NHashedString::FromText("Boop")))
         audio->DestroyObject(boop);
     delete mShakeNoise;

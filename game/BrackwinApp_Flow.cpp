@@ -14,7 +14,6 @@
 #include "game/GameFlow.h"
 #include "game/WorldTree.h"
 #include "physics/NSpatialComponent.h"
-#include "platform/PlatformMemory.h"
 
 namespace
 {
@@ -152,10 +151,6 @@ void BrackwinApp::UnloadWorld(bool)
     mPlayer = nullptr;
     DeleteEntity(mWorld);
     mWorld = nullptr;
-    // The game's objects, the driver's draw memory of its busiest moments and
-    // the explosions' buffers were freed but stay resident until given back:
-    // each game would start from the footprint of the largest before it.
-    PlatformReleaseFreeMemory();
 }
 
 void BrackwinApp::EnterTitleScreen(int which)

@@ -1,18 +1,11 @@
 #include "platform/Platform.h"
-#include "platform/PlatformMemory.h"
 
 #include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <vector>
 
 TEST(PlatformSystem, ErrorTextsComeFromTheSystem)
 {
@@ -161,47 +154,4 @@ TEST(PlatformSystem, ABoxBreaksItsLongLinesSoItFitsASmallScreen)
         EXPECT_EQ(gShownText, c.shown);
     }
     PlatformSetMessageBoxHook(nullptr);
-}
-
-namespace
-{
-// Resident bytes of this process (the second field of /proc/self/statm, in pages).
-long ResidentBytes()
-{
-    long pages = 0;
-    long resident = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr)
-        return -1;
-    const int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
-    std::fclose(statm);
-    return read == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
-}
-} // namespace
-
-TEST(PlatformSystem, FreedHeapMemoryGoesBackToTheSystem)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer's allocator keeps freed blocks in its quarantine";
-#endif
-    // 32 MB in blocks too small to be mapped on their own, freed but for the
-    // last: the free space lies below a used block, where freeing alone never
-    // gives it back.
-    constexpr size_t kBlock = 32 * 1024;
-    constexpr size_t kBlocks = 1024;
-    std::vector<char*> blocks;
-    for (size_t i = 0; i < kBlocks; ++i)
-    {
-        blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
-        ASSERT_NE(blocks.back(), nullptr);
-        std::memset(blocks.back(), static_cast<int>(i), kBlock);
-    }
-    for (size_t i = 0; i + 1 < kBlocks; ++i)
-        std::free(blocks[i]);
-    const long before = ResidentBytes();
-    PlatformReleaseFreeMemory();
-    const long after = ResidentBytes();
-    std::free(blocks.back());
-    ASSERT_GT(before, 0);
-    EXPECT_GT(before - after, static_cast<long>(kBlock * kBlocks / 2)) << before << " -> " << after;
 }

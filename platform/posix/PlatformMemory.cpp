@@ -1,8 +1,0 @@
-#include "platform/PlatformMemory.h"
-
-#include <malloc.h>
-
-void PlatformReleaseFreeMemory()
-{
-    malloc_trim(0);
-}
