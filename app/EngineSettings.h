@@ -96,10 +96,6 @@ inline constexpr NSetting<float> kFlashing{"Accessibility", "Flashing", 1.0f, kU
 // Colour modes 0 (none) to 4, as the accessibility menu names them.
 inline constexpr NSetting<int32_t> kColorBlindType{"Accessibility", "ColorBlindType", 0, {0.0f, 4.0f}};
 
-// "host" or "host:port" of the event web service; the default is a reserved
-// name that never resolves (online/NServiceClient).
-inline constexpr NSetting<NHashedString> kServiceHost{"Online", "ServiceHost", "quillet.invalid"};
-
 // True when the name is neither the null name nor the empty name.
 bool HoldsName(NHashedString name);
 } // namespace EngineSettings

@@ -107,8 +107,6 @@ void NBaseGame::registerConfigVars()
     kScreenShake.Register();
     kFlashing.Register();
     kColorBlindType.Register(&OnColorBlindTypeChanged);
-
-    kServiceHost.Register();
 }
 
 void NBaseGame::OnFpsSettingsChanged()

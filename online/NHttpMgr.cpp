@@ -49,31 +49,6 @@ bool IsHeaderSafe(const std::string& text)
     return true;
 }
 
-// "name" or "name:port" into the name and the port (80 when none is given).
-bool SplitHostPort(const std::string& host, std::string& name, uint16_t& port)
-{
-    name = host;
-    port = 80;
-    const size_t colon = host.rfind(':');
-    if (colon == std::string::npos)
-        return !host.empty();
-    name = host.substr(0, colon);
-    const std::string digits = host.substr(colon + 1);
-    if (name.empty() || digits.empty() || digits.size() > 5 || name.find(':') != std::string::npos)
-        return false;
-    long value = 0;
-    for (const char c : digits)
-    {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value < 1 || value > 65535)
-        return false;
-    port = uint16_t(value);
-    return true;
-}
-
 std::string FormatNumber(int32_t value, const char* suffix)
 {
     char text[24];
@@ -295,12 +270,9 @@ Outcome Receive(Receiver& receiver, PlatformSocket socket, Deadline& deadline)
 Outcome Connect(NHttpTransfer& transfer, PlatformSocket& outSocket, Deadline& deadline)
 {
     NHttpRequest& request = transfer.request;
-    std::string name;
-    uint16_t port = 80;
-    const bool usable = (request.method == kHttpGet || request.method == kHttpPost) && !transfer.path.empty() &&
-                        IsHeaderSafe(transfer.host) && IsHeaderSafe(transfer.path) &&
-                        IsHeaderSafe(transfer.referer) && IsHeaderSafe(transfer.contentType) &&
-                        SplitHostPort(transfer.host, name, port);
+    const bool usable = (request.method == kHttpGet || request.method == kHttpPost) && !transfer.host.empty() &&
+                        !transfer.path.empty() && IsHeaderSafe(transfer.host) && IsHeaderSafe(transfer.path) &&
+                        IsHeaderSafe(transfer.referer) && IsHeaderSafe(transfer.contentType);
     if (!usable)
     {
         LogFailure(transfer, "malformed request");
@@ -313,7 +285,7 @@ Outcome Connect(NHttpTransfer& transfer, PlatformSocket& outSocket, Deadline& de
         LogFailure(transfer, "credentials are never sent over plain HTTP");
         return Outcome::kFailed;
     }
-    switch (PlatformTcpConnect(name.c_str(), port, deadline.LeftMs(), outSocket))
+    switch (PlatformTcpConnect(transfer.host.c_str(), transfer.port, deadline.LeftMs(), outSocket))
     {
     case PlatformConnectResult::kConnected:
         break;
@@ -605,10 +577,11 @@ int32_t NHttpMgr::GetRunningCount()
     return gRunningCount;
 }
 
-NHttpRequestHandle NHttpMgr::StartRequest(NHttpRequest& request)
+NHttpRequestHandle NHttpMgr::StartRequest(NHttpRequest& request, uint16_t port)
 {
     NMutex& clientMutex = HttpClientMutex();
     std::unique_ptr<NHttpTransfer> transfer = CopyRequest(request);
+    transfer->port = port;
     NHttpRequestHandle mutex = std::make_shared<NHttpRequestMutex>();
     request.mutex = transfer->request.mutex = mutex;
     // Taken here for the worker, so a caller that locks the handle at once

@@ -1,10 +1,11 @@
 #pragma once
 // NHttpMgr: the engine's small HTTP/1.1 client. StartRequest copies a request
-// record and runs it on a thread of its own ("HTTP Thread"): resolve, connect,
-// send one request, receive until the peer closes or the time-out strikes,
-// split headers from body, decode the body (Content-Length or chunked) and
-// report through the record's callbacks, or stream the body into a ".part"
-// file that replaces the final file only once the download is verified.
+// record and runs it on a thread of its own ("HTTP Thread"): resolve the host,
+// connect to its port 80, send one request, receive until the peer closes or
+// the time-out strikes, split headers from body, decode the body
+// (Content-Length or chunked) and report through the record's callbacks, or
+// stream the body into a ".part" file that replaces the final file only once
+// the download is verified.
 //
 // The time-out bounds the whole request from the moment its worker starts
 // (connect, send and every receive share it), so a silent peer, or one that
@@ -39,6 +40,7 @@ struct NHttpTransfer
     ~NHttpTransfer();
 
     NHttpRequest request;
+    uint16_t port = 80;           // another only in tests (StartRequest)
     std::string host, path, referer, contentType, downloadPath, expectedChecksum, userName, password;
     std::vector<char> sendBody;
     std::vector<char> received;   // the reply held in memory, a zero byte after it
@@ -57,11 +59,13 @@ public:
     static constexpr int32_t kMaxHeaderBytes = 64 * 1024;
     static constexpr int32_t kMaxReplyBytes = 8 * 1024 * 1024;
     static constexpr int32_t kReceiveBytes = 1024; // one receive
+    static constexpr uint16_t kPort = 80;
 
     // Starts a request and returns its mutex (see NHttpRequestMutex), which is
     // also stored in request.mutex; null, with nothing started, when the
-    // thread cannot be started.
-    static NHttpRequestHandle StartRequest(NHttpRequest& request);
+    // thread cannot be started. The programs always connect to port 80; only
+    // tests give another port, their loopback server's.
+    static NHttpRequestHandle StartRequest(NHttpRequest& request, uint16_t port = kPort);
     // The worker's copy with every text and the send body duplicated.
     static std::unique_ptr<NHttpTransfer> CopyRequest(const NHttpRequest& request);
     // The bytes to send: request line, headers, blank line and, for POST, the

@@ -92,7 +92,7 @@ struct NHttpRequest
     int32_t status = kHttpSubmitted;
     NHttpRequestHandle mutex;              // written by StartRequest
     uint32_t method = kHttpGet;            // NHttpMethod; others are refused
-    const char* host = nullptr;            // name or address, optionally ":port" (default 80)
+    const char* host = nullptr;            // name or address to connect to on port 80
     const char* path = nullptr;            // request target
     const char* referer = nullptr;         // always sent ("Referer: ")
     const char* contentType = nullptr;     // POST only; "text/plain" when absent

@@ -1,6 +1,5 @@
 #include "online/NServiceClient.h"
 
-#include "app/EngineSettings.h"
 #include "app/NBaseGame.h"
 #include "app/NConsoleSystem.h"
 #include "core/NLog.h"
@@ -72,10 +71,9 @@ void NServiceClient::PostServiceAction(NBaseGame& game, const NString& key)
 void NServiceClient::Post(NStringMap form, void (*onReply)(const char*, int32_t, int32_t, void*))
 {
     const NString body = BuildFormBody(std::move(form));
-    const NHashedString host = EngineSettings::kServiceHost.Get();
     NHttpRequest request;
     request.method = kHttpPost;
-    request.host = host.GetText();
+    request.host = mHost.c_str();
     request.path = kPath;
     request.referer = kReferer;
     request.contentType = kContentType;
@@ -86,8 +84,14 @@ void NServiceClient::Post(NStringMap form, void (*onReply)(const char*, int32_t,
     request.replyUser = ExchangeWord(mExchange);
     request.onFailure = &OnServiceFailure;
     request.failureUser = ExchangeWord(mExchange);
-    if (!NHttpMgr::StartRequest(request))
+    if (!NHttpMgr::StartRequest(request, mPort))
         Queue(Step::kFailure, request.failureUser, nullptr, 0);
+}
+
+void NServiceClient::SetServer(const char* host, uint16_t port)
+{
+    mHost = host;
+    mPort = port;
 }
 
 void NServiceClient::Queue(Step step, void* user, const char* body, int32_t length)

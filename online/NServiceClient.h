@@ -6,9 +6,9 @@
 // FAILED." on the console. A reply that is not 2xx, has no body, or a
 // handshake without a key is a failure: no action is posted without a key.
 //
-// The service's host ("host" or "host:port", port 80 by default) is the
-// setting [Online] ServiceHost; its default is a reserved name that never
-// resolves, so nothing is sent until a host is configured.
+// The service's host is kHost on port 80: a reserved name that fails at
+// once, without asking a name server, since no such service exists for this
+// game. Tests send the exchanges to a server of their own (SetServer).
 //
 // Threads: the HTTP callbacks run on the request threads and only queue what
 // arrived. DeliverReplies, called once a frame on the main thread, runs the
@@ -21,6 +21,7 @@
 
 #include "app/NOnlineServices.h"
 #include "core/NStringMap.h"
+#include "online/NHttpMgr.h"
 #include "platform/PlatformMutex.h"
 
 #include <cstdint>
@@ -37,6 +38,7 @@ public:
     static constexpr const char* kReferer = "Quillet";
     static constexpr const char* kContentType = "application/x-www-form-urlencoded";
     static constexpr float kTimeout = 10.0f; // seconds of silence per request
+    static constexpr const char* kHost = "quillet.invalid";
 
     static NServiceClient& GetInstance();
 
@@ -46,6 +48,8 @@ public:
     void PostServiceAction(NBaseGame& game, const NString& key);
     // Main thread, once a frame: runs the steps whose replies have arrived.
     void DeliverReplies();
+    // Tests: the host and port the requests go to from now on.
+    void SetServer(const char* host, uint16_t port);
 
 private:
     enum class Step
@@ -80,6 +84,8 @@ private:
     std::vector<Arrival> mArrivals; // under mQueueLock, oldest first
 
     // Main thread only.
+    std::string mHost = kHost;
+    uint16_t mPort = NHttpMgr::kPort;
     NBaseGame* mGame = nullptr;
     NStringMap mParams;                     // the caller's fields until the action is posted
     NServiceReplyHandler mHandler = nullptr; // until the final reply or a failure

@@ -1,13 +1,11 @@
 #pragma once
 // What the dialog components ask of the libraries they cannot link: the
-// application (its named entities, time scales, text tokens and whether a
-// menu holds the input), the control registry (binding texts and presses),
-// two gameplay components (the player's pop-ups and the entity's text
-// sections) and the drawing of a shown dialog. The program installs one
-// object at start-up (programs/common/EngineServices.cpp) and checks it is
-// there; until then (a library test that installs none) the components act
-// as a program without those parts would: no entity, no text, nothing
-// pressed, nothing drawn.
+// application (its named entities, time scales and text tokens), the control
+// registry (binding texts) and two gameplay components (the player's pop-ups
+// and the entity's text sections). The program installs one object at
+// start-up (programs/common/EngineServices.cpp) and checks it is there; until
+// then (a library test that installs none) the components act as a program
+// without those parts would: no entity, no text.
 //
 // InstallDialogVerbServices gives the script verb "initdialog" its dialog
 // entries. Main thread only.
@@ -17,7 +15,6 @@
 #include "core/NString.h"
 
 class NEntity;
-struct NDialogView;
 
 class NDialogServices
 {
@@ -28,13 +25,10 @@ public:
     virtual void SetTimeScale(NHashedString name, float factor) = 0;
     // The application's text for a file, section and key (empty by default).
     virtual NString ResolveTextToken(const char* file, NHashedString section, NHashedString key) = 0;
-    // True while a menu or the console takes the input.
-    virtual bool InputBlocked() = 0;
 
     // ---- Controls ----
     // The display text of the control's binding; markup set when it holds glyphs.
     virtual NString BindingText(NHashedString group, NHashedString control, bool& markup) = 0;
-    virtual bool ControlPressed(NHashedString group, NHashedString control) = 0;
 
     // ---- Gameplay components ----
     // Empties the entity's pop-up list; false without a pop-up component.
@@ -42,10 +36,6 @@ public:
     // The string-file section of a text key in the entity's text-section map
     // (an unknown key maps to the "NULL" id and is added); false without one.
     virtual bool TextSection(NEntity* entity, NHashedString key, NHashedString& section) = 0;
-
-    // ---- Drawing ----
-    // Draws a shown dialog over its backdrop, once per frame while it shows.
-    virtual void DrawDialog(const NDialogView& view) = 0;
 
 protected:
     ~NDialogServices() = default;

@@ -464,16 +464,6 @@ void NDialogProviderComponent::AddOption(const NString& text, NDialogOptionNode*
     mOptions.Add(NDialogOptionEntry{text, option});
 }
 
-bool NDialogProviderComponent::ChooseOption(int32_t index)
-{
-    if (mWalking || mCurrent == nullptr || index < 0 || static_cast<uint32_t>(index) >= mOptions.GetCount())
-        return false;
-    // The chosen branch runs first, then what follows the dialog node anyway.
-    NDialogNode::InsertNodes(mCurrent, 0, mOptions[static_cast<uint32_t>(index)].option->mChildren);
-    Advance(false, false);
-    return true;
-}
-
 void NDialogProviderComponent::AddCallback(NHashedString name, NDialogCallbackList::Function function)
 {
     mCallbacks.FindOrInsert(name).Add(function);

@@ -7,13 +7,12 @@
 // walk runs node after node until it reaches a dialog node other than the
 // one shown, which is shown (its text, description and icon) together with
 // the options collected on the way. Advance walks on from there; when no
-// dialog node is left the dialog is over. ChooseOption puts the chosen
-// option's nodes first in line and walks on. The consumer
+// dialog node is left the dialog is over. The consumer
 // (ui/NDialogConsumerComponent.h) takes copies of this state.
 //
-// Actions run by the walk may start dialogs themselves; a Begin, Advance or
-// choice asked for while the walk runs is refused, so the walk never loses
-// the tree under it. A walk runs at most kMaxRunsPerWalk nodes.
+// Actions run by the walk may start dialogs themselves; a Begin or Advance
+// asked for while the walk runs is refused, so the walk never loses the tree
+// under it. A walk runs at most kMaxRunsPerWalk nodes.
 //
 // Ownership: the component owns the parsed tree, the running copy and the
 // nodes of the return stack. Main thread only.
@@ -97,10 +96,6 @@ public:
     bool StepToNext(NDialogNode*& node, NDialogNode* parent);
     void ShowDialogNode(NDialogEntryNode* dialog, bool append, bool noBreak);
     void AddOption(const NString& text, NDialogOptionNode* option);
-    // Moves the option's nodes in front of the shown dialog node's children
-    // and walks on; false for an index outside the options or while nothing
-    // is shown.
-    bool ChooseOption(int32_t index);
 
     // ---- Callbacks ----
     // Adds a node-making function under the name.
@@ -124,7 +119,6 @@ public:
     NDialogEntryNode* GetCurrent() const { return mCurrent; }
     NArray<NDialogStackEntry>& GetReturnStack() { return mReturnStack; }
     const NTreeMap<NHashedString, NDialogPanel>& GetPanels() const { return mPanels; }
-    bool IsWalking() const { return mWalking; }
 
 private:
     // Deletes the nodes of the return stack, top first, and empties it.

@@ -20,7 +20,6 @@
 #include "physics/PhysicsScriptServices.h"
 #include "render/NRenderBackend.h"
 #include "render/NRenderer.h"
-#include "ui/DialogDrawing.h"
 #include "ui/DialogServices.h"
 
 #include <string>
@@ -197,20 +196,9 @@ public:
         return app != nullptr ? app->ResolveTextToken(file, section, key) : NString();
     }
 
-    bool InputBlocked() override
-    {
-        NBaseGame* app = NBaseGame::GetInstance();
-        return app != nullptr && app->IsMenuBlocking();
-    }
-
     NString BindingText(NHashedString group, NHashedString control, bool& markup) override
     {
         return NControlMgr::GetInstance()->GetBindingText(group, control, markup);
-    }
-
-    bool ControlPressed(NHashedString group, NHashedString control) override
-    {
-        return NControlMgr::GetInstance()->IsPressed(group, control, 0.5f);
     }
 
     // Starting a dialog empties the pop-up texts of an entity that has them.
@@ -225,8 +213,6 @@ public:
 
     // No component of this engine carries a text-section map.
     bool TextSection(NEntity*, NHashedString, NHashedString&) override { return false; }
-
-    void DrawDialog(const NDialogView& view) override { ::DrawDialog(view); }
 };
 
 NProgramDialogServices gDialogServices;

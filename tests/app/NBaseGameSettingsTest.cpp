@@ -114,6 +114,8 @@ TEST_F(NBaseGameSettings, RegistersTheFortyTwoEngineSettingsInOrder)
         for (uint32_t i = 0; i < section.mVars.GetCount(); ++i)
             EXPECT_STREQ(section.mVars[i].mName.GetText(), expected[s][i].c_str());
     }
+    // The web service's host is no setting.
+    EXPECT_EQ(NConfigVarMgr::GetInstance().GetSection(NHashedString::FromText("Online")).mVars.GetCount(), 0u);
 
     for (const SettingCase& c : cases)
     {

@@ -90,11 +90,11 @@ inline NHttpRequest RecordedRequest(HttpRecorder& recorder, const std::string& h
     return request;
 }
 
-// Starts the request and waits (bounded) until its worker released its mutex,
-// which it does after its last callback.
-inline void RunRequest(NHttpRequest& request)
+// Starts the request to the port and waits (bounded) until its worker
+// released its mutex, which it does after its last callback.
+inline void RunRequest(NHttpRequest& request, uint16_t port)
 {
-    const NHttpRequestHandle handle = NHttpMgr::StartRequest(request);
+    const NHttpRequestHandle handle = NHttpMgr::StartRequest(request, port);
     ASSERT_TRUE(handle);
     ASSERT_TRUE(handle->TryLockFor(60.0)) << "request did not finish";
     handle->Unlock();

@@ -38,7 +38,8 @@ public:
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-    std::string Host() const { return "127.0.0.1:" + std::to_string(mPort); }
+    // Requests reach it at this host on Port().
+    std::string Host() const { return "127.0.0.1"; }
     uint16_t Port() const { return mPort; }
 
     // The requests received so far, one per connection.

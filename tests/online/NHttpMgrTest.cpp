@@ -43,7 +43,7 @@ TEST(NHttpMgr, PostSendsTheExactRequestBytes)
     request.referer = "Quillet";
     request.sendBody = "0123456789";
     request.sendBodyLength = 10;
-    RunRequest(request);
+    RunRequest(request, server.Port());
 
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0], "POST /quil/dev/index.php HTTP/1.1\r\n"
@@ -130,7 +130,7 @@ TEST(NHttpMgr, RequestsThatMustNotGoOutFailWithoutSendingAByte)
         HttpRecorder recorder;
         NHttpRequest request = RecordedRequest(recorder, host);
         c.change(request);
-        RunRequest(request);
+        RunRequest(request, server.Port());
         EXPECT_EQ(recorder.Events(), Strings{"failure"});
         EXPECT_TRUE(server.Requests().empty());
     }
@@ -199,7 +199,7 @@ TEST(NHttpMgr, RepliesAreDecodedWholeOrFail)
         const std::string host = server.Host();
         HttpRecorder recorder;
         NHttpRequest request = RecordedRequest(recorder, host);
-        RunRequest(request);
+        RunRequest(request, server.Port());
         EXPECT_EQ(recorder.Events(), c.events);
         EXPECT_EQ(recorder.hasBody, c.hasBody);
         EXPECT_EQ(recorder.body, c.body);
@@ -230,7 +230,7 @@ protected:
         const std::string host = server.Host();
         HttpRecorder recorder;
         NHttpRequest request = RecordedRequest(recorder, host);
-        RunRequest(request);
+        RunRequest(request, server.Port());
         EXPECT_EQ(recorder.Events(), events);
         EXPECT_EQ(recorder.hasBody, body != nullptr);
         if (body)
@@ -354,7 +354,7 @@ TEST_F(NHttpReplyFaults, HeaderLinesThatFrameTheBodyAsAnHttpReaderDoesAreDeliver
         const std::string host = server.Host();
         HttpRecorder recorder;
         NHttpRequest request = RecordedRequest(recorder, host);
-        RunRequest(request);
+        RunRequest(request, server.Port());
         EXPECT_EQ(recorder.Events(), (Strings{"reply", "progress"}));
         EXPECT_EQ(recorder.body, c.body);
         EXPECT_EQ(recorder.expectedTotal, c.expected);
@@ -448,7 +448,7 @@ TEST(NHttpMgr, ProgressCountsTheBodyAfterInterimReplies)
     const std::string host = server.Host();
     HttpRecorder recorder;
     NHttpRequest request = RecordedRequest(recorder, host);
-    RunRequest(request);
+    RunRequest(request, server.Port());
     ASSERT_EQ(recorder.Events(), (Strings{"reply", "progress"}));
     EXPECT_EQ(recorder.expectedTotal, 5);
     EXPECT_EQ(recorder.progress.back().received, 5);
@@ -467,11 +467,11 @@ TEST(NHttpMgr, ReplyHeadersStayWithTheReplyAndLeaveNoNames)
     // A first request makes whatever names a request itself needs.
     HttpRecorder first;
     NHttpRequest plain = RecordedRequest(first, host);
-    RunRequest(plain);
+    RunRequest(plain, server.Port());
     const int before = NHashedStringTable::GetInstance()->GetStats().total;
     HttpRecorder recorder;
     NHttpRequest request = RecordedRequest(recorder, host);
-    RunRequest(request);
+    RunRequest(request, server.Port());
     EXPECT_EQ(recorder.Events(), (Strings{"reply", "progress"}));
     EXPECT_EQ(recorder.body, "ok");
     EXPECT_EQ(NHashedStringTable::GetInstance()->GetStats().total, before);
@@ -484,7 +484,7 @@ TEST(NHttpMgr, SilentPeerTimesOutThenFails)
     HttpRecorder recorder;
     NHttpRequest request = RecordedRequest(recorder, host);
     request.timeout = 0.5f;
-    RunRequest(request);
+    RunRequest(request, server.Port());
     EXPECT_EQ(recorder.Events(), (Strings{"timeout", "failure"}));
 }
 
@@ -511,7 +511,7 @@ TEST(NHttpMgr, TheTimeOutBoundsTheWholeRequestNotOnlyTheSilence)
         HttpRecorder recorder;
         NHttpRequest request = RecordedRequest(recorder, host);
         request.timeout = c.timeout;
-        RunRequest(request);
+        RunRequest(request, server.Port());
         EXPECT_EQ(recorder.Events(), (Strings{"timeout", "failure"}));
         EXPECT_FALSE(recorder.hasBody);
     }
@@ -519,18 +519,39 @@ TEST(NHttpMgr, TheTimeOutBoundsTheWholeRequestNotOnlyTheSilence)
 
 TEST(NHttpMgr, UnreachableHostsFailWithoutOtherCallbacks)
 {
-    uint16_t port = 0;
-    const PlatformSocket closed = PlatformTcpListenLoopback(port);
-    PlatformSocketClose(closed);
-    const std::string refused = "127.0.0.1:" + std::to_string(port);
-    for (const std::string& host : {refused, std::string("quillet.invalid"), std::string("127.0.0.1:notaport")})
+    uint16_t refused = 0;
+    PlatformSocketClose(PlatformTcpListenLoopback(refused));
+    const struct
     {
-        SCOPED_TRACE(host);
+        std::string host;
+        uint16_t port;
+    } cases[] = {
+        {"127.0.0.1", refused},
+        {"quillet.invalid", NHttpMgr::kPort},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.host);
         HttpRecorder recorder;
-        NHttpRequest request = RecordedRequest(recorder, host);
-        RunRequest(request);
+        NHttpRequest request = RecordedRequest(recorder, c.host);
+        RunRequest(request, c.port);
         EXPECT_EQ(recorder.Events(), Strings{"failure"});
     }
+}
+
+// The host is a name only: a port written after it is no way to another port.
+TEST(NHttpMgr, APortInTheHostNameIsNotConnectedTo)
+{
+    LoopbackServer server({{{Reply("Content-Length: 2\r\n", "ok")}}});
+    const std::string host = server.Host() + ":" + std::to_string(server.Port());
+    HttpRecorder recorder;
+    NHttpRequest request = RecordedRequest(recorder, host);
+    const NHttpRequestHandle handle = NHttpMgr::StartRequest(request);
+    ASSERT_TRUE(handle);
+    ASSERT_TRUE(handle->TryLockFor(60.0));
+    handle->Unlock();
+    EXPECT_EQ(recorder.Events(), Strings{"failure"});
+    EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST(NHttpMgr, ProgressMarksEveryStep)
@@ -543,7 +564,7 @@ TEST(NHttpMgr, ProgressMarksEveryStep)
     HttpRecorder recorder;
     NHttpRequest request = RecordedRequest(recorder, host);
     request.progressStep = 100;
-    RunRequest(request);
+    RunRequest(request, server.Port());
     ASSERT_EQ(recorder.progress.size(), 3u);
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(recorder.progress[i].state == kHttpProgressUnknownLength ||
@@ -559,7 +580,7 @@ TEST(NHttpMgr, RequestMutexIsHeldUntilTheLastCallback)
     const std::string host = server.Host();
     HttpRecorder recorder;
     NHttpRequest request = RecordedRequest(recorder, host);
-    const NHttpRequestHandle handle = NHttpMgr::StartRequest(request);
+    const NHttpRequestHandle handle = NHttpMgr::StartRequest(request, server.Port());
     ASSERT_TRUE(handle);
     EXPECT_EQ(request.mutex, handle);
     EXPECT_FALSE(handle->TryLockFor(0.05));
@@ -587,7 +608,7 @@ protected:
         request.resume = resume ? 1 : 0;
         request.expectedChecksum = checksum;
         request.timeout = timeout;
-        RunRequest(request);
+        RunRequest(request, mServer->Port());
         return *mRecorder;
     }
 

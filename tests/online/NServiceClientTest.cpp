@@ -1,6 +1,5 @@
 #include "online/NServiceClient.h"
 
-#include "app/EngineSettings.h"
 #include "app/NConsoleSystem.h"
 #include "core/NServiceXmlNode.h"
 #include "core/TextFormat.h"
@@ -85,6 +84,7 @@ protected:
         EXPECT_TRUE(WaitForNoRequests());
         // Nothing the requests queued may reach the next test's game.
         mGame->Update();
+        NServiceClient::GetInstance().SetServer(NServiceClient::kHost, NHttpMgr::kPort);
         mOnline.reset();
         mConsole.reset();
     }
@@ -92,7 +92,7 @@ protected:
     void Serve(std::vector<ScriptedReply> replies)
     {
         mServer = std::make_unique<LoopbackServer>(std::move(replies));
-        EngineSettings::kServiceHost.Set(NHashedString::FromText(mServer->Host().c_str()));
+        NServiceClient::GetInstance().SetServer(mServer->Host().c_str(), mServer->Port());
     }
 
     void Run(const char* line) { mConsole->GetCommands().ExecuteConsoleLine(line); }
@@ -214,14 +214,14 @@ TEST_F(ServiceExchange, RefusedConnectionPrintsTheFailure)
 {
     uint16_t port = 0;
     PlatformSocketClose(PlatformTcpListenLoopback(port));
-    EngineSettings::kServiceHost.Set(NHashedString::FromText(("127.0.0.1:" + std::to_string(port)).c_str()));
+    NServiceClient::GetInstance().SetServer("127.0.0.1", port);
     Run("vesper create");
     EXPECT_TRUE(FramesUntil("QUILLET CONNECTION FAILED."));
 }
 
-TEST_F(ServiceExchange, DefaultHostNeverResolves)
+TEST_F(ServiceExchange, TheServiceHostNeverResolves)
 {
-    EXPECT_STREQ(EngineSettings::kServiceHost.Get().GetText(), "quillet.invalid");
+    EXPECT_STREQ(NServiceClient::kHost, "quillet.invalid");
     Run("vesper create");
     EXPECT_TRUE(FramesUntil("QUILLET CONNECTION FAILED."));
 }

@@ -1,5 +1,5 @@
 // The dialog walk over running copies of small trees: what each node kind
-// does when reached, options and chained texts, choices, templates and the
+// does when reached, options and chained texts, templates and the
 // return stack, nested trees, callbacks, and data that would make the walk
 // lose its tree or run forever.
 
@@ -113,28 +113,6 @@ TEST_F(DialogWalkTest, AQueryPutsTheNodesOfItsOutcomeInItsPlace)
     EXPECT_EQ(CurrentText(*provider), "upset");
     EXPECT_EQ(Datum(mSpeaker, "Mood"), 9);
     EXPECT_EQ(provider->GetRunning()->mChildren.GetCount(), 2u); // "upset" and "after"
-}
-
-TEST_F(DialogWalkTest, AChoicePutsTheOptionsNodesFirstAndTheDialogGoesOn)
-{
-    NDialogProviderComponent* provider = Begin(R"(
-<Option Text="Yes" NoLoc="True"><Action Text="set Self Mood 1"/><Dialog Text="Good." NoLoc="True"/></Option>
-<Option Text="No" NoLoc="True"><Action Text="set Self Mood 2"/><Dialog Text="Pity." NoLoc="True"/></Option>
-<Dialog Text="Shall we?" NoLoc="True"><Dialog Text="Bye." NoLoc="True"/></Dialog>)");
-    ASSERT_NE(provider, nullptr);
-    EXPECT_EQ(CurrentText(*provider), "Shall we?");
-    EXPECT_FALSE(provider->ChooseOption(2));
-    EXPECT_FALSE(provider->ChooseOption(-1));
-    ASSERT_TRUE(provider->ChooseOption(1));
-    EXPECT_EQ(Datum(mSpeaker, "Mood"), 2);
-    EXPECT_EQ(CurrentText(*provider), "Pity.");
-    EXPECT_TRUE(provider->GetOptions().GetCount() == 0);
-    ASSERT_TRUE(provider->Advance(false, false));
-    EXPECT_EQ(CurrentText(*provider), "Bye.");
-    EXPECT_FALSE(provider->Advance(false, false));
-    EXPECT_EQ(provider->GetCurrent(), nullptr);
-    EXPECT_FALSE(provider->ChooseOption(0));
-    EXPECT_EQ(Datum(mSpeaker, "Mood"), 2);
 }
 
 TEST_F(DialogWalkTest, TemplatesGiveEachUseFreshClonesAndStackReturnRecords)

@@ -1,7 +1,7 @@
 #pragma once
 // The dialog components' services as a test fills them: each query a test
 // sets answers through its function, the others as a program without that
-// part would (no entity, no text, nothing pressed, nothing drawn).
+// part would (no entity, no text).
 
 #include "ui/DialogServices.h"
 
@@ -13,12 +13,9 @@ public:
     std::function<NEntity*(NHashedString)> namedEntity;
     std::function<void(NHashedString, float)> setTimeScale;
     std::function<NString(const char*, NHashedString, NHashedString)> resolveTextToken;
-    std::function<bool()> inputBlocked;
     std::function<NString(NHashedString, NHashedString, bool&)> bindingText;
-    std::function<bool(NHashedString, NHashedString)> controlPressed;
     std::function<bool(NEntity*)> clearPopups;
     std::function<bool(NEntity*, NHashedString, NHashedString&)> textSection;
-    std::function<void(const NDialogView&)> drawDialog;
 
     NEntity* NamedEntity(NHashedString name) override { return namedEntity ? namedEntity(name) : nullptr; }
     void SetTimeScale(NHashedString name, float factor) override
@@ -30,23 +27,13 @@ public:
     {
         return resolveTextToken ? resolveTextToken(file, section, key) : NString();
     }
-    bool InputBlocked() override { return inputBlocked && inputBlocked(); }
     NString BindingText(NHashedString group, NHashedString control, bool& markup) override
     {
         return bindingText ? bindingText(group, control, markup) : NString();
-    }
-    bool ControlPressed(NHashedString group, NHashedString control) override
-    {
-        return controlPressed && controlPressed(group, control);
     }
     bool ClearPopups(NEntity* entity) override { return clearPopups && clearPopups(entity); }
     bool TextSection(NEntity* entity, NHashedString key, NHashedString& section) override
     {
         return textSection && textSection(entity, key, section);
-    }
-    void DrawDialog(const NDialogView& view) override
-    {
-        if (drawDialog)
-            drawDialog(view);
     }
 };

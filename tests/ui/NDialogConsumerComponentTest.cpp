@@ -1,6 +1,5 @@
 // The dialog consumer: the snapshot StartDialog takes, the option window,
-// and the presentation: revealing the text, moving the selection, choosing,
-// the backdrop and the drawn view.
+// and what its destruction puts back.
 
 #include "tests/ui/DialogTestSupport.h"
 
@@ -40,8 +39,6 @@ protected:
         renderables->SetVisible(false);
         return renderables;
     }
-
-    static inline std::vector<std::string> sDrawn;
 };
 } // namespace
 
@@ -107,17 +104,6 @@ TEST_F(NDialogConsumerTest, HiddenOptionsCountAsOptionsButAreNotVisible)
     ASSERT_NE(provider, nullptr);
     EXPECT_EQ(provider->GetOptions().GetCount(), 3u);
     EXPECT_EQ(Consumer()->CountVisibleOptions(), 2);
-    NDialogView view;
-    Consumer()->BuildView(view);
-    ASSERT_EQ(view.options.GetCount(), 2u);
-    EXPECT_STREQ(view.options[1].text.GetText(), "O2");
-    // The selection steps over it, and stops at the ends.
-    Consumer()->MoveSelection(1);
-    EXPECT_EQ(Consumer()->GetSelected(), 2);
-    Consumer()->MoveSelection(5);
-    EXPECT_EQ(Consumer()->GetSelected(), 2);
-    Consumer()->MoveSelection(-1);
-    EXPECT_EQ(Consumer()->GetSelected(), 0);
 }
 
 TEST_F(NDialogConsumerTest, ABlankTextIsCompleteAtOnce)
@@ -129,48 +115,6 @@ TEST_F(NDialogConsumerTest, ABlankTextIsCompleteAtOnce)
     EXPECT_STREQ(Consumer()->GetText().GetText(), " ");
     EXPECT_TRUE(Consumer()->IsTextComplete());
     EXPECT_EQ(Consumer()->GetTextProgress(), 1.0f);
-}
-
-TEST_F(NDialogConsumerTest, ThePresentationRevealsChoosesAndHidesTheBackdropAtTheEnd)
-{
-    NRenderableComponent* backdrop = FileBackdrop();
-    ASSERT_NE(backdrop, nullptr);
-    Dialogs().drawDialog = [](const NDialogView& view) {
-        std::string line = view.text.GetText();
-        for (const NDialogView::Option& option : view.options)
-            line += std::string(option.selected ? " >" : " ") + option.text.GetText();
-        sDrawn.push_back(line);
-    };
-    sDrawn.clear();
-    NDialogProviderComponent* provider = SpawnSpeaker(R"(<Tree>
-<Option Text="Stay" NoLoc="True"><Dialog Text="Good." NoLoc="True"/></Option>
-<Option Text="Go" NoLoc="True"><Action Text="set Other Seen 3"/><Dialog Text="Bye now." NoLoc="True"/></Option>
-<Dialog Text="Well?" NoLoc="True"/></Tree>)");
-    ASSERT_NE(provider, nullptr);
-    provider->Begin();
-    NDialogConsumerComponent& consumer = *Consumer();
-    consumer.StartDialog(provider);
-
-    consumer.Update(1.0f / 30.0f); // two characters at 60 a second
-    consumer.Draw();
-    EXPECT_TRUE(backdrop->IsVisible());
-    consumer.MoveSelection(1);
-    consumer.Confirm(); // completes the text first
-    EXPECT_TRUE(consumer.IsTextComplete());
-    consumer.Update(0.0f);
-    consumer.Draw();
-    consumer.Confirm(); // chooses "Go"
-    EXPECT_EQ(Datum(mListener, "Seen"), 3);
-    EXPECT_STREQ(consumer.GetText().GetText(), "Bye now.");
-    consumer.Update(1.0f);
-    consumer.Draw();
-    consumer.Confirm(); // nothing is left: the dialog is over
-    EXPECT_EQ(provider->GetCurrent(), nullptr);
-    EXPECT_EQ(consumer.GetPresentation().shown, 0);
-    EXPECT_FALSE(backdrop->IsVisible());
-    consumer.Update(1.0f);
-    consumer.Draw();
-    EXPECT_EQ(sDrawn, (std::vector<std::string>{"We >Stay Go", "Well? Stay >Go", "Bye now."}));
 }
 
 TEST_F(NDialogConsumerTest, DestroyingTheConsumerHidesTheBackdropAndResetsTheDilation)

@@ -17,7 +17,9 @@
 // "<frame> @title", which opens the title menu as the program does after its
 // start-up cinematics, "<frame> @dialog <definition>", which spawns an entity of the definition
 // file and runs "initdialog" on it, the entity being both the dialog's
-// provider and its consumer, or "<frame> @watch <trigger>": from then on,
+// provider and its consumer, and logs the consumer's copy ("Picture test:
+// dialog "<text>", <count> visible options, option <index> selected"), or
+// "<frame> @watch <trigger>": from then on,
 // whenever the file <trigger> appears holding "<count> <prefix>", count back
 // buffers are saved as "<prefix>_<n>.bmp", each after the first showing the
 // console's cursor the other way from the one before (shown, hidden), and the
@@ -40,6 +42,7 @@
 #include "app/NConsoleSystem.h"
 #include "core/NLog.h"
 #include "entity/CommandText.h"
+#include "entity/ComponentAccess.h"
 #include "entity/EntitySpawn.h"
 #include "game/BrackwinApp.h"
 #include "platform/Platform.h"
@@ -51,6 +54,7 @@
 #include "render/NFont.h"
 #include "tests/app/e2e/program/BackBuffer.h"
 #include "tests/support/ServiceFakes.h"
+#include "ui/NDialogConsumerComponent.h"
 
 #include <chrono>
 #include <cstdio>
@@ -125,6 +129,13 @@ void StartTestDialog(NBaseGame& app, const std::string& definition)
     }
     app.AddObject(speaker);
     ExecuteCommandText(NString("initdialog"), speaker->GetHandle(), speaker->GetHandle());
+    const NDialogConsumerComponent* consumer = GetComponent<NDialogConsumerComponent>(speaker);
+    if (!consumer)
+        return;
+    char line[256];
+    snprintf(line, sizeof(line), "Picture test: dialog \"%s\", %d visible options, option %d selected",
+             consumer->GetText().GetText(), consumer->CountVisibleOptions(), consumer->GetSelected());
+    WriteLogLine(line);
 }
 
 class PictureTestApp : public BrackwinApp
