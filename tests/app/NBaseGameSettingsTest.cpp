@@ -360,6 +360,13 @@ TEST_F(NBaseGameSettings, NumbersWithoutAHeldRangeAreUsedAsWritten)
                 EXPECT_FLOAT_EQ(gMouse[i], expected[i]);
         }
     }
+    // The clear colour packs each channel within 0 to 255.
+    static std::vector<int> clear;
+    static FakeRender render;
+    game->GetServices().render = render.Use();
+    render.setFinalClearColor = [](const uint8_t* rgba) { clear.assign(rgba, rgba + 4); };
+    Set("Video", "BackgroundColor", "7, -1, 0, 1");
+    EXPECT_EQ(clear, (std::vector<int>{255, 0, 0, 255}));
     // The frame clock reads a rate of 0 or less as off.
     EXPECT_FLOAT_EQ(game->GetClock().mFixedEngineDelta, 0.0f);
     EXPECT_FLOAT_EQ(game->GetClock().mFixedGameStep, 1e-9f);
