@@ -434,6 +434,7 @@ public:
     virtual float GetDefaultMusicVolume() const { return 0.3f; }
     virtual float GetDefaultSoundVolume() const { return 0.7f; }
     static constexpr float kDefaultDeadlockCheckTime = 10.0f; // seconds
+    static constexpr float kMaxDeadlockCheckTime = 600.0f;
     virtual uint32_t GetFrameTimeHistoryLength() const { return 16; }
     virtual uint32_t GetStepCountHistoryLength() const { return 32; }
     virtual void ApplyBrightness();

@@ -132,7 +132,13 @@ bool NBaseGame::WaitForWorkerThreads()
     NTimer timer;
     timer.Reset();
     bool warned = false;
-    const float limit = EngineSettings::kDeadlockCheckTime.Get();
+    // The wait ends: a limit of 0 or less (which would wait for as long as a
+    // thread runs) waits as long as the default, and none waits past 600 s.
+    float limit = EngineSettings::kDeadlockCheckTime.Get();
+    if (!(limit > 0.0f))
+        limit = kDefaultDeadlockCheckTime;
+    if (limit > kMaxDeadlockCheckTime)
+        limit = kMaxDeadlockCheckTime;
     while (AreWorkersBusy())
     {
         if (warned)

@@ -4,8 +4,8 @@ namespace
 {
 // A step below the accumulator's float resolution, or an infinite game delta
 // (from the settings or the time scales), would never use the accumulator up,
-// and a frame's steps are what keeps it from its events: one second of play
-// at the highest fixed rate the settings allow (1000 per second) at most.
+// and a frame's steps are what keeps it from its events: at most one second
+// of play at 1000 steps a second; a higher rate plays slower than it asks.
 constexpr int32_t kMaxStepsPerFrame = 1000;
 } // namespace
 

@@ -49,6 +49,18 @@ const NHashedString kOnRefilledId = Key("OnRefilled");
 const NHashedString kOnDamagedId = Key("OnDamaged");
 const NHashedString kOnDepletedId = Key("OnDepleted");
 const NHashedString kOnDiedId = Key("OnDied");
+
+// The hurt flash's frame: the whole cycles so far, plus shift, mod count, in
+// 0..count - 1 also where the cycles run backwards (a negative "Flashing" or
+// frequency) or past what 32 bits hold, and 0 where they are no number.
+int32_t HurtFrame(float cycles, int32_t shift, int32_t count)
+{
+    const double n = static_cast<double>(count);
+    double i = std::fmod(std::fmod(std::trunc(static_cast<double>(cycles)), n) + shift, n);
+    if (i < 0.0)
+        i += n;
+    return i >= 0.0 ? static_cast<int32_t>(i) : 0;
+}
 } // namespace
 
 NHealthComponent::NHealthComponent() : NTickable(kFixedAndLateGroups)
@@ -410,16 +422,15 @@ void NHealthComponent::UpdateHurtFlash()
         // A restored hurt state without frames shows no flash.
         if (sprite == nullptr || RemStunTime <= 0.0f || NumHurtFrames <= 0)
             return;
-        const float flashing = EngineSettings::kFlashing.Get();
-        const int32_t n = static_cast<int32_t>(HurtFlashFreq * t * flashing);
+        const float cycles = HurtFlashFreq * t * EngineSettings::kFlashing.Get();
         if (MyHurtState == kHurt)
         {
-            const int32_t i = ((n % NumHurtFrames) + 2) % NumHurtFrames;
+            const int32_t i = HurtFrame(cycles, 2, NumHurtFrames);
             sprite->SetSubpaletteOverride(i < 4 ? stateOneColours[i] : gNullNameId);
         }
         else
         {
-            const int32_t i = n % NumHurtFrames;
+            const int32_t i = HurtFrame(cycles, 0, NumHurtFrames);
             sprite->SetSubpaletteOverride(i < 3 ? stateTwoColours[i] : gNullNameId);
         }
         return;

@@ -159,11 +159,11 @@ bool ReadBool(const char* text, bool& whole)
     return ReadLeadingInt(text, whole) != 0;
 }
 
-// Whether the variable carries a range to hold its values in: one whose
-// maximum is not above its minimum holds nothing.
+// Whether the variable's values are held in its range: one whose maximum is
+// not above its minimum holds nothing.
 bool HasUsableRange(const NConfigVar& var)
 {
-    if (!var.mHasRange)
+    if (!var.mHeldInRange)
         return false;
     switch (var.mType)
     {

@@ -70,11 +70,13 @@ struct NConfigVar
     NConfigValue mValue;
     NConfigValue mDefault;
     NConfigValue mStep;    // sliders: word 0 of float variables
-    NConfigValue mMinimum; // values read from text are held from here...
-    NConfigValue mMaximum; // ...to here, when mHasRange and above mMinimum;
-                           // an int's default below it is a value of its own
-                           // meaning, and replaces any other value below it
+    NConfigValue mMinimum; // a slider's track runs from here...
+    NConfigValue mMaximum; // ...to here
     NConfigChangeCallback mCallback = nullptr;
+    // Values read from text are held from mMinimum to mMaximum (when above
+    // it): one outside breaks what reads it. An int's default below the
+    // minimum is a value of its own meaning, and replaces any other below it.
+    bool mHeldInRange = false;
     // Written to the file at its default too: for a setting that start-up
     // changes before the file is read, so the player's choice stays in it.
     bool mAlwaysWritten = false;
@@ -143,9 +145,9 @@ public:
     // not read is 0); so "12px" is 12, "0.5abc" 0.5 and the empty text 0 or
     // false, and a colour part too large for a float is infinite. A
     // number is then held in what its variable accepts: one that is no finite
-    // number (any part of four floats) takes the default, and one outside the
-    // variable's range (mHasRange, a maximum above the minimum), or past what
-    // its type holds, the nearest end of it. A text that is not wholly a
+    // number (any part of four floats) takes the default, and one past what
+    // its type holds, or outside the range of a variable held in it
+    // (mHeldInRange, a maximum above the minimum), the nearest end. A text that is not wholly a
     // value of the type, or a value held, is reported on one line naming the
     // value used, also while logging is off. False when no variable matched.
     bool SetFromText(NHashedString section, NHashedString name, const char* text);

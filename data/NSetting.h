@@ -1,10 +1,12 @@
 #pragma once
 // A typed key to one configuration variable: its section (null for the
 // general section), its name, its type, its default and, for a number, its
-// range (and a menu slider's step) are spelt once, in the key's declaration.
-// Code reads and writes the variable through the key, never by the
-// variable's text. A number read from text (the settings file, the console,
-// a slider) is held in its range by the store (NConfigVarMgr::SetFromText).
+// range (a menu slider's track and step) are spelt once, in the key's
+// declaration. Code reads and writes the variable through the key, never by
+// the variable's text. A number read from text (the settings file, the
+// console, a slider) is held in its range by the store only where the range
+// says so (NConfigVarMgr::SetFromText): where a value outside breaks what
+// reads it.
 //
 // Keys are constexpr values. The ids of the section and the name are looked
 // up on each use, so a key declared at namespace scope depends on no other
@@ -19,13 +21,15 @@
 #include <cstdint>
 #include <type_traits>
 
-// The values a number setting takes (for four floats, each of them) and the
-// step a menu slider moves in; a step of 0 means the setting has no slider.
+// A menu slider's track (for four floats, each part's) and the step it moves
+// in; a step of 0 means the setting has no slider. mHeld: a value read from
+// text is also held in minimum..maximum, as one outside breaks what reads it.
 struct NSettingRange
 {
     float mMinimum = 0.0f;
     float mMaximum = 0.0f;
     float mStep = 0.0f;
+    bool mHeld = false;
 };
 
 // T is bool, int32_t, float, Vec4 or NHashedString (a name, whose default is
@@ -37,29 +41,27 @@ class NSetting
                       std::is_same_v<T, Vec4> || std::is_same_v<T, NHashedString>,
                   "a setting holds a bool, an int32_t, a float, a Vec4 or a name");
 
-    // Numbers must be given their range: a number read from text is held in it.
     static constexpr bool kIsNumber = std::is_same_v<T, int32_t> || std::is_same_v<T, float> || std::is_same_v<T, Vec4>;
 
 public:
     using Default = std::conditional_t<std::is_same_v<T, NHashedString>, const char*, T>;
 
-    constexpr NSetting(const char* section, const char* name, Default engineDefault) requires(!kIsNumber)
+    constexpr NSetting(const char* section, const char* name, Default engineDefault)
         : mSection(section), mName(name), mDefault(engineDefault)
     {
     }
     constexpr NSetting(const char* section, const char* name, Default engineDefault, NSettingRange range)
         requires(kIsNumber)
-        : mSection(section), mName(name), mDefault(engineDefault), mRange(range)
+        : mSection(section), mName(name), mDefault(engineDefault), mRange(range), mHasRange(true)
     {
     }
     // A setting whose default the application chooses: it passes the value
     // when it registers the setting.
-    constexpr NSetting(const char* section, const char* name) requires(!kIsNumber)
-        : mSection(section), mName(name), mDefault()
+    constexpr NSetting(const char* section, const char* name) : mSection(section), mName(name), mDefault()
     {
     }
     constexpr NSetting(const char* section, const char* name, NSettingRange range) requires(kIsNumber)
-        : mSection(section), mName(name), mDefault(), mRange(range)
+        : mSection(section), mName(name), mDefault(), mRange(range), mHasRange(true)
     {
     }
 
@@ -95,7 +97,7 @@ public:
     void Reset() const { Set(Read(Var().mDefault)); }
 
     // Registers the variable with the declared default, or with the
-    // application's, and gives a number its range. Registering runs or queues
+    // application's, and gives a number the range it was declared with. Registering runs or queues
     // the callback, except for an int32_t setting, whose callback runs only
     // on later changes.
     void Register(NConfigChangeCallback callback = nullptr) const { Register(DefaultValue(), callback); }
@@ -122,10 +124,14 @@ public:
             var.mCallback = callback;
         if constexpr (kIsNumber)
         {
-            var.mMinimum = Typed(mRange.mMinimum);
-            var.mMaximum = Typed(mRange.mMaximum);
-            var.mStep = Typed(mRange.mStep);
-            var.mHasRange = true;
+            if (mHasRange)
+            {
+                var.mMinimum = Typed(mRange.mMinimum);
+                var.mMaximum = Typed(mRange.mMaximum);
+                var.mStep = Typed(mRange.mStep);
+                var.mHasRange = true;
+                var.mHeldInRange = mRange.mHeld;
+            }
         }
     }
 
@@ -184,4 +190,5 @@ private:
     const char* mName;
     Default mDefault;
     NSettingRange mRange; // numbers only
+    bool mHasRange = false;
 };

@@ -1,6 +1,7 @@
 // "Config.ini" lives in the user's folder and may hold anything: every byte
 // sequence must apply to the store without harm, leave every number finite and
-// within its range, and the store must still format every variable afterwards.
+// those held in a range within it, and the store must still format every
+// variable afterwards.
 
 #include "fuzz/FuzzInput.h"
 
@@ -24,9 +25,9 @@ NHashedString Name(const char* text)
     return NHashedString::FromText(text);
 }
 
-constexpr NSetting<int32_t> kWidth{"Video", "Width", 1280, {320.0f, 16384.0f}};
-constexpr NSetting<float> kBrightness{"Video", "Brightness", 0.0f, {-1.0f, 1.0f, 0.05f}};
-constexpr NSetting<Vec4> kBackgroundColor{"Video", "BackgroundColor", Vec4{0.4f, 0.65f, 0.95f, 1.0f}, {0.0f, 1.0f}};
+constexpr NSetting<int32_t> kWidth{"Video", "Width", 1280, {320.0f, 16384.0f, 0.0f, true}};
+constexpr NSetting<float> kBrightness{"Video", "Brightness", 0.0f, {-1.0f, 1.0f, 0.05f, true}};
+constexpr NSetting<Vec4> kBackgroundColor{"Video", "BackgroundColor", Vec4{0.4f, 0.65f, 0.95f, 1.0f}};
 
 bool Within(float value, float low, float high)
 {
@@ -51,8 +52,7 @@ int FuzzOneInput(const uint8_t* data, size_t size)
 
     const Vec4 colour = kBackgroundColor.Get();
     if (kWidth.Get() < 320 || kWidth.Get() > 16384 || !Within(kBrightness.Get(), -1.0f, 1.0f) ||
-        !Within(colour.x, 0.0f, 1.0f) || !Within(colour.y, 0.0f, 1.0f) || !Within(colour.z, 0.0f, 1.0f) ||
-        !Within(colour.w, 0.0f, 1.0f))
+        !std::isfinite(colour.x) || !std::isfinite(colour.y) || !std::isfinite(colour.z) || !std::isfinite(colour.w))
         std::abort();
     for (const NConfigVar& var : store.GetSection(Name("Audio")).mVars)
     {

@@ -6,6 +6,7 @@
 #include "core/NVector.h"
 #include "input/NInputDevices.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -373,8 +374,11 @@ void NInputHandler::CurveMouseMotion(int32_t x, int32_t y, float& outX, float& o
 {
     const Vec2 motion(static_cast<float>(x), static_cast<float>(y));
     const float magnitude = std::sqrt(motion.x * motion.x + motion.y * motion.y);
-    const float speed =
-        std::pow(magnitude * mMouseScale / mMousePivot, mMouseExponent) * mMousePivot * mInverseDelta;
+    float speed = std::pow(magnitude * mMouseScale / mMousePivot, mMouseExponent) * mMousePivot * mInverseDelta;
+    // A steep curve (a large "MouseAccel") overflows on a quick move: an
+    // infinite speed would turn the view by no number at all.
+    if (speed > FLT_MAX)
+        speed = FLT_MAX;
     Vec2 unit;
     Vec2Normalize(motion, unit);
     outX = unit.x * speed;

@@ -153,6 +153,9 @@ void NMenuSlider::SetValue(float value)
     mLastValue = value;
     const float range = mMax - mMin;
     float p = range != 0.0f ? (value - mMin) / range : 0.0f;
+    // A value off the track (a setting saved by hand) puts the knob at its
+    // nearer end; a curve's root of a value below it would be no number.
+    p = p < 0.0f ? 0.0f : (p > 1.0f ? 1.0f : p);
     if (IsCurved(mExponent))
         p = std::pow(p, 1.0f / mExponent);
     const float k = GetKnobWidth();

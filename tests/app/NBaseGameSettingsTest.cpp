@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -154,11 +156,20 @@ void ExpectRangeHolds(T minimum, T maximum, T value)
     EXPECT_LE(value, maximum);
 }
 
-// Every number the engine registers has a range its default lies in: a
-// number read from the settings file or the console is held in it.
-TEST_F(NBaseGameSettings, EveryNumberSettingHasARangeHoldingItsDefault)
+// A number's range is a menu slider's track, or the values it is held in
+// where one outside breaks what reads it; either holds its default.
+TEST_F(NBaseGameSettings, RangesHoldTheirDefaultsAndOnlyThoseThatMustHoldValues)
 {
     MakeGame()->RegisterSettings(1920, 1080);
+    const std::vector<std::string> held = {"FOV",           "WidthWindowed", "HeightWindowed",
+                                           "WidthFullscreen", "HeightFullscreen", "Brightness",
+                                           "StreamLength",  "StreamUpdatePercent"};
+    const std::vector<std::string> sliders = {"Volume",     "MusicVolume", "SoundVolume",
+                                              "MouseScalar", "MouseAccel",  "MousePivot",
+                                              "ColorBlindCorrection", "ColorBlindSimulation",
+                                              "ScreenShake", "Flashing"};
+    std::vector<std::string> heldFound;
+    std::vector<std::string> slidersFound;
     int numbers = 0;
     for (const NKeyedArray& section : NConfigVarMgr::GetInstance().GetSectionList(gNullNameId))
     {
@@ -167,7 +178,13 @@ TEST_F(NBaseGameSettings, EveryNumberSettingHasARangeHoldingItsDefault)
             SCOPED_TRACE(var.mName.GetText());
             if (var.mType != kConfigVarInt && var.mType != kConfigVarFloat && var.mType != kConfigVarVec4)
                 continue;
-            EXPECT_TRUE(var.mHasRange);
+            ++numbers;
+            if (!var.mHasRange)
+            {
+                EXPECT_FALSE(var.mHeldInRange);
+                continue;
+            }
+            (var.mHeldInRange ? heldFound : slidersFound).push_back(var.mName.GetText());
             // A fullscreen side's default -1, the display's size, lies below
             // its range of sides a window may have.
             const std::string name = var.mName.GetText();
@@ -181,21 +198,20 @@ TEST_F(NBaseGameSettings, EveryNumberSettingHasARangeHoldingItsDefault)
                 ExpectRangeHolds(var.mMinimum.mInt, var.mMaximum.mInt, var.mDefault.mInt);
             else if (var.mType == kConfigVarFloat)
                 ExpectRangeHolds(var.mMinimum.mFloat, var.mMaximum.mFloat, var.mDefault.mFloat);
-            for (int i = 0; var.mType == kConfigVarVec4 && i < 4; ++i)
-                ExpectRangeHolds(var.mMinimum.mVec4[i], var.mMaximum.mVec4[i], var.mDefault.mVec4[i]);
-            ++numbers;
         }
     }
     EXPECT_EQ(numbers, 27); // 20 floats, 6 integers and the background colour
+    EXPECT_EQ(heldFound, held);
+    EXPECT_EQ(slidersFound, sliders);
 }
 
-// The ranges the engine gives its numbers: what a file or console line outside
-// them leaves in the setting, and what the reactions then carry on. Text that
-// is not wholly a value of its setting's type is read as the type reads it
-// (the number it starts with, 0 or false without one), then held; a
-// fullscreen side below a window's least gives the default. Each is said on
-// one line.
-TEST_F(NBaseGameSettings, NumbersReadOutsideTheirRangesAreHeldInThem)
+// The ranges values are held in: what a file or console line outside them
+// leaves in the setting, and what the reactions then carry on. Text that is
+// not wholly a value of its setting's type is read as the type reads it (the
+// number it starts with, 0 or false without one), then held; a fullscreen
+// side below a window's least gives the default, and no finite number the
+// default everywhere. Each is said on one line.
+TEST_F(NBaseGameSettings, NumbersReadOutsideTheirHeldRangesAreHeldInThem)
 {
     TestGame* game = MakeGame();
     game->RegisterSettings(1920, 1080);
@@ -211,28 +227,20 @@ TEST_F(NBaseGameSettings, NumbersReadOutsideTheirRangesAreHeldInThem)
         {nullptr, "FOV", "nan", 75.0f},
         {nullptr, "FOV", "0", 1.0f},
         {nullptr, "FOV", "720", 179.0f},
-        {nullptr, "FixedEngineFPS", "-30", 0.0f},
-        {nullptr, "MinGameFPS", "1e9", 1000.0f},
-        {nullptr, "DemoModeHLD", "9", 3.0f},
-        {nullptr, "DeadlockCheckTime", "-5", 1.0f},
-        {nullptr, "DeadlockCheckTime", "86400", 600.0f},
         {"Video", "WidthWindowed", "10", 320.0f},
         {"Video", "HeightWindowed", "99999", 16384.0f},
         {"Video", "WidthFullscreen", "-640", -1.0f},
-        {"Video", "BackgroundColor", "7, 0, 0, 1", 1.0f},
         {"Audio", "MusicVolume", "inf", 0.3f},
+        {nullptr, "DeadlockCheckTime", "nan", 10.0f},
+        {nullptr, "FixedGameFPS", "-inf", 0.0f},
+        {"Input", "MouseAccel", "inf", 0.0f},
+        {"Video", "BackgroundColor", "1e39, 0, 0, 1", 0.0f},
         {"Audio", "StreamLength", "30", 2.0f},
         {"Audio", "StreamUpdatePercent", "0", 0.05f},
-        {"Audio", "StreamWriteDelay", "-1", 0.0f},
-        {"Input", "MouseScalar", "-40", -5.0f},
-        {"Input", "MouseAccel", "3", 1.0f},
-        {"Input", "MousePivot", "0", 1.0f},
-        {"Accessibility", "ScreenShake", "5", 1.0f},
-        {"Accessibility", "ColorBlindType", "-2", 0.0f},
         {"Audio", "Volume", "loud", 0.0f},
         {"Video", "BackgroundColor", "text", 0.0f},
         {nullptr, "DemoModeHLD", "nan", 0.0f},
-        {nullptr, "DemoModeHLD", "1e30", 1.0f},
+        {nullptr, "DemoModeHLD", "-99999999999", -2147483648.0f},
         {nullptr, "MinGameFPS", "0.5abc", 0.5f},
         {nullptr, "FOV", "", 1.0f},
         {nullptr, "FOV", "1e39", 179.0f},
@@ -276,6 +284,103 @@ TEST_F(NBaseGameSettings, NumbersReadOutsideTheirRangesAreHeldInThem)
     EXPECT_FLOAT_EQ(game->GetBrightnessFactor(), 0.5f);
 }
 
+float gMouse[3];
+int gMouseCalls = 0;
+
+// Installs an input handler that writes down what the mouse reaction gives it.
+void RecordMouseSettings(TestGame* game)
+{
+    gMouseCalls = 0;
+    static FakeInput input;
+    game->GetServices().input = input.Use();
+    input.setMouseSettings = [](float scale, float accel, float pivot) {
+        gMouse[0] = scale;
+        gMouse[1] = accel;
+        gMouse[2] = pivot;
+        ++gMouseCalls;
+    };
+}
+
+// Numbers whose range is a slider's track only, or that have none, are used
+// as written, said nowhere, and saved as they are; the reactions make of them
+// what they make of any value.
+TEST_F(NBaseGameSettings, NumbersWithoutAHeldRangeAreUsedAsWritten)
+{
+    TestGame* game = MakeGame();
+    RecordMouseSettings(game);
+    game->RegisterSettings(1920, 1080);
+    const struct
+    {
+        const char* section;
+        const char* key;
+        const char* text;
+        float used; // the first float or the integer
+        const char* saved;
+    } cases[] = {
+        {"Input", "MouseScalar", "7", 7.0f, "MouseScalar: 7.000000"},
+        {"Input", "MouseAccel", "3", 3.0f, "MouseAccel: 3.000000"},
+        {"Input", "MousePivot", "0.5", 0.5f, "MousePivot: 0.500000"},
+        {"Video", "BackgroundColor", "7, -1, 0, 1", 7.0f, "BackgroundColor: 7.000000, -1.000000, 0.000000, 1.000000"},
+        {nullptr, "FixedEngineFPS", "-30", -30.0f, "FixedEngineFPS: -30.000000"},
+        {nullptr, "FixedGameFPS", "1e9", 1e9f, "FixedGameFPS: 1000000000.000000"},
+        {nullptr, "MinGameFPS", "5000", 5000.0f, "MinGameFPS: 5000.000000"},
+        {nullptr, "RecGameFPS", "-1", -1.0f, "RecGameFPS: -1.000000"},
+        {nullptr, "DeadlockCheckTime", "0.5", 0.5f, "DeadlockCheckTime: 0.500000"},
+        {nullptr, "DeadlockCheckTime", "-5", -5.0f, "DeadlockCheckTime: -5.000000"},
+        {nullptr, "DeadlockCheckTime", "86400", 86400.0f, "DeadlockCheckTime: 86400.000000"},
+        {nullptr, "DemoModeHLD", "9", 9.0f, "DemoModeHLD: 9"},
+        {"Audio", "Volume", "3", 3.0f, "Volume: 3.000000"},
+        {"Audio", "MusicVolume", "-2", -2.0f, "MusicVolume: -2.000000"},
+        {"Audio", "StreamWriteDelay", "-1", -1.0f, "StreamWriteDelay: -1.000000"},
+        {"Accessibility", "ScreenShake", "5", 5.0f, "ScreenShake: 5.000000"},
+        {"Accessibility", "Flashing", "-1", -1.0f, "Flashing: -1.000000"},
+        {"Accessibility", "ColorBlindCorrection", "2", 2.0f, "ColorBlindCorrection: 2.000000"},
+    };
+    const std::string path = ::testing::TempDir() + "NumbersUsedAsWritten.ini";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.key) + ": " + c.text);
+        testing::internal::CaptureStderr();
+        Set(c.section, c.key, c.text);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        const NConfigVar& var = VarByText(c.section, c.key);
+        if (var.mType == kConfigVarInt)
+            EXPECT_EQ(var.mValue.mInt, static_cast<int32_t>(c.used));
+        else
+            EXPECT_FLOAT_EQ(var.mValue.mFloat, c.used);
+        ASSERT_TRUE(NConfigVarMgr::GetInstance().WriteIni(path.c_str()));
+        std::ifstream file(path, std::ios::binary);
+        const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_NE(saved.find(std::string(c.saved) + "\r\n"), std::string::npos) << saved;
+        if (c.section && std::string(c.section) == "Input")
+        {
+            // Scale 8, acceleration 4, and a pivot of at least 1.
+            const float expected[] = {std::string(c.key) == "MouseScalar" ? 8.0f : gMouse[0],
+                                      std::string(c.key) == "MouseAccel" ? 4.0f : gMouse[1],
+                                      std::string(c.key) == "MousePivot" ? 1.0f : gMouse[2]};
+            for (int i = 0; i < 3; ++i)
+                EXPECT_FLOAT_EQ(gMouse[i], expected[i]);
+        }
+    }
+    // The clear colour packs each channel within 0 to 255.
+    static std::vector<int> clear;
+    static FakeRender render;
+    game->GetServices().render = render.Use();
+    render.setFinalClearColor = [](const uint8_t* rgba) { clear.assign(rgba, rgba + 4); };
+    Set("Video", "BackgroundColor", "7, -1, 0, 1");
+    EXPECT_EQ(clear, (std::vector<int>{255, 0, 0, 255}));
+    // The frame clock reads a rate of 0 or less as off.
+    EXPECT_FLOAT_EQ(game->GetClock().mFixedEngineDelta, 0.0f);
+    EXPECT_FLOAT_EQ(game->GetClock().mFixedGameStep, 1e-9f);
+    EXPECT_FLOAT_EQ(game->GetClock().mRecordStep, 0.0f);
+    // The colour modes come round: 7 is mode 2.
+    Set("Accessibility", "ColorBlindType", "7");
+    EXPECT_EQ(EngineSettings::kColorBlindType.Get(), 2);
+    Set("Accessibility", "ColorBlindType", "-1");
+    EXPECT_EQ(EngineSettings::kColorBlindType.Get(), 4);
+    std::remove(path.c_str());
+}
+
 TEST(DefaultWindowSize, IsTheLargestListedSizeStrictlySmallerThanTheDesktop)
 {
     const int32_t cases[][4] = {
@@ -313,9 +418,6 @@ TEST(MouseSettings, ScalarAccelerationAndPivotFollowTheRules)
     }
 }
 
-float gMouse[3];
-int gMouseCalls = 0;
-
 TEST_F(NBaseGameSettings, ChangeReactionsReachTheirSubsystemsOnlyWhenTheyExist)
 {
     TestGame* game = MakeGame();
@@ -333,15 +435,7 @@ TEST_F(NBaseGameSettings, ChangeReactionsReachTheirSubsystemsOnlyWhenTheyExist)
     Set("Input", "LockCursor", "true");
 
     // With the input handler: the mouse reaction passes its three values on.
-    gMouseCalls = 0;
-    static FakeInput input;
-    game->GetServices().input = input.Use();
-    input.setMouseSettings = [](float scale, float accel, float pivot) {
-        gMouse[0] = scale;
-        gMouse[1] = accel;
-        gMouse[2] = pivot;
-        ++gMouseCalls;
-    };
+    RecordMouseSettings(game);
     Set("Input", "MouseAccel", "-5");
     EXPECT_EQ(gMouseCalls, 1);
     EXPECT_FLOAT_EQ(gMouse[0], 0.5f);
@@ -385,7 +479,9 @@ TEST_F(NBaseGameSettings, AudioSettingsSetBusVolumesOnlyOnceAudioStarted)
                                                      "delay 0.050000"}));
 }
 
-TEST_F(NBaseGameSettings, VolumesReachTheAudioWithinZeroToOneAndNoFiniteNumberIsTheDefault)
+// Volumes reach the audio as written (its mixer holds them within 0 to 1);
+// no finite number is the default.
+TEST_F(NBaseGameSettings, VolumesReachTheAudioAsWrittenAndNoFiniteNumberIsTheDefault)
 {
     TestGame* game = MakeGame();
     NAppServices& services = game->GetServices();
@@ -400,14 +496,14 @@ TEST_F(NBaseGameSettings, VolumesReachTheAudioWithinZeroToOneAndNoFiniteNumberIs
         float kept;       // what the setting holds afterwards
     } cases[] = {
         {"Volume", "nan", "master 0.700000", 0.7f},
-        {"Volume", "40", "master 1.000000", 1.0f},
-        {"Volume", "-2", "master 0.000000", 0.0f},
+        {"Volume", "40", "master 40.000000", 40.0f},
+        {"Volume", "-2", "master -2.000000", -2.0f},
         {"Volume", "inf", "master 0.700000", 0.7f},
         {"Volume", "0.25", "master 0.250000", 0.25f},
         {"MusicVolume", "-nan", "__VELK_AudioBus_BGM 0.300000", 0.3f},
-        {"MusicVolume", "7", "__VELK_AudioBus_BGM 1.000000", 1.0f},
+        {"MusicVolume", "7", "__VELK_AudioBus_BGM 7.000000", 7.0f},
         {"SoundVolume", "nan", "__VELK_AudioBus_SFX 0.700000", 0.7f},
-        {"SoundVolume", "-0.5", "__VELK_AudioBus_SFX 0.000000", 0.0f},
+        {"SoundVolume", "-0.5", "__VELK_AudioBus_SFX -0.500000", -0.5f},
     };
     for (const auto& c : cases)
     {

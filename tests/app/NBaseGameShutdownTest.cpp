@@ -48,9 +48,10 @@ public:
 PlatformBoxIcon gBoxIcon = PlatformBoxIcon::kError;
 std::string gBoxTitle;
 
-// A wait limit below a second waits a second; one that is no finite number
-// waits as long as the default.
-TEST_F(NBaseGameShutdown, TheWaitLimitIsHeldWithinItsRange)
+// The wait for worker threads always ends: a limit of 0 or less, or one that
+// is no finite number, waits as long as the default, and none waits longer
+// than ten minutes. A limit below a second is used as it is.
+TEST_F(NBaseGameShutdown, TheWaitForWorkersEndsWhateverTheLimit)
 {
     ScopedEnv attended("VELK_UNATTENDED", nullptr);
     ScopedEnv ci("CI", nullptr);
@@ -62,7 +63,8 @@ TEST_F(NBaseGameShutdown, TheWaitLimitIsHeldWithinItsRange)
     {
         const char* limit;
         double warnedAt; // the clock is read each round until it passes the limit
-    } cases[] = {{"0", 2.0}, {"-5", 2.0}, {"nan", 11.0}, {"inf", 11.0}};
+    } cases[] = {{"0", 11.0},   {"-5", 11.0},    {"nan", 11.0},
+                 {"inf", 11.0}, {"0.5", 1.0},    {"86400", 601.0}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.limit);

@@ -58,7 +58,7 @@ TEST_F(NBaseGameTiming, FpsSettingsGiveTheStepLengths)
     EXPECT_FLOAT_EQ(clock.mMaxGameDelta, 0.0f);
 }
 
-// Each length is 1 / the setting, up to the settings' highest rate, 1000.
+// Each length is 1 / the setting, however high the rate.
 TEST_F(NBaseGameTiming, FrameLengthsAreTheReciprocalsOfTheFrameRateSettings)
 {
     const struct
@@ -68,21 +68,21 @@ TEST_F(NBaseGameTiming, FrameLengthsAreTheReciprocalsOfTheFrameRateSettings)
         float NFrameClock::*member;
         float expected;
     } cases[] = {
-        {"FixedGameFPS", "1000000", &NFrameClock::mFixedGameStep, 1.0f / 1000.0f},
+        {"FixedGameFPS", "1000000", &NFrameClock::mFixedGameStep, 1e-6f},
         {"FixedGameFPS", "inf", &NFrameClock::mFixedGameStep, 0.0f}, // no finite number: the default, off
         {"FixedGameFPS", "0.001", &NFrameClock::mFixedGameStep, 1000.0f},
         {"FixedGameFPS", "0.25", &NFrameClock::mFixedGameStep, 4.0f},
         {"FixedGameFPS", "nan", &NFrameClock::mFixedGameStep, 0.0f}, // the default, 0: off
-        {"FixedEngineFPS", "1e30", &NFrameClock::mFixedEngineDelta, 1.0f / 1000.0f},
+        {"FixedEngineFPS", "1e30", &NFrameClock::mFixedEngineDelta, 1e-30f},
         {"FixedEngineFPS", "0.5", &NFrameClock::mFixedEngineDelta, 2.0f},
         // Its reciprocal is no finite number: off, as 0.
         {"FixedEngineFPS", "1e-45", &NFrameClock::mFixedEngineDelta, 0.0f},
         {"FixedGameFPS", "1e-40", &NFrameClock::mFixedGameStep, 0.0f},
-        {"MinGameFPS", "1e9", &NFrameClock::mMaxGameDelta, 1.0f / 1000.0f},
+        {"MinGameFPS", "1e9", &NFrameClock::mMaxGameDelta, 1e-9f},
         {"MinGameFPS", "0.5", &NFrameClock::mMaxGameDelta, 2.0f},
         {"MinGameFPS", "0.0001", &NFrameClock::mMaxGameDelta, 10000.0f},
         {"MinGameFPS", "nan", &NFrameClock::mMaxGameDelta, 0.1f}, // the default, 10
-        {"RecGameFPS", "99999", &NFrameClock::mRecordStep, 1.0f / 1000.0f},
+        {"RecGameFPS", "99999", &NFrameClock::mRecordStep, 1.0f / 99999.0f},
         {"RecGameFPS", "-nan", &NFrameClock::mRecordStep, 1.0f / 60.0f},
         {"RecGameFPS", "0.2", &NFrameClock::mRecordStep, 5.0f},
     };
@@ -99,9 +99,18 @@ TEST_F(NBaseGameTiming, FrameLengthsAreTheReciprocalsOfTheFrameRateSettings)
 TEST_F(NBaseGameTiming, AFrameRunsABoundedNumberOfFixedSteps)
 {
     // A million steps a second asked for: the 0.1 s a frame may bring (MinGameFPS
-    // 10) run at the highest rate kept, 1000 a second.
+    // 10) would be 100000 steps; a frame runs 1000, and the next frame comes.
     Set("FixedGameFPS", "1000000");
     mGame->EndThrottling();
+    mGame->RunFrame(0.5);
+    EXPECT_EQ(mGame->GetClock().mStepCount, 1000);
+    // A step below what the frame's time can be counted in (1e-9 s) ends there too.
+    Set("FixedGameFPS", "1e9");
+    mGame->RunFrame(0.5);
+    EXPECT_EQ(mGame->GetClock().mStepCount, 1000);
+    mGame->RunFrame(0.5);
+    EXPECT_EQ(mGame->GetClock().mStepCount, 1000);
+    Set("FixedGameFPS", "1000");
     mGame->RunFrame(0.5);
     EXPECT_NEAR(mGame->GetClock().mStepCount, 100, 1);
 

@@ -1,5 +1,6 @@
 #include "components/NSpriteComponent.h"
 
+#include "app/EngineSettings.h"
 #include "components/NAnimComponent.h"
 #include "components/NHealthComponent.h"
 #include "components/NPalette.h"
@@ -32,6 +33,23 @@ protected:
         NSubpalette ice;
         ice.Keys[2] = 0x000000FFu;
         gSubpalettes.Set(Id("Ice"), ice);
+    }
+
+    // An enemy with a sprite, hit once by the player: hurt, stunned for
+    // stunTime seconds. Null when either could not be spawned.
+    NEntity* HurtImp(const char* stunTime)
+    {
+        const std::string xml = std::string(R"(<Hurt><Alleg Name="Enemy"/><Sprite/><Health Max="5" Default="5" )") +
+                                "StunTime=\"" + stunTime + "\"/></Hurt>";
+        NEntity* imp = SpawnXml("Hurt.ndd", xml);
+        NEntity* hero = SpawnXml("Hero.ndd", R"(<Hero><Alleg Name="Player"/></Hero>)");
+        if (!imp || !hero)
+            return nullptr;
+        NHealthChange change;
+        change.Source = change.Other = hero->GetHandle();
+        change.Amount = 1.0f;
+        GetComponent<NHealthComponent>(imp)->TakeDamage(change);
+        return imp;
     }
 
     void TearDown() override
@@ -103,17 +121,46 @@ TEST_F(NSpriteComponentTest, ParametersWithoutCompanionsAndWithNoPalette)
 // while the accessibility setting "Flashing" is 0.
 TEST_F(NSpriteComponentTest, TheHurtFlashSetsTheOverride)
 {
-    NEntity* imp = SpawnXml("Hurt.ndd", R"(<Hurt><Alleg Name="Enemy"/><Sprite/><Health Max="5" Default="5" StunTime="1"/></Hurt>)");
-    NEntity* hero = SpawnXml("Hero.ndd", R"(<Hero><Alleg Name="Player"/></Hero>)");
-    ASSERT_TRUE(imp && hero);
-    NHealthChange change;
-    change.Source = change.Other = hero->GetHandle();
-    change.Amount = 1.0f;
-    GetComponent<NHealthComponent>(imp)->TakeDamage(change);
+    NEntity* imp = HurtImp("1");
+    ASSERT_NE(imp, nullptr);
     World().renderTime = 0.37f;
     Step(0.1f);
     EXPECT_EQ(GetComponent<NSpriteComponent>(imp)->GetSubpaletteOverride(), Id("Orange"));
     Step(1.0f);
     EXPECT_EQ(GetComponent<NSpriteComponent>(imp)->GetSubpaletteOverride(), gNullNameId);
+}
+
+// "Flashing" is used as written: run backwards, or past what 32 bits hold,
+// the flash still shows one of its colours.
+TEST_F(NSpriteComponentTest, TheHurtFlashKeepsToItsColoursAtAnyFlashing)
+{
+    struct DropSettings
+    {
+        ~DropSettings() { NConfigVarMgr::DestroyInstance(); }
+    } dropSettings;
+    NConfigVarMgr::DestroyInstance(); // a placeholder an earlier lookup left
+    EngineSettings::kFlashing.Register();
+    const NHashedString section = Id("Accessibility");
+    NEntity* imp = HurtImp("9");
+    ASSERT_NE(imp, nullptr);
+    const struct
+    {
+        const char* flashing;
+        NHashedString shown; // 60 flashes a second over 0.05 s, four frames
+    } cases[] = {
+        {"1", Id("Red")},        // 3 cycles: frame (3 + 2) mod 4
+        {"-1", gNullNameId},     // -3 cycles: frame (1 + 2) mod 4
+        {"-0.5", Id("Red")},     // -1.5 cycles: frame (3 + 2) mod 4
+        {"1e30", Id("Orange")},  // cycles past 32 bits, a multiple of 4
+        {"-1e30", Id("Orange")},
+    };
+    World().renderTime = 0.05f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.flashing);
+        NConfigVarMgr::GetInstance().SetFromText(section, Id("Flashing"), c.flashing);
+        Step(0.01f);
+        EXPECT_EQ(GetComponent<NSpriteComponent>(imp)->GetSubpaletteOverride(), c.shown);
+    }
 }
 } // namespace

@@ -138,14 +138,17 @@ TEST_F(NConfigVarTest, SetFromTextReadsEachType)
     EXPECT_FALSE(Mgr().SetFromText(video, Name("NoSuchVar"), "1"));
 }
 
-// Numbers held in their variable's range, as the engine's settings declare it
-// (NSetting): minimum, maximum.
-void GiveRange(NHashedString section, const char* name, const NConfigValue& minimum, const NConfigValue& maximum)
+// A variable's range, as the engine's settings declare it (NSetting):
+// minimum, maximum, and whether values read are held in it or it is only a
+// slider's track.
+void GiveRange(NHashedString section, const char* name, const NConfigValue& minimum, const NConfigValue& maximum,
+               bool held = true)
 {
     NConfigVar& var = NConfigVarMgr::GetInstance().GetVar(section, Name(name));
     var.mMinimum = minimum;
     var.mMaximum = maximum;
     var.mHasRange = true;
+    var.mHeldInRange = held;
 }
 
 // [Video] Brightness -1..1, FOV 1..179 (default 75), MaxFps 1..1000,
@@ -377,6 +380,39 @@ TEST_F(NConfigVarTest, TheColourIsReadAsSscanfReadsFourFloatsJoinedByCommas)
         const std::string said = SetAndSay(video, "BackgroundColor", c.text, Value::Of(c.used));
         EXPECT_EQ(said, c.said.empty() ? std::string()
                                        : "Setting Video.BackgroundColor \"" + std::string(c.text) + "\" " + c.said + "\n");
+    }
+}
+
+// A range that is only a slider's track holds nothing: the value read is
+// used as written and said nowhere; only no finite number is the default.
+TEST_F(NConfigVarTest, ASlidersTrackHoldsNoValueRead)
+{
+    const NHashedString input = Name("Input");
+    Mgr().RegisterFloat(input, Name("MouseScalar"), 0.0f, nullptr);
+    GiveRange(input, "MouseScalar", Value::Of(-5.0f), Value::Of(5.0f), false);
+    Mgr().RegisterInt(input, Name("Mode"), 0);
+    GiveRange(input, "Mode", Value::Of(0), Value::Of(4), false);
+    const struct
+    {
+        const char* name;
+        const char* text;
+        Value used;
+        const char* said;
+    } cases[] = {
+        {"MouseScalar", "7", Value::Of(7.0f), ""},
+        {"MouseScalar", "-40", Value::Of(-40.0f), ""},
+        {"MouseScalar", "1e30", Value::Of(1e30f), ""},
+        {"Mode", "9", Value::Of(9), ""},
+        {"Mode", "-3", Value::Of(-3), ""},
+        {"MouseScalar", "nan", Value::Of(0.0f),
+         "Setting Input.MouseScalar \"nan\" is no finite number; the default 0.000000 is used\n"},
+        {"Mode", "99999999999", Value::Of(INT32_MAX),
+         "Setting Input.Mode \"99999999999\" is outside -2147483648 to 2147483647; 2147483647 is used\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.text);
+        EXPECT_EQ(SetAndSay(input, c.name, c.text, c.used), c.said);
     }
 }
 

@@ -14,11 +14,13 @@ void OnChange()
 }
 
 constexpr NSetting<bool> kFlag{"Test", "Flag", true};
-constexpr NSetting<int32_t> kCount{"Test", "Count", 3, {-10.0f, 10.0f}};
+constexpr NSetting<int32_t> kCount{"Test", "Count", 3, {-10.0f, 10.0f, 0.0f, true}};
 constexpr NSetting<float> kLevel{"Test", "Level", 0.5f, {0.0f, 2.0f, 0.25f}};
 constexpr NSetting<Vec4> kTint{"Test", "Tint", Vec4(0.1f, 0.2f, 0.3f, 1.0f), {0.0f, 1.0f}};
 constexpr NSetting<NHashedString> kHost{nullptr, "Host", "Example.invalid"};
 constexpr NSetting<float> kChosen{nullptr, "Chosen", {1.0f, 179.0f}};
+constexpr NSetting<float> kRate{nullptr, "Rate", 60.0f};
+constexpr NSetting<int32_t> kPicked{nullptr, "Picked"};
 
 NHashedString Name(const char* text)
 {
@@ -40,6 +42,8 @@ TEST_F(NSettingTest, RegistersTheVariableTheTextNamesWithTheDeclaredDefaultAndRa
     kTint.Register();
     kHost.Register();
     kChosen.Register(60.0f);
+    kRate.Register();
+    kPicked.Register(4);
     NConfigVarMgr& vars = NConfigVarMgr::GetInstance();
 
     const NConfigVar& flag = vars.GetVar(Name("Test"), Name("Flag"));
@@ -55,12 +59,15 @@ TEST_F(NSettingTest, RegistersTheVariableTheTextNamesWithTheDeclaredDefaultAndRa
     EXPECT_FLOAT_EQ(level.mMinimum.mFloat, 0.0f);
     EXPECT_FLOAT_EQ(level.mMaximum.mFloat, 2.0f);
     EXPECT_FLOAT_EQ(level.mStep.mFloat, 0.25f);
-    // Every number has its range, in its own type; a step only for a slider.
+    EXPECT_FALSE(level.mHeldInRange);
+    // A range in the number's own type; a step only for a slider; values
+    // held in it only where it says so.
     const NConfigVar& count = vars.GetVar(Name("Test"), Name("Count"));
     EXPECT_TRUE(count.mHasRange);
     EXPECT_EQ(count.mMinimum.mInt, -10);
     EXPECT_EQ(count.mMaximum.mInt, 10);
     EXPECT_EQ(count.mStep.mInt, 0);
+    EXPECT_TRUE(count.mHeldInRange);
     const NConfigVar& tint = vars.GetVar(Name("Test"), Name("Tint"));
     EXPECT_TRUE(tint.mHasRange);
     for (int i = 0; i < 4; ++i)
@@ -70,6 +77,12 @@ TEST_F(NSettingTest, RegistersTheVariableTheTextNamesWithTheDeclaredDefaultAndRa
     }
     EXPECT_FLOAT_EQ(vars.GetVar(gNullNameId, Name("Chosen")).mMaximum.mFloat, 179.0f);
     EXPECT_FALSE(flag.mHasRange);
+    // A number declared without a range has none.
+    EXPECT_FALSE(kRate.Var().mHasRange);
+    EXPECT_FALSE(kRate.Var().mHeldInRange);
+    EXPECT_FLOAT_EQ(kRate.Var().mDefault.mFloat, 60.0f);
+    EXPECT_FALSE(kPicked.Var().mHasRange);
+    EXPECT_EQ(kPicked.Var().mDefault.mInt, 4);
 
     EXPECT_TRUE(kFlag.Get());
     EXPECT_EQ(kCount.Get(), 3);

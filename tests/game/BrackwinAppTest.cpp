@@ -340,6 +340,8 @@ TEST_F(BrackwinAppTest, TheGameDefaultsLieInTheSettingsRanges)
         for (const NConfigVar& var : section.mVars)
         {
             SCOPED_TRACE(var.mName.GetText());
+            if (!var.mHasRange)
+                continue;
             if (var.mType == kConfigVarFloat)
             {
                 EXPECT_GE(var.mDefault.mFloat, var.mMinimum.mFloat);

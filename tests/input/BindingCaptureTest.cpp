@@ -1,6 +1,7 @@
 #include "app/EngineSettings.h"
 #include "tests/input/InputTestSupport.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -181,6 +182,15 @@ TEST_F(BindingCaptureTest, PromptTextsShowTheBindingOfTheKindInUse)
     bool markup = false;
     EXPECT_STREQ(Controls()->GetBindingText(Id("Menus"), Id("Accept"), markup).GetText(), "Input:Xbox:TOSK_XB0");
     EXPECT_TRUE(markup);
+    // A kind no device has, as a settings file may name it: the control's first binding.
+    for (const int32_t kind : {9, INT32_MAX})
+    {
+        EngineSettings::kDemoModeHLD.Set(kind);
+        markup = false;
+        EXPECT_STREQ(Controls()->GetBindingText(Id("Menus"), Id("Accept"), markup).GetText(),
+                     "Input:Keyboard:TOSK_Key40");
+        EXPECT_FALSE(markup);
+    }
     EngineSettings::kDemoMode.Set(false);
 
     // Without a localization the text is its missing-file text.

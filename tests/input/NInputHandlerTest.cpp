@@ -1,5 +1,6 @@
 #include "tests/input/InputTestSupport.h"
 
+#include <cfloat>
 #include <string>
 
 namespace
@@ -33,6 +34,35 @@ TEST_F(NInputHandlerTest, MouseCurveBendsAroundThePivot)
     mDevices.mMouseX = -20;
     Handler()->Frame(1.0f);
     EXPECT_FLOAT_EQ(Handler()->GetCurrent().mMouseVelocityX, -40.0f);
+}
+
+// A steep curve (the settings' "MouseAccel" 40 gives exponent 41) overflows
+// on a quick move: the speed stays the largest float, along the motion, and
+// an axis the mouse did not move along stays 0 rather than no number.
+TEST_F(NInputHandlerTest, ASteepMouseCurveGivesAFiniteVelocity)
+{
+    Handler()->SetMouseSettings(1.0f, 41.0f, 1.0f);
+    const struct
+    {
+        int32_t x;
+        int32_t y;
+        float velocityX;
+        float velocityY;
+    } cases[] = {
+        {0, 100, 0.0f, FLT_MAX},
+        {-100, 0, -FLT_MAX, 0.0f},
+        {30, 40, 0.6f * FLT_MAX, 0.8f * FLT_MAX},
+        {1, 0, 50.0f, 0.0f}, // at the pivot: unbent, 1 pixel in 0.02 s
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        mDevices.mMouseX = c.x;
+        mDevices.mMouseY = c.y;
+        Handler()->Frame(0.02f);
+        EXPECT_FLOAT_EQ(Handler()->GetCurrent().mMouseVelocityX, c.velocityX);
+        EXPECT_FLOAT_EQ(Handler()->GetCurrent().mMouseVelocityY, c.velocityY);
+    }
 }
 
 TEST_F(NInputHandlerTest, KeysHeldAndPressedBetweenPolls)

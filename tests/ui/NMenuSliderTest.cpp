@@ -217,6 +217,49 @@ TEST_F(ConfigSliderTest, ASettingWithoutARangeGivesASliderThatCannotMove)
     EXPECT_EQ(kFixed.Get(), 75.0f) << "no nan is stored";
 }
 
+// A setting saved by hand outside its slider's track is kept until the knob
+// moves: the knob stands at the track's nearer end, curved or not, and the
+// first step stores the value a step in from that end.
+TEST_F(ConfigSliderTest, AValueOutsideTheTrackPutsTheKnobAtItsNearerEnd)
+{
+    const struct
+    {
+        const NSetting<float>* setting;
+        float saved;
+        float exponent;
+        float shown; // the knob's value
+        int32_t step;
+        const char* stored;
+    } cases[] = {
+        {&EngineSettings::kVolume, 3.0f, 1.0f, 1.0f, -1, "0.95"},
+        {&EngineSettings::kMouseScalar, -40.0f, 1.0f, -5.0f, 1, "-4.75"},
+        {&EngineSettings::kMousePivot, 1e30f, 1.0f, 20.0f, -1, "19.50"},
+        {&EngineSettings::kVolume, -2.0f, 2.0f, 0.0f, 0, nullptr},
+        {&EngineSettings::kVolume, 3.0f, 2.0f, 1.0f, 0, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.setting->GetName()) + " " + std::to_string(c.saved));
+        c.setting->Set(c.saved);
+        NMenu menu;
+        NMenuConfigSlider* slider = CreateMenuWidget(menu, 332.8f, 320.0f, 0.5f, 0.8f, c.exponent, *c.setting,
+                                                     NString("Label"), NString(), nullptr, "%.2f", "%.2f");
+        NMenu endMenu;
+        c.setting->Set(c.shown);
+        const float end = CreateMenuWidget(endMenu, 332.8f, 320.0f, 0.5f, 0.8f, c.exponent, *c.setting,
+                                           NString("Label"), NString(), nullptr, "%.2f", "%.2f")
+                              ->mKnobX;
+        c.setting->Set(c.saved);
+        EXPECT_FLOAT_EQ(slider->mKnobX, end);
+        EXPECT_FLOAT_EQ(slider->GetValue(), c.shown);
+        EXPECT_EQ(c.setting->Get(), c.saved);
+        if (c.step == 0)
+            continue;
+        slider->Step(c.step);
+        EXPECT_EQ(std::string(FormatTempString("%.2f", c.setting->Get())), c.stored);
+    }
+}
+
 // The settings sliders of the menus with their ranges and steps: from the
 // default or a value saved by hand, each key press stores the next value on
 // the setting's step.

@@ -80,7 +80,10 @@ protected:
     std::filesystem::path mProduct;
 };
 
-TEST_P(SettingsFiles, NumbersOutsideTheirRangesAreSaidUsedWithinThemAndWrittenBackAsUsed)
+// Numbers held in a range (Brightness) or to a finite number are said, used
+// within it and written back as used; others (MouseScalar) are used and kept
+// as written.
+TEST_P(SettingsFiles, NumbersOutsideTheirHeldRangesAreSaidUsedWithinThemAndWrittenBackAsUsed)
 {
     std::ofstream(Config("Config.ini"), std::ios::binary)
         << "DoLogging: true\r\nFixedEngineFPS: 30\r\nFOV: nan\r\n"
@@ -99,12 +102,12 @@ TEST_P(SettingsFiles, NumbersOutsideTheirRangesAreSaidUsedWithinThemAndWrittenBa
     for (const char* line :
          {"Setting FOV \"nan\" is no finite number; the default 60.000000 is used",
           "Setting Video.Brightness \"1e30\" is outside -1.000000 to 1.000000; 1.000000 is used",
-          "Setting Audio.MusicVolume \"inf\" is no finite number; the default 0.250000 is used",
-          "Setting Input.MouseScalar \"-40\" is outside -5.000000 to 5.000000; -5.000000 is used"})
+          "Setting Audio.MusicVolume \"inf\" is no finite number; the default 0.250000 is used"})
     {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
         EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
     }
+    EXPECT_EQ(said.find("MouseScalar"), std::string::npos) << said;
 
     // The background colour 0.5, 0.25, 0 at brightness 1: each channel to the
     // power of a half. (Brightness 1e30 would raise it to the power 0: white.)
@@ -128,7 +131,7 @@ TEST_P(SettingsFiles, NumbersOutsideTheirRangesAreSaidUsedWithinThemAndWrittenBa
     ASSERT_NE(video, std::string::npos) << config;
     ASSERT_NE(input, std::string::npos) << config;
     EXPECT_NE(config.find("Brightness: 1.000000\r\n", video), std::string::npos) << config;
-    EXPECT_NE(config.find("MouseScalar: -5.000000\r\n", input), std::string::npos) << config;
+    EXPECT_NE(config.find("MouseScalar: -40.000000\r\n", input), std::string::npos) << config;
     for (const char* key : {"FOV", "MusicVolume", "nan", "inf", "1e30"})
         EXPECT_EQ(config.find(key), std::string::npos) << key << "\n" << config;
 
