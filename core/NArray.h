@@ -124,6 +124,56 @@ private:
     T* mItems = nullptr;       // mCapacity live elements, or null
 };
 
+// QuickSort's partition step of items[0 .. count - 1], count >= 2: the middle
+// element is the pivot, moved to the end; the elements that compare below it
+// are swapped to the front in turn, and the pivot then swaps with the first
+// element after them. Returns the pivot's index.
+template <typename T>
+uint32_t QuickSortPartition(T* items, uint32_t count,
+                            std::type_identity_t<int (*)(const T*, const T*, void*)> compare, void* user)
+{
+    const uint32_t last = count - 1;
+    const uint32_t pivot = count / 2;
+    if (pivot != last)
+        std::swap(items[pivot], items[last]);
+    uint32_t store = 0;
+    for (uint32_t i = 0; i < last; ++i)
+    {
+        if (compare(&items[i], &items[last], user) < 0)
+        {
+            if (i != store)
+                std::swap(items[i], items[store]);
+            ++store;
+        }
+    }
+    if (store != last)
+        std::swap(items[store], items[last]);
+    return store;
+}
+
+// QuickSort's course through items[0 .. count - 1] with the partition step
+// given, for a caller that knows enough of each part to skip comparisons yet
+// leave the same order: partition(items, count, before, after) partitions
+// items[0 .. count - 1] as QuickSortPartition does and returns the pivot's
+// index; it gets in after what the caller knows of the range, and leaves there
+// what holds for the part after the pivot and in before what holds for the
+// part before it. Only the part before the pivot is sorted by recursion.
+template <typename T, typename Known, typename Partition>
+void QuickSortWith(T* items, uint32_t count, Known known, Partition& partition)
+{
+    while (count > 1)
+    {
+        Known before = known;
+        const uint32_t store = partition(items, count, before, known);
+        if (store > 0)
+            QuickSortWith(items, store, before, partition);
+        if (store >= count - 1)
+            return;
+        items += store + 1;
+        count -= store + 1;
+    }
+}
+
 // Sorts items[0 .. count - 1] in place. compare gets the addresses of two slots
 // and user, and returns a negative value when the first must come first. The
 // pivot is the middle element; only the left part is sorted by recursion. Not
@@ -132,32 +182,13 @@ template <typename T>
 void QuickSort(T* items, uint32_t count,
                std::type_identity_t<int (*)(const T*, const T*, void*)> compare, void* user)
 {
-    while (count > 1)
+    struct Nothing
     {
-        const uint32_t last = count - 1;
-        const uint32_t pivot = count / 2;
-        if (pivot != last)
-            std::swap(items[pivot], items[last]);
-        uint32_t store = 0;
-        for (uint32_t i = 0; i < last; ++i)
-        {
-            if (compare(&items[i], &items[last], user) < 0)
-            {
-                if (i != store)
-                    std::swap(items[i], items[store]);
-                ++store;
-            }
-        }
-        if (store != last)
-            std::swap(items[store], items[last]);
-
-        if (store > 0)
-            QuickSort(items, store, compare, user);
-        if (store >= last)
-            return;
-        items += store + 1;
-        count -= store + 1;
-    }
+    };
+    auto partition = [compare, user](T* range, uint32_t n, Nothing&, Nothing&) {
+        return QuickSortPartition(range, n, compare, user);
+    };
+    QuickSortWith(items, count, Nothing{}, partition);
 }
 
 template <typename T>

@@ -8,14 +8,23 @@
 #include <algorithm>
 #include <cinttypes>
 #include <iterator>
+#include <utility>
 
 namespace
 {
 NSingletonSlot<NTickMgr> gTickMgr;
 
 constexpr int32_t kGroupBits[] = {kFrameGroup, kFixedStepGroup, kLateGroup};
+constexpr uint8_t kAllGroups = kFrameGroup | kFixedStepGroup | kLateGroup;
 
-uint64_t gNextRegistration = 0;
+// Marks a live slot left outside a tick: as far as the order goes the
+// tickable is gone from the list at once. One left during a tick is null and
+// stays in the list, for the sorts too, until the group's post-tick pass.
+alignas(NTickable) char gLeftSlotMark;
+NTickable* LeftSlot()
+{
+    return reinterpret_cast<NTickable*>(&gLeftSlotMark);
+}
 
 // Diagnostics only: they go to the log file and the debug output.
 void ReportMidPostTick(const NTickable* tickable, bool creating)
@@ -52,20 +61,89 @@ void CallEach(const NArray<NTickable*>& list, void (NTickable::*call)(float, uin
     }
 }
 
-// The order is total (equal priorities go by registration), so an
-// introsort gives the one order in n log n steps whatever the keys; the
-// array's quicksort, made for orders with ties, is quadratic on equal keys.
-void SortByPriority(NArray<NTickable*>& list)
+// A range of the sort's priority counts: entries first .. end - 1, each count
+// above 0. Null entries are not counted.
+struct CountedRange
 {
-    if (list.GetCount() >= 2)
-        std::sort(list.begin(), list.end(),
-                  [](NTickable* a, NTickable* b) { return CompareTickPriority(&a, &b, nullptr) < 0; });
-}
+    uint32_t first;
+    uint32_t end;
+};
 } // namespace
 
+// The quicksort's partition step, skipped when nothing in the range compares
+// below the pivot: the step would then only swap the pivot to the end and on
+// to the front. A step that does partition leaves each part fewer distinct
+// priorities than the range had, so the partitions walk each entry at most
+// once per distinct priority, and the skipped steps cost one each.
+class NTickSorter::Partition
+{
+public:
+    explicit Partition(NArray<PriorityCount>& counts) : mCounts(counts) {}
+
+    uint32_t operator()(NTickable** items, uint32_t count, CountedRange& before, CountedRange& after)
+    {
+        NTickable* pivot = items[count / 2];
+        // Null compares equal to all, and no entry compares below the least priority.
+        if (pivot == nullptr || pivot->GetTickPriority() == mCounts[after.first].priority)
+        {
+            std::swap(items[count / 2], items[count - 1]);
+            std::swap(items[0], items[count - 1]);
+            if (pivot != nullptr)
+                TakeLeast(after);
+            return 0;
+        }
+        const uint32_t store = QuickSortPartition(items, count, CompareTickPriority, nullptr);
+        // Every entry below the pivot went before it, the rest but the pivot after.
+        const PriorityCount* split = std::lower_bound(
+            mCounts.begin() + after.first, mCounts.begin() + after.end, pivot->GetTickPriority(),
+            [](const PriorityCount& entry, int32_t priority) { return entry.priority < priority; });
+        before = {after.first, uint32_t(split - mCounts.begin())};
+        after.first = before.end;
+        TakeLeast(after);
+        return store;
+    }
+
+private:
+    // The range lost an entry of its least priority.
+    void TakeLeast(CountedRange& range)
+    {
+        if (--mCounts[range.first].count == 0)
+            ++range.first;
+    }
+
+    NArray<PriorityCount>& mCounts;
+};
+
+NTickSorter::NTickSorter()
+{
+    mPriorities.SetFixed(true);
+    mCounts.SetFixed(true);
+}
+
+void NTickSorter::Sort(NTickable** items, uint32_t count)
+{
+    if (count < 2)
+        return;
+    mPriorities.SetCount(0);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (items[i] != nullptr)
+            mPriorities.Add(items[i]->GetTickPriority());
+    }
+    std::sort(mPriorities.begin(), mPriorities.end());
+    mCounts.SetCount(0);
+    for (int32_t priority : mPriorities)
+    {
+        if (mCounts.GetCount() == 0 || mCounts[mCounts.GetCount() - 1].priority != priority)
+            mCounts.Add({priority, 0});
+        ++mCounts[mCounts.GetCount() - 1].count;
+    }
+    Partition partition(mCounts);
+    QuickSortWith(items, count, CountedRange{0, mCounts.GetCount()}, partition);
+}
+
 NTickable::NTickable(uint8_t groupMask)
-    : mGroupMask(groupMask), mRegistration(gNextRegistration++),
-      mSlots{NTickGroup::kNoSlot, NTickGroup::kNoSlot, NTickGroup::kNoSlot}
+    : mGroupMask(groupMask), mSlots{NTickGroup::kNoSlot, NTickGroup::kNoSlot, NTickGroup::kNoSlot}
 {
     NTickMgr::GetInstance()->Register(this, groupMask);
 }
@@ -96,10 +174,9 @@ void NTickGroup::Join(NTickable* tickable, bool pending)
     NArray<NTickable*>& list = pending ? mPending : mLive;
     tickable->mSlots[mSlot] = list.GetCount() | (pending ? kPendingSlot : 0);
     list.Add(tickable);
-    mDirty = mDirty || !pending;
 }
 
-void NTickGroup::Leave(NTickable* tickable)
+void NTickGroup::Leave(NTickable* tickable, bool ticking)
 {
     uint32_t& slot = tickable->mSlots[mSlot];
     if (slot == kNoSlot)
@@ -111,31 +188,48 @@ void NTickGroup::Leave(NTickable* tickable)
     // A tickable that outlived a torn-down manager holds a slot of the old one.
     if (index >= list.GetCount() || list[index] != tickable)
         return;
-    list[index] = nullptr;
-    if (!pending)
-        ++mHoles;
+    if (pending)
+    {
+        // A null pending entry is skipped when the list is taken, as one
+        // taken out would be.
+        list[index] = nullptr;
+    }
+    else if (ticking)
+    {
+        list[index] = nullptr;
+        ++mNulls;
+    }
+    else
+    {
+        list[index] = LeftSlot();
+        ++mLeft;
+    }
 }
 
-void NTickGroup::CloseHoles()
+void NTickGroup::CloseHoles(bool keepNulls)
 {
-    if (mHoles > 0)
+    if (mLeft == 0 && (keepNulls || mNulls == 0))
+        return;
+    uint32_t kept = 0;
+    for (NTickable* entry : mLive)
     {
-        uint32_t kept = 0;
-        for (NTickable* entry : mLive)
-        {
-            if (entry != nullptr)
-                mLive[kept++] = entry;
-        }
-        mLive.SetCount(kept);
-        mHoles = 0;
+        if (entry != LeftSlot() && (keepNulls || entry != nullptr))
+            mLive[kept++] = entry;
     }
+    mLive.SetCount(kept);
+    mLeft = 0;
+    if (!keepNulls)
+        mNulls = 0;
     Renumber();
 }
 
 void NTickGroup::Renumber()
 {
     for (uint32_t i = 0; i < mLive.GetCount(); ++i)
-        mLive[i]->mSlots[mSlot] = i;
+    {
+        if (mLive[i] != nullptr)
+            mLive[i]->mSlots[mSlot] = i;
+    }
 }
 
 NTickMgr::NTickMgr()
@@ -158,7 +252,10 @@ void NTickMgr::Register(NTickable* tickable, uint8_t mask)
 {
     if (mInPostTick)
         ReportMidPostTick(tickable, true);
-    ForEachGroup(mGroups, mask, [&](NTickGroup& group) { group.Join(tickable, mTicking); });
+    ForEachGroup(mGroups, mask, [&](NTickGroup& group) {
+        group.Join(tickable, mTicking);
+        mDirty = mDirty || !mTicking;
+    });
 }
 
 void NTickMgr::Unregister(NTickable* tickable, uint8_t mask)
@@ -169,12 +266,11 @@ void NTickMgr::Unregister(NTickable* tickable, uint8_t mask)
         mDestroyedInPostTick.Add(tickable);
     }
     ForEachGroup(mGroups, mask, [&](NTickGroup& group) {
-        group.Leave(tickable);
-        // While ticking the lists are being walked: the holes wait for the
-        // post-tick pass. Otherwise closing them once they are half the list
-        // keeps the cost per tickable the same, and the list's length bounded.
-        if (!mTicking && group.mHoles * 2 > group.mLive.GetCount())
-            group.CloseHoles();
+        group.Leave(tickable, mTicking);
+        // Closing the left slots once they are half the list keeps the cost
+        // per tickable the same, and the list's length bounded.
+        if (!mTicking && group.mLeft * 2 > group.mLive.GetCount())
+            group.CloseHoles(true);
     });
 }
 
@@ -190,19 +286,15 @@ void NTickMgr::Tick(float dt, uint8_t mask)
 
 void NTickMgr::SortGroups(uint8_t mask)
 {
-    ForEachGroup(mGroups, mask, [](NTickGroup& group) {
-        if (group.mDirty)
+    const bool sort = std::exchange(mDirty, false);
+    ForEachGroup(mGroups, sort ? kAllGroups : mask, [&](NTickGroup& group) {
+        // The sort meets the null slots left during earlier ticks where they
+        // stand, and the walk skips them.
+        group.CloseHoles(true);
+        if (sort)
         {
-            // Null slots sort last, where they are cut off.
-            SortByPriority(group.mLive);
-            group.mLive.SetCount(group.mLive.GetCount() - group.mHoles);
-            group.mHoles = 0;
+            mSorter.Sort(group.mLive.GetItems(), group.mLive.GetCount());
             group.Renumber();
-            group.mDirty = false;
-        }
-        else if (group.mHoles > 0)
-        {
-            group.CloseHoles();
         }
     });
 }
@@ -224,13 +316,13 @@ uint32_t NTickMgr::TakePending(uint8_t mask, NArray<NTickable*>& out)
 {
     out.RemoveAll();
     ForEachGroup(mGroups, mask, [&](NTickGroup& group) {
-        if (group.mHoles > 0)
-            group.CloseHoles();
+        group.CloseHoles(false);
         for (NTickable* tickable : group.mPending)
         {
             if (tickable == nullptr)
                 continue;
             group.Join(tickable, false);
+            mDirty = true;
             out.Add(tickable);
         }
         group.mPending.RemoveAll();
@@ -252,7 +344,7 @@ void NTickMgr::PostTick(uint8_t mask)
             WriteLogLine(FormatTempString("Post-tick pass stopped after %d rounds of new tickables", kMaxPostTickRounds));
             break;
         }
-        SortByPriority(taken);
+        mSorter.Sort(taken.GetItems(), taken.GetCount());
         // A tickable destroyed during this pass must not be touched again.
         CallEach(taken, &NTickable::Tick, 0.0f, mask, mDestroyedInPostTick);
         CallEach(taken, &NTickable::LateTick, 0.0f, mask, mDestroyedInPostTick);
@@ -265,12 +357,8 @@ void NTickMgr::PostTick(uint8_t mask)
 int CompareTickPriority(NTickable* const* first, NTickable* const* second, void*)
 {
     if (*first == nullptr || *second == nullptr)
-        return (*first == nullptr) - (*second == nullptr);
+        return 0;
     const int32_t a = (*first)->GetTickPriority();
     const int32_t b = (*second)->GetTickPriority();
-    if (a != b)
-        return a < b ? -1 : 1;
-    const uint64_t x = (*first)->GetRegistration();
-    const uint64_t y = (*second)->GetRegistration();
-    return x < y ? -1 : (x > y ? 1 : 0);
+    return a < b ? -1 : (a > b ? 1 : 0);
 }

@@ -4,17 +4,20 @@
 // per frame before the fixed steps, kFixedStepGroup once per fixed step,
 // kLateGroup once per frame after them; a mask may name several. One NTickMgr::Tick of a mask runs,
 // group by group in ascending bit order and by ascending priority within a
-// group (equal priorities in the order the tickables were made, which replays
-// depend on), every member's Tick, then every member's LateTick, and then gives the
+// group, every member's Tick, then every member's LateTick, and then gives the
 // tickables created during that tick a zero-length Tick and LateTick of their
-// own, round after round until no new ones appear.
+// own, round after round until no new ones appear. When a tickable has joined a
+// live list since the last sort, a tick first sorts every group's list as the
+// array's quicksort does, which does not keep the order of equal priorities:
+// replays depend on the order it leaves.
 //
 // Tickables may be created and destroyed while the manager ticks: a new one
 // waits in its group's pending list, a destroyed one leaves a null slot that
-// the next post-tick pass of its group removes. Each tickable knows its slot
-// in each group, so taking one out costs the same whatever the count: outside
-// a tick its slot is nulled too, and the group closes its null slots, keeping
-// the order, at its next tick or once they are half its list.
+// the next post-tick pass of its group removes, and which the sorts until then
+// meet where it stands. Each tickable knows its slot in each group, so taking
+// one out costs the same whatever the count: outside a tick its slot is marked
+// left, and the group closes those slots, keeping the order, before its list
+// is sorted or walked, or once they are half of it.
 //
 // Ownership: the manager never owns tickables; a tickable registers itself on
 // construction and unregisters on destruction. The one manager is made on
@@ -51,8 +54,6 @@ public:
     bool IsPaused() const { return mPaused != 0; }
     // A paused tickable stays registered but receives neither call.
     void SetPaused(bool paused) { mPaused = paused ? 1 : 0; }
-    // Rises with every tickable made: the order among equal priorities.
-    uint64_t GetRegistration() const { return mRegistration; }
 
 protected:
     // Registers with the manager in the groups of groupMask, priority 0. A
@@ -69,7 +70,6 @@ protected:
 private:
     friend struct NTickGroup;
 
-    const uint64_t mRegistration;
     uint32_t mSlots[3]; // per group (bits 1, 2, 4): its place in the group's lists
 };
 
@@ -82,18 +82,43 @@ struct NTickGroup
 
     // Joins the live list, or the pending one while the lists are walked.
     void Join(NTickable* tickable, bool pending);
-    // Nulls the tickable's slot; nothing when it is not in this group.
-    void Leave(NTickable* tickable);
-    // Drops the live list's null slots, keeping the order, then renumbers.
-    void CloseHoles();
+    // Empties the tickable's slot: nulls it while ticking, else marks it left;
+    // nothing when it is not in this group.
+    void Leave(NTickable* tickable, bool ticking);
+    // Drops the live list's slots left outside a tick, and its null slots too
+    // unless keepNulls, keeping the order; then renumbers.
+    void CloseHoles(bool keepNulls);
     // Tells each live member its place, after the list was reordered.
     void Renumber();
 
     const uint32_t mSlot;        // which of a tickable's slots is this group's
-    NArray<NTickable*> mLive;    // the members that tick; null slots where some left
+    NArray<NTickable*> mLive;    // the members that tick; null or left slots where some left
     NArray<NTickable*> mPending; // joined during a tick, not yet ticked
-    uint32_t mHoles = 0;         // null slots in mLive
-    bool mDirty = false;         // mLive grew since it was last sorted
+    uint32_t mNulls = 0;         // null slots in mLive
+    uint32_t mLeft = 0;          // slots in mLive left outside a tick
+};
+
+// Leaves lists of tickables in the order QuickSort with CompareTickPriority
+// leaves them, null entries included, in steps that grow with the count times
+// the number of distinct priorities, where the quicksort alone takes the count
+// squared over equal priorities. Keeps its scratch storage, so a sort no longer
+// than an earlier one asks the heap for nothing.
+class NTickSorter
+{
+public:
+    NTickSorter();
+    void Sort(NTickable** items, uint32_t count);
+
+private:
+    class Partition;
+    struct PriorityCount
+    {
+        int32_t priority;
+        uint32_t count; // entries of a range of the sort with this priority
+    };
+
+    NArray<int32_t> mPriorities;   // of the list's entries, sorted
+    NArray<PriorityCount> mCounts; // one for each priority, ascending
 };
 
 class NTickMgr
@@ -122,7 +147,8 @@ public:
 private:
     NTickMgr();
 
-    // Sorts the live lists that grew, of the groups in mask.
+    // Sorts every group's live list when one grew; closes the left slots of
+    // the groups in mask, which are walked next.
     void SortGroups(uint8_t mask);
     void TickAll(float dt, uint8_t mask);
     void LateTickAll(float dt, uint8_t mask);
@@ -132,11 +158,13 @@ private:
     uint32_t TakePending(uint8_t mask, NArray<NTickable*>& out);
 
     NTreeMap<int32_t, NTickGroup*> mGroups;   // exactly kFrameGroup, kFixedStepGroup, kLateGroup
+    bool mDirty = false;                      // a tickable joined a live list since the last sort
     bool mTicking = false;                    // inside Tick
     bool mInPostTick = false;                 // inside the post-tick pass
     NArray<NTickable*> mDestroyedInPostTick;  // unregistered during this post-tick pass
     NArray<NTickable*> mTaken;                // the post-tick pass's round
+    NTickSorter mSorter;
 };
 
-// Ascending priority, then ascending registration; null entries go last.
+// Ascending priority; a null entry is equal to every entry.
 int CompareTickPriority(NTickable* const* first, NTickable* const* second, void* user);

@@ -29,10 +29,10 @@ using namespace e2e;
 
 // What the recording makes of the game, step by step.
 const char* const kCourse = R"(Replay: step 1319 pocketed 1
-Replay: step 2257 pocketed 2
+Replay: step 2332 pocketed 2
 Replay: step 2380 explosion 1
 Replay: step 2380 strikes 1
-Replay: outcome at step 2700: playing, strikes 1, pocketed 2, explosions 1, tree pairs 5, ball 33.68 7.51 1.14
+Replay: outcome at step 2700: playing, strikes 1, pocketed 2, explosions 1, tree pairs 5, ball 34.74 9.48 1.14
 )";
 
 // Heap allocations in one frame of play, at most, where the engine's small
