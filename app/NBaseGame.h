@@ -22,7 +22,6 @@
 #include "app/NAppScreen.h"
 #include "app/NAppServices.h"
 #include "app/NFrameClock.h"
-#include "app/NFramePacer.h"
 #include "app/NRenderSettingsSource.h"
 #include "app/NVideoLayout.h"
 #include "core/NArray.h"
@@ -108,12 +107,9 @@ public:
     // player's files and the result is 1.
     int run(const char* commandLine);
     // One pass of the frame loop after the events: timing, the fixed steps,
-    // the updates, rendering and presentation, then typed text.
+    // the updates, rendering and presentation, typed text, then the rest of
+    // the time slice. Nothing but presentation with VSync waits for the next.
     void RunFrame();
-    // Between frames: sleeps until the next frame is due, one refresh of the
-    // window's display after the last (half of one with VSync, whose
-    // presentation waits for the display itself).
-    void WaitForNextFrame();
     virtual bool PumpEvents();
     virtual bool ShouldUpdate();
     virtual void UpdateTiming();
@@ -556,6 +552,9 @@ public:
 protected:
     // Advances the frame timer; tests drive it with counter readings instead.
     virtual void AdvanceFrameTimer();
+    // Gives up the rest of the main thread's time slice at the end of a frame;
+    // tests count the calls.
+    virtual void YieldTimeSlice();
     // The shutdown wait's stopwatch; tests step it.
     virtual double ReadShutdownClock(NTimer& timer);
     // Whether any worker thread still runs (web requests, registered threads).
@@ -645,7 +644,6 @@ protected:
     NCamera* mCamera = nullptr;
     NEngineAssets mEngineAssets;
     NFrameClock mClock;
-    NFramePacer mPacer;
     NString mCommandLine;
     NString mStartFailure;            // why start-up cannot go on; empty while it can
     NArray<NString> mRequiredPackages; // paths as added

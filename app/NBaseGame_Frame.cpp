@@ -38,10 +38,7 @@ int NBaseGame::run(const char* commandLine)
     }
     postinit();
     while (PumpEvents())
-    {
         RunFrame();
-        WaitForNextFrame();
-    }
     shutdown();
     return 0;
 }
@@ -85,14 +82,12 @@ void NBaseGame::RunFrame()
         }
     }
     DispatchTextInput();
+    YieldTimeSlice();
 }
 
-void NBaseGame::WaitForNextFrame()
+void NBaseGame::YieldTimeSlice()
 {
-    const int hertz = mWindow ? mWindow->GetRefreshRate() : 0;
-    const uint64_t period =
-        NFramePacer::PeriodFor(hertz, EngineSettings::kVSync.Get(), PlatformCounterFrequency());
-    NFramePacer::WaitUntil(mPacer.Schedule(PlatformCounter(), period));
+    PlatformYield();
 }
 
 bool NBaseGame::PumpEvents()

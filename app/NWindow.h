@@ -22,8 +22,6 @@ public:
     virtual void GetPosition(int& x, int& y) const = 0;
     // The display the window stands on; negative when unknown.
     virtual int GetDisplayIndex() const = 0;
-    // How many times a second that display refreshes; 0 when unknown.
-    virtual int GetRefreshRate() const { return 0; }
     // Borderless window covering its display (sized and placed over it by
     // the engine, where the window system does not do it itself), or a plain
     // window; false when the window system turned the request down. A window

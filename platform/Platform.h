@@ -73,9 +73,6 @@ void PlatformResetThreadApi();
 PlatformThread* PlatformCreateThread(const char* name, PlatformThreadEntry entry, void* data, uint64_t* outId);
 uint64_t PlatformCurrentThreadId(); // gettid by default
 void PlatformSleepMs(uint32_t milliseconds);
-// Sleeps until PlatformCounter() reads at least counter; returns at once when
-// it does already. The system may wake the thread a little late.
-void PlatformSleepUntil(uint64_t counter);
 void PlatformYield(); // gives up the rest of the time slice
 // Puts the calling thread ahead of the machine's ordinary work, for a thread
 // that must keep a device fed in time and sleeps between its short passes:

@@ -63,12 +63,6 @@ int NSDLWindow::GetDisplayIndex() const
     return SDL_GetWindowDisplayIndex(mWindow);
 }
 
-int NSDLWindow::GetRefreshRate() const
-{
-    SDL_DisplayMode mode;
-    return SDL_GetWindowDisplayMode(mWindow, &mode) == 0 ? mode.refresh_rate : 0;
-}
-
 bool NSDLWindow::SetFullscreenDesktop(bool fullscreen)
 {
     // A window another program destroyed takes no request: none is turned

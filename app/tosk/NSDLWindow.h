@@ -22,7 +22,6 @@ public:
     void SetPosition(int x, int y) override;
     void GetPosition(int& x, int& y) const override;
     int GetDisplayIndex() const override;
-    int GetRefreshRate() const override;
     bool SetFullscreenDesktop(bool fullscreen) override;
     void SetGrab(bool grab) override;
     void* GetNativeHandle() const override { return mWindow; }

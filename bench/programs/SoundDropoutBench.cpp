@@ -2,9 +2,10 @@
 // the sound falls to digital silence, which the game's music never does. The
 // program plays through SDL's "disk" audio driver, which writes what the
 // device plays to a file. From the title, its music playing, a new game runs
-// for a minute of real time at the program's own frame pacing; the recording
-// from a second before the new game to the end is searched for runs of at
-// least 32 frames (0.7 ms) of silence on both channels.
+// for a minute of real time in the program's own loop (frames back to back,
+// a yield between them); the recording from a second before the new game to
+// the end is searched for runs of at least 32 frames (0.7 ms) of silence on
+// both channels.
 // Counters: dropouts (such runs), silent_ms (their total), longest_ms,
 // newgame_ms (the longest of them within a second of the new game),
 // late_blocks (the device reads the program itself counted as played
@@ -52,7 +53,6 @@ public:
         {
             BrackwinApp::PumpEvents();
             RunFrame();
-            WaitForNextFrame();
         }
     }
 

@@ -1,12 +1,12 @@
 // The Marrowby_TOSK program idling at its title menu with VSync off, running
-// its own loop (events, the frame, the wait for the next one) for a few
-// seconds: the main thread's and the whole process's CPU time (the driver
-// draws on threads of its own) against the time spent inside frames, and the
-// bare program's, clearing and swapping for as long in the same run. The
-// program runs in its own user folder with a 640 x 480 window and the log
-// off. Needs an X display (xvfb-run); without one it reports nothing.
+// its own loop (events, the frame, the yield) for a few seconds: with nothing
+// to wait for, frames follow each other at once, so the figures are the frame
+// rate, the cores the main thread and the whole process keep busy (the driver
+// draws on threads of its own) and the CPU each frame costs, against the bare
+// program's, clearing and swapping for as long in the same run. The program
+// runs in its own user folder with a 640 x 480 window and the log off. Needs
+// an X display (xvfb-run); without one it reports nothing.
 
-#include "app/NWindow.h"
 #include "bench/ProcessCpu.h"
 #include "bench/programs/ProgramBench.h"
 #include "programs/tosk/ToskProgram.h"
@@ -20,8 +20,7 @@ constexpr double kSecondsPerRun = 4.0;
 struct LoopFigures
 {
     int64_t frames = 0;
-    double inFrames = 0.0; // seconds inside frames (events to typed text)
-    CpuTimes spent;        // while the loop ran
+    CpuTimes spent; // while the loop ran
 };
 
 class TitleLoopApp : public ProgramBench<TitleLoopApp>
@@ -32,16 +31,11 @@ public:
     {
         LoopFigures figures;
         const CpuTimes start = CpuTimes::Now();
-        double now = start.wall;
-        while (now - start.wall < seconds)
+        while (CpuTimes::Now().wall - start.wall < seconds)
         {
-            const double frameStart = now;
             BrackwinApp::PumpEvents();
             RunFrame();
-            figures.inFrames += CpuTimes::Now().wall - frameStart;
-            WaitForNextFrame();
             ++figures.frames;
-            now = CpuTimes::Now().wall;
         }
         figures.spent = CpuTimes::Now() - start;
         return figures;
@@ -56,12 +50,8 @@ void BM_TitleLoopVSyncOff(benchmark::State& state)
         figures = app->RunLoop(kSecondsPerRun);
     const double frames = double(figures.frames);
     state.counters["frames/s"] = frames / figures.spent.wall;
-    state.counters["in-frame ms"] = 1000.0 * figures.inFrames / frames;
-    state.counters["thread cpu/in-frame"] = figures.spent.thread / figures.inFrames;
-    state.counters["process cpu/in-frame"] = figures.spent.process / figures.inFrames;
     state.counters["thread cores"] = figures.spent.thread / figures.spent.wall;
     ReportAgainstBare(state, figures.spent, frames, kSecondsPerRun);
-    state.counters["refresh Hz"] = app->GetWindow() != nullptr ? app->GetWindow()->GetRefreshRate() : 0;
 }
 BENCHMARK(BM_TitleLoopVSyncOff)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,5 @@
 #include "platform/Platform.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <time.h>
 #include <unistd.h>
@@ -15,15 +14,6 @@ uint64_t PlatformCounter()
 uint64_t PlatformCounterFrequency()
 {
     return 1000000000ull;
-}
-
-void PlatformSleepUntil(uint64_t counter)
-{
-    // The counter is CLOCK_MONOTONIC in nanoseconds: sleep to that reading.
-    const timespec until{time_t(counter / 1000000000ull), long(counter % 1000000000ull)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR)
-    {
-    }
 }
 
 bool PlatformReadProcessStartTicks(const char* text, size_t size, uint64_t& ticks)

@@ -354,6 +354,71 @@ TEST_F(NBaseGameRun, PrintsFromAnotherThreadNeverReachATornDownConsole)
     EXPECT_EQ(NConsoleSystem::GetInstalled(), nullptr);
 }
 
+// A game whose start-up only opens the window, which runs a few frames of the
+// real loop and records the steps of each one.
+class LoopGame : public TestGame
+{
+public:
+    void init() override { OpenWindow(); }
+    void postinit() override {}
+    void shutdown() override { mSteps.push_back("shutdown"); }
+    bool PumpEvents() override
+    {
+        mSteps.push_back("events");
+        return mFramesLeft-- > 0 && NBaseGame::PumpEvents();
+    }
+    bool ShouldUpdate() override { return mUpdates; }
+    void Update() override
+    {
+        mSteps.push_back("update");
+        NBaseGame::Update();
+    }
+    void DispatchTextInput() override
+    {
+        mSteps.push_back("typed text");
+        NBaseGame::DispatchTextInput();
+    }
+
+    std::vector<std::string> mSteps;
+    int mFramesLeft = 3;
+    bool mUpdates = true;
+
+protected:
+    void YieldTimeSlice() override { mSteps.push_back("yield"); }
+};
+
+// Each pass of the loop hands over typed text and then gives up the rest of
+// its time slice once, whether the frame was updated or not (a minimised
+// window); nothing else comes between one frame and the next frame's events,
+// so only presentation with VSync limits the frame rate.
+TEST_F(NBaseGameRun, EachFrameEndsWithOneYieldAndTheNextFollowsAtOnce)
+{
+    for (const bool updates : {true, false})
+    {
+        SCOPED_TRACE(updates ? "updated" : "not updated");
+        LoopGame* game = nullptr;
+        std::string said;
+        ASSERT_EQ(RunWhole(
+                      [&] {
+                          game = new LoopGame();
+                          game->mUpdates = updates;
+                          return game;
+                      },
+                      said),
+                  0)
+            << said;
+        std::vector<std::string> frame = {"events", "typed text", "yield"};
+        if (updates)
+            frame.insert(frame.begin() + 1, "update");
+        std::vector<std::string> expected;
+        for (int i = 0; i < 3; ++i)
+            expected.insert(expected.end(), frame.begin(), frame.end());
+        expected.insert(expected.end(), {"events", "shutdown"});
+        EXPECT_EQ(game->mSteps, expected);
+        EXPECT_EQ(game->mDeviceFake.mPresents, updates ? 3 : 0);
+    }
+}
+
 // The start-up figure is what a player waits: from the process's start, as
 // the system recorded it, loading and all that comes before the engine's own
 // start-up included, up to the title's first frame on the screen.

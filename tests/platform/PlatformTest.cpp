@@ -60,18 +60,6 @@ TEST(PlatformCounter, IsMonotonicInNanoseconds)
     }
 }
 
-TEST(PlatformSleepUntil, WakesNoSoonerThanTheReadingAskedFor)
-{
-    const uint64_t frequency = PlatformCounterFrequency();
-    for (const uint64_t ahead : {uint64_t(0), frequency / 1000, frequency / 200})
-    {
-        const uint64_t until = PlatformCounter() + ahead;
-        PlatformSleepUntil(until);
-        EXPECT_GE(PlatformCounter(), until) << ahead;
-    }
-    PlatformSleepUntil(0); // long past: returns at once
-}
-
 // The start time is the 22nd field of /proc/<pid>/stat, counted after the
 // name in brackets, which may hold brackets and blanks itself.
 TEST(PlatformReadProcessStartTicks, TakesTheTwentySecondFieldAfterTheName)

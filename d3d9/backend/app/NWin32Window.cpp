@@ -257,15 +257,6 @@ int NWin32Window::GetDisplayIndex() const
     return monitor ? static_cast<int>(reinterpret_cast<uintptr_t>(monitor)) - 1 : -1;
 }
 
-int NWin32Window::GetRefreshRate() const
-{
-    DEVMODEA mode = {};
-    mode.dmSize = kDevModeSize;
-    if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode))
-        return 0;
-    return static_cast<int>(mode.dmDisplayFrequency);
-}
-
 bool NWin32Window::SetFullscreenDesktop(bool fullscreen)
 {
     const DWORD style = fullscreen ? WS_POPUP | WS_SYSMENU : WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;

@@ -466,8 +466,6 @@ BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* out);
 int GetSystemMetrics(int index);
 BOOL SystemParametersInfoA(UINT action, UINT param, LPVOID data, UINT winIni);
 // Modes of the primary display, index 0 upward; FALSE past the last.
-// ENUM_CURRENT_SETTINGS asks for the mode the display runs in now.
-inline constexpr DWORD ENUM_CURRENT_SETTINGS = 0xFFFFFFFFu;
 BOOL EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeIndex, DEVMODEA* out);
 
 // ---- Keyboard ----

@@ -187,16 +187,8 @@ BOOL EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeIndex, DEVMODEA* out)
     if (deviceName || !out || out->dmSize != kDevModeSize || !Win32EnsureVideo())
         return FALSE;
     SDL_DisplayMode mode;
-    if (modeIndex == ENUM_CURRENT_SETTINGS)
-    {
-        if (SDL_GetCurrentDisplayMode(0, &mode) != 0)
-            return FALSE;
-    }
-    else if (modeIndex > static_cast<DWORD>(INT32_MAX) ||
-             SDL_GetDisplayMode(0, static_cast<int>(modeIndex), &mode) != 0)
-    {
+    if (modeIndex > static_cast<DWORD>(INT32_MAX) || SDL_GetDisplayMode(0, static_cast<int>(modeIndex), &mode) != 0)
         return FALSE;
-    }
     out->dmBitsPerPel = SDL_BITSPERPIXEL(mode.format);
     out->dmPelsWidth = static_cast<DWORD>(mode.w);
     out->dmPelsHeight = static_cast<DWORD>(mode.h);

@@ -129,16 +129,6 @@ bool ReadTestImage(const char*, NSplashImage& out)
     return true;
 }
 
-// The mode the display runs in now, as the frame loop asks for its refresh rate.
-TEST_F(NWin32WindowTest, TheCurrentDisplayModeIsTheScreens)
-{
-    DEVMODEA mode = {};
-    mode.dmSize = kDevModeSize;
-    ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode));
-    EXPECT_EQ(static_cast<int>(mode.dmPelsWidth), GetSystemMetrics(SM_CXSCREEN));
-    EXPECT_EQ(static_cast<int>(mode.dmPelsHeight), GetSystemMetrics(SM_CYSCREEN));
-}
-
 // The splash of the test image, from a folder that holds a "splash.bmp".
 std::unique_ptr<NWin32Window> ShowTestSplash()
 {
