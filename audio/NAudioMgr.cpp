@@ -88,8 +88,9 @@ NAudioMgr::~NAudioMgr()
 void NAudioMgr::SetMasterGain(float gain)
 {
     NMutexLock lock(mLock);
-    // Beyond 1 every loud sample clips; a value that is no number is the default.
-    mMasterGain = std::isnan(gain) ? 1.0f : (gain > 0.0f ? (gain < 1.0f ? gain : 1.0f) : 0.0f);
+    // A gain that is no finite number would turn even silence into NaN samples;
+    // the default stands in for it. Any other gain is the mix's, saturated there.
+    mMasterGain = std::isfinite(gain) ? gain : 1.0f;
 }
 
 void NAudioMgr::SetStreamLength(float seconds)

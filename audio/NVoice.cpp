@@ -9,14 +9,19 @@
 
 namespace
 {
+// A ramp toward a value that is no finite number gives NaN gains, and NaN
+// samples. An infinite pan is taken as the side it names: the mix holds every
+// pan beyond one side to that side.
 float VoiceVolume(float volume)
 {
-    return std::isnan(volume) ? 1.0f : Clamp(volume, 0.0f, 1.0f);
+    return std::isfinite(volume) ? volume : 1.0f;
 }
 
 float VoicePan(float pan)
 {
-    return std::isnan(pan) ? 0.0f : Clamp(pan, -1.0f, 1.0f);
+    if (std::isnan(pan))
+        return 0.0f;
+    return std::isinf(pan) ? std::copysign(1.0f, pan) : pan;
 }
 } // namespace
 

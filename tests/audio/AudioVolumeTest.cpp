@@ -45,30 +45,36 @@ protected:
     }
 };
 
-TEST_F(AudioVolumeTest, MasterGainStaysWithinZeroToOne)
+// The mix multiplies by the gain and saturates each sample: a gain beyond 1
+// clips, a negative one turns the wave over; only one that is no finite
+// number is the default.
+TEST_F(AudioVolumeTest, TheMasterGainIsTheMixsWhateverItsSize)
 {
     const struct
     {
         float gain;
         float kept;
-        int16_t left; // of the tone's 20000
-    } cases[] = {{kNaN, 1.0f, 20000}, {40.0f, 1.0f, 20000}, {kInf, 1.0f, 20000},
-                 {-3.0f, 0.0f, 0},    {0.5f, 0.5f, 10000},  {-kNaN, 1.0f, 20000}};
+        int16_t left; // the left sample farthest from 0, of the tone's 20000
+    } cases[] = {{kNaN, 1.0f, 20000},    {40.0f, 40.0f, 32767}, {kInf, 1.0f, 20000},
+                 {-3.0f, -3.0f, -32768}, {0.5f, 0.5f, 10000},   {-kNaN, 1.0f, 20000}};
     for (const auto& c : cases)
     {
         Audio()->SetMasterGain(c.gain);
         EXPECT_EQ(Audio()->GetMasterGain(), c.kept) << c.gain;
         const uint32_t voice = Audio()->PlaySound(Id("Tone"), Id("Bus"), 0.0f);
         const std::vector<int16_t> out = Play(8192);
-        int16_t loudest = 0;
+        int16_t farthest = 0;
         for (size_t f = 0; f < 8192; ++f)
-            loudest = std::max(loudest, out[2 * f]);
-        EXPECT_EQ(loudest, c.left) << c.gain;
+        {
+            if (std::abs(int(out[2 * f])) > std::abs(int(farthest)))
+                farthest = out[2 * f];
+        }
+        EXPECT_EQ(farthest, c.left) << c.gain;
         EXPECT_EQ(Audio()->GetObject(voice), nullptr) << c.gain;
     }
 }
 
-TEST_F(AudioVolumeTest, VoiceVolumeAndPanStayInRangeAndNoNumberIsTheDefault)
+TEST_F(AudioVolumeTest, VoiceVolumeAndPanAreTheMixsAndNoFiniteNumberIsTheDefault)
 {
     const struct
     {
@@ -77,8 +83,8 @@ TEST_F(AudioVolumeTest, VoiceVolumeAndPanStayInRangeAndNoNumberIsTheDefault)
         int16_t left;
         int16_t right;
     } cases[] = {
-        {kNaN, 0.0f, 20000, -12000}, {3.0f, 0.0f, 20000, -12000}, {kInf, kNaN, 20000, -12000},
-        {0.5f, kNaN, 10000, -6000},  {-1.0f, 0.0f, 0, 0},         {1.0f, 7.0f, 0, -12000},
+        {kNaN, 0.0f, 20000, -12000}, {3.0f, 0.0f, 32767, -32768},  {kInf, kNaN, 20000, -12000},
+        {0.5f, kNaN, 10000, -6000},  {-1.0f, 0.0f, -20000, 12000}, {1.0f, 7.0f, 0, -12000},
         {1.0f, -kInf, 20000, 0},
     };
     for (const auto& c : cases)
