@@ -29,7 +29,6 @@
 #include "render/NParticleEmitter.h"
 #include "render/NRenderGroup.h"
 #include "render/NRenderer.h"
-#include "ui/MenuServices.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -326,12 +325,6 @@ void BrackwinApp::SetUpDefaultControlBindings()
 {
     NBaseGame::SetUpDefaultControlBindings();
     BindGameDefaults();
-}
-
-void BrackwinApp::postinit()
-{
-    LoadMenuSound();
-    NBaseGame::postinit();
 }
 
 void BrackwinApp::FixedUpdate()

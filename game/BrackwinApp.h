@@ -109,7 +109,6 @@ public:
     // world's up axis (+Z) and the collision skin margin.
     void SetUpCameraAndCollision();
     // The menu sound, before the start-up cinematics and the title menu.
-    void postinit() override;
 
     void FixedUpdate() override;
     // The engine's update, the shake angles from the noise, then the end of a game.

@@ -7,6 +7,7 @@
 #include "audio/NAudioOutput.h"
 #include "core/MathUtil.h"
 #include "game/GameCamera.h"
+#include "ui/NMenuMgr.h"
 
 #include <cmath>
 
@@ -105,6 +106,7 @@ void RegisterSoundCueTable()
         else
             audio->LoadSound(cue.mFile, name);
     }
+    NMenuMgr::GetInstance()->mMenuSound = NHashedString::FromText("Boop");
 }
 
 void GetPositionalMix(const NGameCameraView& camera, const Vec3& position, float baseVolume, float& volume,

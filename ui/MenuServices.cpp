@@ -228,13 +228,6 @@ void PlayMenuSound(NHashedString sound, NHashedString bus)
     NAudioMgr::GetInstance()->PlaySound(sound, bus, 0.0f);
 }
 
-void LoadMenuSound()
-{
-    const NHashedString boop = NHashedString::FromText("Boop");
-    NAudioMgr::GetInstance()->LoadSound("menu.wav", boop);
-    NMenuMgr::GetInstance()->mMenuSound = boop;
-}
-
 NMenuEnvironment GetDrawnMenuEnvironment()
 {
     NMenuEnvironment environment;

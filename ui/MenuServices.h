@@ -25,6 +25,3 @@ NMenuEnvironment GetDrawnMenuEnvironment();
 // programs' menu sound player (NMenuEnvironment::playSound).
 void PlayMenuSound(NHashedString sound, NHashedString bus);
 
-// Loads the menus' Accept sound ("menu.wav") under the name "Boop" and makes
-// it the menu manager's sound; the game calls it once its audio runs.
-void LoadMenuSound();

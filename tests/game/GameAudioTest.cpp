@@ -12,6 +12,7 @@
 #include "game/BrackwinApp.h"
 #include "game/GameCamera.h"
 #include "tests/audio/AudioTestSupport.h"
+#include "ui/NMenuMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,7 @@ TEST_F(GameAudioTest, EveryCueIsInTheAudioPackage)
         ASSERT_NE(Object<NSound>(handle), nullptr) << cue.mName;
         EXPECT_EQ(Object<NFileSource>(handle) != nullptr, cue.mStreamed) << cue.mName;
     }
+    EXPECT_EQ(NMenuMgr::GetInstance()->mMenuSound, Id("Boop")) << "menus accept with the last cue";
 }
 
 TEST_F(GameAudioTest, PositionalVolumeRisesWithDistanceAndPanFollowsTheSide)
