@@ -147,9 +147,10 @@ public:
     // number is then held in what its variable accepts: one that is no finite
     // number (any part of four floats) takes the default, and one past what
     // its type holds, or outside the range of a variable held in it
-    // (mHeldInRange, a maximum above the minimum), the nearest end. A text that is not wholly a
-    // value of the type, or a value held, is reported on one line naming the
-    // value used, also while logging is off. False when no variable matched.
+    // (mHeldInRange, a maximum above the minimum), the nearest end. A text
+    // that is not wholly a value of the type, or a value held, is reported on
+    // one line naming the value used, also while logging is off. False when
+    // no variable matched.
     bool SetFromText(NHashedString section, NHashedString name, const char* text);
     // Copies the default into every variable of that name and runs or queues
     // each callback. False when none matched.

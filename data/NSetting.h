@@ -97,9 +97,9 @@ public:
     void Reset() const { Set(Read(Var().mDefault)); }
 
     // Registers the variable with the declared default, or with the
-    // application's, and gives a number the range it was declared with. Registering runs or queues
-    // the callback, except for an int32_t setting, whose callback runs only
-    // on later changes.
+    // application's, and gives a number the range it was declared with.
+    // Registering runs or queues the callback, except for an int32_t setting,
+    // whose callback runs only on later changes.
     void Register(NConfigChangeCallback callback = nullptr) const { Register(DefaultValue(), callback); }
     void Register(T defaultValue, NConfigChangeCallback callback = nullptr) const
     {
