@@ -50,8 +50,9 @@ inline constexpr NSetting<bool> kDemoMode{nullptr, "DemoMode", false};
 // The input kind whose prompts demo mode shows: 0 the one in use, 1 keyboard
 // and mouse, 2 game controller, 3 joystick (any other shows the first binding).
 inline constexpr NSetting<int32_t> kDemoModeHLD{nullptr, "DemoModeHLD", 2};
-// Seconds the shutdown waits for worker threads before it warns
-// (NBaseGame::WaitForWorkerThreads bounds the wait).
+// Seconds the shutdown waits for worker threads before it warns once and goes
+// on, whatever the size; 0 or less waits for as long as they run, without a
+// warning (NBaseGame::WaitForWorkerThreads).
 inline constexpr NSetting<float> kDeadlockCheckTime{nullptr, "DeadlockCheckTime"};
 inline constexpr NSetting<bool> kDevMode{nullptr, "DevMode", false};
 // Start-up turns it off just before reading the player's file, which may

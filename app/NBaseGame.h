@@ -430,7 +430,6 @@ public:
     virtual float GetDefaultMusicVolume() const { return 0.3f; }
     virtual float GetDefaultSoundVolume() const { return 0.7f; }
     static constexpr float kDefaultDeadlockCheckTime = 10.0f; // seconds
-    static constexpr float kMaxDeadlockCheckTime = 600.0f;
     virtual uint32_t GetFrameTimeHistoryLength() const { return 16; }
     virtual uint32_t GetStepCountHistoryLength() const { return 32; }
     virtual void ApplyBrightness();
@@ -559,8 +558,9 @@ protected:
     virtual double ReadShutdownClock(NTimer& timer);
     // Whether any worker thread still runs (web requests, registered threads).
     virtual bool AreWorkersBusy();
-    // Waits for the worker threads (at most until the deadlock warning);
-    // true when they all ended.
+    // Waits for the worker threads: until the deadlock warning when
+    // "DeadlockCheckTime" is positive, else for as long as they run; true
+    // when they all ended.
     bool WaitForWorkerThreads();
     // Deletes the engine singletons in order; with workers still running the
     // ones they use stay alive.

@@ -132,18 +132,14 @@ bool NBaseGame::WaitForWorkerThreads()
     NTimer timer;
     timer.Reset();
     bool warned = false;
-    // The wait ends: a limit of 0 or less (which would wait for as long as a
-    // thread runs) waits as long as the default, and none waits past 600 s.
-    float limit = EngineSettings::kDeadlockCheckTime.Get();
-    if (!(limit > 0.0f))
-        limit = kDefaultDeadlockCheckTime;
-    if (limit > kMaxDeadlockCheckTime)
-        limit = kMaxDeadlockCheckTime;
+    // The player's limit, whatever its size; 0 or less never warns and waits
+    // for as long as a thread runs.
+    const float limit = EngineSettings::kDeadlockCheckTime.Get();
     while (AreWorkersBusy())
     {
         if (warned)
             return false;
-        if (ReadShutdownClock(timer) > limit)
+        if (ReadShutdownClock(timer) > limit && limit > 0.0f)
         {
             const int requests = mServices.online ? mServices.online->RunningRequests() : 0;
             const std::unique_ptr<char[]> status = NThreadTagger::StatusText();

@@ -36,51 +36,75 @@ TEST_F(NBaseGameShutdown, ABusyWorkerEndsTheWaitAfterOneWarning)
     EXPECT_DOUBLE_EQ(mGame->mShutdownClock, 11.0);
 }
 
-// A game whose workers end on their own only after very many checks: a wait
-// that never looks at its clock ends there instead of hanging the test.
+// A game whose workers end on their own after a given number of checks; the
+// wait's clock moves on by a step each time it is read.
 class SlowWorkersGame : public TestGame
 {
 public:
-    bool AreWorkersBusy() override { return ++mChecks < 100000; }
+    SlowWorkersGame(int checks, double step) : mEndAfter(checks), mStep(step) {}
+    bool AreWorkersBusy() override { return ++mChecks < mEndAfter; }
+    double ReadShutdownClock(NTimer&) override { return mShutdownClock += mStep; }
     int mChecks = 0;
+    int mEndAfter;
+    double mStep;
 };
 
+int gBoxes = 0;
 PlatformBoxIcon gBoxIcon = PlatformBoxIcon::kError;
 std::string gBoxTitle;
 
-// The wait for worker threads always ends: a limit of 0 or less, or one that
-// is no finite number, waits as long as the default, and none waits longer
-// than ten minutes. A limit below a second is used as it is.
-TEST_F(NBaseGameShutdown, TheWaitForWorkersEndsWhateverTheLimit)
+// With a positive "DeadlockCheckTime" the shutdown waits for worker threads
+// up to that many seconds, whatever the size, warns once and goes on; with 0
+// or a negative value it warns never and waits for as long as they run. A
+// value that is no finite number is read as the default of 10.
+TEST_F(NBaseGameShutdown, TheWaitForWorkersFollowsTheLimit)
 {
     ScopedEnv attended("VELK_UNATTENDED", nullptr);
     ScopedEnv ci("CI", nullptr);
     PlatformSetMessageBoxHook([](PlatformBoxIcon icon, const char* title, const char*) {
+        ++gBoxes;
         gBoxIcon = icon;
         gBoxTitle = title;
     });
     const struct
     {
         const char* limit;
-        double warnedAt; // the clock is read each round until it passes the limit
-    } cases[] = {{"0", 11.0},   {"-5", 11.0},    {"nan", 11.0},
-                 {"inf", 11.0}, {"0.5", 1.0},    {"86400", 601.0}};
+        double step;    // seconds on the wait's clock per round
+        int checks;     // until the workers end
+        bool warned;    // else the workers ended: the wait answers true
+        double endedAt; // the clock is read each round the workers are busy
+    } cases[] = {
+        {"0.5", 1.0, 100, true, 1.0},
+        {"86400", 100.0, 2000, true, 86500.0},
+        {"86400", 100.0, 865, false, 86400.0},
+        {"0", 100.0, 2000, false, 199900.0},
+        {"-5", 100.0, 2000, false, 199900.0},
+        {"10", 1.0, 5, false, 4.0},
+        {"nan", 1.0, 100, true, 11.0},
+        {"inf", 1.0, 100, true, 11.0},
+    };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.limit);
+        SCOPED_TRACE(std::string(c.limit) + ", workers end after " + std::to_string(c.checks) + " checks");
         NCoreApp::DestroyInstance(false);
         NConfigVarMgr::DestroyInstance();
-        auto* game = new SlowWorkersGame();
+        auto* game = new SlowWorkersGame(c.checks, c.step);
         game->RegisterSettings();
         testing::internal::CaptureStderr();
         NConfigVarMgr::GetInstance().SetFromText(gNullNameId, NHashedString::FromText("DeadlockCheckTime"), c.limit);
+        gBoxes = 0;
         gBoxTitle.clear();
-        EXPECT_FALSE(game->WaitForWorkers());
+        EXPECT_EQ(game->WaitForWorkers(), !c.warned);
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_DOUBLE_EQ(game->mShutdownClock, c.warnedAt);
-        EXPECT_EQ(gBoxTitle, "VELK Base Game");
-        EXPECT_EQ(gBoxIcon, PlatformBoxIcon::kWarning);
-        EXPECT_NE(said.find("Possible deadlock waiting for threads to shut down."), std::string::npos);
+        EXPECT_DOUBLE_EQ(game->mShutdownClock, c.endedAt);
+        EXPECT_EQ(game->mChecks, c.warned ? int(c.endedAt / c.step) + 1 : c.checks);
+        EXPECT_EQ(gBoxes, c.warned ? 1 : 0);
+        EXPECT_EQ(said.find("Possible deadlock waiting for threads to shut down.") != std::string::npos, c.warned);
+        if (c.warned)
+        {
+            EXPECT_EQ(gBoxTitle, "VELK Base Game");
+            EXPECT_EQ(gBoxIcon, PlatformBoxIcon::kWarning);
+        }
     }
     PlatformSetMessageBoxHook(nullptr);
 }
