@@ -99,12 +99,15 @@ void NIniParser::Parse(const char* text, uint32_t length, NIniLineCallback callb
                 seen.split = *split;
                 AssignClean(mKey, line, split, true);
                 AssignClean(mValue, split + 1, lineEnd, true);
+                seen.key = mKey.c_str();
+                seen.value = mValue.c_str();
             }
         }
+        seen.section = hasSection ? mSection.c_str() : nullptr;
         if (mObserver)
             mObserver(seen, context);
         if (seen.split != 0)
-            callback(hasSection ? mSection.c_str() : nullptr, mKey.c_str(), mValue.c_str(), context);
+            callback(seen.section, seen.key, seen.value, context);
 
         pos = end;
         while (pos < length && (text[pos] == '\r' || text[pos] == '\n'))

@@ -19,10 +19,12 @@
 using NIniLineCallback = void (*)(const char* section, const char* key, const char* value, void* context);
 
 // One line as Parse takes it, for a reader that must know what the parse
-// leaves out: its bytes as they stand (without the line end), where they
-// start in the text, and what they were taken for. A section header is also
-// a key line when it holds ':' or '='. Empty lines are part of the line end
-// before them and are never seen.
+// leaves out: its bytes as they stand (without the line end and, on the
+// first line, without the byte-order mark stepped over), where they start in
+// the text, what they were taken for and what the parse made of them. A
+// section header is also a key line when it holds ':' or '='. Empty lines
+// are part of the line end before them and are never seen. The texts are
+// valid only during the observer's call.
 struct NIniLine
 {
     enum Kind
@@ -36,7 +38,10 @@ struct NIniLine
     const char* text = nullptr;
     uint32_t length = 0;
     uint32_t offset = 0;
-    char split = 0; // ':' or '=' where the key line was split; 0 when none was delivered
+    char split = 0;                // ':' or '=' where the key line was split; 0 when none was delivered
+    const char* section = nullptr; // the current section after the line; null before the first header
+    const char* key = nullptr;     // what the callback gets when split is set
+    const char* value = nullptr;
 };
 // Called once per line in file order, before the callback of its key.
 using NIniLineObserver = void (*)(const NIniLine& line, void* context);

@@ -2,9 +2,9 @@
 // size, must parse without reading past what arrived, and a decoded body must
 // fit in the bytes received, be followed by a zero byte and come only from a
 // header block that an HTTP/1.1 reader frames as the client did: a status
-// line with an HTTP/digit.digit version, lines ended by CR LF or LF, no line
-// the line reader hides, takes for a section or splits at an '=' first, and
-// the same Content-Length and chunking.
+// line with an HTTP/digit.digit version, lines ended by CR LF or LF, and the
+// same Content-Length and chunking, read from the lines that are fields (a
+// token, ':' and the value); other lines frame nothing.
 
 #include "fuzz/FuzzInput.h"
 
@@ -99,14 +99,16 @@ Framing ReadAsHttp(std::string_view section)
     for (size_t i = 1; i < fields.size(); ++i)
     {
         const std::string_view line = fields[i];
-        const size_t split = line.find_first_of(":=");
-        if (line.front() == ';' || line.front() == '[' || (split != std::string_view::npos && line[split] == '='))
-            return framing;
-        if (split == std::string_view::npos)
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos)
             continue;
         // Blanks before the colon are taken off, as a proxy takes them off.
-        const std::string_view name = Trimmed(line.substr(0, split));
-        const std::string_view value = Trimmed(line.substr(split + 1));
+        const std::string_view name = Trimmed(line.substr(0, colon));
+        if (name.empty() || name.find_first_not_of("!#$%&'*+-.^_`|~0123456789"
+                                                   "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") !=
+                                std::string_view::npos)
+            continue;
+        const std::string_view value = Trimmed(line.substr(colon + 1));
         if (EqualsNoCase(name, "Content-Length"))
         {
             if (value.empty() || value.size() > 10 ||

@@ -87,12 +87,14 @@ public:
     // A block the client cannot accept leaves its reason in headerFault: one
     // that is no HTTP (a status line that is not "HTTP/" digit "." digit and
     // a code from 100 to 599), or one the line reader would frame otherwise
-    // than an HTTP/1.1 reader (a bare CR or a NUL byte; a field line it hides
-    // as a comment, takes for a section header or splits at an '=' before any
-    // colon; a Content-Length or Transfer-Encoding line with bytes it takes
-    // out), or whose framing is unknown (a Content-Length that is no byte
-    // count, two different Content-Length values, a transfer coding other
-    // than one chunked last). True once the block has been seen.
+    // than an HTTP/1.1 reader (a bare CR or a NUL byte; a line from which
+    // one of the two takes a Content-Length or Transfer-Encoding and the
+    // other not the same one: one the line reader splits at an '=', or whose
+    // name or value it takes bytes out of), or whose framing is unknown (a
+    // Content-Length that is no byte count, two different Content-Length
+    // values, a transfer coding other than one chunked last). Other lines
+    // the two read otherwise are stored as the line reader reads them. True
+    // once the block has been seen.
     static bool FindHeaderBlock(NHttpTransfer& transfer);
     // Decodes the body of a reply that has ended into transfer.body, bounded
     // by the bytes received: by its chunks, else its "Content-Length", else

@@ -339,39 +339,63 @@ bool IsFramingName(const char* name)
     return EqualsAsciiNoCase(name, "Content-Length") || EqualsAsciiNoCase(name, "Transfer-Encoding");
 }
 
-// Sees each field line as the line reader takes it, and refuses the lines
-// it reads otherwise than an HTTP/1.1 reader would where that could frame
-// the body otherwise: one it hides as a comment or takes for a section
-// header (and so every line after it), one it splits at an '=' before any
-// colon, and a Content-Length or Transfer-Encoding line holding a vertical
-// tab, a form feed or a 0x7F byte, which it takes out of the name and value
-// and an HTTP/1.1 reader keeps in them. A line without ':' or '=' is skipped
-// by both.
+// A field line as an HTTP/1.1 reader reads it (RFC 9112 section 5.1): a
+// token for its name, ':', then the value between optional blanks and tabs.
+// Blanks and tabs between the name and the colon are taken out, as a proxy
+// takes them out of a reply. False when the line is no field line.
+bool ReadFieldLine(const char* line, size_t length, std::string& name, std::string& value)
+{
+    const char* colon = static_cast<const char*>(memchr(line, ':', length));
+    if (!colon)
+        return false;
+    const char* nameEnd = colon;
+    while (nameEnd > line && (nameEnd[-1] == ' ' || nameEnd[-1] == '\t'))
+        --nameEnd;
+    if (nameEnd == line || !std::all_of(line, nameEnd, IsTokenChar))
+        return false;
+    const char* first = colon + 1;
+    const char* last = line + length;
+    while (first < last && (*first == ' ' || *first == '\t'))
+        ++first;
+    while (last > first && (last[-1] == ' ' || last[-1] == '\t'))
+        --last;
+    name.assign(line, nameEnd);
+    value.assign(first, last);
+    return true;
+}
+
+// Reads each field line as an HTTP/1.1 reader does beside the line reader,
+// and refuses a reply where the two would frame its body otherwise: where
+// either takes a Content-Length or Transfer-Encoding from a line and the
+// other does not take the same one, with the same value. The line reader
+// splits a line at an '=' before any colon, takes blanks, tabs, vertical
+// tabs and form feeds off the ends of name and value, and drops 0x7F bytes
+// and a byte-order mark before the first line. Every other line is stored as
+// the line reader gives it.
 void CheckFieldLine(const NIniLine& line, void* context)
 {
     NHttpTransfer& transfer = *static_cast<NHttpTransfer*>(context);
     if (!transfer.headerFault.empty())
         return;
-    const std::string shown = "its header line \"" + Shown(line.text, line.length) + "\" ";
-    if (line.kind == NIniLine::kComment)
-        transfer.headerFault = shown + "is a comment to the line reader";
-    else if (line.kind == NIniLine::kSection)
-        transfer.headerFault = shown + "starts a section to the line reader";
-    else if (line.split == '=')
-        transfer.headerFault = shown + "is split at its '=' by the line reader";
-    if (!transfer.headerFault.empty() || line.split != ':')
-        return;
-    const char* end = line.text + line.length;
-    if (std::find_if(line.text, end, [](char c) { return c == '\v' || c == '\f' || c == '\x7f'; }) == end)
-        return;
+    // The first line as it stands, with the byte-order mark the line reader steps over.
+    const uint32_t mark = line.offset == 3 && memcmp(line.text - 3, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    const char* text = line.text - mark;
+    const size_t length = line.length + mark;
     std::string name;
-    for (const char* c = line.text; *c != ':'; ++c)
+    std::string value;
+    const bool httpFrames = ReadFieldLine(text, length, name, value) && IsFramingName(name.c_str());
+    const bool lineFrames = line.split != 0 && IsFramingName(line.key);
+    const std::string shown = "its header line \"" + Shown(text, length) + "\" ";
+    if (lineFrames && !httpFrames)
     {
-        if (*c != ' ' && *c != '\t' && *c != '\v' && *c != '\f' && *c != '\x7f')
-            name += *c;
+        transfer.headerFault = shown + "gives the line reader a " + line.key +
+                               " header that an HTTP/1.1 reader does not read in it";
     }
-    if (IsFramingName(name.c_str()))
-        transfer.headerFault = shown + "holds bytes the line reader takes out of a header that frames the body";
+    else if (httpFrames && !(lineFrames && EqualsAsciiNoCase(name.c_str(), line.key) && value == line.value))
+    {
+        transfer.headerFault = shown + "gives an HTTP/1.1 reader the " + name + " \"" + Shown(value.data(), value.size()) +
+                               "\" and the line reader " + (lineFrames ? "\"" + Shown(line.value) + "\"" : "no " + name);
+    }
 }
 
 // The field lines of a checked header section, read by the line reader into

@@ -101,7 +101,8 @@ TEST(NIniParser, StopsAtTheGivenLength)
 }
 
 // A reader that must know what the parse leaves out sees every line, as it
-// stands and as the parse took it, just before the key it delivers.
+// stands and as the parse took it (section, key and value), just before the
+// key it delivers.
 TEST(NIniParser, TheLineObserverSeesEachLineAsTheParseTakesIt)
 {
     struct Seen
@@ -112,8 +113,10 @@ TEST(NIniParser, TheLineObserverSeesEachLineAsTheParseTakesIt)
         const char* kinds[] = {"skipped", "comment", "section", "key"};
         std::string event = std::string(kinds[line.kind]) + "@" + std::to_string(line.offset) + " '" +
                             std::string(line.text, line.length) + "'";
+        if (line.section)
+            event += std::string(" in ") + line.section;
         if (line.split != 0)
-            event += std::string(" split ") + line.split;
+            event += std::string(" split ") + line.split + " '" + line.key + "' '" + line.value + "'";
         static_cast<Seen*>(context)->events.push_back(event);
     };
     const auto deliver = [](const char* section, const char* key, const char*, void* context) {
@@ -125,7 +128,8 @@ TEST(NIniParser, TheLineObserverSeesEachLineAsTheParseTakesIt)
     parser.SetLineObserver(observe);
     parser.Parse(text.data(), static_cast<uint32_t>(text.size()), deliver, &seen);
     EXPECT_EQ(seen.events, (std::vector<std::string>{"skipped@3 ' words'", "comment@13 ' ; a: 1'",
-                                                     "section@21 '[S] k = v' split =", "  S.[S] k",
-                                                     "key@31 'k=v:w' split =", "  S.k", "skipped@37 '\t'",
-                                                     "key@39 'a: b=c\x7f' split :", "  S.a"}));
+                                                     "section@21 '[S] k = v' in S split = '[S] k' 'v'", "  S.[S] k",
+                                                     "key@31 'k=v:w' in S split = 'k' 'v:w'", "  S.k",
+                                                     "skipped@37 '\t' in S", "key@39 'a: b=c\x7f' in S split : 'a' 'b=c'",
+                                                     "  S.a"}));
 }

@@ -278,8 +278,9 @@ TEST_F(NHttpReplyFaults, EachFaultGetsALineOfItsOwnAndLeadingZerosAreNoFault)
          {"failure"}, nullptr, "failed: it gives two different Content-Length values, 4 and 5"},
         // Header lines are read by the line reader, which frames the body as
         // an HTTP/1.1 reader does only where it ends each line where an
-        // HTTP/1.1 reader does, and sees each line as one: a reply it would
-        // read otherwise fails.
+        // HTTP/1.1 reader does, and takes the same Content-Length and
+        // Transfer-Encoding from each line: a reply it would frame otherwise
+        // fails.
         {"a bare CR between two header lines", Reply("X-A: a\rContent-Length: 3\r\n", "abcdef"), {"failure"},
          nullptr, "failed: a reply header holds a bare CR"},
         {"a bare CR before the blank line", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\r\n\r\nabcdef", {"failure"},
@@ -287,18 +288,27 @@ TEST_F(NHttpReplyFaults, EachFaultGetsALineOfItsOwnAndLeadingZerosAreNoFault)
         {"a bare CR in the status line", "HTTP/1.1 200 OK\rContent-Length: 3\r\n\r\nabcdef", {"failure"}, nullptr,
          "failed: a reply header holds a bare CR"},
         {"'=' instead of ':'", Reply("Content-Length=3\r\n", "abcdef"), {"failure"}, nullptr,
-         "failed: its header line \"Content-Length=3\" is split at its '=' by the line reader"},
-        {"'=' before ':'", Reply("X-A=b: c\r\nContent-Length: 3\r\n", "abcdef"), {"failure"}, nullptr,
-         "failed: its header line \"X-A=b: c\" is split at its '=' by the line reader"},
-        {"a line that the line reader takes for a comment", Reply(";Content-Length: 3\r\n", "abcdef"), {"failure"},
-         nullptr, "failed: its header line \";Content-Length: 3\" is a comment to the line reader"},
-        {"a line that the line reader takes for a section", Reply("[Content-Length: 3]\r\n", "abcdef"),
-         {"failure"}, nullptr, "failed: its header line \"[Content-Length: 3]\" starts a section to the line reader"},
+         "failed: its header line \"Content-Length=3\" gives the line reader a Content-Length header that an "
+         "HTTP/1.1 reader does not read in it"},
+        {"'=' before ':'", Reply("Content-Length=3: 5\r\n", "abcdef"), {"failure"}, nullptr,
+         "failed: its header line \"Content-Length=3: 5\" gives the line reader a Content-Length header"},
+        {"'=' instead of ':' in a coding", Reply("transfer-encoding=chunked\r\n", "3\r\nabc\r\n0\r\n\r\n"),
+         {"failure"}, nullptr,
+         "failed: its header line \"transfer-encoding=chunked\" gives the line reader a transfer-encoding header"},
         {"a Content-Length ending in a vertical tab", Reply("Content-Length: 3\v\r\n", "abcdef"), {"failure"},
-         nullptr, "failed: its header line \"Content-Length: 3?\" holds bytes the line reader takes out of a header "
-                  "that frames the body"},
+         nullptr, "failed: its header line \"Content-Length: 3?\" gives an HTTP/1.1 reader the Content-Length "
+                  "\"3?\" and the line reader \"3\""},
+        {"a Content-Length after a form feed", Reply("Content-Length:\f3\r\n", "abcdef"), {"failure"}, nullptr,
+         "gives an HTTP/1.1 reader the Content-Length \"?3\" and the line reader \"3\""},
+        {"a Content-Length with a 0x7F byte", Reply("Content-Length: 1\x7f" "0\r\n", "0123456789ab"), {"failure"},
+         nullptr, "gives an HTTP/1.1 reader the Content-Length \"1?0\" and the line reader \"10\""},
         {"a Transfer-Encoding name with a 0x7F byte", Reply("Transfer-\x7f" "Encoding: chunked\r\n", "3\r\nabc\r\n0\r\n\r\n"),
-         {"failure"}, nullptr, "holds bytes the line reader takes out of a header that frames the body"},
+         {"failure"}, nullptr, "gives the line reader a Transfer-Encoding header that an HTTP/1.1 reader does not"},
+        {"a Content-Length name ending in a vertical tab", Reply("Content-Length\v: 3\r\n", "abcdef"), {"failure"},
+         nullptr, "failed: its header line \"Content-Length?: 3\" gives the line reader a Content-Length header"},
+        {"a byte-order mark before the Content-Length", Reply("\xEF\xBB\xBF" "Content-Length: 3\r\n", "abcdef"),
+         {"failure"}, nullptr,
+         "failed: its header line \"???Content-Length: 3\" gives the line reader a Content-Length header"},
         {"'=' and ':' in a value", Reply("X-A: a=b:c\r\nContent-Length: 3\r\n", "abcdef"), {"reply", "progress"},
          "abc", nullptr},
         {"a version of letters", "HTTP/x.y 200 OK\r\nContent-Length: 3\r\n\r\nabcdef", {"failure"}, nullptr,
@@ -338,6 +348,19 @@ TEST_F(NHttpReplyFaults, HeaderLinesThatFrameTheBodyAsAnHttpReaderDoesAreDeliver
     } cases[] = {
         {"a blank before the colon", Reply("Content-Length : 3\r\n", "abcdef"), "abc", 3},
         {"a line with neither ':' nor '='", Reply("X-Debug\r\nContent-Length: 3\r\n", "abcdef"), "abc", 3},
+        {"a line split at '='", Reply("X-Debug=1\r\nContent-Length: 3\r\n", "abcdef"), "abc", 3},
+        {"'=' before ':'", Reply("X-A=b: c\r\nContent-Length: 3\r\n", "abcdef"), "abc", 3},
+        {"a line that the line reader takes for a comment", Reply(";X-Note: 1\r\nContent-Length: 3\r\n", "abcdef"),
+         "abc", 3},
+        {"a line that the line reader takes for a section", Reply("[X-Note]: 1\r\nContent-Length: 3\r\n", "abcdef"),
+         "abc", 3},
+        {"a byte-order mark before another header", Reply("\xEF\xBB\xBFX-A: 1\r\nContent-Length: 3\r\n", "abcdef"),
+         "abc", 3},
+        // No Content-Length for either reader: the body runs to the close.
+        {"a Content-Length line that is a comment", Reply(";Content-Length: 3\r\n", "abcdef"), "abcdef", -1},
+        {"a Content-Length line that is a section", Reply("[Content-Length: 3]\r\n", "abcdef"), "abcdef", -1},
+        {"a Content-Length behind '=' in a value", Reply("X-A=Content-Length: 3\r\n", "abcdef"), "abcdef", -1},
+        {"a 0x7F byte in another header", Reply("X-A: a\x7f" "b\r\nContent-Length: 3\r\n", "abcdef"), "abc", 3},
         {"a name of more than a token", Reply("X Note (1): a\r\nContent-Length: 3\r\n", "abcdef"), "abc", 3},
         {"a vertical tab in another header", Reply("X-A: a\v\r\nContent-Length: 3\r\n", "abcdef"), "abc", 3},
         {"'=' in a line of an interim reply, which nothing reads",
@@ -361,6 +384,38 @@ TEST_F(NHttpReplyFaults, HeaderLinesThatFrameTheBodyAsAnHttpReaderDoesAreDeliver
         EXPECT_EQ(Log().find("failed:"), std::string::npos) << Log();
     }
     EXPECT_TRUE(WaitForNoRequests());
+}
+
+// Lines without ':' or '=' are skipped, and each other line gives a trimmed
+// name and value, as the line reader reads them: the status line and a line
+// it takes for a comment give none; a section header's line gives its whole
+// text before the split.
+TEST(NHttpMgr, EachHeaderLineGivesTheNameAndValueTheLineReaderReads)
+{
+    const std::string reply = Reply("X-Debug=1\r\n;X-Note: 1\r\n[X-Note]: 2\r\nX-A=b: c\r\nX-B \t:\v b\x7f \r\n"
+                                    "X-Words\r\ncontent-length: 3\r\n",
+                                    "abc");
+    NHttpTransfer transfer;
+    transfer.received.assign(reply.begin(), reply.end());
+    transfer.received.push_back('\0');
+    ASSERT_TRUE(NHttpMgr::FindHeaderBlock(transfer));
+    EXPECT_EQ(transfer.headerFault, "");
+    EXPECT_EQ(transfer.contentLength, 3);
+    const struct
+    {
+        const char* name;
+        const char* value; // null: none
+    } cases[] = {
+        {"X-Debug", "1"},        {";X-Note", nullptr}, {"X-Note", nullptr},        {"[X-Note]", "2"},
+        {"X-A", "b: c"},         {"X-B", "b"},         {"X-Words", nullptr},       {"Content-Length", "3"},
+        {"HTTP/1.1 200 OK", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const char* value = NHttpMgr::FindHeader(transfer, c.name);
+        EXPECT_EQ(value ? std::string(value) : "(none)", c.value ? c.value : "(none)");
+    }
 }
 
 // The framing a server may wrap a reply in: transfer codings as a list with
