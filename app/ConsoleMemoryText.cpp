@@ -61,13 +61,24 @@ struct NMemoryReading
 
 const char kNoRemembered[] = "is no remembered line \"MemoryLine00: ...\" to \"MemoryLine23: ...\"";
 
+// The unnamed section: keys before any header, and those under a header that
+// names "NULL" in any case, whose id the ini document gives that section.
+bool IsUnnamed(const char* section)
+{
+    return section == nullptr || EqualsAsciiNoCase(section, "NULL");
+}
+
 void OnLine(const NIniLine& line, void* context)
 {
     NMemoryReading& reading = *static_cast<NMemoryReading*>(context);
     reading.line = Shown(line.text, line.length);
     const char* end = line.text + line.length;
-    if (line.kind == NIniLine::kSection)
+    const char* close = static_cast<const char*>(memchr(line.text, ']', line.length));
+    if (line.kind == NIniLine::kSection && !IsUnnamed(line.section))
         reading.Note("starts a section, whose keys are no remembered lines");
+    else if (line.kind == NIniLine::kSection && line.split == 0 && close &&
+             std::find_if_not(close + 1, end, IsBlank) != end)
+        reading.Note("holds text after its section header, which the reading skips");
     else if (line.kind == NIniLine::kComment)
         reading.Note(kNoRemembered);
     else if (line.kind == NIniLine::kSkipped && std::find_if_not(line.text, end, IsBlank) != end)
@@ -80,7 +91,7 @@ void OnKey(const char* section, const char* key, const char* value, void* contex
 {
     NMemoryReading& reading = *static_cast<NMemoryReading*>(context);
     const int32_t slot = SlotOf(key);
-    if (section != nullptr || slot < 0)
+    if (!IsUnnamed(section) || slot < 0)
     {
         reading.Note(kNoRemembered);
         return;

@@ -1,14 +1,16 @@
 #pragma once
 // The remembered lines of "ConsoleMemory.txt", read as the ini reader reads
-// the file (NIniParser, key names without regard to case): the value of each
-// key "MemoryLine00" to "MemoryLine23" of the unnamed section, the last one
-// when a key is given twice; a NUL byte ends the text. The console writes one
-// "MemoryLineNN: text" line per remembered line and nothing else, so anything
-// more marks a file the console did not write, or one it cannot read whole:
-// a NUL byte, a line the reading skips that is not blank (a comment, text
-// without ':' or '='), a section header (its keys are no remembered lines),
-// a key that names no slot, a slot given twice, or a 0x7F byte (which the
-// reading drops).
+// the file (NIniParser, section and key names without regard to case): the
+// value of each key "MemoryLine00" to "MemoryLine23" of the unnamed section,
+// the last one when a key is given twice; a NUL byte ends the text. The keys
+// before any section header are the unnamed section's, and so are those
+// under a "[NULL]" header, which names that section (NIniFile). The console
+// writes one "MemoryLineNN: text" line per remembered line and nothing else,
+// so anything more marks a file the console did not write, or one it cannot
+// read whole: a NUL byte, a line the reading skips that is not blank (a
+// comment, text without ':' or '=', text after a section header), a header
+// of another section (its keys are no remembered lines), a key that names no
+// slot, a slot given twice, or a 0x7F byte (which the reading drops).
 
 #include <cstdint>
 #include <span>

@@ -1,13 +1,17 @@
 #include "app/NConsole.h"
 
+#include "app/ConsoleMemoryText.h"
 #include "app/EngineSettings.h"
+#include "data/NIniFile.h"
 #include "platform/Platform.h"
 #include "tests/app/ConsoleTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -309,8 +313,9 @@ TEST_F(NConsoleTest, LongAndDirtyMemoryValuesAreCutToTheSlot)
 
 // The memory file is an ini file: its remembered lines are the keys
 // "MemoryLine00" to "MemoryLine23" of the unnamed section, in any letter
-// case and split at ':' or '=', the last of a key given twice; a key under a
-// section is none of them, and a NUL byte ends the text. A slot the file
+// case and split at ':' or '=', the last of a key given twice; a key under
+// another section is none of them, and a NUL byte ends the text. A header
+// that names "NULL", in any case, names the unnamed section. A slot the file
 // gives no key keeps what it held.
 TEST_F(NConsoleTest, TheMemoryFileIsReadAsTheIniReaderReadsIt)
 {
@@ -329,6 +334,12 @@ TEST_F(NConsoleTest, TheMemoryFileIsReadAsTheIniReaderReadsIt)
          {"listconfig", "kept", "kept", "kept"}},
         {"a NUL byte", std::string("MemoryLine00: version\r\nMemoryLine01: li\0st\r\nMemoryLine02: quit\r\n", 62),
          {"version", "li", "kept", "kept"}},
+        {"keys under a header that names NULL",
+         "[Other]\r\nMemoryLine00: listconfig\r\n[NULL]\r\nMemoryLine01: quit\r\n[Other]\r\nMemoryLine02: version\r\n"
+         "[null]\r\nmemoryline03 = videostats\r\n",
+         {"kept", "quit", "kept", "videostats"}},
+        {"a NULL header without its bracket, and one with blanks",
+         " [Null\r\nMemoryLine00: quit\r\n[ NULL ]\r\nMemoryLine01: version\r\n", {"quit", "kept", "kept", "kept"}},
     };
     for (const auto& c : cases)
     {
@@ -344,6 +355,42 @@ TEST_F(NConsoleTest, TheMemoryFileIsReadAsTheIniReaderReadsIt)
         testing::internal::GetCapturedStderr();
         for (int slot = 0; slot < 4; ++slot)
             EXPECT_EQ(console.GetHistory(slot), c.slots[slot]) << slot;
+    }
+}
+
+// The console takes as remembered lines the keys that the ini document of the
+// same file keeps under the unnamed section, and only those.
+TEST_F(NConsoleTest, TheMemoryReaderTakesTheUnnamedSectionOfTheIniDocument)
+{
+    const std::string files[] = {
+        "MemoryLine00: a\r\n[NULL]\r\nMemoryLine01: b\r\n",
+        "[Other]\r\nMemoryLine00: a\r\n[nUlL]\r\nMemoryLine01: b\r\n[Other]\r\nMemoryLine02: c\r\n",
+        "[NULL\r\nMemoryLine02: c\r\n[ NULL ]\r\nMemoryLine03: d\r\n[NULL]x\r\nMemoryLine04: e\r\n",
+        "[NU\x7fLL]\r\nMemoryLine04: e\r\n[NULL ]\r\nMemoryLine05: f\r\n[NULL] = g\r\nMemoryLine06: h\r\n",
+    };
+    for (const std::string& file : files)
+    {
+        SCOPED_TRACE(file);
+        mHome.WriteFile("Memory.txt", file);
+        NIniFile document;
+        ASSERT_TRUE(document.Load((mHome / "Memory.txt").c_str(), true));
+        std::vector<std::string> fromDocument(24, "<none>");
+        for (int slot = 0; slot < 24; ++slot)
+        {
+            char key[24];
+            snprintf(key, sizeof(key), "MemoryLine%02d", slot);
+            NString value;
+            if (document.GetValue(gNullNameId, NHashedString::FromText(key), value))
+                fromDocument[slot] = value.GetText();
+        }
+        std::vector<NConsoleMemoryLine> lines;
+        std::string why;
+        ReadConsoleMemoryLines(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(file.data()), file.size()),
+                               lines, why);
+        std::vector<std::string> fromReader(24, "<none>");
+        for (const NConsoleMemoryLine& line : lines)
+            fromReader[line.slot] = line.text;
+        EXPECT_EQ(fromReader, fromDocument);
     }
 }
 
@@ -390,6 +437,17 @@ TEST_F(NConsoleTest, AMemoryFileNotReadWholeIsKeptBeforeTheSaveWritesOverIt)
          {"ab", "", ""}},
         {"a section", "MemoryLine00: version\r\n[Keys]\r\nMemoryLine01: quit\r\n",
          " was not read whole (the line \"[Keys]\" starts a section, whose keys are no remembered lines)",
+         {"version", "", ""}},
+        {"keys under headers that name NULL", "[NULL]\r\nMemoryLine00: version\r\n  [null] \r\nMemoryLine01: quit\r\n",
+         "", {"version", "quit", ""}},
+        {"text after a NULL header", "[NULL] mine\r\nMemoryLine00: version\r\n",
+         " was not read whole (the line \"[NULL] mine\" holds text after its section header, which the reading "
+         "skips)",
+         {"version", "", ""}},
+        {"a key on a NULL header's line", "[NULL]MemoryLine00: version\r\nMemoryLine01: quit\r\n",
+         " was not read whole (the line \"[NULL]MemoryLine00: version\" is no remembered line", {"", "quit", ""}},
+        {"a section named NULL and a blank", "MemoryLine00: version\r\n[NULL ]\r\nMemoryLine01: quit\r\n",
+         " was not read whole (the line \"[NULL ]\" starts a section, whose keys are no remembered lines)",
          {"version", "", ""}},
         {"a NUL byte", std::string("MemoryLine00: version\r\nMemoryLine01: li\0st\r\nMemoryLine02: quit\r\n", 62),
          " was not read whole (a NUL byte at offset 39 ends the text)", {"version", "li", ""}},

@@ -61,6 +61,43 @@ TEST(NIniFile, ParseKeepsLetterCaseAndLoadIgnoresIt)
     EXPECT_EQ(Value(loaded, gNullNameId, Name("colour")), "blue"); // the last line wins
 }
 
+// Keys before the first section header belong to the section of the "NULL"
+// id, and so do the keys under a header whose name registers as "NULL": in
+// any letter case when loaded, only so written when parsed. Saved, they are
+// lines without a header.
+TEST(NIniFile, AHeaderNamingNullNamesTheUnnamedSection)
+{
+    TempFolder folder;
+    const std::string text = "A: 1\r\n[NULL]\r\nB: 2\r\n[Other]\r\nC: 3\r\n[null]\r\nD: 4\r\n[ NULL ]\r\nE: 5\r\n";
+    folder.WriteFile("null.ini", text);
+    const struct
+    {
+        const char* key;
+        bool loadedUnnamed;
+        bool parsedUnnamed;
+    } cases[] = {{"A", true, true}, {"B", true, true}, {"C", false, false}, {"D", true, false}, {"E", false, false}};
+
+    NIniFile loaded;
+    ASSERT_TRUE(loaded.Load((folder / "null.ini").c_str(), true));
+    NIniFile parsed;
+    ParseText(parsed, text);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(Value(loaded, gNullNameId, Name(c.key)) != "<missing>", c.loadedUnnamed);
+        EXPECT_EQ(Value(parsed, gNullNameId, NHashedString::FromText(c.key, true)) != "<missing>", c.parsedUnnamed);
+    }
+
+    NIniFile unnamed;
+    ParseText(unnamed, "[NULL]\r\nB: 2\r\nA: 1\r\n");
+    const std::string path = folder / "saved.ini";
+    ASSERT_TRUE(unnamed.Save(path.c_str()));
+    const std::string saved = TempFolder::ReadFile(path);
+    EXPECT_EQ(saved.find('['), std::string::npos) << saved;
+    EXPECT_NE(saved.find("A: 1\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("B: 2\r\n"), std::string::npos) << saved;
+}
+
 TEST(NIniFile, MissingOrEmptyFilesLeaveTheDocumentEmpty)
 {
     TempFolder folder;
