@@ -159,6 +159,8 @@ D3D9GL::~D3D9GL()
 
 void D3D9GL::MakeCurrent()
 {
+    // Asked now, and again at the first drawing: the context takes the
+    // window up anew.
     mWindowAsked = false;
     if (WindowTakesDrawing())
         SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
