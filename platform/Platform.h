@@ -198,9 +198,13 @@ void PlatformCatchQuitSignals();
 // Whether the program catches them itself (no other layer then may).
 bool PlatformCatchesQuitSignals();
 // True once for the requests noted since the last call. A request taken ends
-// the program: from then on no box waits for a person (the box hook is
-// dropped, as PlatformSetMessageBoxHook(nullptr) drops it).
+// the program: from then on no box waits for a person, one that another
+// thread put up meanwhile included (the box hook is dropped, as
+// PlatformSetMessageBoxHook(nullptr) drops it, until a hook is set again).
 bool PlatformTakeQuitRequest();
+// True while a request to end the program waits to be taken, and once one was
+// taken: what waits on the window system gives way to it. Any thread.
+bool PlatformIsEnding();
 
 enum class PlatformBoxIcon
 {

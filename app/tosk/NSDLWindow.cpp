@@ -72,7 +72,7 @@ bool NSDLWindow::SetFullscreenDesktop(bool fullscreen)
     if (!fullscreen)
     {
         if (mPlacedOver)
-            SDL_SetWindowBordered(mWindow, SDL_TRUE);
+            PlatformSdlSetWindowBordered(mWindow, true);
         mPlacedOver = false;
         if ((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) == 0)
             return true;
@@ -112,7 +112,7 @@ bool NSDLWindow::SetFullscreenDesktop(bool fullscreen)
 
 void NSDLWindow::PlaceOverDisplay()
 {
-    SDL_SetWindowBordered(mWindow, SDL_FALSE);
+    PlatformSdlSetWindowBordered(mWindow, false);
     mPlacedOver = true;
 }
 

@@ -27,10 +27,19 @@ std::atomic<PlatformMessageBoxHook> gMessageBoxHook = nullptr;
 std::atomic<bool> gQuitRequested = false;
 std::atomic<bool> gCatchingQuitSignals = false;
 static_assert(std::atomic<bool>::is_always_lock_free);
+// Set as the event pump takes a request, before it clears the one it takes:
+// a box another thread readied meanwhile still sees that the program ends.
+std::atomic<bool> gQuitTaken = false;
 
 void NoteQuitRequest(int)
 {
     gQuitRequested.store(true);
+}
+
+// A request to end the program waits, or was taken: no box waits for a person.
+bool Ending()
+{
+    return gQuitRequested.load() || gQuitTaken.load();
 }
 
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
@@ -51,7 +60,7 @@ void NoteBoxChild()
     if (pipe < 0)
         return;
     // Asked for after the request to end the program: no box.
-    if (gQuitRequested.load())
+    if (Ending())
         _exit(1);
     // The box goes with the program, whatever ends it, and with the requests
     // to end it that reach the whole process group (Ctrl+C in a terminal).
@@ -94,7 +103,7 @@ void ShowBoxUntilQuit(PlatformMessageBoxHook hook, PlatformBoxIcon icon, const c
             const std::lock_guard<std::mutex> held(lock);
             if (closed)
                 return;
-            if (!gQuitRequested.load())
+            if (!Ending())
                 continue;
             for (const pid_t box : children)
                 kill(box, SIGKILL);
@@ -208,6 +217,9 @@ bool PlatformIsUnattended()
 
 void PlatformSetMessageBoxHook(PlatformMessageBoxHook hook)
 {
+    // A hook set starts anew: boxes wait for a person until a request to end
+    // the program.
+    gQuitTaken = false;
     gMessageBoxHook = hook;
 }
 
@@ -217,8 +229,9 @@ void PlatformShowMessageBox(const char* title, const char* text, PlatformBoxIcon
     text = text ? text : "";
     fprintf(stderr, "%s: %s\n", title, text);
     const PlatformMessageBoxHook hook = gMessageBoxHook;
-    // Nothing waits for a person once the program is asked to end.
-    if (hook && !PlatformIsUnattended() && !gQuitRequested.load())
+    // Nothing waits for a person once the program is asked to end, whichever
+    // thread asks for the box while the event pump takes the request.
+    if (hook && !PlatformIsUnattended() && !Ending())
         ShowBoxUntilQuit(hook, icon, title, BreakLongLines(text).c_str());
 }
 
@@ -256,11 +269,19 @@ bool PlatformCatchesQuitSignals()
     return gCatchingQuitSignals.load();
 }
 
+bool PlatformIsEnding()
+{
+    return Ending();
+}
+
 bool PlatformTakeQuitRequest()
 {
-    if (!gQuitRequested.exchange(false))
+    if (!gQuitRequested.load())
         return false;
-    // The program ends now: its boxes no longer wait for a person.
+    // The program ends now: its boxes no longer wait for a person, those up
+    // already included. Said before the request is cleared.
+    gQuitTaken.store(true);
     gMessageBoxHook = nullptr;
+    gQuitRequested.store(false);
     return true;
 }

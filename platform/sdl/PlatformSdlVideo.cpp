@@ -60,6 +60,7 @@ struct WatchedWindow
     uint32_t id = 0;   // SDL's id
     Window handle = 0; // the X11 window
     bool gone = false; // destroyed by another client
+    bool ended = false; // destroyed by the program itself (sdl is then null)
 };
 
 // Guards the list only, never an X11 call: the error handler below takes it
@@ -94,15 +95,17 @@ bool NoteGone(Window handle)
 // the screen, for one. Such a refusal is said and the game goes on without
 // what was asked. A window of the program's that the server no longer knows
 // was destroyed by another client: that is noted, and the refusals of the
-// requests still made on it until the program has ended are not said.
+// requests still made until the program has ended are not said (SDL asks on
+// about the window's parent, which the server no longer names: a refusal
+// about a window the program never had).
 int SayRefusedRequest(Display* display, XErrorEvent* event)
 {
     if ((event->error_code == BadWindow || event->error_code == BadDrawable) && NoteGone(event->resourceid))
         return 0;
     {
         const std::lock_guard<std::mutex> lock(gWatchLock);
-        const WatchedWindow* watched = WatchedByHandle(event->resourceid);
-        if (watched && watched->gone)
+        if (std::any_of(gWatched.begin(), gWatched.end(),
+                        [](const WatchedWindow& watched) { return watched.gone && !watched.ended; }))
             return 0;
     }
     char reason[128] = {};
@@ -112,23 +115,59 @@ int SayRefusedRequest(Display* display, XErrorEvent* event)
     return 0;
 }
 
-// Asks the display server to map handle again while it is not mapped, until
-// stop() holds; after kMapGiveUpMs tells SDL, which waits on its own
-// connection, that it was mapped, so that the program goes on.
-void AskToMapUntil(const std::string& server, Window handle, const std::function<bool(uint32_t)>& stop)
+// How often a wait of SDL's on a window looks whether the window is gone or
+// the program is to end.
+constexpr uint32_t kWatchMs = 50;
+
+// A close request for handle (the window manager's WM_DELETE_WINDOW) or the
+// news of its end waits in display's queue, unread: looked at, left there.
+bool CloseWaits(Display* display, Window handle)
+{
+    struct Sought
+    {
+        Window handle;
+        Atom close;
+        bool found;
+    } sought{handle, XInternAtom(display, "WM_DELETE_WINDOW", True), false};
+    XEvent event;
+    XCheckIfEvent(
+        display, &event,
+        [](Display*, XEvent* queued, XPointer arg) {
+            Sought& wanted = *reinterpret_cast<Sought*>(arg);
+            if (queued->type == DestroyNotify && queued->xdestroywindow.window == wanted.handle)
+                wanted.found = true;
+            if (queued->type == ClientMessage && queued->xclient.window == wanted.handle &&
+                queued->xclient.format == 32 && static_cast<Atom>(queued->xclient.data.l[0]) == wanted.close &&
+                wanted.close != None)
+                wanted.found = true;
+            return False;
+        },
+        reinterpret_cast<XPointer>(&sought));
+    return sought.found;
+}
+
+// Beside a call of SDL's that waits on its own connection for handle to be
+// mapped (or unmapped), until stop() holds: lets SDL go, by sending it that
+// news through post (a window of SDL's connection, so that the news reaches
+// SDL whatever became of handle), once handle is gone or the program is to
+// end. While SDL waits for handle to be mapped, also asks the display server
+// to map it again every kMapAskAgainMs while it is not, and lets SDL go after
+// kMapGiveUpMs, said on stderr. A connection of its own.
+void WatchWait(const std::string& server, Window handle, Window post, bool mapping,
+               const std::function<bool(uint32_t)>& stop)
 {
     Display* own = nullptr;
     uint32_t waited = 0;
-    while (!stop(kMapAskAgainMs))
+    bool release = false;
+    while (!release && !stop(kWatchMs))
     {
-        waited += kMapAskAgainMs;
+        waited += kWatchMs;
         if (!own && !(own = XOpenDisplay(server.c_str())))
             continue;
         XWindowAttributes attributes{};
-        if (XGetWindowAttributes(own, handle, &attributes) == 0)
-            break; // gone: its end is SDL's to read
-        if (attributes.map_state != IsUnmapped)
-            continue; // mapped: the news is on its way to SDL
+        release = XGetWindowAttributes(own, handle, &attributes) == 0 || PlatformIsEnding();
+        if (release || !mapping || attributes.map_state != IsUnmapped || waited % kMapAskAgainMs != 0)
+            continue;
         if (waited < kMapGiveUpMs)
         {
             XMapRaised(own, handle);
@@ -138,47 +177,68 @@ void AskToMapUntil(const std::string& server, Window handle, const std::function
         std::fprintf(stderr, "The window manager did not show the game's window in %u seconds; the game goes on "
                              "without it being shown.\n",
                      kMapGiveUpMs / 1000);
-        XEvent mapped{};
-        mapped.xmap.type = MapNotify;
-        mapped.xmap.event = handle;
-        mapped.xmap.window = handle;
-        XSendEvent(own, handle, False, StructureNotifyMask, &mapped);
+        release = true;
+    }
+    if (release && own)
+    {
+        XEvent event{};
+        event.xany.type = mapping ? MapNotify : UnmapNotify;
+        if (mapping)
+        {
+            event.xmap.event = handle;
+            event.xmap.window = handle;
+        }
+        else
+        {
+            event.xunmap.event = handle;
+            event.xunmap.window = handle;
+        }
+        XSendEvent(own, post, False, NoEventMask, &event);
         XFlush(own);
-        break;
     }
     if (own)
         XCloseDisplay(own);
 }
 #endif
 
-// Runs wait (SDL's call that waits until window is mapped) while the map
-// request is made again beside it.
-template <typename Wait>
-void MapAskingAgain(SDL_Window* window, Wait wait)
+// Runs call, one of SDL's that waits until window is mapped (mapping: it
+// shows window) or unmapped (it hides or destroys window), with a watch
+// beside it (WatchWait), so that the wait ends however the window system
+// answers.
+template <typename Call>
+void WaitWatched(SDL_Window* window, bool mapping, Call call)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display* display = nullptr;
     Window handle = 0;
     if (window && X11Of(window, display, handle))
     {
+        const Window post =
+            XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, 0, InputOnly, nullptr, 0, nullptr);
+        XFlush(display);
         std::mutex lock;
         std::condition_variable done;
         bool returned = false;
-        std::thread asker(AskToMapUntil, std::string(DisplayString(display)), handle, [&](uint32_t ms) {
-            std::unique_lock<std::mutex> held(lock);
-            return done.wait_for(held, std::chrono::milliseconds(ms), [&] { return returned; });
-        });
-        wait(window);
+        std::thread watcher(WatchWait, std::string(DisplayString(display)), handle, post, mapping,
+                            [&](uint32_t ms) {
+                                std::unique_lock<std::mutex> held(lock);
+                                return done.wait_for(held, std::chrono::milliseconds(ms), [&] { return returned; });
+                            });
+        call(window);
         {
             const std::lock_guard<std::mutex> held(lock);
             returned = true;
         }
         done.notify_one();
-        asker.join();
+        watcher.join();
+        XDestroyWindow(display, post);
+        XFlush(display);
         return;
     }
+#else
+    (void)mapping;
 #endif
-    wait(window);
+    call(window);
 }
 } // namespace
 
@@ -370,8 +430,20 @@ bool PlatformSdlAwaitWindowRect(SDL_Window* window, int x, int y, int width, int
                                 uint32_t timeoutMs)
 {
     const Uint64 start = SDL_GetTicks64();
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window handle = 0;
+    const bool x11 = X11Of(window, display, handle);
+#endif
     for (;;)
     {
+        // What ends the program, or its window, goes first.
+        if (PlatformIsEnding() || PlatformSdlWindowGone(window))
+            return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (x11 && CloseWaits(display, handle))
+            return false;
+#endif
         int atX = 0;
         int atY = 0;
         int atWidth = 0;
@@ -457,13 +529,29 @@ void PlatformSdlDestroyWindow(SDL_Window* window)
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display* display = nullptr;
     Window handle = 0;
-    const bool x11 = X11Of(window, display, handle);
-    const bool gone = PlatformSdlWindowGone(window);
-    if (x11 && gone)
+    if (X11Of(window, display, handle))
     {
-        // SDL hides a window it takes for shown before destroying it, and
-        // then waits for the server to say the window was unmapped, which a
-        // window that no longer exists never is: this says it.
+        const bool gone = PlatformSdlWindowGone(window);
+        {
+            // Its number stays that of a destroyed window, whoever destroys
+            // it: the server's news of its end is no close by another, and
+            // SDL may yet read what the server said of it before.
+            const std::lock_guard<std::mutex> lock(gWatchLock);
+            for (WatchedWindow& watched : gWatched)
+            {
+                if (watched.sdl == window)
+                    watched = WatchedWindow{nullptr, 0, handle, true, !gone};
+            }
+        }
+        if (!gone)
+        {
+            // SDL hides a window it takes for shown before destroying it, and
+            // waits for the server to say so: another client may destroy it
+            // first.
+            WaitWatched(window, false, SDL_DestroyWindow);
+            return;
+        }
+        // A window that no longer exists is never unmapped: this says it.
         XEvent unmapped{};
         unmapped.xunmap.type = UnmapNotify;
         unmapped.xunmap.display = display;
@@ -471,35 +559,44 @@ void PlatformSdlDestroyWindow(SDL_Window* window)
         unmapped.xunmap.window = handle;
         XPutBackEvent(display, &unmapped);
     }
-    else if (x11)
-    {
-        // The server's news of its end is the program's own doing.
-        const std::lock_guard<std::mutex> lock(gWatchLock);
-        std::erase_if(gWatched, [window](const WatchedWindow& entry) { return entry.sdl == window; });
-    }
 #endif
     SDL_DestroyWindow(window);
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (x11 && gone)
-    {
-        // Its number stays that of a destroyed window: SDL may yet read
-        // what the server said of it before, and ask about it again.
-        const std::lock_guard<std::mutex> lock(gWatchLock);
-        for (WatchedWindow& watched : gWatched)
-        {
-            if (watched.sdl == window)
-                watched = WatchedWindow{nullptr, 0, handle, true};
-        }
-    }
-#endif
 }
 
 void PlatformSdlShowWindow(SDL_Window* window)
 {
-    MapAskingAgain(window, SDL_ShowWindow);
+    WaitWatched(window, true, SDL_ShowWindow);
 }
 
 void PlatformSdlRestoreWindow(SDL_Window* window)
 {
-    MapAskingAgain(window, SDL_RestoreWindow);
+    WaitWatched(window, true, SDL_RestoreWindow);
+}
+
+void PlatformSdlHideWindow(SDL_Window* window)
+{
+    if (!PlatformSdlWindowGone(window))
+        WaitWatched(window, false, SDL_HideWindow);
+}
+
+void PlatformSdlSetWindowBordered(SDL_Window* window, bool bordered)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window handle = 0;
+    if (window && X11Of(window, display, handle))
+    {
+        if (PlatformSdlWindowGone(window))
+            return;
+        // The Motif hints that window managers read the frame from: their
+        // decorations field (flag bit 1), all or none.
+        const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+        const long values[5] = {1L << 1, 0, bordered ? 1 : 0, 0, 0};
+        XChangeProperty(display, handle, hints, hints, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(values), 5);
+        XFlush(display);
+        return;
+    }
+#endif
+    SDL_SetWindowBordered(window, bordered ? SDL_TRUE : SDL_FALSE);
 }

@@ -62,7 +62,9 @@ constexpr uint32_t kWindowManagerAnswerMs = 2000;
 // Waits until the display server has the client area of window at x, y and
 // width x height (only its size unless withPlace), at most timeoutMs:
 // a window manager answers a fullscreen request, or the end of one, in its
-// own time. True once it has; false when the time ran out first.
+// own time. True once it has; false when the time ran out first, or at once
+// when the program is to end (PlatformIsEnding), the window is gone or a
+// request to close it waits.
 bool PlatformSdlAwaitWindowRect(SDL_Window* window, int x, int y, int width, int height, bool withPlace,
                                 uint32_t timeoutMs);
 
@@ -86,8 +88,9 @@ uint32_t PlatformSdlDestroyedWindow(const SDL_Event& event);
 // wait for the server's answer. False for a window not watched.
 bool PlatformSdlWindowGone(SDL_Window* window);
 // SDL_DestroyWindow, which also hides the window first: without waiting for
-// good when the window is gone. The window is no longer watched, and a
-// destruction that the program does itself is no destruction by another.
+// good when the window is gone, or goes meanwhile. The window is no longer
+// watched, and a destruction that the program does itself is no destruction
+// by another.
 void PlatformSdlDestroyWindow(SDL_Window* window);
 
 // SDL_ShowWindow and SDL_RestoreWindow, which on X11 wait for good until the
@@ -96,8 +99,21 @@ void PlatformSdlDestroyWindow(SDL_Window* window);
 // started with the desktop would wait with no window. While SDL waits, the
 // request is made again, from a connection of its own, every
 // kMapAskAgainMs until the window is mapped; one the window manager never
-// maps is given up after kMapGiveUpMs, said on stderr, and SDL let go.
+// maps is given up after kMapGiveUpMs, said on stderr, and SDL let go. SDL is
+// let go at once, too, when the window is gone (another client destroyed it
+// as it was being shown) or the program is to end (PlatformIsEnding).
 constexpr uint32_t kMapAskAgainMs = 500;
 constexpr uint32_t kMapGiveUpMs = 30000;
 void PlatformSdlShowWindow(SDL_Window* window);
 void PlatformSdlRestoreWindow(SDL_Window* window);
+// SDL_HideWindow, which on X11 waits for good until the window is unmapped:
+// nothing on a window that is gone, and SDL let go when another client
+// destroys it meanwhile.
+void PlatformSdlHideWindow(SDL_Window* window);
+
+// SDL_SetWindowBordered. On X11 SDL then waits, on a window it takes for
+// shown, until the window is viewable, which one another client destroyed,
+// or one the window manager took off the screen, never is: there the frame
+// is asked of the window manager itself (the Motif hints) with no wait, and
+// a window that is gone is left as it is.
+void PlatformSdlSetWindowBordered(SDL_Window* window, bool bordered);

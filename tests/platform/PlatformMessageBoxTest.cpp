@@ -95,6 +95,23 @@ TEST_F(PlatformMessageBox, ARequestToEndTheProgramEndsTheBoxThatWaits)
     }
 }
 
+// A box another thread put up, while the event pump takes the request at
+// once, before the wait for the box looks for it: the box ends all the same.
+TEST_F(PlatformMessageBox, ARequestTheEventPumpTookAtOnceEndsTheBoxAnotherThreadPutUp)
+{
+    testing::internal::CaptureStderr();
+    std::thread box([] { PlatformShowMessageBox("Error", "No stream source was found containing file b.dds."); });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (gBoxChild == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+    ASSERT_EQ(raise(SIGTERM), 0);
+    EXPECT_TRUE(PlatformTakeQuitRequest());
+    box.join();
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(WIFSIGNALED(gBoxStatus)) << gBoxStatus;
+    EXPECT_EQ(WTERMSIG(gBoxStatus), SIGKILL) << "the box was not ended by the request";
+}
+
 TEST_F(PlatformMessageBox, NoBoxWaitsOnceTheProgramIsAskedToEnd)
 {
     ASSERT_EQ(raise(SIGTERM), 0);

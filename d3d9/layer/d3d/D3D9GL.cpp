@@ -5,6 +5,7 @@
 
 #include "d3d9/layer/d3d/D3DXProgram.h"
 #include "d3d9/layer/win32/Win32Layer.h"
+#include "platform/sdl/PlatformSdlVideo.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -158,22 +159,41 @@ D3D9GL::~D3D9GL()
 
 void D3D9GL::MakeCurrent()
 {
-    SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
+    // Asked now, and again at the first drawing: the context takes the
+    // window up anew.
+    mWindowAsked = false;
+    if (WindowTakesDrawing())
+        SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
+    mWindowAsked = false;
 }
 
 void D3D9GL::MakeCurrent(HWND window)
 {
+    mWindowAsked = false;
     SDL_GL_MakeCurrent(Win32GetSdlWindow(window), static_cast<SDL_GLContext>(mContext));
 }
 
 void D3D9GL::Present(UINT interval)
 {
+    if (!WindowTakesDrawing())
+        return;
     if (interval != mInterval)
     {
         mInterval = interval;
         SDL_GL_SetSwapInterval(interval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     }
     SDL_GL_SwapWindow(mWindow);
+    mWindowAsked = false;
+}
+
+bool D3D9GL::WindowTakesDrawing()
+{
+    if (!mWindowAsked && !mWindowGone)
+    {
+        mWindowGone = PlatformSdlWindowGone(mWindow);
+        mWindowAsked = true;
+    }
+    return !mWindowGone;
 }
 
 int32_t D3D9GL::GetDrawableHeight() const
@@ -344,6 +364,8 @@ void D3D9GL::ReadPixels(uint32_t framebuffer, D3D9Image& image)
         mGL.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
         mReadFramebuffer = framebuffer;
     }
+    if (framebuffer == 0 && !WindowTakesDrawing())
+        return;
     mGL.ReadPixels(0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight), gl.mLayout, gl.mType, pixels.data());
     // A target's first row is its top one; the back buffer's is its bottom.
     for (uint32_t row = 0; row < image.mHeight; ++row)
@@ -406,6 +428,8 @@ void D3D9GL::SetViewport(const D3DVIEWPORT9& viewport, uint32_t targetHeight)
     // Draws and clears cover the viewport only: the scissor box is the same.
     if (!mViewportKnown || std::memcmp(box, mViewport, sizeof(box)) != 0)
     {
+        // The context takes the window up again for a viewport of its own.
+        mWindowAsked = mWindowAsked && mIntoTarget;
         mGL.Viewport(box[0], box[1], box[2], box[3]);
         mGL.Scissor(box[0], box[1], box[2], box[3]);
         std::memcpy(mViewport, box, sizeof(box));
@@ -468,6 +492,8 @@ void D3D9GL::Clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
         }
         mask |= GL_STENCIL_BUFFER_BIT;
     }
+    if (!mIntoTarget && !WindowTakesDrawing())
+        return;
     mGL.Clear(mask);
 }
 
@@ -706,12 +732,16 @@ void D3D9GL::GenerateMipmaps(uint32_t texture)
 
 void D3D9GL::DrawArrays(D3DPRIMITIVETYPE type, uint32_t first, uint32_t count)
 {
+    if (!mIntoTarget && !WindowTakesDrawing())
+        return;
     D3DXProgram::SendShift(mPixelShift);
     mGL.DrawArrays(PrimitiveOf(type), GLint(first), GLsizei(count));
 }
 
 void D3D9GL::DrawIndexed(D3DPRIMITIVETYPE type, uint32_t indexBuffer, uint32_t firstIndex, uint32_t count)
 {
+    if (!mIntoTarget && !WindowTakesDrawing())
+        return;
     D3DXProgram::SendShift(mPixelShift);
     BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     mGL.DrawElements(PrimitiveOf(type), GLsizei(count), GL_UNSIGNED_SHORT,

@@ -145,6 +145,14 @@ private:
     // The depth-stencil renderbuffer attached to framebuffer, kUnknown when
     // not known.
     uint32_t& DepthAttachedTo(uint32_t framebuffer);
+    // Whether the window still takes what is drawn into the back buffer. The
+    // drawing context asks the window system for the window's size each time
+    // it takes the window up again (after a presentation, a change of context
+    // or of the back buffer's viewport): asked of a window another program
+    // destroyed, it reads a size that was never answered, and may clear and
+    // present a buffer of gigabytes. So the window is asked about just before,
+    // and a window that is gone is drawn into and presented no more.
+    bool WindowTakesDrawing();
     // The texture unit of stage made the active one.
     void SelectUnit(uint32_t stage);
     // Binds texture on the active unit, as the cache of bindings knows.
@@ -161,6 +169,8 @@ private:
     // Added to clip x and y (times w), then the factor on y.
     float mPixelShift[4] = {0.0f, 0.0f, 1.0f, 0.0f};
     bool mIntoTarget = false; // a render target is bound, not the back buffer
+    bool mWindowAsked = false; // the window was found there since the context last took it up
+    bool mWindowGone = false;  // another program destroyed the window
     uint32_t mEnabledAttributes = 0; // bits of the attribute locations fed
     AttributePointer mPointers[kAttributes];
     // What the rest of the context holds; a new context's values at first.

@@ -21,7 +21,7 @@ void ApplyClip()
     for (const auto& entry : state.windows)
     {
         const Win32Window& window = *entry.second;
-        if (!window.sdl)
+        if (!Win32Reachable(window))
             continue;
         if (!state.clipped)
         {

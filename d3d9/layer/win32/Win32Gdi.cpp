@@ -39,7 +39,7 @@ void* AddGdiObject(std::unique_ptr<Win32GdiObject> object)
 
 void Win32RefreshSurface(Win32Window& window)
 {
-    if (window.sdl && SDL_GetWindowSurface(window.sdl))
+    if (Win32Reachable(window) && SDL_GetWindowSurface(window.sdl))
         SDL_UpdateWindowSurface(window.sdl);
 }
 
@@ -166,7 +166,7 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sou
     Win32GdiObject* memoryDC = FindOfKind(source, Win32GdiObject::kMemoryDC);
     Win32GdiObject* bitmap = memoryDC ? FindOfKind(memoryDC->selected, Win32GdiObject::kBitmap) : nullptr;
     Win32Window* window = windowDC ? FindWin32Window(windowDC->window) : nullptr;
-    if (rop != SRCCOPY || !window || !window->sdl || !bitmap)
+    if (rop != SRCCOPY || !window || !Win32Reachable(*window) || !bitmap)
         return FALSE;
     // The part of the bitmap that exists.
     const int left = std::max(sourceX, 0);

@@ -113,6 +113,8 @@ SDL_Rect ClientArea(const Win32Window& window)
 
 void PlaceOnScreen(Win32Window& window)
 {
+    if (!Win32Reachable(window))
+        return;
     const SDL_Rect area = ClientArea(window);
     SDL_SetWindowPosition(window.sdl, area.x, area.y);
     SDL_SetWindowSize(window.sdl, area.w, area.h);
@@ -121,7 +123,8 @@ void PlaceOnScreen(Win32Window& window)
 void LeaveFullscreen(Win32Window& window)
 {
     window.fullscreen = false;
-    SDL_SetWindowFullscreen(window.sdl, 0);
+    if (SDL_Window* sdl = Win32Reachable(window))
+        SDL_SetWindowFullscreen(sdl, 0);
 }
 
 // Shows the window over its monitor where the window manager makes windows
@@ -138,7 +141,7 @@ void ShowFullscreen(Win32Window& window)
     if ((window.fullscreen || window.placedOver) && shown(0))
         return;
     const bool placedBefore = window.placedOver;
-    if (!window.fullscreen && !placedBefore)
+    if (!window.fullscreen && !placedBefore && Win32Reachable(window))
         window.fullscreen = SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
     // A hidden window is shown fullscreen as it is mapped (ShowWindow).
     if (window.fullscreen && (!window.visible || shown(kWindowManagerAnswerMs)))
@@ -159,7 +162,7 @@ void ApplyGeometry(Win32Window& window, bool leftFullscreen = false)
 {
     // A window another program destroyed is placed nowhere: the waits for
     // the window manager's answer would only run out.
-    if (!window.sdl || window.showState != SW_SHOWNORMAL || PlatformSdlWindowGone(window.sdl))
+    if (window.showState != SW_SHOWNORMAL || !Win32Reachable(window))
         return;
     if (CoversItsMonitor(window) && PlatformSdlWindowManagerFullscreens(window.sdl))
         return ShowFullscreen(window);
@@ -182,14 +185,16 @@ void ApplyGeometry(Win32Window& window, bool leftFullscreen = false)
 
 void ApplyStyle(Win32Window& window)
 {
-    if (!window.sdl)
+    // A window another program destroyed takes no frame: SDL would wait for
+    // good for it to be on the screen again.
+    if (!Win32Reachable(window))
         return;
     // SDL leaves a fullscreen window's frame as it is: a window that no
     // longer covers its monitor leaves the fullscreen first.
     const bool leaving = window.fullscreen && !CoversItsMonitor(window);
     if (leaving)
         LeaveFullscreen(window);
-    SDL_SetWindowBordered(window.sdl, (window.style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
+    PlatformSdlSetWindowBordered(window.sdl, (window.style & WS_CAPTION) == WS_CAPTION);
     SDL_SetWindowResizable(window.sdl, (window.style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
     ApplyGeometry(window, leaving);
 }
@@ -261,6 +266,11 @@ void EnterMenuMode(Win32Window& window)
     SendMessageA(window.handle, WM_ENTERMENULOOP, FALSE, 0);
 }
 } // namespace
+
+SDL_Window* Win32Reachable(const Win32Window& window)
+{
+    return window.sdl && !PlatformSdlWindowGone(window.sdl) ? window.sdl : nullptr;
+}
 
 Win32State& GetWin32State()
 {
@@ -518,8 +528,7 @@ BOOL DestroyWindow(HWND window)
     {
         // A drawing context made on the window may outlive it, as a device
         // outlives its window in Windows: the SDL window only goes with the layer.
-        if (!PlatformSdlWindowGone(record->sdl))
-            SDL_HideWindow(record->sdl);
+        PlatformSdlHideWindow(record->sdl);
         state.retiredWindows.push_back(record->sdl);
     }
     state.windows.erase(window);
@@ -599,8 +608,8 @@ LONG SetWindowLongA(HWND window, int index, LONG value)
     {
         record->exStyle = bits & ~WS_EX_TOPMOST;
         record->topmost = (bits & WS_EX_TOPMOST) != 0;
-        if (record->sdl)
-            SDL_SetWindowAlwaysOnTop(record->sdl, record->topmost ? SDL_TRUE : SDL_FALSE);
+        if (SDL_Window* sdl = Win32Reachable(*record))
+            SDL_SetWindowAlwaysOnTop(sdl, record->topmost ? SDL_TRUE : SDL_FALSE);
     }
     return previous;
 }
@@ -616,11 +625,11 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     if (!(flags & SWP_NOZORDER) && (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST))
     {
         record->topmost = insertAfter == HWND_TOPMOST;
-        if (record->sdl)
-            SDL_SetWindowAlwaysOnTop(record->sdl, record->topmost ? SDL_TRUE : SDL_FALSE);
+        if (SDL_Window* sdl = Win32Reachable(*record))
+            SDL_SetWindowAlwaysOnTop(sdl, record->topmost ? SDL_TRUE : SDL_FALSE);
     }
     // To the top of the others: what it drew shows again over them.
-    if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP && record->sdl && record->visible)
+    if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP && record->visible && Win32Reachable(*record))
     {
         SDL_RaiseWindow(record->sdl);
         if (record->hasSurface)
@@ -673,8 +682,8 @@ BOOL ShowWindow(HWND window, int command)
         if (!record->visible)
             return wasVisible;
         record->visible = false;
-        if (record->sdl && !PlatformSdlWindowGone(record->sdl))
-            SDL_HideWindow(record->sdl);
+        if (record->sdl)
+            PlatformSdlHideWindow(record->sdl);
         if (state.active == window)
         {
             SendMessageA(window, WM_ACTIVATE, WA_INACTIVE, 0);
@@ -688,18 +697,18 @@ BOOL ShowWindow(HWND window, int command)
         record->visible = true;
         // SDL waits for the display server's answer for good on a window
         // another program destroyed.
-        if (record->sdl && !PlatformSdlWindowGone(record->sdl))
+        if (Win32Reachable(*record))
             PlatformSdlShowWindow(record->sdl);
         // Asked for while hidden, the window manager shows it so as it maps it.
-        if (record->fullscreen)
+        if (record->fullscreen && Win32Reachable(*record))
             ShowFullscreen(*record);
     }
     switch (command)
     {
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
-        if (record->sdl)
-            SDL_MinimizeWindow(record->sdl);
+        if (SDL_Window* sdl = Win32Reachable(*record))
+            SDL_MinimizeWindow(sdl);
         Win32SetShowState(*record, SW_SHOWMINIMIZED);
         break;
     case SW_SHOWMAXIMIZED:
@@ -715,8 +724,8 @@ BOOL ShowWindow(HWND window, int command)
             const LONG frame = InsetsOf(*record).left;
             record->rect = RECT{work.left - frame, work.top - frame, work.right + frame, work.bottom + frame};
         }
-        if (record->sdl)
-            SDL_MaximizeWindow(record->sdl);
+        if (SDL_Window* sdl = Win32Reachable(*record))
+            SDL_MaximizeWindow(sdl);
         Win32SetShowState(*record, SW_SHOWMAXIMIZED);
         break;
     }
@@ -726,7 +735,7 @@ BOOL ShowWindow(HWND window, int command)
         if (record->showState != SW_SHOWNORMAL)
         {
             // Restoring shows the window, and waits as showing does.
-            if (record->sdl && !PlatformSdlWindowGone(record->sdl))
+            if (Win32Reachable(*record))
                 PlatformSdlRestoreWindow(record->sdl);
             record->rect = record->normalRect;
             Win32SetShowState(*record, SW_SHOWNORMAL);
@@ -1021,8 +1030,8 @@ BOOL SetForegroundWindow(HWND window)
     Win32Window* record = FindWin32Window(Win32TopLevel(window));
     if (!record)
         return FALSE;
-    if (record->sdl)
-        SDL_RaiseWindow(record->sdl);
+    if (SDL_Window* sdl = Win32Reachable(*record))
+        SDL_RaiseWindow(sdl);
     GetWin32State().foreground = record->handle;
     Win32Activate(record->handle, WA_ACTIVE);
     return TRUE;

@@ -136,6 +136,11 @@ void Win32FlushGeometry();
 bool Win32EndMenuMode();
 // Redraws the window surfaces the window system exposed again.
 void Win32RefreshSurface(Win32Window& window);
+// The SDL window of a top-level window while no other program has destroyed
+// it, else null: each request of the layer to the window system goes to the
+// window this gives, since SDL may wait for good for the answer of one that
+// is gone.
+SDL_Window* Win32Reachable(const Win32Window& window);
 // The virtual key of an SDL scancode; 0 for keys without one.
 int Win32VirtualKeyOf(int scancode);
 // Frees the clipboard's blocks (the layer's release).

@@ -122,27 +122,67 @@ TEST_F(Win32LayerTest, TheSdlWindowShowsTheClientAreaOfTheWindowRectangle)
     EXPECT_EQ(height, 100);
 }
 
+// Whether the window asks the window manager for a frame: the decorations of
+// its Motif hints, which window managers draw the frame from.
+bool AsksForAFrame(SDL_Window* sdl)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    Display* display = info.info.x11.display;
+    const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool framed = false;
+    if (XGetWindowProperty(display, info.info.x11.window, hints, 0, 5, False, hints, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32 && count >= 3)
+    {
+        const long* values = reinterpret_cast<const long*>(data);
+        framed = (values[0] & 2) != 0 && values[2] != 0;
+    }
+    if (data)
+        XFree(data);
+    return framed;
+}
+
 TEST_F(Win32LayerTest, AStyleChangeKeepsTheWindowRectangleAndChangesTheFrame)
 {
-    const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 416, 339);
-    SDL_Window* sdl = FindWin32Window(window)->sdl;
-    EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE);
+    // A shown window too: the frame is asked for without waiting for the
+    // window manager to put the window on the screen again.
+    for (const bool shown : {false, true})
+    {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 416, 339);
+        if (shown)
+        {
+            ShowWindow(window, SW_SHOWNORMAL);
+            Pump();
+        }
+        SDL_Window* sdl = FindWin32Window(window)->sdl;
+        EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE);
 
-    SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_SYSMENU));
-    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), WS_POPUP | WS_SYSMENU);
-    RECT client{};
-    GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 416);
-    EXPECT_EQ(client.bottom, 339);
-    EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_BORDERLESS);
-    EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE);
+        SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_SYSMENU));
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)) & ~WS_VISIBLE, WS_POPUP | WS_SYSMENU);
+        RECT client{};
+        GetClientRect(window, &client);
+        EXPECT_EQ(client.right, 416);
+        EXPECT_EQ(client.bottom, 339);
+        EXPECT_FALSE(AsksForAFrame(sdl));
+        EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE);
 
-    SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX));
-    GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 400);
-    EXPECT_EQ(client.bottom, 300);
-    EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_BORDERLESS);
-    EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE);
+        SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX));
+        GetClientRect(window, &client);
+        EXPECT_EQ(client.right, 400);
+        EXPECT_EQ(client.bottom, 300);
+        EXPECT_TRUE(AsksForAFrame(sdl));
+        EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE);
+        DestroyWindow(window);
+    }
 }
 
 TEST_F(Win32LayerTest, ShowStatesAreToldAndPlaced)
@@ -441,9 +481,11 @@ TEST_F(Win32LayerTest, ClosingByDefaultDestroysTheWindow)
 
 // Another program may destroy a window's window in the window system
 // (xdotool windowclose), which then answers requests on it with refusals and
-// never with the events SDL waits for as it shows or hides a window. The
-// window hears of it as of its close button, and showing, hiding, placing and
-// destroying it wait for nothing and say nothing.
+// never with the events SDL waits for as it shows or hides a window, nor is
+// the window ever on the screen again, which SDL waits for as it changes a
+// shown window's frame. The window hears of it as of its close button, and
+// showing, hiding, placing, restyling, raising, maximising and restoring it
+// and destroying it wait for nothing and say nothing.
 TEST_F(Win32LayerTest, AWindowAnotherProgramDestroysIsClosedAndWaitsForNothing)
 {
     const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 200, 200);
@@ -464,6 +506,12 @@ TEST_F(Win32LayerTest, AWindowAnotherProgramDestroysIsClosedAndWaitsForNothing)
     ShowWindow(window, SW_HIDE);
     ShowWindow(window, SW_SHOWNORMAL);
     MoveWindow(window, 10, 10, 300, 200, TRUE);
+    SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_SYSMENU));
+    SetWindowLongA(window, GWL_EXSTYLE, static_cast<LONG>(WS_EX_TOPMOST));
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(window);
+    ShowWindow(window, SW_SHOWMAXIMIZED);
+    ShowWindow(window, SW_RESTORE);
     gSeen.clear();
     const Uint64 end = SDL_GetTicks64() + 60000;
     while (!Saw(WM_CLOSE, 0) && SDL_GetTicks64() < end)

@@ -2,7 +2,8 @@
 // render target read back as D3DCOLOR bytes, viewports placed from the top,
 // a quad drawn with and against the depth test, a frame's calls on a device
 // without a recorder, which build no text, draws that send OpenGL only the
-// states that changed, and unlocks that hand it only the bytes locked.
+// states that changed, unlocks that hand it only the bytes locked, and a
+// window another program destroyed, which takes no more drawing.
 
 #include "d3d9/layer/d3d/D3D9.h"
 #include "d3d9/layer/d3d/D3D9Layer.h"
@@ -16,6 +17,8 @@
 #include <GL/glew.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
+// After gtest: Xlib's macros (None, Bool) clash with its names.
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstring>
@@ -271,6 +274,51 @@ TEST_F(D3D9DrawingTest, AFramesCallsWithoutARecorderAllocateNothing)
     mDevice->SetStreamSource(0, nullptr, 0, 0);
     indexBuffer->Release();
     buffer->Release();
+}
+
+// Another program may destroy the device's window (xdotool windowclose).
+// OpenGL would read the window's size from a request the display server
+// refuses, and clear and present a buffer of a size it never answered: the
+// back buffer takes no more clears or draws and nothing is presented, while
+// a render target still takes both.
+TEST_F(D3D9DrawingTest, AWindowAnotherProgramDestroyedTakesNoMoreDrawing)
+{
+    const float corners[3][3] = {{-1.0f, -1.0f, 0.5f}, {3.0f, -1.0f, 0.5f}, {-1.0f, 3.0f, 0.5f}};
+    ASSERT_NO_FATAL_FAILURE(UsePositions(corners, sizeof(corners)));
+    mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    mDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+    const auto frame = [&](IDirect3DSurface9* target, IDirect3DSurface9* depth) {
+        EXPECT_EQ(mDevice->SetRenderTarget(0, target), D3D_OK);
+        EXPECT_EQ(mDevice->SetDepthStencilSurface(depth), D3D_OK);
+        EXPECT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 255), 1.0f, 0), D3D_OK);
+        EXPECT_EQ(mDevice->BeginScene(), D3D_OK);
+        EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+        EXPECT_EQ(mDevice->EndScene(), D3D_OK);
+    };
+    frame(mBackBuffer, nullptr);
+    EXPECT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(Win32GetSdlWindow(mWindow), &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, info.info.x11.window);
+    XSync(other, False);
+    XCloseDisplay(other);
+
+    D3D9GLEntryPoints* calls = D3D9GetGLEntryPoints(mDevice);
+    ASSERT_NE(calls, nullptr);
+    GLCallCounter counter(*calls);
+    frame(mBackBuffer, nullptr);
+    EXPECT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(counter.GetCalls(GLFunction::Clear), 0u) << counter.Describe();
+    EXPECT_EQ(counter.GetDraws(), 0u) << counter.Describe();
+
+    frame(mSurface, mDepth);
+    EXPECT_EQ(counter.GetCalls(GLFunction::Clear), 1u) << counter.Describe();
+    EXPECT_EQ(counter.GetDraws(), 1u) << counter.Describe();
 }
 
 // A draw under the states, streams and viewport of the draw before sends
