@@ -4,12 +4,14 @@
 // file or the console gives a setting text, which its type reads as C does
 // ("12px" is 12, "0.5abc" 0.5, NConfigVarMgr::SetFromText); a number that is
 // no finite number is then used (and written back) as the default. Numbers
-// are used as written, save those whose range is held (mHeld): a value
-// outside breaks what reads them, so it is used (and written back) as the
-// nearest end. NBaseGame registers them (app/NBaseGame_Config.cpp); every
-// reader and writer goes through these keys. Settings declared without a
-// default take the application's at registration (a virtual
-// NBaseGame::GetDefault*() or the desktop size), which lies in the range.
+// are used as written, save those held (mHeld) where a value past an end
+// breaks what reads it: such a value is used (and written back) as the
+// nearest end. An end is the last value before the break that Config.ini
+// writes as itself (six decimals), so a held value read back is used as
+// written. NBaseGame registers them (app/NBaseGame_Config.cpp); every reader
+// and writer goes through these keys. Settings declared without a default
+// take the application's at registration (a virtual NBaseGame::GetDefault*()
+// or the desktop size), which lies within the ends.
 
 #include "core/NHashedString.h"
 #include "core/NVector.h"
@@ -20,14 +22,17 @@
 namespace EngineSettings
 {
 constexpr NSettingRange kUnitRange{0.0f, 1.0f, 0.05f};
-// Sides in pixels, at most what a display of unknown size is allowed: a side
-// of 0 gives a window of one pixel, one of 2e9 none at all. A window size
-// this display cannot show, or a fullscreen size the drawing device cannot
-// draw at, is not used for the run, but kept (NBaseGame::ChooseResolution).
-constexpr NSettingRange kWindowWidthRange{320.0f, 16384.0f, 0.0f, true};
-constexpr NSettingRange kWindowHeightRange{240.0f, 16384.0f, 0.0f, true};
+// Sides in pixels: below 320 x 240 a picture cannot show the menus; above
+// 16384 lies more than a display of unknown size is allowed (a side of 2e9
+// gives no window at all). A window size this display cannot show, or a
+// fullscreen size the drawing device cannot draw at, is not used for the
+// run, but kept (NBaseGame::ChooseResolution).
+constexpr NSettingRange kWindowWidthRange{320.0f, 16384.0f, 0.0f, true, 320.0f, 16384.0f};
+constexpr NSettingRange kWindowHeightRange{240.0f, 16384.0f, 0.0f, true, 240.0f, 16384.0f};
 // The default -1 lies outside: the display's own size. Any other side below
-// a window's least is refused for the default.
+// a window's least is set aside for the default, and the other side of the
+// size with it (NConfigVar::mSetAsideWith), as a size with a side of -1
+// follows the display.
 constexpr NSettingRange kFullscreenWidthRange = kWindowWidthRange;
 constexpr NSettingRange kFullscreenHeightRange = kWindowHeightRange;
 
@@ -42,9 +47,14 @@ inline constexpr NSetting<float> kFixedEngineFPS{nullptr, "FixedEngineFPS"};
 inline constexpr NSetting<float> kFixedGameFPS{nullptr, "FixedGameFPS"};
 inline constexpr NSetting<float> kMinGameFPS{nullptr, "MinGameFPS"};
 inline constexpr NSetting<float> kRecGameFPS{nullptr, "RecGameFPS"};
-// Degrees, held: 0 or 180 and more leave the projection without a picture.
-// The text-entry page's test slider moves it a degree a step.
-inline constexpr NSetting<float> kFOV{nullptr, "FOV", {1.0f, 179.0f, 1.0f, true}};
+// Degrees, held above 0 and below 180, where the projection breaks: at 0 it
+// holds an infinite scale, and from 180 on the picture is turned over.
+// 0.000001 is the least Config.ini writes (one below 0.0000005 it writes as
+// 0.000000), 179.999985 the last float below 180. The text-entry page's test
+// slider moves it a degree a step from 1 to 179.
+inline constexpr NSetting<float> kFOV{
+    nullptr, "FOV", {.mMinimum = 1.0f, .mMaximum = 179.0f, .mStep = 1.0f, .mHeld = true, .mLowest = 0.000001f,
+                     .mHighest = 179.999985f}};
 inline constexpr NSetting<bool> kShowFPS{nullptr, "ShowFPS", false};
 inline constexpr NSetting<bool> kDemoMode{nullptr, "DemoMode", false};
 // The input kind whose prompts demo mode shows: 0 the one in use, 1 keyboard
@@ -68,8 +78,15 @@ inline constexpr NSetting<int32_t> kHeightFullscreen{"Video", "HeightFullscreen"
 inline constexpr NSetting<bool> kFullscreen{"Video", "Fullscreen", true};
 inline constexpr NSetting<bool> kVSync{"Video", "VSync", true};
 inline constexpr NSetting<bool> kDelayPresentation{"Video", "DelayPresentation", false};
-// Held: 1e30 turns every picture white, menus included.
-inline constexpr NSetting<float> kBrightness{"Video", "Brightness", 0.0f, {-1.0f, 1.0f, 0.05f, true}};
+// The final pass raises each channel to the power 2^-Brightness. Held where
+// the menus can no longer be read: below -3.007150 their grey entries
+// (128/255) come out less than one 8-bit step above black, where their shadow
+// and the darkened underlay lie; above 8.928266 less than a step above the
+// underlay (24/255 red at 200/255 over black), which brightening lifts to the
+// same white. The brightness menu's slider moves it from -1 to 1.
+inline constexpr NSetting<float> kBrightness{
+    "Video", "Brightness", 0.0f, {.mMinimum = -1.0f, .mMaximum = 1.0f, .mStep = 0.05f, .mHeld = true,
+                                  .mLowest = -3.007150f, .mHighest = 8.928266f}};
 // Red, green, blue, alpha, each 0..1 as drawn (NColor::ToRGBA8 clamps).
 inline constexpr NSetting<Vec4> kBackgroundColor{"Video", "BackgroundColor"};
 
@@ -77,12 +94,15 @@ inline constexpr NSetting<float> kVolume{"Audio", "Volume", kUnitRange};
 inline constexpr NSetting<float> kMusicVolume{"Audio", "MusicVolume", kUnitRange};
 inline constexpr NSetting<float> kSoundVolume{"Audio", "SoundVolume", kUnitRange};
 inline constexpr NSetting<bool> kMute{"Audio", "Mute", false};
-// Seconds of sound each bus streams ahead, and the share of it the
-// streaming thread sleeps between passes; held, as they size the buffers
-// and the sleep.
-inline constexpr NSetting<float> kStreamLength{"Audio", "StreamLength", 0.32f, {0.05f, 2.0f, 0.0f, true}};
-inline constexpr NSetting<float> kStreamUpdatePercent{"Audio", "StreamUpdatePercent", 0.25f,
-                                                      {0.05f, 1.0f, 0.0f, true}};
+// Seconds of sound each bus's buffer holds (NAudioBus::BufferSizeFor),
+// held where the buffers break: one of two device reads (8192 bytes) or less
+// is never written ahead of the device, so nothing is heard, and the
+// Direct3D build's DirectSound makes none above 0x0FFFFFFF bytes.
+inline constexpr NSetting<float> kStreamLength{
+    "Audio", "StreamLength", 0.32f, {0.046446f, 1521.742798f, 0.0f, true, 0.046446f, 1521.742798f}};
+// The share of the stream length the streaming thread sleeps between passes;
+// the thread keeps any share within bounds itself (NAudioMgr::GetPassSleep).
+inline constexpr NSetting<float> kStreamUpdatePercent{"Audio", "StreamUpdatePercent", 0.25f};
 // Seconds.
 inline constexpr NSetting<float> kStreamWriteDelay{"Audio", "StreamWriteDelay", 0.05f};
 inline constexpr NSetting<bool> kMuteWhenUnfocused{"Audio", "MuteWhenUnfocused", false};

@@ -78,6 +78,10 @@ void NBaseGame::registerConfigVars()
     // which is used), so a line on a value read says it is kept.
     for (const NSetting<int32_t>* side : {&kWidthWindowed, &kHeightWindowed, &kWidthFullscreen, &kHeightFullscreen})
         side->Var().mUseSaidElsewhere = true;
+    // A fullscreen size with a side of -1 follows the display: one set aside
+    // is set aside whole.
+    kWidthFullscreen.Var().mSetAsideWith = kHeightFullscreen.NameId();
+    kHeightFullscreen.Var().mSetAsideWith = kWidthFullscreen.NameId();
     kFullscreen.Register(&ApplyVideoOptionsCallback);
     kVSync.Register(&ApplyVideoOptionsCallback);
     kDelayPresentation.Register();

@@ -13,8 +13,14 @@ constexpr float kBusBytesPerSecond = float(uint32_t(kDeviceRate) * kBusBlockAlig
 
 uint32_t NAudioBus::BufferSizeFor(float streamLength)
 {
-    const uint32_t bytes = uint32_t(std::floor(streamLength * kBusBytesPerSecond));
-    return (bytes + kBusBlockAlign - 1) / kBusBlockAlign * kBusBlockAlign;
+    const float bytes = std::floor(streamLength * kBusBytesPerSecond);
+    // No length gives no buffer; one past what 32 bits count, the most they do.
+    if (!(bytes > 0.0f))
+        return 0;
+    constexpr uint32_t kMost = UINT32_MAX / kBusBlockAlign * kBusBlockAlign;
+    if (bytes >= float(kMost))
+        return kMost;
+    return (uint32_t(bytes) + kBusBlockAlign - 1) / kBusBlockAlign * kBusBlockAlign;
 }
 
 NAudioBus::NAudioBus(NHashedString name, float streamLength, NAudioOutput& output, bool muteWhenUnfocused)

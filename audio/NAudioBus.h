@@ -28,7 +28,8 @@ public:
     NAudioBus(NHashedString name, float streamLength, NAudioOutput& output, bool muteWhenUnfocused);
     ~NAudioBus() override;
 
-    // Bytes for streamLength seconds of the bus's format, whole frames.
+    // Bytes for streamLength seconds of the bus's format, whole frames: 0
+    // for no length (NaN among them), at most what 32 bits count.
     static uint32_t BufferSizeFor(float streamLength);
 
     // The bus keeps no samples of its own.

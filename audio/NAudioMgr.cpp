@@ -96,13 +96,13 @@ void NAudioMgr::SetMasterGain(float gain)
 void NAudioMgr::SetStreamLength(float seconds)
 {
     NMutexLock lock(mLock);
-    mStreamLength = seconds >= 0.05f ? (seconds <= 2.0f ? seconds : 2.0f) : 0.05f;
+    mStreamLength = std::isfinite(seconds) ? seconds : kDefaultStreamLength;
 }
 
 void NAudioMgr::SetStreamUpdateFraction(float fraction)
 {
     NMutexLock lock(mLock);
-    mStreamUpdateFraction = fraction >= 0.05f ? (fraction <= 1.0f ? fraction : 1.0f) : 0.05f;
+    mStreamUpdateFraction = std::isfinite(fraction) ? fraction : kDefaultStreamUpdateFraction;
 }
 
 // ---- Sounds ----
@@ -556,6 +556,10 @@ bool NAudioMgr::RunPass()
                 mAhead = bus.mAhead < mAhead ? bus.mAhead : mAhead;
             mLastReadAt = bus.mLastReadAt > mLastReadAt ? bus.mLastReadAt : mLastReadAt;
         }
+        // With no bus to play, a pass comes back within a device read, for a
+        // bus made meanwhile, however long the period.
+        if (mAhead == UINT32_MAX)
+            mAhead = kDeviceReadFrames * 4;
         LogLateBlocks(late, false);
     }
     NMutexLock lock(mLock);
@@ -597,9 +601,9 @@ int NAudioMgr::StreamingThreadEntry(void* manager)
 uint32_t NAudioMgr::GetPassSleep(float period, double work, uint32_t ahead, double sinceRead)
 {
     double milliseconds = std::floor(double(period - float(work)) * 1000.0) - 15.6;
-    // A pass whose work took its whole period yields.
+    // Nothing left of the period: the pass waits for the next device read.
     if (!(milliseconds > 0.0))
-        return 0;
+        milliseconds = 0.0;
     // The device reads a block at a time. Just after a read the next pass has
     // the most time before the read that would meet bytes not written yet:
     // the pass comes then, at the read nearest the period's end.
@@ -634,7 +638,7 @@ void NAudioMgr::StreamingThreadMain()
         if (!mDeviceOpen)
             ReadUnheard(unheardReadAt);
         const double work = double(PlatformCounter() - passStart) * secondsPerCount;
-        uint32_t sleep = 0;
+        uint32_t sleep = 1;
         double sinceRead = -1.0;
         {
             NMutexLock lock(mLock);
@@ -644,10 +648,7 @@ void NAudioMgr::StreamingThreadMain()
             sleep = GetPassSleep(mStreamLength * mStreamUpdateFraction, work, mAhead, sinceRead);
         }
         const uint64_t sleepStart = PlatformCounter();
-        if (sleep > 0)
-            PlatformSleepMs(sleep);
-        else
-            PlatformYield();
+        PlatformSleepMs(sleep);
         passStart = PlatformCounter();
         const double slept = double(passStart - sleepStart) * secondsPerCount;
         NoteLatePass(slept - double(sleep) / 1000.0, sinceRead);

@@ -90,13 +90,16 @@ public:
     void initDevice();
     void Lock() { mLock.Lock(); }
     void Unlock() { mLock.Unlock(); }
-    // Kept within 0..1; a value that is no number gives 1.
+    // A value that is no finite number gives 1.
     void SetMasterGain(float gain);
     float GetMasterGain() const { return mMasterGain; }
-    // Kept within 0.05 s .. 2 s (a buffer must hold a few device reads).
+    // Seconds each bus made from now on holds (NAudioBus::BufferSizeFor); a
+    // value that is no finite number gives the default 0.32.
     void SetStreamLength(float seconds);
     float GetStreamLength() const { return mStreamLength; }
-    // Kept within 0.05 .. 1 of the stream length.
+    // The share of the stream length a pass period lasts; a value that is no
+    // finite number gives the default 0.25. Any other is the pass's, which
+    // keeps its sleep within bounds (GetPassSleep).
     void SetStreamUpdateFraction(float fraction);
     float GetStreamUpdateFraction() const { return mStreamUpdateFraction; }
     void SetStreamWriteDelay(float seconds) { mStreamWriteDelay = seconds; }
@@ -167,13 +170,14 @@ public:
     // clock's counter), and once more when the thread ends.
     bool RunPass();
     // Milliseconds to sleep after a pass that took work seconds of a pass
-    // period of period seconds: the rest of the period less 15.6 ms (0, a
-    // yield, when nothing is left), moved to just after the device's read
-    // nearest that time when the device last read sinceRead milliseconds ago
-    // (negative: unknown), and never so long that the next pass would come
-    // later than a margin before the read that meets bytes not written yet,
-    // ahead being what the buses hold written beyond the write cursor; at
-    // least 1 ms when the period left time.
+    // period of period seconds: the rest of the period less 15.6 ms, moved to
+    // just after the device's read nearest that time when the device last
+    // read sinceRead milliseconds ago (negative: unknown), and never so long
+    // that the next pass would come later than a margin before the read that
+    // meets bytes not written yet, ahead being what the buses hold written
+    // beyond the write cursor. At least 1 ms: a period that leaves nothing (a
+    // short one, or a pass that took it all) waits for the device's next
+    // read, as a pass that yields at once would keep the thread spinning.
     static uint32_t GetPassSleep(float period, double work, uint32_t ahead, double sinceRead);
     static int StreamingThreadEntry(void* manager);
     void StreamingThreadMain();
@@ -225,8 +229,10 @@ private:
     bool mInitialised = false;
     bool mDeviceOpen = false;
     float mMasterGain = 1.0f;
-    float mStreamLength = 0.32f;
-    float mStreamUpdateFraction = 0.25f;
+    static constexpr float kDefaultStreamLength = 0.32f;
+    static constexpr float kDefaultStreamUpdateFraction = 0.25f;
+    float mStreamLength = kDefaultStreamLength;
+    float mStreamUpdateFraction = kDefaultStreamUpdateFraction;
     float mStreamWriteDelay = 0.05f;
     bool mMuteWhenUnfocused = false;
     NTreeMap<NHashedString, NAudioBus*> mBuses;

@@ -159,8 +159,8 @@ bool ReadBool(const char* text, bool& whole)
     return ReadLeadingInt(text, whole) != 0;
 }
 
-// Whether the variable's values are held in its range: one whose maximum is
-// not above its minimum holds nothing.
+// Whether the variable's values are held in its ends: one whose highest is
+// not above its lowest holds nothing.
 bool HasUsableRange(const NConfigVar& var)
 {
     if (!var.mHeldInRange)
@@ -168,13 +168,13 @@ bool HasUsableRange(const NConfigVar& var)
     switch (var.mType)
     {
     case kConfigVarInt:
-        return var.mMinimum.mInt < var.mMaximum.mInt;
+        return var.mLowest.mInt < var.mHighest.mInt;
     case kConfigVarFloat:
-        return var.mMinimum.mFloat < var.mMaximum.mFloat;
+        return var.mLowest.mFloat < var.mHighest.mFloat;
     case kConfigVarVec4:
         for (int i = 0; i < 4; ++i)
         {
-            if (!(var.mMinimum.mVec4[i] < var.mMaximum.mVec4[i]))
+            if (!(var.mLowest.mVec4[i] < var.mHighest.mVec4[i]))
                 return false;
         }
         return true;
@@ -187,19 +187,19 @@ bool HasUsableRange(const NConfigVar& var)
 enum class NValueRead
 {
     kUsed,           // as read
-    kClamped,        // outside the variable's range, or what its type holds: the nearest end of it
+    kClamped,        // past the variable's ends, or what its type holds: the nearest end
     kNotFinite,      // no finite number: the default
-    kBelowToDefault, // below a range whose default lies outside it: the default
+    kBelowToDefault, // below ends whose default lies outside them: the default
 };
 
-// The ends a number is held in: its range, or what its type holds (32 bits
-// for an integer, the largest float either way for floats).
+// The ends a number is held in: its own, or what its type holds (32 bits for
+// an integer, the largest float either way for floats).
 void Limits(const NConfigVar& var, NConfigValue& low, NConfigValue& high)
 {
     if (HasUsableRange(var))
     {
-        low = var.mMinimum;
-        high = var.mMaximum;
+        low = var.mLowest;
+        high = var.mHighest;
         return;
     }
     if (var.mType == kConfigVarInt)
@@ -216,8 +216,8 @@ void Limits(const NConfigVar& var, NConfigValue& low, NConfigValue& high)
 }
 
 // Holds an integer read in what its variable accepts. A default outside the
-// range (a fullscreen side's -1, the display's size) keeps its meaning, and
-// takes the place of any other value below the range.
+// ends (a fullscreen side's -1, the display's size) keeps its meaning, and
+// takes the place of any other value below them.
 NValueRead HoldInt(NConfigVar& var, long long number)
 {
     NConfigValue low;
@@ -239,7 +239,7 @@ NValueRead HoldInt(NConfigVar& var, long long number)
 
 // Holds the count (1 or 4) numbers read for a float or four floats in what
 // the variable accepts: any part that is no finite number gives the default;
-// a number past what a float holds, or outside the range, the nearest end.
+// a number past what a float holds, or past the ends, the nearest end.
 NValueRead HoldFloats(NConfigVar& var, const double* parts, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -256,7 +256,7 @@ NValueRead HoldFloats(NConfigVar& var, const double* parts, int count)
     NValueRead read = NValueRead::kUsed;
     for (int i = 0; i < count; ++i)
     {
-        // Rounded to a float first: the range's ends are floats too.
+        // Rounded to a float first: the ends are floats too.
         const bool past = std::fabs(parts[i]) > FLT_MAX;
         const float part = past ? (parts[i] < 0.0 ? -FLT_MAX : FLT_MAX) : static_cast<float>(parts[i]);
         var.mValue.mVec4[i] = Clamp(part, low.mVec4[i], high.mVec4[i]);
@@ -264,6 +264,19 @@ NValueRead HoldFloats(NConfigVar& var, const double* parts, int count)
             read = NValueRead::kClamped;
     }
     return read;
+}
+
+void ApplyDefault(NHashedString, NConfigVar& var, const char*)
+{
+    CopyDefaultToValue(var);
+}
+
+// Whether an int holds a default of its own meaning below its lowest, which
+// sets its partner aside with it (NConfigVar::mSetAsideWith).
+bool IsSetAside(const NConfigVar& var)
+{
+    return var.mType == kConfigVarInt && HasUsableRange(var) && var.mDefault.mInt < var.mLowest.mInt &&
+           var.mValue.mInt == var.mDefault.mInt;
 }
 
 // What a text not wholly read is not wholly, by the variable's type.
@@ -596,12 +609,12 @@ bool NConfigVarMgr::SetFromText(NHashedString section, NHashedString name, const
 
 bool NConfigVarMgr::ResetVar(NHashedString section, NHashedString name)
 {
-    return ForEachNamed(
-        section, name, [](NHashedString, NConfigVar& var, const char*) { CopyDefaultToValue(var); }, nullptr);
+    return ForEachNamed(section, name, &ApplyDefault, nullptr);
 }
 
 bool NConfigVarMgr::ForEachNamed(NHashedString section, NHashedString name,
-                                 void (*apply)(NHashedString, NConfigVar&, const char*), const char* text)
+                                 void (*apply)(NHashedString, NConfigVar&, const char*), const char* text,
+                                 bool partners)
 {
     // Callbacks may register variables and so move the section's storage:
     // the section is looked up again for every record.
@@ -614,14 +627,47 @@ bool NConfigVarMgr::ForEachNamed(NHashedString section, NHashedString name,
         matched = true;
         apply(section, var, text);
         NotifyChanged(var);
+        if (partners)
+            SetPartnerAside(section, i);
     }
     return matched;
 }
 
+void NConfigVarMgr::SetPartnerAside(NHashedString section, uint32_t index)
+{
+    const NConfigVar& var = GetSection(section).mVars[index];
+    if (var.mSetAsideWith == gNullNameId || !IsSetAside(var))
+        return;
+    const NHashedString partnerName = var.mSetAsideWith;
+    const NHashedString name = var.mName;
+    const int32_t value = var.mValue.mInt;
+    NArray<NConfigVar>& vars = GetSection(section).mVars;
+    for (uint32_t i = 0; i < vars.GetCount(); ++i)
+    {
+        NConfigVar& partner = vars[i];
+        if (partner.mName != partnerName)
+            continue;
+        if (partner.mType != kConfigVarInt || partner.mValue.mInt == partner.mDefault.mInt)
+            return;
+        NString text;
+        AppendValue(text, partner.mType, partner.mValue, ", ");
+        CopyDefaultToValue(partner);
+        NString said("is set aside with ");
+        if (section != gNullNameId)
+            said += FormatTempString("%s.", IdText(section));
+        said += FormatTempString("%s, which is %d; the default %d is %s", IdText(name), value,
+                                 partner.mDefault.mInt, partner.mUseSaidElsewhere ? "kept" : "used");
+        ReportSettingText(section, partnerName, text.GetText(), said.GetText());
+        NotifyChanged(partner);
+        return;
+    }
+}
+
 void NConfigVarMgr::ResetSection(NHashedString section)
 {
+    // Every variable goes back to its default: none is set aside for another.
     for (uint32_t i = 0; i < GetSection(section).mVars.GetCount(); ++i)
-        ResetVar(section, GetSection(section).mVars[i].mName);
+        ForEachNamed(section, GetSection(section).mVars[i].mName, &ApplyDefault, nullptr, false);
 }
 
 bool NConfigVarMgr::ReadIni(const char* path)
@@ -651,6 +697,13 @@ void NConfigVarMgr::ReadIniText(const char* bytes, uint32_t size)
 {
     NIniParser parser;
     parser.Parse(bytes, size, &NConfigVarMgr::OnIniEntry, this);
+    // A line that sets one aside may come before or after its partner's own.
+    NArray<NKeyedArray>& sections = GetSectionList(mCurrentFileId);
+    for (uint32_t s = 0; s < sections.GetCount(); ++s)
+    {
+        for (uint32_t i = 0; i < sections[s].mVars.GetCount(); ++i)
+            SetPartnerAside(sections[s].mName, i);
+    }
 }
 
 void NConfigVarMgr::OnIniEntry(const char* section, const char* key, const char* value, void* store)

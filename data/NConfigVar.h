@@ -73,16 +73,24 @@ struct NConfigVar
     NConfigValue mMinimum; // a slider's track runs from here...
     NConfigValue mMaximum; // ...to here
     NConfigChangeCallback mCallback = nullptr;
-    // Values read from text are held from mMinimum to mMaximum (when above
-    // it): one outside breaks what reads it. An int's default below the
-    // minimum is a value of its own meaning, and replaces any other below it.
+    // Values read from text are held from mLowest to mHighest (when above
+    // it): one past them breaks what reads it. An int's default below the
+    // lowest is a value of its own meaning, and replaces any other below it.
     bool mHeldInRange = false;
+    NConfigValue mLowest;
+    NConfigValue mHighest;
     // Written to the file at its default too: for a setting that start-up
     // changes before the file is read, so the player's choice stays in it.
     bool mAlwaysWritten = false;
     // A value other code uses only where it can (a window size the display
     // shows), saying so itself: a line of the store says the value is kept.
     bool mUseSaidElsewhere = false;
+    // An int of the same section set aside with this one: while this one
+    // holds a default of its own meaning below its lowest (a fullscreen side's
+    // -1, the display's size), a value of the other is not used either, so a
+    // player's line or file that leaves this one there sets the other to its
+    // default too. The null name: none.
+    NHashedString mSetAsideWith;
 };
 
 // One line on a setting's text, said also while logging is off (stderr, and
@@ -146,15 +154,18 @@ public:
     // false, and a colour part too large for a float is infinite. A
     // number is then held in what its variable accepts: one that is no finite
     // number (any part of four floats) takes the default, and one past what
-    // its type holds, or outside the range of a variable held in it
-    // (mHeldInRange, a maximum above the minimum), the nearest end. A text
+    // its type holds, or past the ends of a variable held in them
+    // (mHeldInRange, the highest above the lowest), the nearest end. A text
     // that is not wholly a value of the type, or a value held, is reported on
     // one line naming the value used, also while logging is off. False when
     // no variable matched.
     bool SetFromText(NHashedString section, NHashedString name, const char* text);
     // Copies the default into every variable of that name and runs or queues
-    // each callback. False when none matched.
+    // each callback. False when none matched. Both, and ReadIniText once the
+    // whole text is applied, set aside a variable's partner (mSetAsideWith)
+    // with it, on a line of its own.
     bool ResetVar(NHashedString section, NHashedString name);
+    // Resets every variable of the section in order; none sets another aside.
     void ResetSection(NHashedString section);
 
     // Applies each entry of the file. A missing file is created from the
@@ -189,9 +200,14 @@ private:
     NConfigVar& Append(NHashedString section, NHashedString name, int32_t type, const NConfigValue& defaultValue,
                        NConfigChangeCallback callback);
     // Applies apply(section, var, text) to every variable of that name, then
-    // runs or queues its callback; false when none matched.
+    // runs or queues its callback and, with partners, sets its partner aside
+    // with it; false when none matched.
     bool ForEachNamed(NHashedString section, NHashedString name,
-                      void (*apply)(NHashedString, NConfigVar&, const char*), const char* text);
+                      void (*apply)(NHashedString, NConfigVar&, const char*), const char* text,
+                      bool partners = true);
+    // When the variable at index of the section is set aside, sets its
+    // partner (mSetAsideWith) to its default, says so and announces it.
+    void SetPartnerAside(NHashedString section, uint32_t index);
 
     NTreeMap<NHashedString, NArray<NKeyedArray>> mSectionsByFile;
     NHashedString mCurrentFileId = gNullNameId; // stands for the configuration file

@@ -4,9 +4,8 @@
 // range (a menu slider's track and step) are spelt once, in the key's
 // declaration. Code reads and writes the variable through the key, never by
 // the variable's text. A number read from text (the settings file, the
-// console, a slider) is held in its range by the store only where the range
-// says so (NConfigVarMgr::SetFromText): where a value outside breaks what
-// reads it.
+// console, a slider) is held by the store only where the range says so
+// (NConfigVarMgr::SetFromText): at the values past which what reads it breaks.
 //
 // Keys are constexpr values. The ids of the section and the name are looked
 // up on each use, so a key declared at namespace scope depends on no other
@@ -23,13 +22,16 @@
 
 // A menu slider's track (for four floats, each part's) and the step it moves
 // in; a step of 0 means the setting has no slider. mHeld: a value read from
-// text is also held in minimum..maximum, as one outside breaks what reads it.
+// text is held in mLowest..mHighest, the values past which what reads it
+// breaks; the track does not hold it.
 struct NSettingRange
 {
     float mMinimum = 0.0f;
     float mMaximum = 0.0f;
     float mStep = 0.0f;
     bool mHeld = false;
+    float mLowest = 0.0f;
+    float mHighest = 0.0f;
 };
 
 // T is bool, int32_t, float, Vec4 or NHashedString (a name, whose default is
@@ -131,6 +133,8 @@ public:
                 var.mStep = Typed(mRange.mStep);
                 var.mHasRange = true;
                 var.mHeldInRange = mRange.mHeld;
+                var.mLowest = Typed(mRange.mLowest);
+                var.mHighest = Typed(mRange.mHighest);
             }
         }
     }

@@ -1,7 +1,7 @@
 // "Config.ini" lives in the user's folder and may hold anything: every byte
 // sequence must apply to the store without harm, leave every number finite and
-// those held in a range within it, and the store must still format every
-// variable afterwards.
+// those held within their ends, a size set aside whole, and the store must
+// still format every variable afterwards.
 
 #include "fuzz/FuzzInput.h"
 
@@ -25,8 +25,14 @@ NHashedString Name(const char* text)
     return NHashedString::FromText(text);
 }
 
-constexpr NSetting<int32_t> kWidth{"Video", "Width", 1280, {320.0f, 16384.0f, 0.0f, true}};
-constexpr NSetting<float> kBrightness{"Video", "Brightness", 0.0f, {-1.0f, 1.0f, 0.05f, true}};
+// As the engine holds them (app/EngineSettings.h): a slider's track is not
+// what a value is held in.
+constexpr NSetting<int32_t> kWidth{"Video", "Width", 1280, {320.0f, 16384.0f, 0.0f, true, 320.0f, 16384.0f}};
+constexpr NSetting<int32_t> kFullscreenWidth{"Video", "FullscreenWidth", -1,
+                                             {320.0f, 16384.0f, 0.0f, true, 320.0f, 16384.0f}};
+constexpr NSetting<int32_t> kFullscreenHeight{"Video", "FullscreenHeight", -1,
+                                              {240.0f, 16384.0f, 0.0f, true, 240.0f, 16384.0f}};
+constexpr NSetting<float> kBrightness{"Video", "Brightness", 0.0f, {-1.0f, 1.0f, 0.05f, true, -3.007150f, 8.928266f}};
 constexpr NSetting<Vec4> kBackgroundColor{"Video", "BackgroundColor", Vec4{0.4f, 0.65f, 0.95f, 1.0f}};
 
 bool Within(float value, float low, float high)
@@ -43,6 +49,10 @@ int FuzzOneInput(const uint8_t* data, size_t size)
     store.RegisterName(gNullNameId, Name("Language"), Name("English"), &OnChange);
     store.RegisterBool(gNullNameId, Name("QuickStart"), false, &OnChange);
     kWidth.Register();
+    kFullscreenWidth.Register();
+    kFullscreenHeight.Register();
+    kFullscreenWidth.Var().mSetAsideWith = kFullscreenHeight.NameId();
+    kFullscreenHeight.Var().mSetAsideWith = kFullscreenWidth.NameId();
     kBrightness.Register(&OnChange);
     kBackgroundColor.Register(&OnChange);
     store.RegisterFloat(Name("Audio"), Name("Volume"), 0.7f, nullptr);
@@ -51,7 +61,12 @@ int FuzzOneInput(const uint8_t* data, size_t size)
     store.ReadIniText(reinterpret_cast<const char*>(data), static_cast<uint32_t>(size));
 
     const Vec4 colour = kBackgroundColor.Get();
-    if (kWidth.Get() < 320 || kWidth.Get() > 16384 || !Within(kBrightness.Get(), -1.0f, 1.0f) ||
+    // A fullscreen size is a pair of sides or -1, -1, the display's.
+    const int32_t sides[2] = {kFullscreenWidth.Get(), kFullscreenHeight.Get()};
+    const bool display = sides[0] == -1 && sides[1] == -1;
+    if (!display && (sides[0] < 320 || sides[0] > 16384 || sides[1] < 240 || sides[1] > 16384))
+        std::abort();
+    if (kWidth.Get() < 320 || kWidth.Get() > 16384 || !Within(kBrightness.Get(), -3.007150f, 8.928266f) ||
         !std::isfinite(colour.x) || !std::isfinite(colour.y) || !std::isfinite(colour.z) || !std::isfinite(colour.w))
         std::abort();
     for (const NConfigVar& var : store.GetSection(Name("Audio")).mVars)

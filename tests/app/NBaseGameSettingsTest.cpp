@@ -28,6 +28,14 @@ NConfigVar& VarByText(const char* section, const char* key)
     return NConfigVarMgr::GetInstance().GetVar(SectionId(section), NHashedString::FromText(key));
 }
 
+// What the store writes to the settings file at path.
+std::string WrittenSettings(const std::string& path)
+{
+    EXPECT_TRUE(NConfigVarMgr::GetInstance().WriteIni(path.c_str()));
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
 class NBaseGameSettings : public AppTest
 {
 protected:
@@ -156,18 +164,18 @@ void ExpectRangeHolds(T minimum, T maximum, T value)
     EXPECT_LE(value, maximum);
 }
 
-// A number's range is a menu slider's track, or the values it is held in
-// where one outside breaks what reads it; either holds its default.
+// A number's range is a menu slider's track, or the ends values read are
+// held in where one past them breaks what reads it, or both; either holds
+// its default, and the sliders' tracks are the menus' own.
 TEST_F(NBaseGameSettings, RangesHoldTheirDefaultsAndOnlyThoseThatMustHoldValues)
 {
     MakeGame()->RegisterSettings(1920, 1080);
-    const std::vector<std::string> held = {"FOV",           "WidthWindowed", "HeightWindowed",
-                                           "WidthFullscreen", "HeightFullscreen", "Brightness",
-                                           "StreamLength",  "StreamUpdatePercent"};
-    const std::vector<std::string> sliders = {"Volume",     "MusicVolume", "SoundVolume",
-                                              "MouseScalar", "MouseAccel",  "MousePivot",
-                                              "ColorBlindCorrection", "ColorBlindSimulation",
-                                              "ScreenShake", "Flashing"};
+    const std::vector<std::string> held = {"FOV",           "WidthWindowed",    "HeightWindowed", "WidthFullscreen",
+                                           "HeightFullscreen", "Brightness",     "StreamLength"};
+    const std::vector<std::string> sliders = {"FOV",          "Brightness",           "Volume",
+                                              "MusicVolume",  "SoundVolume",          "MouseScalar",
+                                              "MouseAccel",   "MousePivot",           "ColorBlindCorrection",
+                                              "ColorBlindSimulation", "ScreenShake",  "Flashing"};
     std::vector<std::string> heldFound;
     std::vector<std::string> slidersFound;
     int numbers = 0;
@@ -184,34 +192,46 @@ TEST_F(NBaseGameSettings, RangesHoldTheirDefaultsAndOnlyThoseThatMustHoldValues)
                 EXPECT_FALSE(var.mHeldInRange);
                 continue;
             }
-            (var.mHeldInRange ? heldFound : slidersFound).push_back(var.mName.GetText());
-            // A fullscreen side's default -1, the display's size, lies below
-            // its range of sides a window may have.
             const std::string name = var.mName.GetText();
+            if (var.mStep.mWords[0] != 0)
+            {
+                slidersFound.push_back(name);
+                ExpectRangeHolds(var.mMinimum.mFloat, var.mMaximum.mFloat, var.mDefault.mFloat);
+            }
+            if (!var.mHeldInRange)
+                continue;
+            heldFound.push_back(name);
+            // A fullscreen side's default -1, the display's size, lies below
+            // its ends, those of a window's sides.
             if (name == "WidthFullscreen" || name == "HeightFullscreen")
             {
                 EXPECT_EQ(var.mDefault.mInt, -1);
-                ExpectRangeHolds(var.mMinimum.mInt, var.mMaximum.mInt, name == "WidthFullscreen" ? 320 : 240);
-                EXPECT_EQ(var.mMinimum.mInt, name == "WidthFullscreen" ? 320 : 240);
+                ExpectRangeHolds(var.mLowest.mInt, var.mHighest.mInt, name == "WidthFullscreen" ? 320 : 240);
+                EXPECT_EQ(var.mLowest.mInt, name == "WidthFullscreen" ? 320 : 240);
             }
             else if (var.mType == kConfigVarInt)
-                ExpectRangeHolds(var.mMinimum.mInt, var.mMaximum.mInt, var.mDefault.mInt);
-            else if (var.mType == kConfigVarFloat)
-                ExpectRangeHolds(var.mMinimum.mFloat, var.mMaximum.mFloat, var.mDefault.mFloat);
+                ExpectRangeHolds(var.mLowest.mInt, var.mHighest.mInt, var.mDefault.mInt);
+            else
+                ExpectRangeHolds(var.mLowest.mFloat, var.mHighest.mFloat, var.mDefault.mFloat);
         }
     }
     EXPECT_EQ(numbers, 27); // 20 floats, 6 integers and the background colour
     EXPECT_EQ(heldFound, held);
     EXPECT_EQ(slidersFound, sliders);
+    // The brightness menu's slider, from -1 to 1 in steps of 0.05.
+    const NConfigVar& brightness = VarByText("Video", "Brightness");
+    EXPECT_FLOAT_EQ(brightness.mMinimum.mFloat, -1.0f);
+    EXPECT_FLOAT_EQ(brightness.mMaximum.mFloat, 1.0f);
+    EXPECT_FLOAT_EQ(brightness.mStep.mFloat, 0.05f);
 }
 
-// The ranges values are held in: what a file or console line outside them
-// leaves in the setting, and what the reactions then carry on. Text that is
-// not wholly a value of its setting's type is read as the type reads it (the
-// number it starts with, 0 or false without one), then held; a fullscreen
-// side below a window's least gives the default, and no finite number the
-// default everywhere. Each is said on one line.
-TEST_F(NBaseGameSettings, NumbersReadOutsideTheirHeldRangesAreHeldInThem)
+// What a file or console line past a held end leaves in the setting, and
+// what the reactions then carry on. Text that is not wholly a value of its
+// setting's type is read as the type reads it (the number it starts with, 0
+// or false without one), then held; a fullscreen side below a window's least
+// gives the default, and no finite number the default everywhere. Each is
+// said on one line.
+TEST_F(NBaseGameSettings, NumbersReadPastTheirHeldEndsAreHeldAtThem)
 {
     TestGame* game = MakeGame();
     game->RegisterSettings(1920, 1080);
@@ -222,11 +242,11 @@ TEST_F(NBaseGameSettings, NumbersReadOutsideTheirHeldRangesAreHeldInThem)
         const char* text;
         float used; // the first float, the integer or the bool
     } cases[] = {
-        {"Video", "Brightness", "1e30", 1.0f},
-        {"Video", "Brightness", "-3", -1.0f},
+        {"Video", "Brightness", "1e30", 8.928266f},
+        {"Video", "Brightness", "-4", -3.00715f},
         {nullptr, "FOV", "nan", 75.0f},
-        {nullptr, "FOV", "0", 1.0f},
-        {nullptr, "FOV", "720", 179.0f},
+        {nullptr, "FOV", "0", 0.000001f},
+        {nullptr, "FOV", "720", 179.999985f},
         {"Video", "WidthWindowed", "10", 320.0f},
         {"Video", "HeightWindowed", "99999", 16384.0f},
         {"Video", "WidthFullscreen", "-640", -1.0f},
@@ -235,21 +255,30 @@ TEST_F(NBaseGameSettings, NumbersReadOutsideTheirHeldRangesAreHeldInThem)
         {nullptr, "FixedGameFPS", "-inf", 0.0f},
         {"Input", "MouseAccel", "inf", 0.0f},
         {"Video", "BackgroundColor", "1e39, 0, 0, 1", 0.0f},
-        {"Audio", "StreamLength", "30", 2.0f},
-        {"Audio", "StreamUpdatePercent", "0", 0.05f},
+        {"Audio", "StreamLength", "1e6", 1521.742798f},
+        {"Audio", "StreamLength", "0", 0.046446f},
+        {"Audio", "StreamUpdatePercent", "inf", 0.25f},
         {"Audio", "Volume", "loud", 0.0f},
         {"Video", "BackgroundColor", "text", 0.0f},
         {nullptr, "DemoModeHLD", "nan", 0.0f},
         {nullptr, "DemoModeHLD", "-99999999999", -2147483648.0f},
         {nullptr, "MinGameFPS", "0.5abc", 0.5f},
-        {nullptr, "FOV", "", 1.0f},
-        {nullptr, "FOV", "1e39", 179.0f},
+        {nullptr, "FOV", "", 0.000001f},
+        {nullptr, "FOV", "1e39", 179.999985f},
         {"Video", "VSync", "sometimes", 0.0f},
         {"Video", "WidthWindowed", "1024px", 1024.0f},
         {"Video", "WidthFullscreen", "1", -1.0f},
         {"Video", "HeightFullscreen", "1", -1.0f},
         {"Video", "WidthFullscreen", "0", -1.0f},
         {"Video", "HeightFullscreen", "239", -1.0f},
+        // The first values past where they break (a field of view below
+        // 0.0000005 would be written back as 0.000000).
+        {nullptr, "FOV", "0.0000004999", 0.000001f},
+        {nullptr, "FOV", "180", 179.999985f},
+        {"Video", "Brightness", "-3.0071509", -3.00715f},
+        {"Video", "Brightness", "8.9282675", 8.928266f},
+        {"Audio", "StreamLength", "0.046445", 0.046446f},
+        {"Audio", "StreamLength", "1521.743", 1521.742798f},
     };
     for (const auto& c : cases)
     {
@@ -279,9 +308,63 @@ TEST_F(NBaseGameSettings, NumbersReadOutsideTheirHeldRangesAreHeldInThem)
     Set("Video", "HeightFullscreen", "240");
     EXPECT_EQ(EngineSettings::kWidthFullscreen.Get(), 320);
     EXPECT_EQ(EngineSettings::kHeightFullscreen.Get(), 240);
-    // The brightest the picture gets: each channel to the power of a half.
+    // The brightest the picture gets: each channel to the power 2^-8.928266.
     Set("Video", "Brightness", "1e30");
-    EXPECT_FLOAT_EQ(game->GetBrightnessFactor(), 0.5f);
+    EXPECT_FLOAT_EQ(game->GetBrightnessFactor(), std::pow(2.0f, -8.928266f));
+}
+
+// A fullscreen size with a side of -1 follows the display: the side the
+// file gives beside one set aside is set aside with it, and neither is
+// written back (-1 is their default).
+TEST_F(NBaseGameSettings, AFullscreenSizeSetAsideIsSetAsideWhole)
+{
+    MakeGame()->RegisterSettings(1920, 1080);
+    const std::string file = "[Video]\r\nWidthFullscreen: 640\r\nHeightFullscreen: 200\r\n";
+    testing::internal::CaptureStderr();
+    NConfigVarMgr::GetInstance().ReadIniText(file.c_str(), uint32_t(file.size()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Setting Video.HeightFullscreen \"200\" is outside 240 to 16384; the default -1 is kept\n"
+              "Setting Video.WidthFullscreen \"640\" is set aside with Video.HeightFullscreen, which is -1; the "
+              "default -1 is kept\n");
+    EXPECT_EQ(EngineSettings::kWidthFullscreen.Get(), -1);
+    EXPECT_EQ(EngineSettings::kHeightFullscreen.Get(), -1);
+    const std::string path = ::testing::TempDir() + "FullscreenSetAside.ini";
+    const std::string saved = WrittenSettings(path);
+    EXPECT_EQ(saved.find("Fullscreen"), std::string::npos) << saved;
+    std::remove(path.c_str());
+}
+
+// The brightness factor the final pass raises each channel to, as the game
+// computes it, and what the menus show with it: their grey entries (128/255,
+// NMenu's grey) over the underlay drawn over black (24/255 red at 200/255,
+// the panel's darkest channel) with their black shadows. At each held end
+// the grey stands at least one 8-bit step from black and from the underlay;
+// at the first brightness past the end, less.
+TEST_F(NBaseGameSettings, PastTheBrightnessEndsTheMenusGreyEntriesComeOutWithinAStepOfTheirBackdrop)
+{
+    TestGame* game = MakeGame();
+    game->RegisterSettings(1920, 1080);
+    const double grey = 128.0 / 255.0;
+    const double underlay = 24.0 / 255.0 * 200.0 / 255.0;
+    // Output levels before rounding to 8 bits.
+    const auto level = [&](double colour) { return 255.0 * std::pow(colour, double(game->GetBrightnessFactor())); };
+    const NConfigVar& var = EngineSettings::kBrightness.Var();
+    // The ends, the last floats before the breaks and the first past them.
+    for (const float brightness : {var.mLowest.mFloat, -3.00715065f})
+    {
+        EngineSettings::kBrightness.Set(brightness);
+        EXPECT_GE(level(grey), 1.0) << brightness << ": a step above black";
+    }
+    EngineSettings::kBrightness.Set(-3.00715089f);
+    EXPECT_LT(level(grey), 1.0);
+    for (const float brightness : {var.mHighest.mFloat, 8.92826653f})
+    {
+        EngineSettings::kBrightness.Set(brightness);
+        EXPECT_GE(level(grey) - level(underlay), 1.0) << brightness << ": a step above the underlay";
+    }
+    EngineSettings::kBrightness.Set(8.92826748f);
+    EXPECT_LT(level(grey) - level(underlay), 1.0);
+    EXPECT_GT(level(grey), 254.5) << "the grey is white already";
 }
 
 float gMouse[3];
@@ -301,10 +384,12 @@ void RecordMouseSettings(TestGame* game)
     };
 }
 
-// Numbers whose range is a slider's track only, or that have none, are used
-// as written, said nowhere, and saved as they are; the reactions make of them
-// what they make of any value.
-TEST_F(NBaseGameSettings, NumbersWithoutAHeldRangeAreUsedAsWritten)
+// Numbers short of where they break (those whose range is a slider's track
+// only, or that have none, whatever they are) are used as written, said
+// nowhere, saved as they are and read back as themselves; the reactions make
+// of them what they make of any value. Among them the held ends and the filed
+// examples: FOV 0.5, Brightness 1.5, StreamLength 3, StreamUpdatePercent 0.02.
+TEST_F(NBaseGameSettings, NumbersShortOfWhereTheyBreakAreUsedAsWritten)
 {
     TestGame* game = MakeGame();
     RecordMouseSettings(game);
@@ -335,6 +420,19 @@ TEST_F(NBaseGameSettings, NumbersWithoutAHeldRangeAreUsedAsWritten)
         {"Accessibility", "ScreenShake", "5", 5.0f, "ScreenShake: 5.000000"},
         {"Accessibility", "Flashing", "-1", -1.0f, "Flashing: -1.000000"},
         {"Accessibility", "ColorBlindCorrection", "2", 2.0f, "ColorBlindCorrection: 2.000000"},
+        {nullptr, "FOV", "0.5", 0.5f, "FOV: 0.500000"},
+        {nullptr, "FOV", "0.000001", 0.000001f, "FOV: 0.000001"},
+        {nullptr, "FOV", "179.999985", 179.999985f, "FOV: 179.999985"},
+        {"Video", "Brightness", "1.5", 1.5f, "Brightness: 1.500000"},
+        {"Video", "Brightness", "-2.5", -2.5f, "Brightness: -2.500000"},
+        {"Video", "Brightness", "-3.007150", -3.00715f, "Brightness: -3.007150"},
+        {"Video", "Brightness", "8.928266", 8.928266f, "Brightness: 8.928266"},
+        {"Audio", "StreamLength", "3", 3.0f, "StreamLength: 3.000000"},
+        {"Audio", "StreamLength", "0.046446", 0.046446f, "StreamLength: 0.046446"},
+        {"Audio", "StreamLength", "1521.742798", 1521.742798f, "StreamLength: 1521.742798"},
+        {"Audio", "StreamUpdatePercent", "0.02", 0.02f, "StreamUpdatePercent: 0.020000"},
+        {"Audio", "StreamUpdatePercent", "0", 0.0f, "StreamUpdatePercent: 0.000000"},
+        {"Audio", "StreamUpdatePercent", "1e6", 1e6f, "StreamUpdatePercent: 1000000.000000"},
     };
     const std::string path = ::testing::TempDir() + "NumbersUsedAsWritten.ini";
     for (const auto& c : cases)
@@ -348,10 +446,13 @@ TEST_F(NBaseGameSettings, NumbersWithoutAHeldRangeAreUsedAsWritten)
             EXPECT_EQ(var.mValue.mInt, static_cast<int32_t>(c.used));
         else
             EXPECT_FLOAT_EQ(var.mValue.mFloat, c.used);
-        ASSERT_TRUE(NConfigVarMgr::GetInstance().WriteIni(path.c_str()));
-        std::ifstream file(path, std::ios::binary);
-        const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string saved = WrittenSettings(path);
         EXPECT_NE(saved.find(std::string(c.saved) + "\r\n"), std::string::npos) << saved;
+        const uint32_t used = var.mValue.mWords[0];
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(NConfigVarMgr::GetInstance().ReadIni(path.c_str()));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(VarByText(c.section, c.key).mValue.mWords[0], used) << "read back as written";
         if (c.section && std::string(c.section) == "Input")
         {
             // Scale 8, acceleration 4, and a pivot of at least 1.

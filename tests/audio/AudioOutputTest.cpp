@@ -7,6 +7,8 @@
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/support/LoggingApp.h"
 
+#include <cmath>
+#include <limits>
 #include <random>
 
 namespace
@@ -48,6 +50,16 @@ TEST_F(RingBufferTest, BusBufferHoldsStreamLengthOfWholeFrames)
 {
     EXPECT_EQ(NAudioBus::BufferSizeFor(0.32f), 56448u);
     EXPECT_EQ(NAudioBus::BufferSizeFor(0.1f) % 4, 0u);
+    // No length is no buffer; one past what 32 bits count is the most they do.
+    for (const float none : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), 1e-7f})
+        EXPECT_EQ(NAudioBus::BufferSizeFor(none), 0u) << none;
+    EXPECT_EQ(NAudioBus::BufferSizeFor(1e30f), 4294967292u);
+    // The ends a setting holds the length in: a buffer longer than two
+    // device reads, and the largest DirectSound makes.
+    EXPECT_EQ(NAudioBus::BufferSizeFor(0.046446f), 8196u);
+    EXPECT_EQ(NAudioBus::BufferSizeFor(0.046445f), 8192u);
+    EXPECT_LE(NAudioBus::BufferSizeFor(1521.742798f), 0x0FFFFFFFu);
+    EXPECT_GT(NAudioBus::BufferSizeFor(std::nextafter(1521.742798f, 2000.0f)), 0x0FFFFFFFu);
 }
 
 TEST_F(RingBufferTest, ConstantBufferReachesTheStreamUnchanged)

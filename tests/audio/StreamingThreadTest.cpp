@@ -1,12 +1,15 @@
 // How the streaming thread keeps the device fed: a sound that loads holds
 // nothing a pass needs, a cut is timed as a start is, so music that replaces
-// music follows it without a gap, a pass sleeps no longer than the device
-// has bytes written for, and after a stall the mixer writes further ahead.
+// music follows it without a gap, a bus buffer longer than two device reads
+// is written ahead of the device, a pass sleeps until just after a device
+// read whatever its period and no longer than the device has bytes written
+// for, and after a stall the mixer writes further ahead.
 
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/support/CountingAllocator.h"
 
 #include <chrono>
+#include <limits>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -95,30 +98,102 @@ TEST_F(StreamingThreadTest, MusicThatReplacesMusicInOneFrameFollowsItWithoutAGap
     EXPECT_EQ(changes, 1u);
 }
 
+// A bus buffer of two device reads (8192 bytes) or less is never written
+// ahead of the device: a looping tone on it is never heard. The shortest
+// stream a setting keeps, 0.046446 s, makes one of 8196 bytes, on which it
+// is heard and stays.
+TEST_F(AudioFixture, ABusBufferOfTwoDeviceReadsIsNeverHeardAndTheShortestKeptIs)
+{
+    const struct
+    {
+        float seconds;
+        bool heard;
+    } cases[] = {{0.046446f, true}, {0.046445f, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.seconds);
+        NAudioMgr::DestroyInstance();
+        Audio()->SetClock(&ReadClock, kFrequency);
+        Audio()->SetMasterGain(1.0f);
+        Audio()->SetStreamLength(c.seconds);
+        Audio()->CreateBus(Id("Bus"));
+        LoadFrames("Tone", Constant(4410, 1000, 1000));
+        Play(44100); // the bus's cursors settle
+        Audio()->PlaySoundEx(Id("Tone"), Id("Bus"), true, 0.0f, 1.0f, 0.0f, 0.0f);
+        const std::vector<int16_t> heard = Play(88200);
+        size_t first = 0;
+        while (first < 88200 && heard[2 * first] != 1000)
+            ++first;
+        EXPECT_EQ(first < 88200, c.heard);
+        for (size_t frame = first; frame < 88200; ++frame)
+            ASSERT_EQ(heard[2 * frame], 1000) << "dropped at frame " << frame;
+    }
+}
+
+// A pass period is StreamLength times StreamUpdatePercent, each used as
+// written: one shorter than what the sleep leaves (0.02 of the default
+// stream, 6.4 ms), none at all or a negative one still sleeps until just
+// after the next device read, where a yield would keep the thread spinning;
+// one of hours sleeps no longer than the device has bytes written for.
 TEST(PassSleep, WakesJustAfterADeviceReadAndBeforeTheReadThatWouldFindNothing)
 {
     // The default pass period, 80 ms; a device read is 1024 frames, 23.2 ms,
     // 4096 bytes.
     constexpr float kPeriod = 0.08f;
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
     struct Case
     {
         const char* what;
+        float period;       // seconds
         double work;        // seconds
         uint32_t ahead;     // bytes
         double sinceRead;   // milliseconds, negative: no read yet
         uint32_t sleep;     // milliseconds
     };
     const Case cases[] = {
-        {"no read yet, plenty written: the period less 15.6 ms", 0.0, 40000, -1.0, 63},
-        {"a pass that took the whole period yields", 0.09, 40000, -1.0, 0},
-        {"one read written, the next read due any moment", 0.0, 4096, -1.0, 18},
-        {"nothing written: at once, but never a yield", 0.0, 0, -1.0, 1},
-        {"read 10 ms ago: 2 ms after the third read from then", 0.0, 40000, 10.0, 61},
-        {"read 10 ms ago, two reads written: before the third", 0.0, 8192, 10.0, 54},
-        {"a long pass: 2 ms after the next read", 0.05, 40000, 5.0, 20},
+        {"no read yet, plenty written: the period less 15.6 ms", kPeriod, 0.0, 40000, -1.0, 63},
+        {"a pass that took the whole period: no read to wait for", kPeriod, 0.09, 40000, -1.0, 1},
+        {"a pass that took the whole period waits for the next read", kPeriod, 0.09, 40000, 5.0, 20},
+        {"one read written, the next read due any moment", kPeriod, 0.0, 4096, -1.0, 18},
+        {"nothing written: at once, but never a yield", kPeriod, 0.0, 0, -1.0, 1},
+        {"read 10 ms ago: 2 ms after the third read from then", kPeriod, 0.0, 40000, 10.0, 61},
+        {"read 10 ms ago, two reads written: before the third", kPeriod, 0.0, 8192, 10.0, 54},
+        {"a long pass: 2 ms after the next read", kPeriod, 0.05, 40000, 5.0, 20},
+        {"0.02 of 0.32 s, read 10 ms ago", 0.32f * 0.02f, 0.0, 40000, 10.0, 15},
+        {"no period", 0.0f, 0.0, 40000, 10.0, 15},
+        {"a negative period", -0.32f, 0.0, 40000, 10.0, 15},
+        {"not a number", kNaN, 0.0, 40000, 10.0, 15},
+        {"0.02 of 0.32 s, no read yet", 0.32f * 0.02f, 0.0, 40000, -1.0, 1},
+        {"an hour, one read written (no bus yet)", 3600.0f, 0.0, 4096, -1.0, 18},
+        {"an hour, two reads written, read 10 ms ago", 3600.0f, 0.0, 8192, 10.0, 54},
+        {"an infinite period", kInf, 0.0, 8192, 10.0, 54},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NAudioMgr::GetPassSleep(kPeriod, c.work, c.ahead, c.sinceRead), c.sleep) << c.what;
+        EXPECT_EQ(NAudioMgr::GetPassSleep(c.period, c.work, c.ahead, c.sinceRead), c.sleep) << c.what;
+}
+
+// The streaming thread made before any bus, with a pass period of about
+// seventeen days (the longest stream at a share of 1000): asked to stop
+// after a pass, it ends, as it comes back within a device read while no bus
+// is made.
+TEST_F(AudioFixture, WithoutABusAPassComesBackWithinADeviceReadHoweverLongItsPeriod)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    Audio()->initDevice();
+    Audio()->SetStreamLength(1521.742798f);
+    Audio()->SetStreamUpdateFraction(1000.0f);
+    Audio()->Unlock();
+    Audio()->SetInitialised(true);
+    // Commands for no sound: the pass that runs them empties the queue.
+    Audio()->PlaySound(Id("Nothing"), Id("Bus"), 0.0f);
+    while (Audio()->GetQueuedCount() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(Audio()->GetQueuedCount(), 0u);
+    Audio()->RequestStop();
+    while (!Audio()->IsFinished() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(Audio()->IsFinished());
 }
 
 TEST(PassStall, TheMixerWritesFurtherAheadAfterALateWakeOrALateDeviceRead)

@@ -1,5 +1,6 @@
 #include "components/NCamera.h"
 
+#include "app/EngineSettings.h"
 #include "components/GameplayAppServices.h"
 #include "components/NCameraComponent.h"
 #include "components/NCameraShake.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 namespace
@@ -104,6 +106,49 @@ TEST(NCamera, TheLookPointProjectsToTheCentreAndAResizeRebuilds)
     camera.MarkDirty();
     camera.UpdateMatrices();
     EXPECT_NEAR(camera.GetProjection().m[5] / camera.GetProjection().m[0], 1.7778f, 1e-4f);
+}
+
+// The field of view the setting holds (app/EngineSettings.h) is where the
+// projection breaks: from 0.000001 to 179.999985 degrees every element is
+// finite and both scales positive, for the narrowest and the widest picture
+// the window sides allow (320 x 16384, 16384 x 240). At 0 a scale is
+// infinite; at 180, the first float past the highest, the picture is turned
+// over; a value below 0.0000005 is written to Config.ini as 0.000000.
+TEST(NCamera, TheFieldOfViewWorksUpToWhereTheSettingHoldsIt)
+{
+    const NConfigVar held = [] {
+        EngineSettings::kFOV.Register(75.0f);
+        const NConfigVar var = EngineSettings::kFOV.Var();
+        NConfigVarMgr::DestroyInstance();
+        return var;
+    }();
+    const auto works = [](float degrees) {
+        for (const float aspect : {320.0f / 16384.0f, 1.0f, 16384.0f / 240.0f})
+        {
+            NCamera camera(75.0f, aspect, 0.01f, 1000.0f);
+            camera.SetFieldOfView(degrees);
+            camera.UpdateMatrices();
+            const NMatrix& projection = camera.GetProjection();
+            for (float element : projection.m)
+            {
+                if (!std::isfinite(element))
+                    return false;
+            }
+            if (!(projection.m[0] > 0.0f && projection.m[5] > 0.0f))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_FLOAT_EQ(held.mLowest.mFloat, 0.000001f);
+    EXPECT_FLOAT_EQ(held.mHighest.mFloat, 179.999985f);
+    for (const float degrees : {held.mLowest.mFloat, 0.5f, 75.0f, held.mHighest.mFloat})
+        EXPECT_TRUE(works(degrees)) << degrees;
+    for (const float degrees : {0.0f, -1.0f, std::nextafter(held.mHighest.mFloat, 200.0f), 270.0f})
+        EXPECT_FALSE(works(degrees)) << degrees;
+    EXPECT_EQ(std::nextafter(held.mHighest.mFloat, 200.0f), 180.0f);
+    char written[32];
+    snprintf(written, sizeof(written), "%f", double(0.0000004999f));
+    EXPECT_STREQ(written, "0.000000");
 }
 
 TEST(NCameraShake, AnAmountOfOneEndsWithinSixSamples)

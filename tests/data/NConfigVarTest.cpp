@@ -13,9 +13,11 @@
 #include <cfloat>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -138,9 +140,9 @@ TEST_F(NConfigVarTest, SetFromTextReadsEachType)
     EXPECT_FALSE(Mgr().SetFromText(video, Name("NoSuchVar"), "1"));
 }
 
-// A variable's range, as the engine's settings declare it (NSetting):
-// minimum, maximum, and whether values read are held in it or it is only a
-// slider's track.
+// A variable's range, as the engine's settings declare it (NSetting): a
+// slider's track from minimum to maximum, and, when held, the ends values
+// read are held in, the track's own unless given.
 void GiveRange(NHashedString section, const char* name, const NConfigValue& minimum, const NConfigValue& maximum,
                bool held = true)
 {
@@ -149,6 +151,16 @@ void GiveRange(NHashedString section, const char* name, const NConfigValue& mini
     var.mMaximum = maximum;
     var.mHasRange = true;
     var.mHeldInRange = held;
+    var.mLowest = minimum;
+    var.mHighest = maximum;
+}
+
+void GiveHeldEnds(NHashedString section, const char* name, const NConfigValue& lowest, const NConfigValue& highest)
+{
+    NConfigVar& var = NConfigVarMgr::GetInstance().GetVar(section, Name(name));
+    var.mHeldInRange = true;
+    var.mLowest = lowest;
+    var.mHighest = highest;
 }
 
 // [Video] Brightness -1..1, FOV 1..179 (default 75), MaxFps 1..1000,
@@ -414,6 +426,129 @@ TEST_F(NConfigVarTest, ASlidersTrackHoldsNoValueRead)
         SCOPED_TRACE(std::string(c.name) + ": " + c.text);
         EXPECT_EQ(SetAndSay(input, c.name, c.text, c.used), c.said);
     }
+}
+
+// Values read are held in the ends past which what reads them breaks, not
+// in a slider's track: one outside the track and within the ends is used as
+// written; one past an end is the end, said.
+TEST_F(NConfigVarTest, ValuesReadAreHeldInTheirEndsNotInTheirSlidersTrack)
+{
+    const NHashedString video = Name("Video");
+    Mgr().RegisterFloat(video, Name("Brightness"), 0.0f, nullptr);
+    GiveRange(video, "Brightness", Value::Of(-1.0f), Value::Of(1.0f), false);
+    GiveHeldEnds(video, "Brightness", Value::Of(-3.0f), Value::Of(9.0f));
+    const struct
+    {
+        const char* text;
+        Value used;
+        const char* said;
+    } cases[] = {
+        {"1.5", Value::Of(1.5f), ""},
+        {"-2.5", Value::Of(-2.5f), ""},
+        {"9", Value::Of(9.0f), ""},
+        {"9.5", Value::Of(9.0f), "Setting Video.Brightness \"9.5\" is outside -3.000000 to 9.000000; 9.000000 is used\n"},
+        {"-3.25", Value::Of(-3.0f),
+         "Setting Video.Brightness \"-3.25\" is outside -3.000000 to 9.000000; -3.000000 is used\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(SetAndSay(video, "Brightness", c.text, c.used), c.said);
+    }
+    const NConfigVar& var = Mgr().GetVar(video, Name("Brightness"));
+    EXPECT_FLOAT_EQ(var.mMinimum.mFloat, -1.0f) << "the track stays the slider's";
+    EXPECT_FLOAT_EQ(var.mMaximum.mFloat, 1.0f);
+}
+
+// Two sides of a size whose default -1 below their ends means "the
+// display's": a side a line sets aside to it takes the other with it, said
+// on a line of its own, in whatever order a file gives them; a reset to it
+// does too. A side left at -1 by a file sets aside the other side the file
+// gave. Code that sets the sides (Set), and a whole section's reset, take
+// nothing along.
+TEST_F(NConfigVarTest, ASideSetAsideTakesItsPartnerWithIt)
+{
+    const NHashedString video = Name("Video");
+    const auto registerSides = [&] {
+        Mgr().RegisterInt(video, Name("Width"), -1);
+        GiveRange(video, "Width", Value::Of(320), Value::Of(16384));
+        Mgr().RegisterInt(video, Name("Height"), -1);
+        GiveRange(video, "Height", Value::Of(240), Value::Of(16384));
+        Mgr().GetVar(video, Name("Width")).mSetAsideWith = Name("Height");
+        Mgr().GetVar(video, Name("Height")).mSetAsideWith = Name("Width");
+        Mgr().GetVar(video, Name("Width")).mCallback = &CallbackA;
+        Mgr().GetVar(video, Name("Height")).mCallback = &CallbackB;
+    };
+    const auto sides = [&] {
+        return std::pair{Mgr().GetVar(video, Name("Width")).mValue.mInt,
+                         Mgr().GetVar(video, Name("Height")).mValue.mInt};
+    };
+    const std::string heightAside = "Setting Video.Height \"200\" is outside 240 to 16384; the default -1 is used\n";
+    const std::string widthWith =
+        "Setting Video.Width \"640\" is set aside with Video.Height, which is -1; the default -1 is used\n";
+    const struct
+    {
+        const char* file;
+        const char* said;
+    } files[] = {
+        {"[Video]\r\nWidth: 640\r\nHeight: 200\r\n", nullptr},
+        {"[Video]\r\nHeight: 200\r\nWidth: 640\r\n", nullptr},
+        {"[Video]\r\nWidth: 640\r\n", "Setting Video.Width \"640\" is set aside with Video.Height, which is -1; the "
+                                      "default -1 is used\n"},
+        {"[Video]\r\nWidth: 1280\r\nHeight: 720\r\n", ""},
+    };
+    for (const auto& f : files)
+    {
+        SCOPED_TRACE(f.file);
+        NConfigVarMgr::DestroyInstance();
+        registerSides();
+        testing::internal::CaptureStderr();
+        Mgr().ReadIniText(f.file, uint32_t(strlen(f.file)));
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (!f.said)
+        {
+            EXPECT_NE(said.find(heightAside), std::string::npos) << said;
+            EXPECT_NE(said.find(widthWith), std::string::npos) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+            EXPECT_EQ(sides(), std::pair(-1, -1));
+        }
+        else
+        {
+            EXPECT_EQ(said, f.said);
+            EXPECT_EQ(sides(), std::string(f.said).empty() ? std::pair(1280, 720) : std::pair(-1, -1));
+        }
+    }
+
+    // A line sets the other side aside at once and runs both callbacks; so
+    // does a reset; code's own changes take nothing along.
+    NConfigVarMgr::DestroyInstance();
+    registerSides();
+    Mgr().SetFromText(video, Name("Width"), "640");
+    Mgr().SetFromText(video, Name("Height"), "720");
+    gCalls.clear();
+    testing::internal::CaptureStderr();
+    Mgr().SetFromText(video, Name("Height"), "200");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), heightAside + widthWith);
+    EXPECT_EQ(sides(), std::pair(-1, -1));
+    EXPECT_EQ(gCalls, (std::vector<char>{'B', 'A'}));
+    Mgr().SetFromText(video, Name("Width"), "800");
+    Mgr().SetFromText(video, Name("Height"), "600");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Mgr().ResetVar(video, Name("Width")));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Setting Video.Height \"600\" is set aside with Video.Width, which is -1; the default -1 is used\n");
+    EXPECT_EQ(sides(), std::pair(-1, -1));
+    // A whole section's reset sets nothing aside: every side goes back anyway.
+    Mgr().SetFromText(video, Name("Width"), "800");
+    Mgr().SetFromText(video, Name("Height"), "600");
+    testing::internal::CaptureStderr();
+    Mgr().ResetSection(video);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(sides(), std::pair(-1, -1));
+    NConfigVar& width = Mgr().GetVar(video, Name("Width"));
+    width.mValue.mInt = 1024;
+    Mgr().NotifyChanged(width);
+    EXPECT_EQ(sides(), std::pair(1024, -1));
 }
 
 // A value whose use other code decides (a window size the display may not

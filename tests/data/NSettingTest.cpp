@@ -14,7 +14,7 @@ void OnChange()
 }
 
 constexpr NSetting<bool> kFlag{"Test", "Flag", true};
-constexpr NSetting<int32_t> kCount{"Test", "Count", 3, {-10.0f, 10.0f, 0.0f, true}};
+constexpr NSetting<int32_t> kCount{"Test", "Count", 3, {-10.0f, 10.0f, 0.0f, true, -20.0f, 20.0f}};
 constexpr NSetting<float> kLevel{"Test", "Level", 0.5f, {0.0f, 2.0f, 0.25f}};
 constexpr NSetting<Vec4> kTint{"Test", "Tint", Vec4(0.1f, 0.2f, 0.3f, 1.0f), {0.0f, 1.0f}};
 constexpr NSetting<NHashedString> kHost{nullptr, "Host", "Example.invalid"};
@@ -61,13 +61,15 @@ TEST_F(NSettingTest, RegistersTheVariableTheTextNamesWithTheDeclaredDefaultAndRa
     EXPECT_FLOAT_EQ(level.mStep.mFloat, 0.25f);
     EXPECT_FALSE(level.mHeldInRange);
     // A range in the number's own type; a step only for a slider; values
-    // held in it only where it says so.
+    // held only where it says so, in ends of their own.
     const NConfigVar& count = vars.GetVar(Name("Test"), Name("Count"));
     EXPECT_TRUE(count.mHasRange);
     EXPECT_EQ(count.mMinimum.mInt, -10);
     EXPECT_EQ(count.mMaximum.mInt, 10);
     EXPECT_EQ(count.mStep.mInt, 0);
     EXPECT_TRUE(count.mHeldInRange);
+    EXPECT_EQ(count.mLowest.mInt, -20);
+    EXPECT_EQ(count.mHighest.mInt, 20);
     const NConfigVar& tint = vars.GetVar(Name("Test"), Name("Tint"));
     EXPECT_TRUE(tint.mHasRange);
     for (int i = 0; i < 4; ++i)

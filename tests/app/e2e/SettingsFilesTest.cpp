@@ -1,9 +1,12 @@
 // Both programs read a player's files they cannot use as written. A
-// "Config.ini" with numbers outside their ranges (Brightness 1e30, FOV nan, an
-// infinite music volume, a mouse speed far below its range): each is said on
-// one line (log and stderr), used within its range (the picture is as bright
-// as the brightness allows, not white), and what the program writes back at
-// quit is what it used. A bindings file of a later format, a console history
+// "Config.ini" with numbers past where they break (Brightness 1e30, FOV nan,
+// an infinite music volume; a mouse speed far below its slider is not): each
+// is said on one line (log and stderr), used within its ends (the picture is
+// as bright as the brightness allows, not white), and what the program writes
+// back at quit is what it used. Values up to where they break are used and
+// written back as written, and a fullscreen size set aside is set aside
+// whole; at the brightness's held ends the menus can still be read, past
+// them not. A bindings file of a later format, a console history
 // that is not the console's and bindings beyond what the program keeps are
 // kept aside and the program's own files written. And "DoLogging": start-up turns logging off,
 // its default stays on ("listconfig" says so), and "reset DoLogging" turns
@@ -20,9 +23,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -39,6 +45,28 @@ struct SettingsProgram
 void PrintTo(const SettingsProgram& program, std::ostream* out)
 {
     *out << program.mName;
+}
+
+using Colour = std::array<int, 3>;
+using Pixels = std::vector<std::pair<int, int>>;
+
+// The colour most of the pixels have.
+Colour MostOf(const Picture& picture, const Pixels& pixels)
+{
+    std::map<Colour, int> counts;
+    for (const auto& [x, y] : pixels)
+        ++counts[picture.At(x, y)];
+    Colour most{-1, -1, -1};
+    int count = 0;
+    for (const auto& [colour, seen] : counts)
+    {
+        if (seen > count)
+        {
+            most = colour;
+            count = seen;
+        }
+    }
+    return most;
 }
 
 class SettingsFiles : public ::testing::TestWithParam<SettingsProgram>
@@ -101,7 +129,7 @@ TEST_P(SettingsFiles, NumbersOutsideTheirHeldRangesAreSaidUsedWithinThemAndWritt
     const std::string said = Said();
     for (const char* line :
          {"Setting FOV \"nan\" is no finite number; the default 60.000000 is used",
-          "Setting Video.Brightness \"1e30\" is outside -1.000000 to 1.000000; 1.000000 is used",
+          "Setting Video.Brightness \"1e30\" is outside -3.007150 to 8.928266; 8.928266 is used",
           "Setting Audio.MusicVolume \"inf\" is no finite number; the default 0.250000 is used"})
     {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
@@ -109,13 +137,14 @@ TEST_P(SettingsFiles, NumbersOutsideTheirHeldRangesAreSaidUsedWithinThemAndWritt
     }
     EXPECT_EQ(said.find("MouseScalar"), std::string::npos) << said;
 
-    // The background colour 0.5, 0.25, 0 at brightness 1: each channel to the
-    // power of a half. (Brightness 1e30 would raise it to the power 0: white.)
+    // The background colour 0.5, 0.25, 0 at brightness 8.928266: each channel
+    // to the power 2^-8.928266, 254.64 and 254.27 of 255. (Brightness 1e30
+    // would raise it to the power 0: white.)
     Picture bright;
     ASSERT_TRUE(ReadPicture(Saved("bright.bmp"), bright)) << log;
     ASSERT_EQ(bright.mWidth, 640);
     ASSERT_EQ(bright.mHeight, 360);
-    const std::array<int, 3> expected = {180, 128, 0};
+    const std::array<int, 3> expected = {255, 254, 0};
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{639, 0}, std::pair{0, 359}, std::pair{639, 359},
                                std::pair{320, 180}})
     {
@@ -130,7 +159,7 @@ TEST_P(SettingsFiles, NumbersOutsideTheirHeldRangesAreSaidUsedWithinThemAndWritt
     const size_t input = config.find("[Input]\r\n");
     ASSERT_NE(video, std::string::npos) << config;
     ASSERT_NE(input, std::string::npos) << config;
-    EXPECT_NE(config.find("Brightness: 1.000000\r\n", video), std::string::npos) << config;
+    EXPECT_NE(config.find("Brightness: 8.928266\r\n", video), std::string::npos) << config;
     EXPECT_NE(config.find("MouseScalar: -40.000000\r\n", input), std::string::npos) << config;
     for (const char* key : {"FOV", "MusicVolume", "nan", "inf", "1e30"})
         EXPECT_EQ(config.find(key), std::string::npos) << key << "\n" << config;
@@ -142,6 +171,133 @@ TEST_P(SettingsFiles, NumbersOutsideTheirHeldRangesAreSaidUsedWithinThemAndWritt
     const std::string reason = bindings.string() + " is not used (its format version 99 is newer than 5";
     EXPECT_NE(log.find(reason), std::string::npos) << log;
     EXPECT_NE(said.find(reason), std::string::npos) << said;
+}
+
+// The filed values, each short of where it breaks, are used and written back
+// as written, said nowhere; a fullscreen height below a window's least is set
+// aside, and the width beside it with it: both are -1, the display's size,
+// which is not written.
+TEST_P(SettingsFiles, ValuesShortOfWhereTheyBreakAreUsedAsWrittenAndASizeSetAsideIsSetAsideWhole)
+{
+    std::ofstream(Config("Config.ini"), std::ios::binary)
+        << "DoLogging: true\r\nFixedEngineFPS: 30\r\nFOV: 0.5\r\n"
+           "[Video]\r\nVSync: false\r\nFullscreen: false\r\nWidthWindowed: 640\r\nHeightWindowed: 360\r\n"
+           "WidthFullscreen: 640\r\nHeightFullscreen: 200\r\nBrightness: 1.5\r\n"
+           "[Audio]\r\nStreamLength: 3\r\nStreamUpdatePercent: 0.02\r\n";
+    Run("12 quit\n");
+    if (HasFatalFailure())
+        return;
+
+    const std::string said = Said();
+    EXPECT_NE(said.find("Setting Video.HeightFullscreen \"200\" is outside 240 to 16384; the default -1 is kept\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Setting Video.WidthFullscreen \"640\" is set aside with Video.HeightFullscreen, which is -1; "
+                        "the default -1 is kept\n"),
+              std::string::npos)
+        << said;
+    // The lines on a setting's text: "Setting <key> "<text>" ...".
+    size_t settingLines = 0;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);)
+        settingLines += line.rfind("Setting ", 0) == 0 && line.find(" \"") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(settingLines, 2u) << said;
+
+    const std::string config = ReadWhole(Config("Config.ini"));
+    for (const char* line : {"FOV: 0.500000\r\n", "Brightness: 1.500000\r\n", "StreamLength: 3.000000\r\n",
+                             "StreamUpdatePercent: 0.020000\r\n"})
+        EXPECT_NE(config.find(line), std::string::npos) << line << config;
+    EXPECT_EQ(config.find("WidthFullscreen"), std::string::npos) << config;
+    EXPECT_EQ(config.find("HeightFullscreen"), std::string::npos) << config;
+}
+
+// The brightness the settings hold, seen through the real final pass: the
+// title menu over a black backdrop, its grey entries ("Options", "Exit",
+// 128/255) over the underlay (19, 25, 50 over black). At the ends a line read
+// is held at (a "Config.ini" brightness of -4, a console line of 11), the
+// entries stand one 8-bit step from the underlay: 1 over black at the dark
+// end, white over 254 at the bright one. The same values set past the hold
+// turn entries and underlay the same colour; 1.5 is used as written.
+TEST_P(SettingsFiles, AtTheBrightnessEndsTheMenusGreyEntriesStandAStepFromTheirUnderlayAndPastThemNot)
+{
+    std::ofstream(Config("Config.ini"), std::ios::binary)
+        << "DoLogging: true\r\nFixedEngineFPS: 30\r\n[Video]\r\nVSync: false\r\nDelayPresentation: true\r\n"
+           "Fullscreen: false\r\nWidthWindowed: 640\r\nHeightWindowed: 360\r\nBackgroundColor: 0,0,0,1\r\n"
+           "Brightness: -4\r\n";
+    Run("6 @title\n"
+        "40 @backbuffer " + Saved("dark.bmp") + "\n"
+        "41 set Video Brightness 11\n"
+        "44 @backbuffer " + Saved("bright.bmp") + "\n"
+        "45 @brightness -4\n"
+        "48 @backbuffer " + Saved("pastdark.bmp") + "\n"
+        "49 @brightness 11\n"
+        "52 @backbuffer " + Saved("pastbright.bmp") + "\n"
+        "53 set Video Brightness 1.5\n"
+        "56 @backbuffer " + Saved("filed.bmp") + "\n"
+        "57 @brightness 0\n"
+        "60 @backbuffer " + Saved("plain.bmp") + "\n"
+        "62 quit\n");
+    if (HasFatalFailure())
+        return;
+    const std::string log = Log();
+    for (const char* line :
+         {"Setting Video.Brightness \"-4\" is outside -3.007150 to 8.928266; -3.007150 is used",
+          "Setting Video.Brightness \"11\" is outside -3.007150 to 8.928266; 8.928266 is used"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(log.find("\"1.5\""), std::string::npos) << "used as written:\n" << log;
+
+    // Where the entries below the selected one and their underlay are, as
+    // the plain final pass draws them. Menu space (1024 x 768) fills the
+    // height of 640 x 360: "Options" and "Exit" on rows 576 and 632, centred.
+    Picture plain;
+    ASSERT_TRUE(ReadPicture(Saved("plain.bmp"), plain));
+    ASSERT_EQ(plain.mWidth, 640);
+    ASSERT_EQ(plain.mHeight, 360);
+    const float scale = 360.0f / 768.0f;
+    Pixels grey;
+    Pixels underlay;
+    for (int y = int(560.0f * scale); y <= int(650.0f * scale); ++y)
+    {
+        for (int x = 80 + int(400.0f * scale); x <= 80 + int(624.0f * scale); ++x)
+        {
+            const Colour c = plain.At(x, y);
+            if (c == Colour{128, 128, 128})
+                grey.emplace_back(x, y);
+            else if (c == Colour{19, 25, 50})
+                underlay.emplace_back(x, y);
+        }
+    }
+    ASSERT_GT(grey.size(), 100u) << "the entries' text";
+    ASSERT_GT(underlay.size(), 500u) << "the underlay around it";
+
+    const struct
+    {
+        const char* picture;
+        Colour entries;
+        Colour underlay;
+        int within; // levels either way
+    } expected[] = {
+        {"dark.bmp", {1, 1, 1}, {0, 0, 0}, 0},                 // -3.007150: a step above black
+        {"bright.bmp", {255, 255, 255}, {254, 254, 254}, 0},   // 8.928266: a step below white
+        {"pastdark.bmp", {0, 0, 0}, {0, 0, 0}, 0},             // -4
+        {"pastbright.bmp", {255, 255, 255}, {255, 255, 255}, 0}, // 11
+        // 1.5: 128/255 to the power 2^-1.5 is 199.85/255, the underlay's
+        // red, green and blue 101.5, 112.2 and 144.4.
+        {"filed.bmp", {200, 200, 200}, {101, 112, 144}, 1},
+    };
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE(e.picture);
+        Picture picture;
+        ASSERT_TRUE(ReadPicture(Saved(e.picture), picture));
+        const Colour entries = MostOf(picture, grey);
+        const Colour drawnUnderlay = MostOf(picture, underlay);
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            EXPECT_NEAR(entries[channel], e.entries[channel], e.within) << channel;
+            EXPECT_NEAR(drawnUnderlay[channel], e.underlay[channel], e.within) << channel;
+        }
+    }
 }
 
 // A console history the console did not write, and a valid bindings file with

@@ -35,10 +35,13 @@
 // A line "@logosplash" plays the engine's logo splash at start, which the game
 // itself leaves out. "<frame> @newgame" starts a new game as the title menu
 // would, with the shared generator seeded alike in every run, so both builds
-// spawn the same toys in the same places. Everything else is the program's.
+// spawn the same toys in the same places. "<frame> @brightness <value>" sets
+// [Video] Brightness as code sets it, past the ends a line read is held at.
+// Everything else is the program's.
 // Built with VELK_PICTURE_TEST_D3D9 it runs the Marrowby program's body
 // instead, so both builds' pictures compare.
 
+#include "app/EngineSettings.h"
 #include "app/NConsoleSystem.h"
 #include "core/NLog.h"
 #include "entity/CommandText.h"
@@ -179,6 +182,7 @@ public:
             LogConsole(console->GetConsole());
         const std::string text = "@text ";
         const std::string dialog = "@dialog ";
+        const std::string brightness = "@brightness ";
         for (const Step& step : mSteps)
         {
             if (!IsDue(step))
@@ -193,6 +197,8 @@ public:
                 mOpenTitle->OpenTitle();
             else if (step.mLine.rfind(dialog, 0) == 0)
                 StartTestDialog(*this, step.mLine.substr(dialog.size()));
+            else if (step.mLine.rfind(brightness, 0) == 0)
+                EngineSettings::kBrightness.Set(std::stof(step.mLine.substr(brightness.size())));
             else if (step.mLine == "@newgame")
             {
                 PlatformSrand(kNewGameSeed);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 
@@ -167,6 +168,35 @@ TEST_F(DirectSoundTest, BusBuffersAreSilentLoopingRingsThatWrap)
     EXPECT_EQ((write + 4096u * 4 - play) % (4096u * 4), 4096u);
     buffer->Stop();
     buffer->Release();
+    mOutput.Close();
+}
+
+// The longest stream a setting keeps, 1521.742798 s, gives the largest bus
+// buffer DirectSound makes (0x0FFFFFFF bytes at most); a float longer, none:
+// the Direct3D build would play nothing.
+TEST_F(DirectSoundTest, TheLongestStreamKeptIsTheLongestBufferDirectSoundMakes)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    mOutput.SetGameWindow(Window(0x700));
+    ASSERT_TRUE(mOutput.Open()) << gBoxText;
+    const float longest = 1521.742798f;
+    const struct
+    {
+        float seconds;
+        bool made;
+    } cases[] = {{longest, true}, {std::nextafter(longest, 2000.0f), false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.seconds);
+        NAudioFormat format;
+        format.mChannels = 2;
+        format.mBitsPerSample = 16;
+        format.mSampleRate = 44100;
+        NAudioOutputBuffer* buffer = mOutput.CreateBuffer(format, NAudioBus::BufferSizeFor(c.seconds), false);
+        EXPECT_EQ(buffer != nullptr, c.made) << NAudioBus::BufferSizeFor(c.seconds);
+        if (buffer)
+            buffer->Release();
+    }
     mOutput.Close();
 }
 
