@@ -17,6 +17,7 @@
 #include "entity/NAchievementsComponent.h"
 #include "entity/NDatum.h"
 #include "entity/NEntity.h"
+#include "platform/Platform.h"
 #include "platform/PlatformShell.h"
 
 #include <atomic>
@@ -42,6 +43,8 @@ NBaseGame::NBaseGame()
 
 NBaseGame::~NBaseGame()
 {
+    // Its files are this object's to write.
+    PlatformSetDisplayLostHook(nullptr);
     // The lists' entries were deleted by shutdown and Quit; only storage is
     // freed here. Cinematics never started and a window that shutdown did not
     // reach (a run that never got there) belong to this object.

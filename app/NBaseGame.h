@@ -575,6 +575,14 @@ protected:
     void AbandonStart();
     // Deletes the splash window, when still there, and the game window.
     void DeleteWindows();
+    // The player's files as the orderly end writes them: the controller
+    // selected, the settings, the bindings and the console history. Only
+    // what start-up has read: an end before that keeps a file as it is.
+    void SaveUserFiles();
+    // A connection to the display server that is lost ends the program at
+    // once (PlatformSetDisplayLostHook): the files are written without a
+    // window or drawing call.
+    static void SaveFilesForLostDisplay();
     // The platform's own handling of the game window; null when it has none.
     NWindowShell* GetWindowShell() const { return mPlatform ? mPlatform->GetWindowShell() : nullptr; }
     void FocusGameWindow();
@@ -716,4 +724,8 @@ protected:
     char mLapLabel[256] = {};
     uint32_t mLoadedLabels = 0; // one bit per label
     bool mTornDown = false;           // the engine singletons are gone
+    bool mSettingsRead = false;       // "Config.ini" was read
+    // The settings, the console history and the bindings were read, with
+    // the input devices open.
+    bool mPlayerFilesRead = false;
 };

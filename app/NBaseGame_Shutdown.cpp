@@ -53,6 +53,7 @@ void NBaseGame::FailStart(const char* what, bool withPlatformDetail)
 
 void NBaseGame::AbandonStart()
 {
+    PlatformSetDisplayLostHook(nullptr);
     LogLine(mStartFailure.GetText());
     PlatformShowMessageBox("Error", mStartFailure.GetText());
     if (mDevice && mDevice->IsInitialised())
@@ -78,16 +79,9 @@ void NBaseGame::shutdown()
         mServices.render->ReleaseRenderResources();
     mClock.FreeHistories();
 
-    if (mServices.controllers)
-        EngineSettings::kController.Set(mServices.controllers->SelectedName().MakeCaseInsensitive());
-
-    SaveConfig();
-    const NString bindingsPath = BuildUserFilePath(GetControlBindingsFileName());
-    if (mServices.controls && bindingsPath.GetByteLength() > 0)
-        mServices.controls->WriteBindings(bindingsPath.GetText());
-    const NString memoryPath = BuildUserFilePath(GetConsoleMemoryFileName());
-    if (mServices.console && memoryPath.GetByteLength() > 0)
-        mServices.console->SaveMemory(memoryPath.GetText());
+    SaveUserFiles();
+    // Written: a display lost from here on has nothing left to save.
+    PlatformSetDisplayLostHook(nullptr);
 
     if (mServices.audio)
         mServices.audio->StopThread();
@@ -101,6 +95,33 @@ void NBaseGame::shutdown()
     DeleteWindows();
     if (mPlatform)
         mPlatform->Shutdown();
+}
+
+void NBaseGame::SaveUserFiles()
+{
+    if (!mSettingsRead)
+        return;
+    if (mPlayerFilesRead && mServices.controllers)
+        EngineSettings::kController.Set(mServices.controllers->SelectedName().MakeCaseInsensitive());
+
+    SaveConfig();
+    if (!mPlayerFilesRead)
+        return;
+    const NString bindingsPath = BuildUserFilePath(GetControlBindingsFileName());
+    if (mServices.controls && bindingsPath.GetByteLength() > 0)
+        mServices.controls->WriteBindings(bindingsPath.GetText());
+    const NString memoryPath = BuildUserFilePath(GetConsoleMemoryFileName());
+    if (mServices.console && memoryPath.GetByteLength() > 0)
+        mServices.console->SaveMemory(memoryPath.GetText());
+}
+
+void NBaseGame::SaveFilesForLostDisplay()
+{
+    NBaseGame* game = GetInstance();
+    if (!game)
+        return;
+    game->LogLine(kPlatformDisplayLostLine);
+    game->SaveUserFiles();
 }
 
 void NBaseGame::DeleteWindows()

@@ -62,6 +62,8 @@ void NBaseGame::preinit()
         FailStart("The window system could not start");
         return;
     }
+    if (mPlatform)
+        PlatformSetDisplayLostHook(&NBaseGame::SaveFilesForLostDisplay);
     LogStep("NBaseGame::preinit");
     if (mPlatform)
         LogStep(FormatTempString("Video driver: %s", mPlatform->GetVideoDriverName().GetText()));
@@ -114,6 +116,7 @@ void NBaseGame::preinit()
     const NString configPath = BuildUserFilePath(GetConfigFileName());
     if (configPath.GetByteLength() > 0)
         vars.ReadIni(configPath.GetText());
+    mSettingsRead = true;
 
     LogStep("Initializing localization... (CRITICAL)");
     LogStep("Load table of contents...");
@@ -252,6 +255,7 @@ void NBaseGame::init()
     CreateAudioBuses();
     CreateControls();
     LoadControlBindings();
+    mPlayerFilesRead = true;
     PreLoadEngineAssets();
     LoadEngineAssets();
 }

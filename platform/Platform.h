@@ -206,6 +206,24 @@ bool PlatformTakeQuitRequest();
 // taken: what waits on the window system gives way to it. Any thread.
 bool PlatformIsEnding();
 
+// The display server closed the program's connection: another client had
+// it cut (xdotool windowkill), or the server ended. Nothing can be shown any
+// more, and the window system's library ends the process as soon as its
+// handler returns. The window layer calls PlatformEndOnLostDisplay from that
+// handler, on the thread that met the closed connection: the program's hook
+// writes the player's files as its orderly end does, with no call to the
+// window system or the drawing device; then one line on stderr says so and
+// the process ends with exit code 1. Another thread that meets the closed
+// connection meanwhile waits for that end; a process the program forked (a
+// message box's) ends at once, without the hook or the line.
+using PlatformDisplayLostHook = void (*)();
+// Installed by the program once it runs; null removes it.
+void PlatformSetDisplayLostHook(PlatformDisplayLostHook hook);
+[[noreturn]] void PlatformEndOnLostDisplay();
+// The line said on stderr as the process ends for a lost display.
+inline constexpr const char* kPlatformDisplayLostLine =
+    "The connection to the display server was lost: the game ends, with the player's files written.";
+
 enum class PlatformBoxIcon
 {
     kError,   // "Error", "Dev Error", shader and start-up failures

@@ -105,6 +105,12 @@ bool NSDLPlatform::Init()
         PlatformDebugOutput(
             (std::string("Controller rumble could not start: ") + SDL_GetError() + "\n").c_str());
     SDL_DisableScreenSaver();
+    // The drawing library sets itself up on the connection to the display
+    // server now, before a window of the program's exists through which
+    // another client could cut that connection: Mesa's GLX crashes on the
+    // missing answers of a connection cut while it does. A failure here is
+    // the game window's to report.
+    mGLLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
     // What SDL met on the way (a device library it could not load) is no
     // reason of a later failure.
     SDL_ClearError();
@@ -121,6 +127,9 @@ void NSDLPlatform::Shutdown()
     // what it still points to would then look lost.
     __lsan_do_leak_check();
 #endif
+    if (mGLLoaded)
+        SDL_GL_UnloadLibrary();
+    mGLLoaded = false;
     if (mStarted)
         SDL_Quit();
     mStarted = false;
@@ -174,7 +183,9 @@ void NSDLPlatform::GetDisplayModes(NArray<NDisplayMode>& out)
 
 NWindow* NSDLPlatform::CreateGameWindow(const char* title, int width, int height)
 {
-    // A failure is reported by the start-up, with GetLastErrorText.
+    // A failure is reported by the start-up, with GetLastErrorText. A lost
+    // connection ends the program here, before the drawing library meets it.
+    PlatformSdlCheckConnection();
     SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window)

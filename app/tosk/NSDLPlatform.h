@@ -50,6 +50,7 @@ private:
     bool TypesLineEnd(const SDL_Event& event);
 
     bool mStarted = false;
+    bool mGLLoaded = false;   // SDL_GL_LoadLibrary by Init
     int32_t mTypingKey = 0;   // the key down last, whose text may follow
     NKeyDownFilter mKeyDowns; // tells Return's presses from its repeats
     NSdlKeyTimes mKeyTimes;   // for mKeyDowns

@@ -44,6 +44,10 @@ bool Ending()
 
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
+std::atomic<PlatformDisplayLostHook> gDisplayLostHook = nullptr;
+std::atomic<pid_t> gDisplayLostHookProcess = 0; // the program's, not a child's it forked
+std::atomic<bool> gEndingForLostDisplay = false;
+
 // While a box waits for a person: the write end of the pipe on which each
 // process forked meanwhile tells its number. SDL shows a box in a child
 // process of its own and waits for it to end; a request to end the program
@@ -267,6 +271,41 @@ void PlatformCatchQuitSignals()
 bool PlatformCatchesQuitSignals()
 {
     return gCatchingQuitSignals.load();
+}
+
+void PlatformSetDisplayLostHook(PlatformDisplayLostHook hook)
+{
+    gDisplayLostHookProcess = getpid();
+    gDisplayLostHook = hook;
+}
+
+void PlatformEndOnLostDisplay()
+{
+    // A box's process: its box is gone with its connection, and the
+    // program's files are the program's to write.
+    const pid_t program = gDisplayLostHookProcess.load();
+    if (program != 0 && program != getpid())
+        _exit(1);
+    // One thread writes the files; another that met the closed connection
+    // waits for the end, while one that meets it again inside the hook (a
+    // call it should not have made) ends at once.
+    static thread_local bool ending = false;
+    if (gEndingForLostDisplay.exchange(true) && !ending)
+    {
+        for (;;)
+            pause();
+    }
+    if (!ending)
+    {
+        ending = true;
+        if (const PlatformDisplayLostHook hook = gDisplayLostHook.load())
+            hook();
+    }
+    fprintf(stderr, "%s\n", kPlatformDisplayLostLine);
+    // Not exit: the other threads run on, and the objects that static
+    // destructors would delete are in use by them and by the interrupted
+    // window call.
+    _exit(1);
 }
 
 bool PlatformIsEnding()

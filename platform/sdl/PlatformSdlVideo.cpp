@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -67,6 +68,9 @@ struct WatchedWindow
 // from inside Xlib.
 std::mutex gWatchLock;
 std::vector<WatchedWindow> gWatched;
+// SDL's connection to the display server, as the first watched window told
+// it (gWatchLock); null until then, and again as SDL's video starts anew.
+Display* gDisplay = nullptr;
 
 // The watched window with handle; null when none (gWatchLock held).
 WatchedWindow* WatchedByHandle(Window handle)
@@ -113,6 +117,16 @@ int SayRefusedRequest(Display* display, XErrorEvent* event)
     std::fprintf(stderr, "The display server refused a request (%d.%d): %s. The game goes on without it.\n",
                  event->request_code, event->minor_code, reason);
     return 0;
+}
+
+// The server closed the connection (another client had it cut, or the
+// server ended). Xlib ends the process once this returns; the program ends
+// here instead, with its files written, before SDL or the drawing library
+// reads the closed connection's missing answers as answers (Mesa's GLX
+// crashes on them).
+int EndOnClosedConnection(Display*)
+{
+    PlatformEndOnLostDisplay();
 }
 
 // How often a wait of SDL's on a window looks whether the window is gone or
@@ -312,7 +326,15 @@ bool PlatformStartSdlVideo(uint32_t flags, std::string& error)
     const char* driver = SDL_GetCurrentVideoDriver();
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (driver && strcmp(driver, "x11") == 0)
+    {
         XSetErrorHandler(&SayRefusedRequest);
+        // In place of Xlib's own, which ends the process at once.
+        XSetIOErrorHandler(&EndOnClosedConnection);
+        // No window of this start's exists yet.
+        const std::lock_guard<std::mutex> lock(gWatchLock);
+        gWatched.clear();
+        gDisplay = nullptr;
+    }
 #endif
     if (explicitDriver || OnDisplayServer(driver))
         return true;
@@ -327,6 +349,22 @@ std::string PlatformSdlVideoDriver()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver ? driver : "";
+}
+
+void PlatformSdlCheckConnection()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(gWatchLock);
+        display = gDisplay;
+    }
+    // A look at the socket, which the server has hung up: no request, and
+    // nothing read that Xlib or xcb are still to read.
+    pollfd connection{display ? ConnectionNumber(display) : -1, POLLRDHUP, 0};
+    if (display && poll(&connection, 1, 0) > 0 && (connection.revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0)
+        PlatformEndOnLostDisplay();
+#endif
 }
 
 void PlatformSdlWindowSize(SDL_Window* window, int& width, int& height)
@@ -467,6 +505,7 @@ void PlatformSdlWatchWindow(SDL_Window* window)
     const std::lock_guard<std::mutex> lock(gWatchLock);
     if (!WatchedByHandle(handle))
         gWatched.push_back(WatchedWindow{window, SDL_GetWindowID(window), handle, false});
+    gDisplay = display;
 #else
     (void)window;
 #endif

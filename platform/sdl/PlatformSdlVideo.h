@@ -19,7 +19,8 @@ union SDL_Event;
 // SDL's signal handlers left out when the program catches the requests to
 // end it itself (PlatformCatchQuitSignals). On X11
 // a request the display server refuses is said on stderr and the program
-// goes on, where Xlib would end it. False, with SDL's video
+// goes on, where Xlib would end it, and a connection the server closed ends
+// the program through PlatformEndOnLostDisplay. False, with SDL's video
 // stopped again and the reason in error (naming the video subsystem, and the
 // driver SDL_VIDEODRIVER asked for), when it cannot start or only a driver
 // without a display server was found unasked. The refusals that concern a
@@ -87,6 +88,14 @@ uint32_t PlatformSdlDestroyedWindow(const SDL_Event& event);
 // unread in the event queue. Before SDL_ShowWindow and SDL_HideWindow, which
 // wait for the server's answer. False for a window not watched.
 bool PlatformSdlWindowGone(SDL_Window* window);
+// A connection the display server closed (another client had it cut:
+// xdotool windowkill) is read by Xlib at the program's next request, which
+// ends the program with its files written (PlatformEndOnLostDisplay). Mesa's
+// GLX reads it first when that request is its own, and crashes: this ends
+// the program the same way when the server has hung up the connection of
+// the watched windows, before a window for drawing is made. Nothing before
+// a window is watched, or off X11.
+void PlatformSdlCheckConnection();
 // SDL_DestroyWindow, which also hides the window first: without waiting for
 // good when the window is gone, or goes meanwhile. The window is no longer
 // watched, and a destruction that the program does itself is no destruction

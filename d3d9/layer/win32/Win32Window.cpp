@@ -472,6 +472,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         int clientWidth = 0;
         int clientHeight = 0;
         GetClientSize(*record, clientWidth, clientHeight);
+        // A lost connection ends the program here, before the drawing library meets it.
+        PlatformSdlCheckConnection();
         record->sdl = SDL_CreateWindow(record->title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                        std::max(clientWidth, 1), std::max(clientHeight, 1),
                                        SdlFlagsFor(record->style, exStyle));

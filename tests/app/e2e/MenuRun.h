@@ -131,16 +131,20 @@ public:
         return Acts(key, std::string("Menu test: ") + menu + " selects ");
     }
 
-    // Taps key and waits for the program to end; its exit status, -1 when it
+    // Waits for the program to end by itself; its exit status, -1 when it
     // did not end.
-    int EndsWith(const char* key)
+    int Ends()
     {
         int status = 0;
-        if (!Tap(key) || WaitForExit(mPid, kEndLimit, status) != 0)
+        if (WaitForExit(mPid, kEndLimit, status) != 0)
             return -1;
         mPid = -1;
         return status;
     }
+
+    // Taps key and waits for the program to end; its exit status, -1 when it
+    // did not end.
+    int EndsWith(const char* key) { return Tap(key) ? Ends() : -1; }
 
     // Closes the window as its close button does and waits for a clean end.
     void Close()
