@@ -93,25 +93,59 @@ bool NoteGone(Window handle)
     return watched != nullptr;
 }
 
+bool AnyGone()
+{
+    const std::lock_guard<std::mutex> lock(gWatchLock);
+    return std::any_of(gWatched.begin(), gWatched.end(),
+                       [](const WatchedWindow& watched) { return watched.gone && !watched.ended; });
+}
+
+// Whether a watched window not yet noted gone no longer exists, as a
+// connection of its own asks the server: a refusal may come before the news
+// of the window's end is read, and no request may be made on the connection
+// whose refusal is being read. A window found gone is noted so (the refusal
+// of the question on it comes back through SayRefusedRequest).
+bool FindGoneWindow(const char* server)
+{
+    std::vector<Window> handles;
+    {
+        const std::lock_guard<std::mutex> lock(gWatchLock);
+        for (const WatchedWindow& watched : gWatched)
+        {
+            if (!watched.gone)
+                handles.push_back(watched.handle);
+        }
+    }
+    if (handles.empty())
+        return false;
+    Display* own = XOpenDisplay(server);
+    if (!own)
+        return false;
+    bool gone = false;
+    for (const Window handle : handles)
+    {
+        XWindowAttributes attributes{};
+        gone = XGetWindowAttributes(own, handle, &attributes) == 0 || gone;
+    }
+    XCloseDisplay(own);
+    return gone;
+}
+
 // Xlib's own handler ends the program on any request the display server
 // refuses. SDL makes requests that can be refused while the game itself is
 // sound: the pointer barriers that hold the cursor in a window partly off
 // the screen, for one. Such a refusal is said and the game goes on without
 // what was asked. A window of the program's that the server no longer knows
-// was destroyed by another client: that is noted, and the refusals of the
-// requests still made until the program has ended are not said (SDL asks on
-// about the window's parent, which the server no longer names: a refusal
-// about a window the program never had).
+// was destroyed by another client, and the program ends on that: it is
+// noted, and no refusal is said from then on, whatever it names (the window,
+// its frame that went with it, the drawing on it, or its parent, which SDL
+// asks on about and the server no longer names).
 int SayRefusedRequest(Display* display, XErrorEvent* event)
 {
     if ((event->error_code == BadWindow || event->error_code == BadDrawable) && NoteGone(event->resourceid))
         return 0;
-    {
-        const std::lock_guard<std::mutex> lock(gWatchLock);
-        if (std::any_of(gWatched.begin(), gWatched.end(),
-                        [](const WatchedWindow& watched) { return watched.gone && !watched.ended; }))
-            return 0;
-    }
+    if (AnyGone() || FindGoneWindow(DisplayString(display)))
+        return 0;
     char reason[128] = {};
     XGetErrorText(display, event->error_code, reason, sizeof reason);
     std::fprintf(stderr, "The display server refused a request (%d.%d): %s. The game goes on without it.\n",

@@ -24,7 +24,8 @@ union SDL_Event;
 // stopped again and the reason in error (naming the video subsystem, and the
 // driver SDL_VIDEODRIVER asked for), when it cannot start or only a driver
 // without a display server was found unasked. The refusals that concern a
-// window another client destroyed (PlatformSdlWatchWindow) are not said.
+// window another client destroyed (PlatformSdlWatchWindow), and all those
+// that come once one is gone, are not said: the program is ending.
 bool PlatformStartSdlVideo(uint32_t flags, std::string& error);
 
 // The drivers SDL is to try, in its own order: all of them, less "wayland"

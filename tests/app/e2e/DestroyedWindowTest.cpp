@@ -4,14 +4,15 @@
 // on a bare display, under openbox and under a window manager that answers
 // no fullscreen request and keeps rows for a panel. The game window goes at
 // the moments the window system is busiest with it: the moment it is mapped
-// (a run started fullscreen, whose frame is set once it is up), right after
-// Alt+Enter, and during a game. Each program is held at its moment (a line
-// of its log, or the news that its window was mapped), its window destroyed
-// there, and let go: it must end by itself with exit code 0, having written
-// the player's files, without a word on stderr of the requests the display
-// server refused on the window that is gone, and, destroyed during a game,
-// without the memory it held growing. A window manager that dies instead
-// leaves the windows be: the game runs on, takes keys, and ends when closed.
+// (a run started fullscreen, whose frame is set once it is up), as it is
+// shown under openbox, right after Alt+Enter, and during a game. Each
+// program is held at its moment (a line of its log, or the news that its
+// window was mapped), its window destroyed there, and let go: it must end by
+// itself with exit code 0, having written the player's files, without a word
+// on stderr of the requests the display server refused once the window is
+// gone, and, destroyed during a game, without the memory it held growing. A
+// window manager that dies instead leaves the windows be: the game runs on,
+// takes keys, and ends when closed.
 
 #include "tests/app/e2e/OrderlyEnd.h"
 #include "tests/support/WindowManagers.h"
@@ -271,6 +272,9 @@ std::vector<DestroyCase> Cases()
          "#### Startup throttling threshold reached."},
         {"GameWindowDestroyedUnderOpenbox", Target::kGameWindow, Manager::kOpenbox, When::kAtLogLine,
          "#### Startup throttling threshold reached."},
+        // Placed as it is shown, SDL asks after the frame it would have had.
+        {"GameWindowDestroyedAsItIsShownUnderOpenbox", Target::kGameWindow, Manager::kOpenbox, When::kAtLogLine,
+         "NBaseGame::postinit\r\n"},
         {"GameWindowDestroyedAsItIsMapped", Target::kGameWindow, Manager::kNone, When::kAsMapped, nullptr},
         {"GameWindowDestroyedAsItIsMappedUnderARefusingManager", Target::kGameWindow, Manager::kRefusing,
          When::kAsMapped, nullptr},

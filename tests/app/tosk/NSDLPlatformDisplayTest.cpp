@@ -237,4 +237,36 @@ TEST_F(NSDLPlatformOnDisplay, ACaughtSignalIsTheNextEventOnce)
     while (mPlatform.PollEvent(event))
         EXPECT_NE(event.kind, NAppEvent::kQuit);
 }
+
+// Once another program has destroyed a window of the program's, which ends
+// it, no refusal is said, whatever it names: also one that comes before the
+// program has read of the window's end. While its windows stand, one is.
+TEST_F(NSDLPlatformOnDisplay, NoRefusalIsSaidOnceAWindowOfTheProgramsIsGone)
+{
+    for (const bool destroyed : {false, true})
+    {
+        SCOPED_TRACE(destroyed ? "its window destroyed" : "its window standing");
+        std::unique_ptr<NWindow> game(mPlatform.CreateGameWindow("Quendle", 64, 48));
+        ASSERT_NE(game, nullptr);
+        const Window gameWindow = X11WindowOf(*game);
+        ASSERT_NE(gameWindow, 0u);
+        Display* other = XOpenDisplay(nullptr);
+        ASSERT_NE(other, nullptr);
+        if (destroyed)
+        {
+            XDestroyWindow(other, gameWindow);
+            XSync(other, False);
+        }
+        testing::internal::CaptureStderr();
+        // No window has this id: the server answers BadWindow.
+        XMapWindow(other, static_cast<Window>(1));
+        XSync(other, False);
+        const std::string said = testing::internal::GetCapturedStderr();
+        XCloseDisplay(other);
+        EXPECT_EQ(said.find("The display server refused a request (8.0): BadWindow") != std::string::npos,
+                  !destroyed)
+            << said;
+        game.reset();
+    }
+}
 } // namespace
