@@ -164,6 +164,14 @@ public:
     void ExecuteCommand(const NAudioCommand& command);
     // One mixing step of one bus; the caller holds the manager lock.
     void Mix(NAudioBus& bus);
+    // The bytes a bus's write position jumps over to the write cursor write,
+    // in a buffer of size bytes, when the device has read behind bytes past
+    // the end of the last write, which ended at position; they played as
+    // silence. The device may have gone round the buffer more than once, and
+    // may have read once more between the cursors and the late reads being
+    // taken: from where it reads next to the cursor is within half the
+    // buffer, before it or after.
+    static uint64_t GetLateBytes(uint32_t position, uint32_t write, uint64_t behind, uint32_t size);
     // Steps 1 to 3 of a pass: commands, mixing, the stop test. True when the
     // thread ends after this pass. Device reads that played silence because
     // the mixing came late are logged at most once a second (on the command
