@@ -31,6 +31,7 @@
 #include "core/NTreeMap.h"
 #include "platform/PlatformMutex.h"
 
+#include <atomic>
 #include <cstdint>
 
 class NAudioBus;
@@ -217,8 +218,9 @@ public:
     uint32_t GetQueuedCount();
     uint32_t GetSoundCount();
     // Device reads that played silence because the mixing came late, since
-    // the manager was made, logged or not yet.
-    uint64_t GetLateBlockTotal();
+    // the manager was made, logged or not yet. Read without the manager
+    // lock: a thread that watches it never holds up the streaming thread.
+    uint64_t GetLateBlockTotal() const { return mLateBlockTotal.load(); }
 
 private:
     NAudioMgr();
@@ -255,7 +257,7 @@ private:
     CounterFn mCounter;
     uint64_t mFrequency;
     uint32_t mLateBlocks = 0;    // late device reads not logged yet
-    uint64_t mLateBlockTotal = 0;
+    std::atomic<uint64_t> mLateBlockTotal{0};
     bool mLateLogged = false;    // a line about them went out
     uint64_t mLateLoggedAt = 0;  // when, on mCounter
     uint32_t mAhead = UINT32_MAX; // fewest bytes a bus's last mix wrote beyond its write cursor
