@@ -716,12 +716,6 @@ uint32_t NAudioMgr::GetSoundCount()
     return mSounds.GetCount();
 }
 
-uint64_t NAudioMgr::GetLateBlockTotal()
-{
-    NMutexLock lock(mLock);
-    return mLateBlockTotal;
-}
-
 void NAudioMgr::initDevice()
 {
     mDeviceOpen = GetOutput().Open();

@@ -31,6 +31,7 @@
 #include "core/NTreeMap.h"
 #include "platform/PlatformMutex.h"
 
+#include <atomic>
 #include <cstdint>
 
 class NAudioBus;
@@ -164,6 +165,14 @@ public:
     void ExecuteCommand(const NAudioCommand& command);
     // One mixing step of one bus; the caller holds the manager lock.
     void Mix(NAudioBus& bus);
+    // The bytes a bus's write position jumps over to the write cursor write,
+    // in a buffer of size bytes, when the device has read behind bytes past
+    // the end of the last write, which ended at position; they played as
+    // silence. The device may have gone round the buffer more than once, and
+    // may have read once more between the cursors and the late reads being
+    // taken: from where it reads next to the cursor is within half the
+    // buffer, before it or after.
+    static uint64_t GetLateBytes(uint32_t position, uint32_t write, uint64_t behind, uint32_t size);
     // Steps 1 to 3 of a pass: commands, mixing, the stop test. True when the
     // thread ends after this pass. Device reads that played silence because
     // the mixing came late are logged at most once a second (on the command
@@ -209,8 +218,9 @@ public:
     uint32_t GetQueuedCount();
     uint32_t GetSoundCount();
     // Device reads that played silence because the mixing came late, since
-    // the manager was made, logged or not yet.
-    uint64_t GetLateBlockTotal();
+    // the manager was made, logged or not yet. Read without the manager
+    // lock: a thread that watches it never holds up the streaming thread.
+    uint64_t GetLateBlockTotal() const { return mLateBlockTotal.load(); }
 
 private:
     NAudioMgr();
@@ -247,7 +257,7 @@ private:
     CounterFn mCounter;
     uint64_t mFrequency;
     uint32_t mLateBlocks = 0;    // late device reads not logged yet
-    uint64_t mLateBlockTotal = 0;
+    std::atomic<uint64_t> mLateBlockTotal{0};
     bool mLateLogged = false;    // a line about them went out
     uint64_t mLateLoggedAt = 0;  // when, on mCounter
     uint32_t mAhead = UINT32_MAX; // fewest bytes a bus's last mix wrote beyond its write cursor

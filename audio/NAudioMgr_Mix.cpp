@@ -106,6 +106,18 @@ void MixRegion(NAudioBus& bus, NAudioRegion region, float outputGain)
 }
 } // namespace
 
+uint64_t NAudioMgr::GetLateBytes(uint32_t position, uint32_t write, uint64_t behind, uint32_t size)
+{
+    if (size == 0)
+        return behind;
+    const uint32_t next = uint32_t((position + behind % size) % size);
+    int64_t toCursor = int64_t((uint64_t(write) + size - next) % size);
+    if (toCursor > int64_t(size / 2))
+        toCursor -= int64_t(size);
+    const int64_t late = int64_t(behind) + toCursor;
+    return late > 0 ? uint64_t(late) : 0;
+}
+
 void NAudioMgr::Mix(NAudioBus& bus)
 {
     const float masterGain = mMasterGain;
@@ -125,9 +137,19 @@ void NAudioMgr::Mix(NAudioBus& bus)
     uint32_t position = bus.mWritePosition;
     const bool reading = play <= write ? position >= play && position < write : position >= play || position < write;
     // Overtaken by the device, the mixer would otherwise go on writing just
-    // behind it, to be heard a lap late.
-    if (reading || late.mWriterBehind)
+    // behind it, to be heard a lap late. What it jumps over played as
+    // silence: the voices' pending starts and stops take it as mixed, or
+    // each would come that much later again, after the silence.
+    if (reading || late.mBehind > 0)
+    {
+        const uint64_t skipped = GetLateBytes(position, write, late.mBehind, size);
+        for (NVoice* voice : bus.GetVoices())
+        {
+            if (voice && voice->IsPlaying())
+                voice->SkipLateBytes(skipped);
+        }
         position = write;
+    }
     bus.mPlayAdvance.Push(float(playAdvance));
     bus.mWriteAdvance.Push(float(writeAdvance));
 

@@ -38,7 +38,7 @@ public:
     virtual void Unlock() = 0;
     virtual void GetCursors(uint32_t& play, uint32_t& write) = 0;
     // The device's reads since the last call that met bytes not written for
-    // them, which played silence, whether the device has gone past the end
+    // them, which played silence, how far the device has read past the end
     // of the last write (the writer then starts again at the write cursor),
     // and when it last read.
     virtual NRingLateReads TakeLateReads() = 0;

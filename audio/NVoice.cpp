@@ -135,6 +135,23 @@ void NVoice::FillRegions(NAudioRegion& first, NAudioRegion& second)
     }
 }
 
+void NVoice::SkipLateBytes(uint64_t bytes)
+{
+    const uint32_t blockAlign = uint32_t(mSound->GetFormat().GetBlockAlign());
+    if (blockAlign == 0)
+        return;
+    const uint64_t frames = bytes / blockAlign;
+    mStartDelay -= uint32_t(frames < mStartDelay ? frames : mStartDelay);
+    if (!mStopPending)
+        return;
+    mStopDelay -= uint32_t(frames < mStopDelay ? frames : mStopDelay);
+    if (mStopDelay > 0)
+        return;
+    mStopPending = false;
+    if (mPlaying)
+        Stop(0.0f);
+}
+
 NStaticVoice::NStaticVoice(NStaticSound* sound) : NVoice(sound), mSize(sound->GetDataSize())
 {
 }

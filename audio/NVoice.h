@@ -57,6 +57,10 @@ public:
     // Skips the start delay, then fills each region that is left, up to a
     // pending stop; what lies after the stop is zero-filled.
     void FillRegions(NAudioRegion& first, NAudioRegion& second);
+    // The device played bytes of the bus as silence, the mixer too late for
+    // them: a pending start or stop counts them as mixed, so the voice
+    // starts or stops where it would have, or at once when that has passed.
+    void SkipLateBytes(uint64_t bytes);
 
     NSound* GetSound() const { return mSound; }
     bool IsPlaying() const { return mPlaying; }

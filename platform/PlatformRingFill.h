@@ -29,14 +29,14 @@ struct NRingSpan
     uint32_t mEnd = 0;
 };
 
-// The reads that met unwritten bytes since the last look, whether the
-// device has gone past the end of the last write, and when it last read
-// (PlatformCounter; 0 before its first read), which tells its writer when
-// the next read comes.
+// The reads that met unwritten bytes since the last look, how far the
+// device has read past the end of the last write (0 when it has not gone
+// past it), and when it last read (PlatformCounter; 0 before its first
+// read), which tells its writer when the next read comes.
 struct NRingLateReads
 {
     uint32_t mReads = 0;
-    bool mWriterBehind = false;
+    uint64_t mBehind = 0;
     uint64_t mLastReadAt = 0;
 };
 
@@ -140,7 +140,7 @@ public:
     {
         NRingLateReads late;
         late.mReads = mLateReads;
-        late.mWriterBehind = mWriteEnd < mRead;
+        late.mBehind = mWriteEnd < mRead ? uint64_t(mRead - mWriteEnd) : 0;
         late.mLastReadAt = mLastReadAt;
         mLateReads = 0;
         return late;

@@ -126,7 +126,8 @@ TEST_F(RingBufferTest, AReaderThatOvertakesALateWriterReadsSilence)
         ASSERT_EQ(sample, 0);
     const NRingLateReads late = buffer->TakeLateReads();
     EXPECT_EQ(late.mReads, 2u);
-    EXPECT_TRUE(late.mWriterBehind);
+    // 15 reads of 4096 bytes, past the lap written at the start.
+    EXPECT_EQ(late.mBehind, 15u * 4096u - 56448u);
     NSoundRingBuffer::Destroy(buffer);
 }
 

@@ -1,9 +1,11 @@
 // How the streaming thread keeps the device fed: a sound that loads holds
 // nothing a pass needs, a cut is timed as a start is, so music that replaces
-// music follows it without a gap, a bus buffer longer than two device reads
-// is written ahead of the device, a pass sleeps until just after a device
-// read whatever its period and no longer than the device has bytes written
-// for, and after a stall the mixer writes further ahead.
+// music follows it without a gap (and, changed while the passes are held up,
+// is quiet only as long as the change took: what the device played as
+// silence counts once), a bus buffer longer than two device reads is written
+// ahead of the device, a pass sleeps until just after a device read whatever
+// its period and no longer than the device has bytes written for, and after
+// a stall the mixer writes further ahead.
 
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/support/CountingAllocator.h"
@@ -96,6 +98,72 @@ TEST_F(StreamingThreadTest, MusicThatReplacesMusicInOneFrameFollowsItWithoutAGap
     EXPECT_EQ(heard.front(), 1000);
     EXPECT_EQ(heard.back(), 2000);
     EXPECT_EQ(changes, 1u);
+}
+
+TEST_F(StreamingThreadTest, MusicChangedWhileThePassesAreHeldUpIsQuietOnlyAsLongAsTheChangeTook)
+{
+    LoadFrames("Title", Constant(1000, 1000, 1000));
+    LoadFrames("Game", Constant(1000, 2000, 2000));
+    Audio()->PlaySoundEx(Id("Title"), Id("Bus"), true, 0.0f, 1.0f, 0.0f, 0.0f);
+    std::vector<int16_t> heard = Play(8192);
+    // 10 ms after the last pass the title's music stops; the game's starts
+    // 12 device reads later, no pass running meanwhile (a frame that keeps
+    // the manager locked), so the device plays what the mixer had written
+    // ahead, then silence.
+    constexpr size_t kHeldReads = 12;
+    constexpr size_t kStopFrames = 441;
+    Now() += 10000;
+    Audio()->StopSound(Id("Title"), 0.0f);
+    const uint64_t lateBefore = Audio()->GetLateBlockTotal();
+    for (size_t read = 0; read < kHeldReads; ++read)
+    {
+        uint8_t block[4096];
+        NAudioMgr::AudioCallback(nullptr, block, sizeof(block));
+        for (size_t i = 0; i < sizeof(block); i += 2)
+            heard.push_back(int16_t(uint16_t(block[i] | block[i + 1] << 8)));
+        Now() += 23220; // a read's 1024 frames
+    }
+    Audio()->PlaySoundEx(Id("Game"), Id("Bus"), true, 0.0f, 1.0f, 0.0f, 0.0f);
+    const std::vector<int16_t> after = Play(44100);
+    heard.insert(heard.end(), after.begin(), after.end());
+    EXPECT_GT(Audio()->GetLateBlockTotal(), lateBefore) << "the hold-up outlasted what was written ahead";
+
+    // The title's music, then one silence, then the game's: the title's stop
+    // fell in the device's silence, and the game's music starts as long
+    // after it as the change took, not that again once the passes resume.
+    size_t frame = 0;
+    while (frame < heard.size() / 2 && heard[2 * frame] == 1000)
+        ++frame;
+    const size_t quiet = frame;
+    while (frame < heard.size() / 2 && heard[2 * frame] == 0)
+        ++frame;
+    ASSERT_LT(frame, heard.size() / 2);
+    EXPECT_EQ(heard[2 * frame], 2000) << "at frame " << frame;
+    EXPECT_NEAR(double(frame - quiet), double(kStopFrames + kHeldReads * 1024), 1.0);
+}
+
+TEST(LateBytes, TheJumpToTheWriteCursorCountsWhatTheDevicePlayedAsSilenceOnce)
+{
+    // The default bus buffer; a device read is 4096 bytes.
+    constexpr uint32_t kSize = 56448;
+    struct Case
+    {
+        const char* what;
+        uint32_t position; // where the last write ended
+        uint32_t write;    // the write cursor
+        uint64_t behind;   // bytes the device read past the last write
+        uint64_t late;
+    };
+    const Case cases[] = {
+        {"two reads past; the cursor is where the device reads next", 1000, 9192, 8192, 8192},
+        {"two reads past; the cursor ends the device's next read", 1000, 13288, 8192, 12288},
+        {"not past, the last write ending within the next read", 5000, 8192, 0, 3192},
+        {"past the buffer's end", 55000, 2648, 4096, 4096},
+        {"more than a lap past", 1000, 9192, kSize + 8192, kSize + 8192},
+        {"a read more after the cursors were taken", 1000, 9192, 12288, 8192},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NAudioMgr::GetLateBytes(c.position, c.write, c.behind, kSize), c.late) << c.what;
 }
 
 // A bus buffer of two device reads (8192 bytes) or less is never written

@@ -85,7 +85,7 @@ TEST(NRingFill, AWriterAheadOfTheDeviceIsPlayedAsWritten)
     EXPECT_EQ(ring.Read(4), "ijkl");
     const NRingLateReads late = ring.TakeLateReads();
     EXPECT_EQ(late.mReads, 0u);
-    EXPECT_FALSE(late.mWriterBehind);
+    EXPECT_EQ(late.mBehind, 0u);
 }
 
 TEST(NRingFill, ADeviceThatOvertakesItsWriterPlaysSilenceNotTheLapBefore)
@@ -99,14 +99,15 @@ TEST(NRingFill, ADeviceThatOvertakesItsWriterPlaysSilenceNotTheLapBefore)
     EXPECT_EQ(ring.Contents(), "........");
     NRingLateReads late = ring.TakeLateReads();
     EXPECT_EQ(late.mReads, 2u);
-    EXPECT_TRUE(late.mWriterBehind);
+    // Six bytes past the end of the lap written.
+    EXPECT_EQ(late.mBehind, 6u);
 
     // Starting again where the device reads next, the writer is heard.
     ring.Write(6, "ijkl");
     EXPECT_EQ(ring.Read(4), "ijkl");
     late = ring.TakeLateReads();
     EXPECT_EQ(late.mReads, 0u);
-    EXPECT_FALSE(late.mWriterBehind);
+    EXPECT_EQ(late.mBehind, 0u);
 }
 
 TEST(NRingFill, AWriteThatLeavesAGapBeforeItIsLateWithoutBeingBehind)
@@ -118,7 +119,7 @@ TEST(NRingFill, AWriteThatLeavesAGapBeforeItIsLateWithoutBeingBehind)
     EXPECT_EQ(ring.Read(4), "..ij");
     const NRingLateReads late = ring.TakeLateReads();
     EXPECT_EQ(late.mReads, 1u);
-    EXPECT_FALSE(late.mWriterBehind);
+    EXPECT_EQ(late.mBehind, 0u);
 }
 
 TEST(NRingFill, BytesAWriterWentOnPastAreSilenceAndTheReadsThatMeetThemAreLate)
@@ -135,7 +136,7 @@ TEST(NRingFill, BytesAWriterWentOnPastAreSilenceAndTheReadsThatMeetThemAreLate)
     EXPECT_EQ(ring.Read(2), "op");
     NRingLateReads late = ring.TakeLateReads();
     EXPECT_EQ(late.mReads, 1u);
-    EXPECT_FALSE(late.mWriterBehind);
+    EXPECT_EQ(late.mBehind, 0u);
 
     // A later write over the bytes left out leaves nothing silent.
     ring.Write(0, "qr");

@@ -65,13 +65,13 @@ public:
     NRingLateReads TakeLateReads() override
     {
         DWORD reads = 0;
-        BOOL behind = FALSE;
+        uint64_t behind = 0;
         uint64_t lastReadAt = 0;
         NRingLateReads late;
         if (SUCCEEDED(mBuffer->TakeLateReads(&reads, &behind, &lastReadAt)))
         {
             late.mReads = reads;
-            late.mWriterBehind = behind != FALSE;
+            late.mBehind = behind;
             late.mLastReadAt = lastReadAt;
         }
         return late;

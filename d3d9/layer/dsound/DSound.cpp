@@ -44,7 +44,7 @@ public:
     HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) override;
     HRESULT Stop() override;
     HRESULT Unlock(void* first, DWORD firstBytes, void* second, DWORD secondBytes) override;
-    HRESULT TakeLateReads(DWORD* reads, BOOL* writerBehind, uint64_t* lastReadAt) override;
+    HRESULT TakeLateReads(DWORD* reads, uint64_t* behind, uint64_t* lastReadAt) override;
 
     // The callback's share: adds frames frames of this buffer to mix (left,
     // right pairs), silently when muted, and moves the cursors on; a looping
@@ -289,15 +289,15 @@ HRESULT SoundBuffer::Unlock(void* first, DWORD firstBytes, void* second, DWORD s
     return DS_OK;
 }
 
-HRESULT SoundBuffer::TakeLateReads(DWORD* reads, BOOL* writerBehind, uint64_t* lastReadAt)
+HRESULT SoundBuffer::TakeLateReads(DWORD* reads, uint64_t* behind, uint64_t* lastReadAt)
 {
-    if (!reads || !writerBehind || !lastReadAt)
+    if (!reads || !behind || !lastReadAt)
         return DSERR_INVALIDPARAM;
     mDevice.Lock();
     const NRingLateReads late = mFill.TakeLateReads();
     mDevice.Unlock();
     *reads = late.mReads;
-    *writerBehind = late.mWriterBehind ? TRUE : FALSE;
+    *behind = late.mBehind;
     *lastReadAt = late.mLastReadAt;
     return DS_OK;
 }

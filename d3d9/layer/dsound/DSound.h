@@ -128,10 +128,10 @@ struct IDirectSoundBuffer8 : IDirectSoundBuffer
     virtual HRESULT Unlock(void* first, DWORD firstBytes, void* second, DWORD secondBytes) = 0;
     // This layer's own, which DirectSound lacks: the device's reads of a
     // looping buffer since the last call that met bytes not written for them
-    // (they played silence), whether the device has gone past the end of the
-    // last write, and when it last read the buffer (PlatformCounter; 0
-    // before its first read).
-    virtual HRESULT TakeLateReads(DWORD* reads, BOOL* writerBehind, uint64_t* lastReadAt) = 0;
+    // (they played silence), how many bytes the device has read past the end
+    // of the last write (0 when it has not gone past it), and when it last
+    // read the buffer (PlatformCounter; 0 before its first read).
+    virtual HRESULT TakeLateReads(DWORD* reads, uint64_t* behind, uint64_t* lastReadAt) = 0;
 };
 
 struct IDirectSound8 : IUnknown

@@ -19,7 +19,10 @@
 // is left out, since the edges of a late read's silence are as sharp as a
 // hi-hat. Elsewhere no stretch is quiet for
 // that long by more than what the device played as silence where the mixer
-// fell behind it (1024 frames a late read, within half a second of the quiet).
+// fell behind it (1024 frames a late read, counted within half a second of
+// the quiet: the test build watches the count on a thread of its own, so a
+// new game that keeps a busy machine's main thread for seconds does not move
+// the count away from the silence).
 
 #include "tests/app/e2e/MenuRun.h"
 #include "tests/support/TempFolder.h"
@@ -190,7 +193,8 @@ std::vector<Gap> FindGaps(const Recording& recording, size_t from, size_t to)
 }
 
 // The device reads that played silence because the mixer came late, as the
-// test build logged them: each count with the frames played when it noticed.
+// test build logged them: each count with the frames played when its watch
+// saw the count grow.
 std::vector<std::pair<size_t, size_t>> LateReads(const std::string& log)
 {
     std::vector<std::pair<size_t, size_t>> reads;

@@ -265,7 +265,7 @@ TEST_F(DirectSoundTest, BytesAMixerWentOnPastPlaySilenceThatIsCountedAndLogged)
 
     // The bus's first lap is silence written for the device; past it,
     // nothing is, until the writer below.
-    ASSERT_TRUE(WaitFor([&buffer] { return buffer.TakeLateReads().mWriterBehind; }));
+    ASSERT_TRUE(WaitFor([&buffer] { return buffer.TakeLateReads().mBehind > 0; }));
     buffer.Stop();
     buffer.TakeLateReads();
     uint32_t play = 0;

@@ -215,7 +215,7 @@ TEST_F(DSoundLayerTest, ALoopingBufferWhoseWriterFallsBehindPlaysSilenceNotItsLa
     ASSERT_EQ(buffer->Unlock(first, firstBytes, nullptr, 0), DS_OK);
     ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
     DWORD late = 0;
-    BOOL behind = FALSE;
+    uint64_t behind = 0;
     for (int wait = 0; wait < 6000 && late < 8; ++wait)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -225,7 +225,8 @@ TEST_F(DSoundLayerTest, ALoopingBufferWhoseWriterFallsBehindPlaysSilenceNotItsLa
         late += reads;
     }
     EXPECT_GE(late, 8u);
-    EXPECT_TRUE(behind);
+    // All but the first late read lie wholly past the lap.
+    EXPECT_GE(behind, uint64_t(late - 1) * 4096u);
     buffer->Release();
     mDevice->Release();
     mDevice = nullptr;

@@ -12,7 +12,9 @@
 //   "Title return: game left at <frames>" (played before the world's unload)
 //   "Title return: 2 late blocks at <frames>" (device reads that played
 //   silence because the mixer came late, as the audio manager counts them,
-//   since the frame before)
+//   since the count logged before; watched on a thread of its own, since the
+//   main thread may spend seconds of a busy machine in a new game, and a
+//   count it logged after that would lie far from the silence it counts)
 // The keys (Return on the title menu, Return on the game-end menu) come from
 // the test, as a player presses them; the game is lost by the program, which
 // ends it as a third strike does. No logo splash: the title and its music
@@ -29,10 +31,14 @@
 #include "programs/tosk/ToskProgram.h"
 #endif
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -54,6 +60,50 @@ void LogAt(const std::string& what, uintmax_t frames)
     std::snprintf(line, sizeof line, "Title return: %s at %ju", what.c_str(), frames);
     WriteLogLine(line);
 }
+
+// Logs the audio manager's count of late device reads whenever it grows,
+// looking every few milliseconds from its start to its stop.
+class LateReadWatch
+{
+public:
+    ~LateReadWatch() { Stop(); }
+
+    void Start()
+    {
+        if (!mThread.joinable())
+            mThread = std::thread([this] { Run(); });
+    }
+
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mStop = true;
+        }
+        mWake.notify_all();
+        if (mThread.joinable())
+            mThread.join();
+    }
+
+private:
+    void Run()
+    {
+        uint64_t logged = 0;
+        std::unique_lock<std::mutex> lock(mMutex);
+        while (!mWake.wait_for(lock, std::chrono::milliseconds(5), [this] { return mStop; }))
+        {
+            const uint64_t late = NAudioMgr::GetInstance()->GetLateBlockTotal();
+            if (late != logged)
+                LogAt(std::to_string(late - logged) + " late blocks", PlayedFrames());
+            logged = late;
+        }
+    }
+
+    std::thread mThread;
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    bool mStop = false;
+};
 
 class TitleReturnTestApp : public BrackwinApp
 {
@@ -89,13 +139,10 @@ public:
 
     void Update() override
     {
+        mLateReads.Start();
         mMenuLog.Keys();
         BrackwinApp::Update();
         mMenuLog.Menus(mServices.console && mServices.console->IsOpen());
-        const uint64_t late = NAudioMgr::GetInstance()->GetLateBlockTotal();
-        if (late != mLateBlocks)
-            LogAt(std::to_string(late - mLateBlocks) + " late blocks", PlayedFrames());
-        mLateBlocks = late;
         if (mPlayer == nullptr || mLost || GetEndState() != kGamePlaying)
             return;
         const uintmax_t played = PlayedFrames();
@@ -106,11 +153,18 @@ public:
         EnterEndState(kGameOver);
     }
 
+    // The watch ends before the audio manager does.
+    void shutdown() override
+    {
+        mLateReads.Stop();
+        BrackwinApp::shutdown();
+    }
+
 private:
     MenuLog mMenuLog;
+    LateReadWatch mLateReads;
     uintmax_t mStartedAt = 0;
     bool mLost = false;
-    uint64_t mLateBlocks = 0;
 };
 } // namespace
 
