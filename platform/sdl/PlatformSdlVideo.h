@@ -46,10 +46,16 @@ void PlatformSdlWindowSize(SDL_Window* window, int& width, int& height);
 
 // Whether the display of window has a window manager that makes a window
 // fullscreen when asked (X11: an EWMH one that supports
-// _NET_WM_STATE_FULLSCREEN; a Wayland compositor always). Without one an SDL
-// fullscreen request changes nothing on X11, and a window covers the display
-// by being placed over it.
+// _NET_WM_STATE_FULLSCREEN and has left no such request unanswered this run;
+// a Wayland compositor always). Without one an SDL fullscreen request
+// changes nothing on X11, and a window covers the display by being placed
+// over it.
 bool PlatformSdlWindowManagerFullscreens(SDL_Window* window);
+// Notes that the window manager of window's display left a request to show
+// it fullscreen unanswered (kWindowManagerAnswerMs): it is not asked, nor
+// waited for, again this run, and its windows are placed over the display
+// at once, as without one. A manager that takes its place is asked anew.
+void PlatformSdlNoteFullscreenUnanswered(SDL_Window* window);
 
 // The client area's place on the screen and its size, as the display server
 // has them (X11), else as SDL does.
