@@ -496,6 +496,19 @@ void PlatformSdlWatchWindow(SDL_Window* window)
 #endif
 }
 
+void PlatformSdlTakeKeysInOrder(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window handle = 0;
+    XWindowAttributes attributes{};
+    if (window && X11Of(window, display, handle) && XGetWindowAttributes(display, handle, &attributes) != 0)
+        XSelectInput(display, handle, attributes.your_event_mask & ~KeymapStateMask);
+#else
+    (void)window;
+#endif
+}
+
 uint32_t PlatformSdlDestroyedWindow(const SDL_Event& event)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)

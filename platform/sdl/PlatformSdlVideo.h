@@ -99,6 +99,16 @@ bool PlatformSdlWindowGone(SDL_Window* window);
 // by another.
 void PlatformSdlDestroyWindow(SDL_Window* window);
 
+// Whenever the pointer comes into a window, SDL reads the keyboard as it is
+// at that moment (X11's KeymapNotify) and makes presses and releases of its
+// own for the keys it finds changed, ahead of the key events still queued:
+// an Alt let go just after a Return pressed with it reads as let go before
+// it, and the chord is lost (a fullscreen window that comes under the
+// pointer while keys are tapped). A window of the program's hears every key
+// while it has the keyboard focus, and SDL reads the keyboard afresh when it
+// gains the focus; so this asks for no such news on window.
+void PlatformSdlTakeKeysInOrder(SDL_Window* window);
+
 // SDL_ShowWindow and SDL_RestoreWindow, which on X11 wait for good until the
 // window is mapped. A window manager can lose the request to map it: openbox
 // loses those that reach it in the moments it sets itself up, so a game

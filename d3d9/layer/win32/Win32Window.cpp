@@ -476,6 +476,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         }
         record->sdlId = SDL_GetWindowID(record->sdl);
         PlatformSdlWatchWindow(record->sdl);
+        PlatformSdlTakeKeysInOrder(record->sdl);
         ApplyGeometry(*record);
     }
     const HWND handle = record->handle;
