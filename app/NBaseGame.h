@@ -711,6 +711,7 @@ protected:
     bool mThrottlingEnded = false;
     bool mCapturing = false;
     bool mInputCaptureMenuOpen = false;
+    int32_t mFullscreenTaps = 0;  // Alt+Enter taps not yet toggled, one a frame
     bool mCapturePaused = false;
     float mCaptureTime = 0.0f;
     NArray<float> mLaps;

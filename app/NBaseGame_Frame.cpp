@@ -307,8 +307,13 @@ void NBaseGame::Update()
             if (pressed(kKeyP) && s.recorder)
                 s.recorder->TogglePlayback();
         }
-        if (alt && (pressed(kKeyReturn) || pressed(kKeyKeypadEnter)))
+        // Every tap toggles, however many a slow frame holds, in the frames
+        // that follow: an even count leaves the mode as it was.
+        if (s.keys)
+            mFullscreenTaps += s.keys->PressesWithAlt(kKeyReturn) + s.keys->PressesWithAlt(kKeyKeypadEnter);
+        if (mFullscreenTaps > 0)
         {
+            --mFullscreenTaps;
             LogLine("************************** Alt + Enter **************************");
             ToggleFullscreen();
         }

@@ -9,6 +9,9 @@ class NKeyServices
 public:
     virtual bool Pressed(int scancode) = 0; // down now, up in the previous snapshot
     virtual bool Held(int scancode) = 0;
+    // How many times the key went down with an Alt key held since the
+    // previous snapshot: each of many taps in one frame counts.
+    virtual int PressesWithAlt(int scancode) = 0;
     // The input handler's shared key repeat; null leaves the console its own.
     virtual NKeyRepeatState* RepeatState() = 0;
     // The characters the keys typed this frame, up to limit, in a build whose

@@ -552,6 +552,20 @@ int32_t NInputHandler::TypeFromKeys(char* out, int32_t limit, bool lineEnds, boo
     return typed;
 }
 
+int32_t NInputHandler::CountPressesWithAlt(int32_t code) const
+{
+    if (!mKeyPressesReported)
+    {
+        // SDL scancodes of the left and right Alt keys.
+        const bool alt = IsKeyDown(KeyCodeOf(226)) || IsKeyDown(KeyCodeOf(230));
+        return alt && IsKeyPressed(code) ? 1 : 0;
+    }
+    int32_t count = 0;
+    for (const NKeyPress& press : mKeyPresses)
+        count += press.mCode == code && press.mAlt ? 1 : 0;
+    return count;
+}
+
 uint32_t NInputHandler::GetKeyText(int32_t code) const
 {
     const uint8_t* entry = mKeyText[code & 0xFF];

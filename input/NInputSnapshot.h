@@ -44,4 +44,5 @@ struct NKeyPress
     bool mShift = false;    // a Shift key held
     bool mCapsLock = false; // Caps Lock on
     bool mChord = false;    // a Ctrl or Alt key held
+    bool mAlt = false;      // an Alt key held
 };

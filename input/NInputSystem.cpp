@@ -42,6 +42,7 @@ public:
 
     bool Pressed(int scancode) override;
     bool Held(int scancode) override;
+    int PressesWithAlt(int scancode) override;
     NKeyRepeatState* RepeatState() override;
     int TypeFromKeys(char* out, int limit) override;
     void DropKeys() override;
@@ -147,6 +148,11 @@ bool NEngineInput::Pressed(int scancode)
 bool NEngineInput::Held(int scancode)
 {
     return Handler()->IsKeyDown(Handler()->KeyCodeOf(scancode));
+}
+
+int NEngineInput::PressesWithAlt(int scancode)
+{
+    return Handler()->CountPressesWithAlt(Handler()->KeyCodeOf(scancode));
 }
 
 int NEngineInput::TypeFromKeys(char* out, int limit)

@@ -191,6 +191,7 @@ NWindow* NSDLPlatform::CreateGameWindow(const char* title, int width, int height
     if (!window)
         return nullptr;
     PlatformSdlWatchWindow(window);
+    PlatformSdlTakeKeysInOrder(window);
     return new NSDLWindow(window);
 }
 

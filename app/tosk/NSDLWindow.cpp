@@ -87,7 +87,8 @@ bool NSDLWindow::SetFullscreenDesktop(bool fullscreen)
         return true;
     }
     // Without a window manager that answers it (none at all, on a bare
-    // display), SDL's request changes nothing.
+    // display, or one that left it unanswered before), SDL's request changes
+    // nothing.
     if (!PlatformSdlWindowManagerFullscreens(mWindow))
     {
         PlaceOverDisplay();
@@ -104,7 +105,9 @@ bool NSDLWindow::SetFullscreenDesktop(bool fullscreen)
         PlatformSdlAwaitWindowRect(mWindow, bounds.x, bounds.y, bounds.w, bounds.h, true, kWindowManagerAnswerMs))
         return true;
     // No answer: the window is placed over the display, where the window
-    // manager may let it be; what it gives instead, the engine takes.
+    // manager may let it be; what it gives instead, the engine takes. It is
+    // not asked again.
+    PlatformSdlNoteFullscreenUnanswered(mWindow);
     SDL_SetWindowFullscreen(mWindow, 0);
     PlaceOverDisplay();
     return true;

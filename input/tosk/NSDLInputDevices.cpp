@@ -83,6 +83,7 @@ int NSDLInputDevices::Watch(void* context, SDL_Event* event)
             press.mShift = (key.keysym.mod & KMOD_SHIFT) != 0;
             press.mCapsLock = (key.keysym.mod & KMOD_CAPS) != 0;
             press.mChord = (key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
+            press.mAlt = (key.keysym.mod & KMOD_ALT) != 0;
             devices.mPresses.Add(press);
         }
         break;

@@ -429,6 +429,20 @@ Window WindowProperty(Display* display, Window owner, Atom property)
     return named;
 }
 
+// The window an EWMH window manager names itself by on the root window
+// (_NET_SUPPORTING_WM_CHECK), which names itself too: a name left by one
+// that ended names nothing. 0 without one.
+Window ManagerWindow(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Window manager = WindowProperty(display, DefaultRootWindow(display), check);
+    return manager != 0 && WindowProperty(display, manager, check) == manager ? manager : 0;
+}
+
+// The window manager (by ManagerWindow) that left a fullscreen request
+// unanswered this run; main thread only.
+Window gLeftUnanswered = 0;
+
 bool ListsAtom(Display* display, Window owner, Atom property, Atom wanted)
 {
     Atom type = None;
@@ -465,17 +479,27 @@ bool PlatformSdlWindowManagerFullscreens(SDL_Window* window)
     Window handle = 0;
     if (!X11Of(window, display, handle))
         return false;
-    const Window root = DefaultRootWindow(display);
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    // A window manager names a window of its own on the root window, and
-    // that window names itself: a name left by one that ended names nothing.
-    const Window manager = WindowProperty(display, root, check);
-    if (manager == 0 || WindowProperty(display, manager, check) != manager)
+    const Window manager = ManagerWindow(display);
+    if (manager == 0 || manager == gLeftUnanswered)
         return false;
-    return ListsAtom(display, root, XInternAtom(display, "_NET_SUPPORTED", False),
+    return ListsAtom(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False),
                      XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
 #else
     return false;
+#endif
+}
+
+void PlatformSdlNoteFullscreenUnanswered(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window handle = 0;
+    // A window another program destroyed meanwhile tells nothing of the
+    // window manager.
+    if (window && X11Of(window, display, handle) && !PlatformSdlWindowGone(window))
+        gLeftUnanswered = ManagerWindow(display);
+#else
+    (void)window;
 #endif
 }
 
@@ -540,6 +564,19 @@ void PlatformSdlWatchWindow(SDL_Window* window)
     if (!WatchedByHandle(handle))
         gWatched.push_back(WatchedWindow{window, SDL_GetWindowID(window), handle, false});
     gDisplay = display;
+#else
+    (void)window;
+#endif
+}
+
+void PlatformSdlTakeKeysInOrder(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window handle = 0;
+    XWindowAttributes attributes{};
+    if (window && X11Of(window, display, handle) && XGetWindowAttributes(display, handle, &attributes) != 0)
+        XSelectInput(display, handle, attributes.your_event_mask & ~KeymapStateMask);
 #else
     (void)window;
 #endif

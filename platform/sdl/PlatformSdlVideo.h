@@ -48,10 +48,16 @@ void PlatformSdlWindowSize(SDL_Window* window, int& width, int& height);
 
 // Whether the display of window has a window manager that makes a window
 // fullscreen when asked (X11: an EWMH one that supports
-// _NET_WM_STATE_FULLSCREEN; a Wayland compositor always). Without one an SDL
-// fullscreen request changes nothing on X11, and a window covers the display
-// by being placed over it.
+// _NET_WM_STATE_FULLSCREEN and has left no such request unanswered this run;
+// a Wayland compositor always). Without one an SDL fullscreen request
+// changes nothing on X11, and a window covers the display by being placed
+// over it.
 bool PlatformSdlWindowManagerFullscreens(SDL_Window* window);
+// Notes that the window manager of window's display left a request to show
+// it fullscreen unanswered (kWindowManagerAnswerMs): it is not asked, nor
+// waited for, again this run, and its windows are placed over the display
+// at once, as without one. A manager that takes its place is asked anew.
+void PlatformSdlNoteFullscreenUnanswered(SDL_Window* window);
 
 // The client area's place on the screen and its size, as the display server
 // has them (X11), else as SDL does.
@@ -102,6 +108,16 @@ void PlatformSdlCheckConnection();
 // watched, and a destruction that the program does itself is no destruction
 // by another.
 void PlatformSdlDestroyWindow(SDL_Window* window);
+
+// Whenever the pointer comes into a window, SDL reads the keyboard as it is
+// at that moment (X11's KeymapNotify) and makes presses and releases of its
+// own for the keys it finds changed, ahead of the key events still queued:
+// an Alt let go just after a Return pressed with it reads as let go before
+// it, and the chord is lost (a fullscreen window that comes under the
+// pointer while keys are tapped). A window of the program's hears every key
+// while it has the keyboard focus, and SDL reads the keyboard afresh when it
+// gains the focus; so this asks for no such news on window.
+void PlatformSdlTakeKeysInOrder(SDL_Window* window);
 
 // SDL_ShowWindow and SDL_RestoreWindow, which on X11 wait for good until the
 // window is mapped. A window manager can lose the request to map it: openbox

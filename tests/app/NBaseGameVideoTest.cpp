@@ -1,11 +1,13 @@
 #include "app/NBaseGame.h"
 
 #include "app/EngineSettings.h"
+#include "app/KeyCodes.h"
 #include "app/NResSensListener.h"
 #include "app/NVideoLayout.h"
 #include "core/NLog.h"
 #include "platform/Platform.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/ServiceFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +254,34 @@ TEST_F(NBaseGameVideo, ToggleFullscreenFlipsSavesAndApplies)
     EXPECT_GT(mGame->mDeviceFake.mResets, resets);
     EXPECT_EQ(mGame->mDeviceFake.mWidth, 1920);
     EXPECT_EQ(mGame->mDeviceFake.mSwapInterval, 1);
+}
+
+// Alt+Return tapped three times and Alt+keypad Enter once within one slow
+// frame: each tap toggles, one a frame from that frame on, so that the mode
+// ends as four toggles leave it; frames without taps toggle nothing.
+TEST_F(NBaseGameVideo, EachAltEnterTapTogglesFullscreenInTheFramesThatFollow)
+{
+    EngineSettings::kFullscreen.Set(false);
+    mGame->OpenWindow();
+    mGame->ApplyVideoOptions(1280, 720);
+    FakeKeys keys;
+    NKeyServices* const before = mGame->GetServices().keys;
+    mGame->GetServices().keys = keys.Use();
+    int returns = 3;
+    int enters = 1;
+    keys.pressesWithAlt = [&](int scancode) {
+        int* taps = scancode == kKeyReturn ? &returns : scancode == kKeyKeypadEnter ? &enters : nullptr;
+        return taps ? std::exchange(*taps, 0) : 0;
+    };
+    std::string modes;
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        mGame->RunFrame(0.05);
+        modes += EngineSettings::kFullscreen.Get() ? 'F' : 'W';
+    }
+    EXPECT_EQ(modes, "FWFWWW");
+    EXPECT_FALSE(mGame->Window()->mFullscreen);
+    mGame->GetServices().keys = before;
 }
 
 // The settings file as the game writes it now.

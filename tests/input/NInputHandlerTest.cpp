@@ -93,6 +93,50 @@ std::string Typed(int32_t limit = 32, bool lineEnds = false)
     return std::string(out, static_cast<size_t>(count));
 }
 
+// Alt+Return tapped faster than the frames: each tap the device layer tells
+// counts, Return alone and Ctrl+Return none; where it tells none, the
+// snapshot's press with an Alt key down is one.
+TEST_F(NInputHandlerTest, EveryPressOfAKeyWithAltCounts)
+{
+    constexpr int kReturn = 40;
+    constexpr int kEnter = 88;
+    constexpr int kLeftAlt = 226;
+    constexpr int kRightAlt = 230;
+    const auto withAlt = [](int code) { return NKeyPress{static_cast<uint8_t>(code), false, false, true, true}; };
+    const auto withCtrl = [](int code) { return NKeyPress{static_cast<uint8_t>(code), false, false, true, false}; };
+    struct Row
+    {
+        const char* what;
+        bool told;
+        std::vector<NKeyPress> presses;
+        std::vector<int> down; // in the snapshot
+        int returns;
+        int enters;
+    };
+    const Row rows[] = {
+        {"five taps in a frame", true, {withAlt(kReturn), withAlt(kReturn), withAlt(kReturn), withAlt(kReturn),
+                                        withAlt(kReturn)}, {}, 5, 0},
+        {"Alt let go before the frame", true, {withAlt(kReturn)}, {kReturn}, 1, 0},
+        {"without Alt, and with Ctrl", true, {Press(kReturn), withCtrl(kReturn), withAlt(kEnter)}, {kLeftAlt}, 0, 1},
+        {"none told", true, {}, {kLeftAlt, kReturn}, 0, 0},
+        {"untold, with the right Alt", false, {}, {kRightAlt, kReturn}, 1, 0},
+        {"untold, Return alone", false, {}, {kReturn}, 0, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        memset(mDevices.mKeys, 0, sizeof(mDevices.mKeys));
+        Handler()->Frame(0.1f);
+        mDevices.mTellsPresses = row.told;
+        mDevices.mPresses = row.presses;
+        for (int code : row.down)
+            mDevices.mKeys[code] = 1;
+        Handler()->Frame(0.1f);
+        EXPECT_EQ(Handler()->CountPressesWithAlt(kReturn), row.returns);
+        EXPECT_EQ(Handler()->CountPressesWithAlt(kEnter), row.enters);
+    }
+}
+
 // Keys typed faster than the frames all read down in one snapshot; the
 // device layer's record of presses gives their order and their Shift.
 TEST_F(NInputHandlerTest, KeysTypedWithinOneFrameTypeInTheirOrderOnce)

@@ -200,6 +200,10 @@ class FakeKeys final : public FakeService<NKeyServices, FakeKeys>
 public:
     bool Pressed(int scancode) override { return Answer(pressed, &NKeyServices::Pressed, false, scancode); }
     bool Held(int scancode) override { return Answer(held, &NKeyServices::Held, false, scancode); }
+    int PressesWithAlt(int scancode) override
+    {
+        return Answer(pressesWithAlt, &NKeyServices::PressesWithAlt, 0, scancode);
+    }
     NKeyRepeatState* RepeatState() override { return Answer(repeatState, &NKeyServices::RepeatState, nullptr); }
     int TypeFromKeys(char* out, int limit) override
     {
@@ -213,6 +217,7 @@ public:
 
     std::function<bool(int)> pressed;
     std::function<bool(int)> held;
+    std::function<int(int)> pressesWithAlt;
     std::function<NKeyRepeatState*()> repeatState;
     std::function<int(char*, int)> typeFromKeys;
     std::function<void()> dropKeys;

@@ -8,9 +8,10 @@
 // at the screen's bottom for a panel instead (_NET_WORKAREA says so): every
 // window is shrunk and moved into the rows above them, a screen-sized one
 // too. It may also lose the first request to map each window, as openbox
-// loses those that reach it in the moments it sets itself up. Each is running
-// once its object is made (IsRunning) and ends with it; openbox may also crash
-// before.
+// loses those that reach it in the moments it sets itself up. It counts the
+// requests to make a window fullscreen that it leaves unanswered. Each is
+// running once its object is made (IsRunning) and ends with it; openbox may
+// also crash before.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -125,6 +126,8 @@ public:
                                   XInternAtom(mDisplay, "_NET_WM_STATE_FULLSCREEN", False)};
         XChangeProperty(mDisplay, root, XInternAtom(mDisplay, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(supported), 2);
+        mWmState = supported[0];
+        mFullscreenState = supported[1];
         if (mPanelRows > 0)
         {
             const long workArea[4] = {0, 0, DisplayWidth(mDisplay, DefaultScreen(mDisplay)),
@@ -147,6 +150,9 @@ public:
     RefusingWindowManager& operator=(const RefusingWindowManager&) = delete;
 
     bool IsRunning() const { return mThread.joinable(); }
+    // The requests to make a mapped window fullscreen (_NET_WM_STATE client
+    // messages that add _NET_WM_STATE_FULLSCREEN) it had so far.
+    int FullscreenRequests() const { return mFullscreenRequests; }
 
 private:
     void Run()
@@ -175,6 +181,13 @@ private:
                     XConfigureWindow(mDisplay, event.xmaprequest.window, CWX | CWY | CWWidth | CWHeight, &changes);
                 }
                 XMapWindow(mDisplay, event.xmaprequest.window);
+            }
+            else if (event.type == ClientMessage && event.xclient.message_type == mWmState &&
+                     event.xclient.data.l[0] == 1 &&
+                     (Atom(event.xclient.data.l[1]) == mFullscreenState ||
+                      Atom(event.xclient.data.l[2]) == mFullscreenState))
+            {
+                ++mFullscreenRequests;
             }
             else if (event.type == ConfigureRequest)
             {
@@ -217,6 +230,9 @@ private:
     bool mLosesFirstMapRequests;
     std::set<Window> mAskedToMap; // windows whose first map request was lost
     Window mCheck = 0;
+    Atom mWmState = None;
+    Atom mFullscreenState = None;
+    std::atomic<int> mFullscreenRequests{0};
     std::atomic<bool> mStop{false};
     std::thread mThread;
 };

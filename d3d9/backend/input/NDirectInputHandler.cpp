@@ -475,7 +475,7 @@ void NDirectInputHandler::ReadKeyPresses()
         const BYTE code = BYTE(changes[i].dwOfs);
         const bool down = (changes[i].dwData & 0x80) != 0;
         if (down)
-            presses[found++] = NKeyPress{code, shift, capsLock, ctrl || alt};
+            presses[found++] = NKeyPress{code, shift, capsLock, ctrl || alt, alt};
         if (code == DIK_LSHIFT || code == DIK_RSHIFT)
             shift = !down;
         else if (code == DIK_LCONTROL || code == DIK_RCONTROL)

@@ -128,30 +128,25 @@ void LeaveFullscreen(Win32Window& window)
 }
 
 // Shows the window over its monitor where the window manager makes windows
-// fullscreen: it is asked once, and waited for; one that does not answer
-// leaves the window to be placed there, and is not asked again. What the
-// window system shows instead, when it lets neither happen, becomes the
-// record's rectangle, so that the program sees the window it has.
+// fullscreen: it is asked once, and waited for. One that does not answer is
+// not asked again this run: the window is placed there, as without a window
+// manager, and what the window system shows instead becomes the record's
+// rectangle at once, so that the program sees the window it has.
 void ShowFullscreen(Win32Window& window)
 {
     const SDL_Rect area = ClientArea(window);
-    const auto shown = [&](uint32_t waitMs) {
-        return PlatformSdlAwaitWindowRect(window.sdl, area.x, area.y, area.w, area.h, true, waitMs);
-    };
-    if ((window.fullscreen || window.placedOver) && shown(0))
-        return;
-    const bool placedBefore = window.placedOver;
-    if (!window.fullscreen && !placedBefore && Win32Reachable(window))
+    if (!window.fullscreen && Win32Reachable(window))
         window.fullscreen = SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
     // A hidden window is shown fullscreen as it is mapped (ShowWindow).
-    if (window.fullscreen && (!window.visible || shown(kWindowManagerAnswerMs)))
+    if (window.fullscreen &&
+        (!window.visible ||
+         PlatformSdlAwaitWindowRect(window.sdl, area.x, area.y, area.w, area.h, true, kWindowManagerAnswerMs)))
         return;
+    PlatformSdlNoteFullscreenUnanswered(window.sdl);
     if (window.fullscreen)
         LeaveFullscreen(window);
-    window.placedOver = true;
     PlaceOnScreen(window);
-    if (!shown(placedBefore ? 0 : kWindowManagerAnswerMs))
-        TakeShownRect(window);
+    TakeShownRect(window);
 }
 
 // Places the SDL window on the record's client area. A popup over its whole
@@ -166,7 +161,6 @@ void ApplyGeometry(Win32Window& window, bool leftFullscreen = false)
         return;
     if (CoversItsMonitor(window) && PlatformSdlWindowManagerFullscreens(window.sdl))
         return ShowFullscreen(window);
-    window.placedOver = false;
     const bool leaving = leftFullscreen || window.fullscreen;
     if (window.fullscreen)
         LeaveFullscreen(window);
@@ -484,6 +478,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         }
         record->sdlId = SDL_GetWindowID(record->sdl);
         PlatformSdlWatchWindow(record->sdl);
+        PlatformSdlTakeKeysInOrder(record->sdl);
         ApplyGeometry(*record);
     }
     const HWND handle = record->handle;

@@ -40,7 +40,6 @@ struct Win32Window
     bool topmost = false;
     SDL_Window* sdl = nullptr;     // top-level windows only
     bool fullscreen = false;       // the window manager was asked to show it over the whole display
-    bool placedOver = false;       // placed over its monitor, the window manager not answering that
     uint32_t sdlId = 0;
     bool hasSurface = false;       // drawn through SDL's window surface (GDI)
     HDC dc = nullptr;

@@ -10,6 +10,7 @@
 // its frames are.
 
 #include "tests/support/PrivateDisplay.h"
+#include "tests/support/Xdotool.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +293,55 @@ inline bool WindowOnScreen(Display* display, pid_t pid, int& x, int& y, int& wid
     return true;
 }
 
+// Whether a window manager keeps window fullscreen: its _NET_WM_STATE names
+// _NET_WM_STATE_FULLSCREEN.
+inline bool HasFullscreenState(Display* display, Window window)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool named = false;
+    const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                           &type, &format, &count, &after, &data) == Success &&
+        type == XA_ATOM)
+    {
+        for (unsigned long i = 0; i < count; ++i)
+            named = named || reinterpret_cast<const Atom*>(data)[i] == fullscreen;
+    }
+    if (data)
+        XFree(data);
+    return named;
+}
+
+// What the screen shows of pid's game window: where it stands, how large it
+// is and whether it is in the window manager's fullscreen; not found when
+// there is no such window.
+struct OnScreen
+{
+    bool mFound = false;
+    int mX = 0;
+    int mY = 0;
+    int mWidth = 0;
+    int mHeight = 0;
+    bool mFullscreenState = false;
+};
+
+inline OnScreen WindowOf(pid_t pid)
+{
+    OnScreen shown;
+    Display* display = OpenTestDisplay();
+    if (!display)
+        return shown;
+    shown.mFound = WindowOnScreen(display, pid, shown.mX, shown.mY, shown.mWidth, shown.mHeight);
+    shown.mFullscreenState =
+        shown.mFound && HasFullscreenState(display, FindWindowOf(display, DefaultRootWindow(display), "Quendle", pid));
+    XCloseDisplay(display);
+    return shown;
+}
+
 // Sends the window the close request a window manager sends when its close
 // button is pressed.
 inline void RequestClose(Display* display, Window window)
@@ -476,22 +526,6 @@ inline bool WaitForText(pid_t pid, const std::filesystem::path& file, const std:
                         std::chrono::seconds limit)
 {
     return WaitForCount(pid, file, text, 1, limit);
-}
-
-// Runs xdotool with args on the test's display; true when it succeeded.
-inline bool RunXdotool(const std::vector<std::string>& args)
-{
-    std::vector<std::string> words = {"xdotool"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The menu test program's log lines: menu became the top one; its fade-in

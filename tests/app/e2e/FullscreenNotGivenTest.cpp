@@ -59,26 +59,6 @@ protected:
     std::filesystem::path mProduct = std::filesystem::path(mHome.Path()) / "My Games" / "Quendle";
 };
 
-struct OnScreen
-{
-    bool mFound = false;
-    int mX = 0;
-    int mY = 0;
-    int mWidth = 0;
-    int mHeight = 0;
-};
-
-OnScreen WindowOf(pid_t pid)
-{
-    OnScreen shown;
-    Display* display = OpenTestDisplay();
-    if (!display)
-        return shown;
-    shown.mFound = WindowOnScreen(display, pid, shown.mX, shown.mY, shown.mWidth, shown.mHeight);
-    XCloseDisplay(display);
-    return shown;
-}
-
 // The window over the screen's rows above the panel, its back buffer of the
 // same size and showing the title screen whole.
 void ExpectWholePictureAbovePanel(const OnScreen& shown, const std::string& backBuffer)
@@ -169,10 +149,68 @@ TEST_P(FullscreenNotGiven, AfterAltEnterTheWindowGivenIsDrawnWholeAndThePlayersS
     EXPECT_EQ(settings.find("WidthFullscreen"), std::string::npos) << settings;
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, FullscreenNotGiven,
-                         ::testing::Values(NotGivenProgram{"Marrowby_TOSK", MARROWBY_TOSK_PICTURE_TEST_PATH,
-                                                           MARROWBY_TOSK_MENU_TEST_PATH},
-                                           NotGivenProgram{"Marrowby", MARROWBY_PICTURE_TEST_PATH,
-                                                           MARROWBY_MENU_TEST_PATH}),
+const NotGivenProgram kPrograms[] = {
+    {"Marrowby_TOSK", MARROWBY_TOSK_PICTURE_TEST_PATH, MARROWBY_TOSK_MENU_TEST_PATH},
+    {"Marrowby", MARROWBY_PICTURE_TEST_PATH, MARROWBY_MENU_TEST_PATH},
+};
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, FullscreenNotGiven, ::testing::ValuesIn(kPrograms),
+                         [](const auto& info) { return std::string(info.param.mName); });
+
+// A fullscreen the window manager left unanswered is asked for no more in
+// that run: Alt+Enter, from the window given back to the player's window of
+// 1000 x 620 and on to fullscreen again, takes the window given each time,
+// and the window manager hears no further request. From a start in
+// fullscreen, and from a start in a window, whose first Alt+Enter asks.
+class FullscreenLeftUnanswered : public FullscreenNotGiven
+{
+};
+
+TEST_P(FullscreenLeftUnanswered, IsNotAskedForAgainAndTheWindowGivenIsTakenEachTime)
+{
+    for (const bool startFullscreen : {true, false})
+    {
+        SCOPED_TRACE(startFullscreen ? "a start in fullscreen" : "a start in a window");
+        WriteWindowConfig(mProduct, startFullscreen, 1000, 620);
+        const int before = mManager->FullscreenRequests();
+        MenuRun run(GetParam().mMenuPath, mHome.Path(), {}, Saved("stderr.txt"));
+        {
+            const std::string failure = run.ReachTitle();
+            ASSERT_TRUE(failure.empty()) << failure;
+        }
+        const std::filesystem::path& log = run.GetLog();
+        int asked = -1; // the requests once the first was left unanswered
+        for (int tap = 0; tap <= 4; ++tap)
+        {
+            if (tap > 0)
+            {
+                ASSERT_TRUE(run.Acts("alt+Return", kAltEnterLine)) << ReadWhole(log);
+                ASSERT_TRUE(run.Refocus()) << ReadWhole(log);
+            }
+            const bool fullscreen = (tap % 2 == 0) == startFullscreen;
+            SCOPED_TRACE("after " + std::to_string(tap) + " Alt+Enter");
+            const OnScreen shown = WindowOf(run.GetPid());
+            ASSERT_TRUE(shown.mFound);
+            if (fullscreen)
+            {
+                EXPECT_EQ(shown.mWidth, 1280);
+                EXPECT_EQ(shown.mHeight, 720 - kPanelRows);
+                if (asked < 0)
+                    asked = mManager->FullscreenRequests() - before;
+            }
+            else
+            {
+                EXPECT_EQ(shown.mWidth, 1000);
+                EXPECT_EQ(shown.mHeight, 620);
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(run.Close());
+        EXPECT_LE(asked, 1);
+        EXPECT_EQ(mManager->FullscreenRequests() - before, asked) << "asked again:\n" << ReadWhole(run.GetLog());
+        EXPECT_EQ(ReadWhole(Saved("stderr.txt")), kNotGivenLine);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, FullscreenLeftUnanswered, ::testing::ValuesIn(kPrograms),
                          [](const auto& info) { return std::string(info.param.mName); });
 } // namespace

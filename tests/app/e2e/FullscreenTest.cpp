@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -63,27 +62,6 @@ struct Shown
     int mBlackRows = 0;            // rows at the window's bottom that are wholly black
     int mBottomBrightness = 255;   // the brightest channel near the bottom-left corner
 };
-
-bool HasFullscreenState(Display* display, Window window)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    bool named = false;
-    const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
-                           &type, &format, &count, &after, &data) == Success &&
-        type == XA_ATOM)
-    {
-        for (unsigned long i = 0; i < count; ++i)
-            named = named || reinterpret_cast<const Atom*>(data)[i] == fullscreen;
-    }
-    if (data)
-        XFree(data);
-    return named;
-}
 
 int BlackRowsAtTheBottom(Display* display, int x, int y, int width, int height)
 {

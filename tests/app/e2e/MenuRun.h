@@ -23,6 +23,15 @@ inline void WriteMenuConfig(const std::filesystem::path& product, const std::str
     WriteConfig(product, std::string("FixedEngineFPS: 30\r\n") + kSmallWindow + videoLines);
 }
 
+// The settings of a menu run that starts in fullscreen or in a window of
+// width x height, the window kept for the way back; VSync off.
+inline void WriteWindowConfig(const std::filesystem::path& product, bool fullscreen, int width, int height)
+{
+    WriteConfig(product, std::string("FixedEngineFPS: 30\r\n[Video]\r\nFullscreen: ") + (fullscreen ? "true" : "false") +
+                             "\r\nWidthWindowed: " + std::to_string(width) + "\r\nHeightWindowed: " +
+                             std::to_string(height) + "\r\nVSync: false\r\n");
+}
+
 // The line each program logs for Alt+Enter.
 inline constexpr const char* kAltEnterLine = "************************** Alt + Enter **************************";
 

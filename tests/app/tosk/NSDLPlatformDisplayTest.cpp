@@ -5,7 +5,8 @@
 // own handler would end it, and this test with it). A request to end the
 // program is never lost: one that the splash window's drawing meets, and a
 // signal the program caught, are the next events. Typed text carries the key
-// whose press typed it.
+// whose press typed it, and a chord keeps its modifier as the pointer comes
+// into the game window.
 
 #include "app/NWindow.h"
 #include "app/tosk/NSDLPlatform.h"
@@ -17,6 +18,7 @@
 #include "tests/support/SdlEvents.h"
 #include "tests/support/SilentClipboardOwner.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Xdotool.h"
 
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) clash with its names.
@@ -30,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -225,6 +228,59 @@ TEST_F(NSDLPlatformOnDisplay, AWindowAnotherProgramDestroysIsClosedAndWaitsForNo
     game.reset();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.find("refused"), std::string::npos) << said;
+}
+
+// The key events SDL queued: down or up, the key, the Alt, Ctrl and Shift keys held.
+std::vector<std::tuple<bool, int, int>> gKeys;
+
+int SDLCALL NoteKey(void*, SDL_Event* event)
+{
+    if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP)
+        gKeys.emplace_back(event->type == SDL_KEYDOWN, event->key.keysym.scancode,
+                           event->key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_SHIFT));
+    return 0;
+}
+
+// Alt+Return tapped as the game window comes under the pointer (as a
+// fullscreen window does): the pointer's coming in is read with Alt's press
+// still queued and Return's behind it, while the keyboard has let go of both.
+// Return goes down with Alt held, as it was.
+TEST_F(NSDLPlatformOnDisplay, AChordTappedAsThePointerComesInKeepsItsModifier)
+{
+    std::unique_ptr<NWindow> game(mPlatform.CreateGameWindow("Quendle", 200, 150));
+    ASSERT_NE(game, nullptr);
+    game->Show();
+    auto* const sdl = static_cast<SDL_Window*>(game->GetNativeHandle());
+    ASSERT_TRUE(RunXdotool({"windowfocus", "--sync", std::to_string(X11WindowOf(*game))}));
+    NAppEvent event;
+    const Uint64 end = SDL_GetTicks64() + 60000;
+    while (SDL_GetKeyboardFocus() != sdl && SDL_GetTicks64() < end)
+    {
+        while (mPlatform.PollEvent(event))
+        {
+        }
+        SDL_Delay(5);
+    }
+    ASSERT_EQ(SDL_GetKeyboardFocus(), sdl);
+    int x = 0;
+    int y = 0;
+    game->GetPosition(x, y);
+    gKeys.clear();
+    SDL_AddEventWatch(&NoteKey, nullptr);
+    ASSERT_TRUE(TapAltReturnAsThePointerComesIn(x + 100, y + 75));
+    while (gKeys.size() < 4 && SDL_GetTicks64() < end)
+    {
+        while (mPlatform.PollEvent(event))
+        {
+        }
+        SDL_Delay(5);
+    }
+    SDL_DelEventWatch(&NoteKey, nullptr);
+    const std::vector<std::tuple<bool, int, int>> expected = {{true, SDL_SCANCODE_LALT, KMOD_LALT},
+                                                              {true, SDL_SCANCODE_RETURN, KMOD_LALT},
+                                                              {false, SDL_SCANCODE_LALT, KMOD_NONE},
+                                                              {false, SDL_SCANCODE_RETURN, KMOD_NONE}};
+    EXPECT_EQ(gKeys, expected) << "Alt down, Return down with Alt held, both let go";
 }
 
 TEST_F(NSDLPlatformOnDisplay, ACaughtSignalIsTheNextEventOnce)

@@ -9,6 +9,7 @@
 #include "tests/d3d9/layer/win32/Win32TestWindows.h"
 #include "tests/support/CountingAllocator.h"
 #include "tests/support/OwnDisplay.h"
+#include "tests/support/Xdotool.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -377,6 +378,45 @@ TEST_F(Win32LayerTest, KeysGoToTheFocusWindowAsWindowsKeys)
     gSeen.clear();
     Pump();
     EXPECT_TRUE(Saw(WM_KEYUP, 'A'));
+}
+
+// Alt+Return tapped as the window comes under the pointer (as a fullscreen
+// window does): the pointer's coming in is read with Alt's press still queued
+// and Return's behind it, while the keyboard has let go of both. The window
+// sees Return go down with Alt held, as it was.
+TEST_F(Win32LayerTest, AChordTappedAsThePointerComesInKeepsItsModifier)
+{
+    const HWND window = Make(WS_OVERLAPPEDWINDOW, 300, 300, 200, 200);
+    ShowWindow(window, SW_SHOWNORMAL);
+    SDL_Window* const sdl = FindWin32Window(window)->sdl;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(sdl, &info));
+    ASSERT_TRUE(RunXdotool({"windowfocus", "--sync", std::to_string(info.info.x11.window)}));
+    const Uint64 end = SDL_GetTicks64() + 60000;
+    while (SDL_GetKeyboardFocus() != sdl && SDL_GetTicks64() < end)
+    {
+        Pump();
+        SDL_Delay(5);
+    }
+    ASSERT_EQ(SDL_GetKeyboardFocus(), sdl);
+    gSeen.clear();
+    ASSERT_TRUE(TapAltReturnAsThePointerComesIn(400, 400));
+    std::vector<std::pair<UINT, WPARAM>> keys;
+    while (keys.size() < 4 && SDL_GetTicks64() < end)
+    {
+        Pump();
+        for (const MSG& seen : gSeen)
+        {
+            if (seen.message >= WM_KEYDOWN && seen.message <= WM_SYSKEYUP)
+                keys.emplace_back(seen.message, seen.wParam);
+        }
+        gSeen.clear();
+        SDL_Delay(5);
+    }
+    const std::vector<std::pair<UINT, WPARAM>> expected = {
+        {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, VK_RETURN}, {WM_SYSKEYUP, VK_MENU}, {WM_KEYUP, VK_RETURN}};
+    EXPECT_EQ(keys, expected) << "Alt down, Return down with Alt held, both let go";
 }
 
 // "aa" as SDL's X11 back end reports it when the second tap follows the
