@@ -18,23 +18,26 @@
 #include "data/NSetting.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace EngineSettings
 {
 constexpr NSettingRange kUnitRange{0.0f, 1.0f, 0.05f};
-// Sides in pixels: below 320 x 240 a picture cannot show the menus; above
-// 16384 lies more than a display of unknown size is allowed (a side of 2e9
-// gives no window at all). A window size this display cannot show, or a
-// fullscreen size the drawing device cannot draw at, is not used for the
-// run, but kept (NBaseGame::ChooseResolution).
+// Sides in pixels: below 320 x 240 a picture cannot show the menus. SDL
+// makes no window with a side above 16384, even on a display that shows it,
+// and the game would start without one. A window size this display cannot
+// show is not used for the run, but kept (NBaseGame::ChooseResolution).
 constexpr NSettingRange kWindowWidthRange{320.0f, 16384.0f, 0.0f, true, 320.0f, 16384.0f};
 constexpr NSettingRange kWindowHeightRange{240.0f, 16384.0f, 0.0f, true, 240.0f, 16384.0f};
-// The default -1 lies outside: the display's own size. Any other side below
-// a window's least is set aside for the default, and the other side of the
-// size with it (NConfigVar::mSetAsideWith), as a size with a side of -1
-// follows the display.
-constexpr NSettingRange kFullscreenWidthRange = kWindowWidthRange;
-constexpr NSettingRange kFullscreenHeightRange = kWindowHeightRange;
+// A fullscreen window covers the display whatever the size, and a size the
+// drawing device cannot draw at is not used for the run, but kept: a side has
+// no upper end but what 32 bits hold. The default -1 lies outside: the
+// display's own size. Any other side below a window's least is set aside for
+// the default, and the other side of the size with it
+// (NConfigVar::mSetAsideWith), as a size with a side of -1 follows the display.
+constexpr float kNoUpperEnd = std::numeric_limits<float>::infinity();
+constexpr NSettingRange kFullscreenWidthRange{320.0f, 16384.0f, 0.0f, true, 320.0f, kNoUpperEnd};
+constexpr NSettingRange kFullscreenHeightRange{240.0f, 16384.0f, 0.0f, true, 240.0f, kNoUpperEnd};
 
 // The general section.
 inline constexpr NSetting<NHashedString> kLanguage{nullptr, "Language", ""};

@@ -599,7 +599,9 @@ protected:
     // settings does not fit this display (or, in fullscreen, the drawing
     // device) and which size is used instead.
     void SayUnfitSize(bool fullscreen, const NRect& display, int32_t usedWidth, int32_t usedHeight);
-    // The longest side the drawing device draws a picture at; 0 while unknown.
+    // The longest side a fullscreen picture is drawn at: what the drawing
+    // device draws, up to what a display of unknown size allows (all of that
+    // before the device is made).
     int32_t LargestDrawnSide() const;
     // A size asked for that the display cannot show: width and height become
     // the size the mode's settings give on this display (SizeForDisplay), and

@@ -47,13 +47,12 @@ bool FitsDisplay(int32_t width, int32_t height, const NRect& display)
 
 // A size the mode can use on this display: a window no larger than the
 // display; fullscreen at any size the drawing device can draw at (no side
-// longer than largest, when known), the final pass fitting it into the
-// display.
+// longer than largest), the final pass fitting it into the display.
 bool UsableOn(bool fullscreen, int32_t width, int32_t height, const NRect& display, int32_t largest)
 {
     if (!fullscreen)
         return FitsDisplay(width, height, display);
-    return FitsDisplay(width, height, NRect{}) && (largest <= 0 || (width <= largest && height <= largest));
+    return width >= 1 && height >= 1 && width <= largest && height <= largest;
 }
 } // namespace
 
@@ -107,7 +106,8 @@ void NBaseGame::SayUnfitSize(bool fullscreen, const NRect& display, int32_t used
 
 int32_t NBaseGame::LargestDrawnSide() const
 {
-    return mDevice && mDevice->IsInitialised() ? mDevice->GetLargestTargetSide() : 0;
+    const int32_t device = mDevice && mDevice->IsInitialised() ? mDevice->GetLargestTargetSide() : 0;
+    return device > 0 ? std::min(device, kMaxUnknownDisplaySide) : kMaxUnknownDisplaySide;
 }
 
 void NBaseGame::ApplyVideoOptions(int32_t width, int32_t height)
@@ -204,7 +204,7 @@ void NBaseGame::KeepFittingSize(const NRect& display, int32_t& width, int32_t& h
         DefaultWindowSize(mDesktopWidth, mDesktopHeight, width, height);
     const bool knownDisplay = display.right > 0 && display.bottom > 0;
     char line[160];
-    if (fullscreen && askedWidth >= 1 && askedHeight >= 1 && largest > 0)
+    if (fullscreen && askedWidth >= 1 && askedHeight >= 1)
         snprintf(line, sizeof(line),
                  "Resolution %dx%d is larger than the drawing device draws (%d a side); keeping %dx%d.", askedWidth,
                  askedHeight, largest, width, height);

@@ -152,7 +152,8 @@ private:
     static NConfigValue Typed(float number)
     {
         if constexpr (std::is_same_v<T, int32_t>)
-            return NConfigValue::Of(static_cast<int32_t>(number));
+            // An end past what 32 bits hold (no end at all) is the most they hold.
+            return NConfigValue::Of(number < 2147483648.0f ? static_cast<int32_t>(number) : INT32_MAX);
         else if constexpr (std::is_same_v<T, Vec4>)
             return NConfigValue::Of(Vec4(number, number, number, number));
         else

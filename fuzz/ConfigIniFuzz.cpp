@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace
 {
@@ -28,10 +29,11 @@ NHashedString Name(const char* text)
 // As the engine holds them (app/EngineSettings.h): a slider's track is not
 // what a value is held in.
 constexpr NSetting<int32_t> kWidth{"Video", "Width", 1280, {320.0f, 16384.0f, 0.0f, true, 320.0f, 16384.0f}};
+constexpr float kNoUpperEnd = std::numeric_limits<float>::infinity();
 constexpr NSetting<int32_t> kFullscreenWidth{"Video", "FullscreenWidth", -1,
-                                             {320.0f, 16384.0f, 0.0f, true, 320.0f, 16384.0f}};
+                                             {320.0f, 16384.0f, 0.0f, true, 320.0f, kNoUpperEnd}};
 constexpr NSetting<int32_t> kFullscreenHeight{"Video", "FullscreenHeight", -1,
-                                              {240.0f, 16384.0f, 0.0f, true, 240.0f, 16384.0f}};
+                                              {240.0f, 16384.0f, 0.0f, true, 240.0f, kNoUpperEnd}};
 constexpr NSetting<float> kBrightness{"Video", "Brightness", 0.0f, {-1.0f, 1.0f, 0.05f, true, -3.007150f, 8.928266f}};
 constexpr NSetting<Vec4> kBackgroundColor{"Video", "BackgroundColor", Vec4{0.4f, 0.65f, 0.95f, 1.0f}};
 
@@ -64,7 +66,7 @@ int FuzzOneInput(const uint8_t* data, size_t size)
     // A fullscreen size is a pair of sides or -1, -1, the display's.
     const int32_t sides[2] = {kFullscreenWidth.Get(), kFullscreenHeight.Get()};
     const bool display = sides[0] == -1 && sides[1] == -1;
-    if (!display && (sides[0] < 320 || sides[0] > 16384 || sides[1] < 240 || sides[1] > 16384))
+    if (!display && (sides[0] < 320 || sides[1] < 240))
         std::abort();
     if (kWidth.Get() < 320 || kWidth.Get() > 16384 || !Within(kBrightness.Get(), -3.007150f, 8.928266f) ||
         !std::isfinite(colour.x) || !std::isfinite(colour.y) || !std::isfinite(colour.z) || !std::isfinite(colour.w))

@@ -279,6 +279,8 @@ TEST_F(NBaseGameSettings, NumbersReadPastTheirHeldEndsAreHeldAtThem)
         {"Video", "Brightness", "8.9282675", 8.928266f},
         {"Audio", "StreamLength", "0.046445", 0.046446f},
         {"Audio", "StreamLength", "1521.743", 1521.742798f},
+        {"Video", "WidthWindowed", "16385", 16384.0f},
+        {"Video", "HeightWindowed", "16385", 16384.0f},
     };
     for (const auto& c : cases)
     {
@@ -303,11 +305,20 @@ TEST_F(NBaseGameSettings, NumbersReadPastTheirHeldEndsAreHeldAtThem)
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Setting FixedGameFPS \"text\" is not wholly a number; 0.000000 is used\n");
     EXPECT_FLOAT_EQ(VarByText(nullptr, "FixedGameFPS").mValue.mFloat, 0.0f);
-    // The least fullscreen mode a window may have is kept.
+    // The least fullscreen mode a window may have is kept, and so is the
+    // most 32 bits hold; a window's sides up to the longest SDL makes.
     Set("Video", "WidthFullscreen", "320");
     Set("Video", "HeightFullscreen", "240");
     EXPECT_EQ(EngineSettings::kWidthFullscreen.Get(), 320);
     EXPECT_EQ(EngineSettings::kHeightFullscreen.Get(), 240);
+    Set("Video", "WidthFullscreen", "2147483647");
+    Set("Video", "HeightFullscreen", "2147483647");
+    EXPECT_EQ(EngineSettings::kWidthFullscreen.Get(), 2147483647);
+    EXPECT_EQ(EngineSettings::kHeightFullscreen.Get(), 2147483647);
+    Set("Video", "WidthWindowed", "16384");
+    Set("Video", "HeightWindowed", "16384");
+    EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 16384);
+    EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), 16384);
     // The brightest the picture gets: each channel to the power 2^-8.928266.
     Set("Video", "Brightness", "1e30");
     EXPECT_FLOAT_EQ(game->GetBrightnessFactor(), std::pow(2.0f, -8.928266f));
@@ -323,7 +334,7 @@ TEST_F(NBaseGameSettings, AFullscreenSizeSetAsideIsSetAsideWhole)
     testing::internal::CaptureStderr();
     NConfigVarMgr::GetInstance().ReadIniText(file.c_str(), uint32_t(file.size()));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Setting Video.HeightFullscreen \"200\" is outside 240 to 16384; the default -1 is kept\n"
+              "Setting Video.HeightFullscreen \"200\" is outside 240 to 2147483647; the default -1 is kept\n"
               "Setting Video.WidthFullscreen \"640\" is set aside with Video.HeightFullscreen, which is -1; the "
               "default -1 is kept\n");
     EXPECT_EQ(EngineSettings::kWidthFullscreen.Get(), -1);

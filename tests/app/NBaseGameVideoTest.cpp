@@ -463,6 +463,7 @@ TEST_F(NBaseGameVideo, ASizeThisDisplayCannotShowIsNotUsedForTheRunButKept)
         const char* kept; // in the file after the run: "<width> <height>", or null for none
     } cases[] = {
         {"2000000000", "2000000000", false, 1600, 900, "16384 16384"},
+        {"16385", "300", false, 1600, 900, "16384 300"},
         {"640", "1081", false, 1600, 900, "640 1081"},
         {"1921", "600", false, 1600, 900, "1921 600"},
         {"640", "360", false, 640, 360, "640 360"},
@@ -470,7 +471,12 @@ TEST_F(NBaseGameVideo, ASizeThisDisplayCannotShowIsNotUsedForTheRunButKept)
         {"0", "-100", false, 320, 240, "320 240"},
         {"640", "-2147483648", false, 640, 240, "640 240"},
         {"0", "0", true, 1920, 1080, nullptr},
-        {"2000000000", "720", true, 16384, 720, "16384 720"},
+        // A fullscreen side longer than a picture is drawn at is kept as
+        // written, up to the most 32 bits hold.
+        {"16385", "720", true, 1920, 1080, "16385 720"},
+        {"2147483647", "2147483647", true, 1920, 1080, "2147483647 2147483647"},
+        {"2147483648", "720", true, 1920, 1080, "2147483647 720"},
+        {"16384", "720", true, 16384, 720, "16384 720"},
         {"2560", "1440", true, 2560, 1440, "2560 1440"},
         {"1280", "720", true, 1280, 720, "1280 720"},
         {"1920", "1080", true, 1920, 1080, nullptr},
@@ -530,16 +536,18 @@ TEST_F(NBaseGameVideo, ASizeThisDisplayCannotShowIsNotUsedForTheRunButKept)
         }
         // Said once, with the size used, for a size that does not fit.
         const bool unfit = c.kept && (keptWidth != c.chosenWidth || keptHeight != c.chosenHeight);
+        const std::string unfitText = c.fullscreen ? " is larger than the drawing device draws (16384 a side): "
+                                                   : " does not fit this display (1920x1080): ";
         const std::string line = std::string("The ") + (c.fullscreen ? "fullscreen" : "window") + " size " +
-                                 std::to_string(keptWidth) + "x" + std::to_string(keptHeight) +
-                                 " does not fit this display (1920x1080): " + std::to_string(c.chosenWidth) + "x" +
-                                 std::to_string(c.chosenHeight) + " is used for this run, and Config.ini keeps " +
-                                 std::to_string(keptWidth) + "x" + std::to_string(keptHeight) + ".\n";
+                                 std::to_string(keptWidth) + "x" + std::to_string(keptHeight) + unfitText +
+                                 std::to_string(c.chosenWidth) + "x" + std::to_string(c.chosenHeight) +
+                                 " is used for this run, and Config.ini keeps " + std::to_string(keptWidth) + "x" +
+                                 std::to_string(keptHeight) + ".\n";
         size_t count = 0;
         for (size_t at = said.find(line); at != std::string::npos; at = said.find(line, at + 1))
             ++count;
         EXPECT_EQ(count, unfit ? 1u : 0u) << said;
-        EXPECT_EQ(said.find("does not fit") != std::string::npos, unfit) << said;
+        EXPECT_EQ(said.find(c.fullscreen ? "larger than" : "does not fit") != std::string::npos, unfit) << said;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,18 @@ TEST_F(NSettingTest, TheRangeGoesToTheRecordRegistered)
     EXPECT_TRUE(records[2].mHasRange);
     EXPECT_EQ(records[2].mMaximum.mInt, 10);
     EXPECT_EQ(records[2].mCallback, &OnChange);
+}
+
+// An integer held only from below: its upper end is the most 32 bits hold,
+// so every number up to it is used as written.
+TEST_F(NSettingTest, AnIntegerWithoutAnUpperEndIsHeldOnlyByWhat32BitsHold)
+{
+    constexpr float kNoUpperEnd = std::numeric_limits<float>::infinity();
+    constexpr NSetting<int32_t> kSide{"Test", "Side", -1, {320.0f, 0.0f, 0.0f, true, 320.0f, kNoUpperEnd}};
+    kSide.Register();
+    EXPECT_EQ(kSide.Var().mHighest.mInt, INT32_MAX);
+    EXPECT_TRUE(NConfigVarMgr::GetInstance().SetFromText(Name("Test"), Name("Side"), "2147483647"));
+    EXPECT_EQ(kSide.Get(), INT32_MAX);
 }
 
 // A key names its variable on each use: the store may be ended and made

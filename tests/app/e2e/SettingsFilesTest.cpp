@@ -189,7 +189,7 @@ TEST_P(SettingsFiles, ValuesShortOfWhereTheyBreakAreUsedAsWrittenAndASizeSetAsid
         return;
 
     const std::string said = Said();
-    EXPECT_NE(said.find("Setting Video.HeightFullscreen \"200\" is outside 240 to 16384; the default -1 is kept\n"),
+    EXPECT_NE(said.find("Setting Video.HeightFullscreen \"200\" is outside 240 to 2147483647; the default -1 is kept\n"),
               std::string::npos)
         << said;
     EXPECT_NE(said.find("Setting Video.WidthFullscreen \"640\" is set aside with Video.HeightFullscreen, which is -1; "

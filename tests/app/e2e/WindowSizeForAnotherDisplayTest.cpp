@@ -4,6 +4,7 @@
 // the window has it), one line on stderr and in the log says so, and the
 // player's size stays in "Config.ini" after the run. A size past the
 // setting's range is held to its end, said to be kept (not used), and kept.
+// A side longer than SDL makes a window with is held at the longest it makes.
 
 #include "tests/app/e2e/E2ESupport.h"
 #include "tests/support/TempFolder.h"
@@ -15,21 +16,11 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
 
 namespace
 {
 using namespace e2e;
-
-class WindowSizeForAnotherDisplay : public ::testing::TestWithParam<NamedProgram>
-{
-protected:
-    std::string Saved(const char* name) const { return (std::filesystem::path(mHome.Path()) / name).string(); }
-    std::filesystem::path Config() const { return mProduct / "Config" / "Config.ini"; }
-    std::filesystem::path Log() const { return mProduct / "Logs" / "Log.txt"; }
-
-    TempFolder mHome;
-    std::filesystem::path mProduct = std::filesystem::path(mHome.Path()) / "My Games" / "Quendle";
-};
 
 // The game window of pid on the test's display: its width and height, or 0 x 0.
 std::pair<int, int> WindowSizeOf(pid_t pid)
@@ -44,6 +35,58 @@ std::pair<int, int> WindowSizeOf(pid_t pid)
         XCloseDisplay(display);
     return size;
 }
+
+// A windowed run: whether the script held after frame 7, the game window's
+// size then, and whether and how the program ended after it.
+struct HeldRun
+{
+    bool mHeld = false;
+    std::pair<int, int> mWindow{0, 0};
+    bool mEnded = false;
+    int mStatus = 0;
+};
+
+class WindowSizeForAnotherDisplay : public ::testing::TestWithParam<NamedProgram>
+{
+protected:
+    std::string Saved(const char* name) const { return (std::filesystem::path(mHome.Path()) / name).string(); }
+    std::filesystem::path Config() const { return mProduct / "Config" / "Config.ini"; }
+    std::filesystem::path Log() const { return mProduct / "Logs" / "Log.txt"; }
+
+    // Runs the program in a window with the [Video] lines given and the
+    // script's lines before its hold after frame 7, then lets it end.
+    HeldRun RunWindowed(const std::string& videoLines, const std::string& script)
+    {
+        WriteConfig(mProduct, "FixedEngineFPS: 30\r\n[Video]\r\nFullscreen: false\r\nVSync: false\r\n"
+                              "DelayPresentation: true\r\n" +
+                                  videoLines);
+        std::filesystem::remove(Log());
+        const std::string trigger = Saved("go-on");
+        std::filesystem::remove(trigger);
+        std::ofstream(Saved("script.txt"), std::ios::binary) << script << "7 @hold " << trigger << "\n9 quit\n";
+        HeldRun run;
+        const pid_t pid = Spawn(GetParam().mPath,
+                                ChildEnvironment(mHome.Path(), {"VELK_TEST_SCRIPT=" + Saved("script.txt")}),
+                                Saved("stderr.txt"));
+        if (pid <= 0)
+            return run;
+        run.mHeld = WaitForText(pid, Log(), "Picture test: holding after frame 7", kStartLimit);
+        if (!run.mHeld)
+        {
+            // Ended (and reaped) before it held, or past the limit.
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return run;
+        }
+        run.mWindow = WindowSizeOf(pid);
+        std::ofstream(trigger) << "go on";
+        run.mEnded = EndsWithin(pid, kRunLimit, run.mStatus);
+        return run;
+    }
+
+    TempFolder mHome;
+    std::filesystem::path mProduct = std::filesystem::path(mHome.Path()) / "My Games" / "Quendle";
+};
 
 TEST_P(WindowSizeForAnotherDisplay, IsNotUsedForTheRunButStaysInTheSettings)
 {
@@ -63,26 +106,11 @@ TEST_P(WindowSizeForAnotherDisplay, IsNotUsedForTheRunButStaysInTheSettings)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.width);
-        WriteConfig(mProduct, std::string("FixedEngineFPS: 30\r\n[Video]\r\nFullscreen: false\r\nVSync: false\r\n"
-                                          "DelayPresentation: true\r\nWidthWindowed: ") +
-                                  c.width + "\r\nHeightWindowed: 300\r\n");
-        std::filesystem::remove(Log());
-        const std::string trigger = Saved("go-on");
-        std::filesystem::remove(trigger);
-        const std::string script =
-            "5 videostats\n6 @backbuffer " + Saved("frame.bmp") + "\n7 @hold " + trigger + "\n9 quit\n";
-        std::ofstream(Saved("script.txt"), std::ios::binary) << script;
-        const pid_t pid = Spawn(GetParam().mPath,
-                                ChildEnvironment(mHome.Path(), {"VELK_TEST_SCRIPT=" + Saved("script.txt")}),
-                                Saved("stderr.txt"));
-        ASSERT_GT(pid, 0);
-        const bool held = WaitForText(pid, Log(), "Picture test: holding after frame 7", kStartLimit);
-        const std::pair<int, int> window = held ? WindowSizeOf(pid) : std::pair<int, int>{0, 0};
-        std::ofstream(trigger) << "go on";
-        int status = 0;
-        ASSERT_TRUE(EndsWithin(pid, kRunLimit, status)) << ReadWhole(Log());
-        ASSERT_TRUE(held) << ReadWhole(Log());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadWhole(Log());
+        const HeldRun run = RunWindowed(std::string("WidthWindowed: ") + c.width + "\r\nHeightWindowed: 300\r\n",
+                                        "5 videostats\n6 @backbuffer " + Saved("frame.bmp") + "\n");
+        ASSERT_TRUE(run.mHeld) << ReadWhole(Log());
+        ASSERT_TRUE(run.mEnded) << ReadWhole(Log());
+        EXPECT_TRUE(WIFEXITED(run.mStatus) && WEXITSTATUS(run.mStatus) == 0) << ReadWhole(Log());
 
         // The size used: the game's, the frame's and the window's.
         const std::string log = ReadWhole(Log());
@@ -93,7 +121,7 @@ TEST_P(WindowSizeForAnotherDisplay, IsNotUsedForTheRunButStaysInTheSettings)
         ASSERT_TRUE(ReadPicture(Saved("frame.bmp"), frame)) << log;
         EXPECT_EQ(frame.mWidth, 800);
         EXPECT_EQ(frame.mHeight, 600);
-        EXPECT_EQ(window, (std::pair<int, int>{800, 600}));
+        EXPECT_EQ(run.mWindow, (std::pair<int, int>{800, 600}));
 
         // Said once in each, with what is used; nothing says the size asked for is used.
         const std::string line = "The window size " + std::to_string(c.kept) +
@@ -112,6 +140,49 @@ TEST_P(WindowSizeForAnotherDisplay, IsNotUsedForTheRunButStaysInTheSettings)
         // The player's size stays in the file.
         const std::string config = ReadWhole(Config());
         EXPECT_NE(config.find("WidthWindowed: " + std::to_string(c.kept) + "\r\nHeightWindowed: 300\r\n"),
+                  std::string::npos)
+            << config;
+    }
+}
+
+// SDL makes no window with a side longer than 16384, even on a display that
+// shows one, and the game would start without a window: a longer side is
+// held at 16384, which is made, used and kept.
+TEST_P(WindowSizeForAnotherDisplay, ASideLongerThanAWindowIsMadeIsHeldAtTheLongest)
+{
+    const struct
+    {
+        const char* screen;
+        const char* size; // the [Video] lines of the file
+        std::pair<int, int> used;
+        const char* said;
+    } cases[] = {
+        {"16400x400x24", "WidthWindowed: 16385\r\nHeightWindowed: 300\r\n", {16384, 300},
+         "Setting Video.WidthWindowed \"16385\" is outside 320 to 16384; 16384 is kept\n"},
+        {"400x16400x24", "WidthWindowed: 360\r\nHeightWindowed: 16385\r\n", {360, 16384},
+         "Setting Video.HeightWindowed \"16385\" is outside 240 to 16384; 16384 is kept\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.screen);
+        const PrivateDisplay display(c.screen);
+        if (!display.IsOpen())
+            GTEST_SKIP() << "needs Xvfb";
+        const HeldRun run = RunWindowed(c.size, "5 videostats\n");
+        const std::string said = ReadWhole(Saved("stderr.txt"));
+        ASSERT_TRUE(run.mHeld) << said;
+        ASSERT_TRUE(run.mEnded) << said;
+        EXPECT_TRUE(WIFEXITED(run.mStatus) && WEXITSTATUS(run.mStatus) == 0) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        const std::string used = std::to_string(c.used.first) + "x" + std::to_string(c.used.second);
+        const std::string log = ReadWhole(Log());
+        EXPECT_NE(log.find("Picture test: console output Current game dimensions are " + used + ".\r\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(run.mWindow, c.used);
+        const std::string config = ReadWhole(Config());
+        EXPECT_NE(config.find("WidthWindowed: " + std::to_string(c.used.first) + "\r\nHeightWindowed: " +
+                              std::to_string(c.used.second) + "\r\n"),
                   std::string::npos)
             << config;
     }
