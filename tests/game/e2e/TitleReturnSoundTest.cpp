@@ -51,9 +51,10 @@ constexpr size_t kDeviceReadFrames = 1024;
 constexpr size_t kAhead = kRate * 32 / 100 + kDeviceReadFrames;
 // Between the bass line alone (about 0.01) and the hi-hats (about 1).
 constexpr double kHiHat = 0.04;
-// Frames of digital silence that make a stretch of it, as a late device
-// read plays (kDeviceReadFrames) rather than a sample crossing zero.
-constexpr size_t kSilentRun = 256;
+// Frames of digital silence that make a stretch of it: a late read's silence
+// is as short as the part of a read the writer had not reached, a frame or
+// two at times, while music loud enough to hear passes zero within a frame.
+constexpr size_t kSilentRun = 2;
 
 class TitleReturnSound : public ::testing::TestWithParam<NamedProgram>
 {
