@@ -592,7 +592,8 @@ protected:
     // The size a mode's settings give on this display: their own (a negative
     // fullscreen side: the display's) when the display can show the window,
     // or the drawing device draw the fullscreen picture; else, for this run
-    // only, the display's own (fullscreen) or the default window for it.
+    // only, the display's own (fullscreen; its shape at the longest side the
+    // device draws where the display is longer) or the default window for it.
     // False in that case: the settings keep the player's size.
     bool SizeForDisplay(bool fullscreen, const NRect& display, int32_t& width, int32_t& height) const;
     // Says, once for each size and display, that the mode's size in the

@@ -21,6 +21,7 @@
 #include "entity/ScriptCondition.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -292,7 +293,10 @@ void NBaseGame::setupWindow()
         width = bounds.right - bounds.left;
         height = bounds.bottom - bounds.top;
     }
-    mWindow = mPlatform->CreateGameWindow(GetTitle(), width, height);
+    // Made no larger than SDL makes a window; ResizeWindow then covers a longer display.
+    const auto longestWidth = static_cast<int32_t>(EngineSettings::kWindowWidthRange.mHighest);
+    const auto longestHeight = static_cast<int32_t>(EngineSettings::kWindowHeightRange.mHighest);
+    mWindow = mPlatform->CreateGameWindow(GetTitle(), std::min(width, longestWidth), std::min(height, longestHeight));
     ResizeWindow();
     CenterWindow();
     UpdateCursorLock(false);

@@ -54,26 +54,42 @@ bool UsableOn(bool fullscreen, int32_t width, int32_t height, const NRect& displ
         return FitsDisplay(width, height, display);
     return width >= 1 && height >= 1 && width <= largest && height <= largest;
 }
+
+// The display's shape with no side longer than largest: the largest picture
+// the drawing device draws that the final pass fits into the whole display.
+void DisplayShapeWithin(const NRect& display, int32_t largest, int32_t& width, int32_t& height)
+{
+    const int64_t longest = std::max(display.right, display.bottom);
+    width = display.right;
+    height = display.bottom;
+    if (longest <= largest)
+        return;
+    width = static_cast<int32_t>(std::max<int64_t>(1, (int64_t{display.right} * largest + longest / 2) / longest));
+    height = static_cast<int32_t>(std::max<int64_t>(1, (int64_t{display.bottom} * largest + longest / 2) / longest));
+}
 } // namespace
 
 bool NBaseGame::SizeForDisplay(bool fullscreen, const NRect& display, int32_t& width, int32_t& height) const
 {
     width = (fullscreen ? EngineSettings::kWidthFullscreen : EngineSettings::kWidthWindowed).Get();
     height = (fullscreen ? EngineSettings::kHeightFullscreen : EngineSettings::kHeightWindowed).Get();
+    const int32_t largest = LargestDrawnSide();
     // A negative side means the display's own size (none while it is not known).
     if (fullscreen && (width < 0 || height < 0))
     {
         width = display.right;
         height = display.bottom;
+        if (width <= largest && height <= largest)
+            return true;
+    }
+    else if (UsableOn(fullscreen, width, height, display, largest))
+    {
         return true;
     }
-    if (UsableOn(fullscreen, width, height, display, LargestDrawnSide()))
-        return true;
     const bool knownDisplay = display.right > 0 && display.bottom > 0;
     if (fullscreen && knownDisplay)
     {
-        width = display.right;
-        height = display.bottom;
+        DisplayShapeWithin(display, largest, width, height);
     }
     else
     {
@@ -87,11 +103,19 @@ void NBaseGame::SayUnfitSize(bool fullscreen, const NRect& display, int32_t used
 {
     const int32_t width = (fullscreen ? EngineSettings::kWidthFullscreen : EngineSettings::kWidthWindowed).Get();
     const int32_t height = (fullscreen ? EngineSettings::kHeightFullscreen : EngineSettings::kHeightWindowed).Get();
+    // What the device draws is known once it is made.
+    if (fullscreen && !(mDevice && mDevice->IsInitialised()))
+        return;
     const int32_t said[5] = {fullscreen ? 1 : 0, width, height, display.right, display.bottom};
     if (!IsNewToSay(said, mUnfitSizeSaid))
         return;
     char line[224];
-    if (fullscreen)
+    if (fullscreen && (width < 0 || height < 0))
+        snprintf(line, sizeof(line),
+                 "The display's size %dx%d is larger than the drawing device draws (%d a side): %dx%d is used "
+                 "for this run, fitted into the display, and Config.ini keeps %dx%d.",
+                 display.right, display.bottom, LargestDrawnSide(), usedWidth, usedHeight, width, height);
+    else if (fullscreen)
         snprintf(line, sizeof(line),
                  "The fullscreen size %dx%d is larger than the drawing device draws (%d a side): %dx%d is used "
                  "for this run, and Config.ini keeps %dx%d.",

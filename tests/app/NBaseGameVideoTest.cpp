@@ -220,6 +220,53 @@ TEST_F(NBaseGameVideo, AFullscreenSizeTheDrawingDeviceCannotDrawIsNotUsedForTheR
     EXPECT_EQ(EngineSettings::kWidthFullscreen.Get(), 8192);
 }
 
+// A display with a side longer than the drawing device draws: the picture is
+// drawn at the display's shape with the longest side the device draws, and
+// fitted into the whole display; the fullscreen size keeps following the
+// display, and one line says so.
+TEST_F(NBaseGameVideo, ADisplayLongerThanTheDrawingDeviceDrawsKeepsTheFullscreenSizeFollowingIt)
+{
+    const struct
+    {
+        int32_t displayWidth;
+        int32_t displayHeight;
+        int32_t largest; // what the device draws; 0 for no limit known
+        int32_t usedWidth;
+        int32_t usedHeight;
+    } cases[] = {
+        {16400, 400, 0, 16384, 400},
+        {400, 16400, 0, 400, 16384},
+        {16400, 400, 8192, 8192, 200},
+        {400, 16400, 8192, 200, 8192},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string display = std::to_string(c.displayWidth) + "x" + std::to_string(c.displayHeight);
+        SCOPED_TRACE(display + ", " + std::to_string(c.largest));
+        NCoreApp::DestroyInstance(false);
+        NConfigVarMgr::DestroyInstance();
+        MakeGame()->RegisterSettings(c.displayWidth, c.displayHeight);
+        mGame->mDeviceFake.mLargestSide = c.largest;
+        testing::internal::CaptureStderr();
+        mGame->OpenWindow();
+        // As the start applies the chosen size; then Alt+Enter twice.
+        mGame->ApplyVideoOptions(mGame->GetChosenWidth(), mGame->GetChosenHeight());
+        mGame->ToggleFullscreen();
+        mGame->ToggleFullscreen();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(mGame->GetChosenWidth(), c.usedWidth);
+        EXPECT_EQ(mGame->GetChosenHeight(), c.usedHeight);
+        EXPECT_EQ(mGame->Window()->mWidth, c.displayWidth) << "over the whole display";
+        EXPECT_EQ(mGame->Window()->mHeight, c.displayHeight);
+        EXPECT_EQ(EngineSettings::kWidthFullscreen.Get(), -1);
+        EXPECT_EQ(EngineSettings::kHeightFullscreen.Get(), -1);
+        EXPECT_EQ(said, "The display's size " + display + " is larger than the drawing device draws (" +
+                            std::to_string(c.largest > 0 ? c.largest : 16384) + " a side): " +
+                            std::to_string(c.usedWidth) + "x" + std::to_string(c.usedHeight) +
+                            " is used for this run, fitted into the display, and Config.ini keeps -1x-1.\n");
+    }
+}
+
 TEST_F(NBaseGameVideo, OnlyAWindowPartlyOffTheDisplayIsCentredAgain)
 {
     EngineSettings::kFullscreen.Set(false);

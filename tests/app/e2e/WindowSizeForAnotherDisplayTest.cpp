@@ -188,6 +188,40 @@ TEST_P(WindowSizeForAnotherDisplay, ASideLongerThanAWindowIsMadeIsHeldAtTheLonge
     }
 }
 
+// A fullscreen run on a display longer than the drawing device draws (16384
+// a side, 8192 in Marrowby): the picture is drawn at the display's shape with
+// that longest side, one line says so, and the fullscreen size stays the
+// display's own, which "Config.ini" writes as nothing.
+TEST_P(WindowSizeForAnotherDisplay, AFullscreenDisplayLongerThanTheDeviceDrawsStaysTheDisplays)
+{
+    const PrivateDisplay display("16400x400x24");
+    if (!display.IsOpen())
+        GTEST_SKIP() << "needs Xvfb";
+    const std::string used = std::string(GetParam().mName) == "Marrowby" ? "8192x200" : "16384x400";
+    const std::string largest = std::string(GetParam().mName) == "Marrowby" ? "8192" : "16384";
+    WriteConfig(mProduct, "FixedEngineFPS: 30\r\n[Video]\r\nFullscreen: true\r\nVSync: false\r\n");
+    std::ofstream(Saved("script.txt"), std::ios::binary) << "5 videostats\n7 quit\n";
+    const pid_t pid = Spawn(GetParam().mPath,
+                            ChildEnvironment(mHome.Path(), {"VELK_TEST_SCRIPT=" + Saved("script.txt")}),
+                            Saved("stderr.txt"));
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_TRUE(EndsWithin(pid, kRunLimit, status)) << ReadWhole(Log());
+    const std::string said = ReadWhole(Saved("stderr.txt"));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+    const std::string log = ReadWhole(Log());
+    EXPECT_NE(log.find("Picture test: console output Current game dimensions are " + used + ".\r\n"),
+              std::string::npos)
+        << log;
+    const std::string line = "The display's size 16400x400 is larger than the drawing device draws (" + largest +
+                             " a side): " + used +
+                             " is used for this run, fitted into the display, and Config.ini keeps -1x-1.\n";
+    EXPECT_EQ(CountOf(Saved("stderr.txt"), line), 1u) << said;
+    const std::string config = ReadWhole(Config());
+    EXPECT_EQ(config.find("WidthFullscreen"), std::string::npos) << config;
+    EXPECT_EQ(config.find("HeightFullscreen"), std::string::npos) << config;
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, WindowSizeForAnotherDisplay,
                          ::testing::Values(NamedProgram{"Marrowby_TOSK", MARROWBY_TOSK_PICTURE_TEST_PATH},
                                            NamedProgram{"Marrowby", MARROWBY_PICTURE_TEST_PATH}),
