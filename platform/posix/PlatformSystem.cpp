@@ -96,13 +96,16 @@ void ShowBoxUntilQuit(PlatformMessageBoxHook hook, PlatformBoxIcon icon, const c
     }
     std::mutex lock;
     bool closed = false; // the box is closed and its child waited for
+    std::atomic<bool> watched = false;
     std::thread watcher([&] {
         std::vector<pid_t> children;
-        for (;;)
+        for (int wait = 0;; wait = kBoxWatchMs)
         {
             pollfd told{ends[0], POLLIN, 0};
             pid_t child = 0;
-            if (poll(&told, 1, kBoxWatchMs) > 0 && read(ends[0], &child, sizeof child) == sizeof child && child > 0)
+            const bool readable = poll(&told, 1, wait) > 0;
+            watched.store(true);
+            if (readable && read(ends[0], &child, sizeof child) == sizeof child && child > 0)
                 children.push_back(child);
             const std::lock_guard<std::mutex> held(lock);
             if (closed)
@@ -114,6 +117,11 @@ void ShowBoxUntilQuit(PlatformMessageBoxHook hook, PlatformBoxIcon icon, const c
             children.clear();
         }
     });
+    // A thread starting up allocates, and a box's process forked meanwhile
+    // may copy an allocator lock it holds, for good where the allocator takes
+    // none around a fork (the address sanitizer's): the box waits for it.
+    while (!watched.load())
+        std::this_thread::yield();
     gBoxChildPipe.store(ends[1]);
     hook(icon, title, text);
     gBoxChildPipe.store(-1);
