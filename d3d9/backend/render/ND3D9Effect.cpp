@@ -223,7 +223,7 @@ void ND3D9Effect::ScanParameter(D3DXHANDLE parent, UINT index)
     const int32_t kind = KindOf(desc);
     if (registered && kind != 0 && desc.Name)
     {
-        AddParameter(new ND3D9EffectParam(mEffect->GetParameterByName(nullptr, desc.Name),
+        AddParameter(new ND3D9EffectParam(mEffect, mEffect->GetParameterByName(nullptr, desc.Name),
                                           NHashedString::FromText(desc.Name), kind,
                                           kind == kTexture ? 0 : int32_t(desc.Elements)),
                      scope);
@@ -252,14 +252,15 @@ void ND3D9Effect::OnResetDevice()
         mEffect->OnResetDevice();
 }
 
-ND3D9EffectParam::ND3D9EffectParam(D3DXHANDLE handle, NHashedString nameId, int32_t kind, int32_t elementCount)
-    : NEffectParam(nullptr, nameId, kind, elementCount, nullptr), mHandle(handle)
+ND3D9EffectParam::ND3D9EffectParam(ID3DXEffect* effect, D3DXHANDLE handle, NHashedString nameId, int32_t kind,
+                                   int32_t elementCount)
+    : NEffectParam(nullptr, nameId, kind, elementCount, nullptr), mEffect(effect), mHandle(handle)
 {
 }
 
 NEffectParam* ND3D9EffectParam::Clone() const
 {
-    return new ND3D9EffectParam(mHandle, mNameId, mTypeCode, mElementCount);
+    return new ND3D9EffectParam(mEffect, mHandle, mNameId, mTypeCode, mElementCount);
 }
 
 void ND3D9EffectParam::SetBool(bool value)
@@ -353,8 +354,8 @@ void ND3D9EffectParam::SetTexture(NHashedString textureId)
 void ND3D9EffectParam::ClearTexture()
 {
     NEffectParam::ClearTexture();
-    if (mTypeCode != kParamTypeTexture)
-        return;
-    if (ID3DXEffect* effect = CurrentEffect())
-        effect->SetTexture(mHandle, nullptr);
+    // The handle is this effect's: another effect, drawn with now, would
+    // keep the texture where it is.
+    if (mTypeCode == kParamTypeTexture && mEffect)
+        mEffect->SetTexture(mHandle, nullptr);
 }

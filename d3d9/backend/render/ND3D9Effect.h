@@ -14,7 +14,9 @@
 // The parameters are the effect's, not a pass's: every pass binds the one
 // set. Their setters act on the effect the renderer draws with now (the
 // device's technique brackets begin and end its techniques and passes), and
-// do nothing when there is none. Main thread only.
+// do nothing when there is none. Clearing a texture acts on the parameter's
+// own effect, drawn with now or not: a render target's texture an effect
+// still holds would keep the device from every reset. Main thread only.
 
 #include "core/NHashedString.h"
 #include "core/NTreeMap.h"
@@ -77,11 +79,12 @@ public:
     uint32_t mInputs = 0; // a bit for each vertex usage (VertexUsage.h)
 };
 
-// One registered parameter, by its handle at the top level of the effect.
+// One registered parameter, by its handle at the top level of its effect.
 class ND3D9EffectParam : public NEffectParam
 {
 public:
-    ND3D9EffectParam(D3DXHANDLE handle, NHashedString nameId, int32_t kind, int32_t elementCount);
+    ND3D9EffectParam(ID3DXEffect* effect, D3DXHANDLE handle, NHashedString nameId, int32_t kind,
+                     int32_t elementCount);
 
     NEffectParam* Clone() const override;
     void SetBool(bool value) override;
@@ -98,8 +101,10 @@ public:
     // texture; the null id hands it none, an id the registry does not hold
     // changes nothing.
     void SetTexture(NHashedString textureId) override;
-    // Records no binding; a texture parameter is handed no texture.
+    // Records no binding; a texture parameter is handed no texture by its
+    // own effect.
     void ClearTexture() override;
 
+    ID3DXEffect* mEffect = nullptr; // the owner, which the parameter does not outlive
     D3DXHANDLE mHandle = nullptr;
 };

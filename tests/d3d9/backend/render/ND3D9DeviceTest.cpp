@@ -262,6 +262,8 @@ TEST_F(ND3D9RendererTest, TheRenderersBracketsAreTheEffectsTechniqueAndPassCalls
                                                                 "CommitChanges()", "EndPass()", "End()"}));
 }
 
+// Clearing a texture is no setter: the parameter's own effect lets go of
+// it, whichever effect is drawn with, or none.
 TEST_F(ND3D9RendererTest, ParameterSettersWithoutACurrentEffectDoNothing)
 {
     ASSERT_TRUE(Start(true));
@@ -277,8 +279,10 @@ TEST_F(ND3D9RendererTest, ParameterSettersWithoutACurrentEffectDoNothing)
     colour->SetFloatArray(values, 4);
     texture->SetTexture(gNullNameId);
     texture->SetTexture(NHashedString::FromText("missing.dds"));
-    texture->ClearTexture();
     EXPECT_TRUE(EffectCalls(mRecorder).empty());
+    texture->ClearTexture();
+    colour->ClearTexture();
+    EXPECT_EQ(EffectCalls(mRecorder), (std::vector<std::string>{"SetTexture(elemTex, null)"}));
 }
 
 TEST_F(ND3D9RendererTest, StartsWithASquareDepthSurfaceOfTheLargerSide)
@@ -686,7 +690,8 @@ protected:
             clear->mClearColor = true;
             clear->mClearDepth = true;
         }
-        Child<NRenderPass_DrawGroups>(setter)->mGroups.Add(group);
+        mDraw = Child<NRenderPass_DrawGroups>(setter);
+        mDraw->mGroups.Add(group);
     }
 
     template <class T>
@@ -758,6 +763,7 @@ protected:
     std::unique_ptr<ND3D9Effect> mEffect;
     NPostMaterial mMaterial;
     std::unique_ptr<NMesh> mQuad;
+    NRenderPass_DrawGroups* mDraw = nullptr; // the pass drawing the frame's groups
 };
 
 TEST_F(ND3D9DrawTest, ABufferOfThreeElementsBindsStreamsZeroToTwoAndNoneUpTo15)
@@ -1222,6 +1228,48 @@ TEST_F(ND3D9DrawTest, APresentInsideTheSceneShowsNothingAndASecondSceneWaitsForA
     EXPECT_EQ(mRecorder.Count("Present"), 1u);
     EXPECT_EQ(mRecorder.Count("BeginScene"), 2u);
     mRenderer->EndScene();
+}
+
+// A frame samples a target through one effect and draws last with another,
+// which the renderer then still holds as its current one. The reset that
+// follows (a size the window system gave, between two frames) takes the
+// target's texture back from the effect that samples it: nothing of the
+// default pool outlives the release, and the device is reset.
+TEST_F(ND3D9DrawTest, AResetTakesATargetsTextureBackFromAnEffectThatIsNotTheCurrentOne)
+{
+    const NHashedString scene = NHashedString::FromText("Scene");
+    auto* into = new NRenderTarget(gNullNameId, 64, 32, 2, false, true);
+    BuildFrame({new NRenderTarget(scene, 64, 32, 2, false, true), into}, scene);
+    std::unique_ptr<ND3D9Effect> last = MakeEffect(mDevice);
+    NPostMaterial plain;
+    plain.mDefaultBinding = last->FindParameter(NHashedString::FromText("Plain"));
+    NMesh quad;
+    CreateQuadMesh(quad);
+    quad.mMaterial = &plain;
+    NRenderGroup* group = mRenderer->FindOrAddRenderGroup(NHashedString::FromText("Last"));
+    group->Add(&quad);
+    mDraw->mGroups.Add(group);
+    // The effects' calls that hand "elemTex" a texture.
+    const auto sampled = [&] {
+        return std::count_if(mRecorder.mCalls.begin(), mRecorder.mCalls.end(), [](const std::string& call) {
+            return call.find(".SetTexture(elemTex, texture#") != std::string::npos;
+        });
+    };
+    DrawFrame();
+    ASSERT_EQ(mRenderer->GetCurrentEffect(), last.get());
+    ASSERT_EQ(sampled(), 1) << "the first effect samples the target";
+
+    mRenderer->Reset(&mWindow, 1024, 768);
+    EXPECT_FALSE(mRenderer->IsDeviceLost());
+    EXPECT_EQ(mRecorder.Count("Reset(1024, 768, 1)"), 1u);
+    // The next frame draws at the new size, sampling the target made again.
+    mRecorder.Clear();
+    DrawFrame();
+    EXPECT_EQ(sampled(), 1);
+    EXPECT_EQ(mRecorder.Count("DrawIndexedPrimitive("), 2u);
+
+    mRenderer->ReleaseMeshBuffers(quad);
+    group->Remove(&quad);
 }
 
 TEST_F(ND3D9DrawTest, EachTargetBoundInACapturedFrameIsReadBackAndSavedUnderTheRunningCounter)
