@@ -132,10 +132,10 @@ bool FindGoneWindow(const char* server)
 }
 
 // Xlib's own handler ends the program on any request the display server
-// refuses. SDL makes requests that can be refused while the game itself is
-// sound: the pointer barriers that hold the cursor in a window partly off
-// the screen, for one. Such a refusal is said and the game goes on without
-// what was asked. A window of the program's that the server no longer knows
+// refuses. A request SDL makes can be refused while the game itself is
+// sound (the window layers make none they know the server refuses, such as
+// a pointer barrier off the screen): such a refusal is said and the game
+// goes on without what was asked. A window of the program's that the server no longer knows
 // was destroyed by another client, and the program ends on that: it is
 // noted, and no refusal is said from then on, whatever it names (the window,
 // its frame that went with it, the drawing on it, or its parent, which SDL
@@ -519,6 +519,37 @@ void PlatformSdlWindowRect(SDL_Window* window, int& x, int& y, int& width, int& 
     width = attributes.width;
     height = attributes.height;
     XTranslateCoordinates(display, handle, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+#endif
+}
+
+bool PlatformSdlWindowNewsWaits(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window handle = 0;
+    if (!window || !X11Of(window, display, handle) || XEventsQueued(display, QueuedAfterReading) == 0)
+        return false;
+    struct Sought
+    {
+        Window handle;
+        bool found;
+    } sought{handle, false};
+    XEvent event;
+    XCheckIfEvent(
+        display, &event,
+        [](Display*, XEvent* queued, XPointer arg) {
+            Sought& wanted = *reinterpret_cast<Sought*>(arg);
+            const int type = queued->type;
+            wanted.found = wanted.found || ((type == ConfigureNotify || type == ReparentNotify || type == MapNotify ||
+                                             type == UnmapNotify) &&
+                                            queued->xany.window == wanted.handle);
+            return False;
+        },
+        reinterpret_cast<XPointer>(&sought));
+    return sought.found;
+#else
+    (void)window;
+    return false;
 #endif
 }
 

@@ -63,6 +63,12 @@ void PlatformSdlNoteFullscreenUnanswered(SDL_Window* window);
 // has them (X11), else as SDL does.
 void PlatformSdlWindowRect(SDL_Window* window, int& x, int& y, int& width, int& height);
 
+// Whether news that window was moved, sized, reframed, mapped or unmapped
+// waits on SDL's connection (X11), which SDL has yet to take in: what is
+// readable is read into the queue and looked at there, left for SDL. False
+// elsewhere.
+bool PlatformSdlWindowNewsWaits(SDL_Window* window);
+
 // How long a window manager may take to answer a request to show a window
 // over the whole display, or to end that, before its answer is taken as a no.
 constexpr uint32_t kWindowManagerAnswerMs = 2000;

@@ -11,7 +11,8 @@
 // loses those that reach it in the moments it sets itself up. It counts the
 // requests to make a window fullscreen that it leaves unanswered. Each is
 // running once its object is made (IsRunning) and ends with it; openbox may
-// also crash before.
+// also crash before. Either can be held still a while, as a window manager
+// that hangs, its requests waiting meanwhile.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -86,6 +87,19 @@ public:
 
     bool IsRunning() const { return mRunning; }
 
+    // Stops it (SIGSTOP) until Continue: the requests it is to answer wait,
+    // as behind a window manager that hangs a while.
+    void Stop()
+    {
+        if (mPid > 0)
+            kill(mPid, SIGSTOP);
+    }
+    void Continue()
+    {
+        if (mPid > 0)
+            kill(mPid, SIGCONT);
+    }
+
     // Ends it as a crash does, without its own leave-taking, and waits for it.
     void Crash()
     {
@@ -150,6 +164,10 @@ public:
     RefusingWindowManager& operator=(const RefusingWindowManager&) = delete;
 
     bool IsRunning() const { return mThread.joinable(); }
+    // Reads no request until Resume, as a window manager that hangs a while:
+    // the requests wait in the display server. Resume answers them in order.
+    void Pause() { mPaused = true; }
+    void Resume() { mPaused = false; }
     // The requests to make a mapped window fullscreen (_NET_WM_STATE client
     // messages that add _NET_WM_STATE_FULLSCREEN) it had so far.
     int FullscreenRequests() const { return mFullscreenRequests; }
@@ -161,6 +179,11 @@ private:
         const int screenHeight = DisplayHeight(mDisplay, DefaultScreen(mDisplay));
         while (!mStop)
         {
+            if (mPaused)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
             if (XPending(mDisplay) == 0)
             {
                 pollfd connection{ConnectionNumber(mDisplay), POLLIN, 0};
@@ -234,5 +257,6 @@ private:
     Atom mFullscreenState = None;
     std::atomic<int> mFullscreenRequests{0};
     std::atomic<bool> mStop{false};
+    std::atomic<bool> mPaused{false};
     std::thread mThread;
 };

@@ -2,18 +2,60 @@
 // the system's metrics.
 
 #include "d3d9/layer/win32/Win32_Internal.h"
+#include "platform/sdl/PlatformSdlVideo.h"
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstring>
 
 namespace
 {
-// Confines the cursor of each window the clip rectangle falls on; SDL holds
-// it only while that window has the input, as Windows gives the clip up when
-// another program is switched to.
-void ApplyClip()
+// The screen: every display, as one rectangle.
+SDL_Rect ScreenArea()
+{
+    SDL_Rect screen{0, 0, 0, 0};
+    for (int index = 0; index < SDL_GetNumVideoDisplays(); ++index)
+    {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(index, &bounds) == 0)
+            SDL_UnionRect(&screen, &bounds, &screen);
+    }
+    return screen;
+}
+
+// What of the clip SDL is to hold window's cursor in, relative to window as
+// SDL has it: the part of the clip on the window's own client area and on
+// the screen, where the display server has the window. None while the
+// window has not settled: while the server has it elsewhere than its record
+// says (the window system has yet to do a move or size asked of it) or than
+// SDL places its pointer barriers by, or SDL's idea of the window does not
+// hold that part. The server refuses a barrier off the screen, and one
+// elsewhere would hold the cursor where the window is not. False when there
+// is none.
+bool ClipOnWindow(const Win32Window& window, const RECT& clip, SDL_Rect& out)
+{
+    SDL_Rect shown;
+    PlatformSdlWindowRect(window.sdl, shown.x, shown.y, shown.w, shown.h);
+    POINT origin;
+    GetClientOrigin(window, origin);
+    SDL_Rect own{origin.x, origin.y, 0, 0};
+    GetClientSize(window, own.w, own.h);
+    SDL_Rect sdl;
+    SDL_GetWindowPosition(window.sdl, &sdl.x, &sdl.y);
+    SDL_GetWindowSize(window.sdl, &sdl.w, &sdl.h);
+    if (!SDL_RectEquals(&shown, &own) || shown.x != sdl.x || shown.y != sdl.y)
+        return false;
+    SDL_Rect part{int(clip.left), int(clip.top), int(clip.right - clip.left), int(clip.bottom - clip.top)};
+    const SDL_Rect screen = ScreenArea();
+    if (!SDL_IntersectRect(&part, &shown, &part) || !SDL_IntersectRect(&part, &screen, &part) ||
+        !SDL_IntersectRect(&part, &sdl, &part))
+        return false;
+    out = SDL_Rect{part.x - sdl.x, part.y - sdl.y, part.w, part.h};
+    return true;
+}
+} // namespace
+
+void Win32ApplyClip()
 {
     Win32State& state = GetWin32State();
     if (!state.videoStarted)
@@ -23,32 +65,32 @@ void ApplyClip()
         const Win32Window& window = *entry.second;
         if (!Win32Reachable(window))
             continue;
-        if (!state.clipped)
-        {
-            SDL_SetWindowMouseRect(window.sdl, nullptr);
-            continue;
-        }
-        POINT origin;
-        GetClientOrigin(window, origin);
-        int width = 0;
-        int height = 0;
-        GetClientSize(window, width, height);
-        const int left = std::max<int>(state.clip.left - origin.x, 0);
-        const int top = std::max<int>(state.clip.top - origin.y, 0);
-        const int right = std::min<int>(state.clip.right - origin.x, width);
-        const int bottom = std::min<int>(state.clip.bottom - origin.y, height);
-        if (right > left && bottom > top)
-        {
-            const SDL_Rect rect{left, top, right - left, bottom - top};
-            SDL_SetWindowMouseRect(window.sdl, &rect);
-        }
-        else
-        {
-            SDL_SetWindowMouseRect(window.sdl, nullptr);
-        }
+        SDL_Rect rect;
+        const bool held = state.clipped && ClipOnWindow(window, state.clip, rect);
+        // SDL holds the cursor only while the window has the input, as
+        // Windows gives the clip up when another program is switched to.
+        SDL_SetWindowMouseRect(window.sdl, held ? &rect : nullptr);
     }
 }
 
+bool Win32LetGoOfMovingClips()
+{
+    Win32State& state = GetWin32State();
+    bool letGo = false;
+    for (const auto& entry : state.windows)
+    {
+        SDL_Window* sdl = Win32Reachable(*entry.second);
+        if (sdl && SDL_GetWindowMouseRect(sdl) && PlatformSdlWindowNewsWaits(sdl))
+        {
+            SDL_SetWindowMouseRect(sdl, nullptr);
+            letGo = true;
+        }
+    }
+    return letGo;
+}
+
+namespace
+{
 int DisplayOf(HMONITOR monitor)
 {
     const int index = static_cast<int>(reinterpret_cast<uintptr_t>(monitor)) - 1;
@@ -79,7 +121,7 @@ BOOL ClipCursor(const RECT* rect)
     state.clipped = rect != nullptr;
     if (rect)
         state.clip = *rect;
-    ApplyClip();
+    Win32ApplyClip();
     return TRUE;
 }
 

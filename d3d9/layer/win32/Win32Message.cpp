@@ -260,6 +260,10 @@ void Win32FlushGeometry()
         if (FindWin32Window(handle))
             SendMessageA(handle, WM_EXITSIZEMOVE, 0, 0);
     }
+    // A window that settled where the window system put it takes the clip
+    // it was waiting for; one that moves on gives it up meanwhile.
+    if (!batch.empty())
+        Win32ApplyClip();
     if (gDevicesChanged)
     {
         gDevicesChanged = false;
@@ -291,10 +295,20 @@ BOOL PeekMessageA(MSG* out, HWND window, UINT filterMin, UINT filterMax, UINT re
     Win32State& state = GetWin32State();
     if (state.videoStarted)
     {
+        // SDL holds a clip anew by the window's new place as it takes in the
+        // news of a move (when the window takes the input again), wherever
+        // that is: the clip is let go of first, and held again once the
+        // window has settled.
+        bool moving = Win32LetGoOfMovingClips();
         SDL_Event event;
         while (SDL_PollEvent(&event))
+        {
             Win32TranslateEvent(event);
+            moving = Win32LetGoOfMovingClips() || moving;
+        }
         Win32FlushGeometry();
+        if (moving)
+            Win32ApplyClip();
     }
     // A signal the program caught asks it to end as the session's end does.
     if (PlatformTakeQuitRequest())

@@ -149,11 +149,33 @@ void ShowFullscreen(Win32Window& window)
     TakeShownRect(window);
 }
 
-// Places the SDL window on the record's client area. A popup over its whole
-// monitor is a fullscreen window of the window manager where there is one, as
-// the system's own fullscreen windows are; elsewhere it is placed there.
-// leftFullscreen: the caller just ended the window's fullscreen.
+// The window is to move or change its frame: SDL would hold the cursor by
+// its old place meanwhile, wherever the window system puts it on the way
+// (the display server refuses a pointer barrier off the screen). The clip
+// is held again once the window has settled (Win32ApplyClip).
+void LetGoOfClip(const Win32Window& window)
+{
+    SDL_Window* sdl = Win32Reachable(window);
+    if (sdl && SDL_GetWindowMouseRect(sdl))
+        SDL_SetWindowMouseRect(sdl, nullptr);
+}
+
+void PlaceWindow(Win32Window& window, bool leftFullscreen);
+
+// Places the SDL window on the record's client area (PlaceWindow), the
+// cursor's clip let go of meanwhile.
 void ApplyGeometry(Win32Window& window, bool leftFullscreen = false)
+{
+    LetGoOfClip(window);
+    PlaceWindow(window, leftFullscreen);
+    Win32ApplyClip();
+}
+
+// A popup over its whole monitor is a fullscreen window of the window
+// manager where there is one, as the system's own fullscreen windows are;
+// elsewhere it is placed there. leftFullscreen: the caller just ended the
+// window's fullscreen.
+void PlaceWindow(Win32Window& window, bool leftFullscreen)
 {
     // A window another program destroyed is placed nowhere: the waits for
     // the window manager's answer would only run out.
@@ -183,6 +205,7 @@ void ApplyStyle(Win32Window& window)
     // good for it to be on the screen again.
     if (!Win32Reachable(window))
         return;
+    LetGoOfClip(window);
     // SDL leaves a fullscreen window's frame as it is: a window that no
     // longer covers its monitor leaves the fullscreen first.
     const bool leaving = window.fullscreen && !CoversItsMonitor(window);
@@ -698,12 +721,17 @@ BOOL ShowWindow(HWND window, int command)
             PlatformSdlShowWindow(record->sdl);
         // Asked for while hidden, the window manager shows it so as it maps it.
         if (record->fullscreen && Win32Reachable(*record))
+        {
+            LetGoOfClip(*record);
             ShowFullscreen(*record);
+            Win32ApplyClip();
+        }
     }
     switch (command)
     {
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
+        LetGoOfClip(*record);
         if (SDL_Window* sdl = Win32Reachable(*record))
             SDL_MinimizeWindow(sdl);
         Win32SetShowState(*record, SW_SHOWMINIMIZED);
@@ -721,6 +749,7 @@ BOOL ShowWindow(HWND window, int command)
             const LONG frame = InsetsOf(*record).left;
             record->rect = RECT{work.left - frame, work.top - frame, work.right + frame, work.bottom + frame};
         }
+        LetGoOfClip(*record);
         if (SDL_Window* sdl = Win32Reachable(*record))
             SDL_MaximizeWindow(sdl);
         Win32SetShowState(*record, SW_SHOWMAXIMIZED);
@@ -732,6 +761,7 @@ BOOL ShowWindow(HWND window, int command)
         if (record->showState != SW_SHOWNORMAL)
         {
             // Restoring shows the window, and waits as showing does.
+            LetGoOfClip(*record);
             if (Win32Reachable(*record))
                 PlatformSdlRestoreWindow(record->sdl);
             record->rect = record->normalRect;

@@ -131,6 +131,13 @@ void Win32SetShowState(Win32Window& window, int state);
 // Win32FlushGeometry so that one batch of events becomes one sizing step.
 void Win32TranslateEvent(const SDL_Event& event);
 void Win32FlushGeometry();
+// Hands SDL the cursor clip (ClipCursor) of each window it falls on, as far
+// as the window has settled where the display server has it; again whenever
+// the window system moves or sizes a window.
+void Win32ApplyClip();
+// Lets SDL go of the clip of each window whose move, size or frame change
+// SDL is yet to take in; true when one was let go of.
+bool Win32LetGoOfMovingClips();
 // Ends the keyboard's hold on a window menu; true when one was held.
 bool Win32EndMenuMode();
 // Redraws the window surfaces the window system exposed again.

@@ -15,10 +15,13 @@
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) clash with its names.
 #include <SDL_syswm.h>
+#include "tests/support/WindowManagers.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -283,6 +286,65 @@ TEST_F(Win32LayerTest, AResizeByTheUserIsOneSizingStep)
     PushWindowEvent(window, SDL_WINDOWEVENT_RESIZED, 500, 400);
     Pump();
     EXPECT_FALSE(Saw(WM_ENTERSIZEMOVE, 0));
+}
+
+// The cursor clip SDL holds, relative to the window ("x,y wxh"); "none".
+std::string HeldClip(HWND window)
+{
+    const SDL_Rect* rect = SDL_GetWindowMouseRect(FindWin32Window(window)->sdl);
+    if (!rect)
+        return "none";
+    return std::to_string(rect->x) + "," + std::to_string(rect->y) + " " + std::to_string(rect->w) + "x" +
+           std::to_string(rect->h);
+}
+
+// A clip is held where the display server takes its pointer barriers: on
+// the window's own client area as the server has it, on the screen. A
+// window partly above the screen holds the cursor in its rows on the screen
+// (the server refuses a barrier above it); one the window manager has not
+// yet moved where it was asked holds it nowhere until it is there.
+TEST_F(Win32LayerTest, TheCursorIsClippedToTheWindowsOwnAreaOnTheScreenOnceItIsThere)
+{
+    const HWND window = Make(WS_POPUP, 100, 100, 400, 300);
+    ShowWindow(window, SW_SHOWNORMAL);
+    Pump();
+    const RECT placed{100, 100, 500, 400};
+    ClipCursor(&placed);
+    EXPECT_EQ(HeldClip(window), "0,0 400x300");
+    // Only what falls on the window.
+    const RECT wider{50, 150, 450, 600};
+    ClipCursor(&wider);
+    EXPECT_EQ(HeldClip(window), "0,50 350x250");
+
+    ASSERT_TRUE(MoveWindow(window, 100, -11, 400, 300, TRUE));
+    const RECT above{100, -11, 500, 289};
+    ClipCursor(&above);
+    EXPECT_EQ(HeldClip(window), "0,11 400x289");
+
+    RefusingWindowManager manager;
+    ASSERT_TRUE(manager.IsRunning());
+    manager.Pause();
+    ASSERT_TRUE(MoveWindow(window, 300, 200, 420, 320, TRUE));
+    const RECT asked{300, 200, 720, 520};
+    ClipCursor(&asked);
+    EXPECT_EQ(HeldClip(window), "none") << "held before the window is there";
+    manager.Resume();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (HeldClip(window) == "none" && std::chrono::steady_clock::now() < end)
+    {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    RECT settled{};
+    GetWindowRect(window, &settled);
+    EXPECT_EQ(settled.left, 300);
+    EXPECT_EQ(settled.top, 200);
+    EXPECT_EQ(settled.right, 720);
+    EXPECT_EQ(settled.bottom, 520);
+    EXPECT_EQ(HeldClip(window), "0,0 420x320");
+
+    ClipCursor(nullptr);
+    EXPECT_EQ(HeldClip(window), "none");
 }
 
 TEST_F(Win32LayerTest, WindowSystemEventsBecomeMessages)
