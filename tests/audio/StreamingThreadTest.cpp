@@ -265,24 +265,26 @@ TEST(PassSleep, WakesJustAfterADeviceReadAndBeforeTheReadThatWouldFindNothing)
 }
 
 // The real streaming thread at a stream of length seconds and a share of
-// fraction, with a bus or without, asked to stop once the pass that runs its
-// first commands has begun: whether it ends within a limit that only a
-// sleep the request leaves running reaches.
+// fraction, with a bus or without, asked to stop once its first pass has
+// begun: whether it ends within a limit that only a sleep the request leaves
+// running reaches.
 bool EndsWhenAskedAfterAPass(float length, float fraction, bool withBus)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     NAudioMgr* audio = NAudioMgr::GetInstance();
+    // The bus and the commands are there before the first pass, which waits
+    // for the lock initDevice returns with.
     audio->initDevice();
     audio->SetStreamLength(length);
     audio->SetStreamUpdateFraction(fraction);
-    audio->Unlock();
-    audio->SetInitialised(true);
     const NHashedString bus = NHashedString::FromText("Bus");
     if (withBus)
         audio->CreateBus(bus);
     // Commands for no sound: the pass that runs them empties the queue, then
     // mixes and sleeps.
     audio->PlaySound(NHashedString::FromText("Nothing"), bus, 0.0f);
+    audio->Unlock();
+    audio->SetInitialised(true);
     while (audio->GetQueuedCount() > 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     audio->RequestStop();
