@@ -4,6 +4,7 @@
 #include "audio/NAudioOutput.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -21,6 +22,18 @@ uint32_t NAudioBus::BufferSizeFor(float streamLength)
     if (bytes >= float(kMost))
         return kMost;
     return (uint32_t(bytes) + kBusBlockAlign - 1) / kBusBlockAlign * kBusBlockAlign;
+}
+
+float NAudioBus::LongestStreamFor(uint32_t bytes)
+{
+    constexpr float kLonger = std::numeric_limits<float>::infinity();
+    float seconds = float(bytes) / kBusBytesPerSecond;
+    while (seconds > 0.0f && BufferSizeFor(seconds) > bytes)
+        seconds = std::nextafter(seconds, 0.0f);
+    for (float next = std::nextafter(seconds, kLonger); BufferSizeFor(next) <= bytes && std::isfinite(next);
+         next = std::nextafter(seconds, kLonger))
+        seconds = next;
+    return seconds;
 }
 
 NAudioBus::NAudioBus(NHashedString name, float streamLength, NAudioOutput& output, bool muteWhenUnfocused)

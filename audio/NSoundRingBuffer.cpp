@@ -267,5 +267,7 @@ bool NRingBufferOutput::Open()
 
 NAudioOutputBuffer* NRingBufferOutput::CreateBuffer(NAudioFormat& format, uint32_t size, bool /*muteWhenUnfocused*/)
 {
+    if (size > kLongestBuffer)
+        return nullptr;
     return NSoundRingBuffer::Create(size, format);
 }

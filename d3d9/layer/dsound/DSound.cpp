@@ -15,8 +15,6 @@ namespace
 {
 constexpr int kRate = 44100;
 constexpr Uint16 kDeviceFrames = 1024;
-constexpr DWORD kMinBufferBytes = 4;
-constexpr DWORD kMaxBufferBytes = 0x0FFFFFFF;
 
 class SoundDevice;
 
@@ -102,7 +100,7 @@ public:
             format->nBlockAlign != format->nChannels * 2)
             return DSERR_BADFORMAT;
         const DWORD size = description->dwBufferBytes;
-        if (size < kMinBufferBytes || size > kMaxBufferBytes || size % format->nBlockAlign != 0)
+        if (size < DSBSIZE_MIN || size > DSBSIZE_MAX || size % format->nBlockAlign != 0)
             return DSERR_INVALIDPARAM;
         SoundBuffer* made = new SoundBuffer(*this, size, format->nChannels, description->dwFlags);
         SDL_LockAudioDevice(mDevice);

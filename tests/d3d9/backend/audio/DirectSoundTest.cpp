@@ -171,15 +171,17 @@ TEST_F(DirectSoundTest, BusBuffersAreSilentLoopingRingsThatWrap)
     mOutput.Close();
 }
 
-// The longest stream a setting keeps, 1521.742798 s, gives the largest bus
-// buffer DirectSound makes (0x0FFFFFFF bytes at most); a float longer, none:
-// the Direct3D build would play nothing.
+// The longest stream the Marrowby program's setting keeps, 1521.742798 s,
+// the longest its output says a buffer holds, gives the largest bus buffer
+// DirectSound makes (0x0FFFFFFF bytes at most); a float longer, none: the
+// Direct3D build would play nothing.
 TEST_F(DirectSoundTest, TheLongestStreamKeptIsTheLongestBufferDirectSoundMakes)
 {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     mOutput.SetGameWindow(Window(0x700));
     ASSERT_TRUE(mOutput.Open()) << gBoxText;
-    const float longest = 1521.742798f;
+    const float longest = NAudioBus::LongestStreamFor(mOutput.GetLongestBuffer());
+    EXPECT_EQ(longest, 1521.742798f);
     const struct
     {
         float seconds;
