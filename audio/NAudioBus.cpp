@@ -3,7 +3,11 @@
 #include "audio/NAudioFilter.h"
 #include "audio/NAudioOutput.h"
 
+#include "core/NLog.h"
+
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace
@@ -34,6 +38,15 @@ float NAudioBus::LongestStreamFor(uint32_t bytes)
          next = std::nextafter(seconds, kLonger))
         seconds = next;
     return seconds;
+}
+
+void LogBufferNotMade(uint32_t size)
+{
+    char line[128];
+    snprintf(line, sizeof(line),
+             "No memory for a sound buffer of %" PRIu32 " bytes, as long as [Audio] StreamLength asks: its sounds are not heard",
+             size);
+    ReportFileProblem(line);
 }
 
 NAudioBus::NAudioBus(NHashedString name, float streamLength, NAudioOutput& output, bool muteWhenUnfocused)

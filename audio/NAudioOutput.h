@@ -49,6 +49,10 @@ protected:
     virtual ~NAudioOutputBuffer() = default;
 };
 
+// Says on one line, on stderr too, that the memory for a buffer of size
+// bytes was not given: its bus plays silence.
+void LogBufferNotMade(uint32_t size);
+
 class NAudioOutput
 {
 public:

@@ -6,6 +6,7 @@
 #include "audio/NVoice.h"
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/support/LoggingApp.h"
+#include "tests/support/ScarceMemory.h"
 
 #include <cmath>
 #include <limits>
@@ -83,6 +84,24 @@ TEST_F(RingBufferTest, TheLongestStreamIsTheLastWhoseBufferTheDevicesLongestHold
     NAudioFormat format{2, 16, 44100};
     EXPECT_EQ(output.CreateBuffer(format, NAudioBus::BufferSizeFor(std::nextafter(12173.943359f, 1e9f)), false),
               nullptr);
+}
+
+// A stream length the settings keep can ask for more memory than the machine
+// gives: the buffer is not made, which is said, and the program goes on.
+TEST_F(RingBufferTest, ABufferTheMachineHasNoMemoryForIsNotMadeAndSaidSo)
+{
+#ifdef VELK_ALLOCATIONS_END_THE_PROGRAM
+    GTEST_SKIP() << "the sanitizer's allocator ends the program on an allocation it cannot make";
+#endif
+    const auto madeWithoutTheMemory = [] {
+        if (!LimitAddressSpaceToMore(size_t(256) << 20))
+            return 2;
+        NRingBufferOutput output;
+        NAudioFormat format{2, 16, 44100};
+        return output.CreateBuffer(format, NRingBufferOutput::kLongestBuffer, false) == nullptr ? 0 : 1;
+    };
+    EXPECT_EXIT(exit(madeWithoutTheMemory()), testing::ExitedWithCode(0),
+                "No memory for a sound buffer of 2147483648 bytes");
 }
 
 TEST_F(RingBufferTest, ConstantBufferReachesTheStreamUnchanged)
