@@ -135,11 +135,11 @@ bool FindGoneWindow(const char* server)
 // refuses. A request SDL makes can be refused while the game itself is
 // sound (the window layers make none they know the server refuses, such as
 // a pointer barrier off the screen): such a refusal is said and the game
-// goes on without what was asked. A window of the program's that the server no longer knows
-// was destroyed by another client, and the program ends on that: it is
-// noted, and no refusal is said from then on, whatever it names (the window,
-// its frame that went with it, the drawing on it, or its parent, which SDL
-// asks on about and the server no longer names).
+// goes on without what was asked. A window of the program's that the server
+// no longer knows was destroyed by another client, and the program ends on
+// that: it is noted, and no refusal is said from then on, whatever it names
+// (the window, its frame that went with it, the drawing on it, or its
+// parent, which SDL asks on about and the server no longer names).
 int SayRefusedRequest(Display* display, XErrorEvent* event)
 {
     if ((event->error_code == BadWindow || event->error_code == BadDrawable) && NoteGone(event->resourceid))
