@@ -4,8 +4,10 @@
 // write sounds there and play the buses as the output device would, a pass of
 // the streaming thread after every device read.
 
+#include "audio/NAudioBus.h"
 #include "audio/NAudioMgr.h"
 #include "audio/NAudioObject.h"
+#include "audio/NAudioOutput.h"
 #include "audio/NSound.h"
 #include "core/NThreadTagger.h"
 #include "data/NStreamMgr.h"
@@ -99,22 +101,62 @@ protected:
         return played;
     }
 
-    // Waits until the thread has made the voice and it has ended; false when
-    // that does not happen by the deadline.
-    static bool PlaysToItsEnd(uint32_t voice, std::chrono::steady_clock::time_point deadline)
+    // The write cursor of the bus's buffer, which each device read moves on.
+    static uint32_t WriteCursor(NHashedString busName)
     {
-        bool created = false;
-        while (std::chrono::steady_clock::now() < deadline)
+        uint32_t play = 0;
+        uint32_t write = 0;
+        Audio()->Lock();
+        NAudioBus* bus = Audio()->GetBus(busName);
+        if (bus && bus->GetOutput())
+            bus->GetOutput()->GetCursors(play, write);
+        Audio()->Unlock();
+        return write;
+    }
+
+    // Waits until done answers true, looking every 10 ms, and says why not.
+    // A busy machine only makes the wait longer: done still false after 200
+    // looks that found the device had read the bus since the last (a read or
+    // more each; without a device a pass of the thread or more) is a fault
+    // of the thread, which had the time; no read in a minute is a device or
+    // a thread that stands still.
+    template <class Done>
+    static testing::AssertionResult WaitWhileTheDeviceReads(NHashedString bus, Done done)
+    {
+        constexpr int kReadLimit = 200;
+        constexpr auto kStillLimit = std::chrono::seconds(60);
+        uint32_t cursor = WriteCursor(bus);
+        int reads = 0;
+        auto lastRead = std::chrono::steady_clock::now();
+        while (!done())
         {
-            Audio()->Lock();
-            NAudioObject* object = Audio()->GetObject(voice);
-            Audio()->Unlock();
-            created = created || object != nullptr;
-            if (created && object == nullptr)
-                return true;
+            const auto now = std::chrono::steady_clock::now();
+            const uint32_t next = WriteCursor(bus);
+            if (next != cursor)
+            {
+                cursor = next;
+                lastRead = now;
+                if (++reads > kReadLimit)
+                    return testing::AssertionFailure() << "not done after " << kReadLimit << " device reads";
+            }
+            else if (now - lastRead > kStillLimit)
+            {
+                return testing::AssertionFailure() << "no device read for a minute, after " << reads;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return false;
+        return testing::AssertionSuccess();
+    }
+
+    // Whether the thread has made the voice and deleted it at its end. The
+    // voice lives a few passes; a main thread held off the CPU meanwhile
+    // would miss it, but not its handle gone with no command left for it.
+    static bool MadeAndEnded(uint32_t voice)
+    {
+        Audio()->Lock();
+        const bool ended = Audio()->GetObject(voice) == nullptr && Audio()->GetQueuedCount() == 0;
+        Audio()->Unlock();
+        return ended;
     }
 
     // The real streaming thread: opens the output's device, starts the thread,
@@ -124,20 +166,21 @@ protected:
     bool PlayOnTheStreamingThread()
     {
         const uint32_t threadsBefore = NThreadTagger::GetInstance()->GetThreadCount();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         Audio()->initDevice();
         Audio()->SetStreamLength(0.32f);
         Audio()->Unlock();
         Audio()->SetInitialised(true);
         Audio()->CreateBus(Id("Bus"));
-        LoadFrames("Blip", Constant(8820, 100, 100));
+        EXPECT_NE(LoadFrames("Blip", Constant(8820, 100, 100)), 0u);
         const uint32_t voice = Audio()->PlaySound(Id("Blip"), Id("Bus"), 0.0f);
-        EXPECT_TRUE(PlaysToItsEnd(voice, deadline));
+        EXPECT_TRUE(WaitWhileTheDeviceReads(Id("Bus"), [voice] { return MadeAndEnded(voice); }))
+            << "the voice did not play to its end";
         Audio()->ReleaseAllSounds();
         Audio()->RequestStop();
-        while (!Audio()->IsFinished() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_TRUE(Audio()->IsFinished());
+        EXPECT_TRUE(WaitWhileTheDeviceReads(Id("Bus"), [] { return Audio()->IsFinished(); }))
+            << "the thread did not end after the release and the stop";
+        // Its last steps after its passes need no device.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (NThreadTagger::GetInstance()->GetThreadCount() > threadsBefore &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
