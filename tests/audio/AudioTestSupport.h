@@ -114,21 +114,18 @@ protected:
         return write;
     }
 
-    // Waits until done answers true, looking every 10 ms, and says why not.
-    // A busy machine only makes the wait longer: done still false after 200
-    // looks that found the device had read the bus since the last (a read or
-    // more each; without a device a pass of the thread or more) is a fault
-    // of the thread, which had the time; no read in a minute is a device or
-    // a thread that stands still.
+    // Looks every 10 ms until done answers true or the device has read the
+    // bus reads times since the first look, counting a read for each look
+    // that finds the bus's cursor moved (a read or more; without a device a
+    // pass of the thread or more); false when no read came for a minute first.
     template <class Done>
-    static testing::AssertionResult WaitWhileTheDeviceReads(NHashedString bus, Done done)
+    static bool LookWhileTheDeviceReads(NHashedString bus, int reads, Done done, int& seen)
     {
-        constexpr int kReadLimit = 200;
         constexpr auto kStillLimit = std::chrono::seconds(60);
         uint32_t cursor = WriteCursor(bus);
-        int reads = 0;
         auto lastRead = std::chrono::steady_clock::now();
-        while (!done())
+        seen = 0;
+        while (!done() && seen < reads)
         {
             const auto now = std::chrono::steady_clock::now();
             const uint32_t next = WriteCursor(bus);
@@ -136,15 +133,30 @@ protected:
             {
                 cursor = next;
                 lastRead = now;
-                if (++reads > kReadLimit)
-                    return testing::AssertionFailure() << "not done after " << kReadLimit << " device reads";
+                ++seen;
             }
             else if (now - lastRead > kStillLimit)
             {
-                return testing::AssertionFailure() << "no device read for a minute, after " << reads;
+                return false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        return true;
+    }
+
+    // Waits until done answers true, and says why not. A busy machine only
+    // makes the wait longer: done still false after 200 device reads is a
+    // fault of the thread, which had the time; no read in a minute is a
+    // device or a thread that stands still.
+    static constexpr int kReadLimit = 200;
+    template <class Done>
+    static testing::AssertionResult WaitWhileTheDeviceReads(NHashedString bus, Done done)
+    {
+        int reads = 0;
+        if (!LookWhileTheDeviceReads(bus, kReadLimit, done, reads))
+            return testing::AssertionFailure() << "no device read for a minute, after " << reads;
+        if (!done())
+            return testing::AssertionFailure() << "not done after " << kReadLimit << " device reads";
         return testing::AssertionSuccess();
     }
 
@@ -159,11 +171,9 @@ protected:
         return ended;
     }
 
-    // The real streaming thread: opens the output's device, starts the thread,
-    // plays a 0.2 s sound on a new bus to its end, then releases everything,
-    // stops the thread and waits until it has left the thread registry.
-    // Whether the device opened.
-    bool PlayOnTheStreamingThread()
+    // Opens the output's device, starts the real streaming thread and makes
+    // a bus; the count of registered threads before.
+    uint32_t StartTheStreamingThread()
     {
         const uint32_t threadsBefore = NThreadTagger::GetInstance()->GetThreadCount();
         Audio()->initDevice();
@@ -171,10 +181,13 @@ protected:
         Audio()->Unlock();
         Audio()->SetInitialised(true);
         Audio()->CreateBus(Id("Bus"));
-        EXPECT_NE(LoadFrames("Blip", Constant(8820, 100, 100)), 0u);
-        const uint32_t voice = Audio()->PlaySound(Id("Blip"), Id("Bus"), 0.0f);
-        EXPECT_TRUE(WaitWhileTheDeviceReads(Id("Bus"), [voice] { return MadeAndEnded(voice); }))
-            << "the voice did not play to its end";
+        return threadsBefore;
+    }
+
+    // Releases everything, stops the thread and waits until it has left the
+    // thread registry.
+    static void StopTheStreamingThread(uint32_t threadsBefore)
+    {
         Audio()->ReleaseAllSounds();
         Audio()->RequestStop();
         EXPECT_TRUE(WaitWhileTheDeviceReads(Id("Bus"), [] { return Audio()->IsFinished(); }))
@@ -185,6 +198,24 @@ protected:
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(NThreadTagger::GetInstance()->GetThreadCount(), threadsBefore);
+    }
+
+    // The real streaming thread plays a 0.2 s sound to its end, and ends
+    // after the release and the stop. The main thread first looks at the
+    // voice after heldReads device reads, as a busy machine may hold it off
+    // the CPU while the thread plays the whole voice. Whether the device
+    // opened.
+    bool PlayOnTheStreamingThread(int heldReads = 0)
+    {
+        const uint32_t threadsBefore = StartTheStreamingThread();
+        EXPECT_NE(LoadFrames("Blip", Constant(8820, 100, 100)), 0u);
+        const uint32_t voice = Audio()->PlaySound(Id("Blip"), Id("Bus"), 0.0f);
+        int held = 0;
+        EXPECT_TRUE(LookWhileTheDeviceReads(Id("Bus"), heldReads, [] { return false; }, held))
+            << "no device read for a minute while held, after " << held;
+        EXPECT_TRUE(WaitWhileTheDeviceReads(Id("Bus"), [voice] { return MadeAndEnded(voice); }))
+            << "the voice did not play to its end";
+        StopTheStreamingThread(threadsBefore);
         return Audio()->HasDevice();
     }
 
