@@ -2,7 +2,8 @@
 // has it cut: xdotool windowkill, XKillClient) leaves the program nothing to
 // show: it ends at once with exit code 1 and one line on stderr, having
 // written the player's files as its orderly end writes them. Each program is
-// held at a moment of its run (the splash up, the title's first frame, a game
+// held at a moment of its run (the splash up, before and after it has read
+// the console history and the bindings; the title's first frame; a game
 // started from the title), its connection cut there through one of its
 // windows, and let go. Files that start-up has not read yet when the
 // connection goes are left as the player had them: the program's log says
@@ -29,9 +30,10 @@ using namespace e2e;
 
 enum class Moment
 {
-    kSplash, // the splash up, before the settings are read
-    kTitle,  // the title's first frame on the screen
-    kGame,   // a game started from the title (the menu test program)
+    kSplash,     // the splash up, before the settings are read
+    kSplashRead, // the splash up, the console history and the bindings read
+    kTitle,      // the title's first frame on the screen
+    kGame,       // a game started from the title (the menu test program)
 };
 
 struct LostCase
@@ -102,8 +104,9 @@ TEST_P(LostDisplayConnection, EndsWithExitCodeOneAndOneLineHavingWrittenThePlaye
     {
         pid = Spawn(run.mProgram, ChildEnvironment(home.mHome.Path()), home.mErrors);
         ASSERT_GT(pid, 0);
-        const char* line = run.mMoment == Moment::kSplash ? "#### Load version info.\r\n"
-                                                          : "#### The title's first frame is on the screen";
+        const char* line = run.mMoment == Moment::kSplash       ? "#### Load version info.\r\n"
+                           : run.mMoment == Moment::kSplashRead ? kPlayersFilesReadLine
+                                                                : "#### The title's first frame is on the screen";
         if (!WaitForText(pid, home.mLog, line, kStartLimit))
         {
             Kill(pid);
@@ -115,7 +118,7 @@ TEST_P(LostDisplayConnection, EndsWithExitCodeOneAndOneLineHavingWrittenThePlaye
             const Window splash = SplashWindowOf(server, pid);
             return splash != 0 ? splash : game(server);
         };
-        cut = run.mMoment == Moment::kSplash ? CutConnection(pid, splashOrGame) : CutConnection(pid, gameWindow(pid));
+        cut = run.mMoment == Moment::kTitle ? CutConnection(pid, gameWindow(pid)) : CutConnection(pid, splashOrGame);
     }
     if (!cut)
     {
@@ -181,6 +184,7 @@ std::vector<LostCase> Cases()
         Moment moment;
     } moments[] = {
         {"WithTheSplashUp", Moment::kSplash},
+        {"WithTheSplashUpAndThePlayersFilesRead", Moment::kSplashRead},
         {"AtTheTitle", Moment::kTitle},
         {"InAGame", Moment::kGame},
     };
