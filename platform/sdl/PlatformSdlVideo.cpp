@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -364,6 +365,12 @@ bool PlatformStartSdlVideo(uint32_t flags, std::string& error)
         XSetErrorHandler(&SayRefusedRequest);
         // In place of Xlib's own, which ends the process at once.
         XSetIOErrorHandler(&EndOnClosedConnection);
+        // A write on a connection the server has just closed would raise
+        // SIGPIPE, which ends the process there, its files unwritten:
+        // ignored, the write fails and Xlib calls the handler above.
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &ignore, nullptr);
         // No window of this start's exists yet.
         const std::lock_guard<std::mutex> lock(gWatchLock);
         gWatched.clear();

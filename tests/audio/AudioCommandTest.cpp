@@ -217,4 +217,28 @@ TEST_F(CommandTest, WithoutAnInstalledOutputTheThreadPlaysUnheardAndEnds)
     EXPECT_NE(ScopedLoggingApp::LogText(mFolder).find("No sound device is installed; the game plays without sound"),
               std::string::npos);
 }
+
+// A main thread that a busy machine holds off the CPU while the thread makes
+// the voice and plays it to its end (unheard, a voice lives a few passes)
+// still finds it played, and the thread ended after the stop.
+TEST_F(CommandTest, AVoicePlayedOutWhileTheMainThreadWasHeldIsFoundPlayed)
+{
+    NAudioMgr::DestroyInstance();
+    EXPECT_FALSE(PlayOnTheStreamingThread(30));
+}
+
+// A voice that never ends is told from a slow machine within the device
+// reads the voice is given, not after a wait of minutes; the thread still
+// ends after the release and the stop.
+TEST_F(CommandTest, AVoiceThatNeverEndsIsToldWithinTheReadLimit)
+{
+    NAudioMgr::DestroyInstance();
+    const uint32_t threadsBefore = StartTheStreamingThread();
+    ASSERT_NE(LoadFrames("Blip", Constant(8820, 100, 100)), 0u);
+    const uint32_t voice = Audio()->PlaySoundEx(Id("Blip"), Id("Bus"), true, 0.0f, 1.0f, 0.0f, 0.0f);
+    const testing::AssertionResult played = WaitWhileTheDeviceReads(Id("Bus"), [voice] { return MadeAndEnded(voice); });
+    EXPECT_FALSE(played);
+    EXPECT_EQ(std::string(played.message()), "not done after 200 device reads");
+    StopTheStreamingThread(threadsBefore);
+}
 } // namespace

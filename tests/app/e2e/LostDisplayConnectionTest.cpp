@@ -2,10 +2,13 @@
 // has it cut: xdotool windowkill, XKillClient) leaves the program nothing to
 // show: it ends at once with exit code 1 and one line on stderr, having
 // written the player's files as its orderly end writes them. Each program is
-// held at a moment of its run (the splash up, the title's first frame, a game
+// held at a moment of its run (the splash up, before and after it has read
+// the console history and the bindings; the title's first frame; a game
 // started from the title), its connection cut there through one of its
 // windows, and let go. Files that start-up has not read yet when the
-// connection goes are left as the player had them.
+// connection goes are left as the player had them: the program's log says
+// how far it had come, which a busy machine can make further than the moment
+// the test waited for.
 
 #include "platform/Platform.h"
 #include "tests/app/e2e/MenuRun.h"
@@ -27,9 +30,10 @@ using namespace e2e;
 
 enum class Moment
 {
-    kSplash, // the splash up, before the settings are read
-    kTitle,  // the title's first frame on the screen
-    kGame,   // a game started from the title (the menu test program)
+    kSplash,     // the splash up, before the settings are read
+    kSplashRead, // the splash up, the console history and the bindings read
+    kTitle,      // the title's first frame on the screen
+    kGame,       // a game started from the title (the menu test program)
 };
 
 struct LostCase
@@ -39,6 +43,11 @@ struct LostCase
     const char* mBindingsFile;
     Moment mMoment;
 };
+
+// The line the program logs just after it has read the console history and
+// the bindings: no call to the display server, where it meets the lost
+// connection, comes between the reading and the line.
+constexpr const char* kPlayersFilesReadLine = "NBaseGame::PreLoadEngineAssets";
 
 void PrintTo(const LostCase& run, std::ostream* out)
 {
@@ -95,16 +104,21 @@ TEST_P(LostDisplayConnection, EndsWithExitCodeOneAndOneLineHavingWrittenThePlaye
     {
         pid = Spawn(run.mProgram, ChildEnvironment(home.mHome.Path()), home.mErrors);
         ASSERT_GT(pid, 0);
-        const char* line = run.mMoment == Moment::kSplash ? "#### Load version info.\r\n"
-                                                          : "#### The title's first frame is on the screen";
+        const char* line = run.mMoment == Moment::kSplash       ? "#### Load version info.\r\n"
+                           : run.mMoment == Moment::kSplashRead ? kPlayersFilesReadLine
+                                                                : "#### The title's first frame is on the screen";
         if (!WaitForText(pid, home.mLog, line, kStartLimit))
         {
             Kill(pid);
             FAIL() << "the log never showed " << line << ":\n" << ReadWhole(home.mLog) << ReadWhole(home.mErrors);
         }
-        cut = run.mMoment == Moment::kSplash
-                  ? CutConnection(pid, [pid](Display* server) { return SplashWindowOf(server, pid); })
-                  : CutConnection(pid, gameWindow(pid));
+        // A busy machine may have let the program run on past its splash:
+        // it is cut through its game window then.
+        const auto splashOrGame = [pid, game = gameWindow(pid)](Display* server) {
+            const Window splash = SplashWindowOf(server, pid);
+            return splash != 0 ? splash : game(server);
+        };
+        cut = run.mMoment == Moment::kTitle ? CutConnection(pid, gameWindow(pid)) : CutConnection(pid, splashOrGame);
     }
     if (!cut)
     {
@@ -132,17 +146,23 @@ TEST_P(LostDisplayConnection, EndsWithExitCodeOneAndOneLineHavingWrittenThePlaye
     const std::string config = ReadWhole(folder / "Config.ini");
     for (const char* line : {"DoLogging: true\r\n", "FixedEngineFPS: 30.000000\r\n", "WidthWindowed: 640\r\n"})
         EXPECT_NE(config.find(line), std::string::npos) << line << "\n" << config;
+    // The history and the bindings as the program had them when it met the
+    // lost connection: written back once read, else left as seeded.
+    const std::string log = ReadWhole(home.mLog);
+    const bool playersFilesRead =
+        log.substr(0, log.find(kPlatformDisplayLostLine)).find(kPlayersFilesReadLine) != std::string::npos;
+    EXPECT_TRUE(playersFilesRead || run.mMoment == Moment::kSplash) << log;
     const std::string memory = ReadWhole(folder / "ConsoleMemory.txt");
     const std::filesystem::path bindings = folder / run.mBindingsFile;
-    if (run.mMoment == Moment::kSplash)
-    {
-        EXPECT_EQ(memory, "MemoryLine05: listconfig\r\n");
-        EXPECT_FALSE(std::filesystem::exists(bindings));
-    }
-    else
+    if (playersFilesRead)
     {
         EXPECT_EQ(memory, "MemoryLine00: listconfig\r\n");
         EXPECT_EQ(ReadWhole(bindings).substr(0, 4), "xbnd");
+    }
+    else
+    {
+        EXPECT_EQ(memory, "MemoryLine05: listconfig\r\n");
+        EXPECT_FALSE(std::filesystem::exists(bindings));
     }
 }
 
@@ -164,6 +184,7 @@ std::vector<LostCase> Cases()
         Moment moment;
     } moments[] = {
         {"WithTheSplashUp", Moment::kSplash},
+        {"WithTheSplashUpAndThePlayersFilesRead", Moment::kSplashRead},
         {"AtTheTitle", Moment::kTitle},
         {"InAGame", Moment::kGame},
     };

@@ -6,12 +6,14 @@
 // program is never lost: one that the splash window's drawing meets, and a
 // signal the program caught, are the next events. Typed text carries the key
 // whose press typed it, and a chord keeps its modifier as the pointer comes
-// into the game window.
+// into the game window. A connection the server cuts while the program
+// writes to it ends the program through its lost-display end.
 
 #include "app/NWindow.h"
 #include "app/tosk/NSDLPlatform.h"
 #include "data/NStreamMgr.h"
 #include "platform/Platform.h"
+#include "platform/sdl/PlatformSdlVideo.h"
 #include "tests/support/LoggingApp.h"
 #include "tests/support/OwnDisplay.h"
 #include "tests/support/ScopedEnv.h"
@@ -29,6 +31,8 @@
 
 #include <csignal>
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -323,6 +327,94 @@ TEST_F(NSDLPlatformOnDisplay, NoRefusalIsSaidOnceAWindowOfTheProgramsIsGone)
                   !destroyed)
             << said;
         game.reset();
+    }
+}
+
+// A process that starts SDL's video as the programs do, tells ready the id
+// of a window of its own and then sends the server images for it, one
+// request after another, until its connection is cut.
+[[noreturn]] void SendImagesUntilCut(int ready)
+{
+    std::string error;
+    if (!PlatformStartSdlVideo(0, error))
+        _exit(2);
+    SDL_Window* window = SDL_CreateWindow("Cut", 0, 0, 640, 360, SDL_WINDOW_HIDDEN);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        _exit(2);
+    Display* display = info.info.x11.display;
+    const Window handle = info.info.x11.window;
+    std::vector<char> pixels(640 * 360 * 4);
+    XImage* image = XCreateImage(display, DefaultVisual(display, DefaultScreen(display)), 24, ZPixmap, 0,
+                                 pixels.data(), 640, 360, 32, 0);
+    GC context = XCreateGC(display, handle, 0, nullptr);
+    if (!image || write(ready, &handle, sizeof handle) != sizeof handle)
+        _exit(2);
+    for (;;)
+    {
+        XPutImage(display, handle, context, image, 0, 0, 0, 0, 640, 360);
+        XFlush(display);
+    }
+}
+
+// Another client has the program's connection cut while the program writes
+// to it (held meanwhile, as a busy machine or a debugger holds it, then let
+// go): the write fails and the program ends through its lost-display end,
+// with exit code 1 and its line, where SIGPIPE would end it at once with its
+// files unwritten. Each run is a process of its own; about every other one
+// is held in the middle of a write.
+TEST(SdlVideoCutConnection, AConnectionCutAsTheProgramWritesEndsItThroughItsLostDisplayEnd)
+{
+    for (int run = 0; run < 10; ++run)
+    {
+        SCOPED_TRACE(run);
+        int ready[2];
+        int said[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(said), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            dup2(said[1], 2);
+            close(said[0]);
+            close(ready[0]);
+            SendImagesUntilCut(ready[1]);
+        }
+        close(said[1]);
+        close(ready[1]);
+        Window handle = 0;
+        const bool sending = read(ready[0], &handle, sizeof handle) == sizeof handle;
+        close(ready[0]);
+        Display* other = XOpenDisplay(nullptr);
+        const bool cut = sending && other;
+        if (cut)
+        {
+            kill(child, SIGSTOP);
+            int stopped = 0;
+            waitpid(child, &stopped, WUNTRACED);
+            XKillClient(other, handle);
+            XSync(other, False);
+            kill(child, SIGCONT);
+        }
+        else
+        {
+            kill(child, SIGKILL);
+        }
+        if (other)
+            XCloseDisplay(other);
+        std::string text;
+        char buffer[256];
+        for (ssize_t count = 0; (count = read(said[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, size_t(count));
+        close(said[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(cut) << text;
+        ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(text, std::string(kPlatformDisplayLostLine) + "\n");
     }
 }
 } // namespace
