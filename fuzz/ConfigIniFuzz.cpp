@@ -31,12 +31,12 @@ NHashedString Name(const char* text)
 constexpr NSetting<int32_t> kWidth{
     FixedName<"Video">, FixedName<"Width">, 1280, {320.0f, 16384.0f, 0.0f, true, 320.0f, 16384.0f}};
 constexpr float kNoUpperEnd = std::numeric_limits<float>::infinity();
-constexpr NSetting<int32_t> kFullscreenWidth{
-    FixedName<"Video">, FixedName<"FullscreenWidth">, -1, {320.0f, 16384.0f, 0.0f, true, 320.0f, kNoUpperEnd}};
-constexpr NSetting<int32_t> kFullscreenHeight{
-    FixedName<"Video">, FixedName<"FullscreenHeight">, -1, {240.0f, 16384.0f, 0.0f, true, 240.0f, kNoUpperEnd}};
+constexpr NSetting<int32_t> kFullscreenWidth{FixedName<"Video">, FixedName<"FullscreenWidth">, -1,
+                                             {320.0f, 16384.0f, 0.0f, true, 320.0f, kNoUpperEnd}};
+constexpr NSetting<int32_t> kFullscreenHeight{FixedName<"Video">, FixedName<"FullscreenHeight">, -1,
+                                              {240.0f, 16384.0f, 0.0f, true, 240.0f, kNoUpperEnd}};
 constexpr NSetting<float> kBrightness{
-    FixedName<"Video">, FixedName<"Brightness">, 0.0f, {-1.0f, 1.0f, 0.05f, true, -3.007150f, 8.928266f}};
+    FixedName<"Video">, FixedName<"Brightness">, 0.0f, {-1.0f, 1.0f, 0.05f, true, -3.177156f, 10.375110f}};
 constexpr NSetting<Vec4> kBackgroundColor{FixedName<"Video">, FixedName<"BackgroundColor">,
                                           Vec4{0.4f, 0.65f, 0.95f, 1.0f}};
 
@@ -71,7 +71,7 @@ int FuzzOneInput(const uint8_t* data, size_t size)
     const bool display = sides[0] == -1 && sides[1] == -1;
     if (!display && (sides[0] < 320 || sides[1] < 240))
         std::abort();
-    if (kWidth.Get() < 320 || kWidth.Get() > 16384 || !Within(kBrightness.Get(), -3.007150f, 8.928266f) ||
+    if (kWidth.Get() < 320 || kWidth.Get() > 16384 || !Within(kBrightness.Get(), -3.177156f, 10.375110f) ||
         !std::isfinite(colour.x) || !std::isfinite(colour.y) || !std::isfinite(colour.z) || !std::isfinite(colour.w))
         std::abort();
     for (const NConfigVar& var : store.GetSection(Name("Audio")).mVars)
