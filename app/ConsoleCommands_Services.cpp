@@ -106,7 +106,8 @@ void ConsoleCmdLocStats(NConsoleCommands& commands, const NConsoleWords& words)
         return;
     }
     // The language's own name is data: it is printed as text, never as a format.
-    const NString language = app->GetServices().localization->GetString("Startup", nullptr, "Autoglottonym");
+    const NString language =
+        app->GetServices().localization->GetString(FixedName<"Startup">(), gNullNameId, FixedName<"Autoglottonym">());
     commands.Printf("Current language: %s", language.GetText());
     int32_t known = 0;
     int32_t localized = 0;

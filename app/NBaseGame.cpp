@@ -161,7 +161,7 @@ void NBaseGame::LogLine(const char* text, bool print) const
         NLog::GetInstance()->Print(text);
 }
 
-NHashedString NBaseGame::GetFixedNameId(FixedName name)
+NHashedString NBaseGame::GetFixedNameId(EngineFixedName name)
 {
     // Registered before the program's entry, in their fixed order.
     static const NHashedString* const kIds[kFixedNameCount] = {

@@ -168,7 +168,7 @@ public:
     // ---- Fixed names of passes, groups and buses ----
     // Render-path files and engine code meet on these names, registered before
     // the program's entry (core/StaticInit.h).
-    enum FixedName
+    enum EngineFixedName
     {
         kPreHUDRTSetter,
         kDefaultPass,
@@ -200,7 +200,7 @@ public:
         kFixedNameCount
     };
     // The name id of a fixed name.
-    static NHashedString GetFixedNameId(FixedName name);
+    static NHashedString GetFixedNameId(EngineFixedName name);
 
     NHashedString GetPreHUDRTSetterId() const override { return GetFixedNameId(kPreHUDRTSetter); }
     NHashedString GetDefaultPassId() const override { return GetFixedNameId(kDefaultPass); }
@@ -645,7 +645,7 @@ protected:
     // Deletes the temporary files of writes an earlier run did not finish.
     void RemoveStaleTemporaryFiles() const;
     // The "General" label of key, cut to the buffer, looked up on first use.
-    const char* OverlayLabel(char* buffer, size_t size, uint32_t bit, const char* key);
+    const char* OverlayLabel(char* buffer, size_t size, uint32_t bit, NHashedString key);
     // The developer overlays of the frame (frame rate, mute, recorder, base, stopwatch).
     void DrawOverlays(bool devMode, bool alt);
 

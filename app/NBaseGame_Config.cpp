@@ -15,11 +15,6 @@
 
 namespace
 {
-NHashedString Id(const char* text)
-{
-    return NHashedString::FromText(text);
-}
-
 // The length of one frame at a frame-rate setting: 0 (off) when the setting
 // is not positive, and also when its reciprocal is no finite number (a rate
 // below about 3e-39), which would make the clocks infinite or not a number.
@@ -237,7 +232,7 @@ void NBaseGame::OnLanguageChanged()
     const NAppServices& services = app->mServices;
     const NHashedString language = EngineSettings::kLanguage.Get().MakeCaseInsensitive();
     const char* text = language.GetText();
-    const bool testMode = language == Id("xxx");
+    const bool testMode = language == FixedName<"xxx">();
     const bool empty = !text || !text[0] || !IsLanguageName(text);
     if (services.localization)
     {
@@ -253,7 +248,8 @@ void NBaseGame::SayUnknownLanguage() const
     const NHashedString language = EngineSettings::kLanguage.Get().MakeCaseInsensitive();
     const char* text = language.GetText();
     // Empty and "English" name the default texts; "xxx" is the test mode.
-    if (!text || !text[0] || language == Id("xxx") || EqualsAsciiNoCase(text, "English") || !mServices.localization)
+    if (!text || !text[0] || language == FixedName<"xxx">() || EqualsAsciiNoCase(text, "English") ||
+        !mServices.localization)
         return;
     if (IsLanguageName(text) && mServices.localization->KnowsLanguage(text))
         return;
@@ -273,7 +269,7 @@ void NBaseGame::ApplyLanguage(bool critical)
     const char* text = language.GetText();
     if (!text || !text[0] || !IsLanguageName(text))
         return;
-    if (language == Id("xxx"))
+    if (language == FixedName<"xxx">())
     {
         if (mServices.localization)
             mServices.localization->SetTestFlag(true);

@@ -263,8 +263,9 @@ void NBaseGame::Update()
     if (mWindow)
     {
         const bool consoleOpen = s.console && s.console->IsOpen();
-        const bool pausePressed = s.controls && s.controls->Pressed("General", "Pause");
-        const bool consolePressed = s.controls && s.controls->Pressed("Utility", "OpenConsole");
+        const bool pausePressed = s.controls && s.controls->Pressed(FixedName<"General">(), FixedName<"Pause">());
+        const bool consolePressed =
+            s.controls && s.controls->Pressed(FixedName<"Utility">(), FixedName<"OpenConsole">());
         if ((consolePressed && !mInputCaptureMenuOpen) || (pausePressed && consoleOpen))
         {
             const bool allowed = !EngineSettings::kDemoMode.Get() || IsConsoleAllowedInDemoMode();
@@ -334,12 +335,13 @@ void NBaseGame::Update()
     }
 }
 
-const char* NBaseGame::OverlayLabel(char* buffer, size_t size, uint32_t bit, const char* key)
+const char* NBaseGame::OverlayLabel(char* buffer, size_t size, uint32_t bit, NHashedString key)
 {
     if ((mLoadedLabels & (1u << bit)) == 0)
     {
         NLocalizationServices* localization = mServices.localization;
-        const NString text = localization ? localization->GetString("General", nullptr, key) : NString(key);
+        const NString text =
+            localization ? localization->GetString(FixedName<"General">(), gNullNameId, key) : NString(key);
         snprintf(buffer, size, "%s", text.GetText());
         mLoadedLabels |= 1u << bit;
     }
@@ -356,19 +358,21 @@ void NBaseGame::DrawOverlays(bool devMode, bool alt)
         if (EngineSettings::kShowFPS.Get())
         {
             char fps[40];
-            snprintf(fps, sizeof(fps), "%s: %d\n", OverlayLabel(mFpsLabel, sizeof(mFpsLabel), 0, "FPS"),
+            snprintf(fps, sizeof(fps), "%s: %d\n", OverlayLabel(mFpsLabel, sizeof(mFpsLabel), 0, FixedName<"FPS">()),
                      static_cast<int>(mClock.GetAverageRate()));
             s.assets->DrawOverlayText(0, fps, kWhite);
         }
         if (EngineSettings::kMute.Get())
-            s.assets->DrawOverlayText(1, OverlayLabel(mMuteLabel, sizeof(mMuteLabel), 1, "Mute"), kWhite);
+            s.assets->DrawOverlayText(1, OverlayLabel(mMuteLabel, sizeof(mMuteLabel), 1, FixedName<"Mute">()), kWhite);
         if (devMode)
         {
             const int32_t mode = s.recorder ? s.recorder->Mode() : 0;
             if (mode == 1)
-                s.assets->DrawOverlayText(2, OverlayLabel(mRecordLabel, sizeof(mRecordLabel), 2, "RM_Rec"), kWhite);
+                s.assets->DrawOverlayText(2, OverlayLabel(mRecordLabel, sizeof(mRecordLabel), 2, FixedName<"RM_Rec">()),
+                                          kWhite);
             else if (mode == 2)
-                s.assets->DrawOverlayText(2, OverlayLabel(mPlayLabel, sizeof(mPlayLabel), 3, "RM_Play"), kWhite);
+                s.assets->DrawOverlayText(2, OverlayLabel(mPlayLabel, sizeof(mPlayLabel), 3, FixedName<"RM_Play">()),
+                                          kWhite);
 
             uint32_t base = 0;
             const int32_t basing =
@@ -377,13 +381,16 @@ void NBaseGame::DrawOverlays(bool devMode, bool alt)
             {
                 // Looked up every frame.
                 const NString baseLabel =
-                    s.localization ? s.localization->GetString("General", nullptr, "Base") : NString("Base");
+                    s.localization ? s.localization->GetString(FixedName<"General">(), gNullNameId, FixedName<"Base">())
+                                   : NString("Base");
                 if (basing > 0)
                     snprintf(line, sizeof(line), "%s: 0x%08x", baseLabel.GetText(), base);
                 else
                 {
                     const NString noBase =
-                        s.localization ? s.localization->GetString("General", nullptr, "NoBase") : NString("NoBase");
+                        s.localization
+                            ? s.localization->GetString(FixedName<"General">(), gNullNameId, FixedName<"NoBase">())
+                            : NString("NoBase");
                     snprintf(line, sizeof(line), "%s: %s", baseLabel.GetText(), noBase.GetText());
                 }
                 s.assets->DrawOverlayText(3, line, kWhite);
@@ -407,8 +414,8 @@ void NBaseGame::DrawOverlays(bool devMode, bool alt)
         mCaptureTime += mClock.mEngineDelta;
     if (!s.assets)
         return;
-    const char* stopwatch = OverlayLabel(mStopwatchLabel, sizeof(mStopwatchLabel), 4, "Stopwatch");
-    const char* lap = OverlayLabel(mLapLabel, sizeof(mLapLabel), 5, "Lap");
+    const char* stopwatch = OverlayLabel(mStopwatchLabel, sizeof(mStopwatchLabel), 4, FixedName<"Stopwatch">());
+    const char* lap = OverlayLabel(mLapLabel, sizeof(mLapLabel), 5, FixedName<"Lap">());
     // The labels are formats; one that asks for other arguments is shown as
     // text followed by the values.
     char text[1024];

@@ -347,15 +347,17 @@ void NBaseGame::initSubSystems()
 
 void NBaseGame::ShowInitWarnings(const NArray<NString>& keys)
 {
-    const auto text = [this](const char* key) {
+    const auto text = [this](NHashedString key) {
         NLocalizationServices* localization = mServices.localization;
-        return localization ? localization->GetString("General", "D3DInitWarnings", key) : NString(key);
+        return localization ? localization->GetString(FixedName<"General">(), FixedName<"D3DInitWarnings">(), key)
+                            : NString(key);
     };
-    NString message = text("Header") + "\n\n";
+    NString message = text(FixedName<"Header">()) + "\n\n";
+    // The device's warnings come as texts of its own.
     for (const NString& key : keys)
-        message += text(key.GetText()) + "\n";
+        message += text(key.ToHashedString()) + "\n";
     message += "\n";
-    message += text("Footer");
+    message += text(FixedName<"Footer">());
     PlatformShowMessageBox("Warning", message.GetText(), PlatformBoxIcon::kWarning);
 }
 
@@ -479,7 +481,7 @@ void NBaseGame::AddLocLanguages()
     list.Load(GetLanguageListFileName(), false);
     if (!mServices.localization)
         return;
-    const NHashedString prefixes = NHashedString::FromText("Prefixes");
+    const NHashedString prefixes = FixedName<"Prefixes">();
     if (!list.GetSections().Contains(prefixes))
         return;
     NIniFile::KeyMap& entries = list.GetSection(prefixes);

@@ -7,6 +7,7 @@
 #include "app/NConsoleWords.h"
 #include "app/PastedText.h"
 #include "core/MathUtil.h"
+#include "core/NIndexedNames.h"
 #include "core/NMatrix.h"
 #include "core/NTimer.h"
 #include "core/UserFile.h"
@@ -182,9 +183,7 @@ bool NConsole::SaveMemory(const char* path) const
     {
         if (mHistory[slot][0] == '\0')
             continue;
-        char key[24];
-        snprintf(key, sizeof(key), "MemoryLine%02d", written++);
-        lines.Set(NHashedString::FromText(key), NString(mHistory[slot]));
+        lines.Set(IndexedName<"MemoryLine%02d">(written++), NString(mHistory[slot]));
     }
     return memory.Save(path);
 }

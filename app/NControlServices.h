@@ -1,12 +1,14 @@
 #pragma once
 // The named controls and their bindings. Main thread only.
 
+#include "core/NHashedString.h"
+
 class NControlServices
 {
 public:
     // phase: the tick group of the frame loop's phase, kFrameGroup or kFixedStepGroup.
     virtual void Update(float delta, float time, int phase) = 0;
-    virtual bool Pressed(const char* group, const char* control) = 0;
+    virtual bool Pressed(NHashedString group, NHashedString control) = 0;
     virtual void CreateControls() = 0;
     virtual void BindDefaults() = 0;
     // This program's bindings file, in the Config folder.

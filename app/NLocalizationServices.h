@@ -1,6 +1,7 @@
 #pragma once
 // The localized string tables. Main thread only.
 
+#include "core/NHashedString.h"
 #include "core/NString.h"
 
 class NLocalizationServices
@@ -14,7 +15,7 @@ public:
     // localization folder: one whose texts can load.
     virtual bool KnowsLanguage(const char* language) = 0;
     virtual void SetTestFlag(bool on) = 0;
-    virtual NString GetString(const char* file, const char* section, const char* key) = 0;
+    virtual NString GetString(NHashedString file, NHashedString section, NHashedString key) = 0;
     virtual void Teardown() = 0;
 
 protected:

@@ -1,17 +1,14 @@
 #include "components/BlockReading.h"
 
-#include <cstdio>
-
 namespace
 {
-const NString* FindAttribute(const NDefNode& block, const char* key)
+const NString* FindAttribute(const NDefNode& block, NHashedString key)
 {
-    const NHashedString id = NHashedString::FromText(key);
-    return block.HasAttribute(id) ? &block.GetAttribute(id) : nullptr;
+    return block.HasAttribute(key) ? &block.GetAttribute(key) : nullptr;
 }
 } // namespace
 
-bool ReadBlockInt(const NDefNode& block, const char* key, int32_t& out)
+bool ReadBlockInt(const NDefNode& block, NHashedString key, int32_t& out)
 {
     const NString* text = FindAttribute(block, key);
     if (text != nullptr)
@@ -19,7 +16,7 @@ bool ReadBlockInt(const NDefNode& block, const char* key, int32_t& out)
     return text != nullptr;
 }
 
-bool ReadBlockFloat(const NDefNode& block, const char* key, float& out)
+bool ReadBlockFloat(const NDefNode& block, NHashedString key, float& out)
 {
     const NString* text = FindAttribute(block, key);
     if (text != nullptr)
@@ -27,7 +24,7 @@ bool ReadBlockFloat(const NDefNode& block, const char* key, float& out)
     return text != nullptr;
 }
 
-bool ReadBlockBool(const NDefNode& block, const char* key, bool& out)
+bool ReadBlockBool(const NDefNode& block, NHashedString key, bool& out)
 {
     const NString* text = FindAttribute(block, key);
     if (text != nullptr)
@@ -35,17 +32,10 @@ bool ReadBlockBool(const NDefNode& block, const char* key, bool& out)
     return text != nullptr;
 }
 
-bool ReadBlockName(const NDefNode& block, const char* key, NHashedString& out)
+bool ReadBlockName(const NDefNode& block, NHashedString key, NHashedString& out)
 {
     const NString* text = FindAttribute(block, key);
     if (text != nullptr)
         out = text->IsEmpty() ? gNullNameId : text->ToHashedString();
     return text != nullptr;
-}
-
-NHashedString IndexedKey(const char* format, int32_t index)
-{
-    char text[64];
-    snprintf(text, sizeof(text), format, index);
-    return NHashedString::FromText(text);
 }

@@ -10,13 +10,10 @@
 
 #include <cstdint>
 
-bool ReadBlockInt(const NDefNode& block, const char* key, int32_t& out);
-bool ReadBlockFloat(const NDefNode& block, const char* key, float& out);
-bool ReadBlockBool(const NDefNode& block, const char* key, bool& out);
-bool ReadBlockName(const NDefNode& block, const char* key, NHashedString& out);
-
-// The name id of a key formatted with one index ("SpawnedHandles[%d]").
-NHashedString IndexedKey(const char* format, int32_t index);
+bool ReadBlockInt(const NDefNode& block, NHashedString key, int32_t& out);
+bool ReadBlockFloat(const NDefNode& block, NHashedString key, float& out);
+bool ReadBlockBool(const NDefNode& block, NHashedString key, bool& out);
+bool ReadBlockName(const NDefNode& block, NHashedString key, NHashedString& out);
 
 // The children of block named name, in order, up to the first null child.
 template <typename Visit>

@@ -52,7 +52,7 @@ bool NAIComponent::HandleEventNode(const NDefNode& entry, NHandle self, NHandle 
     if (entry.GetName() == waitId)
     {
         NDatum value;
-        EvaluateScriptValue(self, other, entry.GetAttribute(Key("Time")), value);
+        EvaluateScriptValue(self, other, entry.GetAttribute(FixedName<"Time">()), value);
         WaitTime = value.AsFloat();
         return true;
     }
@@ -68,32 +68,32 @@ bool NAIComponent::HandleEventNode(const NDefNode& entry, NHandle self, NHandle 
 void NAIComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
 {
     NSerialComponent::Load(block, strings, fromSave);
-    ReadBlockName(block, "RNG", MyRNGName);
-    ForEachChildNamed(block, Key("BehaviorSet"), [this](const NDefNode& set) { AddBehaviorSet(set); });
-    EZNode::GetInt(block, Key("ActiveSet.MyBehaviorIndex"), MyBehaviorIndex);
-    EZNode::GetInt(block, Key("ActiveSet.MyBehaviorTagIndex"), MyBehaviorTagIndex);
-    EZNode::GetFloat(block, Key("ActiveSet.WaitTime"), WaitTime);
-    EZNode::GetVec3(block, Key("MoveAttempt"), MoveAttempt);
-    EZNode::GetBool(block, Key("bJumpAttempt"), bJumpAttempt);
-    EZNode::GetFloat(block, Key("MoveAttemptDist"), MoveAttemptDist);
-    ReadBlockBool(block, "IgnoreHintWalls", bIgnoreHintWalls);
-    ReadBlockBool(block, "IgnoreAllHintWalls", bIgnoreAllHintWalls);
-    ReadBlockBool(block, "SuppressUntilVisible", bSuppressUntilVisible);
-    EZNode::GetBool(block, Key("bNewSetIncoming"), bNewSetIncoming);
-    const NDefNode& saved = block.FindChild(0, Key("NewSetNode"));
+    ReadBlockName(block, FixedName<"RNG">(), MyRNGName);
+    ForEachChildNamed(block, FixedName<"BehaviorSet">(), [this](const NDefNode& set) { AddBehaviorSet(set); });
+    EZNode::GetInt(block, FixedName<"ActiveSet.MyBehaviorIndex">(), MyBehaviorIndex);
+    EZNode::GetInt(block, FixedName<"ActiveSet.MyBehaviorTagIndex">(), MyBehaviorTagIndex);
+    EZNode::GetFloat(block, FixedName<"ActiveSet.WaitTime">(), WaitTime);
+    EZNode::GetVec3(block, FixedName<"MoveAttempt">(), MoveAttempt);
+    EZNode::GetBool(block, FixedName<"bJumpAttempt">(), bJumpAttempt);
+    EZNode::GetFloat(block, FixedName<"MoveAttemptDist">(), MoveAttemptDist);
+    ReadBlockBool(block, FixedName<"IgnoreHintWalls">(), bIgnoreHintWalls);
+    ReadBlockBool(block, FixedName<"IgnoreAllHintWalls">(), bIgnoreAllHintWalls);
+    ReadBlockBool(block, FixedName<"SuppressUntilVisible">(), bSuppressUntilVisible);
+    EZNode::GetBool(block, FixedName<"bNewSetIncoming">(), bNewSetIncoming);
+    const NDefNode& saved = block.FindChild(0, FixedName<"NewSetNode">());
     if (!saved.IsNull() && saved.GetChildCount() > 0)
         NewSetNode = saved.GetChild(0);
-    EZNode::GetBool(block, Key("bDirtySet"), bDirtySet);
-    EZNode::GetBool(block, Key("bNeedsReset"), bNeedsReset);
-    EZNode::GetBool(block, Key("bIgnoreHintWalls"), bIgnoreHintWalls);
-    EZNode::GetBool(block, Key("bIgnoreAllHintWalls"), bIgnoreAllHintWalls);
-    EZNode::GetVec3(block, Key("MoveAttempt"), MoveAttempt);
-    EZNode::GetBool(block, Key("bJumpAttempt"), bJumpAttempt);
-    EZNode::GetFloat(block, Key("MoveAttemptDist"), MoveAttemptDist);
-    EZNode::GetName(block, Key("MyRNGName"), MyRNGName);
-    EZNode::GetBool(block, Key("bDead"), bDead);
-    EZNode::GetBool(block, Key("bHasBeenVisible"), bHasBeenVisible);
-    EZNode::GetBool(block, Key("bFakingNonSentience"), bFakingNonSentience);
+    EZNode::GetBool(block, FixedName<"bDirtySet">(), bDirtySet);
+    EZNode::GetBool(block, FixedName<"bNeedsReset">(), bNeedsReset);
+    EZNode::GetBool(block, FixedName<"bIgnoreHintWalls">(), bIgnoreHintWalls);
+    EZNode::GetBool(block, FixedName<"bIgnoreAllHintWalls">(), bIgnoreAllHintWalls);
+    EZNode::GetVec3(block, FixedName<"MoveAttempt">(), MoveAttempt);
+    EZNode::GetBool(block, FixedName<"bJumpAttempt">(), bJumpAttempt);
+    EZNode::GetFloat(block, FixedName<"MoveAttemptDist">(), MoveAttemptDist);
+    EZNode::GetName(block, FixedName<"MyRNGName">(), MyRNGName);
+    EZNode::GetBool(block, FixedName<"bDead">(), bDead);
+    EZNode::GetBool(block, FixedName<"bHasBeenVisible">(), bHasBeenVisible);
+    EZNode::GetBool(block, FixedName<"bFakingNonSentience">(), bFakingNonSentience);
 }
 
 void NAIComponent::PostLoad(NHandle /*spawner*/, bool /*restored*/)
@@ -126,22 +126,22 @@ NHashedString NAIComponent::GetComponentName() const
 
 void NAIComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
-    EZNode::SetInt(node, Key("ActiveSet.MyBehaviorIndex"), MyBehaviorIndex);
-    EZNode::SetInt(node, Key("ActiveSet.MyBehaviorTagIndex"), MyBehaviorTagIndex);
-    EZNode::SetFloat(node, Key("ActiveSet.WaitTime"), WaitTime);
-    EZNode::SetVec3(node, Key("MoveAttempt"), MoveAttempt);
-    EZNode::SetBool(node, Key("bJumpAttempt"), bJumpAttempt);
-    EZNode::SetFloat(node, Key("MoveAttemptDist"), MoveAttemptDist);
-    EZNode::SetBool(node, Key("bNewSetIncoming"), bNewSetIncoming);
-    node.FindOrAddChild(Key("NewSetNode")).AddChild(NewSetNode);
-    EZNode::SetBool(node, Key("bDirtySet"), bDirtySet);
-    EZNode::SetBool(node, Key("bNeedsReset"), bNeedsReset);
-    EZNode::SetBool(node, Key("bIgnoreHintWalls"), bIgnoreHintWalls);
-    EZNode::SetBool(node, Key("bIgnoreAllHintWalls"), bIgnoreAllHintWalls);
-    EZNode::SetName(node, Key("MyRNGName"), MyRNGName);
-    EZNode::SetBool(node, Key("bDead"), bDead);
-    EZNode::SetBool(node, Key("bHasBeenVisible"), bHasBeenVisible);
-    EZNode::SetBool(node, Key("bFakingNonSentience"), bFakingNonSentience);
+    EZNode::SetInt(node, FixedName<"ActiveSet.MyBehaviorIndex">(), MyBehaviorIndex);
+    EZNode::SetInt(node, FixedName<"ActiveSet.MyBehaviorTagIndex">(), MyBehaviorTagIndex);
+    EZNode::SetFloat(node, FixedName<"ActiveSet.WaitTime">(), WaitTime);
+    EZNode::SetVec3(node, FixedName<"MoveAttempt">(), MoveAttempt);
+    EZNode::SetBool(node, FixedName<"bJumpAttempt">(), bJumpAttempt);
+    EZNode::SetFloat(node, FixedName<"MoveAttemptDist">(), MoveAttemptDist);
+    EZNode::SetBool(node, FixedName<"bNewSetIncoming">(), bNewSetIncoming);
+    node.FindOrAddChild(FixedName<"NewSetNode">()).AddChild(NewSetNode);
+    EZNode::SetBool(node, FixedName<"bDirtySet">(), bDirtySet);
+    EZNode::SetBool(node, FixedName<"bNeedsReset">(), bNeedsReset);
+    EZNode::SetBool(node, FixedName<"bIgnoreHintWalls">(), bIgnoreHintWalls);
+    EZNode::SetBool(node, FixedName<"bIgnoreAllHintWalls">(), bIgnoreAllHintWalls);
+    EZNode::SetName(node, FixedName<"MyRNGName">(), MyRNGName);
+    EZNode::SetBool(node, FixedName<"bDead">(), bDead);
+    EZNode::SetBool(node, FixedName<"bHasBeenVisible">(), bHasBeenVisible);
+    EZNode::SetBool(node, FixedName<"bFakingNonSentience">(), bFakingNonSentience);
 }
 
 void NAIComponent::Tick(float dt, uint8_t mask)
@@ -230,9 +230,9 @@ void NAIComponent::RebuildBehaviors(const NDefNode& set)
     WaitTime = -1.0f;
     // A copy: set may be NewSetNode, which the caller empties afterwards.
     const NDefNode source = set;
-    ForEachChildNamed(source, Key("Behavior"), [this](const NDefNode& node) {
+    ForEachChildNamed(source, FixedName<"Behavior">(), [this](const NDefNode& node) {
         NAIBehavior behavior;
-        ReadBlockFloat(node, "Weight", behavior.Weight);
+        ReadBlockFloat(node, FixedName<"Weight">(), behavior.Weight);
         behavior.Node = node;
         Behaviors.Add(behavior);
     });

@@ -11,6 +11,7 @@
 #include "components/NSpriteComponent.h"
 #include "components/ThrownPlacement.h"
 #include "core/MathUtil.h"
+#include "core/NIndexedNames.h"
 #include "data/NDefCache.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EZNode.h"
@@ -41,15 +42,14 @@ NHashedString Key(const char* text)
 }
 
 // The attribute's name id; the empty name when absent.
-NHashedString NameOrEmpty(const NDefNode& node, const char* key)
+NHashedString NameOrEmpty(const NDefNode& node, NHashedString key)
 {
-    const NHashedString id = Key(key);
-    return node.HasAttribute(id) ? node.GetAttribute(id).ToHashedString() : gEmptyNameId;
+    return node.HasAttribute(key) ? node.GetAttribute(key).ToHashedString() : gEmptyNameId;
 }
 
-void CopyChildren(const NDefNode& block, const char* name, NArray<NDefNode>& out)
+void CopyChildren(const NDefNode& block, NHashedString name, NArray<NDefNode>& out)
 {
-    ForEachChildNamed(block, Key(name), [&out](const NDefNode& child) { out.Add(child); });
+    ForEachChildNamed(block, name, [&out](const NDefNode& child) { out.Add(child); });
 }
 
 int CompareSequencePriority(NAnimSequence* const* a, NAnimSequence* const* b, void* /*user*/)
@@ -209,18 +209,18 @@ void NAnimComponent::Load(const NDefNode& block, NArray<NString>& strings, bool 
     NSerialComponent::Load(block, strings, fromSave);
     const NSpriteComponent* sprite = Cast<NSpriteComponent>(this);
     NTreeMap<NHashedString, AttachTemplate> templates;
-    ForEachChildNamed(block, Key("AttachTemp"), [&templates](const NDefNode& node) {
+    ForEachChildNamed(block, FixedName<"AttachTemp">(), [&templates](const NDefNode& node) {
         AttachTemplate entry;
-        entry.Name = NameOrEmpty(node, "Name");
-        entry.AutoSpawn = NameOrEmpty(node, "AutoSpawn");
-        ReadBlockBool(node, "HardAttach", entry.HardAttach);
-        ReadBlockBool(node, "QueryCallback", entry.QueryCallback);
+        entry.Name = NameOrEmpty(node, FixedName<"Name">());
+        entry.AutoSpawn = NameOrEmpty(node, FixedName<"AutoSpawn">());
+        ReadBlockBool(node, FixedName<"HardAttach">(), entry.HardAttach);
+        ReadBlockBool(node, FixedName<"QueryCallback">(), entry.QueryCallback);
         templates.Set(entry.Name, entry);
     });
 
-    ForEachChildNamed(block, Key("Sequence"), [&](const NDefNode& node) {
+    ForEachChildNamed(block, FixedName<"Sequence">(), [&](const NDefNode& node) {
         NHashedString name = gNullNameId;
-        ReadBlockName(node, "Name", name);
+        ReadBlockName(node, FixedName<"Name">(), name);
         NAnimSequence* sequence = FindSequence(name);
         const bool isNew = sequence == nullptr;
         if (isNew)
@@ -228,17 +228,17 @@ void NAnimComponent::Load(const NDefNode& block, NArray<NString>& strings, bool 
             sequence = new NAnimSequence(this);
             sequence->Name = name;
         }
-        ReadBlockFloat(node, "Duration", sequence->Duration);
-        ReadBlockBool(node, "Loop", sequence->Loop);
-        ReadBlockFloat(node, "Scrub", sequence->Scrub);
-        ReadBlockFloat(node, "ScrubX", sequence->ScrubX);
-        ReadBlockFloat(node, "ScrubY", sequence->ScrubY);
-        ReadBlockBool(node, "ScrubOmni", sequence->ScrubOmni);
-        ReadBlockBool(node, "Jump", sequence->Jump);
-        ReadBlockFloat(node, "Priority", sequence->Priority);
-        ReadBlockBool(node, "TrumpStop", sequence->TrumpStop);
-        ReadBlockName(node, "Primitive", sequence->Primitive);
-        if (node.GetAttribute(Key("StartPlaying")).EqualsNoCase("True"))
+        ReadBlockFloat(node, FixedName<"Duration">(), sequence->Duration);
+        ReadBlockBool(node, FixedName<"Loop">(), sequence->Loop);
+        ReadBlockFloat(node, FixedName<"Scrub">(), sequence->Scrub);
+        ReadBlockFloat(node, FixedName<"ScrubX">(), sequence->ScrubX);
+        ReadBlockFloat(node, FixedName<"ScrubY">(), sequence->ScrubY);
+        ReadBlockBool(node, FixedName<"ScrubOmni">(), sequence->ScrubOmni);
+        ReadBlockBool(node, FixedName<"Jump">(), sequence->Jump);
+        ReadBlockFloat(node, FixedName<"Priority">(), sequence->Priority);
+        ReadBlockBool(node, FixedName<"TrumpStop">(), sequence->TrumpStop);
+        ReadBlockName(node, FixedName<"Primitive">(), sequence->Primitive);
+        if (node.GetAttribute(FixedName<"StartPlaying">()).EqualsNoCase("True"))
             mDefaultSequence = name;
         if (!isNew)
             return;
@@ -249,20 +249,20 @@ void NAnimComponent::Load(const NDefNode& block, NArray<NString>& strings, bool 
         // A sheet of unknown size gives empty rectangles rather than NaNs.
         const float invWidth = sheetWidth > 0 ? 1.0f / static_cast<float>(sheetWidth) : 0.0f;
         const float invHeight = sheetHeight > 0 ? 1.0f / static_cast<float>(sheetHeight) : 0.0f;
-        ForEachChildNamed(node, Key("Frame"), [&](const NDefNode& frameNode) {
+        ForEachChildNamed(node, FixedName<"Frame">(), [&](const NDefNode& frameNode) {
             if (sprite == nullptr)
                 return;
             int32_t x = 0, y = 0, w = 0, h = 0, offX = 0, offY = 0, sclX = 0, sclY = 0;
-            ReadBlockInt(frameNode, "X", x);
-            ReadBlockInt(frameNode, "Y", y);
-            ReadBlockInt(frameNode, "W", w);
-            ReadBlockInt(frameNode, "H", h);
-            ReadBlockInt(frameNode, "SpOffX", offX);
-            ReadBlockInt(frameNode, "SpOffY", offY);
-            ReadBlockInt(frameNode, "SpSclX", sclX);
-            ReadBlockInt(frameNode, "SpSclY", sclY);
+            ReadBlockInt(frameNode, FixedName<"X">(), x);
+            ReadBlockInt(frameNode, FixedName<"Y">(), y);
+            ReadBlockInt(frameNode, FixedName<"W">(), w);
+            ReadBlockInt(frameNode, FixedName<"H">(), h);
+            ReadBlockInt(frameNode, FixedName<"SpOffX">(), offX);
+            ReadBlockInt(frameNode, FixedName<"SpOffY">(), offY);
+            ReadBlockInt(frameNode, FixedName<"SpSclX">(), sclX);
+            ReadBlockInt(frameNode, FixedName<"SpSclY">(), sclY);
             NAnimFrame* frame = new NAnimFrame();
-            ReadBlockFloat(frameNode, "DurWeight", frame->DurWeight);
+            ReadBlockFloat(frameNode, FixedName<"DurWeight">(), frame->DurWeight);
             frame->U = static_cast<float>(x) * invWidth;
             frame->V = static_cast<float>(y) * invHeight;
             frame->W = static_cast<float>(w) * invWidth;
@@ -272,28 +272,28 @@ void NAnimComponent::Load(const NDefNode& block, NArray<NString>& strings, bool 
             // An odd size lands on pixel centres.
             frame->OffsetX = static_cast<float>(offX) + (sclX > 0 && sclX % 2 == 1 ? 0.5f : 0.0f);
             frame->OffsetY = static_cast<float>(offY) + (sclY > 0 && sclY % 2 == 1 ? 0.5f : 0.0f);
-            CopyChildren(frameNode, "OnBegin", frame->OnBegin);
-            CopyChildren(frameNode, "OnEnd", frame->OnEnd);
-            ForEachChildNamed(frameNode, Key("AttachInst"), [&](const NDefNode& inst) {
-                const AttachTemplate& found = templates.FindOrInsert(NameOrEmpty(inst, "Template"));
+            CopyChildren(frameNode, FixedName<"OnBegin">(), frame->OnBegin);
+            CopyChildren(frameNode, FixedName<"OnEnd">(), frame->OnEnd);
+            ForEachChildNamed(frameNode, FixedName<"AttachInst">(), [&](const NDefNode& inst) {
+                const AttachTemplate& found = templates.FindOrInsert(NameOrEmpty(inst, FixedName<"Template">()));
                 NAnimAttachment attachment;
                 attachment.Template = found.Name;
                 attachment.SpawnName = found.AutoSpawn;
                 attachment.HardAttach = found.HardAttach;
                 attachment.QueryCallback = found.QueryCallback;
-                const NDefNode& vector = inst.FindChild(0, Key("Location")).FindChild(0, Key("Vector"));
-                ReadBlockFloat(vector, "X", attachment.Location.x);
-                ReadBlockFloat(vector, "Y", attachment.Location.y);
-                ReadBlockFloat(vector, "Z", attachment.Location.z);
-                attachment.Play = NameOrEmpty(inst, "Play");
+                const NDefNode& vector = inst.FindChild(0, FixedName<"Location">()).FindChild(0, FixedName<"Vector">());
+                ReadBlockFloat(vector, FixedName<"X">(), attachment.Location.x);
+                ReadBlockFloat(vector, FixedName<"Y">(), attachment.Location.y);
+                ReadBlockFloat(vector, FixedName<"Z">(), attachment.Location.z);
+                attachment.Play = NameOrEmpty(inst, FixedName<"Play">());
                 frame->Attachments.Add(attachment);
             });
             sequence->Frames.Add(frame);
         });
         for (const NAnimFrame* frame : sequence->Frames)
             sequence->TotalWeight += frame->DurWeight;
-        CopyChildren(node, "OnBegin", sequence->OnBegin);
-        CopyChildren(node, "OnEnd", sequence->OnEnd);
+        CopyChildren(node, FixedName<"OnBegin">(), sequence->OnBegin);
+        CopyChildren(node, FixedName<"OnEnd">(), sequence->OnEnd);
         mSequences.Add(sequence);
     });
     if (mSequences.GetCount() > 1)
@@ -342,13 +342,13 @@ void NAnimComponent::ForEachSavedKey(Visit visit)
     {
         NAnimSequence* sequence = mSequences[i];
         const int32_t index = static_cast<int32_t>(i);
-        visit(IndexedKey("Sequences[%d].bPlaying", index), sequence->Playing);
-        visit(IndexedKey("Sequences[%d].Rate", index), sequence->Rate);
-        visit(IndexedKey("Sequences[%d].Position", index), sequence->Position);
-        visit(IndexedKey("Sequences[%d].LastStep", index), sequence->LastStep);
-        visit(IndexedKey("Sequences[%d].CachedFrameNum", index), sequence->CachedFrameNum);
+        visit(IndexedName<"Sequences[%d].bPlaying">(index), sequence->Playing);
+        visit(IndexedName<"Sequences[%d].Rate">(index), sequence->Rate);
+        visit(IndexedName<"Sequences[%d].Position">(index), sequence->Position);
+        visit(IndexedName<"Sequences[%d].LastStep">(index), sequence->LastStep);
+        visit(IndexedName<"Sequences[%d].CachedFrameNum">(index), sequence->CachedFrameNum);
     }
-    visit(Key("DefaultSeqName"), mDefaultSequence);
+    visit(FixedName<"DefaultSeqName">(), mDefaultSequence);
 }
 
 void NAnimComponent::Tick(float dt, uint8_t mask)
@@ -657,13 +657,14 @@ void NAnimComponent::SpawnAttachment(NAnimSequence* /*sequence*/, NAnimAttachmen
     NGameplayAppServices* services = GetGameplayAppServices();
     if (!attachment.HardAttach && services != nullptr)
         services->AddObject(spawned);
-    const NDefNode& throwBlock = NDefCache::GetInstance().GetDefinition(attachment.SpawnName).FindChild(0, Key("Throw"));
+    const NDefNode& throwBlock =
+        NDefCache::GetInstance().GetDefinition(attachment.SpawnName).FindChild(0, FixedName<"Throw">());
     const NFacingComponent* facing = GetComponent<NFacingComponent>(entity);
     NFacingComponent* spawnedFacing = GetComponent<NFacingComponent>(spawned);
     if (facing != nullptr && spawnedFacing != nullptr)
     {
         bool reverse = false;
-        ReadBlockBool(throwBlock, "Reverse", reverse);
+        ReadBlockBool(throwBlock, FixedName<"Reverse">(), reverse);
         const int32_t direction = facing->GetDirection();
         spawnedFacing->SetDirection(reverse ? NFacingComponent::GetOppositeDirection(direction) : direction);
     }
@@ -678,7 +679,7 @@ void NAnimComponent::SpawnAttachment(NAnimSequence* /*sequence*/, NAnimAttachmen
         position = Vec3(own->GetCurrent().mPosition.x + offset.x, own->GetCurrent().mPosition.y + offset.y, position.z);
     }
     bool collisionTest = false;
-    ReadBlockBool(throwBlock, "DoCollisionTest", collisionTest);
+    ReadBlockBool(throwBlock, FixedName<"DoCollisionTest">(), collisionTest);
     const NCollisionComponent* ownCollision = GetComponent<NCollisionComponent>(entity);
     const NCollisionInterface* ownPrimitive = ownCollision != nullptr ? ownCollision->GetActivePrimitive() : nullptr;
     if (!attachment.HardAttach && collisionTest && ownPrimitive != nullptr && spatial != nullptr)

@@ -16,7 +16,7 @@ void NCameraComponent::Load(const NDefNode& block, NArray<NString>& strings, boo
 {
     NSerialComponent::Load(block, strings, fromSave);
     mCamera = GameplayCamera();
-    ReadBlockBool(block, "Adaptable", mAdaptable);
+    ReadBlockBool(block, FixedName<"Adaptable">(), mAdaptable);
 }
 
 NHashedString NCameraComponent::GetComponentName() const

@@ -5,7 +5,7 @@
 void NCollectComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
 {
     NSerialComponent::Load(block, strings, fromSave);
-    const NString& role = block.GetAttribute(NHashedString::FromText("Role"));
+    const NString& role = block.GetAttribute(FixedName<"Role">());
     if (role.EqualsNoCase("collectable"))
         bCollectable = true;
     else if (role.EqualsNoCase("collector"))

@@ -13,5 +13,5 @@ void NEarlyBuildComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
     const NGUIDComponent* guid = GetComponent<NGUIDComponent>(GetOwner());
     if (guid != nullptr && (guid->GetGuid() & 0xC0000000u) != 0)
-        node.SetTrue(NHashedString::FromText("NoKill"));
+        node.SetTrue(FixedName<"NoKill">());
 }

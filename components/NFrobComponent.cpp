@@ -11,7 +11,7 @@ void NFrobComponent::Load(const NDefNode& block, NArray<NString>& strings, bool 
     static const NHashedString offsetId = NHashedString::FromText("Offset");
     if (block.HasAttribute(offsetId))
         Offset = static_cast<float>(std::atof(block.GetAttribute(offsetId).GetText()));
-    EZNode::GetBool(block, NHashedString::FromText("bFrobbable"), bFrobbable);
+    EZNode::GetBool(block, FixedName<"bFrobbable">(), bFrobbable);
 }
 
 NHashedString NFrobComponent::GetComponentName() const
@@ -23,5 +23,5 @@ NHashedString NFrobComponent::GetComponentName() const
 void NFrobComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
     if (!bFrobbable)
-        EZNode::SetBool(node, NHashedString::FromText("bFrobbable"), false);
+        EZNode::SetBool(node, FixedName<"bFrobbable">(), false);
 }

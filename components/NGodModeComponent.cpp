@@ -6,9 +6,9 @@
 void NGodModeComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
 {
     NSerialComponent::Load(block, strings, fromSave);
-    EZNode::GetBool(block, NHashedString::FromText("bEnabled"), bEnabled);
-    EZNode::GetBool(block, NHashedString::FromText("bInfiniteLivesEnabled"), bInfiniteLivesEnabled);
-    EZNode::GetBool(block, NHashedString::FromText("bNoGameOverEnabled"), bNoGameOverEnabled);
+    EZNode::GetBool(block, FixedName<"bEnabled">(), bEnabled);
+    EZNode::GetBool(block, FixedName<"bInfiniteLivesEnabled">(), bInfiniteLivesEnabled);
+    EZNode::GetBool(block, FixedName<"bNoGameOverEnabled">(), bNoGameOverEnabled);
 }
 
 NHashedString NGodModeComponent::GetComponentName() const
@@ -19,7 +19,7 @@ NHashedString NGodModeComponent::GetComponentName() const
 
 void NGodModeComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
-    EZNode::SetBool(node, NHashedString::FromText("bEnabled"), bEnabled);
-    EZNode::SetBool(node, NHashedString::FromText("bInfiniteLivesEnabled"), bInfiniteLivesEnabled);
-    EZNode::SetBool(node, NHashedString::FromText("bNoGameOverEnabled"), bNoGameOverEnabled);
+    EZNode::SetBool(node, FixedName<"bEnabled">(), bEnabled);
+    EZNode::SetBool(node, FixedName<"bInfiniteLivesEnabled">(), bInfiniteLivesEnabled);
+    EZNode::SetBool(node, FixedName<"bNoGameOverEnabled">(), bNoGameOverEnabled);
 }

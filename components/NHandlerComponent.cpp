@@ -7,8 +7,8 @@
 void NHandlerComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
 {
     NSerialComponent::Load(block, strings, fromSave);
-    EZNode::GetHandle(block, NHashedString::FromText("MyHandler"), MyHandler);
-    ReadBlockBool(block, "PassThrough", PassThrough);
+    EZNode::GetHandle(block, FixedName<"MyHandler">(), MyHandler);
+    ReadBlockBool(block, FixedName<"PassThrough">(), PassThrough);
 }
 
 NHashedString NHandlerComponent::GetComponentName() const
@@ -19,7 +19,7 @@ NHashedString NHandlerComponent::GetComponentName() const
 
 void NHandlerComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
-    EZNode::SetHandle(node, NHashedString::FromText("MyHandler"), MyHandler);
+    EZNode::SetHandle(node, FixedName<"MyHandler">(), MyHandler);
 }
 
 void NHandlerComponent::SetHandler(NHandle handler)

@@ -71,50 +71,50 @@ void NHealthComponent::Load(const NDefNode& block, NArray<NString>& strings, boo
 {
     NSerialComponent::Load(block, strings, fromSave);
     float value = 0.0f;
-    if (ReadBlockFloat(block, "Max", value))
+    if (ReadBlockFloat(block, FixedName<"Max">(), value))
         SetMaxHealth(value);
-    if (ReadBlockFloat(block, "Default", value))
+    if (ReadBlockFloat(block, FixedName<"Default">(), value))
         SetHealth(value);
-    ReadBlockName(block, "HurtAnim", MyHurtAnim);
-    ReadBlockName(block, "HurtAnimLoop", HurtAnimLoop);
-    ReadBlockFloat(block, "StunTime", MyStunDuration);
-    ReadBlockFloat(block, "DyingTime", MyDyingDuration);
-    ReadBlockFloat(block, "InvTime", MyInvDuration);
-    ReadBlockBool(block, "Freeze", bFreezeWhenStunned);
+    ReadBlockName(block, FixedName<"HurtAnim">(), MyHurtAnim);
+    ReadBlockName(block, FixedName<"HurtAnimLoop">(), HurtAnimLoop);
+    ReadBlockFloat(block, FixedName<"StunTime">(), MyStunDuration);
+    ReadBlockFloat(block, FixedName<"DyingTime">(), MyDyingDuration);
+    ReadBlockFloat(block, FixedName<"InvTime">(), MyInvDuration);
+    ReadBlockBool(block, FixedName<"Freeze">(), bFreezeWhenStunned);
     // A boss dies through the dying state unless "BossDying" says otherwise.
-    ReadBlockBool(block, "Boss", bWantsBossDying);
-    ReadBlockBool(block, "BossDying", bWantsBossDying);
-    ReadBlockBool(block, "Boss", bIsBoss);
-    ReadBlockBool(block, "WeakPoint", bIsWeakPoint);
-    ReadBlockBool(block, "Integer", bIntegerHealth);
+    ReadBlockBool(block, FixedName<"Boss">(), bWantsBossDying);
+    ReadBlockBool(block, FixedName<"BossDying">(), bWantsBossDying);
+    ReadBlockBool(block, FixedName<"Boss">(), bIsBoss);
+    ReadBlockBool(block, FixedName<"WeakPoint">(), bIsWeakPoint);
+    ReadBlockBool(block, FixedName<"Integer">(), bIntegerHealth);
     static const NHashedString thresholdId = Key("Threshold");
     ForEachChildNamed(block, thresholdId, [this](const NDefNode& threshold) {
         NHealthThreshold entry;
-        ReadBlockFloat(threshold, "Value", entry.Value);
+        ReadBlockFloat(threshold, FixedName<"Value">(), entry.Value);
         entry.Actions = threshold;
         Thresholds.Add(entry);
     });
 
-    EZNode::GetFloat(block, Key("Health"), Health);
-    EZNode::GetFloat(block, Key("MaxHealth"), MaxHealth);
-    EZNode::GetFloat(block, Key("Shield"), Shield);
-    EZNode::GetFloat(block, Key("MyInvDuration"), MyInvDuration);
-    EZNode::GetFloat(block, Key("MyStunDuration"), MyStunDuration);
-    EZNode::GetFloat(block, Key("MyDyingDuration"), MyDyingDuration);
-    EZNode::GetFloat(block, Key("RemInvTime"), RemInvTime);
-    EZNode::GetFloat(block, Key("RemStunTime"), RemStunTime);
-    EZNode::GetBool(block, Key("bStunned"), bStunned);
-    EZNode::GetBool(block, Key("bFreezeWhenStunned"), bFreezeWhenStunned);
-    EZNode::GetBool(block, Key("bIsBoss"), bIsBoss);
-    EZNode::GetBool(block, Key("bIsWeakPoint"), bIsWeakPoint);
-    EZNode::GetFloat(block, Key("KnockbackSpeed"), KnockbackSpeed);
-    EZNode::GetFloat(block, Key("KnockbackFalloff"), KnockbackFalloff);
-    EZNode::GetInt(block, Key("MyHurtState"), MyHurtState);
-    EZNode::GetFloat(block, Key("HurtFlashFreq"), HurtFlashFreq);
-    EZNode::GetInt(block, Key("NumHurtFrames"), NumHurtFrames);
-    EZNode::GetHandle(block, Key("Killer"), Killer);
-    EZNode::GetName(block, Key("MyHurtAnim"), MyHurtAnim);
-    EZNode::GetBool(block, Key("bWantsBossDying"), bWantsBossDying);
+    EZNode::GetFloat(block, FixedName<"Health">(), Health);
+    EZNode::GetFloat(block, FixedName<"MaxHealth">(), MaxHealth);
+    EZNode::GetFloat(block, FixedName<"Shield">(), Shield);
+    EZNode::GetFloat(block, FixedName<"MyInvDuration">(), MyInvDuration);
+    EZNode::GetFloat(block, FixedName<"MyStunDuration">(), MyStunDuration);
+    EZNode::GetFloat(block, FixedName<"MyDyingDuration">(), MyDyingDuration);
+    EZNode::GetFloat(block, FixedName<"RemInvTime">(), RemInvTime);
+    EZNode::GetFloat(block, FixedName<"RemStunTime">(), RemStunTime);
+    EZNode::GetBool(block, FixedName<"bStunned">(), bStunned);
+    EZNode::GetBool(block, FixedName<"bFreezeWhenStunned">(), bFreezeWhenStunned);
+    EZNode::GetBool(block, FixedName<"bIsBoss">(), bIsBoss);
+    EZNode::GetBool(block, FixedName<"bIsWeakPoint">(), bIsWeakPoint);
+    EZNode::GetFloat(block, FixedName<"KnockbackSpeed">(), KnockbackSpeed);
+    EZNode::GetFloat(block, FixedName<"KnockbackFalloff">(), KnockbackFalloff);
+    EZNode::GetInt(block, FixedName<"MyHurtState">(), MyHurtState);
+    EZNode::GetFloat(block, FixedName<"HurtFlashFreq">(), HurtFlashFreq);
+    EZNode::GetInt(block, FixedName<"NumHurtFrames">(), NumHurtFrames);
+    EZNode::GetHandle(block, FixedName<"Killer">(), Killer);
+    EZNode::GetName(block, FixedName<"MyHurtAnim">(), MyHurtAnim);
+    EZNode::GetBool(block, FixedName<"bWantsBossDying">(), bWantsBossDying);
 }
 
 void NHealthComponent::PostLoad(NHandle /*spawner*/, bool /*restored*/)
@@ -131,26 +131,26 @@ NHashedString NHealthComponent::GetComponentName() const
 
 void NHealthComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
-    EZNode::SetFloat(node, Key("Health"), Health);
-    EZNode::SetFloat(node, Key("MaxHealth"), MaxHealth);
-    EZNode::SetFloat(node, Key("Shield"), Shield);
-    EZNode::SetFloat(node, Key("MyInvDuration"), MyInvDuration);
-    EZNode::SetFloat(node, Key("MyStunDuration"), MyStunDuration);
-    EZNode::SetFloat(node, Key("MyDyingDuration"), MyDyingDuration);
-    EZNode::SetFloat(node, Key("RemInvTime"), RemInvTime);
-    EZNode::SetFloat(node, Key("RemStunTime"), RemStunTime);
-    EZNode::SetBool(node, Key("bStunned"), bStunned);
-    EZNode::SetBool(node, Key("bFreezeWhenStunned"), bFreezeWhenStunned);
-    EZNode::SetBool(node, Key("bIsBoss"), bIsBoss);
-    EZNode::SetBool(node, Key("bIsWeakPoint"), bIsWeakPoint);
-    EZNode::SetFloat(node, Key("KnockbackSpeed"), KnockbackSpeed);
-    EZNode::SetFloat(node, Key("KnockbackFalloff"), KnockbackFalloff);
-    EZNode::SetInt(node, Key("MyHurtState"), MyHurtState);
-    EZNode::SetFloat(node, Key("HurtFlashFreq"), HurtFlashFreq);
-    EZNode::SetInt(node, Key("NumHurtFrames"), NumHurtFrames);
-    EZNode::SetHandle(node, Key("Killer"), Killer);
-    EZNode::SetName(node, Key("MyHurtAnim"), MyHurtAnim);
-    EZNode::SetBool(node, Key("bWantsBossDying"), bWantsBossDying);
+    EZNode::SetFloat(node, FixedName<"Health">(), Health);
+    EZNode::SetFloat(node, FixedName<"MaxHealth">(), MaxHealth);
+    EZNode::SetFloat(node, FixedName<"Shield">(), Shield);
+    EZNode::SetFloat(node, FixedName<"MyInvDuration">(), MyInvDuration);
+    EZNode::SetFloat(node, FixedName<"MyStunDuration">(), MyStunDuration);
+    EZNode::SetFloat(node, FixedName<"MyDyingDuration">(), MyDyingDuration);
+    EZNode::SetFloat(node, FixedName<"RemInvTime">(), RemInvTime);
+    EZNode::SetFloat(node, FixedName<"RemStunTime">(), RemStunTime);
+    EZNode::SetBool(node, FixedName<"bStunned">(), bStunned);
+    EZNode::SetBool(node, FixedName<"bFreezeWhenStunned">(), bFreezeWhenStunned);
+    EZNode::SetBool(node, FixedName<"bIsBoss">(), bIsBoss);
+    EZNode::SetBool(node, FixedName<"bIsWeakPoint">(), bIsWeakPoint);
+    EZNode::SetFloat(node, FixedName<"KnockbackSpeed">(), KnockbackSpeed);
+    EZNode::SetFloat(node, FixedName<"KnockbackFalloff">(), KnockbackFalloff);
+    EZNode::SetInt(node, FixedName<"MyHurtState">(), MyHurtState);
+    EZNode::SetFloat(node, FixedName<"HurtFlashFreq">(), HurtFlashFreq);
+    EZNode::SetInt(node, FixedName<"NumHurtFrames">(), NumHurtFrames);
+    EZNode::SetHandle(node, FixedName<"Killer">(), Killer);
+    EZNode::SetName(node, FixedName<"MyHurtAnim">(), MyHurtAnim);
+    EZNode::SetBool(node, FixedName<"bWantsBossDying">(), bWantsBossDying);
 }
 
 void NHealthComponent::Tick(float dt, uint8_t mask)

@@ -25,11 +25,11 @@ NLifetimeComponent::NLifetimeComponent() : NTickable(kFixedAndLateGroups)
 void NLifetimeComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
 {
     NSerialComponent::Load(block, strings, fromSave);
-    ReadBlockFloat(block, "Lifetime", LifetimeRemaining);
-    ReadBlockFloat(block, "Slow", Slow);
-    ReadBlockFloat(block, "Fast", Fast);
-    EZNode::GetFloat(block, NHashedString::FromText("LifetimeRemaining"), LifetimeRemaining);
-    EZNode::GetFloat(block, NHashedString::FromText("FlickerStagger"), FlickerStagger);
+    ReadBlockFloat(block, FixedName<"Lifetime">(), LifetimeRemaining);
+    ReadBlockFloat(block, FixedName<"Slow">(), Slow);
+    ReadBlockFloat(block, FixedName<"Fast">(), Fast);
+    EZNode::GetFloat(block, FixedName<"LifetimeRemaining">(), LifetimeRemaining);
+    EZNode::GetFloat(block, FixedName<"FlickerStagger">(), FlickerStagger);
 }
 
 NHashedString NLifetimeComponent::GetComponentName() const
@@ -40,8 +40,8 @@ NHashedString NLifetimeComponent::GetComponentName() const
 
 void NLifetimeComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
-    EZNode::SetFloat(node, NHashedString::FromText("LifetimeRemaining"), LifetimeRemaining);
-    EZNode::SetFloat(node, NHashedString::FromText("FlickerStagger"), FlickerStagger);
+    EZNode::SetFloat(node, FixedName<"LifetimeRemaining">(), LifetimeRemaining);
+    EZNode::SetFloat(node, FixedName<"FlickerStagger">(), FlickerStagger);
 }
 
 void NLifetimeComponent::Tick(float dt, uint8_t mask)

@@ -9,12 +9,12 @@ void NManaComponent::Load(const NDefNode& block, NArray<NString>& strings, bool 
 {
     NSerialComponent::Load(block, strings, fromSave);
     int32_t value = 0;
-    if (ReadBlockInt(block, "Max", value))
+    if (ReadBlockInt(block, FixedName<"Max">(), value))
     {
         Maximum = value;
         Current = std::min(std::max(Current, 0), Maximum);
     }
-    if (ReadBlockInt(block, "Default", value))
+    if (ReadBlockInt(block, FixedName<"Default">(), value))
         Current = std::min(std::max(value, 0), Maximum);
 }
 

@@ -9,7 +9,7 @@ void NNameComponent::Load(const NDefNode& block, NArray<NString>& strings, bool 
     static const NHashedString nameId = NHashedString::FromText("Name");
     if (block.HasAttribute(nameId))
         MyName = block.GetAttribute(nameId).ToHashedString();
-    EZNode::GetName(block, NHashedString::FromText("MyName"), MyName);
+    EZNode::GetName(block, FixedName<"MyName">(), MyName);
 }
 
 NHashedString NNameComponent::GetComponentName() const
@@ -20,5 +20,5 @@ NHashedString NNameComponent::GetComponentName() const
 
 void NNameComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
-    EZNode::SetName(node, NHashedString::FromText("MyName"), MyName);
+    EZNode::SetName(node, FixedName<"MyName">(), MyName);
 }

@@ -6,7 +6,7 @@
 void NPostureComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
 {
     NSerialComponent::Load(block, strings, fromSave);
-    EZNode::GetInt(block, NHashedString::FromText("MyPosture"), MyPosture);
+    EZNode::GetInt(block, FixedName<"MyPosture">(), MyPosture);
 }
 
 NHashedString NPostureComponent::GetComponentName() const
@@ -17,5 +17,5 @@ NHashedString NPostureComponent::GetComponentName() const
 
 void NPostureComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
-    EZNode::SetInt(node, NHashedString::FromText("MyPosture"), MyPosture);
+    EZNode::SetInt(node, FixedName<"MyPosture">(), MyPosture);
 }

@@ -70,8 +70,8 @@ void NRNGComponent::RestoreSaved(NHashedString name, const NDefNode& rand)
     const uint32_t savedSeed = static_cast<uint32_t>(rand.GetAttribute(initSeedId).ToHexInt());
     int32_t blocks = 0;
     int32_t index = 0;
-    ReadBlockInt(rand, "INIT_Sets", blocks);
-    ReadBlockInt(rand, "INIT_Index", index);
+    ReadBlockInt(rand, FixedName<"INIT_Sets">(), blocks);
+    ReadBlockInt(rand, FixedName<"INIT_Index">(), index);
     if (blocks < 0 || blocks > kMaxRestoredBlocks || index < 0 ||
         index >= static_cast<int32_t>(NMersenneTwister::kStateSize))
     {
@@ -120,14 +120,14 @@ void NRNGComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
         NDefNode rand;
         rand.SetName(randId);
         char text[32];
-        rand.SetAttribute(NHashedString::FromText("Name"), entry->GetKey().GetText());
-        rand.SetAttribute(NHashedString::FromText("Seed"), "init");
+        rand.SetAttribute(FixedName<"Name">(), entry->GetKey().GetText());
+        rand.SetAttribute(FixedName<"Seed">(), "init");
         snprintf(text, sizeof(text), "%08x", generator.GetSeed());
-        rand.SetAttribute(NHashedString::FromText("INIT_Seed"), text);
+        rand.SetAttribute(FixedName<"INIT_Seed">(), text);
         snprintf(text, sizeof(text), "%d", static_cast<int32_t>(generator.GetBlockCount()));
-        rand.SetAttribute(NHashedString::FromText("INIT_Sets"), text);
+        rand.SetAttribute(FixedName<"INIT_Sets">(), text);
         snprintf(text, sizeof(text), "%d", static_cast<int32_t>(generator.GetIndex()));
-        rand.SetAttribute(NHashedString::FromText("INIT_Index"), text);
+        rand.SetAttribute(FixedName<"INIT_Index">(), text);
         node.AddChild(rand);
     }
 }

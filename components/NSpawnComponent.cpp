@@ -10,6 +10,7 @@
 #include "components/NRNGComponent.h"
 #include "components/NTagComponent.h"
 #include "core/MathUtil.h"
+#include "core/NIndexedNames.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EZNode.h"
 #include "entity/EntitySpawn.h"
@@ -83,59 +84,58 @@ NSpawnComponent::NSpawnComponent() : NTickable(kFixedAndLateGroups)
 void NSpawnComponent::Load(const NDefNode& block, NArray<NString>& strings, bool fromSave)
 {
     NSerialComponent::Load(block, strings, fromSave);
-    ReadBlockName(block, "RNG", RNGName);
-    ReadBlockBool(block, "Offscreen", bOffscreen);
+    ReadBlockName(block, FixedName<"RNG">(), RNGName);
+    ReadBlockBool(block, FixedName<"Offscreen">(), bOffscreen);
     static const NHashedString templateId = Key("Template");
     if (block.HasAttribute(templateId))
         Template = block.GetAttribute(templateId) + ".ndd";
     static const NHashedString guidId = Key("GUID");
     if (block.HasAttribute(guidId))
         TemplateGUID = static_cast<uint32_t>(block.GetAttribute(guidId).ToHexInt());
-    ReadBlockBool(block, "InheritLocation", bInheritLocation);
-    ReadBlockBool(block, "ApplySpawnVel", bApplySpawnVel);
-    ReadBlockBool(block, "Autonomous", bAutonomous);
-    if (ReadBlockFloat(block, "FirstSpawn", FirstSpawn))
+    ReadBlockBool(block, FixedName<"InheritLocation">(), bInheritLocation);
+    ReadBlockBool(block, FixedName<"ApplySpawnVel">(), bApplySpawnVel);
+    ReadBlockBool(block, FixedName<"Autonomous">(), bAutonomous);
+    if (ReadBlockFloat(block, FixedName<"FirstSpawn">(), FirstSpawn))
         SpawnTimer = FirstSpawn;
-    ReadBlockFloat(block, "NextSpawn", NextSpawn);
-    ReadBlockInt(block, "MaxSpawn", MaxSpawn);
-    ReadBlockInt(block, "MaxEver", MaxEver);
+    ReadBlockFloat(block, FixedName<"NextSpawn">(), NextSpawn);
+    ReadBlockInt(block, FixedName<"MaxSpawn">(), MaxSpawn);
+    ReadBlockInt(block, FixedName<"MaxEver">(), MaxEver);
     static const NHashedString nameId = Key("Name");
-    ForEachChildNamed(block, Key("Trap"), [this](const NDefNode& trap) {
-        TrapNames.Add(trap.GetAttribute(nameId).ToHashedString());
-    });
-    ReadBlockName(block, "Tag", SpawnPointTag);
-    ReadBlockBool(block, "Active", bActive);
+    ForEachChildNamed(block, FixedName<"Trap">(),
+                      [this](const NDefNode& trap) { TrapNames.Add(trap.GetAttribute(nameId).ToHashedString()); });
+    ReadBlockName(block, FixedName<"Tag">(), SpawnPointTag);
+    ReadBlockBool(block, FixedName<"Active">(), bActive);
     int32_t count = 0;
-    if (EZNode::GetInt(block, Key("NumSpawnedHandles"), count) && count > 0)
+    if (EZNode::GetInt(block, FixedName<"NumSpawnedHandles">(), count) && count > 0)
     {
         // No more entries than the saved state holds keys for.
-        const uint32_t present = block.FindChild(0, Key("EZNode")).GetAttributes().GetCount();
+        const uint32_t present = block.FindChild(0, FixedName<"EZNode">()).GetAttributes().GetCount();
         const uint32_t n = std::min(static_cast<uint32_t>(count), present);
         SpawnedHandles.SetCount(n);
         for (uint32_t i = 0; i < n; ++i)
         {
             SpawnedHandles[i] = NHandle();
-            EZNode::GetHandle(block, IndexedKey("SpawnedHandles[%d]", static_cast<int32_t>(i)), SpawnedHandles[i]);
+            EZNode::GetHandle(block, IndexedName<"SpawnedHandles[%d]">(static_cast<int32_t>(i)), SpawnedHandles[i]);
         }
     }
-    const NDefNode& rules = block.FindChild(0, Key("Rules"));
+    const NDefNode& rules = block.FindChild(0, FixedName<"Rules">());
     if (!rules.IsNull())
     {
-        ReadBlockFloat(rules, "OffscreenWeight", Weights.OffscreenWeight);
-        ReadBlockFloat(rules, "OnscreenWeight", Weights.OnscreenWeight);
-        ReadBlockFloat(rules, "DistanceWeight", Weights.DistanceWeight);
-        ReadBlockFloat(rules, "FacingWeight", Weights.FacingWeight);
-        ReadBlockFloat(rules, "MovingWeight", Weights.MovingWeight);
+        ReadBlockFloat(rules, FixedName<"OffscreenWeight">(), Weights.OffscreenWeight);
+        ReadBlockFloat(rules, FixedName<"OnscreenWeight">(), Weights.OnscreenWeight);
+        ReadBlockFloat(rules, FixedName<"DistanceWeight">(), Weights.DistanceWeight);
+        ReadBlockFloat(rules, FixedName<"FacingWeight">(), Weights.FacingWeight);
+        ReadBlockFloat(rules, FixedName<"MovingWeight">(), Weights.MovingWeight);
     }
-    ReadBlockFloat(block, "Radius", Radius);
-    ReadBlockFloat(block, "VelX", VelX);
-    ReadBlockFloat(block, "VelY", VelY);
-    ReadBlockFloat(block, "VelXRange", VelXRange);
-    ReadBlockFloat(block, "VelYRange", VelYRange);
-    EZNode::GetInt(block, Key("NumEver"), NumEver);
-    EZNode::GetBool(block, Key("bActive"), bActive);
+    ReadBlockFloat(block, FixedName<"Radius">(), Radius);
+    ReadBlockFloat(block, FixedName<"VelX">(), VelX);
+    ReadBlockFloat(block, FixedName<"VelY">(), VelY);
+    ReadBlockFloat(block, FixedName<"VelXRange">(), VelXRange);
+    ReadBlockFloat(block, FixedName<"VelYRange">(), VelYRange);
+    EZNode::GetInt(block, FixedName<"NumEver">(), NumEver);
+    EZNode::GetBool(block, FixedName<"bActive">(), bActive);
     int32_t recent = 0;
-    if (ReadBlockInt(block, "MRU", recent))
+    if (ReadBlockInt(block, FixedName<"MRU">(), recent))
     {
         RecentSpawnPoints.RemoveAll();
         const int32_t n = std::clamp(recent, 0, kMaxRecentSpawnPoints);
@@ -158,11 +158,11 @@ NHashedString NSpawnComponent::GetComponentName() const
 
 void NSpawnComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
-    EZNode::SetInt(node, Key("NumSpawnedHandles"), static_cast<int32_t>(SpawnedHandles.GetCount()));
+    EZNode::SetInt(node, FixedName<"NumSpawnedHandles">(), static_cast<int32_t>(SpawnedHandles.GetCount()));
     for (uint32_t i = 0; i < SpawnedHandles.GetCount(); ++i)
-        EZNode::SetHandle(node, IndexedKey("SpawnedHandles[%d]", static_cast<int32_t>(i)), SpawnedHandles[i]);
-    EZNode::SetInt(node, Key("NumEver"), NumEver);
-    EZNode::SetBool(node, Key("bActive"), bActive);
+        EZNode::SetHandle(node, IndexedName<"SpawnedHandles[%d]">(static_cast<int32_t>(i)), SpawnedHandles[i]);
+    EZNode::SetInt(node, FixedName<"NumEver">(), NumEver);
+    EZNode::SetBool(node, FixedName<"bActive">(), bActive);
 }
 
 void NSpawnComponent::Tick(float dt, uint8_t mask)
@@ -190,8 +190,8 @@ NEntity* NSpawnComponent::DoSpawn()
     definitions.Add(GameplayFilterText(Template).ToHashedString());
     static const NHashedString eventLock = Key("ZV_Event Lock Enemy.ndd");
     const NDefinitionList& own = GetOwner()->GetDefinitionIds();
-    if (own.GetCount() >= 2 && DefinitionsHaveBlock(definitions, Key("GUID")) &&
-        DefinitionsHaveBlock(definitions, Key("AI")))
+    if (own.GetCount() >= 2 && DefinitionsHaveBlock(definitions, FixedName<"GUID">()) &&
+        DefinitionsHaveBlock(definitions, FixedName<"AI">()))
     {
         for (uint32_t i = 1; i < own.GetCount(); ++i)
         {

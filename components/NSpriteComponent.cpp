@@ -38,17 +38,17 @@ void NSpriteComponent::Load(const NDefNode& block, NArray<NString>& strings, boo
     NSerialComponent::Load(block, strings, fromSave);
     static const NHashedString nameId = NHashedString::FromText("Name");
     static const NHashedString sheetId = NHashedString::FromText("Sheet");
-    ReadBlockBool(block, "NoPalette", mNoPalette);
+    ReadBlockBool(block, FixedName<"NoPalette">(), mNoPalette);
     const NString& name = block.GetAttribute(nameId);
     const NString& sheet = block.GetAttribute(sheetId);
-    ReadBlockName(block, "SpriteMaterial", mSpriteMaterialName);
-    ReadBlockName(block, "SpriteTemplate", mSpriteTemplateName);
+    ReadBlockName(block, FixedName<"SpriteMaterial">(), mSpriteMaterialName);
+    ReadBlockName(block, FixedName<"SpriteTemplate">(), mSpriteTemplateName);
     if (!sheet.IsEmpty() && !name.IsEmpty())
     {
         NHashedString group = gNullNameId;
         NGameplayAppServices* services = GetGameplayAppServices();
-        group = services != nullptr ? services->SpriteGroup() : NHashedString::FromText("__VELK_Default_Group");
-        ReadBlockName(block, "Group", group);
+        group = services != nullptr ? services->SpriteGroup() : FixedName<"__VELK_Default_Group">();
+        ReadBlockName(block, FixedName<"Group">(), group);
         const NSpriteMaker& maker = GetSpriteMaker();
         NRenderableComponent* renderable = GetComponent<NRenderableComponent>(GetOwner());
         if (maker.makeSprite != nullptr && renderable != nullptr)
@@ -60,9 +60,9 @@ void NSpriteComponent::Load(const NDefNode& block, NArray<NString>& strings, boo
                 renderable->AddRenderable(gNullNameId, mSprite);
         }
     }
-    ReadBlockName(block, "Subpalette", mSubpaletteName);
-    EZNode::GetName(block, NHashedString::FromText("MySubpaletteName"), mSubpaletteName);
-    EZNode::GetName(block, NHashedString::FromText("MySubpaletteOverrideName"), mSubpaletteOverrideName);
+    ReadBlockName(block, FixedName<"Subpalette">(), mSubpaletteName);
+    EZNode::GetName(block, FixedName<"MySubpaletteName">(), mSubpaletteName);
+    EZNode::GetName(block, FixedName<"MySubpaletteOverrideName">(), mSubpaletteOverrideName);
 }
 
 void NSpriteComponent::PostLoad(NHandle /*spawner*/, bool /*restored*/)
@@ -78,8 +78,8 @@ NHashedString NSpriteComponent::GetComponentName() const
 
 void NSpriteComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
-    EZNode::SetName(node, NHashedString::FromText("MySubpaletteName"), mSubpaletteName);
-    EZNode::SetName(node, NHashedString::FromText("MySubpaletteOverrideName"), mSubpaletteOverrideName);
+    EZNode::SetName(node, FixedName<"MySubpaletteName">(), mSubpaletteName);
+    EZNode::SetName(node, FixedName<"MySubpaletteOverrideName">(), mSubpaletteOverrideName);
 }
 
 void NSpriteComponent::ApplySubpalette()

@@ -83,6 +83,6 @@ private:
     NHashedString mSubpaletteName = gNullNameId;
     NHashedString mSubpaletteOverrideName = gNullNameId;
     bool mNoPalette = false;
-    NHashedString mSpriteTemplateName = NHashedString::FromText("SpriteTemplate");
-    NHashedString mSpriteMaterialName = NHashedString::FromText("SpriteMat");
+    NHashedString mSpriteTemplateName = FixedName<"SpriteTemplate">();
+    NHashedString mSpriteMaterialName = FixedName<"SpriteMat">();
 };

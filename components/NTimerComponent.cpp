@@ -22,7 +22,7 @@ void NTimerComponent::Load(const NDefNode& block, NArray<NString>& strings, bool
             return;
         NTimerEntry& entry = FindOrInsert(timer.GetAttribute(nameId).ToHashedString());
         float duration = 0.0f;
-        if (ReadBlockFloat(timer, "Duration", duration))
+        if (ReadBlockFloat(timer, FixedName<"Duration">(), duration))
         {
             // A new duration keeps the time already run.
             entry.Remaining = entry.Remaining < 0.0f ? duration : duration - (entry.Duration - entry.Remaining);
@@ -33,8 +33,8 @@ void NTimerComponent::Load(const NDefNode& block, NArray<NString>& strings, bool
         const NDefNode& onElapsed = timer.FindChild(0, onElapsedId);
         if (!onElapsed.IsNull())
             entry.OnElapsed = onElapsed;
-        ReadBlockFloat(timer, "Remaining", entry.Remaining);
-        ReadBlockBool(timer, "Active", entry.Active);
+        ReadBlockFloat(timer, FixedName<"Remaining">(), entry.Remaining);
+        ReadBlockBool(timer, FixedName<"Active">(), entry.Active);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "audio/NAudioMgr.h"
 #include "core/MathUtil.h"
+#include "core/NIndexedNames.h"
 #include "entity/ComponentAccess.h"
 #include "entity/NEntity.h"
 #include "entity/VerbServices.h"
@@ -30,16 +31,9 @@ int32_t PickVariant(int32_t count)
     return 1 - int32_t((float(PlatformRand()) + 0.5f) / 32768.0f * float(-count));
 }
 
-NHashedString VariantName(const char* format, int32_t variant)
-{
-    char name[64];
-    snprintf(name, sizeof(name), format, variant);
-    return NHashedString::FromText(name);
-}
-
 NHashedString WalkFootstep()
 {
-    return VariantName(kWalkFootstep, PickVariant(22));
+    return IndexedName<kWalkFootstep>(PickVariant(22));
 }
 
 // Every variant under the name it is played by; a sound already registered
@@ -49,8 +43,11 @@ void LoadWalkSounds()
     static const struct
     {
         const char* mFormat;
+        NHashedString (*mName)(int32_t variant);
         int32_t mCount;
-    } kSounds[] = {{kWalkFootstep, 22}, {kWhoosh, 5}, {kLanding, 6}};
+    } kSounds[] = {{kWalkFootstep, &IndexedName<kWalkFootstep>, 22},
+                   {kWhoosh, &IndexedName<kWhoosh>, 5},
+                   {kLanding, &IndexedName<kLanding>, 6}};
     NAudioMgr* audio = NAudioMgr::GetInstance();
     for (const auto& sound : kSounds)
     {
@@ -58,7 +55,7 @@ void LoadWalkSounds()
         {
             char file[64];
             snprintf(file, sizeof(file), sound.mFormat, variant);
-            audio->LoadSound(file, NHashedString::FromText(file));
+            audio->LoadSound(file, sound.mName(variant));
         }
     }
 }
@@ -121,7 +118,7 @@ void NWalkComponent::OnJump(NEntity* entity, int32_t /*jump*/)
     if (!GetComponent<NWalkComponent>(entity))
         return;
     NAudioMgr* audio = NAudioMgr::GetInstance();
-    const NHashedString whoosh = VariantName(kWhoosh, PickVariant(5));
+    const NHashedString whoosh = IndexedName<kWhoosh>(PickVariant(5));
     if (const uint32_t voice = audio->CreateVoiceByName(whoosh, SfxBus()))
     {
         audio->SetVoiceVolume(voice, 0.75f, 0.0f);
@@ -156,6 +153,6 @@ void NWalkComponent::OnLand(NEntity* entity, const NCollisionHit& /*hit*/, bool 
     walk->mStrideCountdown = walk->mStrideLength;
     if (intensity > walk->mFootstepVolume)
         walk->mFootstepVolume = intensity;
-    const NHashedString land = VariantName(kLanding, PickVariant(6));
+    const NHashedString land = IndexedName<kLanding>(PickVariant(6));
     NAudioMgr::GetInstance()->PlaySoundEx(land, SfxBus(), false, 0.0f, intensity, 0.0f, 0.0f);
 }

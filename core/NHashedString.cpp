@@ -107,6 +107,7 @@ void NHashedStringTable::DestroyInstance()
 
 int32_t NHashedStringTable::FindOrAdd(const char* text, int32_t bucket, bool caseSensitive)
 {
+    mLookups.fetch_add(1, std::memory_order_relaxed);
     NMutexLock lock(mMutex);
     Entry** link = &mChains[bucket];
     int32_t position = 0;

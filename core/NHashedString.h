@@ -21,6 +21,7 @@
 #include "core/AsciiCase.h"
 #include "platform/PlatformMutex.h"
 
+#include <atomic>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +74,60 @@ private:
     int32_t mId = kNullId;
 };
 
+// A text spelt in code, as a template argument (FixedName<"Height">, a class's
+// name in NRTTIClass).
+template <size_t N>
+struct NFixedText
+{
+    constexpr NFixedText(const char (&text)[N])
+    {
+        for (size_t i = 0; i < N; ++i)
+        {
+            value[i] = text[i];
+        }
+    }
+    char value[N];
+};
+
+// The id of a name spelt in code: looked up at the first call and kept in a
+// function-local static, one for each text wherever it is written, so later
+// calls take no lock and hash nothing. Names that vary (text read from a file
+// or typed at the console) are looked up with NHashedString::FromText.
+template <NFixedText Text>
+NHashedString FixedName()
+{
+    static const NHashedString id = NHashedString::FromText(Text.value);
+    return id;
+}
+
+// FixedName<"Text"> itself, for a value that carries a fixed name to where
+// its id is needed.
+using NFixedNameGetter = NHashedString (*)();
+
+// A fixed name in a table in code, beside its text: its id is looked up at
+// the first request and kept in the entry. Main thread only.
+class NKeptName
+{
+public:
+    constexpr NKeptName(const char* text) : mText(text) {}
+
+    const char* GetText() const { return mText; }
+    NHashedString Id() const
+    {
+        if (!mKnown)
+        {
+            mId = NHashedString::FromText(mText);
+            mKnown = true;
+        }
+        return mId;
+    }
+
+private:
+    const char* mText;
+    mutable NHashedString mId;
+    mutable bool mKnown = false;
+};
+
 // The id of "NULL": the default of every name field, key and name value.
 inline constexpr NHashedString gNullNameId{NHashedString::kNullId};
 // The id of the empty text: compared against to detect that no name was given.
@@ -116,6 +171,10 @@ public:
     // Chain-length figures for the "stringcount" console command.
     Stats GetStats();
 
+    // FindOrAdd calls since the registry was made: what a piece of work
+    // still looks up by text.
+    uint64_t GetLookupCount() const { return mLookups.load(std::memory_order_relaxed); }
+
 private:
     struct Entry
     {
@@ -138,4 +197,5 @@ private:
     Entry* mChains[kRowCount] = {};
     Block* mBlock = nullptr; // the newest block; the older ones hang off it
     size_t mBlockUsed = 0;   // bytes of the newest block given out
+    std::atomic<uint64_t> mLookups{0};
 };

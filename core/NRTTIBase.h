@@ -72,23 +72,9 @@ private:
     NHandle mHandle; // never null while the object lives
 };
 
-// A class name as a template argument.
-template <size_t N>
-struct NClassName
-{
-    constexpr NClassName(const char (&text)[N])
-    {
-        for (size_t i = 0; i < N; ++i)
-        {
-            value[i] = text[i];
-        }
-    }
-    char value[N];
-};
-
 // Base helper for a class named Name directly below Base in the class tree;
 // constructors of Base are inherited.
-template <class Base, NClassName Name>
+template <class Base, NFixedText Name>
 class NRTTIClass : public Base
 {
 public:
@@ -100,8 +86,7 @@ public:
     {
         (void)&sInternedAtStart;
         // A function-local static: should the lookup throw, the next call retries.
-        static const NHashedString id = NHashedString::FromText(kClassName);
-        return id;
+        return FixedName<Name>();
     }
 
     static bool StaticIsA(NHashedString id) { return id == StaticTypeId() || Base::StaticIsA(id); }

@@ -181,8 +181,9 @@ void NSaveMgr::InitSlots()
 {
     if (mSlots.GetCount() != 0)
         return;
-    for (const char* name : {"slot1", "slot2", "slot3", "etc"})
-        mSlots.Set(NHashedString::FromText(name), NSaveSlotList());
+    for (const NHashedString name :
+         {FixedName<"slot1">(), FixedName<"slot2">(), FixedName<"slot3">(), FixedName<"etc">()})
+        mSlots.Set(name, NSaveSlotList());
     for (auto* node = mSlots.GetFirst(); node != nullptr; node = node->Successor())
         GetSlotFolder(node->GetKey());
 }

@@ -7,9 +7,10 @@
 // console, a slider) is held by the store only where the range says so
 // (NConfigVarMgr::SetFromText): at the values past which what reads it breaks.
 //
-// Keys are constexpr values. The ids of the section and the name are looked
-// up on each use, so a key declared at namespace scope depends on no other
-// static being ready.
+// Keys are constexpr values naming their section and name as fixed names
+// (FixedName<"Video">; null for the general section), whose ids are looked up
+// at the key's first use and kept: a key declared at namespace scope depends
+// on no other static being ready, and a later use takes no lookup.
 //
 // Threads: main thread only, as the store.
 
@@ -48,28 +49,27 @@ class NSetting
 public:
     using Default = std::conditional_t<std::is_same_v<T, NHashedString>, const char*, T>;
 
-    constexpr NSetting(const char* section, const char* name, Default engineDefault)
+    constexpr NSetting(NFixedNameGetter section, NFixedNameGetter name, Default engineDefault)
         : mSection(section), mName(name), mDefault(engineDefault)
     {
     }
-    constexpr NSetting(const char* section, const char* name, Default engineDefault, NSettingRange range)
+    constexpr NSetting(NFixedNameGetter section, NFixedNameGetter name, Default engineDefault, NSettingRange range)
         requires(kIsNumber)
         : mSection(section), mName(name), mDefault(engineDefault), mRange(range), mHasRange(true)
     {
     }
     // A setting whose default the application chooses: it passes the value
     // when it registers the setting.
-    constexpr NSetting(const char* section, const char* name) : mSection(section), mName(name), mDefault()
+    constexpr NSetting(NFixedNameGetter section, NFixedNameGetter name) : mSection(section), mName(name), mDefault()
     {
     }
-    constexpr NSetting(const char* section, const char* name, NSettingRange range) requires(kIsNumber)
+    constexpr NSetting(NFixedNameGetter section, NFixedNameGetter name, NSettingRange range) requires(kIsNumber)
         : mSection(section), mName(name), mDefault(), mRange(range), mHasRange(true)
     {
     }
 
-    NHashedString SectionId() const { return mSection ? NHashedString::FromText(mSection) : gNullNameId; }
-    NHashedString NameId() const { return NHashedString::FromText(mName); }
-    const char* GetName() const { return mName; }
+    NHashedString SectionId() const { return mSection ? mSection() : gNullNameId; }
+    NHashedString NameId() const { return mName(); }
 
     // The variable itself; a placeholder until the setting is registered.
     NConfigVar& Var() const { return NConfigVarMgr::GetInstance().GetVar(SectionId(), NameId()); }
@@ -191,8 +191,8 @@ private:
         }
     }
 
-    const char* mSection;
-    const char* mName;
+    NFixedNameGetter mSection; // null: the general section
+    NFixedNameGetter mName;
     Default mDefault;
     NSettingRange mRange; // numbers only
     bool mHasRange = false;

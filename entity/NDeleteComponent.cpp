@@ -1,45 +1,46 @@
 #include "entity/NDeleteComponent.h"
 
+#include "core/NIndexedNames.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EZNode.h"
 #include "entity/EntityServices.h"
 #include "entity/NRenderableComponent.h"
-
-#include <cstdio>
 
 namespace
 {
 // Interned while the program starts, not in the frame of a first deletion.
 const NHashedString kOnDeletedId = NHashedString::FromText("OnDeleted");
 
-NHashedString IndexedKey(const char* base, int32_t index)
+// The saved keys of a list of handles: "NumX" and "X[i]".
+struct HandleKeys
 {
-    char text[64];
-    snprintf(text, sizeof(text), "%s[%d]", base, index);
-    return NHashedString::FromText(text);
-}
+    NFixedNameGetter count;
+    NHashedString (*entry)(int32_t index);
+};
+constexpr HandleKeys kFollowerKeys{FixedName<"NumFollowers">, IndexedName<"Followers[%d]">};
+constexpr HandleKeys kFollowedKeys{FixedName<"NumFollowed">, IndexedName<"Followed[%d]">};
 
-// "NumX" and "X[i]" from the block's EZNode; a count of 0 leaves the list.
-void LoadHandles(const NDefNode& block, const char* countKey, const char* base, NArray<NHandle>& handles)
+// The list from the block's EZNode; a count of 0 leaves the list.
+void LoadHandles(const NDefNode& block, const HandleKeys& keys, NArray<NHandle>& handles)
 {
     int32_t count = 0;
-    EZNode::GetInt(block, NHashedString::FromText(countKey), count);
+    EZNode::GetInt(block, keys.count(), count);
     if (count <= 0)
         return;
     // A count larger than the keys present only leaves null handles behind.
-    const uint32_t present = block.FindChild(0, NHashedString::FromText("EZNode")).GetAttributes().GetCount();
+    const uint32_t present = block.FindChild(0, FixedName<"EZNode">()).GetAttributes().GetCount();
     if (static_cast<uint32_t>(count) > present)
         count = static_cast<int32_t>(present);
     handles.SetCount(static_cast<uint32_t>(count));
     for (int32_t i = 0; i < count; ++i)
-        EZNode::GetHandle(block, IndexedKey(base, i), handles[static_cast<uint32_t>(i)]);
+        EZNode::GetHandle(block, keys.entry(i), handles[static_cast<uint32_t>(i)]);
 }
 
-void SaveHandles(NDefNode& node, const char* countKey, const char* base, const NArray<NHandle>& handles)
+void SaveHandles(NDefNode& node, const HandleKeys& keys, const NArray<NHandle>& handles)
 {
-    EZNode::SetInt(node, NHashedString::FromText(countKey), static_cast<int32_t>(handles.GetCount()));
+    EZNode::SetInt(node, keys.count(), static_cast<int32_t>(handles.GetCount()));
     for (uint32_t i = 0; i < handles.GetCount(); ++i)
-        EZNode::SetHandle(node, IndexedKey(base, static_cast<int32_t>(i)), handles[i]);
+        EZNode::SetHandle(node, keys.entry(static_cast<int32_t>(i)), handles[i]);
 }
 } // namespace
 
@@ -53,8 +54,8 @@ void NDeleteComponent::Load(const NDefNode& block, NArray<NString>& strings, boo
         Delete(true);
     if (block.HasAttribute(deletableId))
         mDeletable = block.GetAttribute(deletableId).ToBool();
-    LoadHandles(block, "NumFollowers", "Followers", mFollowers);
-    LoadHandles(block, "NumFollowed", "Followed", mFollowed);
+    LoadHandles(block, kFollowerKeys, mFollowers);
+    LoadHandles(block, kFollowedKeys, mFollowed);
 }
 
 NHashedString NDeleteComponent::GetComponentName() const
@@ -68,8 +69,8 @@ void NDeleteComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
     static const NHashedString deadId = NHashedString::FromText("Dead");
     if (IsDeadAndPermanent())
         node.SetTrue(deadId);
-    SaveHandles(node, "NumFollowers", "Followers", mFollowers);
-    SaveHandles(node, "NumFollowed", "Followed", mFollowed);
+    SaveHandles(node, kFollowerKeys, mFollowers);
+    SaveHandles(node, kFollowedKeys, mFollowed);
 }
 
 void NDeleteComponent::Delete(bool permanent)

@@ -28,14 +28,17 @@ NHashedString Name(const char* text)
 
 // As the engine holds them (app/EngineSettings.h): a slider's track is not
 // what a value is held in.
-constexpr NSetting<int32_t> kWidth{"Video", "Width", 1280, {320.0f, 16384.0f, 0.0f, true, 320.0f, 16384.0f}};
+constexpr NSetting<int32_t> kWidth{
+    FixedName<"Video">, FixedName<"Width">, 1280, {320.0f, 16384.0f, 0.0f, true, 320.0f, 16384.0f}};
 constexpr float kNoUpperEnd = std::numeric_limits<float>::infinity();
-constexpr NSetting<int32_t> kFullscreenWidth{"Video", "FullscreenWidth", -1,
+constexpr NSetting<int32_t> kFullscreenWidth{FixedName<"Video">, FixedName<"FullscreenWidth">, -1,
                                              {320.0f, 16384.0f, 0.0f, true, 320.0f, kNoUpperEnd}};
-constexpr NSetting<int32_t> kFullscreenHeight{"Video", "FullscreenHeight", -1,
+constexpr NSetting<int32_t> kFullscreenHeight{FixedName<"Video">, FixedName<"FullscreenHeight">, -1,
                                               {240.0f, 16384.0f, 0.0f, true, 240.0f, kNoUpperEnd}};
-constexpr NSetting<float> kBrightness{"Video", "Brightness", 0.0f, {-1.0f, 1.0f, 0.05f, true, -3.177156f, 10.375110f}};
-constexpr NSetting<Vec4> kBackgroundColor{"Video", "BackgroundColor", Vec4{0.4f, 0.65f, 0.95f, 1.0f}};
+constexpr NSetting<float> kBrightness{
+    FixedName<"Video">, FixedName<"Brightness">, 0.0f, {-1.0f, 1.0f, 0.05f, true, -3.177156f, 10.375110f}};
+constexpr NSetting<Vec4> kBackgroundColor{FixedName<"Video">, FixedName<"BackgroundColor">,
+                                          Vec4{0.4f, 0.65f, 0.95f, 1.0f}};
 
 bool Within(float value, float low, float high)
 {

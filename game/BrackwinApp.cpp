@@ -108,7 +108,7 @@ BrackwinApp::~BrackwinApp()
 int BrackwinApp::GetProjectChangeList() const
 {
     NString value;
-    mVersionInfo.GetValue(NHashedString::FromText("Version"), NHashedString::FromText("GameVersion"), value);
+    mVersionInfo.GetValue(FixedName<"Version">(), FixedName<"GameVersion">(), value);
     return atoi(value.GetText());
 }
 
@@ -185,7 +185,7 @@ void BrackwinApp::shutdown()
     audio->ReleaseAllSounds();
     ReleaseGameAssets();
     DeleteAllObjects(false);
-    if (const uint32_t boop = audio->FindSound(NHashedString::FromText("Boop")))
+    if (const uint32_t boop = audio->FindSound(FixedName<"Boop">()))
         audio->DestroyObject(boop);
     delete mShakeNoise;
     mShakeNoise = nullptr;
@@ -201,26 +201,26 @@ void BrackwinApp::PreLoadEngineAssets()
     mMenuFont->mMaterial = CreateMenuGlyphMaterialInstance();
     NRenderer::GetInstance()->AddToRenderGroup(mMenuFont, GetMenuGroupId());
     // Inline pictures in menu texts come from the menus' variants.
-    for (const char* family : {"xbox", "ps", "gen", "ui"})
-    {
-        char usage[16];
-        snprintf(usage, sizeof(usage), "%s_menu", family);
-        mMenuFont->SetGlyphUsage(NHashedString::FromText(family), NHashedString::FromText(usage));
-    }
+    static constexpr NFixedNameGetter kMenuVariants[][2] = {{FixedName<"xbox">, FixedName<"xbox_menu">},
+                                                            {FixedName<"ps">, FixedName<"ps_menu">},
+                                                            {FixedName<"gen">, FixedName<"gen_menu">},
+                                                            {FixedName<"ui">, FixedName<"ui_menu">}};
+    for (const auto& variant : kMenuVariants)
+        mMenuFont->SetGlyphUsage(variant[0](), variant[1]());
     mGameFont = new GameFont();
     mHudGlyphs = new HUDGlyphs();
     mHudGlyphs->mMaterial = CreateGameGlyphMaterialInstance();
-    NRenderer::GetInstance()->AddToRenderGroup(mHudGlyphs, NHashedString::FromText("Glyph Group"));
-    const NHashedString hud = NHashedString::FromText("hud");
-    const NHashedString hudGlyphs = NHashedString::FromText("hud_glyphs");
+    NRenderer::GetInstance()->AddToRenderGroup(mHudGlyphs, FixedName<"Glyph Group">());
+    const NHashedString hud = FixedName<"hud">();
+    const NHashedString hudGlyphs = FixedName<"hud_glyphs">();
     NGlyphAliasMap::GetInstance()->Register(hud, hudGlyphs, mHudGlyphs);
     mGameFont->mMaterial = CreateGameFontMaterialInstance();
-    NRenderer::GetInstance()->AddToRenderGroup(mGameFont, NHashedString::FromText("Font Group"));
+    NRenderer::GetInstance()->AddToRenderGroup(mGameFont, FixedName<"Font Group">());
     mGameFont->SetGlyphUsage(hud, hudGlyphs);
     mExplosionEmitter = MakeExplosionEmitter();
     mKeepsExplosionEmitter = true;
     // Read now, not in the frame of the first bomb.
-    NDefCache::GetInstance().GetDefinition(NHashedString::FromText("Explosion.ndd"));
+    NDefCache::GetInstance().GetDefinition(FixedName<"Explosion.ndd">());
 }
 
 NFont* BrackwinApp::GetMenuFont() const
@@ -251,8 +251,7 @@ void BrackwinApp::ReleaseGameAssets()
 {
     Release(mMenuFont);
     if (mHudGlyphs)
-        NGlyphAliasMap::GetInstance()->Register(NHashedString::FromText("hud"), NHashedString::FromText("hud_glyphs"),
-                                                nullptr);
+        NGlyphAliasMap::GetInstance()->Register(FixedName<"hud">(), FixedName<"hud_glyphs">(), nullptr);
     Release(mHudGlyphs);
     Release(mGameFont);
     mExplosionWarmUpdates = 0;
@@ -284,7 +283,7 @@ void BrackwinApp::WarmExplosion()
     particle.mHalfHeight = 0.0f;
     particle.mColor = NColor32(0, 0, 0, 0);
     mExplosionEmitter->mParticles.Add(particle);
-    NRenderer::GetInstance()->AddToRenderGroup(mExplosionEmitter, NHashedString::FromText("Explosions Group"));
+    NRenderer::GetInstance()->AddToRenderGroup(mExplosionEmitter, FixedName<"Explosions Group">());
     // Two updates: a game started before this frame's update or after it is
     // drawn by at least one frame before the particle goes.
     mExplosionWarmUpdates = 2;

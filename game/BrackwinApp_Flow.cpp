@@ -17,21 +17,15 @@
 
 namespace
 {
-NHashedString Name(const char* text)
-{
-    return NHashedString::FromText(text);
-}
-
 NHashedString DilationId()
 {
-    static const NHashedString id = Name("EndGameDilation");
-    return id;
+    return FixedName<"EndGameDilation">();
 }
 
 // Looping from the start at full volume, no fade, centred.
-uint32_t PlayLoop(const char* sound, NHashedString bus, float volume)
+uint32_t PlayLoop(NHashedString sound, NHashedString bus, float volume)
 {
-    return NAudioMgr::GetInstance()->PlaySoundEx(Name(sound), bus, true, 0.0f, volume, 0.0f, 0.0f);
+    return NAudioMgr::GetInstance()->PlaySoundEx(sound, bus, true, 0.0f, volume, 0.0f, 0.0f);
 }
 } // namespace
 
@@ -39,21 +33,21 @@ bool BrackwinApp::StartNewGame()
 {
     NBaseGame::StartNewGame();
     NAudioMgr* audio = NAudioMgr::GetInstance();
-    audio->StopSound(Name("Glad_Bass"), 0.0f);
-    PlayLoop("Glad_Full", GetBGMBusId(), 1.0f);
+    audio->StopSound(FixedName<"Glad_Bass">(), 0.0f);
+    PlayLoop(FixedName<"Glad_Full">(), GetBGMBusId(), 1.0f);
     // One rolling voice at a time: the player controller drives the newest.
     if (mRollingVoice != 0)
-        audio->StopSound(Name("Rolling"), 0.0f);
-    mRollingVoice = PlayLoop("Rolling", GetSFXBusId(), 0.0f);
+        audio->StopSound(FixedName<"Rolling">(), 0.0f);
+    mRollingVoice = PlayLoop(FixedName<"Rolling">(), GetSFXBusId(), 0.0f);
 
-    mPlayer = SpawnGameEntity("BrackwinPlayer.ndd", Name("BrackwinPlayer"));
-    mWorld = SpawnGameEntity("BrackwinWorld.ndd", Name("BrackwinWorld"));
+    mPlayer = SpawnGameEntity(FixedName<"BrackwinPlayer.ndd">(), FixedName<"BrackwinPlayer">());
+    mWorld = SpawnGameEntity(FixedName<"BrackwinWorld.ndd">(), FixedName<"BrackwinWorld">());
 
     Vec3 pockets[kPocketCount];
     ComputePocketPositions(pockets);
     for (const Vec3& pocket : pockets)
     {
-        NEntity* radar = SpawnGameEntity("PocketRadar.ndd", Name("PocketRadar"));
+        NEntity* radar = SpawnGameEntity(FixedName<"PocketRadar.ndd">(), FixedName<"PocketRadar">());
         if (radar != nullptr && PlaceGameEntity(radar, pocket))
             AddObject(radar);
         else
@@ -66,7 +60,7 @@ bool BrackwinApp::StartNewGame()
     mSpawnTimer = 0.0f;
     mToysToSpawn = kToysPerGame;
 
-    if (NEntity* tree = SpawnGameEntity("WorldTree.ndd", Name("WorldTree")))
+    if (NEntity* tree = SpawnGameEntity(FixedName<"WorldTree.ndd">(), FixedName<"WorldTree">()))
         AddObject(tree);
 
     WarmExplosion();
@@ -83,11 +77,11 @@ void BrackwinApp::SpawnCapsuleToys(float dt)
     mSpawnTimer -= dt;
     if (mSpawnTimer > 0.0f)
         return;
-    const NHashedString toyClass = Name("CapsuleToy");
+    const NHashedString toyClass = FixedName<"CapsuleToy">();
     while (mToysToSpawn > 0)
     {
         --mToysToSpawn;
-        if (NEntity* toy = SpawnGameEntity("CapsuleToy.ndd", toyClass, true))
+        if (NEntity* toy = SpawnGameEntity(FixedName<"CapsuleToy.ndd">(), toyClass, true))
         {
             mCapsules.Add(toy->IsA(toyClass) ? toy : nullptr);
             if (NSpatialComponent* spatial = GetComponent<NSpatialComponent>(toy))
@@ -138,10 +132,10 @@ void BrackwinApp::CancelGameOver()
 void BrackwinApp::UnloadWorld(bool)
 {
     NAudioMgr* audio = NAudioMgr::GetInstance();
-    audio->StopSound(Name("Glad_Full"), 0.0f);
+    audio->StopSound(FixedName<"Glad_Full">(), 0.0f);
     // Left playing, the last rolling volume would loop over the menus and each
     // game would add a voice.
-    audio->StopSound(Name("Rolling"), 0.0f);
+    audio->StopSound(FixedName<"Rolling">(), 0.0f);
     mRollingVoice = 0;
     DeleteAllObjects(false);
     // Deleting the tree saved its state under its GUID; the next game's tree
@@ -159,5 +153,5 @@ void BrackwinApp::EnterTitleScreen(int which)
     // Ending tasks can spawn objects and queue tasks: once more.
     DeleteAllObjects(false);
     NTaskList::GetInstance()->EndAll(false);
-    PlayLoop("Glad_Bass", GetBGMBusId(), 1.0f);
+    PlayLoop(FixedName<"Glad_Bass">(), GetBGMBusId(), 1.0f);
 }

@@ -3,11 +3,8 @@
 void BrackwinOptionsMenu::AddEntries(NArray<OptionsMenuEntry>& entries)
 {
     OptionsMenu::AddEntries(entries);
-    const NHashedString menus = NHashedString::FromText("Menus");
-    const NHashedString section = NHashedString::FromText("OptionsMenu");
-    for (const char* key : {"Language", "About"})
-    {
-        const NHashedString id = NHashedString::FromText(key);
+    const NHashedString menus = FixedName<"Menus">();
+    const NHashedString section = FixedName<"OptionsMenu">();
+    for (const NHashedString id : {FixedName<"Language">(), FixedName<"About">()})
         entries.Add(OptionsMenuEntry{id, menus, section, id});
-    }
 }

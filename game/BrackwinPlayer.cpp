@@ -9,6 +9,7 @@
 #include "components/NShadowComponent.h"
 #include "core/MathUtil.h"
 #include "core/NColor.h"
+#include "core/NIndexedNames.h"
 #include "core/NLog.h"
 #include "core/RichText.h"
 #include "entity/ComponentAccess.h"
@@ -31,8 +32,6 @@
 #include "render/NRenderer.h"
 #include "render/ProceduralMesh.h"
 #include "ui/NLocMgr.h"
-
-#include <cstdio>
 
 namespace
 {
@@ -63,7 +62,7 @@ Vec3 PositionOf(NEntity* entity)
 
 void PlayJumpSound(NEntity* self, int32_t /*jump*/)
 {
-    PlaySoundAt(Key("Boing"), 1.0f, PositionOf(self));
+    PlaySoundAt(FixedName<"Boing">(), 1.0f, PositionOf(self));
 }
 
 void PlayBump(NEntity* self, const NCollisionHit& hit)
@@ -75,7 +74,7 @@ void PlayBump(NEntity* self, const NCollisionHit& hit)
         return;
     const float volume = BrackwinPlayer::BumpVolume(Vec3Dot(spatial->GetPrevious().mVelocity, hit.mNormal));
     if (volume > 0.0f)
-        PlaySoundAt(Key("Bump"), volume, hit.mPosition);
+        PlaySoundAt(FixedName<"Bump">(), volume, hit.mPosition);
 }
 
 bool NeverWallHugs(NEntity* /*self*/, const NCollisionHit& /*hit*/)
@@ -97,7 +96,7 @@ bool Relaunch(NEntity* self, NEntity* radar)
     NSpatialComponent* radarSpatial = radar != nullptr ? GetComponent<NSpatialComponent>(radar) : nullptr;
     if (spatial == nullptr || physics == nullptr || controller == nullptr || radarSpatial == nullptr)
         return false;
-    PlaySoundAt(Key("Pocket"), 1.0f, spatial->GetCurrent().mPosition);
+    PlaySoundAt(FixedName<"Pocket">(), 1.0f, spatial->GetCurrent().mPosition);
     const Vec3 radarPosition = radarSpatial->GetCurrent().mPosition;
     controller->QueueRelocation(BrackwinPlayer::RelaunchPosition(radarPosition),
                                 BrackwinPlayer::RelaunchVelocity(radarPosition, physics->MOVEMENT_SPEED,
@@ -218,7 +217,7 @@ void BrackwinPlayer::OnSpawned()
     auto* ball = new NMesh();
     CreateIcosphereMesh(*ball);
     ball->mMaterial = new TwelveBallMaterial();
-    NRenderer::GetInstance()->AddToRenderGroup(ball, Key("__VELK_Default_Group"));
+    NRenderer::GetInstance()->AddToRenderGroup(ball, FixedName<"__VELK_Default_Group">());
     renderables->AddRenderable(gNullNameId, ball);
     ball->AddParamSource(this);
 
@@ -256,8 +255,9 @@ void BrackwinPlayer::Tick(float dt, uint8_t mask)
             game->EnterEndState(kGameOver);
     }
     if (const NAppNames* names = NAppNames::Get())
-        NAudioMgr::GetInstance()->PlaySoundEx(Key("Quiler"), names->GetSFXBusId(), false, 0.0f, 0.8f, 0.0f, 0.0f);
-    PlaySoundAt(Key("Whoosh"), 1.0f, spatial->GetCurrent().mPosition);
+        NAudioMgr::GetInstance()->PlaySoundEx(FixedName<"Quiler">(), names->GetSFXBusId(), false, 0.0f, 0.8f, 0.0f,
+                                              0.0f);
+    PlaySoundAt(FixedName<"Whoosh">(), 1.0f, spatial->GetCurrent().mPosition);
 }
 
 void BrackwinPlayer::LateTick(float /*dt*/, uint8_t mask)
@@ -321,17 +321,13 @@ void BrackwinPlayer::ReadHudTexts()
         return;
     mHudTextsRead = true;
     const NLocMgr* loc = NLocMgr::GetInstance();
-    const NHashedString table = Key("BrackwinGame");
-    auto text = [&](const char* key) { return ParseMarkupText(loc->GetString(table, gNullNameId, Key(key))); };
+    const NHashedString table = FixedName<"BrackwinGame">();
+    auto text = [&](NHashedString key) { return ParseMarkupText(loc->GetString(table, gNullNameId, key)); };
     for (int32_t i = 0; i < kInstructionCount; ++i)
-    {
-        char key[8];
-        std::snprintf(key, sizeof(key), "Instr%d", int(i + 1));
-        mInstructionItems[i].mText = text(key);
-    }
-    mStrikesLabel = text("Strikes");
-    mStrikeEmpty = text("StrikeEmpty");
-    mStrikeFilled = text("StrikeFilled");
+        mInstructionItems[i].mText = text(IndexedName<"Instr%d">(i + 1));
+    mStrikesLabel = text(FixedName<"Strikes">());
+    mStrikeEmpty = text(FixedName<"StrikeEmpty">());
+    mStrikeFilled = text(FixedName<"StrikeFilled">());
 }
 
 bool BrackwinPlayer::SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin)
@@ -380,5 +376,5 @@ BrackwinPlayer::~BrackwinPlayer()
 
 void RegisterBrackwinPlayerClass()
 {
-    gGameEntityRegistry.Set(NHashedString::FromText("BrackwinPlayer"), &CreateBrackwinPlayer);
+    gGameEntityRegistry.Set(FixedName<"BrackwinPlayer">(), &CreateBrackwinPlayer);
 }

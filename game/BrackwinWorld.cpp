@@ -2,6 +2,7 @@
 
 #include "app/NAppFrame.h"
 #include "core/MathUtil.h"
+#include "core/NIndexedNames.h"
 #include "core/NLog.h"
 #include "core/NMatrix.h"
 #include "core/NString.h"
@@ -23,7 +24,6 @@
 #include "render/ProceduralMesh.h"
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 namespace
@@ -56,11 +56,12 @@ BrackwinWorld::~BrackwinWorld()
     if (NRenderableComponent* renderables = GetComponent<NRenderableComponent>(this))
     {
         NRenderer* renderer = NRenderer::GetExisting();
-        for (const char* name : {"__WORLD_REND_0", "__WORLD_REND_1", "__WORLD_REND_2", "__WORLD_REND_Skybox",
-                                 "__WORLD_REND_Clouds"})
+        for (NFixedNameGetter name :
+             {FixedName<"__WORLD_REND_0">, FixedName<"__WORLD_REND_1">, FixedName<"__WORLD_REND_2">,
+              FixedName<"__WORLD_REND_Skybox">, FixedName<"__WORLD_REND_Clouds">})
         {
             // Every object the world stores under these names is a mesh of its own making.
-            NRenderObject* object = renderables->FindRenderable(NHashedString::FromText(name));
+            NRenderObject* object = renderables->FindRenderable(name());
             if (object == nullptr)
                 continue;
             auto* mesh = static_cast<NMesh*>(static_cast<NRenderableInterface*>(object));
@@ -111,10 +112,8 @@ void BrackwinWorld::OnSpawned()
         case 1: mesh->mMaterial = new TableMaterial_Pocket(); break;
         default: mesh->mMaterial = new TableMaterial_Rim(); break;
         }
-        NRenderer::GetInstance()->AddToRenderGroup(mesh, NHashedString::FromText("__VELK_Default_Group"));
-        char name[32];
-        std::snprintf(name, sizeof(name), "__WORLD_REND_%d", static_cast<int>(i));
-        renderables->AddRenderable(NHashedString::FromText(name), mesh);
+        NRenderer::GetInstance()->AddToRenderGroup(mesh, FixedName<"__VELK_Default_Group">());
+        renderables->AddRenderable(IndexedName<"__WORLD_REND_%d">(static_cast<int32_t>(i)), mesh);
     }
 
     table->SetTransformSource(GetComponent<NSpatialComponent>(this));
@@ -125,12 +124,12 @@ void BrackwinWorld::OnSpawned()
     auto* sky = new NMesh();
     CreateUVSphereMesh(*sky, 1.0f);
     sky->mMaterial = new SkyboxMaterial();
-    NRenderer::GetInstance()->AddToRenderGroup(sky, NHashedString::FromText("Skybox Group"));
-    renderables->AddRenderable(NHashedString::FromText("__WORLD_REND_Skybox"), sky);
+    NRenderer::GetInstance()->AddToRenderGroup(sky, FixedName<"Skybox Group">());
+    renderables->AddRenderable(FixedName<"__WORLD_REND_Skybox">(), sky);
 
     mCloudEmitter = new NParticleEmitter();
-    NRenderer::GetInstance()->AddToRenderGroup(mCloudEmitter, NHashedString::FromText("Clouds Group"));
-    renderables->AddRenderable(NHashedString::FromText("__WORLD_REND_Clouds"), mCloudEmitter);
+    NRenderer::GetInstance()->AddToRenderGroup(mCloudEmitter, FixedName<"Clouds Group">());
+    renderables->AddRenderable(FixedName<"__WORLD_REND_Clouds">(), mCloudEmitter);
     mCloudEmitter->mMaterial = new CloudMaterial();
     mCloudEmitter->mParticles.SetCount(kCloudCount);
     for (NParticle& particle : mCloudEmitter->mParticles)
@@ -186,6 +185,5 @@ void RegisterBrackwinWorld()
 
 BrackwinWorld* SpawnBrackwinWorld()
 {
-    return SpawnEntityFromDefinition<BrackwinWorld>(NHashedString::FromText("BrackwinWorld.ndd"), NHandle(),
-                                                    kNoSpawnGuid);
+    return SpawnEntityFromDefinition<BrackwinWorld>(FixedName<"BrackwinWorld.ndd">(), NHandle(), kNoSpawnGuid);
 }

@@ -10,6 +10,7 @@
 #include "components/ScreenMarker.h"
 #include "core/MathUtil.h"
 #include "core/NHashMap.h"
+#include "core/NIndexedNames.h"
 #include "core/NLog.h"
 #include "core/Random.h"
 #include "core/RichText.h"
@@ -97,7 +98,7 @@ void PlayToyBump(NEntity* self, const NCollisionHit& hit)
         return;
     const float volume = BrackwinPlayer::BumpVolume(Vec3Dot(spatial->GetPrevious().mVelocity, hit.mNormal));
     if (volume > 0.0f)
-        PlaySoundAt(Key("Bump"), volume, spatial->GetCurrent().mPosition);
+        PlaySoundAt(FixedName<"Bump">(), volume, spatial->GetCurrent().mPosition);
 }
 
 // Fraction part of x in [0, 1).
@@ -317,7 +318,7 @@ void CapsuleToy::LandingBump(NEntity* self, const NCollisionHit& /*hit*/, bool e
     NSpatialComponent* spatial = GetComponent<NSpatialComponent>(self);
     if (!effectsReady || spatial == nullptr || GetComponent<NPhysicsComponent>(self) == nullptr)
         return;
-    PlaySoundAt(Key("Bump"), 1.0f, spatial->GetCurrent().mPosition);
+    PlaySoundAt(FixedName<"Bump">(), 1.0f, spatial->GetCurrent().mPosition);
 }
 
 void CapsuleToy::ToyImpact(NEntity* self, const NCollisionHit& hit)
@@ -332,7 +333,7 @@ void CapsuleToy::ToyImpact(NEntity* self, const NCollisionHit& hit)
     const Vec3 velocity = spatial->GetPrevious().mVelocity;
     const float volume = ImpactVolume(Vec3Dot(velocity, hit.mNormal));
     if (volume > 0.0f)
-        PlaySoundAt(Key("Impact"), volume, hit.mPosition);
+        PlaySoundAt(FixedName<"Impact">(), volume, hit.mPosition);
     otherSpatial->GetCurrent().mVelocity = HandOverVelocity(velocity, hit.mNormal);
     otherSpatial->SnapToCurrent();
 }
@@ -432,14 +433,14 @@ void CapsuleToy::BuildRenderItems()
     auto* capsule = new NMesh();
     UseSharedBuffers(*capsule, SharedShape::kIcosphere);
     capsule->mMaterial = new CapsuleMaterial();
-    renderer->AddToRenderGroup(capsule, Key("Capsules Group"));
+    renderer->AddToRenderGroup(capsule, FixedName<"Capsules Group">());
     renderables->AddRenderable(gNullNameId, capsule);
     capsule->AddParamSource(this);
 
     mPicture = new NMesh();
     UseSharedBuffers(*mPicture, SharedShape::kQuad);
     mPicture->mMaterial = new ToyMaterial();
-    renderer->AddToRenderGroup(mPicture, Key("Toys Group"));
+    renderer->AddToRenderGroup(mPicture, FixedName<"Toys Group">());
     renderables->AddRenderable(PictureMeshId(), mPicture);
     mPicture->AddParamSource(this);
 
@@ -473,10 +474,9 @@ void CapsuleToy::LateTick(float /*dt*/, uint8_t mask)
 void CapsuleToy::ReadWarningTexts()
 {
     gWarningTextsRead = true;
-    const char* keys[] = {"Bomb1", "Bomb2", "Bomb3"};
     for (int i = 0; i < 3; ++i)
-        gWarningItems[i].mText =
-            ParseMarkupText(NLocMgr::GetInstance()->GetString(Key("BrackwinGame"), gNullNameId, Key(keys[i])));
+        gWarningItems[i].mText = ParseMarkupText(
+            NLocMgr::GetInstance()->GetString(FixedName<"BrackwinGame">(), gNullNameId, IndexedName<"Bomb%d">(i + 1)));
 }
 
 void CapsuleToy::DrawWarning()

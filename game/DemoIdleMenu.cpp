@@ -7,12 +7,9 @@
 
 namespace
 {
-const char* const kSection = "DemoIdleMenu";
-
-NString GameText(const char* key)
+NString GameText(NHashedString key)
 {
-    return NLocMgr::GetInstance()->GetString(NHashedString::FromText(kGameStringTable),
-                                             NHashedString::FromText(kSection), NHashedString::FromText(key));
+    return NLocMgr::GetInstance()->GetString(kGameStringTable(), FixedName<"DemoIdleMenu">(), key);
 }
 } // namespace
 
@@ -21,8 +18,8 @@ DemoIdleMenu::DemoIdleMenu(float countdown) : NTickable(kFrameGroup), mState(cou
     mFadeInTime = 0.25f;
     mFadeOutTime = 0.25f;
     const float scale = GetMenuTextScale(1.0f);
-    AddItem(new NMenuItem(GameText("Prompt"), 512.0f, 480.0f, 0, NMenuMgr::GetMenuFont(), scale,
-                          NHashedString::FromText(kResumeItemId)));
+    AddItem(new NMenuItem(GameText(FixedName<"Prompt">()), 512.0f, 480.0f, 0, NMenuMgr::GetMenuFont(), scale,
+                          kResumeItemId()));
     mCountdownLabel = AddItem(new NMenuLabel(CountdownText(), 512.0f, 400.0f, 0, NMenuMgr::GetMenuFont(), scale,
                                              gNullNameId));
     AddUnderlay(80.0f, 64.0f);
@@ -30,7 +27,7 @@ DemoIdleMenu::DemoIdleMenu(float countdown) : NTickable(kFrameGroup), mState(cou
 
 NString DemoIdleMenu::CountdownText() const
 {
-    return FormatCountdownText(GameText("Countdown").GetText(), mState.GetWholeSeconds());
+    return FormatCountdownText(GameText(FixedName<"Countdown">()).GetText(), mState.GetWholeSeconds());
 }
 
 void DemoIdleMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)

@@ -106,7 +106,7 @@ void RegisterSoundCueTable()
         else
             audio->LoadSound(cue.mFile, name);
     }
-    NMenuMgr::GetInstance()->mMenuSound = NHashedString::FromText("Boop");
+    NMenuMgr::GetInstance()->mMenuSound = FixedName<"Boop">();
 }
 
 void GetPositionalMix(const NGameCameraView& camera, const Vec3& position, float baseVolume, float& volume,

@@ -12,18 +12,14 @@
 
 class NEntity;
 
-template <NClassName ClassName, NClassName ShortName>
+template <NFixedText ClassName, NFixedText ShortName>
 class NGameCallbackComponent : public NRTTIClass<NSerialComponent, ClassName>
 {
 public:
     // (the entity, the pocket radar or the exploding toy)
     using Callbacks = NDelegateList<bool(NEntity* self, NEntity* other)>;
 
-    NHashedString GetComponentName() const override
-    {
-        static const NHashedString id = NHashedString::FromText(ShortName.value);
-        return id;
-    }
+    NHashedString GetComponentName() const override { return FixedName<ShortName>(); }
     void Save(NDefNode& /*node*/, NArray<NString>& /*strings*/) override {}
 
     Callbacks& GetCallbacks() { return mCallbacks; }

@@ -23,13 +23,13 @@ NTreeMap<NHashedString, GameMaterialFactoryFn> gGameMaterialRegistry;
 
 void RegisterGameComponents()
 {
-    gGameComponentRegistry.Set(NHashedString::FromText("BrackwinPlayerController"),
+    gGameComponentRegistry.Set(FixedName<"BrackwinPlayerController">(),
                                &FindOrCreateComponent<BrackwinPlayerControllerComponent>);
-    gGameComponentRegistry.Set(NHashedString::FromText("CapsuleToyController"),
+    gGameComponentRegistry.Set(FixedName<"CapsuleToyController">(),
                                &FindOrCreateComponent<CapsuleToyControllerComponent>);
-    gGameComponentRegistry.Set(NHashedString::FromText("Pocketable"), &FindOrCreateComponent<PocketableComponent>);
-    gGameComponentRegistry.Set(NHashedString::FromText("Volatile"), &FindOrCreateComponent<VolatileComponent>);
-    gGameComponentRegistry.Set(NHashedString::FromText("Idle"), &FindOrCreateComponent<IdleComponent>);
+    gGameComponentRegistry.Set(FixedName<"Pocketable">(), &FindOrCreateComponent<PocketableComponent>);
+    gGameComponentRegistry.Set(FixedName<"Volatile">(), &FindOrCreateComponent<VolatileComponent>);
+    gGameComponentRegistry.Set(FixedName<"Idle">(), &FindOrCreateComponent<IdleComponent>);
 }
 
 NEntity* CreateGameEntity(NHashedString classId)
@@ -127,7 +127,7 @@ void AppendGameChainEntries()
     ComponentCreatorList.Add(&CreateGameComponent);
     VerbHandlerList.Add(&DispatchGameVerb);
     ConditionHandlerList.Add(&EvaluateGameCondition);
-    RenderGroupCallbackMap.Set(NHashedString::FromText("Sort Capsules"), &SortCapsules);
+    RenderGroupCallbackMap.Set(FixedName<"Sort Capsules">(), &SortCapsules);
     MaterialCreatorList.Add(&CreateGameMaterial);
     AddUnitConverter(&GameLengthUnitScale);
     RegisterBrackwinPlayerClass();

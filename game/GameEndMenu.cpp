@@ -9,12 +9,9 @@
 
 namespace
 {
-const char* const kSection = "GameEndMenu";
-
-NString GameText(const char* key)
+NString GameText(NHashedString key)
 {
-    return NLocMgr::GetInstance()->GetString(NHashedString::FromText(kGameStringTable),
-                                             NHashedString::FromText(kSection), NHashedString::FromText(key));
+    return NLocMgr::GetInstance()->GetString(kGameStringTable(), FixedName<"GameEndMenu">(), key);
 }
 
 bool OpenGameEnd(bool victory)
@@ -37,8 +34,8 @@ GameEndMenu::GameEndMenu(bool victory) : mState(victory)
     const float scale = GetMenuTextScale(1.0f);
     // The one choice comes first: a menu opens on its first item, so Accept
     // leaves at once and the choice shows selected.
-    AddItem(new NMenuItem(GameText("Return"), 512.0f, 512.0f, 0, NMenuMgr::GetMenuFont(), scale,
-                          NHashedString::FromText(kReturnItemId)));
+    AddItem(new NMenuItem(GameText(FixedName<"Return">()), 512.0f, 512.0f, 0, NMenuMgr::GetMenuFont(), scale,
+                          kReturnItemId()));
     mResultLabel = AddItem(new NMenuLabel(ParseMarkupText(GameText(mState.GetResultKey())), 512.0f, 400.0f, 0,
                                           NMenuMgr::GetMenuFont(), scale, gNullNameId));
     AddUnderlay(80.0f, 64.0f);

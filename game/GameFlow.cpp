@@ -61,10 +61,10 @@ void DrawDroppedToyState(NSpatialState& out)
     out.mRotation = Quat::FromAxisAngle(axis, kTwoPi * RandomFraction());
 }
 
-NEntity* SpawnGameEntity(const char* definition, NHashedString classId, bool keepOtherClass)
+NEntity* SpawnGameEntity(NHashedString definition, NHashedString classId, bool keepOtherClass)
 {
     NDefinitionList definitions;
-    definitions.Add(NHashedString::FromText(definition));
+    definitions.Add(definition);
     NEntity* entity =
         CreateEntityFromDefinitions(definitions, ResolveSpawnClass(definitions, classId), NHandle(), kNoSpawnGuid);
     if (entity == nullptr || keepOtherClass || entity->IsA(classId))

@@ -44,7 +44,7 @@ void DrawDroppedToyState(NSpatialState& out);
 // An entity of the class from the definition file. Null when the definition
 // yields nothing; an entity of another class is deleted again unless
 // keepOtherClass, which hands it back as it is.
-NEntity* SpawnGameEntity(const char* definition, NHashedString classId, bool keepOtherClass = false);
+NEntity* SpawnGameEntity(NHashedString definition, NHashedString classId, bool keepOtherClass = false);
 
 // Places the entity at position through its spatial component, with no
 // interpolation from an earlier place; false without a spatial component.

@@ -13,12 +13,11 @@ NHashedString Id(const char* text)
 const NHashedString kItalic = Id("i");
 
 // Both fonts: the regular face first, then the italic one.
-void LoadFaces(NFont& font, const char* regularTexture, const char* italicTexture)
+void LoadFaces(NFont& font, NHashedString regularTexture, NHashedString italicTexture)
 {
-    font.Load("ArialRoundedMTBold_Regular_35_1024.dds", Id(regularTexture), "ArialRoundedMTBold_Regular_35_1024.uv",
+    font.Load("ArialRoundedMTBold_Regular_35_1024.dds", regularTexture, "ArialRoundedMTBold_Regular_35_1024.uv",
               gNullNameId);
-    font.Load("ArialRoundedMTBold_Italic_35_1024.dds", Id(italicTexture), "ArialRoundedMTBold_Italic_35_1024.uv",
-              kItalic);
+    font.Load("ArialRoundedMTBold_Italic_35_1024.dds", italicTexture, "ArialRoundedMTBold_Italic_35_1024.uv", kItalic);
 }
 
 template <class T>
@@ -32,12 +31,13 @@ NMaterial* MakeLoaded()
 
 PrimaryFont::PrimaryFont()
 {
-    LoadFaces(*this, "FONT_ArialRoundedMTBold_Regular_35_1024", "FONT_ArialRoundedMTBold_Regular_35_1024 (Italic)");
+    LoadFaces(*this, FixedName<"FONT_ArialRoundedMTBold_Regular_35_1024">(),
+              FixedName<"FONT_ArialRoundedMTBold_Regular_35_1024 (Italic)">());
 }
 
 GameFont::GameFont()
 {
-    LoadFaces(*this, "Game Font Texture", "Game Font Texture (Italic)");
+    LoadFaces(*this, FixedName<"Game Font Texture">(), FixedName<"Game Font Texture (Italic)">());
 }
 
 GameFontMaterial::GameFontMaterial()
@@ -53,8 +53,8 @@ GameGlyphMaterial::GameGlyphMaterial()
 void GameGlyphMaterial::LoadResources()
 {
     mEffectFile = "hudglyphs.fxo";
-    mEffectId = Id("HUD Glyph Shader");
-    mTechniqueId = Id("HUD_WithAlpha");
+    mEffectId = FixedName<"HUD Glyph Shader">();
+    mTechniqueId = FixedName<"HUD_WithAlpha">();
     NDefaultGlyphMaterial::LoadResources();
 }
 

@@ -119,11 +119,11 @@ constexpr GameMaterialInfo MakeInfo(const char* effectId, const char* effectFile
             techniqueFirst};
 }
 
-void FindTechnique(NMaterial& material, NEffect* effect, const char* technique)
+void FindTechnique(NMaterial& material, NEffect* effect, const NKeptName& technique)
 {
     if (effect == nullptr)
         return;
-    if (NTechniqueBinding* binding = effect->FindParameter(NHashedString::FromText(technique)))
+    if (NTechniqueBinding* binding = effect->FindParameter(technique.Id()))
         material.mDefaultBinding = binding;
 }
 
@@ -206,12 +206,12 @@ NMatrix ComputeBeamWorldMatrix()
 
 void LoadGameMaterial(NMaterial& material, const GameMaterialInfo& info)
 {
-    NEffect* effect = NShaderMgr::GetInstance()->LoadEffect(NHashedString::FromText(info.mEffectId), info.mEffectFile);
+    NEffect* effect = NShaderMgr::GetInstance()->LoadEffect(info.mEffectId.Id(), info.mEffectFile);
     if (info.mTechniqueBeforeTextures)
         FindTechnique(material, effect, info.mTechnique);
     NRenderer* renderer = NRenderer::GetInstance();
     for (uint32_t i = 0; i < info.mTextureCount; ++i)
-        renderer->LoadTexture(info.mTextures[i].mFile, NHashedString::FromText(info.mTextures[i].mId), nullptr);
+        renderer->LoadTexture(info.mTextures[i].mFile, info.mTextures[i].mId.Id(), nullptr);
     if (!info.mTechniqueBeforeTextures)
         FindTechnique(material, effect, info.mTechnique);
 }
@@ -219,12 +219,12 @@ void LoadGameMaterial(NMaterial& material, const GameMaterialInfo& info)
 void ReleaseGameMaterial(const GameMaterialInfo& info)
 {
     if (NShaderMgr* shaders = NShaderMgr::GetExisting())
-        shaders->ReleaseEffect(NHashedString::FromText(info.mEffectId));
+        shaders->ReleaseEffect(info.mEffectId.Id());
     NRenderer* renderer = NRenderer::GetExisting();
     if (renderer == nullptr)
         return;
     for (uint32_t i = 0; i < info.mTextureCount; ++i)
-        renderer->ReleaseTexture(NHashedString::FromText(info.mTextures[i].mId));
+        renderer->ReleaseTexture(info.mTextures[i].mId.Id());
 }
 
 bool AnswerGameParam(NEffectParam* parameter, const GameMaterialInfo& info)
@@ -233,9 +233,7 @@ bool AnswerGameParam(NEffectParam* parameter, const GameMaterialInfo& info)
     for (uint32_t i = 0; i < info.mParamCount && found == nullptr; ++i)
     {
         const GameParam& param = info.mParams[i];
-        if (param.mId == gNullNameId)
-            param.mId = NHashedString::FromText(param.mName);
-        if (param.mId == parameter->mNameId)
+        if (param.mName.Id() == parameter->mNameId)
             found = &param;
     }
     if (found == nullptr)
@@ -248,7 +246,7 @@ bool AnswerGameParam(NEffectParam* parameter, const GameMaterialInfo& info)
     case Identity: parameter->SetMatrix(NMatrix()); break;
     case CameraPosition: SetPosition(parameter, state.mCameraPosition); break;
     case BallPosition: SetPosition(parameter, state.mBallPosition); break;
-    case Texture: parameter->SetTexture(NHashedString::FromText(found->mTexture)); break;
+    case Texture: parameter->SetTexture(found->mTexture.Id()); break;
     case InvHalfScreenWidth: parameter->SetFloat(2.0f / state.mWidth); break;
     case InvHalfScreenHeight: parameter->SetFloat(2.0f / state.mHeight); break;
     case GameTime: parameter->SetFloat(state.mGameTime); break;

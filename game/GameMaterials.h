@@ -42,24 +42,23 @@ struct GameParam
     {
     }
 
-    const char* mName;
+    NKeptName mName;
     GameParamValue mValue;
-    const char* mTexture;           // the texture id of a Texture entry
-    mutable NHashedString mId;      // the name hashed on the first request
+    NKeptName mTexture; // the texture id of a Texture entry
 };
 
 struct GameTextureFile
 {
-    const char* mId;
+    NKeptName mId;
     const char* mFile;
 };
 
 // One material class: its effect, technique, textures and parameters.
 struct GameMaterialInfo
 {
-    const char* mEffectId;
+    NKeptName mEffectId;
     const char* mEffectFile;
-    const char* mTechnique;
+    NKeptName mTechnique;
     const GameTextureFile* mTextures;
     uint32_t mTextureCount;
     const GameParam* mParams;
@@ -96,7 +95,7 @@ void ReleaseGameMaterial(const GameMaterialInfo& info);
 // Sets the parameter when info lists its name; false otherwise.
 bool AnswerGameParam(NEffectParam* parameter, const GameMaterialInfo& info);
 
-template <NClassName Name, const GameMaterialInfo& Info>
+template <NFixedText Name, const GameMaterialInfo& Info>
 class GameMaterial : public NRTTIClass<NMaterial, Name>
 {
 public:

@@ -81,7 +81,7 @@ bool DemoIdleMenuState::LateTick()
 
 void DemoIdleMenuState::Accept(NHashedString selectedItemId)
 {
-    if (selectedItemId == NHashedString::FromText(kResumeItemId))
+    if (selectedItemId == kResumeItemId())
         CloseAll();
 }
 
@@ -93,7 +93,7 @@ void DemoIdleMenuState::Cancel(bool cancelLocked)
 
 bool GameEndMenuState::Accept(NHashedString selectedItemId)
 {
-    if (selectedItemId != NHashedString::FromText(kReturnItemId))
+    if (selectedItemId != kReturnItemId())
         return false;
     ReturnToTitle();
     return true;

@@ -13,9 +13,9 @@
 #include "core/NHashedString.h"
 #include "core/NString.h"
 
-inline constexpr const char* kGameStringTable = "BrackwinGame";
-inline constexpr const char* kResumeItemId = "Resume";
-inline constexpr const char* kReturnItemId = "Return";
+inline constexpr NFixedNameGetter kGameStringTable = FixedName<"BrackwinGame">;
+inline constexpr NFixedNameGetter kResumeItemId = FixedName<"Resume">;
+inline constexpr NFixedNameGetter kReturnItemId = FixedName<"Return">;
 
 // The countdown label's text: the format with the whole seconds. The format
 // comes from a data file, so only one integer conversion ("%d", "%i", with
@@ -56,7 +56,7 @@ public:
     explicit GameEndMenuState(bool victory) : mVictory(victory) {}
 
     // The key of the result label's markup in the "GameEndMenu" section.
-    const char* GetResultKey() const { return mVictory ? "Victory" : "GameOver"; }
+    NHashedString GetResultKey() const { return mVictory ? FixedName<"Victory">() : FixedName<"GameOver">(); }
     bool IsVictory() const { return mVictory; }
     // Accept on the "Return" item: the game is left, the menus close and the
     // title menu opens. True when it did. Cancel does nothing in this menu.

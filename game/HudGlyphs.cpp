@@ -3,11 +3,22 @@
 #include "app/NAppScreen.h"
 #include "render/NEffect.h"
 
+#include <array>
+#include <iterator>
+
 HUDGlyphs::HUDGlyphs()
 {
-    SetTexture(kHudGlyphTextureFile, NHashedString::FromText(kHudGlyphTextureId));
-    for (const NHudGlyphCell& cell : kHudGlyphCells)
+    SetTexture(kHudGlyphTextureFile, kHudGlyphTextureId());
+    // The cells' names, looked up for the first set made.
+    static const auto ids = [] {
+        std::array<NHashedString, std::size(kHudGlyphCells)> names;
+        for (size_t i = 0; i < names.size(); ++i)
+            names[i] = NHashedString::FromText(kHudGlyphCells[i].mName);
+        return names;
+    }();
+    for (size_t i = 0; i < ids.size(); ++i)
     {
+        const NHudGlyphCell& cell = kHudGlyphCells[i];
         NGlyphCell glyph;
         glyph.mU = cell.mLeft;
         glyph.mV = cell.mTop;
@@ -15,7 +26,7 @@ HUDGlyphs::HUDGlyphs()
         glyph.mDV = cell.mHeight;
         glyph.mWidthFactor = 1.0f;
         glyph.mHeightFactor = 1.0f;
-        AddGlyph(NHashedString::FromText(cell.mName), glyph);
+        AddGlyph(ids[i], glyph);
     }
 }
 

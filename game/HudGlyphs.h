@@ -15,7 +15,7 @@ class NEffectParam;
 class NShaderParamSource;
 
 inline constexpr const char* kHudGlyphTextureFile = "hud_glyphs.dds";
-inline constexpr const char* kHudGlyphTextureId = "HUD_GLYPHS_TEXTURE";
+inline constexpr NFixedNameGetter kHudGlyphTextureId = FixedName<"HUD_GLYPHS_TEXTURE">;
 
 // One cell: edges and size as fractions of the texture. Width and height
 // factors are 1 and offsets 0 for every cell of this set.

@@ -25,11 +25,6 @@
 
 namespace
 {
-NHashedString Key(const char* text)
-{
-    return NHashedString::FromText(text);
-}
-
 bool IsDead(NEntity* entity)
 {
     const NDeleteComponent* deletion = GetComponent<NDeleteComponent>(entity);
@@ -81,7 +76,7 @@ void RadarTouched(NEntity* radar, NCollisionInterface* /*own*/, NCollisionInterf
 // Spawns the fireball at the bomb and hands it to the game's objects.
 void SpawnExplosion(NEntity* bomb)
 {
-    NEntity* explosion = SpawnGameEntity("Explosion.ndd", Explosion::StaticTypeId());
+    NEntity* explosion = SpawnGameEntity(FixedName<"Explosion.ndd">(), Explosion::StaticTypeId());
     NSpatialComponent* bombSpatial = GetComponent<NSpatialComponent>(bomb);
     NAppFrame* game = NAppFrame::Get();
     if (explosion == nullptr)
@@ -117,8 +112,8 @@ bool ToyPocketed(NEntity* toy, NEntity* /*radar*/)
     if (IsDead(toy))
         return false;
     const Vec3 position = PositionOf(toy);
-    PlaySoundAt(Key("Pocket"), 1.0f, position);
-    PlaySoundAt(Key("Ding"), 1.0f, position);
+    PlaySoundAt(FixedName<"Pocket">(), 1.0f, position);
+    PlaySoundAt(FixedName<"Ding">(), 1.0f, position);
     LeavePlay(toy, true);
 
     NHealthComponent* health = Cast<NHealthComponent>(FindObjectByGuid(kHealedEntityGuid));
@@ -173,7 +168,7 @@ void ExplodeToy(NEntity* bomb)
     LeavePlay(bomb, true);
 
     NCollisionComponent* collision = GetComponent<NCollisionComponent>(bomb);
-    NCollisionInterface* blast = collision != nullptr ? collision->GetPrimitive(Key("BlastRadius")) : nullptr;
+    NCollisionInterface* blast = collision != nullptr ? collision->GetPrimitive(FixedName<"BlastRadius">()) : nullptr;
     if (blast != nullptr)
     {
         // A bomb set off by this blast collects its own hits in a list of its own.
@@ -197,7 +192,8 @@ void ExplodeToy(NEntity* bomb)
     }
 
     if (NAppNames* game = NAppNames::Get())
-        NAudioMgr::GetInstance()->PlaySoundEx(Key("Quiler"), game->GetSFXBusId(), false, 0.0f, 0.8f, 0.0f, 0.0f);
+        NAudioMgr::GetInstance()->PlaySoundEx(FixedName<"Quiler">(), game->GetSFXBusId(), false, 0.0f, 0.8f, 0.0f,
+                                              0.0f);
     if (BrackwinPlayer* player = Player())
     {
         ++player->mStrikes;
@@ -207,6 +203,6 @@ void ExplodeToy(NEntity* bomb)
                 app->EnterEndState(kGameOver);
         }
     }
-    PlaySoundAt(Key("Explosion"), 1.0f, PositionOf(bomb));
+    PlaySoundAt(FixedName<"Explosion">(), 1.0f, PositionOf(bomb));
     SpawnExplosion(bomb);
 }

@@ -33,10 +33,10 @@ NMesh* AddShadowItem(NEntity* entity, float size)
     auto* quad = new ShadowQuad();
     UseSharedBuffers(*quad, SharedShape::kQuad);
     quad->mMaterial = new ShadowMaterial();
-    NRenderer::GetInstance()->AddToRenderGroup(quad, NHashedString::FromText("Shadows Group"));
+    NRenderer::GetInstance()->AddToRenderGroup(quad, FixedName<"Shadows Group">());
     renderables->AddRenderable(itemName, quad);
     quad->AddParamSource(shadow->GetParamSource());
-    shadow->mPrimitiveName = NHashedString::FromText("Trace");
+    shadow->mPrimitiveName = FixedName<"Trace">();
     shadow->mRenderItemName = itemName;
     shadow->mSize = size;
     return quad;

@@ -8,6 +8,7 @@
 #include "components/NHealthComponent.h"
 #include "components/NShadowComponent.h"
 #include "core/MathUtil.h"
+#include "core/NIndexedNames.h"
 #include "core/NLog.h"
 #include "core/RichText.h"
 #include "entity/ComponentAccess.h"
@@ -32,7 +33,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -51,9 +51,7 @@ NHashedString Key(const char* text)
 // The name of the render object of the index-th branch instance (0: the trunk).
 NHashedString BranchId(int32_t index)
 {
-    char name[32];
-    std::snprintf(name, sizeof(name), "__BRANCH__%d", static_cast<int>(index));
-    return Key(name);
+    return IndexedName<"__BRANCH__%d">(index);
 }
 
 NEntity* CreateWorldTree()
@@ -125,12 +123,12 @@ NTextItem BossBarItem(const NString& text)
 }
 
 template <class T>
-T* StoreRenderable(NRenderableComponent& renderables, const char* name, T* object, NMaterialInterface* material,
-                   const char* group, NShaderParamSource* source)
+T* StoreRenderable(NRenderableComponent& renderables, NHashedString name, T* object, NMaterialInterface* material,
+                   NHashedString group, NShaderParamSource* source)
 {
     object->mMaterial = material;
-    NRenderer::GetInstance()->AddToRenderGroup(object, Key(group));
-    renderables.AddRenderable(name != nullptr ? Key(name) : gNullNameId, object);
+    NRenderer::GetInstance()->AddToRenderGroup(object, group);
+    renderables.AddRenderable(name, object);
     if (source != nullptr)
         object->AddParamSource(source);
     return object;
@@ -143,26 +141,33 @@ float TreeGrowthPeriod(int32_t branchCount)
     return WorldTree::kFirstGrowthPeriod * std::pow(kGrowthDecay, static_cast<float>(pairs));
 }
 
-const char* BatteryTextureName(float health, bool blink)
+const NKeptName* BatteryTexture(float health, bool blink)
 {
+    // Asked for at every draw of the battery.
+    static const NKeptName texture0("Battery Texture 0");
+    static const NKeptName texture1("Battery Texture 1");
+    static const NKeptName texture1Red("Battery Texture 1 Red");
+    static const NKeptName texture2("Battery Texture 2");
+    static const NKeptName texture3("Battery Texture 3");
+    static const NKeptName texture4("Battery Texture 4");
     if (health <= 0.0f)
-        return "Battery Texture 0";
+        return &texture0;
     if (health == 1.0f)
-        return blink ? "Battery Texture 1 Red" : "Battery Texture 0";
+        return blink ? &texture1Red : &texture0;
     if (health == 2.0f)
-        return "Battery Texture 1 Red";
+        return &texture1Red;
     if (health == 3.0f)
-        return blink ? "Battery Texture 2" : "Battery Texture 1";
+        return blink ? &texture2 : &texture1;
     if (health == 4.0f)
-        return "Battery Texture 2";
+        return &texture2;
     if (health == 5.0f)
-        return blink ? "Battery Texture 3" : "Battery Texture 2";
+        return blink ? &texture3 : &texture2;
     if (health == 6.0f)
-        return "Battery Texture 3";
+        return &texture3;
     if (health == 7.0f)
-        return blink ? "Battery Texture 4" : "Battery Texture 3";
+        return blink ? &texture4 : &texture3;
     if (health >= 8.0f)
-        return "Battery Texture 4";
+        return &texture4;
     return nullptr;
 }
 
@@ -234,14 +239,17 @@ void WorldTree::OnSpawned()
 
     mCapsuleMesh = new NMesh();
     CreateIcosphereMesh(*mCapsuleMesh);
-    StoreRenderable(*renderables, nullptr, mCapsuleMesh, new CapsuleMaterial(), "Capsules Group", this);
+    StoreRenderable(*renderables, gNullNameId, mCapsuleMesh, new CapsuleMaterial(), FixedName<"Capsules Group">(),
+                    this);
     mBeamMesh = new NMesh();
     CreateTubeMesh(*mBeamMesh, 0.0f);
-    StoreRenderable(*renderables, "Beam Mesh", mBeamMesh, new BeamMaterial(), "Beam Group", this);
+    StoreRenderable(*renderables, FixedName<"Beam Mesh">(), mBeamMesh, new BeamMaterial(), FixedName<"Beam Group">(),
+                    this);
     mBatteryMesh = new NMesh();
     CreateQuadMesh(*mBatteryMesh);
     mBatteryMaterial = new BatteryMaterial();
-    StoreRenderable(*renderables, "Battery Mesh", mBatteryMesh, mBatteryMaterial, "Toys Group", this);
+    StoreRenderable(*renderables, FixedName<"Battery Mesh">(), mBatteryMesh, mBatteryMaterial,
+                    FixedName<"Toys Group">(), this);
 
     spatial->GetCurrent().mPosition.z = 5.5f;
     spatial->SnapToCurrent();
@@ -285,14 +293,15 @@ void WorldTree::OnSpawned()
         particle.mHalfWidth = 0.0f;
         particle.mHalfHeight = 0.0f;
     }
-    StoreRenderable(*renderables, "Leaf Particles", mLeafEmitter, new LeafMaterial(), "Tree Group", this);
+    StoreRenderable(*renderables, FixedName<"Leaf Particles">(), mLeafEmitter, new LeafMaterial(),
+                    FixedName<"Tree Group">(), this);
 }
 
 void WorldTree::AddBranchInstance(TreeBranch* branch)
 {
     NRenderableComponent* renderables = GetComponent<NRenderableComponent>(this);
     auto* instance = new NRenderableInst(mBranchMesh);
-    NRenderer::GetInstance()->AddToRenderGroup(instance, Key("Tree Group"));
+    NRenderer::GetInstance()->AddToRenderGroup(instance, FixedName<"Tree Group">());
     const NHashedString name =
         mBranchCount < static_cast<int32_t>(mBranchIds.GetCount()) ? mBranchIds[mBranchCount] : BranchId(mBranchCount);
     ++mBranchCount;
@@ -428,10 +437,10 @@ void WorldTree::DrawBossBar()
     if (!texts.mRead)
     {
         NLocMgr* loc = NLocMgr::GetInstance();
-        const NHashedString file = Key("BrackwinGame");
-        texts.mTitle = BossBarItem(ParseMarkupText(loc->GetString(file, gNullNameId, Key("WorldTree"))));
-        texts.mOutline = BossBarItem(ParseMarkupText(loc->GetString(file, gNullNameId, Key("BossBarOutline"))));
-        texts.mFiller = BossBarItem(ParseMarkupText(loc->GetString(file, gNullNameId, Key("BossBarFiller"))));
+        const NHashedString file = FixedName<"BrackwinGame">();
+        texts.mTitle = BossBarItem(ParseMarkupText(loc->GetString(file, gNullNameId, FixedName<"WorldTree">())));
+        texts.mOutline = BossBarItem(ParseMarkupText(loc->GetString(file, gNullNameId, FixedName<"BossBarOutline">())));
+        texts.mFiller = BossBarItem(ParseMarkupText(loc->GetString(file, gNullNameId, FixedName<"BossBarFiller">())));
         texts.mRead = true;
     }
     const NFontMetrics& metrics = font->GetMetrics();
@@ -454,7 +463,7 @@ void WorldTree::DrawBossBar()
     draw(texts.mFiller, 1048.0f - lineHeight, scaleX * GetBossBarFraction());
 }
 
-const char* WorldTree::GetBatteryTextureName() const
+const NKeptName* WorldTree::GetBatteryTexture() const
 {
     const NHealthComponent* health = GetComponent<NHealthComponent>(const_cast<WorldTree*>(this));
     if (health == nullptr)
@@ -462,7 +471,7 @@ const char* WorldTree::GetBatteryTextureName() const
     NAppFrame* game = NAppFrame::Get();
     const float time = game != nullptr ? game->GetClock().mGameTime : 0.0f;
     const bool blink = TableSin(time * kTwoPi * 3.0f + kTwoPi * 0.25f) >= 0.0f;
-    return BatteryTextureName(health->Health, blink);
+    return BatteryTexture(health->Health, blink);
 }
 
 bool WorldTree::SetShaderParam(NEffectParam* parameter, NHashedString techniqueId, NShaderParamSource* origin)
@@ -517,8 +526,8 @@ bool WorldTree::SetShaderParam(NEffectParam* parameter, NHashedString techniqueI
     }
     if (name == batteryTexture)
     {
-        if (const char* texture = GetBatteryTextureName())
-            parameter->SetTexture(Key(texture));
+        if (const NKeptName* texture = GetBatteryTexture())
+            parameter->SetTexture(texture->Id());
         return true;
     }
     if (name == alpha)

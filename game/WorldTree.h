@@ -39,7 +39,7 @@ float TreeGrowthPeriod(int32_t branchCount);
 
 // The texture the battery shows at the health, or null for a value between
 // the listed ones; blink is the on half of a third of a second.
-const char* BatteryTextureName(float health, bool blink);
+const NKeptName* BatteryTexture(float health, bool blink);
 
 // The share of the boss bar that is filled: one sixty-fourth per pair grown,
 // the current pair's share filling as its countdown runs, all of it once
@@ -71,7 +71,7 @@ public:
     void AddBranchPair();
 
     // The battery shows this health now (the game clock decides the blink).
-    const char* GetBatteryTextureName() const;
+    const NKeptName* GetBatteryTexture() const;
     float GetBossBarFraction() const;
     // The scale of tree time at the current health: 1 at full health, 0 at 1.
     float GetTreeTimeScale() const;

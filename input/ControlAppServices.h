@@ -10,6 +10,7 @@
 //
 // Main thread only.
 
+#include "core/NHashedString.h"
 #include "core/NServiceSlot.h"
 
 class NString;
@@ -20,7 +21,7 @@ public:
     virtual void SetUpDefaultBindings() = 0;
     virtual void InputKindChanged() = 0;
     // The text of a localized string; false without a localization.
-    virtual bool GetString(const char* file, const char* section, const char* key, NString& out) = 0;
+    virtual bool GetString(NHashedString file, NHashedString section, NHashedString key, NString& out) = 0;
 
 protected:
     ~NControlAppServices() = default;

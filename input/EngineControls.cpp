@@ -25,18 +25,13 @@ enum : int32_t
     kPadRight = 14,
 };
 
-NHashedString Id(const char* text)
+void Bind(NHashedString group, NHashedString control, const NControlBinding& binding)
 {
-    return NHashedString::FromText(text);
-}
-
-void Bind(const char* group, const char* control, const NControlBinding& binding)
-{
-    NControlMgr::GetInstance()->Bind(Id(group), Id(control), binding);
+    NControlMgr::GetInstance()->Bind(group, control, binding);
 }
 
 // Keys and pad buttons are named by SDL's numbering and bound by the build's.
-void BindKeys(const char* group, const char* control, std::initializer_list<int32_t> keys)
+void BindKeys(NHashedString group, NHashedString control, std::initializer_list<int32_t> keys)
 {
     const NInputHandler* handler = NInputHandler::GetInstance();
     for (int32_t key : keys)
@@ -47,67 +42,70 @@ void BindKeys(const char* group, const char* control, std::initializer_list<int3
     }
 }
 
-void BindPad(const char* group, const char* control, std::initializer_list<int32_t> buttons)
+void BindPad(NHashedString group, NHashedString control, std::initializer_list<int32_t> buttons)
 {
     const NInputHandler* handler = NInputHandler::GetInstance();
     for (int32_t button : buttons)
         Bind(group, control, NControlBinding::MakeButton(NControlBinding::kControllerButton, handler->PadButtonOf(button)));
 }
 
-void BindJoystick(const char* group, const char* control, std::initializer_list<int32_t> buttons)
+void BindJoystick(NHashedString group, NHashedString control, std::initializer_list<int32_t> buttons)
 {
     for (int32_t button : buttons)
         Bind(group, control, NControlBinding::MakeButton(NControlBinding::kJoystickButton, button));
 }
 
-void BindAxes(const char* group, const char* control, std::initializer_list<int32_t> codes, float direction)
+void BindAxes(NHashedString group, NHashedString control, std::initializer_list<int32_t> codes, float direction)
 {
     for (int32_t code : codes)
         Bind(group, control, NControlBinding::MakeAxis(code, direction));
 }
 
-void BindAccept(const char* group)
+void BindAccept(NHashedString group)
 {
-    BindKeys(group, "Accept", {kKeyReturn, kKeyKeypadEnter});
-    BindPad(group, "Accept", {kPadA, kPadStart});
-    BindJoystick(group, "Accept", {1, 9});
+    BindKeys(group, FixedName<"Accept">(), {kKeyReturn, kKeyKeypadEnter});
+    BindPad(group, FixedName<"Accept">(), {kPadA, kPadStart});
+    BindJoystick(group, FixedName<"Accept">(), {1, 9});
 }
 
-void BindCancelAndClick(const char* group)
+void BindCancelAndClick(NHashedString group)
 {
-    BindKeys(group, "Cancel", {kKeyEscape});
-    BindPad(group, "Cancel", {kPadB});
-    BindJoystick(group, "Cancel", {2});
+    BindKeys(group, FixedName<"Cancel">(), {kKeyEscape});
+    BindPad(group, FixedName<"Cancel">(), {kPadB});
+    BindJoystick(group, FixedName<"Cancel">(), {2});
     for (int32_t button : {0, 1, 2})
-        Bind(group, "Click", NControlBinding::MakeButton(NControlBinding::kMouseButton, button));
+        Bind(group, FixedName<"Click">(), NControlBinding::MakeButton(NControlBinding::kMouseButton, button));
 }
 } // namespace
 
 void CreateEngineControls()
 {
     NControlMgr* controls = NControlMgr::GetInstance();
-    controls->AddGroup(Id("General"), true, false, true, false);
-    controls->AddControl(Id("General"), Id("Pause"), false);
+    controls->AddGroup(FixedName<"General">(), true, false, true, false);
+    controls->AddControl(FixedName<"General">(), FixedName<"Pause">(), false);
 
-    controls->AddGroup(Id("Utility"), false, true, true, false);
-    controls->AddControl(Id("Utility"), Id("OpenConsole"), false);
-    controls->AddControl(Id("Utility"), Id("DeviceRecognition"), true);
+    controls->AddGroup(FixedName<"Utility">(), false, true, true, false);
+    controls->AddControl(FixedName<"Utility">(), FixedName<"OpenConsole">(), false);
+    controls->AddControl(FixedName<"Utility">(), FixedName<"DeviceRecognition">(), true);
 
-    controls->AddGroup(Id("Menus"), false, false, true, false);
-    for (const char* name : {"NavUp", "NavDown", "NavLeft", "NavRight", "NavNext", "Accept", "Cancel", "Click",
-                             "PrevTab", "NextTab", "PageUp", "PageDown"})
-        controls->AddControl(Id("Menus"), Id(name), false);
+    controls->AddGroup(FixedName<"Menus">(), false, false, true, false);
+    for (const NHashedString name :
+         {FixedName<"NavUp">(), FixedName<"NavDown">(), FixedName<"NavLeft">(), FixedName<"NavRight">(),
+          FixedName<"NavNext">(), FixedName<"Accept">(), FixedName<"Cancel">(), FixedName<"Click">(),
+          FixedName<"PrevTab">(), FixedName<"NextTab">(), FixedName<"PageUp">(), FixedName<"PageDown">()})
+        controls->AddControl(FixedName<"Menus">(), name, false);
 
-    controls->AddGroup(Id("VisOnly"), false, false, true, true);
-    controls->AddControl(Id("VisOnly"), Id("PressStart"), true);
+    controls->AddGroup(FixedName<"VisOnly">(), false, false, true, true);
+    controls->AddControl(FixedName<"VisOnly">(), FixedName<"PressStart">(), true);
 
-    controls->AddGroup(Id("GameTimeSubs"), false, false, false, true);
-    for (const char* name : {"Accept", "Cancel", "Click"})
-        controls->AddControl(Id("GameTimeSubs"), Id(name), true);
+    controls->AddGroup(FixedName<"GameTimeSubs">(), false, false, false, true);
+    for (const NHashedString name : {FixedName<"Accept">(), FixedName<"Cancel">(), FixedName<"Click">()})
+        controls->AddControl(FixedName<"GameTimeSubs">(), name, true);
 
-    for (const char* group : {"General", "Utility", "Menus", "VisOnly", "GameTimeSubs"})
+    for (const NHashedString group : {FixedName<"General">(), FixedName<"Utility">(), FixedName<"Menus">(),
+                                      FixedName<"VisOnly">(), FixedName<"GameTimeSubs">()})
     {
-        if (NControlGroup* engineGroup = controls->GetGroup(Id(group)))
+        if (NControlGroup* engineGroup = controls->GetGroup(group))
             engineGroup->mEngine = 1;
     }
 }
@@ -115,8 +113,8 @@ void CreateEngineControls()
 bool IsConsoleKey(int32_t keyCode)
 {
     const NControlMgr* controls = NControlMgr::GetInstance();
-    return controls->IsKeyBound(Id("Utility"), Id("OpenConsole"), keyCode) ||
-           controls->IsKeyBound(Id("General"), Id("Pause"), keyCode);
+    return controls->IsKeyBound(FixedName<"Utility">(), FixedName<"OpenConsole">(), keyCode) ||
+           controls->IsKeyBound(FixedName<"General">(), FixedName<"Pause">(), keyCode);
 }
 
 void BindEngineDefaults()
@@ -125,50 +123,50 @@ void BindEngineDefaults()
     // axes, in either direction.
     for (int32_t code : {1, 2, 34, 35, 36, 37, 4, 5, 11, 12, 18, 19, 7, 8, 14, 15, 21, 22, 32, 33})
     {
-        Bind("Utility", "DeviceRecognition", NControlBinding::MakeAxis(code, 1.0f));
-        Bind("Utility", "DeviceRecognition", NControlBinding::MakeAxis(code, -1.0f));
+        Bind(FixedName<"Utility">(), FixedName<"DeviceRecognition">(), NControlBinding::MakeAxis(code, 1.0f));
+        Bind(FixedName<"Utility">(), FixedName<"DeviceRecognition">(), NControlBinding::MakeAxis(code, -1.0f));
     }
 
-    BindKeys("General", "Pause", {kKeyEscape});
-    BindPad("General", "Pause", {kPadStart});
-    BindJoystick("General", "Pause", {9});
+    BindKeys(FixedName<"General">(), FixedName<"Pause">(), {kKeyEscape});
+    BindPad(FixedName<"General">(), FixedName<"Pause">(), {kPadStart});
+    BindJoystick(FixedName<"General">(), FixedName<"Pause">(), {9});
 
-    BindKeys("Utility", "OpenConsole", {kKeyGrave, kKeyLang5});
+    BindKeys(FixedName<"Utility">(), FixedName<"OpenConsole">(), {kKeyGrave, kKeyLang5});
 
-    BindKeys("Menus", "NavUp", {kKeyW, kKeyUp, kKeyKeypad8});
-    BindPad("Menus", "NavUp", {kPadUp});
-    BindAxes("Menus", "NavUp", {35, 33, 5}, -1.0f);
-    BindKeys("Menus", "NavDown", {kKeyS, kKeyDown, kKeyKeypad2});
-    BindPad("Menus", "NavDown", {kPadDown});
-    BindAxes("Menus", "NavDown", {35, 33, 5}, 1.0f);
-    BindKeys("Menus", "NavLeft", {kKeyA, kKeyLeft, kKeyKeypad4});
-    BindPad("Menus", "NavLeft", {kPadLeft});
-    BindAxes("Menus", "NavLeft", {34, 32, 4}, -1.0f);
-    BindKeys("Menus", "NavRight", {kKeyD, kKeyRight, kKeyKeypad6});
-    BindPad("Menus", "NavRight", {kPadRight});
-    BindAxes("Menus", "NavRight", {34, 32, 4}, 1.0f);
-    BindKeys("Menus", "NavNext", {kKeyTab});
-    BindAccept("Menus");
-    BindKeys("Menus", "PrevTab", {kKeyQ});
-    BindPad("Menus", "PrevTab", {kPadLeftShoulder});
-    BindJoystick("Menus", "PrevTab", {4});
-    BindKeys("Menus", "NextTab", {kKeyE});
-    BindPad("Menus", "NextTab", {kPadRightShoulder});
-    BindJoystick("Menus", "NextTab", {5});
-    BindKeys("Menus", "PageUp", {kKeyPageUp});
-    BindAxes("Menus", "PageUp", {NControlBinding::kLeftTrigger}, 1.0f);
-    BindJoystick("Menus", "PageUp", {6});
-    BindKeys("Menus", "PageDown", {kKeyPageDown});
-    BindAxes("Menus", "PageDown", {NControlBinding::kRightTrigger}, 1.0f);
-    BindJoystick("Menus", "PageDown", {7});
+    BindKeys(FixedName<"Menus">(), FixedName<"NavUp">(), {kKeyW, kKeyUp, kKeyKeypad8});
+    BindPad(FixedName<"Menus">(), FixedName<"NavUp">(), {kPadUp});
+    BindAxes(FixedName<"Menus">(), FixedName<"NavUp">(), {35, 33, 5}, -1.0f);
+    BindKeys(FixedName<"Menus">(), FixedName<"NavDown">(), {kKeyS, kKeyDown, kKeyKeypad2});
+    BindPad(FixedName<"Menus">(), FixedName<"NavDown">(), {kPadDown});
+    BindAxes(FixedName<"Menus">(), FixedName<"NavDown">(), {35, 33, 5}, 1.0f);
+    BindKeys(FixedName<"Menus">(), FixedName<"NavLeft">(), {kKeyA, kKeyLeft, kKeyKeypad4});
+    BindPad(FixedName<"Menus">(), FixedName<"NavLeft">(), {kPadLeft});
+    BindAxes(FixedName<"Menus">(), FixedName<"NavLeft">(), {34, 32, 4}, -1.0f);
+    BindKeys(FixedName<"Menus">(), FixedName<"NavRight">(), {kKeyD, kKeyRight, kKeyKeypad6});
+    BindPad(FixedName<"Menus">(), FixedName<"NavRight">(), {kPadRight});
+    BindAxes(FixedName<"Menus">(), FixedName<"NavRight">(), {34, 32, 4}, 1.0f);
+    BindKeys(FixedName<"Menus">(), FixedName<"NavNext">(), {kKeyTab});
+    BindAccept(FixedName<"Menus">());
+    BindKeys(FixedName<"Menus">(), FixedName<"PrevTab">(), {kKeyQ});
+    BindPad(FixedName<"Menus">(), FixedName<"PrevTab">(), {kPadLeftShoulder});
+    BindJoystick(FixedName<"Menus">(), FixedName<"PrevTab">(), {4});
+    BindKeys(FixedName<"Menus">(), FixedName<"NextTab">(), {kKeyE});
+    BindPad(FixedName<"Menus">(), FixedName<"NextTab">(), {kPadRightShoulder});
+    BindJoystick(FixedName<"Menus">(), FixedName<"NextTab">(), {5});
+    BindKeys(FixedName<"Menus">(), FixedName<"PageUp">(), {kKeyPageUp});
+    BindAxes(FixedName<"Menus">(), FixedName<"PageUp">(), {NControlBinding::kLeftTrigger}, 1.0f);
+    BindJoystick(FixedName<"Menus">(), FixedName<"PageUp">(), {6});
+    BindKeys(FixedName<"Menus">(), FixedName<"PageDown">(), {kKeyPageDown});
+    BindAxes(FixedName<"Menus">(), FixedName<"PageDown">(), {NControlBinding::kRightTrigger}, 1.0f);
+    BindJoystick(FixedName<"Menus">(), FixedName<"PageDown">(), {7});
 
-    BindKeys("VisOnly", "PressStart", {kKeyReturn});
-    BindPad("VisOnly", "PressStart", {kPadA});
-    BindJoystick("VisOnly", "PressStart", {1});
+    BindKeys(FixedName<"VisOnly">(), FixedName<"PressStart">(), {kKeyReturn});
+    BindPad(FixedName<"VisOnly">(), FixedName<"PressStart">(), {kPadA});
+    BindJoystick(FixedName<"VisOnly">(), FixedName<"PressStart">(), {1});
 
-    BindCancelAndClick("Menus");
-    BindAccept("GameTimeSubs");
-    BindCancelAndClick("GameTimeSubs");
+    BindCancelAndClick(FixedName<"Menus">());
+    BindAccept(FixedName<"GameTimeSubs">());
+    BindCancelAndClick(FixedName<"GameTimeSubs">());
 }
 
 void LoadEngineControlBindings(const char* path)

@@ -25,12 +25,12 @@ NString NControlMgr::GetBindingText(NHashedString groupId, NHashedString control
     NInputHandler::GetInstance()->GetBindingDisplay(binding, section, key);
     if (binding.IsPadInput())
         markup = true;
-    const char* sectionText = section.GetText() ? section.GetText() : "";
-    const char* keyText = key.GetText() ? key.GetText() : "";
     NString text;
     NControlAppServices* app = GetControlAppServices();
-    if (app != nullptr && app->GetString("Input", sectionText, keyText, text))
+    if (app != nullptr && app->GetString(FixedName<"Input">(), section, key, text))
         return text;
+    const char* sectionText = section.GetText() ? section.GetText() : "";
+    const char* keyText = key.GetText() ? key.GetText() : "";
     // The localization's own text for a string file it does not have.
     return NString(FormatTempString("[File %s for string %s.%s not found]", "Input", sectionText, keyText));
 }

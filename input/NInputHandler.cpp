@@ -140,7 +140,7 @@ NArray<NInputDeviceInfo> NInputHandler::EnumJoysticks(int32_t& slotCounter)
         NInputDeviceInfo info;
         info.mDeviceIndex = index;
         if (probe.mIsGameController)
-            info.mGlyphSetId = NHashedString::FromText("xbox");
+            info.mGlyphSetId = FixedName<"xbox">();
         info.mName = probe.mHasName ? NHashedString::FromText(probe.mName.GetText()) : gNullNameId;
         IdentifyController(probe.mVendor, probe.mProduct, info);
         list.Add(info);
@@ -150,36 +150,36 @@ NArray<NInputDeviceInfo> NInputHandler::EnumJoysticks(int32_t& slotCounter)
 
 void NInputHandler::IdentifyController(uint16_t vendor, uint16_t product, NInputDeviceInfo& info)
 {
-    const char* kind = nullptr;
+    NHashedString kind = gNullNameId;
     if (vendor == 0 && product == 0)
     {
         // An unidentified Xbox-type pad.
         vendor = kMicrosoft;
         info.mControllerSlot = AssignControllerSlot(vendor, product);
-        info.mGlyphSetId = NHashedString::FromText("xbox");
-        kind = "XboxUnk";
+        info.mGlyphSetId = FixedName<"xbox">();
+        kind = FixedName<"XboxUnk">();
     }
     else if (vendor == kMicrosoft)
     {
         info.mControllerSlot = AssignControllerSlot(vendor, product);
-        info.mGlyphSetId = NHashedString::FromText("xbox");
+        info.mGlyphSetId = FixedName<"xbox">();
         if (IsOneOf(product, {0x028e, 0x028f, 0x0719, 0x0291, 0x02a1}))
-            kind = "Xbox360";
+            kind = FixedName<"Xbox360">();
         else if (IsOneOf(product, {0x02d1, 0x02dd, 0x02e3, 0x02ff}))
-            kind = "XboxOne";
+            kind = FixedName<"XboxOne">();
         else
-            kind = "XboxUnk";
+            kind = FixedName<"XboxUnk">();
     }
     else if (vendor == kSony)
     {
-        info.mGlyphSetId = NHashedString::FromText("ps");
+        info.mGlyphSetId = FixedName<"ps">();
         if (product == 0x0268)
-            kind = "DualShock3";
+            kind = FixedName<"DualShock3">();
         else if (product == 0x05c4 || product == 0x0ba0)
-            kind = "DualShock4";
+            kind = FixedName<"DualShock4">();
     }
-    if (kind)
-        info.mKindId = NHashedString::FromText(kind);
+    if (kind != gNullNameId)
+        info.mKindId = kind;
     info.mVendor = vendor;
     info.mProduct = product;
     char id[32];

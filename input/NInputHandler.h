@@ -45,7 +45,7 @@ struct NInputDeviceInfo
 
     NHashedString mName;                                     // as reported; "NULL" when none
     int32_t mControllerSlot = -1;                            // 0-3 for Xbox-type pads
-    NHashedString mGlyphSetId = NHashedString::FromText("gen"); // "gen", "xbox" or "ps"
+    NHashedString mGlyphSetId = FixedName<"gen">();          // "gen", "xbox" or "ps"
     NHashedString mKindId;                                   // "Xbox360", ... or "NULL"
     NHashedString mDeviceId;                                 // "%04x%04x_%02x": vendor, product, slot
     uint16_t mVendor = 0;

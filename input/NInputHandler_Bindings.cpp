@@ -2,6 +2,7 @@
 // new binding from the next input, and the language-neutral binding names.
 
 #include "core/InputRange.h"
+#include "core/NIndexedNames.h"
 #include "core/StaticInit.h"
 #include "input/BindingCapture.h"
 #include "input/NDeviceTranslations.h"
@@ -203,20 +204,20 @@ void NInputHandler::GetBindingName(const NControlBinding& binding, NHashedString
         {
         case NControlBinding::kKey:
             section = gKeyboardDeviceId;
-            snprintf(text, sizeof(text), "TOSK_Key%d", index);
-            break;
+            key = IndexedName<"TOSK_Key%d">(index);
+            return;
         case NControlBinding::kMouseButton:
             section = gMouseDeviceId;
-            snprintf(text, sizeof(text), "MB%d", index);
-            break;
+            key = IndexedName<"MB%d">(index);
+            return;
         case NControlBinding::kJoystickButton:
             section = gJoystickDeviceId;
-            snprintf(text, sizeof(text), "JB%d", index);
-            break;
+            key = IndexedName<"JB%d">(index);
+            return;
         case NControlBinding::kControllerButton:
             section = gXboxDeviceId;
-            snprintf(text, sizeof(text), "TOSK_XB%d", index);
-            break;
+            key = IndexedName<"TOSK_XB%d">(index);
+            return;
         default:
             snprintf(text, sizeof(text), "Bad button %d", binding.mCode);
             break;
@@ -229,7 +230,17 @@ void NInputHandler::GetBindingName(const NControlBinding& binding, NHashedString
         if (code >= 1 && code <= 39)
         {
             section = code <= 3 ? gMouseDeviceId : (code <= 33 ? gJoystickDeviceId : gXboxDeviceId);
-            snprintf(text, sizeof(text), "%s%s", kAxisNames[code - 1], binding.GetDirection() >= 0.0f ? "(+)" : "(-)");
+            // Each axis direction's name, made and looked up once.
+            static NHashedString axisKeys[39][2];
+            const bool positive = binding.GetDirection() >= 0.0f;
+            NHashedString& axisKey = axisKeys[code - 1][positive ? 1 : 0];
+            if (axisKey == gNullNameId)
+            {
+                snprintf(text, sizeof(text), "%s%s", kAxisNames[code - 1], positive ? "(+)" : "(-)");
+                axisKey = NHashedString::FromText(text);
+            }
+            key = axisKey;
+            return;
         }
         else
         {

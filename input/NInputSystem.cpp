@@ -49,7 +49,7 @@ public:
     bool IsConsoleKey(int scancode) override;
 
     void Update(float delta, float time, int phase) override;
-    bool Pressed(const char* group, const char* control) override;
+    bool Pressed(NHashedString group, NHashedString control) override;
     void CreateControls() override { CreateEngineControls(); }
     void BindDefaults() override { BindEngineDefaults(); }
     const char* BindingsFileName() override;
@@ -64,11 +64,6 @@ public:
 };
 
 NEngineInput gEngineInput;
-
-NHashedString Id(const char* text)
-{
-    return NHashedString::FromText(text);
-}
 
 NInputHandler* Handler()
 {
@@ -103,8 +98,8 @@ void NEngineInput::SelectFirst()
 NString DeviceTextCallback(const NString&, NHashedString kindId)
 {
     NLocalizationServices* localization = gInstalled->GetApp().GetServices().localization;
-    const char* key = kindId.GetText() ? kindId.GetText() : "";
-    return localization ? localization->GetString("Input", "Devices", key) : NString(key);
+    return localization ? localization->GetString(FixedName<"Input">(), FixedName<"Devices">(), kindId)
+                        : NString(kindId.GetText() ? kindId.GetText() : "");
 }
 
 void NEngineInput::ResetDeviceNameCallbacks()
@@ -135,9 +130,9 @@ void NEngineInput::Update(float delta, float time, int phase)
     NControlMgr::GetInstance()->Update(delta, time, phase);
 }
 
-bool NEngineInput::Pressed(const char* group, const char* control)
+bool NEngineInput::Pressed(NHashedString group, NHashedString control)
 {
-    return NControlMgr::GetInstance()->IsPressed(Id(group), Id(control), 0.5f);
+    return NControlMgr::GetInstance()->IsPressed(group, control, 0.5f);
 }
 
 bool NEngineInput::Pressed(int scancode)
@@ -261,7 +256,7 @@ class NControlApp final : public NControlAppServices
 public:
     void SetUpDefaultBindings() override { gInstalled->GetApp().SetUpDefaultControlBindings(); }
     void InputKindChanged() override { gInstalled->GetApp().UpdateCursorVisibility(); }
-    bool GetString(const char* file, const char* section, const char* key, NString& out) override
+    bool GetString(NHashedString file, NHashedString section, NHashedString key, NString& out) override
     {
         NLocalizationServices* localization = gInstalled->GetApp().GetServices().localization;
         if (!localization)

@@ -3,6 +3,7 @@
 
 #include "physics/NPhysicsComponent.h"
 
+#include "core/NIndexedNames.h"
 #include "core/NLog.h"
 #include "entity/ComponentAccess.h"
 #include "entity/EZNode.h"
@@ -68,6 +69,35 @@ void VisitConstantsFields(NPhysicsConstants& c, Visitor&& visit)
     visit("RollBounceInertiaDampening", c.RollBounceInertiaDampening);
 }
 
+// A constants record's saved keys under one prefix ("MyConstants.FootSpeed",
+// "MyConstants.JumpHeights.size", "MyConstants.JumpHeights[0]"), made and
+// looked up once for each prefix.
+struct ConstantsKeys
+{
+    ConstantsKeys(const char* prefix, NHashedString (*jumpHeight)(int32_t))
+        : jumpCount(PrefixedKey(prefix, "JumpHeights.size")), jumpHeight(jumpHeight)
+    {
+        NPhysicsConstants names;
+        VisitConstantsFields(names, [&](const char* name, auto&) { fields.Add(PrefixedKey(prefix, name)); });
+    }
+
+    NArray<NHashedString> fields; // in VisitConstantsFields' order
+    NHashedString jumpCount;
+    NHashedString (*jumpHeight)(int32_t index);
+};
+
+const ConstantsKeys& MyConstantsKeys()
+{
+    static const ConstantsKeys keys("MyConstants.", &IndexedName<"MyConstants.JumpHeights[%d]">);
+    return keys;
+}
+
+const ConstantsKeys& DefConstantsKeys()
+{
+    static const ConstantsKeys keys("DefConstants.", &IndexedName<"DefConstants.JumpHeights[%d]">);
+    return keys;
+}
+
 // One saved value into field, when present and sound.
 void ReadSaved(const NDefNode& state, NHashedString key, int32_t& field)
 {
@@ -129,11 +159,12 @@ void WriteSaved(NDefNode& node, NHashedString key, const Vec3& value)
     EZNode::SetVec3(node, key, value);
 }
 
-void LoadSavedConstants(const NDefNode& state, const char* prefix, NPhysicsConstants& c)
+void LoadSavedConstants(const NDefNode& state, const ConstantsKeys& keys, NPhysicsConstants& c)
 {
-    VisitConstantsFields(c, [&](const char* name, auto& field) { ReadSaved(state, PrefixedKey(prefix, name), field); });
+    uint32_t field = 0;
+    VisitConstantsFields(c, [&](const char*, auto& value) { ReadSaved(state, keys.fields[field++], value); });
     int32_t size = 0;
-    if (EZNode::GetInt(state, PrefixedKey(prefix, "JumpHeights.size"), size))
+    if (EZNode::GetInt(state, keys.jumpCount, size))
     {
         if (size < 0 || static_cast<uint32_t>(size) > NPhysicsConstants::kMaxJumpHeights)
         {
@@ -142,38 +173,32 @@ void LoadSavedConstants(const NDefNode& state, const char* prefix, NPhysicsConst
         }
         c.JumpHeights.SetCount(static_cast<uint32_t>(size));
     }
-    char suffix[32];
     for (uint32_t i = 0; i < c.JumpHeights.GetCount(); ++i)
-    {
-        snprintf(suffix, sizeof(suffix), "JumpHeights[%u]", i);
-        ReadSaved(state, PrefixedKey(prefix, suffix), c.JumpHeights[i]);
-    }
+        ReadSaved(state, keys.jumpHeight(static_cast<int32_t>(i)), c.JumpHeights[i]);
 }
 
-void SaveConstants(NDefNode& node, const char* prefix, NPhysicsConstants& c)
+void SaveConstants(NDefNode& node, const ConstantsKeys& keys, NPhysicsConstants& c)
 {
-    VisitConstantsFields(c, [&](const char* name, auto& field) { WriteSaved(node, PrefixedKey(prefix, name), field); });
-    WriteSaved(node, PrefixedKey(prefix, "JumpHeights.size"), static_cast<int32_t>(c.JumpHeights.GetCount()));
-    char suffix[32];
+    uint32_t field = 0;
+    VisitConstantsFields(c, [&](const char*, auto& value) { WriteSaved(node, keys.fields[field++], value); });
+    WriteSaved(node, keys.jumpCount, static_cast<int32_t>(c.JumpHeights.GetCount()));
     for (uint32_t i = 0; i < c.JumpHeights.GetCount(); ++i)
-    {
-        snprintf(suffix, sizeof(suffix), "JumpHeights[%u]", i);
-        WriteSaved(node, PrefixedKey(prefix, suffix), c.JumpHeights[i]);
-    }
+        WriteSaved(node, keys.jumpHeight(static_cast<int32_t>(i)), c.JumpHeights[i]);
 }
 
 // A number attribute of a "Constants" block; a text that is no finite number
 // is logged and leaves the field.
-bool ReadNumber(const NDefNode& block, const char* key, float& field, float scale = 1.0f)
+template <NFixedText Key>
+bool ReadNumber(const NDefNode& block, float& field, float scale = 1.0f)
 {
-    const NHashedString id = Key(key);
+    const NHashedString id = FixedName<Key>();
     if (!block.HasAttribute(id))
         return false;
     const float value = block.GetAttribute(id).ToFloat() * scale;
     if (!std::isfinite(value))
     {
         char text[96];
-        snprintf(text, sizeof(text), "\"%s\" is no finite number; ignored", key);
+        snprintf(text, sizeof(text), "\"%s\" is no finite number; ignored", Key.value);
         LogDataFault(text);
         return false;
     }
@@ -181,9 +206,10 @@ bool ReadNumber(const NDefNode& block, const char* key, float& field, float scal
     return true;
 }
 
-bool ReadFlag(const NDefNode& block, const char* key, bool& field)
+template <NFixedText Key>
+bool ReadFlag(const NDefNode& block, bool& field)
 {
-    const NHashedString id = Key(key);
+    const NHashedString id = FixedName<Key>();
     if (!block.HasAttribute(id))
         return false;
     field = block.GetAttribute(id).ToBool();
@@ -199,65 +225,65 @@ int32_t ClampJumpCount(int64_t count)
 template <class Visitor>
 void NPhysicsComponent::VisitSavedFields(Visitor&& visit)
 {
-    visit("BouncesRemaining", BouncesRemaining);
-    visit("BounceDampening", BounceDampening);
-    visit("BounceThreshold", BounceThreshold);
-    visit("LiveSetName", LiveSetName);
-    visit("bGrounded", bGrounded);
-    visit("bOldGrounded", bOldGrounded);
-    visit("bSliding", bSliding);
-    visit("GroundNormal", GroundNormal);
-    visit("bWallHugging", bWallHugging);
-    visit("bOldWallHugging", bOldWallHugging);
-    visit("WallHugNormal", WallHugNormal);
-    visit("DownJumpTime", DownJumpTime);
-    visit("WallGripTimer", WallGripTimer);
-    visit("MaxJumps", MaxJumps);
-    visit("JumpsRemaining", JumpsRemaining);
-    visit("GravityAlpha", GravityAlpha);
-    visit("bCanWallJump", bCanWallJump);
-    visit("bCanDownJump", bCanDownJump);
-    visit("NUM_JUMPS", NUM_JUMPS);
-    visit("TERMINAL_VELOCITY", TERMINAL_VELOCITY);
-    visit("MOVEMENT_SPEED", MOVEMENT_SPEED);
-    visit("THIS_JUMP_HEIGHT", THIS_JUMP_HEIGHT);
-    visit("THIS_JUMP_UP", THIS_JUMP_UP);
-    visit("THIS_JUMP_HEIGHT_SHORT", THIS_JUMP_HEIGHT_SHORT);
-    visit("THIS_JUMP_START_HEIGHT", THIS_JUMP_START_HEIGHT);
-    visit("THIS_JUMP_START_TIME", THIS_JUMP_START_TIME);
-    visit("LATERAL_SPEED", LATERAL_SPEED);
-    visit("bReleasedJump", bReleasedJump);
-    visit("WallJumpNormal", WallJumpNormal);
-    visit("WallJumpForceTime", WallJumpForceTime);
-    visit("bDoGraceJumpNextTick", bDoGraceJumpNextTick);
-    visit("MULTI_JUMP_HEIGHT_SUM", MULTI_JUMP_HEIGHT_SUM);
-    visit("SHORT_JUMP_SCALAR", SHORT_JUMP_SCALAR);
-    visit("CANON_JUMP_TIME", CANON_JUMP_TIME);
-    visit("CANON_JUMP_HEIGHT", CANON_JUMP_HEIGHT);
-    visit("CANON_JUMP_UP", CANON_JUMP_UP);
-    visit("CANON_GRAV_DOWN", CANON_GRAV_DOWN);
-    visit("CANON_GRAV_DOWN_SHORT", CANON_GRAV_DOWN_SHORT);
-    visit("CANON_MOVING_JUMP_DELTA", CANON_MOVING_JUMP_DELTA);
-    visit("CANON_GRAV_FASTFALL_MULT", CANON_GRAV_FASTFALL_MULT);
-    visit("bEffectsReady_Land", bEffectsReady_Land);
-    visit("bEffectsReady_Slide", bEffectsReady_Slide);
-    visit("EFFECTS_THRESHOLD", EFFECTS_THRESHOLD);
-    visit("WALLJUMP_VELOCITY", WALLJUMP_VELOCITY);
-    visit("WALLJUMP_FORCE_DURATION", WALLJUMP_FORCE_DURATION);
-    visit("bStickyWalking", bStickyWalking);
-    visit("StickyWalkingScalar", StickyWalkingScalar);
-    visit("bIgnoreStickyWalkingThisTick", bIgnoreStickyWalkingThisTick);
-    visit("bPhysicsDisabled", bPhysicsDisabled);
-    visit("bLastPhysicsDisabled", bLastPhysicsDisabled);
-    visit("bAllowRejump", bAllowRejump);
-    visit("bEffHasGroundFriction", bEffHasGroundFriction);
-    visit("EffGroundFriction", EffGroundFriction);
-    visit("GroundMaterial.Surface", GroundMaterial_Surface);
-    visit("GroundMaterial.bHasFrictionScalar", GroundMaterial_bHasFrictionScalar);
-    visit("GroundMaterial.FrictionScalar", GroundMaterial_FrictionScalar);
-    visit("bSuppressPhysics", bSuppressPhysics);
-    visit("bSuppressTerminalVelocity", bSuppressTerminalVelocity);
-    visit("bSkipInitialGrounding", bSkipInitialGrounding);
+    visit(FixedName<"BouncesRemaining">(), BouncesRemaining);
+    visit(FixedName<"BounceDampening">(), BounceDampening);
+    visit(FixedName<"BounceThreshold">(), BounceThreshold);
+    visit(FixedName<"LiveSetName">(), LiveSetName);
+    visit(FixedName<"bGrounded">(), bGrounded);
+    visit(FixedName<"bOldGrounded">(), bOldGrounded);
+    visit(FixedName<"bSliding">(), bSliding);
+    visit(FixedName<"GroundNormal">(), GroundNormal);
+    visit(FixedName<"bWallHugging">(), bWallHugging);
+    visit(FixedName<"bOldWallHugging">(), bOldWallHugging);
+    visit(FixedName<"WallHugNormal">(), WallHugNormal);
+    visit(FixedName<"DownJumpTime">(), DownJumpTime);
+    visit(FixedName<"WallGripTimer">(), WallGripTimer);
+    visit(FixedName<"MaxJumps">(), MaxJumps);
+    visit(FixedName<"JumpsRemaining">(), JumpsRemaining);
+    visit(FixedName<"GravityAlpha">(), GravityAlpha);
+    visit(FixedName<"bCanWallJump">(), bCanWallJump);
+    visit(FixedName<"bCanDownJump">(), bCanDownJump);
+    visit(FixedName<"NUM_JUMPS">(), NUM_JUMPS);
+    visit(FixedName<"TERMINAL_VELOCITY">(), TERMINAL_VELOCITY);
+    visit(FixedName<"MOVEMENT_SPEED">(), MOVEMENT_SPEED);
+    visit(FixedName<"THIS_JUMP_HEIGHT">(), THIS_JUMP_HEIGHT);
+    visit(FixedName<"THIS_JUMP_UP">(), THIS_JUMP_UP);
+    visit(FixedName<"THIS_JUMP_HEIGHT_SHORT">(), THIS_JUMP_HEIGHT_SHORT);
+    visit(FixedName<"THIS_JUMP_START_HEIGHT">(), THIS_JUMP_START_HEIGHT);
+    visit(FixedName<"THIS_JUMP_START_TIME">(), THIS_JUMP_START_TIME);
+    visit(FixedName<"LATERAL_SPEED">(), LATERAL_SPEED);
+    visit(FixedName<"bReleasedJump">(), bReleasedJump);
+    visit(FixedName<"WallJumpNormal">(), WallJumpNormal);
+    visit(FixedName<"WallJumpForceTime">(), WallJumpForceTime);
+    visit(FixedName<"bDoGraceJumpNextTick">(), bDoGraceJumpNextTick);
+    visit(FixedName<"MULTI_JUMP_HEIGHT_SUM">(), MULTI_JUMP_HEIGHT_SUM);
+    visit(FixedName<"SHORT_JUMP_SCALAR">(), SHORT_JUMP_SCALAR);
+    visit(FixedName<"CANON_JUMP_TIME">(), CANON_JUMP_TIME);
+    visit(FixedName<"CANON_JUMP_HEIGHT">(), CANON_JUMP_HEIGHT);
+    visit(FixedName<"CANON_JUMP_UP">(), CANON_JUMP_UP);
+    visit(FixedName<"CANON_GRAV_DOWN">(), CANON_GRAV_DOWN);
+    visit(FixedName<"CANON_GRAV_DOWN_SHORT">(), CANON_GRAV_DOWN_SHORT);
+    visit(FixedName<"CANON_MOVING_JUMP_DELTA">(), CANON_MOVING_JUMP_DELTA);
+    visit(FixedName<"CANON_GRAV_FASTFALL_MULT">(), CANON_GRAV_FASTFALL_MULT);
+    visit(FixedName<"bEffectsReady_Land">(), bEffectsReady_Land);
+    visit(FixedName<"bEffectsReady_Slide">(), bEffectsReady_Slide);
+    visit(FixedName<"EFFECTS_THRESHOLD">(), EFFECTS_THRESHOLD);
+    visit(FixedName<"WALLJUMP_VELOCITY">(), WALLJUMP_VELOCITY);
+    visit(FixedName<"WALLJUMP_FORCE_DURATION">(), WALLJUMP_FORCE_DURATION);
+    visit(FixedName<"bStickyWalking">(), bStickyWalking);
+    visit(FixedName<"StickyWalkingScalar">(), StickyWalkingScalar);
+    visit(FixedName<"bIgnoreStickyWalkingThisTick">(), bIgnoreStickyWalkingThisTick);
+    visit(FixedName<"bPhysicsDisabled">(), bPhysicsDisabled);
+    visit(FixedName<"bLastPhysicsDisabled">(), bLastPhysicsDisabled);
+    visit(FixedName<"bAllowRejump">(), bAllowRejump);
+    visit(FixedName<"bEffHasGroundFriction">(), bEffHasGroundFriction);
+    visit(FixedName<"EffGroundFriction">(), EffGroundFriction);
+    visit(FixedName<"GroundMaterial.Surface">(), GroundMaterial_Surface);
+    visit(FixedName<"GroundMaterial.bHasFrictionScalar">(), GroundMaterial_bHasFrictionScalar);
+    visit(FixedName<"GroundMaterial.FrictionScalar">(), GroundMaterial_FrictionScalar);
+    visit(FixedName<"bSuppressPhysics">(), bSuppressPhysics);
+    visit(FixedName<"bSuppressTerminalVelocity">(), bSuppressTerminalVelocity);
+    visit(FixedName<"bSkipInitialGrounding">(), bSkipInitialGrounding);
 }
 
 NPhysicsComponent::NPhysicsComponent()
@@ -300,7 +326,7 @@ void NPhysicsComponent::ApplyConstants(const NPhysicsConstants& set, bool alsoDe
     if (!(MaxJumps > 0 && MaxJumps < NUM_JUMPS))
         MaxJumps = NUM_JUMPS;
     NDatum bonus;
-    if (FindBonus(GetOwner(), Key("MaxJumpsBonus"), bonus))
+    if (FindBonus(GetOwner(), FixedName<"MaxJumpsBonus">(), bonus))
         MaxJumps = ClampJumpCount(static_cast<int64_t>(MaxJumps) + bonus.AsInt());
     JumpsRemaining = JumpsRemaining < MaxJumps ? JumpsRemaining : MaxJumps;
 
@@ -310,7 +336,7 @@ void NPhysicsComponent::ApplyConstants(const NPhysicsConstants& set, bool alsoDe
     for (float height : source.JumpHeights)
         MULTI_JUMP_HEIGHT_SUM += height + CANON_MOVING_JUMP_DELTA;
     MOVEMENT_SPEED = source.FootSpeed;
-    if (FindBonus(GetOwner(), Key("FootSpeedBonus"), bonus))
+    if (FindBonus(GetOwner(), FixedName<"FootSpeedBonus">(), bonus))
         MOVEMENT_SPEED += bonus.AsFloat();
     SHORT_JUMP_SCALAR = source.ShortJumpScalar;
     CANON_JUMP_TIME = source.JumpTime;
@@ -422,7 +448,7 @@ void NPhysicsComponent::Load(const NDefNode& block, NArray<NString>& strings, bo
             if (jump.GetName() != jumpId || !jump.HasAttribute(heightId))
                 continue;
             float height = 0.0f;
-            if (!ReadNumber(jump, "Height", height, units))
+            if (!ReadNumber<"Height">(jump, height, units))
                 continue;
             if (set.JumpHeights.GetCount() >= NPhysicsConstants::kMaxJumpHeights)
             {
@@ -431,23 +457,23 @@ void NPhysicsComponent::Load(const NDefNode& block, NArray<NString>& strings, bo
             }
             set.JumpHeights.Add(height);
         }
-        ReadNumber(constants, "FootSpeed", set.FootSpeed, units);
-        ReadNumber(constants, "JumpTime", set.JumpTime);
-        ReadNumber(constants, "ShortJumpScalar", set.ShortJumpScalar);
-        ReadNumber(constants, "EffectsThreshold", set.EffectsThreshold, units);
-        ReadNumber(constants, "MovingJumpDelta", set.MovingJumpDelta, units);
-        ReadNumber(constants, "FastFallGravMult", set.FastFallGravMult);
-        ReadNumber(constants, "TermVelScalar", set.TermVelScalar);
-        ReadNumber(constants, "MovementThreshold", set.MovementThreshold);
-        if (ReadNumber(constants, "GroundFriction", set.GroundFriction))
+        ReadNumber<"FootSpeed">(constants, set.FootSpeed, units);
+        ReadNumber<"JumpTime">(constants, set.JumpTime);
+        ReadNumber<"ShortJumpScalar">(constants, set.ShortJumpScalar);
+        ReadNumber<"EffectsThreshold">(constants, set.EffectsThreshold, units);
+        ReadNumber<"MovingJumpDelta">(constants, set.MovingJumpDelta, units);
+        ReadNumber<"FastFallGravMult">(constants, set.FastFallGravMult);
+        ReadNumber<"TermVelScalar">(constants, set.TermVelScalar);
+        ReadNumber<"MovementThreshold">(constants, set.MovementThreshold);
+        if (ReadNumber<"GroundFriction">(constants, set.GroundFriction))
             set.bHasGroundFriction = set.GroundFriction >= 0.0f;
-        if (ReadNumber(constants, "AirFriction", set.AirFriction))
+        if (ReadNumber<"AirFriction">(constants, set.AirFriction))
             set.bHasAirFriction = set.AirFriction >= 0.0f;
-        ReadFlag(constants, "KillInertiaOnHitWall", set.bKillInertiaOnHitWall);
-        ReadFlag(constants, "ReflectInertiaOnHitWall", set.bReflectInertiaOnHitWall);
-        ReadNumber(constants, "InertiaZeroing", set.InertiaZeroingThreshold);
-        ReadNumber(constants, "RollVelThreshold", set.RollBounceSlideVelocityThreshold);
-        ReadNumber(constants, "RollDampening", set.RollBounceInertiaDampening);
+        ReadFlag<"KillInertiaOnHitWall">(constants, set.bKillInertiaOnHitWall);
+        ReadFlag<"ReflectInertiaOnHitWall">(constants, set.bReflectInertiaOnHitWall);
+        ReadNumber<"InertiaZeroing">(constants, set.InertiaZeroingThreshold);
+        ReadNumber<"RollVelThreshold">(constants, set.RollBounceSlideVelocityThreshold);
+        ReadNumber<"RollDampening">(constants, set.RollBounceInertiaDampening);
         if (constants.GetAttribute(defaultId).ToBool() || name == LiveSetName)
         {
             LiveSetName = name;
@@ -463,25 +489,25 @@ void NPhysicsComponent::Load(const NDefNode& block, NArray<NString>& strings, bo
     const NDefNode& bounce = block.FindChild(0, bounceId);
     if (bounce.HasAttribute(remainingId))
         BouncesRemaining = bounce.GetAttribute(remainingId).ToInt();
-    ReadNumber(bounce, "Dampening", BounceDampening);
-    ReadNumber(bounce, "Threshold", BounceThreshold);
+    ReadNumber<"Dampening">(bounce, BounceDampening);
+    ReadNumber<"Threshold">(bounce, BounceThreshold);
 
-    ReadFlag(block, "SuppressPhysics", bSuppressPhysics);
-    ReadFlag(block, "Suppress", bSuppressPhysics);
-    ReadFlag(block, "SuppressTerminal", bSuppressTerminalVelocity);
+    ReadFlag<"SuppressPhysics">(block, bSuppressPhysics);
+    ReadFlag<"Suppress">(block, bSuppressPhysics);
+    ReadFlag<"SuppressTerminal">(block, bSuppressTerminalVelocity);
 
     // Saved state.
-    VisitSavedFields([&](const char* key, auto& field) { ReadSaved(block, Key(key), field); });
+    VisitSavedFields([&](NHashedString key, auto& field) { ReadSaved(block, key, field); });
     MaxJumps = ClampJumpCount(MaxJumps);
     JumpsRemaining = ClampJumpCount(JumpsRemaining);
     NUM_JUMPS = ClampJumpCount(NUM_JUMPS);
-    LoadSavedConstants(block, "MyConstants.", MyConstants);
-    LoadSavedConstants(block, "DefConstants.", DefConstants);
+    LoadSavedConstants(block, MyConstantsKeys(), MyConstants);
+    LoadSavedConstants(block, DefConstantsKeys(), DefConstants);
 }
 
 void NPhysicsComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
-    VisitSavedFields([&](const char* key, auto& field) { WriteSaved(node, Key(key), field); });
-    SaveConstants(node, "MyConstants.", MyConstants);
-    SaveConstants(node, "DefConstants.", DefConstants);
+    VisitSavedFields([&](NHashedString key, auto& field) { WriteSaved(node, key, field); });
+    SaveConstants(node, MyConstantsKeys(), MyConstants);
+    SaveConstants(node, DefConstantsKeys(), DefConstants);
 }

@@ -25,11 +25,11 @@ constexpr float kFlatGroundUp = 0.5f;
 
 // 2^b of the data value named, b being its float field whatever its kind; 1
 // without it. Each +1 doubles the friction looked up.
-float ControlScale(NEntity* owner, const char* name)
+float ControlScale(NEntity* owner, NHashedString name)
 {
     NDataComponent* data = owner != nullptr ? GetComponent<NDataComponent>(owner) : nullptr;
     NDatum bonus;
-    if (data == nullptr || !data->GetDatum(NHashedString::FromText(name), bonus))
+    if (data == nullptr || !data->GetDatum(name, bonus))
         return 1.0f;
     return std::pow(2.0f, bonus.GetValue().floatValue);
 }
@@ -94,8 +94,8 @@ Vec3 NPhysicsComponent::GetInertiaVelocity(float friction, const Vec3& move) con
 void NPhysicsComponent::ApplyMovementControl(const Vec3& move, bool jumpPressed, bool jumpHeld, float dt)
 {
     DownJumpTime = DownJumpTime - dt > 0.0f ? DownJumpTime - dt : 0.0f;
-    const float groundScale = ControlScale(GetOwner(), "GroundControlBonus");
-    const float airScale = ControlScale(GetOwner(), "AirControlBonus");
+    const float groundScale = ControlScale(GetOwner(), FixedName<"GroundControlBonus">());
+    const float airScale = ControlScale(GetOwner(), FixedName<"AirControlBonus">());
     UpdateInertiaTaps(move, dt);
     const Vec3 onGround = GetInertiaVelocity(EffGroundFriction * groundScale, move);
     const Vec3 inAir = GetInertiaVelocity(MyConstants.AirFriction * airScale, move);

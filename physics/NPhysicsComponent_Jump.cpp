@@ -131,7 +131,7 @@ void NPhysicsComponent::PrepareJump(int32_t index)
         THIS_JUMP_HEIGHT_SHORT = THIS_JUMP_HEIGHT * SHORT_JUMP_SCALAR;
         NDataComponent* data = GetComponent<NDataComponent>(GetOwner());
         NDatum bonus;
-        if (data != nullptr && data->GetDatum(NHashedString::FromText("JumpHeightBonus"), bonus) &&
+        if (data != nullptr && data->GetDatum(FixedName<"JumpHeightBonus">(), bonus) &&
             std::isfinite(bonus.GetValue().floatValue))
             THIS_JUMP_HEIGHT += bonus.GetValue().floatValue;
         const float standing = SafeSqrt(2.0f * THIS_JUMP_HEIGHT * CANON_GRAV_DOWN);

@@ -89,10 +89,11 @@ void NSpatialComponent::Load(const NDefNode& block, NArray<NString>& strings, bo
         Vec3 NSpatialState::*field;
         const char* name;
     } kVectors[] = {
-        {Key("Position"), Key("Game_Curr.Position"), &NSpatialState::mPosition, "Position"},
-        {Key("Velocity"), Key("Game_Curr.Velocity"), &NSpatialState::mVelocity, "Velocity"},
-        {Key("Acceleration"), Key("Game_Curr.Acceleration"), &NSpatialState::mAcceleration, "Acceleration"},
-        {Key("Scale"), Key("Game_Curr.Scale"), &NSpatialState::mScale, "Scale"},
+        {FixedName<"Position">(), FixedName<"Game_Curr.Position">(), &NSpatialState::mPosition, "Position"},
+        {FixedName<"Velocity">(), FixedName<"Game_Curr.Velocity">(), &NSpatialState::mVelocity, "Velocity"},
+        {FixedName<"Acceleration">(), FixedName<"Game_Curr.Acceleration">(), &NSpatialState::mAcceleration,
+         "Acceleration"},
+        {FixedName<"Scale">(), FixedName<"Game_Curr.Scale">(), &NSpatialState::mScale, "Scale"},
     };
 
     float units = block.HasAttribute(unitsId) ? ConvertUnits(block.GetAttribute(unitsId).ToHashedString()) : 1.0f;
@@ -132,10 +133,10 @@ void NSpatialComponent::Load(const NDefNode& block, NArray<NString>& strings, bo
 
 void NSpatialComponent::Save(NDefNode& node, NArray<NString>& /*strings*/)
 {
-    EZNode::SetVec3(node, Key("Game_Curr.Position"), mCurrent.mPosition);
-    EZNode::SetVec3(node, Key("Game_Curr.Velocity"), mCurrent.mVelocity);
-    EZNode::SetVec3(node, Key("Game_Curr.Acceleration"), mCurrent.mAcceleration);
-    EZNode::SetVec3(node, Key("Game_Curr.Scale"), mCurrent.mScale);
+    EZNode::SetVec3(node, FixedName<"Game_Curr.Position">(), mCurrent.mPosition);
+    EZNode::SetVec3(node, FixedName<"Game_Curr.Velocity">(), mCurrent.mVelocity);
+    EZNode::SetVec3(node, FixedName<"Game_Curr.Acceleration">(), mCurrent.mAcceleration);
+    EZNode::SetVec3(node, FixedName<"Game_Curr.Scale">(), mCurrent.mScale);
 }
 
 void NSpatialComponent::AdjustHit(NCollisionHit& hit)

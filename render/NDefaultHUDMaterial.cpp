@@ -62,8 +62,9 @@ void GetMenuOpacityColour(float rgba[4])
 }
 
 NDefaultHUDMaterial::NDefaultHUDMaterial()
-    : mEffectFile("__VELK_Default_HUD.fxo"), mEffectId(Id("__Default_HUD Shader")),
-      mTechniqueId(Id("HUD_WithoutAlpha")), mTextureFile("mod_white.dds"), mTextureId(Id("__Default_Mod"))
+    : mEffectFile("__VELK_Default_HUD.fxo"), mEffectId(FixedName<"__Default_HUD Shader">()),
+      mTechniqueId(FixedName<"HUD_WithoutAlpha">()), mTextureFile("mod_white.dds"),
+      mTextureId(FixedName<"__Default_Mod">())
 {
 }
 
@@ -164,10 +165,10 @@ NSingleHUDMaterial_Menu::NSingleHUDMaterial_Menu()
 NMenuUnderlayMaterial::NMenuUnderlayMaterial()
 {
     mEffectFile = "__VELK_Default_Menu_Underlay.fxo";
-    mEffectId = Id("__Default_Menu_Underlay Shader");
-    mTechniqueId = Id("HUD");
+    mEffectId = FixedName<"__Default_Menu_Underlay Shader">();
+    mTechniqueId = FixedName<"HUD">();
     mElementTextureFile = "menu_underlay.dds";
-    mElementTextureId = Id("MENU_UNDERLAY_TEXTURE");
+    mElementTextureId = FixedName<"MENU_UNDERLAY_TEXTURE">();
 }
 
 bool NMenuUnderlayMaterial::SetShaderParam(NEffectParam* parameter, NHashedString techniqueId,
@@ -198,7 +199,7 @@ bool NMenuUnderlayMaterial::SetShaderParam(NEffectParam* parameter, NHashedStrin
 
 NDefaultGlyphMaterial::NDefaultGlyphMaterial()
 {
-    mTechniqueId = Id("HUD_WithAlpha");
+    mTechniqueId = FixedName<"HUD_WithAlpha">();
 }
 
 NDefaultGlyphMaterial_Menu::NDefaultGlyphMaterial_Menu()

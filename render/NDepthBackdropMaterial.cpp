@@ -16,7 +16,7 @@ NHashedString EffectId()
 
 NDepthBackdropMaterial::NDepthBackdropMaterial()
 {
-    LoadMaterialEffect(*this, EffectId(), "__VELK_Depth_Backdrop.fxo", "BackdropTech");
+    LoadMaterialEffect(*this, EffectId(), "__VELK_Depth_Backdrop.fxo", FixedName<"BackdropTech">());
 }
 
 NDepthBackdropMaterial::~NDepthBackdropMaterial()

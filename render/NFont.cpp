@@ -676,6 +676,5 @@ void NFont::ReleaseDeviceResources()
 
 NDefaultFont::NDefaultFont()
 {
-    Load("Font_Tahoma_8_256.dds", NHashedString::FromText("__Default_Font_Tahoma_8"), "Font_Tahoma_8_256.uv",
-         gNullNameId);
+    Load("Font_Tahoma_8_256.dds", FixedName<"__Default_Font_Tahoma_8">(), "Font_Tahoma_8_256.uv", gNullNameId);
 }

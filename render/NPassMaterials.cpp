@@ -44,7 +44,8 @@ NMaterial* CreateFinalPassMaterial()
 
 NFinalPassMaterial::NFinalPassMaterial()
 {
-    mEffect = LoadMaterialEffect(*this, FinalPassEffectId(), "__VELK_Final_Pass.fxo", "FinalPassTechnique_NoEffects");
+    mEffect = LoadMaterialEffect(*this, FinalPassEffectId(), "__VELK_Final_Pass.fxo",
+                                 FixedName<"FinalPassTechnique_NoEffects">());
 }
 
 NFinalPassMaterial::~NFinalPassMaterial()
@@ -55,10 +56,10 @@ NFinalPassMaterial::~NFinalPassMaterial()
 
 NTechniqueBinding* NFinalPassMaterial::SelectTechnique(float brightness, bool fast)
 {
-    const char* name = fast                           ? "FinalPassTechnique_Fast"
-                       : std::fabs(brightness) > 0.0f ? "FinalPassTechnique"
-                                                      : "FinalPassTechnique_NoEffects";
-    NTechniqueBinding* binding = mEffect ? mEffect->FindParameter(Id(name)) : nullptr;
+    const NHashedString name = fast                           ? FixedName<"FinalPassTechnique_Fast">()
+                               : std::fabs(brightness) > 0.0f ? FixedName<"FinalPassTechnique">()
+                                                              : FixedName<"FinalPassTechnique_NoEffects">();
+    NTechniqueBinding* binding = mEffect ? mEffect->FindParameter(name) : nullptr;
     if (binding)
         mDefaultBinding = binding;
     return binding;
@@ -84,7 +85,7 @@ bool NFinalPassMaterial::SetShaderParam(NEffectParam* parameter, NHashedString t
 
 NPreHUDPassMaterial::NPreHUDPassMaterial()
 {
-    LoadMaterialEffect(*this, PreHUDPassEffectId(), "__VELK_PreHUD_Pass.fxo", "PreHUDPassTechnique");
+    LoadMaterialEffect(*this, PreHUDPassEffectId(), "__VELK_PreHUD_Pass.fxo", FixedName<"PreHUDPassTechnique">());
 }
 
 NPreHUDPassMaterial::~NPreHUDPassMaterial()
@@ -122,8 +123,8 @@ NMaterial* CreateEnginePassMaterial(NHashedString* materialClass, const NDefNode
     static NTreeMap<NHashedString, CreatorFn> creators;
     if (creators.GetCount() == 0)
     {
-        creators.Set(Id("NPreHUDPassMaterial"), &CreatePreHUDPassMaterialChecked);
-        creators.Set(Id("NFinalPassMaterial"), &CreateFinalPassMaterial);
+        creators.Set(FixedName<"NPreHUDPassMaterial">(), &CreatePreHUDPassMaterialChecked);
+        creators.Set(FixedName<"NFinalPassMaterial">(), &CreateFinalPassMaterial);
     }
     const auto* creator = materialClass ? creators.FindNode(*materialClass) : nullptr;
     return creator ? creator->GetValue()() : nullptr;

@@ -23,7 +23,7 @@ struct PictureResources
 };
 
 // Loads the effect (its technique becoming the default binding) and the picture.
-NTexture* LoadPicture(NMaterial& material, const PictureResources& ids, const char* effectFile, const char* technique,
+NTexture* LoadPicture(NMaterial& material, const PictureResources& ids, const char* effectFile, NHashedString technique,
                       const char* pictureFile)
 {
     LoadMaterialEffect(material, ids.mEffectId, effectFile, technique);
@@ -150,7 +150,7 @@ NMatrix ComputeLogoPlacement(float aspect, float pictureAspect)
 NDefaultCalibrationMaterial::NDefaultCalibrationMaterial()
 {
     const NAppDrawing* app = NAppDrawing::Get();
-    mTexture = LoadPicture(*this, CalibrationIds(), "__VELK_Default_Calibration.fxo", "CalibrationTech",
+    mTexture = LoadPicture(*this, CalibrationIds(), "__VELK_Default_Calibration.fxo", FixedName<"CalibrationTech">(),
                            app ? app->GetCalibrationTextureName() : "default_calibration.dds");
 }
 
@@ -190,7 +190,7 @@ bool NDefaultCalibrationMaterial::SetShaderParam(NEffectParam* parameter, NHashe
 NDefaultTitleScreenMaterial::NDefaultTitleScreenMaterial()
 {
     const NAppDrawing* app = NAppDrawing::Get();
-    mTexture = LoadPicture(*this, TitleIds(), "__VELK_Default_Title.fxo", "TitleTech",
+    mTexture = LoadPicture(*this, TitleIds(), "__VELK_Default_Title.fxo", FixedName<"TitleTech">(),
                            app ? app->GetTitleTextureName() : "default_title.dds");
 }
 
@@ -227,7 +227,7 @@ bool NDefaultTitleScreenMaterial::SetShaderParam(NEffectParam* parameter, NHashe
 
 NVUXMaterial::NVUXMaterial()
 {
-    mTexture = LoadPicture(*this, LogoIds(), "__VELK_VUX.fxo", "VUXTech", "vux.dds");
+    mTexture = LoadPicture(*this, LogoIds(), "__VELK_VUX.fxo", FixedName<"VUXTech">(), "vux.dds");
 }
 
 NVUXMaterial::~NVUXMaterial()

@@ -32,33 +32,28 @@ using KeywordFn = NRenderPathAsset* (*)(const NDefNode& node, const NArray<NRend
 constexpr int32_t kMaxTargetSide = 16384;
 constexpr float kMaxTargetFraction = 4.0f;
 
-NHashedString Id(const char* text)
-{
-    return NHashedString::FromText(text);
-}
-
 void Report(const char* text)
 {
     ReportFileProblem(FormatTempString("Render path: %s", text));
 }
 
-const NString& Attribute(const NDefNode& node, const char* key)
+const NString& Attribute(const NDefNode& node, NHashedString key)
 {
-    return node.GetAttribute(Id(key));
+    return node.GetAttribute(key);
 }
 
-bool Has(const NDefNode& node, const char* key)
+bool Has(const NDefNode& node, NHashedString key)
 {
-    return node.HasAttribute(Id(key));
+    return node.HasAttribute(key);
 }
 
 NHashedString NameOf(const NDefNode& node)
 {
-    return Attribute(node, "Name").ToHashedString();
+    return Attribute(node, FixedName<"Name">()).ToHashedString();
 }
 
 // A bool attribute; a missing one leaves value as it is.
-void ReadBool(const NDefNode& node, const char* key, bool& value)
+void ReadBool(const NDefNode& node, NHashedString key, bool& value)
 {
     if (Has(node, key))
         value = Attribute(node, key).ToBool();
@@ -70,7 +65,7 @@ bool EndsInPercent(const NString& text)
 }
 
 // "Width" or "Height": "100%" when missing or empty.
-NString SizeText(const NDefNode& node, const char* key)
+NString SizeText(const NDefNode& node, NHashedString key)
 {
     const NString& text = Attribute(node, key);
     return text.IsEmpty() ? NString("100%") : text;
@@ -99,7 +94,7 @@ void ReadColour(const NString& text, uint8_t rgba[4])
     NArray<NString> parts;
     NString::Split(text, NString("."), parts);
     NHashedString section = gNullNameId;
-    NHashedString key = parts.GetCount() > 0 ? parts[0].ToHashedString() : Id("");
+    NHashedString key = parts.GetCount() > 0 ? parts[0].ToHashedString() : gEmptyNameId;
     if (parts.GetCount() >= 2)
     {
         section = parts[0].ToHashedString();
@@ -121,10 +116,11 @@ T* FindPass(const NDefNode& node)
     T* pass = NRenderer::GetInstance()->FindOrAddPass<T>(NameOf(node));
     if (!pass)
     {
-        Report(FormatTempString("\"%s\" names a pass of another kind; left out", Attribute(node, "Name").GetText()));
+        Report(FormatTempString("\"%s\" names a pass of another kind; left out",
+                                Attribute(node, FixedName<"Name">()).GetText()));
         return nullptr;
     }
-    ReadBool(node, "Visible", pass->mEnabled);
+    ReadBool(node, FixedName<"Visible">(), pass->mEnabled);
     return pass;
 }
 
@@ -176,15 +172,17 @@ NRenderPathAsset* ParsePass(const NDefNode& node, const NArray<NRenderPathAsset*
 {
     NRenderer* renderer = NRenderer::GetInstance();
     auto* pass = FindPass<NRenderPass_Subpasses>(node);
-    if (!pass || !Has(node, "Anchor"))
+    if (!pass || !Has(node, FixedName<"Anchor">()))
         return pass;
     // Never run unless the anchor exists: an anchored pass is kept out of the root.
     pass->mAnchored = true;
-    auto* anchor = renderer->GetRenderPass<NRenderPass_Subpasses>(Attribute(node, "Anchor").ToHashedString());
+    auto* anchor =
+        renderer->GetRenderPass<NRenderPass_Subpasses>(Attribute(node, FixedName<"Anchor">()).ToHashedString());
     if (!anchor)
     {
         Report(FormatTempString("pass \"%s\" anchors to \"%s\", which is no pass; left out",
-                                Attribute(node, "Name").GetText(), Attribute(node, "Anchor").GetText()));
+                                Attribute(node, FixedName<"Name">()).GetText(),
+                                Attribute(node, FixedName<"Anchor">()).GetText()));
         return pass;
     }
     if (Holds(pass, anchor))
@@ -192,7 +190,7 @@ NRenderPathAsset* ParsePass(const NDefNode& node, const NArray<NRenderPathAsset*
         ReportCycle(*pass, *anchor);
         return pass;
     }
-    const NString& location = Attribute(node, "Location");
+    const NString& location = Attribute(node, FixedName<"Location">());
     int32_t index = 0;
     if (location.EqualsNoCase("end"))
         index = static_cast<int32_t>(anchor->mChildren.GetCount());
@@ -213,7 +211,7 @@ NRenderPathAsset* ParseSetTarget(const NDefNode& node, const NArray<NRenderPathA
     auto* pass = FindPass<NRenderPass_SetTarget>(node);
     if (!pass)
         return nullptr;
-    const NHashedString target = Attribute(node, "Target").ToHashedString();
+    const NHashedString target = Attribute(node, FixedName<"Target">()).ToHashedString();
     if (target == gNullNameId || target == gEmptyNameId)
         return pass;
     // A target is named by the texture it registered, so it comes first in the file.
@@ -221,7 +219,8 @@ NRenderPathAsset* ParseSetTarget(const NDefNode& node, const NArray<NRenderPathA
     if (texture && texture->GetRenderTarget())
         pass->mTarget = texture->GetRenderTarget();
     else
-        Report(FormatTempString("\"%s\" names no render target made before it", Attribute(node, "Target").GetText()));
+        Report(FormatTempString("\"%s\" names no render target made before it",
+                                Attribute(node, FixedName<"Target">()).GetText()));
     return pass;
 }
 
@@ -232,10 +231,11 @@ NRenderPathAsset* ParseSetViewport(const NDefNode& node, const NArray<NRenderPat
         return nullptr;
     const struct
     {
-        const char* mKey;
+        NHashedString mKey;
         float* mValue;
-    } fields[] = {{"X", &pass->mViewport.mX}, {"Y", &pass->mViewport.mY}, {"W", &pass->mViewport.mW},
-                  {"H", &pass->mViewport.mH}, {"N", &pass->mViewport.mN}, {"F", &pass->mViewport.mF}};
+    } fields[] = {{FixedName<"X">(), &pass->mViewport.mX}, {FixedName<"Y">(), &pass->mViewport.mY},
+                  {FixedName<"W">(), &pass->mViewport.mW}, {FixedName<"H">(), &pass->mViewport.mH},
+                  {FixedName<"N">(), &pass->mViewport.mN}, {FixedName<"F">(), &pass->mViewport.mF}};
     for (const auto& field : fields)
     {
         if (Has(node, field.mKey))
@@ -249,15 +249,15 @@ NRenderPathAsset* ParseClear(const NDefNode& node, const NArray<NRenderPathAsset
     auto* pass = FindPass<NRenderPass_Clear>(node);
     if (!pass)
         return nullptr;
-    if (Has(node, "Color"))
+    if (Has(node, FixedName<"Color">()))
     {
         pass->mClearColor = true;
-        ReadColour(Attribute(node, "Color"), pass->mColor);
+        ReadColour(Attribute(node, FixedName<"Color">()), pass->mColor);
     }
-    if (Has(node, "Depth"))
+    if (Has(node, FixedName<"Depth">()))
     {
         pass->mClearDepth = true;
-        pass->mDepth = Attribute(node, "Depth").ToFloatPercent();
+        pass->mDepth = Attribute(node, FixedName<"Depth">()).ToFloatPercent();
     }
     return pass;
 }
@@ -265,10 +265,11 @@ NRenderPathAsset* ParseClear(const NDefNode& node, const NArray<NRenderPathAsset
 NRenderPathAsset* ParseGroup(const NDefNode& node, const NArray<NRenderPathAsset*>&)
 {
     NRenderGroup* group = NRenderer::GetInstance()->FindOrAddRenderGroup(NameOf(node));
-    ReadBool(node, "Visible", group->mVisible);
-    if (Has(node, "Callback"))
+    ReadBool(node, FixedName<"Visible">(), group->mVisible);
+    if (Has(node, FixedName<"Callback">()))
     {
-        if (const auto* sort = RenderGroupCallbackMap.FindNode(Attribute(node, "Callback").ToHashedString()))
+        if (const auto* sort =
+                RenderGroupCallbackMap.FindNode(Attribute(node, FixedName<"Callback">()).ToHashedString()))
             group->mSort = sort->GetValue();
     }
     return group;
@@ -307,14 +308,14 @@ NMesh* FullScreenMesh(int32_t width = 0, int32_t height = 0)
 NMesh* MakePostQuad(const NDefNode& node, const NArray<NRenderPathAsset*>& enclosing)
 {
     bool isStatic = false;
-    ReadBool(node, "Static", isStatic);
+    ReadBool(node, FixedName<"Static">(), isStatic);
     if (isStatic)
         return FullScreenMesh();
     NRenderPass_SetTarget* setter = GoverningTargetPass(enclosing);
     if (!setter)
         return nullptr;
     bool nonVirtual = false;
-    ReadBool(node, "NonVirtual", nonVirtual);
+    ReadBool(node, FixedName<"NonVirtual">(), nonVirtual);
     if (setter->mTarget)
     {
         if (auto* screenSized = DynamicCast<NResSensTarget>(setter->mTarget))
@@ -323,10 +324,10 @@ NMesh* MakePostQuad(const NDefNode& node, const NArray<NRenderPathAsset*>& enclo
     }
     NString width("100%");
     NString height("100%");
-    if (Has(node, "Width") && Has(node, "Height"))
+    if (Has(node, FixedName<"Width">()) && Has(node, FixedName<"Height">()))
     {
-        width = SizeText(node, "Width");
-        height = SizeText(node, "Height");
+        width = SizeText(node, FixedName<"Width">());
+        height = SizeText(node, FixedName<"Height">());
     }
     const bool widthFraction = EndsInPercent(width);
     if (widthFraction != EndsInPercent(height))
@@ -351,7 +352,7 @@ NRenderPathAsset* ParsePostQuad(const NDefNode& node, const NArray<NRenderPathAs
 
 NRenderPathAsset* ParsePostMaterial(const NDefNode& node, const NArray<NRenderPathAsset*>&)
 {
-    NHashedString classId = Attribute(node, "Class").ToHashedString();
+    NHashedString classId = Attribute(node, FixedName<"Class">()).ToHashedString();
     NMaterial* material = nullptr;
     for (uint32_t i = 0; i < MaterialCreatorList.GetCount() && !material; ++i)
     {
@@ -362,12 +363,12 @@ NRenderPathAsset* ParsePostMaterial(const NDefNode& node, const NArray<NRenderPa
     if (!post)
     {
         Report(FormatTempString("no post-process material of the class \"%s\"; left out",
-                                Attribute(node, "Class").GetText()));
+                                Attribute(node, FixedName<"Class">()).GetText()));
         delete material;
         return nullptr;
     }
     NRenderer::GetInstance()->AddOwnedObject(post);
-    post->mSourceTextureId = Attribute(node, "Source").ToHashedString();
+    post->mSourceTextureId = Attribute(node, FixedName<"Source">()).ToHashedString();
     return post;
 }
 
@@ -395,27 +396,27 @@ int32_t TargetFormat(const NString& text, NHashedString name)
 
 NRenderPathAsset* ParseRenderTarget(const NDefNode& node, const NArray<NRenderPathAsset*>&)
 {
-    const NHashedString name = Has(node, "Name") ? NameOf(node) : gNullNameId;
-    const int32_t format = TargetFormat(Attribute(node, "Format"), name);
+    const NHashedString name = Has(node, FixedName<"Name">()) ? NameOf(node) : gNullNameId;
+    const int32_t format = TargetFormat(Attribute(node, FixedName<"Format">()), name);
     bool mips = false;
-    if (Attribute(node, "Mips").EqualsNoCase("Query"))
+    if (Attribute(node, FixedName<"Mips">()).EqualsNoCase("Query"))
     {
         NAppDrawing* app = NAppDrawing::Get();
         mips = app && app->QueryRenderTargetMips(name);
     }
     else
     {
-        ReadBool(node, "Mips", mips);
+        ReadBool(node, FixedName<"Mips">(), mips);
     }
     bool depthStencil = false;
-    ReadBool(node, "DepthStencil", depthStencil);
-    const NString width = SizeText(node, "Width");
-    const NString height = SizeText(node, "Height");
+    ReadBool(node, FixedName<"DepthStencil">(), depthStencil);
+    const NString width = SizeText(node, FixedName<"Width">());
+    const NString height = SizeText(node, FixedName<"Height">());
     const bool widthFraction = EndsInPercent(width);
     if (widthFraction != EndsInPercent(height))
     {
         Report(FormatTempString("render target \"%s\" has one size in pixels and one in screens; left out",
-                                Attribute(node, "Name").GetText()));
+                                Attribute(node, FixedName<"Name">()).GetText()));
         return nullptr;
     }
     if (widthFraction)
@@ -434,7 +435,7 @@ NRenderPathAsset* ParseRenderTarget(const NDefNode& node, const NArray<NRenderPa
             return new NRenderTarget(name, pixelsWide, pixelsHigh, format, mips, depthStencil);
     }
     Report(FormatTempString("render target \"%s\" is %s x %s, a size no device makes; left out",
-                            Attribute(node, "Name").GetText(), width.GetText(), height.GetText()));
+                            Attribute(node, FixedName<"Name">()).GetText(), width.GetText(), height.GetText()));
     return nullptr;
 }
 
@@ -447,17 +448,17 @@ NTreeMap<NHashedString, KeywordFn>& Keywords()
 void RegisterKeywords()
 {
     NTreeMap<NHashedString, KeywordFn>& keywords = Keywords();
-    keywords.Set(Id("pass"), &ParsePass);
-    keywords.Set(Id("draw"), &ParseDraw);
-    keywords.Set(Id("settarget"), &ParseSetTarget);
-    keywords.Set(Id("setviewport"), &ParseSetViewport);
-    keywords.Set(Id("clear"), &ParseClear);
-    keywords.Set(Id("group"), &ParseGroup);
-    keywords.Set(Id("renderable"), &ParseNothing);
-    keywords.Set(Id("material"), &ParseNothing);
-    keywords.Set(Id("postquad"), &ParsePostQuad);
-    keywords.Set(Id("postmaterial"), &ParsePostMaterial);
-    keywords.Set(Id("rendertarget"), &ParseRenderTarget);
+    keywords.Set(FixedName<"pass">(), &ParsePass);
+    keywords.Set(FixedName<"draw">(), &ParseDraw);
+    keywords.Set(FixedName<"settarget">(), &ParseSetTarget);
+    keywords.Set(FixedName<"setviewport">(), &ParseSetViewport);
+    keywords.Set(FixedName<"clear">(), &ParseClear);
+    keywords.Set(FixedName<"group">(), &ParseGroup);
+    keywords.Set(FixedName<"renderable">(), &ParseNothing);
+    keywords.Set(FixedName<"material">(), &ParseNothing);
+    keywords.Set(FixedName<"postquad">(), &ParsePostQuad);
+    keywords.Set(FixedName<"postmaterial">(), &ParsePostMaterial);
+    keywords.Set(FixedName<"rendertarget">(), &ParseRenderTarget);
 }
 } // namespace
 

@@ -38,7 +38,7 @@ bool NRenderer::Init(NWindow* window, int width, int height)
     LogLine("init succeeded");
     mInitialised = true;
     DestroyRootPass();
-    mRootPass = new NRenderPass_Subpasses(NHashedString::FromText("__VELK_Root_Pass"));
+    mRootPass = new NRenderPass_Subpasses(FixedName<"__VELK_Root_Pass">());
     return true;
 }
 

@@ -86,12 +86,12 @@ int32_t NShaderMgr::GetReferenceCount(NHashedString id) const
     return node ? node->GetValue().mCount : 0;
 }
 
-NEffect* LoadMaterialEffect(NMaterial& material, NHashedString effectId, const char* fileName, const char* technique)
+NEffect* LoadMaterialEffect(NMaterial& material, NHashedString effectId, const char* fileName, NHashedString technique)
 {
     NEffect* effect = NShaderMgr::GetInstance()->LoadEffect(effectId, fileName);
     if (effect)
     {
-        if (NTechniqueBinding* binding = effect->FindParameter(NHashedString::FromText(technique)))
+        if (NTechniqueBinding* binding = effect->FindParameter(technique))
             material.mDefaultBinding = binding;
     }
     return effect;

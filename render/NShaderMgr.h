@@ -66,7 +66,7 @@ private:
 // Loads the effect of fileName under effectId (or takes another reference to
 // it) and makes its technique of that name the material's default binding; a
 // missing effect or technique leaves the binding as it was.
-NEffect* LoadMaterialEffect(NMaterial& material, NHashedString effectId, const char* fileName, const char* technique);
+NEffect* LoadMaterialEffect(NMaterial& material, NHashedString effectId, const char* fileName, NHashedString technique);
 // Gives back the reference LoadMaterialEffect took; nothing once the registry
 // is gone.
 void ReleaseMaterialEffect(NHashedString effectId);

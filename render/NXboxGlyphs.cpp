@@ -2,7 +2,7 @@
 
 void AddControllerGlyphs(NGlyphSet& set, bool backAndStart)
 {
-    static const char* const kRows[6][4] = {
+    static const NKeptName kRows[6][4] = {
         {"a", "b", "x", "y"},
         {"dp_up", "dp_down", "dp_left", "dp_right"},
         {"lsy-", "lsy+", "lsx-", "lsx+"},
@@ -23,13 +23,13 @@ void AddControllerGlyphs(NGlyphSet& set, bool backAndStart)
             cell.mDV = 0.125f;
             cell.mWidthFactor = 1.0f;
             cell.mHeightFactor = 1.0f;
-            set.AddGlyph(NHashedString::FromText(kRows[row][column]), cell);
+            set.AddGlyph(kRows[row][column].Id(), cell);
         }
     }
 }
 
 NXboxGlyphs::NXboxGlyphs()
 {
-    SetTexture("xbox_dxt5.dds", NHashedString::FromText("XBOX_BUTTONS_GLYPHS"));
+    SetTexture("xbox_dxt5.dds", FixedName<"XBOX_BUTTONS_GLYPHS">());
     AddControllerGlyphs(*this, true);
 }

@@ -102,9 +102,9 @@ void NEngineRenderer::SelectFinalPassTechnique(float brightness, bool highPerfMo
 }
 
 // The render target registered under a texture name, or null.
-NRenderTarget* TargetNamed(const char* name)
+NRenderTarget* TargetNamed(NHashedString name)
 {
-    const NTexture* texture = NTextureMgr::GetInstance()->Find(Id(name));
+    const NTexture* texture = NTextureMgr::GetInstance()->Find(name);
     return texture ? texture->GetRenderTarget() : nullptr;
 }
 
@@ -118,7 +118,8 @@ void NEngineRenderer::ApplyHighPerfPasses(bool highPerfMode)
     if (auto* preHUD = renderer->GetRenderPass<NRenderPass_Subpasses>(app->GetPreHUDPassId()))
         preHUD->mEnabled = !highPerfMode;
     if (auto* setter = renderer->GetRenderPass<NRenderPass_SetTarget>(app->GetPreHUDRTSetterId()))
-        setter->mTarget = TargetNamed(highPerfMode ? "__VELK_Final_Pass_Texture" : "__VELK_PreHUD_Pass_Texture");
+        setter->mTarget = TargetNamed(highPerfMode ? FixedName<"__VELK_Final_Pass_Texture">()
+                                                   : FixedName<"__VELK_PreHUD_Pass_Texture">());
     if (auto* setter = renderer->GetRenderPass<NRenderPass_SetTarget>(app->GetActualRTSetterId()))
         setter->mTarget = nullptr;
 }
@@ -213,7 +214,7 @@ void NEngineRenderer::Teardown()
 void NEngineRenderer::AppendEngineHandlers()
 {
     RenderPathParserList.Add(&NRenderPathLoader::ParseElement);
-    RenderGroupCallbackMap.Set(Id("__VELK_Default_Alpha_Sort"), &NRenderGroup::DefaultCompare);
+    RenderGroupCallbackMap.Set(FixedName<"__VELK_Default_Alpha_Sort">(), &NRenderGroup::DefaultCompare);
     MaterialCreatorList.Add(&CreateEnginePassMaterial);
 }
 

@@ -7,15 +7,16 @@
 
 namespace
 {
-const char* const kSection = "AboutMenu";
+constexpr NFixedNameGetter kSection = FixedName<"AboutMenu">;
 } // namespace
 
 AboutMenu::AboutMenu()
 {
-    AddMenuButton(*this, kSection, "Back", 512.0f, 576.0f)->mId = gNullNameId;
-    AddMenuLabel(*this, GetMenuText(kSection, "PlaceholderText").ExpandNewlineEscapes(), 512.0f, 192.0f, 0, 1.0f);
+    AddMenuButton(*this, kSection(), FixedName<"Back">(), 512.0f, 576.0f)->mId = gNullNameId;
+    AddMenuLabel(*this, GetMenuText(kSection(), FixedName<"PlaceholderText">()).ExpandNewlineEscapes(), 512.0f, 192.0f,
+                 0, 1.0f);
     AddItem(new NMenuItem(NString(kSiteAddress), 512.0f, 256.0f, 0, NMenuMgr::GetMenuFont(), GetMenuTextScale(1.0f),
-                          MenuCommandId("SiteButton")));
+                          FixedName<"SiteButton">()));
     AddUnderlay(80.0f, 64.0f);
 }
 
@@ -25,7 +26,7 @@ void AboutMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
     if (message != kMenuAccept)
         return;
     const NMenuItem* selected = GetSelectedItem();
-    if (selected && selected->mId == MenuCommandId("SiteButton"))
+    if (selected && selected->mId == FixedName<"SiteButton">())
     {
         // Opened as one argument of xdg-open, without a shell, and not at all
         // in an unattended run (the platform layer's rules).

@@ -2,16 +2,15 @@
 
 #include "app/EngineSettings.h"
 #include "app/NAppScreen.h"
+#include "core/NIndexedNames.h"
 #include "ui/NMenuItem.h"
 #include "ui/NMenuMgr.h"
 #include "ui/NMenuSlider.h"
 #include "ui/StockMenuItems.h"
 
-#include <cstdio>
-
 namespace
 {
-const char* const kSection = "AccessibilityMenu";
+constexpr NFixedNameGetter kSection = FixedName<"AccessibilityMenu">;
 
 bool HighPerfAllows()
 {
@@ -22,29 +21,29 @@ bool HighPerfAllows()
 
 AccessibilityMenu::AccessibilityMenu()
 {
-    AddMenuButton(*this, "BrightnessMenu", "Back", 80.0f, 680.81f, 4, 0.65f);
+    AddMenuButton(*this, FixedName<"BrightnessMenu">(), FixedName<"Back">(), 80.0f, 680.81f, 4, 0.65f);
     static const struct
     {
         float y;
         const NSetting<float>& setting;
-        const char* label;
+        NFixedNameGetter label;
         bool highPerfOnly;
     } kSliders[] = {
-        {571.6f, EngineSettings::kColorBlindCorrection, "Correction", true},
-        {608.0f, EngineSettings::kColorBlindSimulation, "Simulation", true},
-        {644.4f, EngineSettings::kScreenShake, "ScreenShake", false},
-        {680.8f, EngineSettings::kFlashing, "Flashing", false},
+        {571.6f, EngineSettings::kColorBlindCorrection, FixedName<"Correction">, true},
+        {608.0f, EngineSettings::kColorBlindSimulation, FixedName<"Simulation">, true},
+        {644.4f, EngineSettings::kScreenShake, FixedName<"ScreenShake">, false},
+        {680.8f, EngineSettings::kFlashing, FixedName<"Flashing">, false},
     };
     for (const auto& slider : kSliders)
     {
         NMenuConfigSlider* item =
             CreateMenuWidget(*this, 624.0f, slider.y, 0.5f, 0.5f, 1.0f, slider.setting,
-                             GetMenuText(kSection, slider.label), NString(), nullptr, "%+.2f", "%+.2f");
+                             GetMenuText(kSection(), slider.label()), NString(), nullptr, "%+.2f", "%+.2f");
         if (slider.highPerfOnly && !HighPerfAllows())
             item->mEnabled = false;
     }
     mColorBlindType = EngineSettings::kColorBlindType.Get();
-    mModeSpinner = AddMenuSpinner(*this, FormatMode(), "Spinner_Mode", 80.0f, 571.59f, 4, 0.65f);
+    mModeSpinner = AddMenuSpinner(*this, FormatMode(), FixedName<"Spinner_Mode">(), 80.0f, 571.59f, 4, 0.65f);
     mModeSpinner->mEnabled = HighPerfAllows();
     AddCentredUnderlay(*this);
     mPreview.AddFrame(*this);
@@ -52,9 +51,8 @@ AccessibilityMenu::AccessibilityMenu()
 
 NString AccessibilityMenu::FormatMode() const
 {
-    char key[24];
-    snprintf(key, sizeof(key), "Mode%d", mColorBlindType);
-    return NString("< ") + GetMenuText(kSection, "Mode") + ": " + GetMenuText(kSection, key) + " >";
+    return NString("< ") + GetMenuText(kSection(), FixedName<"Mode">()) + ": " +
+           GetMenuText(kSection(), IndexedName<"Mode%d">(mColorBlindType)) + " >";
 }
 
 void AccessibilityMenu::Spin(int32_t step)

@@ -7,26 +7,26 @@
 
 namespace
 {
-const char* const kSection = "AudioMenu";
+constexpr NFixedNameGetter kSection = FixedName<"AudioMenu">;
 } // namespace
 
 AudioMenu::AudioMenu()
 {
-    AddMenuButton(*this, kSection, "Back", 512.0f, 576.0f);
+    AddMenuButton(*this, kSection(), FixedName<"Back">(), 512.0f, 576.0f);
     static const struct
     {
         float y;
         const NSetting<float>& setting;
-        const char* label;
+        NFixedNameGetter label;
     } kSliders[] = {
-        {256.0f, EngineSettings::kVolume, "Volume"},
-        {320.0f, EngineSettings::kMusicVolume, "VolumeBGM"},
-        {384.0f, EngineSettings::kSoundVolume, "VolumeSFX"},
+        {256.0f, EngineSettings::kVolume, FixedName<"Volume">},
+        {320.0f, EngineSettings::kMusicVolume, FixedName<"VolumeBGM">},
+        {384.0f, EngineSettings::kSoundVolume, FixedName<"VolumeSFX">},
     };
     for (const auto& slider : kSliders)
     {
         CreateMenuWidget(*this, 332.8f, slider.y, 0.5f, 0.8f, 1.0f, slider.setting,
-                         GetMenuText(kSection, slider.label), NString(), nullptr, "%.2f", "%.2f");
+                         GetMenuText(kSection(), slider.label()), NString(), nullptr, "%.2f", "%.2f");
     }
     AddCentredUnderlay(*this);
 }

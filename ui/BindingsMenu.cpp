@@ -13,7 +13,7 @@
 
 namespace
 {
-const char* const kSection = "BindingsMenu";
+constexpr NFixedNameGetter kSection = FixedName<"BindingsMenu">;
 
 void SetCapturing(bool capturing)
 {
@@ -48,9 +48,9 @@ BindingsMenu::BindingsMenu(NHashedString groupId, NHashedString controlId) : mGr
     mCancelLocked = true;
 
     const NControlGroup* group = NControlMgr::GetInstance()->GetGroup(groupId);
-    const NHashedString file = NHashedString::FromText(group && group->mEngine ? "EngineControls" : "Controls");
+    const NHashedString file = group && group->mEngine ? FixedName<"EngineControls">() : FixedName<"Controls">();
     const NString name = NLocMgr::GetInstance()->GetString(file, groupId, controlId);
-    const NString text = FillInstruction(GetMenuText(kSection, "HowTo"), name).ExpandNewlineEscapes();
+    const NString text = FillInstruction(GetMenuText(kSection(), FixedName<"HowTo">()), name).ExpandNewlineEscapes();
     AddItem(new NMenuItem(text, 512.0f, 128.0f, 2, NMenuMgr::GetMenuFont(), GetMenuTextScale(1.0f), gNullNameId));
     AddUnderlay(80.0f, 64.0f);
 }

@@ -7,15 +7,14 @@
 
 namespace
 {
-const char* const kSection = "BrightnessMenu";
+constexpr NFixedNameGetter kSection = FixedName<"BrightnessMenu">;
 } // namespace
 
 BrightnessMenu::BrightnessMenu()
 {
-    AddMenuButton(*this, kSection, "Back", 512.0f, 672.0f);
+    AddMenuButton(*this, kSection(), FixedName<"Back">(), 512.0f, 672.0f);
     CreateMenuWidget(*this, 332.8f, 608.0f, 0.5f, 0.8f, 1.0f, EngineSettings::kBrightness,
-                     GetMenuText(kSection, "Brightness"), NString(), nullptr,
-                     "%+.2f", "%+.2f");
+                     GetMenuText(kSection(), FixedName<"Brightness">()), NString(), nullptr, "%+.2f", "%+.2f");
     AddCentredUnderlay(*this);
     mPreview.AddFrame(*this);
 }

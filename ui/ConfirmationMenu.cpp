@@ -6,15 +6,15 @@
 
 namespace
 {
-const char* const kSection = "ConfirmationMenu";
+constexpr NFixedNameGetter kSection = FixedName<"ConfirmationMenu">;
 } // namespace
 
 ConfirmationMenu::ConfirmationMenu(bool withCancel) : mWithCancel(withCancel)
 {
-    AddMenuButton(*this, kSection, "Yes", withCancel ? 256.0f : 320.0f, 440.0f);
-    AddMenuButton(*this, kSection, "No", withCancel ? 512.0f : 704.0f, 440.0f);
+    AddMenuButton(*this, kSection(), FixedName<"Yes">(), withCancel ? 256.0f : 320.0f, 440.0f);
+    AddMenuButton(*this, kSection(), FixedName<"No">(), withCancel ? 512.0f : 704.0f, 440.0f);
     if (withCancel)
-        AddMenuButton(*this, kSection, "Cancel", 768.0f, 440.0f);
+        AddMenuButton(*this, kSection(), FixedName<"Cancel">(), 768.0f, 440.0f);
     mMessage = AddMenuLabel(*this, NString(), 512.0f, 356.0f, 7, 0.75f);
     // Centred on the screen however much wider one answer is than another.
     AddCentredUnderlay(*this, 0.0f);

@@ -13,7 +13,7 @@
 
 namespace
 {
-const char* const kSection = "ControlGroupsMenu";
+constexpr NFixedNameGetter kSection = FixedName<"ControlGroupsMenu">;
 constexpr int32_t kFixedItems = 5;
 constexpr int32_t kBack = 2;
 constexpr int32_t kReset = 3;
@@ -30,14 +30,9 @@ float ColumnFit(int32_t rows, float limit)
     return needed > limit - kFirstRowY ? (limit - kFirstRowY) / needed : 1.0f;
 }
 
-NHashedString Id(const char* text)
-{
-    return NHashedString::FromText(text);
-}
-
 NHashedString NamesFile(const NControlGroup& group)
 {
-    return Id(group.mEngine ? "EngineControls" : "Controls");
+    return group.mEngine ? FixedName<"EngineControls">() : FixedName<"Controls">();
 }
 
 NString GroupName(const NControlGroup& group)
@@ -88,7 +83,7 @@ NString ControlLine(const NControlGroup& group, const NControl& control)
         input->GetBindingDisplay(binding, section, key);
         if (!first)
             line += ", ";
-        line += loc->GetString(Id("Input"), section, key);
+        line += loc->GetString(FixedName<"Input">(), section, key);
         first = false;
         markup = markup || binding.IsPadInput();
     }
@@ -110,18 +105,18 @@ void ControlGroupsMenu::Build(bool stayHidden)
     mGroupItems.Clear();
     mControlItems.Clear();
 
-    AddMenuLabel(*this, GetMenuText(kSection, "Groups"), 48.0f, 48.0f, 1, 1.0f);
+    AddMenuLabel(*this, GetMenuText(kSection(), FixedName<"Groups">()), 48.0f, 48.0f, 1, 1.0f);
     NMenuItem* header = AddMenuLabel(*this, NString(), 256.0f, 48.0f, 1, 1.0f);
-    NMenuItem* back = AddMenuButton(*this, kSection, "Back", 48.0f, 720.0f, 6);
-    NMenuItem* reset = AddMenuButton(*this, kSection, "Reset", 256.0f, 720.0f, 6);
-    NMenuItem* clear = AddMenuButton(*this, kSection, "Clear", 256.0f, 656.0f, 6);
+    NMenuItem* back = AddMenuButton(*this, kSection(), FixedName<"Back">(), 48.0f, 720.0f, 6);
+    NMenuItem* reset = AddMenuButton(*this, kSection(), FixedName<"Reset">(), 256.0f, 720.0f, 6);
+    NMenuItem* clear = AddMenuButton(*this, kSection(), FixedName<"Clear">(), 256.0f, 656.0f, 6);
 
     NControlMgr* controls = NControlMgr::GetInstance();
     const NControlGroup* shown = GroupAt(mGroupIndex);
     if (shown)
     {
-        header->SetText(GetMenuText(kSection, "ControlsHeader")
-                            .Replace(NString("%1"), GetMenuText(kSection, "Controls"))
+        header->SetText(GetMenuText(kSection(), FixedName<"ControlsHeader">())
+                            .Replace(NString("%1"), GetMenuText(kSection(), FixedName<"Controls">()))
                             .Replace(NString("%2"), GroupName(*shown)));
     }
 
@@ -167,7 +162,8 @@ void ControlGroupsMenu::Build(bool stayHidden)
     const float controlFit = ColumnFit(firstControlLine + visibleControls, clear->mTop);
     const float controlScale = GetMenuTextScale(kRowScale * controlFit);
     if (!editable)
-        AddMenuLabel(*this, GetMenuText(kSection, "CannotBind"), 272.0f, kFirstRowY, 1, kRowScale * controlFit);
+        AddMenuLabel(*this, GetMenuText(kSection(), FixedName<"CannotBind">()), 272.0f, kFirstRowY, 1,
+                     kRowScale * controlFit);
     int32_t row = firstControlLine;
     if (shown)
     {
@@ -200,13 +196,13 @@ void ControlGroupsMenu::Build(bool stayHidden)
         ShowQuads(true);
 }
 
-void ControlGroupsMenu::Ask(const char* key, void (*onYes)(void*))
+void ControlGroupsMenu::Ask(NHashedString key, void (*onYes)(void*))
 {
     NAppFlow* game = NAppFlow::Get();
     ConfirmationMenu* confirmation = game ? game->CreateConfirmationMenu(false) : nullptr;
     if (!confirmation)
         return;
-    confirmation->SetMessage(GetMenuText(kSection, key));
+    confirmation->SetMessage(GetMenuText(kSection(), key));
     confirmation->mOnYes = onYes;
     confirmation->mUserData = this;
     NMenuMgr::GetInstance()->OpenMenu(confirmation);
@@ -264,11 +260,11 @@ void ControlGroupsMenu::HandleInput(int32_t message, const NMenuPointerEvent* po
         }
         else if (mSelected == kReset)
         {
-            Ask("ConfirmResetControls", &OnConfirmReset);
+            Ask(FixedName<"ConfirmResetControls">(), &OnConfirmReset);
         }
         else if (mSelected == kClear)
         {
-            Ask("ConfirmClearControls", &OnConfirmClear);
+            Ask(FixedName<"ConfirmClearControls">(), &OnConfirmClear);
         }
         break;
     }

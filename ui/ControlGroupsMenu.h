@@ -6,6 +6,7 @@
 // opens the capture screen (BindingsMenu); every reveal rebuilds the lists,
 // so they always show the registry as it is. Main thread only.
 
+#include "core/NHashedString.h"
 #include "core/NTreeMap.h"
 #include "ui/NMenu.h"
 
@@ -29,5 +30,5 @@ public:
     NTreeMap<NMenuItem*, int32_t> mControlItems;   // control row -> index within the group
 
 private:
-    void Ask(const char* key, void (*onYes)(void*));
+    void Ask(NHashedString key, void (*onYes)(void*));
 };

@@ -17,7 +17,7 @@
 
 namespace
 {
-const char* const kSection = "JoysticksMenu";
+constexpr NFixedNameGetter kSection = FixedName<"JoysticksMenu">;
 // Where the footer is drawn, and its scale (of the font's own size).
 constexpr float kFooterX = 128.0f;
 constexpr float kFooterY = 576.0f;
@@ -137,10 +137,10 @@ ControllerWizardMenu::ControllerWizardMenu()
     NMenuFont* font = NMenuMgr::GetMenuFont();
     const float scale = GetMenuTextScale(1.0f);
     guideItem = AddItem(new NMenuLabel(NString("[guide]"), 512.0f, 128.0f, 2, font, scale, gNullNameId));
-    AddItem(new NMenuLabel(GetMenuText(kSection, "WizardGuide3").ExpandNewlineEscapes(), 512.0f, 320.0f, 2, font,
-                           scale * 0.65f, gNullNameId));
+    AddItem(new NMenuLabel(GetMenuText(kSection(), FixedName<"WizardGuide3">()).ExpandNewlineEscapes(), 512.0f, 320.0f,
+                           2, font, scale * 0.65f, gNullNameId));
     glyphItem = AddItem(new NMenuLabel(NString("[glyph]"), 512.0f, 224.0f, 2, font, scale, gNullNameId));
-    footerText = GetMenuText(kSection, "WizardGuide4").ExpandNewlineEscapes();
+    footerText = GetMenuText(kSection(), FixedName<"WizardGuide4">()).ExpandNewlineEscapes();
 
     BuildSteps(NInputHandler::GetInstance()->GetControllerSlot() >= 0, steps);
     captured.SetCount(steps.GetCount());
@@ -187,12 +187,13 @@ void ControllerWizardMenu::UpdateTexts()
     const ControllerWizardStep& step = steps[static_cast<uint32_t>(stepIndex)];
     NString phrase;
     if (step.stepKind == 1)
-        phrase = GetMenuText(kSection, "WizardGuide1_Button");
+        phrase = GetMenuText(kSection(), FixedName<"WizardGuide1_Button">());
     else if (step.stepKind == 2)
-        phrase = GetMenuText(kSection, "WizardGuide1_Axis");
-    guideItem->SetText(GetMenuText(kSection, "WizardGuide1").Replace(NString("%s"), phrase));
-    glyphItem->SetText(ParseMarkupText(GlyphImage("xbox", step.glyphName) + " " + GetMenuText(kSection, "WizardGuide2") +
-                                       " " + GlyphImage("ps", step.glyphName)));
+        phrase = GetMenuText(kSection(), FixedName<"WizardGuide1_Axis">());
+    guideItem->SetText(GetMenuText(kSection(), FixedName<"WizardGuide1">()).Replace(NString("%s"), phrase));
+    glyphItem->SetText(ParseMarkupText(GlyphImage("xbox", step.glyphName) + " " +
+                                       GetMenuText(kSection(), FixedName<"WizardGuide2">()) + " " +
+                                       GlyphImage("ps", step.glyphName)));
 }
 
 void ControllerWizardMenu::Advance(const NControlBinding& input)

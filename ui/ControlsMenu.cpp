@@ -6,7 +6,7 @@
 
 namespace
 {
-const char* const kSection = "ControlsMenu";
+constexpr NFixedNameGetter kSection = FixedName<"ControlsMenu">;
 } // namespace
 
 ControlsMenu::ControlsMenu()
@@ -14,9 +14,10 @@ ControlsMenu::ControlsMenu()
     if (NAppFlow* app = NAppFlow::Get())
         app->RestartInput();
     float y = 300.0f;
-    for (const char* key : {"Bindings", "Mouse", "Joysticks", "Back"})
+    for (const NHashedString key :
+         {FixedName<"Bindings">(), FixedName<"Mouse">(), FixedName<"Joysticks">(), FixedName<"Back">()})
     {
-        AddMenuButton(*this, kSection, key, 512.0f, y);
+        AddMenuButton(*this, kSection(), key, 512.0f, y);
         y += 56.0f;
     }
     AddUnderlay(80.0f, 64.0f);

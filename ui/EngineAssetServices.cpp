@@ -15,17 +15,11 @@
 #include "ui/NPSGlyphs.h"
 #include "ui/NUIGlyphs.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace
 {
 NEngineAssetMaterials gMaterials;
-
-NHashedString Name(const char* text)
-{
-    return NHashedString::FromText(text);
-}
 
 uint32_t Pack(const uint8_t rgba[4])
 {
@@ -45,44 +39,55 @@ struct GlyphSetRow
     NGlyphSet* (*mMake)();
     bool mMenuMaterial;
     GroupGetter mGroup;
-    const char* mFamily;
-    const char* mUsage;
+    NFixedNameGetter mFamily;
+    NFixedNameGetter mUsage;
 };
 
 // In creation order, which is the order of NEngineAssets::mGlyphSets.
 const GlyphSetRow kGlyphSetRows[NEngineAssets::kGlyphSetCount] = {
-    {&Make<NXboxGlyphs>, false, &NBaseGame::GetHUDGlyphGroupId, "xbox", "xbox_hud"},
-    {&Make<NXboxGlyphs>, true, &NBaseGame::GetMenuGlyphGroupId, "xbox", "xbox_menu"},
-    {&Make<NXboxGlyphs>, false, &NBaseGame::GetConsoleGlyphGroupId, "xbox", "xbox_console"},
-    {&Make<NPSGlyphs>, false, &NBaseGame::GetHUDGlyphGroupId, "ps", "ps_hud"},
-    {&Make<NPSGlyphs>, true, &NBaseGame::GetMenuGlyphGroupId, "ps", "ps_menu"},
-    {&Make<NPSGlyphs>, false, &NBaseGame::GetConsoleGlyphGroupId, "ps", "ps_console"},
-    {&Make<NGenGlyphs>, false, &NBaseGame::GetHUDGlyphGroupId, "gen", "gen_hud"},
-    {&Make<NGenGlyphs>, true, &NBaseGame::GetMenuGlyphGroupId, "gen", "gen_menu"},
-    {&Make<NGenGlyphs>, false, &NBaseGame::GetConsoleGlyphGroupId, "gen", "gen_console"},
-    {&Make<NUIGlyphs>, true, &NBaseGame::GetMenuGlyphGroupId, "ui", "ui_menu"},
+    {&Make<NXboxGlyphs>, false, &NBaseGame::GetHUDGlyphGroupId, FixedName<"xbox">, FixedName<"xbox_hud">},
+    {&Make<NXboxGlyphs>, true, &NBaseGame::GetMenuGlyphGroupId, FixedName<"xbox">, FixedName<"xbox_menu">},
+    {&Make<NXboxGlyphs>, false, &NBaseGame::GetConsoleGlyphGroupId, FixedName<"xbox">, FixedName<"xbox_console">},
+    {&Make<NPSGlyphs>, false, &NBaseGame::GetHUDGlyphGroupId, FixedName<"ps">, FixedName<"ps_hud">},
+    {&Make<NPSGlyphs>, true, &NBaseGame::GetMenuGlyphGroupId, FixedName<"ps">, FixedName<"ps_menu">},
+    {&Make<NPSGlyphs>, false, &NBaseGame::GetConsoleGlyphGroupId, FixedName<"ps">, FixedName<"ps_console">},
+    {&Make<NGenGlyphs>, false, &NBaseGame::GetHUDGlyphGroupId, FixedName<"gen">, FixedName<"gen_hud">},
+    {&Make<NGenGlyphs>, true, &NBaseGame::GetMenuGlyphGroupId, FixedName<"gen">, FixedName<"gen_menu">},
+    {&Make<NGenGlyphs>, false, &NBaseGame::GetConsoleGlyphGroupId, FixedName<"gen">, FixedName<"gen_console">},
+    {&Make<NUIGlyphs>, true, &NBaseGame::GetMenuGlyphGroupId, FixedName<"ui">, FixedName<"ui_menu">},
 };
 
-// The controller families a font resolves images of, with their usage's suffix.
-const char* const kFontFamilies[3] = {"xbox", "gen", "ps"};
+enum FontUse
+{
+    kHUDFont,
+    kMenuFont,
+    kConsoleFont,
+};
+
+// The controller families a font resolves images of, with the usage each
+// font takes of them.
+const struct
+{
+    NFixedNameGetter mFamily;
+    NFixedNameGetter mUsage[3]; // by FontUse
+} kFontFamilies[3] = {
+    {FixedName<"xbox">, {FixedName<"xbox_hud">, FixedName<"xbox_menu">, FixedName<"xbox_console">}},
+    {FixedName<"gen">, {FixedName<"gen_hud">, FixedName<"gen_menu">, FixedName<"gen_console">}},
+    {FixedName<"ps">, {FixedName<"ps_hud">, FixedName<"ps_menu">, FixedName<"ps_console">}},
+};
 
 NMaterialInterface* MakeMaterial(NMaterialInterface* (*make)(NShaderParamSource*), NShaderParamSource* source)
 {
     return make ? make(source) : nullptr;
 }
 
-NFont* MakeFont(NHashedString groupId, const char* usageSuffix,
-               NMaterialInterface* (*makeMaterial)(NShaderParamSource*))
+NFont* MakeFont(NHashedString groupId, FontUse use, NMaterialInterface* (*makeMaterial)(NShaderParamSource*))
 {
     auto* font = new NDefaultFont();
     font->mMaterial = MakeMaterial(makeMaterial, font);
     NRenderer::GetInstance()->AddToRenderGroup(font, groupId);
-    for (const char* family : kFontFamilies)
-    {
-        char usage[32];
-        snprintf(usage, sizeof(usage), "%s_%s", family, usageSuffix);
-        font->SetGlyphUsage(Name(family), Name(usage));
-    }
+    for (const auto& family : kFontFamilies)
+        font->SetGlyphUsage(family.mFamily(), family.mUsage[use]());
     return font;
 }
 
@@ -96,7 +101,7 @@ void PreLoadEngineAssets(NBaseGame& app)
         NGlyphSet* set = row.mMake();
         set->mMaterial = MakeMaterial(row.mMenuMaterial ? gMaterials.mGlyphMenu : gMaterials.mGlyph, set);
         NRenderer::GetInstance()->AddToRenderGroup(set, (app.*row.mGroup)());
-        registry->Register(Name(row.mFamily), Name(row.mUsage), set);
+        registry->Register(row.mFamily(), row.mUsage(), set);
         assets.mGlyphSets[i] = set;
     }
 }
@@ -104,15 +109,15 @@ void PreLoadEngineAssets(NBaseGame& app)
 void LoadEngineAssets(NBaseGame& app)
 {
     NEngineAssets& assets = app.GetEngineAssets();
-    assets.mHUDFont = MakeFont(app.GetHUDGroupId(), "hud", gMaterials.mHUD);
-    assets.mMenuFont = MakeFont(app.GetMenuGroupId(), "menu", gMaterials.mHUD);
+    assets.mHUDFont = MakeFont(app.GetHUDGroupId(), kHUDFont, gMaterials.mHUD);
+    assets.mMenuFont = MakeFont(app.GetMenuGroupId(), kMenuFont, gMaterials.mHUD);
     auto* backdrop = new NConsoleBackdrop();
     backdrop->mMaterial = gMaterials.mConsoleBackdrop ? gMaterials.mConsoleBackdrop() : nullptr;
     NRenderer::GetInstance()->AddToRenderGroup(backdrop, app.GetConsoleBackdropGroupId());
     // The console shows it while it is open.
     backdrop->SetVisible(false);
     assets.mConsoleBackdrop = backdrop;
-    assets.mConsoleFont = MakeFont(app.GetConsoleGroupId(), "console", gMaterials.mHUD);
+    assets.mConsoleFont = MakeFont(app.GetConsoleGroupId(), kConsoleFont, gMaterials.mHUD);
 }
 
 template <class T>
@@ -155,12 +160,12 @@ void DrawOverlayText(const NBaseGame& app, int line, const char* text, const uin
 void SetGlyphSetAlias(NHashedString glyphSet)
 {
     NGlyphAliasMap* registry = NGlyphAliasMap::GetInstance();
-    for (const char* family : kFontFamilies)
+    for (const auto& family : kFontFamilies)
     {
         if (glyphSet == gNullNameId)
-            registry->RemoveAlias(Name(family));
+            registry->RemoveAlias(family.mFamily());
         else
-            registry->SetAlias(Name(family), glyphSet);
+            registry->SetAlias(family.mFamily(), glyphSet);
     }
 }
 

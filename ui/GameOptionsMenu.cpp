@@ -5,12 +5,12 @@
 
 namespace
 {
-const char* const kSection = "GameOptionsMenu";
+constexpr NFixedNameGetter kSection = FixedName<"GameOptionsMenu">;
 } // namespace
 
 GameOptionsMenu::GameOptionsMenu()
 {
-    AddMenuButton(*this, kSection, "Back", 512.0f, 576.0f);
+    AddMenuButton(*this, kSection(), FixedName<"Back">(), 512.0f, 576.0f);
     mCancelLocked = true;
     AddUnderlay(80.0f, 64.0f);
 }
@@ -18,7 +18,7 @@ GameOptionsMenu::GameOptionsMenu()
 void GameOptionsMenu::Leave()
 {
     // The engine's page has nothing to apply: Yes leaves like No.
-    LeaveSettingsPage(*this, mChanged, kSection, &CloseTopMenuCallback);
+    LeaveSettingsPage(*this, mChanged, kSection(), &CloseTopMenuCallback);
 }
 
 void GameOptionsMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)

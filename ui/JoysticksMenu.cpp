@@ -15,11 +15,14 @@
 
 namespace
 {
-const char* const kSection = "JoysticksMenu";
+constexpr NFixedNameGetter kSection = FixedName<"JoysticksMenu">;
 constexpr int32_t kFirstDevice = 3;
 constexpr float kRow = 56.0f * 0.65f;
-const char* const kGlyphSets[] = {"", "xbox", "ps", "gen"};
-const char* const kGlyphKeys[] = {"Glyphs_Def", "Glyphs_Xbox", "Glyphs_PS", "Glyphs_Gen"};
+// The glyph sets the player can choose (the empty name: the one the
+// controller asks for) and the keys of their texts.
+constexpr NFixedNameGetter kGlyphSets[] = {FixedName<"">, FixedName<"xbox">, FixedName<"ps">, FixedName<"gen">};
+constexpr NFixedNameGetter kGlyphKeys[] = {FixedName<"Glyphs_Def">, FixedName<"Glyphs_Xbox">, FixedName<"Glyphs_PS">,
+                                           FixedName<"Glyphs_Gen">};
 
 float RowY(int32_t index)
 {
@@ -49,21 +52,21 @@ void JoysticksMenu::Build(bool stayHidden)
     const NArray<NInputDeviceInfo> devices = input->CopyDeviceList();
     const int32_t selected = input->GetSelectedIndex();
 
-    AddMenuButton(*this, kSection, "Back", 512.0f, 672.0f, 7);
+    AddMenuButton(*this, kSection(), FixedName<"Back">(), 512.0f, 672.0f, 7);
 
     const NHashedString glyphSet = EngineSettings::kGlyphSet.Get();
     mGlyphOverride = 0;
     for (int32_t i = 1; i < 4; ++i)
     {
-        if (NString(glyphSet).EqualsNoCase(kGlyphSets[i]))
+        if (glyphSet == kGlyphSets[i]())
             mGlyphOverride = i;
     }
-    const NString spinner = NString("< ") + GetMenuText(kSection, "GlyphSet") + ": " +
-                            ParseMarkupText(GetMenuText(kSection, kGlyphKeys[mGlyphOverride])) + " >";
-    AddMenuSpinner(*this, spinner, "Spinner_Override", 512.0f, 532.0f, 7);
-    AddMenuButton(*this, kSection, "Wizard", 512.0f, 602.0f, 7);
+    const NString spinner = NString("< ") + GetMenuText(kSection(), FixedName<"GlyphSet">()) + ": " +
+                            ParseMarkupText(GetMenuText(kSection(), kGlyphKeys[mGlyphOverride]())) + " >";
+    AddMenuSpinner(*this, spinner, FixedName<"Spinner_Override">(), 512.0f, 532.0f, 7);
+    AddMenuButton(*this, kSection(), FixedName<"Wizard">(), 512.0f, 602.0f, 7);
 
-    const NString mark = GetMenuText(kSection, "Selected") + " ";
+    const NString mark = GetMenuText(kSection(), FixedName<"Selected">()) + " ";
     const bool showIds = EngineSettings::kShowDeviceGUIDs.Get();
     const auto count = static_cast<int32_t>(devices.GetCount());
     for (int32_t i = 0; i < count; ++i)
@@ -76,11 +79,11 @@ void JoysticksMenu::Build(bool stayHidden)
             text = mark + text;
         AddItem(new NMenuItem(text, 96.0f, RowY(i), 1, NMenuMgr::GetMenuFont(), GetMenuTextScale(0.65f), gNullNameId));
     }
-    NString none = GetMenuText(kSection, "None");
+    NString none = GetMenuText(kSection(), FixedName<"None">());
     if (selected < 0)
         none = mark + none;
     AddItem(new NMenuItem(none, 96.0f, RowY(count), 1, NMenuMgr::GetMenuFont(), GetMenuTextScale(0.65f), gNullNameId));
-    AddMenuLabel(*this, GetMenuText(kSection, "Devices"), 96.0f, 96.0f, 1, 1.0f);
+    AddMenuLabel(*this, GetMenuText(kSection(), FixedName<"Devices">()), 96.0f, 96.0f, 1, 1.0f);
 
     CentreWide(AddUnderlay(80.0f, 64.0f, kFirstDevice, GetItemCount()));
     CentreWide(AddUnderlay(80.0f, 64.0f, 0, kFirstDevice));
@@ -95,8 +98,7 @@ void JoysticksMenu::CycleGlyphOverride(int32_t step)
         mGlyphOverride = 3;
     else if (mGlyphOverride > 3)
         mGlyphOverride = 0;
-    const char* name = kGlyphSets[mGlyphOverride];
-    EngineSettings::kGlyphSet.Set(name[0] ? NHashedString::FromText(name) : gEmptyNameId);
+    EngineSettings::kGlyphSet.Set(kGlyphSets[mGlyphOverride]());
     Build(false);
 }
 
@@ -104,7 +106,7 @@ void JoysticksMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointe
 {
     NMenu::HandleInput(message, pointer);
     const NMenuItem* selected = GetSelectedItem();
-    const bool onSpinner = selected && selected->mId == MenuCommandId("Spinner_Override");
+    const bool onSpinner = selected && selected->mId == FixedName<"Spinner_Override">();
     switch (message)
     {
     case kMenuLeft:
@@ -116,7 +118,7 @@ void JoysticksMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointe
             CycleGlyphOverride(1);
         break;
     case kMenuAccept:
-        if (selected && selected->mId == MenuCommandId("Wizard"))
+        if (selected && selected->mId == FixedName<"Wizard">())
         {
             NMenuMgr::GetInstance()->OpenMenu(new ControllerWizardMenu());
         }

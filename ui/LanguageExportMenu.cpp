@@ -11,7 +11,7 @@
 
 namespace
 {
-const char* const kSection = "LanguageMenu";
+constexpr NFixedNameGetter kSection = FixedName<"LanguageMenu">;
 // Where the help text starts, on both axes, and its scale.
 constexpr float kHelpX = 64.0f;
 constexpr float kHelpScale = 0.5f;
@@ -24,8 +24,8 @@ void CloseTop(void*)
 
 LanguageExportMenu::LanguageExportMenu()
 {
-    AddMenuButton(*this, kSection, "Export", 320.0f, 640.0f, 0, 0.65f);
-    AddMenuButton(*this, kSection, "Back", 704.0f, 640.0f, 0, 0.65f);
+    AddMenuButton(*this, kSection(), FixedName<"Export">(), 320.0f, 640.0f, 0, 0.65f);
+    AddMenuButton(*this, kSection(), FixedName<"Back">(), 704.0f, 640.0f, 0, 0.65f);
     NMenuUnderlay* underlay = AddUnderlay(80.0f, 64.0f);
     underlay->mCenterX = 512.0f;
     underlay->mCenterY = 384.0f;
@@ -34,7 +34,7 @@ LanguageExportMenu::LanguageExportMenu()
     underlay->UpdateLayout();
     const NAppFlow* game = NAppFlow::Get();
     // The title goes in by replacement: the text is never a printf format.
-    helpText = GetMenuText(kSection, "ExportHelp")
+    helpText = GetMenuText(kSection(), FixedName<"ExportHelp">())
                    .Replace(NString("%s"), NString(game ? game->GetTitle() : ""))
                    .ExpandNewlineEscapes();
     // Its lines keep the margin they start at on the right as well.
@@ -73,19 +73,20 @@ void LanguageExportMenu::HandleInput(int32_t message, const NMenuPointerEvent* p
     const NMenuItem* selected = GetSelectedItem();
     if (!selected)
         return;
-    if (selected->mId == MenuCommandId("Back"))
+    if (selected->mId == FixedName<"Back">())
     {
         NMenuMgr::GetInstance()->CloseMenu();
         return;
     }
-    if (selected->mId != MenuCommandId("Export"))
+    if (selected->mId != FixedName<"Export">())
         return;
     const NString folder = Export();
     auto* report = new OKConfirmationMenu();
     // The folder goes in by replacement: neither text is a printf format.
-    report->SetMessage(folder.IsEmpty() ? GetMenuText(kSection, "ExportFailed").ExpandNewlineEscapes()
-                                         : GetMenuText(kSection, "Exported").ExpandNewlineEscapes().Replace(
-                                               NString("%s"), folder));
+    report->SetMessage(
+        folder.IsEmpty()
+            ? GetMenuText(kSection(), FixedName<"ExportFailed">()).ExpandNewlineEscapes()
+            : GetMenuText(kSection(), FixedName<"Exported">()).ExpandNewlineEscapes().Replace(NString("%s"), folder));
     report->callback = &CloseTop;
     report->callbackContext = this;
     NMenuMgr::GetInstance()->OpenMenu(report);
@@ -93,8 +94,8 @@ void LanguageExportMenu::HandleInput(int32_t message, const NMenuPointerEvent* p
 
 OKConfirmationMenu::OKConfirmationMenu()
 {
-    AddItem(new NMenuItem(GetMenuText("ConfirmationMenu", "OK"), 512.0f, 496.0f, 0, NMenuMgr::GetMenuFont(),
-                          GetMenuTextScale(0.65f), gNullNameId));
+    AddItem(new NMenuItem(GetMenuText(FixedName<"ConfirmationMenu">(), FixedName<"OK">()), 512.0f, 496.0f, 0,
+                          NMenuMgr::GetMenuFont(), GetMenuTextScale(0.65f), gNullNameId));
     messageLabel = AddMenuLabel(*this, NString(), 512.0f, 328.0f, 0, 0.5f);
     AddUnderlay(80.0f, 64.0f);
 }

@@ -13,7 +13,7 @@
 
 namespace
 {
-const char* const kSection = "LanguageMenu";
+constexpr NFixedNameGetter kSection = FixedName<"LanguageMenu">;
 
 NHashedString LanguageItemId(const char* name)
 {
@@ -23,10 +23,10 @@ NHashedString LanguageItemId(const char* name)
 // The language's own name and sample text from its "Startup.txt".
 void FetchStartupTexts(const char* language, NString& autoglottonym, NString& splash)
 {
-    const NHashedString startup = NHashedString::FromText("Startup");
+    const NHashedString startup = FixedName<"Startup">();
     NArray<NLocKey> keys;
-    keys.Add(NLocKey{startup, gNullNameId, NHashedString::FromText("Autoglottonym")});
-    keys.Add(NLocKey{startup, gNullNameId, NHashedString::FromText("SplashText")});
+    keys.Add(NLocKey{startup, gNullNameId, FixedName<"Autoglottonym">()});
+    keys.Add(NLocKey{startup, gNullNameId, FixedName<"SplashText">()});
     NArray<NString> texts;
     NLocMgr::GetInstance()->GetStringsInLanguage(texts, language, keys);
     autoglottonym = texts.GetCount() > 0 ? texts[0] : NString(language);
@@ -43,7 +43,7 @@ LanguageMenu::LanguageMenu()
     NMenuFont* font = NMenuMgr::GetMenuFont();
     const float scale = GetMenuTextScale(0.65f);
 
-    const NHashedString englishId = LanguageItemId("English");
+    const NHashedString englishId = FixedName<"LANG_English">();
     AddItem(new NMenuItem(NString("English"), 512.0f, y, 0, font, scale, englishId));
     mLanguagePaths.Set(englishId, NString());
     for (const NString& language : languages)
@@ -61,8 +61,8 @@ LanguageMenu::LanguageMenu()
     y += kRow;
     mSplashLabel = AddMenuLabel(*this, NString(), 512.0f, y + kRow + 64.0f, 0, 0.65f);
     const float helpY = mSplashLabel->mAnchorY + 64.0f + kRow + kRow;
-    AddMenuButton(*this, kSection, "Help", 512.0f, helpY, 0, 0.65f);
-    AddMenuButton(*this, kSection, "Back", 512.0f, helpY + kRow, 0, 0.65f);
+    AddMenuButton(*this, kSection(), FixedName<"Help">(), 512.0f, helpY, 0, 0.65f);
+    AddMenuButton(*this, kSection(), FixedName<"Back">(), 512.0f, helpY + kRow, 0, 0.65f);
 
     AddUnderlay(60.0f, 48.0f, 0, languageItems);
     mSplashUnderlay = AddUnderlay(60.0f, 48.0f, languageItems, languageItems + 1);
@@ -133,9 +133,9 @@ void LanguageMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer
         const NMenuItem* selected = GetSelectedItem();
         if (!selected)
             break;
-        if (selected->mId == MenuCommandId("Back"))
+        if (selected->mId == FixedName<"Back">())
             NMenuMgr::GetInstance()->CloseMenu();
-        else if (selected->mId == MenuCommandId("Help"))
+        else if (selected->mId == FixedName<"Help">())
             NMenuMgr::GetInstance()->OpenMenu(new LanguageExportMenu());
         else if (mLanguagePaths.Contains(selected->mId))
             ApplyLanguage(mLanguagePaths.Find(selected->mId));

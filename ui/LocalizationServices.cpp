@@ -27,10 +27,9 @@ public:
     }
     bool KnowsLanguage(const char* language) override { return Loc().KnowsLanguage(language); }
     void SetTestFlag(bool on) override { Loc().SetTestMode(on); }
-    NString GetString(const char* file, const char* section, const char* key) override
+    NString GetString(NHashedString file, NHashedString section, NHashedString key) override
     {
-        return Loc().GetString(NHashedString::FromText(file), NHashedString::FromText(section),
-                               NHashedString::FromText(key));
+        return Loc().GetString(file, section, key);
     }
     void Teardown() override { NLocMgr::DestroyInstance(); }
 };

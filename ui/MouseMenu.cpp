@@ -7,27 +7,27 @@
 
 namespace
 {
-const char* const kSection = "MouseMenu";
+constexpr NFixedNameGetter kSection = FixedName<"MouseMenu">;
 } // namespace
 
 MouseMenu::MouseMenu()
 {
-    AddMenuButton(*this, kSection, "Back", 512.0f, 576.0f);
+    AddMenuButton(*this, kSection(), FixedName<"Back">(), 512.0f, 576.0f);
     static const struct
     {
         float y;
         const NSetting<float>& setting;
-        const char* label;
+        NFixedNameGetter label;
         const char* format;
     } kSliders[] = {
-        {320.0f, EngineSettings::kMouseScalar, "MouseSpeed", "%+.2f"},
-        {384.0f, EngineSettings::kMouseAccel, "MouseAccel", "%.2f"},
-        {448.0f, EngineSettings::kMousePivot, "MousePivot", "%.2f"},
+        {320.0f, EngineSettings::kMouseScalar, FixedName<"MouseSpeed">, "%+.2f"},
+        {384.0f, EngineSettings::kMouseAccel, FixedName<"MouseAccel">, "%.2f"},
+        {448.0f, EngineSettings::kMousePivot, FixedName<"MousePivot">, "%.2f"},
     };
     for (const auto& slider : kSliders)
     {
         CreateMenuWidget(*this, 332.8f, slider.y, 0.5f, 0.8f, 1.0f, slider.setting,
-                         GetMenuText(kSection, slider.label), NString(), nullptr, slider.format, slider.format);
+                         GetMenuText(kSection(), slider.label()), NString(), nullptr, slider.format, slider.format);
     }
     AddCentredUnderlay(*this);
 }

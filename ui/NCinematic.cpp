@@ -69,7 +69,7 @@ NCinematic::NCinematic()
 
 NIntroSplashCinematic::NIntroSplashCinematic()
 {
-    mDefaultId = NHashedString::FromText("Intro Splash Cinematic");
+    mDefaultId = FixedName<"Intro Splash Cinematic">();
     mDefaultPriority = 0;
     mSkipAfter = 0.0f;
     mConfirmTime = 0.0f;

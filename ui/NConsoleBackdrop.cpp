@@ -58,7 +58,7 @@ NHashedString BackdropEffectId()
 
 NConsoleBackdropMaterial::NConsoleBackdropMaterial(uint8_t useMenuOpacity) : mUseMenuOpacity(useMenuOpacity)
 {
-    LoadMaterialEffect(*this, BackdropEffectId(), "__VELK_Console_Backdrop.fxo", "Backdrop");
+    LoadMaterialEffect(*this, BackdropEffectId(), "__VELK_Console_Backdrop.fxo", FixedName<"Backdrop">());
 }
 
 NConsoleBackdropMaterial::~NConsoleBackdropMaterial()

@@ -5,20 +5,20 @@
 #include "entity/NRenderableComponent.h"
 #include "render/NEffect.h"
 
-template <NClassName Name>
+template <NFixedText Name>
 NFramedBackdrop<Name>::~NFramedBackdrop()
 {
     if (NRenderableComponent* renderables = GetComponent<NRenderableComponent>(this))
         renderables->ReleaseRenderables();
 }
 
-template <NClassName Name>
+template <NFixedText Name>
 const NBackdropRect& NFramedBackdrop<Name>::GetRectOf(const NShaderParamSource* drawn) const
 {
     return mRectOfSlot.Find(mSlotOfDrawn.Find(drawn));
 }
 
-template <NClassName Name>
+template <NFixedText Name>
 bool NFramedBackdrop<Name>::SetShaderParam(NEffectParam* parameter, NHashedString techniqueId,
                                            NShaderParamSource* origin)
 {

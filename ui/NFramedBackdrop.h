@@ -29,7 +29,7 @@ struct NBackdropRect
     float mTop = 0.0f;
 };
 
-template <NClassName Name>
+template <NFixedText Name>
 class NFramedBackdrop : public NRTTIClass<NEntity, Name>, public NShaderParamSource
 {
 public:

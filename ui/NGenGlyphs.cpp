@@ -4,6 +4,6 @@
 
 NGenGlyphs::NGenGlyphs()
 {
-    SetTexture("gen_dxt5.dds", NHashedString::FromText("GEN_BUTTONS_GLYPHS"));
+    SetTexture("gen_dxt5.dds", FixedName<"GEN_BUTTONS_GLYPHS">());
     AddControllerGlyphs(*this, true);
 }

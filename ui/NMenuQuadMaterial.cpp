@@ -5,10 +5,10 @@
 NMenuQuadMaterial::NMenuQuadMaterial()
 {
     mEffectFile = "__VELK_Default_Menu_Quad.fxo";
-    mEffectId = NHashedString::FromText("__Default_Menu_Quad Shader");
-    mTechniqueId = NHashedString::FromText("HUD");
+    mEffectId = FixedName<"__Default_Menu_Quad Shader">();
+    mTechniqueId = FixedName<"HUD">();
     mElementTextureFile = "menu_quad.dds";
-    mElementTextureId = NHashedString::FromText("MENU_QUAD_TEXTURE");
+    mElementTextureId = FixedName<"MENU_QUAD_TEXTURE">();
 }
 
 bool NMenuQuadMaterial::SetShaderParam(NEffectParam* parameter, NHashedString techniqueId,

@@ -4,11 +4,11 @@
 
 NPSGlyphs::NPSGlyphs()
 {
-    SetTexture("ps_dxt5.dds", NHashedString::FromText("PS_BUTTONS_GLYPHS"));
+    SetTexture("ps_dxt5.dds", FixedName<"PS_BUTTONS_GLYPHS">());
     AddControllerGlyphs(*this, false);
     struct Own
     {
-        const char* mName;
+        NKeptName mName;
         float mU, mV, mWidth, mWidthFactor;
     };
     static const Own kOwn[] = {
@@ -26,6 +26,6 @@ NPSGlyphs::NPSGlyphs()
         cell.mDV = 0.125f;
         cell.mWidthFactor = own.mWidthFactor;
         cell.mHeightFactor = 1.0f;
-        AddGlyph(NHashedString::FromText(own.mName), cell);
+        AddGlyph(own.mName.Id(), cell);
     }
 }

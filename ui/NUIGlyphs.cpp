@@ -2,10 +2,10 @@
 
 NUIGlyphs::NUIGlyphs()
 {
-    SetTexture("uiglyphs.dds", NHashedString::FromText("UI_GLYPHS"));
+    SetTexture("uiglyphs.dds", FixedName<"UI_GLYPHS">());
     struct Piece
     {
-        const char* mName;
+        NKeptName mName;
         float mU, mV, mWidth, mHeight, mWidthFactor;
     };
     static const Piece kPieces[] = {
@@ -22,6 +22,6 @@ NUIGlyphs::NUIGlyphs()
         cell.mDV = piece.mHeight;
         cell.mWidthFactor = piece.mWidthFactor;
         cell.mHeightFactor = 1.0f;
-        AddGlyph(NHashedString::FromText(piece.mName), cell);
+        AddGlyph(piece.mName.Id(), cell);
     }
 }

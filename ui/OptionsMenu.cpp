@@ -9,20 +9,15 @@
 
 namespace
 {
-NHashedString Id(const char* text)
+OptionsMenuEntry MenusEntry(NHashedString key)
 {
-    return NHashedString::FromText(text);
-}
-
-OptionsMenuEntry MenusEntry(const char* key)
-{
-    return OptionsMenuEntry{Id(key), Id("Menus"), Id("OptionsMenu"), Id(key)};
+    return OptionsMenuEntry{key, FixedName<"Menus">(), FixedName<"OptionsMenu">(), key};
 }
 } // namespace
 
 void OptionsMenu::AddEntries(NArray<OptionsMenuEntry>& entries)
 {
-    for (const char* key : {"Video", "Audio", "Controls"})
+    for (const NHashedString key : {FixedName<"Video">(), FixedName<"Audio">(), FixedName<"Controls">()})
         entries.Add(MenusEntry(key));
 }
 
@@ -30,7 +25,7 @@ void OptionsMenu::BuildItems()
 {
     NArray<OptionsMenuEntry> entries;
     AddEntries(entries);
-    entries.Add(MenusEntry("Back"));
+    entries.Add(MenusEntry(FixedName<"Back">()));
     const float middle = static_cast<float>(entries.GetCount() - 1) / 2.0f;
     NMenuFont* font = NMenuMgr::GetMenuFont();
     for (uint32_t i = 0; i < entries.GetCount(); ++i)
@@ -64,13 +59,13 @@ bool OptionsMenu::OnChoose(NHashedString id)
         NHashedString id;
         Factory factory;
     } kChoices[] = {
-        {Id("Game"), &NAppFlow::CreateGameOptionsMenu},
-        {Id("Video"), &NAppFlow::CreateVideoMenu},
-        {Id("Audio"), &NAppFlow::CreateAudioMenu},
-        {Id("Controls"), &NAppFlow::CreateControlsMenu},
-        {Id("Accessibility"), &NAppFlow::CreateAccessibilityMenu},
-        {Id("About"), &NAppFlow::CreateAboutMenu},
-        {Id("Language"), &NAppFlow::CreateLanguageMenu},
+        {FixedName<"Game">(), &NAppFlow::CreateGameOptionsMenu},
+        {FixedName<"Video">(), &NAppFlow::CreateVideoMenu},
+        {FixedName<"Audio">(), &NAppFlow::CreateAudioMenu},
+        {FixedName<"Controls">(), &NAppFlow::CreateControlsMenu},
+        {FixedName<"Accessibility">(), &NAppFlow::CreateAccessibilityMenu},
+        {FixedName<"About">(), &NAppFlow::CreateAboutMenu},
+        {FixedName<"Language">(), &NAppFlow::CreateLanguageMenu},
     };
     for (const auto& choice : kChoices)
     {
@@ -80,7 +75,7 @@ bool OptionsMenu::OnChoose(NHashedString id)
             return true;
         }
     }
-    if (id == Id("Back"))
+    if (id == FixedName<"Back">())
     {
         NMenuMgr::GetInstance()->CloseMenu();
         return true;

@@ -9,7 +9,7 @@
 
 namespace
 {
-const char* const kSection = "PauseMenu";
+constexpr NFixedNameGetter kSection = FixedName<"PauseMenu">;
 
 bool IsDemoMode()
 {
@@ -20,10 +20,10 @@ bool IsDemoMode()
 PauseMenu::PauseMenu()
 {
     const bool demo = IsDemoMode();
-    AddMenuButton(*this, kSection, "Resume", 512.0f, 328.0f);
+    AddMenuButton(*this, kSection(), FixedName<"Resume">(), 512.0f, 328.0f);
     if (!demo)
-        AddMenuButton(*this, kSection, "Options", 512.0f, 384.0f);
-    AddMenuButton(*this, kSection, "Title", 512.0f, demo ? 384.0f : 440.0f);
+        AddMenuButton(*this, kSection(), FixedName<"Options">(), 512.0f, 384.0f);
+    AddMenuButton(*this, kSection(), FixedName<"Title">(), 512.0f, demo ? 384.0f : 440.0f);
     AddUnderlay(80.0f, 64.0f);
 }
 
@@ -35,18 +35,18 @@ void PauseMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
         return;
     NAppFlow* game = NAppFlow::Get();
     NMenuMgr* manager = NMenuMgr::GetInstance();
-    if (selected->mId == MenuCommandId("Resume"))
+    if (selected->mId == FixedName<"Resume">())
     {
         manager->CloseMenu();
     }
-    else if (selected->mId == MenuCommandId("Options"))
+    else if (selected->mId == FixedName<"Options">())
     {
         if (game)
             manager->OpenMenu(game->CreateOptionsMenu());
     }
-    else if (selected->mId == MenuCommandId("Title") && game)
+    else if (selected->mId == FixedName<"Title">() && game)
     {
-        NString text = GetMenuText(kSection, "ConfirmReset");
+        NString text = GetMenuText(kSection(), FixedName<"ConfirmReset">());
         const NString extra = game->GetPauseMenuExtraText();
         if (!extra.IsEmpty())
             text = text + "\n\n" + extra;

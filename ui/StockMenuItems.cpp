@@ -12,10 +12,9 @@
 #include <algorithm>
 #include <cmath>
 
-NString GetMenuText(const char* section, const char* key)
+NString GetMenuText(NHashedString section, NHashedString key)
 {
-    static const NHashedString menus = NHashedString::FromText("Menus");
-    return NLocMgr::GetInstance()->GetString(menus, NHashedString::FromText(section), NHashedString::FromText(key));
+    return NLocMgr::GetInstance()->GetString(FixedName<"Menus">(), section, key);
 }
 
 float GetMenuTextScale(float s)
@@ -25,11 +24,11 @@ float GetMenuTextScale(float s)
     return s * 56.0f / size;
 }
 
-NMenuItem* AddMenuButton(NMenu& menu, const char* section, const char* key, float x, float y, int32_t alignment,
+NMenuItem* AddMenuButton(NMenu& menu, NHashedString section, NHashedString key, float x, float y, int32_t alignment,
                          float scale)
 {
     return menu.AddItem(new NMenuItem(GetMenuText(section, key), x, y, alignment, NMenuMgr::GetMenuFont(),
-                                      GetMenuTextScale(scale), MenuCommandId(key)));
+                                      GetMenuTextScale(scale), key));
 }
 
 NMenuItem* AddMenuLabel(NMenu& menu, const NString& text, float x, float y, int32_t alignment, float scale)
@@ -38,11 +37,11 @@ NMenuItem* AddMenuLabel(NMenu& menu, const NString& text, float x, float y, int3
         new NMenuLabel(text, x, y, alignment, NMenuMgr::GetMenuFont(), GetMenuTextScale(scale), gNullNameId));
 }
 
-NMenuItem* AddMenuSpinner(NMenu& menu, const NString& text, const char* id, float x, float y, int32_t alignment,
+NMenuItem* AddMenuSpinner(NMenu& menu, const NString& text, NHashedString id, float x, float y, int32_t alignment,
                           float scale)
 {
-    NMenuItem* spinner = menu.AddItem(new NMenuItem(text, x, y, alignment, NMenuMgr::GetMenuFont(),
-                                                    GetMenuTextScale(scale), MenuCommandId(id)));
+    NMenuItem* spinner =
+        menu.AddItem(new NMenuItem(text, x, y, alignment, NMenuMgr::GetMenuFont(), GetMenuTextScale(scale), id));
     spinner->mClickKind = NMenuItem::kClickLeftRight;
     return spinner;
 }
@@ -62,7 +61,7 @@ void CloseTopMenuCallback(void*)
     NMenuMgr::GetInstance()->CloseMenu();
 }
 
-void LeaveSettingsPage(NMenu& page, bool changed, const char* section, void (*onYes)(void* page))
+void LeaveSettingsPage(NMenu& page, bool changed, NHashedString section, void (*onYes)(void* page))
 {
     NMenuMgr* manager = NMenuMgr::GetInstance();
     NAppFlow* game = NAppFlow::Get();
@@ -72,7 +71,7 @@ void LeaveSettingsPage(NMenu& page, bool changed, const char* section, void (*on
         manager->CloseMenu();
         return;
     }
-    confirmation->SetMessage(GetMenuText(section, "ConfirmChanges"));
+    confirmation->SetMessage(GetMenuText(section, FixedName<"ConfirmChanges">()));
     confirmation->mUserData = &page;
     confirmation->mOnYes = onYes;
     confirmation->mOnNo = &CloseTopMenuCallback;

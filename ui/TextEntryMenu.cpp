@@ -8,15 +8,15 @@
 
 namespace
 {
-const char* const kSection = "TextEntryMenu";
+constexpr NFixedNameGetter kSection = FixedName<"TextEntryMenu">;
 } // namespace
 
 TextEntryMenu::TextEntryMenu(bool withCancel) : mWithCancel(withCancel)
 {
     mCancelLocked = true;
-    AddMenuButton(*this, kSection, "Accept", withCancel ? 256.0f : 512.0f, 440.0f);
+    AddMenuButton(*this, kSection(), FixedName<"Accept">(), withCancel ? 256.0f : 512.0f, 440.0f);
     if (withCancel)
-        AddMenuButton(*this, kSection, "Cancel", 768.0f, 440.0f);
+        AddMenuButton(*this, kSection(), FixedName<"Cancel">(), 768.0f, 440.0f);
     mPrompt = AddMenuLabel(*this, NString(), 512.0f, 216.0f, 0, 0.75f);
 
     mTextBox = new NMenuTextBox();
@@ -24,9 +24,10 @@ TextEntryMenu::TextEntryMenu(bool withCancel) : mWithCancel(withCancel)
     mTextBox->SetText(NString("Text Entry"));
     AddItem(mTextBox);
 
-    mTestSlider = CreateMenuWidget(*this, 256.0f, 384.0f, 1.0f, 1.0f, 1.0f, EngineSettings::kFOV,
-                                   GetMenuText("AudioMenu", "VolumeSFX"), GetMenuText("AudioMenu", "VolumeSFXDesc"),
-                                   mPrompt, "%.0f", "%.0f");
+    mTestSlider =
+        CreateMenuWidget(*this, 256.0f, 384.0f, 1.0f, 1.0f, 1.0f, EngineSettings::kFOV,
+                         GetMenuText(FixedName<"AudioMenu">(), FixedName<"VolumeSFX">()),
+                         GetMenuText(FixedName<"AudioMenu">(), FixedName<"VolumeSFXDesc">()), mPrompt, "%.0f", "%.0f");
 
     auto* freeSlider = new NMenuConfigSlider();
     freeSlider->Place(512.0f, 664.0f, 0, NMenuMgr::GetMenuFont(), GetMenuTextScale(1.0f));

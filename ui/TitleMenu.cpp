@@ -16,7 +16,7 @@
 
 namespace
 {
-const char* const kSection = "TitleMenu";
+constexpr NFixedNameGetter kSection = FixedName<"TitleMenu">;
 } // namespace
 
 TitleMenu::TitleMenu()
@@ -48,13 +48,13 @@ void TitleMenu::BuildItems()
     mExitRequested = false;
     mCancelLocked = true;
 
-    AddMenuButton(*this, kSection, "NewGame", 512.0f, 520.0f);
+    AddMenuButton(*this, kSection(), FixedName<"NewGame">(), 512.0f, 520.0f);
     int32_t placed = 0;
-    for (const char* key : {"Options", "Exit"})
+    for (const NHashedString key : {FixedName<"Options">(), FixedName<"Exit">()})
     {
         if (EngineSettings::kDemoMode.Get())
             continue;
-        AddMenuButton(*this, kSection, key, 512.0f, 576.0f + 56.0f * static_cast<float>(placed++));
+        AddMenuButton(*this, kSection(), key, 512.0f, 576.0f + 56.0f * static_cast<float>(placed++));
     }
     AddUnderlay(80.0f, 64.0f);
 }
@@ -103,22 +103,22 @@ void TitleMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
         const NMenuItem* selected = GetSelectedItem();
         if (!selected || !game)
             break;
-        if (selected->mId == MenuCommandId("NewGame"))
+        if (selected->mId == FixedName<"NewGame">())
         {
             game->LeaveGame(false);
             if (game->StartNewGame())
                 manager->CloseAll(NMenuMgr::kForward);
         }
-        else if (selected->mId == MenuCommandId("Options"))
+        else if (selected->mId == FixedName<"Options">())
         {
             manager->OpenMenu(game->CreateOptionsMenu());
         }
-        else if (selected->mId == MenuCommandId("Exit"))
+        else if (selected->mId == FixedName<"Exit">())
         {
             ConfirmationMenu* confirmation = game->CreateConfirmationMenu(false);
             if (!confirmation)
                 break;
-            confirmation->SetMessage(GetMenuText(kSection, "ConfirmExit"));
+            confirmation->SetMessage(GetMenuText(kSection(), FixedName<"ConfirmExit">()));
             confirmation->mUserData = this;
             confirmation->mOnYes = &TitleMenu::OnConfirmExit;
             manager->OpenMenu(confirmation);

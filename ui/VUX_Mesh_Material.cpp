@@ -33,7 +33,7 @@ NHashedString MaskId()
 VUX_Mesh_Material::VUX_Mesh_Material()
 {
     if (NEffect* effect = NShaderMgr::GetInstance()->LoadEffect(EffectId(), "__VELK_VUX_Mesh.fxo"))
-        mDefaultBinding = effect->FindParameter(Id("VUXMeshTech"));
+        mDefaultBinding = effect->FindParameter(FixedName<"VUXMeshTech">());
     NRenderer* renderer = NRenderer::GetInstance();
     renderer->LoadTexture("vux_grid.dds", GridId(), nullptr);
     renderer->LoadTexture("vux_grid_mask.dds", MaskId(), nullptr);

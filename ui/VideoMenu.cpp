@@ -3,6 +3,7 @@
 #include "app/EngineSettings.h"
 #include "app/NAppFlow.h"
 #include "app/NAppScreen.h"
+#include "core/NIndexedNames.h"
 #include "ui/NMenuItem.h"
 #include "ui/NMenuMgr.h"
 #include "ui/NMenuQuad.h"
@@ -13,7 +14,7 @@
 
 namespace
 {
-const char* const kSection = "VideoMenu";
+constexpr NFixedNameGetter kSection = FixedName<"VideoMenu">;
 
 enum : int32_t
 {
@@ -43,11 +44,11 @@ VideoMenu::VideoMenu()
       mOpenedVSync(mVSync)
 {
     mCancelLocked = true;
-    AddMenuButton(*this, kSection, "Back", 512.0f, 496.0f);
-    AddMenuSpinner(*this, FormatResolution(), "Spinner_AvailRes", 512.0f, 272.0f);
-    AddMenuSpinner(*this, FormatWindowing(), "Spinner_Windowing", 512.0f, 328.0f);
-    AddMenuSpinner(*this, FormatVSync(), "Spinner_VSync", 512.0f, 384.0f);
-    NMenuItem* brightness = AddMenuButton(*this, kSection, "Brightness", 512.0f, 440.0f);
+    AddMenuButton(*this, kSection(), FixedName<"Back">(), 512.0f, 496.0f);
+    AddMenuSpinner(*this, FormatResolution(), FixedName<"Spinner_AvailRes">(), 512.0f, 272.0f);
+    AddMenuSpinner(*this, FormatWindowing(), FixedName<"Spinner_Windowing">(), 512.0f, 328.0f);
+    AddMenuSpinner(*this, FormatVSync(), FixedName<"Spinner_VSync">(), 512.0f, 384.0f);
+    NMenuItem* brightness = AddMenuButton(*this, kSection(), FixedName<"Brightness">(), 512.0f, 440.0f);
     const NAppScreen* game = NAppScreen::Get();
     brightness->mEnabled = game && game->IsBrightnessAvailable();
     NMenuUnderlay* underlay = AddUnderlay(80.0f, 64.0f);
@@ -87,7 +88,7 @@ int32_t VideoMenu::GreatestCommonDivisor(int32_t a, int32_t b)
 NString VideoMenu::FormatResolution() const
 {
     const NArray<NResolution>* modes = DisplayModes();
-    const NString label = GetMenuText(kSection, "Resolution");
+    const NString label = GetMenuText(kSection(), FixedName<"Resolution">());
     if (!modes || mResolutionIndex < 0 || static_cast<uint32_t>(mResolutionIndex) >= modes->GetCount())
         return SpinnerText(label, NString("-"));
     const NResolution& mode = (*modes)[static_cast<uint32_t>(mResolutionIndex)];
@@ -115,14 +116,14 @@ NString VideoMenu::FormatResolution() const
 
 NString VideoMenu::FormatWindowing() const
 {
-    char key[16];
-    snprintf(key, sizeof(key), "Windowing%d", mWindowMode);
-    return SpinnerText(GetMenuText(kSection, "Windowing"), GetMenuText(kSection, key));
+    return SpinnerText(GetMenuText(kSection(), FixedName<"Windowing">()),
+                       GetMenuText(kSection(), IndexedName<"Windowing%d">(mWindowMode)));
 }
 
 NString VideoMenu::FormatVSync() const
 {
-    return SpinnerText(GetMenuText(kSection, "VSync"), GetMenuText(kSection, mVSync ? "On" : "Off"));
+    return SpinnerText(GetMenuText(kSection(), FixedName<"VSync">()),
+                       GetMenuText(kSection(), mVSync ? FixedName<"On">() : FixedName<"Off">()));
 }
 
 void VideoMenu::Spin(int32_t step)
@@ -130,7 +131,7 @@ void VideoMenu::Spin(int32_t step)
     NMenuItem* selected = GetSelectedItem();
     if (!selected)
         return;
-    if (selected->mId == MenuCommandId("Spinner_AvailRes"))
+    if (selected->mId == FixedName<"Spinner_AvailRes">())
     {
         const NArray<NResolution>* modes = DisplayModes();
         const int32_t count = modes ? static_cast<int32_t>(modes->GetCount()) : 0;
@@ -141,7 +142,7 @@ void VideoMenu::Spin(int32_t step)
             mResolutionIndex = 0;
         selected->SetText(FormatResolution());
     }
-    else if (selected->mId == MenuCommandId("Spinner_Windowing"))
+    else if (selected->mId == FixedName<"Spinner_Windowing">())
     {
         mWindowMode += step;
         if (mWindowMode < 0)
@@ -150,7 +151,7 @@ void VideoMenu::Spin(int32_t step)
             mWindowMode = 0;
         selected->SetText(FormatWindowing());
     }
-    else if (selected->mId == MenuCommandId("Spinner_VSync"))
+    else if (selected->mId == FixedName<"Spinner_VSync">())
     {
         mVSync = !mVSync;
         selected->SetText(FormatVSync());
@@ -162,7 +163,7 @@ void VideoMenu::Spin(int32_t step)
 
 void VideoMenu::Leave()
 {
-    LeaveSettingsPage(*this, mChanged, kSection, &VideoMenu::OnConfirmApply);
+    LeaveSettingsPage(*this, mChanged, kSection(), &VideoMenu::OnConfirmApply);
 }
 
 void VideoMenu::OnConfirmApply(void* menu)

@@ -86,7 +86,7 @@ inline Vec3 ToyInRows(int i)
 // A toy placed at position; aborts when the package gives none.
 inline NEntity* SpawnCapsuleToy(const Vec3& position)
 {
-    NEntity* toy = SpawnGameEntity("CapsuleToy.ndd", NHashedString::FromText("CapsuleToy"));
+    NEntity* toy = SpawnGameEntity(FixedName<"CapsuleToy.ndd">(), FixedName<"CapsuleToy">());
     if (toy == nullptr || !PlaceGameEntity(toy, position))
         std::abort();
     return toy;

@@ -6,7 +6,8 @@
 // game deletes them; each is ticked once, and the groups sorted as a frame
 // sorts them before drawing, before they go. Spawning and deleting cost the
 // same per toy whatever the count: 16,000 toys take at most five times as
-// long as 4,000.
+// long as 4,000. Spawning also counts the names a toy looks up by text, in
+// the rounds after the first: only those its definition gives as text.
 
 #include "bench/components/CapsuleToys.h"
 #include "bench/components/SpawnAndDelete.h"
@@ -17,14 +18,27 @@
 
 namespace
 {
+struct SpawnLookups
+{
+    int rounds = 0;
+    uint64_t lookups = 0; // after the first round
+    uint64_t toys = 0;
+} gSpawnLookups;
+
 void SpawnToys(int count)
 {
     BrackwinApp* game = PrepareGameToys();
+    const uint64_t before = NHashedStringTable::GetInstance()->GetLookupCount();
     for (int i = 0; i < count; ++i)
     {
         NEntity* toy = SpawnCapsuleToy(ToyInRows(i));
         game->GetCapsules().Add(toy);
         game->AddObject(toy);
+    }
+    if (gSpawnLookups.rounds++ > 0)
+    {
+        gSpawnLookups.lookups += NHashedStringTable::GetInstance()->GetLookupCount() - before;
+        gSpawnLookups.toys += static_cast<uint64_t>(count);
     }
 }
 
@@ -44,7 +58,11 @@ void SortGroups()
 void BM_SpawnToysInPlay(benchmark::State& state)
 {
     PrepareGameToys();
+    gSpawnLookups = SpawnLookups();
     SpawnAndDelete(state, false, &SpawnToys, &DeleteToys, &SortGroups);
+    state.counters["lookups per toy"] =
+        gSpawnLookups.toys > 0 ? static_cast<double>(gSpawnLookups.lookups) / static_cast<double>(gSpawnLookups.toys)
+                               : 0.0;
 }
 
 void BM_DeleteToysInPlay(benchmark::State& state)

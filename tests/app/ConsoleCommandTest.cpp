@@ -443,8 +443,8 @@ TEST_F(ConsoleCommand, SubsystemCommandsCallTheInstalledEntries)
 TEST_F(ConsoleCommand, LocStatsPrintsTheLanguageAsTextAndTheCounts)
 {
     mApp->GetServices().localization = gLocalization.Use();
-    gLocalization.getString = [](const char* file, const char*, const char* key) {
-        return NString((std::string(file) + "." + key + " %s%n").c_str());
+    gLocalization.getString = [](NHashedString file, NHashedString, NHashedString key) {
+        return NString((std::string(file.GetText()) + "." + key.GetText() + " %s%n").c_str());
     };
     RecordingSubsystems subsystems;
     subsystems.InstallInto(mCommands.GetSubsystems());

@@ -79,7 +79,7 @@ TEST_F(NBaseGameHooks, FixedNamesAreTheEngineTexts)
         EXPECT_STREQ(c.id.GetText(), c.text);
     for (int i = 0; i < NBaseGame::kFixedNameCount; ++i)
     {
-        const NHashedString id = NBaseGame::GetFixedNameId(static_cast<NBaseGame::FixedName>(i));
+        const NHashedString id = NBaseGame::GetFixedNameId(static_cast<NBaseGame::EngineFixedName>(i));
         ASSERT_NE(id.GetText(), nullptr) << i;
         EXPECT_EQ(id, NHashedString::FromText(id.GetText())) << i;
     }

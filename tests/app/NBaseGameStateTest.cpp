@@ -271,10 +271,10 @@ TEST_F(NBaseGameState, ConsoleAndPauseKeysFollowTheConsoleMenusAndDemoMode)
     services.controls = controls.Use();
     services.console = console.Use();
     services.menus = menus.Use();
-    controls.pressed = [](const char* group, const char* control) {
-        if (std::string(group) == "Utility" && std::string(control) == "OpenConsole")
+    controls.pressed = [](NHashedString group, NHashedString control) {
+        if (group == FixedName<"Utility">() && control == FixedName<"OpenConsole">())
             return gKeys.consolePressed;
-        return std::string(group) == "General" && std::string(control) == "Pause" && gKeys.pausePressed;
+        return group == FixedName<"General">() && control == FixedName<"Pause">() && gKeys.pausePressed;
     };
     console.isOpen = [] { return gKeys.consoleOpen; };
     console.toggle = [] { ++gKeys.toggles; };

@@ -366,11 +366,11 @@ void RecordOverlay(int line, const char* text, const uint8_t rgba[4])
     gDrawn.push_back({line, text, rgba[1]});
 }
 
-NString LookUpLabel(const char* file, const char*, const char* key)
+NString LookUpLabel(NHashedString file, NHashedString, NHashedString key)
 {
-    EXPECT_STREQ(file, "General");
-    const auto found = gLabels.find(key);
-    return NString(found != gLabels.end() ? found->second.c_str() : key);
+    EXPECT_STREQ(file.GetText(), "General");
+    const auto found = gLabels.find(key.GetText());
+    return NString(found != gLabels.end() ? found->second.c_str() : key.GetText());
 }
 
 TEST_F(NBaseGameTiming, OverlaysShowLabelsLookedUpOnceAndFormatTheStopwatchSafely)

@@ -1,4 +1,5 @@
 #include "core/NHashedString.h"
+#include "core/NIndexedNames.h"
 #include "tests/support/SanitizerAllocationHooks.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +261,53 @@ TEST(NHashedStringTable, FreshTableHoldsOnlyNullAndEmpty)
     EXPECT_EQ(stats.longest, 1);
     EXPECT_STREQ(table.GetText(0, 320), "NULL");
     EXPECT_STREQ(table.GetText(0, 261), "");
+}
+
+// What a piece of work looks up by text in the process registry.
+uint64_t Lookups()
+{
+    return NHashedStringTable::GetInstance()->GetLookupCount();
+}
+
+TEST(FixedName, IsLookedUpAtTheFirstCallOnlyAndIsTheNamesId)
+{
+    const uint64_t before = Lookups();
+    const NHashedString first = FixedName<"FixedNameTest_Once">();
+    EXPECT_EQ(Lookups(), before + 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(FixedName<"FixedNameTest_Once">(), first);
+    EXPECT_EQ(Lookups(), before + 1);
+    EXPECT_EQ(NHashedString::FromText("fixednametest_once"), first);
+}
+
+TEST(FixedName, IndexedNamesAreMadeAndLookedUpOncePerIndex)
+{
+    const uint64_t before = Lookups();
+    const NHashedString second = IndexedName<"FixedNameTest_Row[%d]">(2);
+    const NHashedString zero = IndexedName<"FixedNameTest_Row[%d]">(0);
+    EXPECT_EQ(Lookups(), before + 2);
+    EXPECT_EQ(IndexedName<"FixedNameTest_Row[%d]">(2), second);
+    EXPECT_EQ(IndexedName<"FixedNameTest_Row[%d]">(0), zero);
+    EXPECT_EQ(Lookups(), before + 2);
+    EXPECT_STREQ(second.GetText(), "FixedNameTest_Row[2]");
+    EXPECT_STREQ(IndexedName<"FixedNameTest_Step%02d">(7).GetText(), "FixedNameTest_Step07");
+    // Past the kept range and below it, each call looks the name up.
+    const uint64_t far = Lookups();
+    EXPECT_STREQ(IndexedName<"FixedNameTest_Row[%d]">(1 << 20).GetText(), "FixedNameTest_Row[1048576]");
+    EXPECT_STREQ(IndexedName<"FixedNameTest_Row[%d]">(-1).GetText(), "FixedNameTest_Row[-1]");
+    EXPECT_EQ(Lookups(), far + 2);
+}
+
+TEST(FixedName, AKeptNameInATableIsLookedUpAtItsFirstRequestOnly)
+{
+    static const NKeptName kTable[] = {"FixedNameTest_First", "FixedNameTest_Second"};
+    const uint64_t before = Lookups();
+    const NHashedString second = kTable[1].Id();
+    EXPECT_EQ(kTable[1].Id(), second);
+    EXPECT_EQ(Lookups(), before + 1);
+    EXPECT_EQ(second, NHashedString::FromText("FixedNameTest_Second"));
+    EXPECT_STREQ(kTable[0].GetText(), "FixedNameTest_First");
+    EXPECT_EQ(NKeptName(nullptr).Id(), gNullNameId);
 }
 
 } // namespace

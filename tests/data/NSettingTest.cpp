@@ -14,14 +14,15 @@ void OnChange()
     gCalls.push_back("change");
 }
 
-constexpr NSetting<bool> kFlag{"Test", "Flag", true};
-constexpr NSetting<int32_t> kCount{"Test", "Count", 3, {-10.0f, 10.0f, 0.0f, true, -20.0f, 20.0f}};
-constexpr NSetting<float> kLevel{"Test", "Level", 0.5f, {0.0f, 2.0f, 0.25f}};
-constexpr NSetting<Vec4> kTint{"Test", "Tint", Vec4(0.1f, 0.2f, 0.3f, 1.0f), {0.0f, 1.0f}};
-constexpr NSetting<NHashedString> kHost{nullptr, "Host", "Example.invalid"};
-constexpr NSetting<float> kChosen{nullptr, "Chosen", {1.0f, 179.0f}};
-constexpr NSetting<float> kRate{nullptr, "Rate", 60.0f};
-constexpr NSetting<int32_t> kPicked{nullptr, "Picked"};
+constexpr NSetting<bool> kFlag{FixedName<"Test">, FixedName<"Flag">, true};
+constexpr NSetting<int32_t> kCount{
+    FixedName<"Test">, FixedName<"Count">, 3, {-10.0f, 10.0f, 0.0f, true, -20.0f, 20.0f}};
+constexpr NSetting<float> kLevel{FixedName<"Test">, FixedName<"Level">, 0.5f, {0.0f, 2.0f, 0.25f}};
+constexpr NSetting<Vec4> kTint{FixedName<"Test">, FixedName<"Tint">, Vec4(0.1f, 0.2f, 0.3f, 1.0f), {0.0f, 1.0f}};
+constexpr NSetting<NHashedString> kHost{nullptr, FixedName<"Host">, "Example.invalid"};
+constexpr NSetting<float> kChosen{nullptr, FixedName<"Chosen">, {1.0f, 179.0f}};
+constexpr NSetting<float> kRate{nullptr, FixedName<"Rate">, 60.0f};
+constexpr NSetting<int32_t> kPicked{nullptr, FixedName<"Picked">};
 
 NHashedString Name(const char* text)
 {
@@ -189,7 +190,8 @@ TEST_F(NSettingTest, TheRangeGoesToTheRecordRegistered)
 TEST_F(NSettingTest, AnIntegerWithoutAnUpperEndIsHeldOnlyByWhat32BitsHold)
 {
     constexpr float kNoUpperEnd = std::numeric_limits<float>::infinity();
-    constexpr NSetting<int32_t> kSide{"Test", "Side", -1, {320.0f, 0.0f, 0.0f, true, 320.0f, kNoUpperEnd}};
+    constexpr NSetting<int32_t> kSide{
+        FixedName<"Test">, FixedName<"Side">, -1, {320.0f, 0.0f, 0.0f, true, 320.0f, kNoUpperEnd}};
     kSide.Register();
     EXPECT_EQ(kSide.Var().mHighest.mInt, INT32_MAX);
     EXPECT_TRUE(NConfigVarMgr::GetInstance().SetFromText(Name("Test"), Name("Side"), "2147483647"));
@@ -207,5 +209,25 @@ TEST_F(NSettingTest, AKeyFindsTheVariableOfTheCurrentStore)
     EXPECT_EQ(kCount.Get(), 3);
     EXPECT_EQ(kChosen.Var().mType, kConfigVarPlaceholder) << "an unregistered key reads a placeholder";
     EXPECT_EQ(kChosen.Get(), 0.0f);
+}
+
+// Reading and writing a setting looks no name up by text once its section
+// and name have been met: the key keeps their ids.
+TEST_F(NSettingTest, AKeyLooksItsNamesUpOnlyAtItsFirstUse)
+{
+    kLevel.Register();
+    kRate.Register();
+    NHashedStringTable* names = NHashedStringTable::GetInstance();
+    const uint64_t before = names->GetLookupCount();
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_FLOAT_EQ(kLevel.Get(), 0.5f);
+        EXPECT_FLOAT_EQ(kRate.Get(), 60.0f);
+        kLevel.Set(0.75f);
+        kLevel.Reset();
+    }
+    EXPECT_EQ(names->GetLookupCount(), before);
+    EXPECT_EQ(kLevel.SectionId(), Name("Test"));
+    EXPECT_EQ(kRate.SectionId(), gNullNameId);
 }
 } // namespace

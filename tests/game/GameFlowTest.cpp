@@ -433,7 +433,7 @@ TEST_F(GameFlowTest, TheDemoIdleMenuResumesOnResumeOrCancel)
     EXPECT_FLOAT_EQ(menu.GetCountdown(), 5.0f);
     menu.Accept(Id("Other"));
     EXPECT_EQ(gMenus.closeAlls, 0);
-    menu.Accept(Id(kResumeItemId));
+    menu.Accept(kResumeItemId());
     EXPECT_EQ(gMenus.closeAlls, 1);
     menu.Cancel(true);
     EXPECT_EQ(gMenus.closeAlls, 1);
@@ -450,10 +450,10 @@ TEST_F(GameFlowTest, ReturnFromTheGameEndMenuLeavesTheGameForTheTitleAfterEither
         mApp->StartNewGame();
         const NHandle world = mApp->GetWorldHandle();
         GameEndMenuState menu(victory);
-        EXPECT_STREQ(menu.GetResultKey(), victory ? "Victory" : "GameOver");
-        EXPECT_FALSE(menu.Accept(Id(kResumeItemId)));
+        EXPECT_STREQ(menu.GetResultKey().GetText(), victory ? "Victory" : "GameOver");
+        EXPECT_FALSE(menu.Accept(kResumeItemId()));
         EXPECT_NE(world.Get(), nullptr);
-        EXPECT_TRUE(menu.Accept(Id(kReturnItemId)));
+        EXPECT_TRUE(menu.Accept(kReturnItemId()));
         EXPECT_EQ(world.Get(), nullptr);
     }
     EXPECT_EQ(gMenus.closeAlls, 2);

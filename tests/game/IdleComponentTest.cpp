@@ -166,7 +166,7 @@ TEST_F(IdleComponentTest, TheDemoIdleMenuCountsDownOnItsLabelAndResumes)
 {
     auto* menu = new DemoIdleMenu(0.0f);
     ASSERT_EQ(menu->GetItemCount(), 2);
-    EXPECT_EQ(menu->GetItem(0)->mId, Id(kResumeItemId));
+    EXPECT_EQ(menu->GetItem(0)->mId, kResumeItemId());
     EXPECT_STREQ(menu->GetItem(0)->mText.GetText(), "Still there? Keep playing");
     EXPECT_EQ(menu->GetItem(0)->mAnchorY, 480.0f);
     EXPECT_EQ(menu->GetCountdownLabel()->mAnchorY, 400.0f);
@@ -205,7 +205,7 @@ TEST_F(IdleComponentTest, TheFlowOpensTheGameEndMenuWhichOnlyReturnLeaves)
         ASSERT_EQ(menu->GetItemCount(), 2);
         // It opens on its one choice, so Accept alone leaves.
         ASSERT_NE(menu->GetSelectedItem(), nullptr);
-        EXPECT_EQ(menu->GetSelectedItem()->mId, Id(kReturnItemId));
+        EXPECT_EQ(menu->GetSelectedItem()->mId, kReturnItemId());
         EXPECT_EQ(menu->GetSelectedItem()->mAnchorY, 512.0f);
 
         Menus()->SendToTop(kMenuCancel);

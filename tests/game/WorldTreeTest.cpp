@@ -328,10 +328,10 @@ TEST(WorldTreeBattery, TheBatteryShowsTheHealthAndBlinksOnOddPoints)
     for (const auto& row : kRows)
     {
         SCOPED_TRACE(row.mHealth);
-        const char* on = BatteryTextureName(row.mHealth, true);
-        const char* off = BatteryTextureName(row.mHealth, false);
-        EXPECT_STREQ(on ? on : "none", row.mOn ? row.mOn : "none");
-        EXPECT_STREQ(off ? off : "none", row.mOff ? row.mOff : "none");
+        const NKeptName* on = BatteryTexture(row.mHealth, true);
+        const NKeptName* off = BatteryTexture(row.mHealth, false);
+        EXPECT_STREQ(on ? on->GetText() : "none", row.mOn ? row.mOn : "none");
+        EXPECT_STREQ(off ? off->GetText() : "none", row.mOff ? row.mOff : "none");
     }
 }
 
@@ -441,7 +441,7 @@ TEST_F(WorldTreeTest, TheDefinitionGivesATreeThatFruitFindAndTheWorldCanHurt)
     for (int game = 0; game < 2; ++game)
     {
         SCOPED_TRACE(game);
-        NEntity* spawned = SpawnGameEntity("WorldTree.ndd", Id("WorldTree"));
+        NEntity* spawned = SpawnGameEntity(FixedName<"WorldTree.ndd">(), Id("WorldTree"));
         mTree = dynamic_cast<WorldTree*>(spawned);
         ASSERT_NE(mTree, nullptr);
         EXPECT_EQ(FindObjectByGuid(kWorldTreeGuid), spawned);

@@ -157,9 +157,9 @@ TEST_F(BindingCaptureTest, PromptTextsShowTheBindingOfTheKindInUse)
     Controls()->Bind(Id("Menus"), Id("Accept"), NControlBinding::MakeButton(NControlBinding::kControllerButton, 0));
     static const char* lastKey = nullptr;
     FakeControlAppServices app;
-    app.getString = [](const char* file, const char* section, const char* key, NString& out) {
-        lastKey = key;
-        out = (std::string(file) + ":" + section + ":" + key).c_str();
+    app.getString = [](NHashedString file, NHashedString section, NHashedString key, NString& out) {
+        lastKey = key.GetText();
+        out = (std::string(file.GetText()) + ":" + section.GetText() + ":" + key.GetText()).c_str();
         return true;
     };
     SetControlAppServices(&app);

@@ -20,12 +20,12 @@ public:
         if (inputKindChanged)
             inputKindChanged();
     }
-    bool GetString(const char* file, const char* section, const char* key, NString& out) override
+    bool GetString(NHashedString file, NHashedString section, NHashedString key, NString& out) override
     {
         return getString && getString(file, section, key, out);
     }
 
     std::function<void()> setUpDefaultBindings;
     std::function<void()> inputKindChanged;
-    std::function<bool(const char*, const char*, const char*, NString&)> getString;
+    std::function<bool(NHashedString, NHashedString, NHashedString, NString&)> getString;
 };

@@ -50,10 +50,10 @@ TEST_F(NInputSystemTest, StartUpMakesTheControlsAndWritesTheDefaultBindings)
     mGame->OpenWindow();
     mDevices.mKeys[53] = 1;
     mGame->Frame(0.1);
-    EXPECT_TRUE(Services().controls->Pressed("Utility", "OpenConsole"));
+    EXPECT_TRUE(Services().controls->Pressed(FixedName<"Utility">(), FixedName<"OpenConsole">()));
     EXPECT_TRUE(Services().keys->Pressed(53));
     mGame->Frame(0.1);
-    EXPECT_FALSE(Services().controls->Pressed("Utility", "OpenConsole"));
+    EXPECT_FALSE(Services().controls->Pressed(FixedName<"Utility">(), FixedName<"OpenConsole">()));
     EXPECT_TRUE(Services().keys->Held(53));
 }
 
@@ -71,16 +71,16 @@ TEST_F(NInputSystemTest, AKeyTappedAgainRightAfterTheKeysWereDroppedPressesItsCo
     mDevices.mMouseButtons = 1;
     mDevices.mKeys[53] = 1;
     mGame->Frame(0.1);
-    ASSERT_TRUE(Services().controls->Pressed("Utility", "OpenConsole"));
-    ASSERT_TRUE(Services().controls->Pressed("General", "Pause"));
+    ASSERT_TRUE(Services().controls->Pressed(FixedName<"Utility">(), FixedName<"OpenConsole">()));
+    ASSERT_TRUE(Services().controls->Pressed(FixedName<"General">(), FixedName<"Pause">()));
 
     mDevices.mKeys[53] = 0;
     Services().keys->DropKeys();
     mDevices.mKeys[53] = 1;
     mGame->Frame(0.1);
     EXPECT_TRUE(Services().keys->Pressed(53));
-    EXPECT_TRUE(Services().controls->Pressed("Utility", "OpenConsole"));
-    EXPECT_FALSE(Services().controls->Pressed("General", "Pause"));
+    EXPECT_TRUE(Services().controls->Pressed(FixedName<"Utility">(), FixedName<"OpenConsole">()));
+    EXPECT_FALSE(Services().controls->Pressed(FixedName<"General">(), FixedName<"Pause">()));
     EXPECT_TRUE(NControlMgr::GetInstance()->IsHeld(NHashedString::FromText("General"),
                                                    NHashedString::FromText("Pause"), 0.5f));
 }

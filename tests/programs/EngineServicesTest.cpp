@@ -73,7 +73,7 @@ struct SubsystemStandIns final : NLocalizationConsoleServices,
     void CreateServiceEvent(NConsoleCommands&) override {}
     void SetUpDefaultBindings() override {}
     void InputKindChanged() override {}
-    bool GetString(const char*, const char*, const char*, NString&) override { return false; }
+    bool GetString(NHashedString, NHashedString, NHashedString, NString&) override { return false; }
 
     NConsoleSubsystems subsystems;
 };

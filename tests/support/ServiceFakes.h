@@ -231,7 +231,7 @@ public:
     {
         Do(update, &NControlServices::Update, delta, time, phase);
     }
-    bool Pressed(const char* group, const char* control) override
+    bool Pressed(NHashedString group, NHashedString control) override
     {
         return Answer(pressed, &NControlServices::Pressed, false, group, control);
     }
@@ -245,7 +245,7 @@ public:
     void WriteBindings(const char* path) override { Do(writeBindings, &NControlServices::WriteBindings, path); }
 
     std::function<void(float, float, int)> update;
-    std::function<bool(const char*, const char*)> pressed;
+    std::function<bool(NHashedString, NHashedString)> pressed;
     std::function<void()> createControls;
     std::function<void()> bindDefaults;
     std::function<const char*()> bindingsFileName;
@@ -330,7 +330,7 @@ public:
         return Answer(knowsLanguage, &NLocalizationServices::KnowsLanguage, false, language);
     }
     void SetTestFlag(bool on) override { Do(setTestFlag, &NLocalizationServices::SetTestFlag, on); }
-    NString GetString(const char* file, const char* section, const char* key) override
+    NString GetString(NHashedString file, NHashedString section, NHashedString key) override
     {
         return Answer(getString, &NLocalizationServices::GetString, NString(key), file, section, key);
     }
@@ -342,7 +342,7 @@ public:
     std::function<void(const char*, bool)> setLocalizedPath;
     std::function<bool(const char*)> knowsLanguage;
     std::function<void(bool)> setTestFlag;
-    std::function<NString(const char*, const char*, const char*)> getString;
+    std::function<NString(NHashedString, NHashedString, NHashedString)> getString;
     std::function<void()> teardown;
 };
 

@@ -56,7 +56,7 @@ protected:
     {
         NStreamMgr::GetInstance()->AddPackageSource(VELK_PACKAGE_DIR "/Engine.npk");
         for (int name = NBaseGame::kPreHUDRTSetter; name < NBaseGame::kFixedNameCount; ++name)
-            mRenderer->FindOrAddRenderGroup(NBaseGame::GetFixedNameId(NBaseGame::FixedName(name)));
+            mRenderer->FindOrAddRenderGroup(NBaseGame::GetFixedNameId(NBaseGame::EngineFixedName(name)));
         MadeMaterial::sDeleted = 0;
         NEngineAssetMaterials materials;
         materials.mGlyph = &MakeGlyph;
@@ -76,7 +76,7 @@ protected:
         NStreamMgr::DestroyInstance();
     }
 
-    NRenderGroup* Group(NBaseGame::FixedName name)
+    NRenderGroup* Group(NBaseGame::EngineFixedName name)
     {
         return mRenderer->FindRenderGroup(NBaseGame::GetFixedNameId(name));
     }
@@ -100,7 +100,7 @@ TEST_F(EngineAssetServicesTest, TenGlyphSetsGoToTheirGroupsAndTheRegistryWithThe
     {
         NHashedString type;
         const char* material;
-        NBaseGame::FixedName group;
+        NBaseGame::EngineFixedName group;
         const char* family;
         const char* usage;
     };
@@ -135,7 +135,7 @@ TEST_F(EngineAssetServicesTest, FontsAndBackdropGoToTheirGroupsAndTheBackdropSta
     const struct
     {
         NFont* font;
-        NBaseGame::FixedName group;
+        NBaseGame::EngineFixedName group;
     } fonts[] = {{assets.mHUDFont, NBaseGame::kHUDGroup},
                  {assets.mMenuFont, NBaseGame::kMenuGroup},
                  {assets.mConsoleFont, NBaseGame::kConsoleGroup}};
@@ -262,7 +262,7 @@ TEST_F(EngineAssetServicesTest, ShutdownDeletesEveryObjectAndMaterialAndEmptiesT
     EXPECT_EQ(assets.mConsoleBackdrop, nullptr);
     EXPECT_EQ(MadeMaterial::sDeleted, NEngineAssets::kGlyphSetCount + 4);
     for (int name = NBaseGame::kPreHUDRTSetter; name < NBaseGame::kFixedNameCount; ++name)
-        EXPECT_EQ(Group(NBaseGame::FixedName(name))->GetRenderables().GetCount(), 0u) << name;
+        EXPECT_EQ(Group(NBaseGame::EngineFixedName(name))->GetRenderables().GetCount(), 0u) << name;
     // The console goes on without its font.
     mConsole.Toggle();
     mConsole.Draw();

@@ -30,8 +30,14 @@ TEST_F(LocalizationServices, TheFrameworksEntriesReachTheManager)
     services.localization->SetDefaultPath(true);
     services.localization->SetDefaultPath(false);
     services.localization->SetLocalizedPath("Deutsch", false);
-    EXPECT_EQ(std::string(services.localization->GetString("Menus", "TitleMenu", "Exit").GetText()), "Beenden");
-    EXPECT_EQ(std::string(services.localization->GetString("Startup", nullptr, "Autoglottonym").GetText()), "English");
+    EXPECT_EQ(std::string(
+                  services.localization->GetString(FixedName<"Menus">(), FixedName<"TitleMenu">(), FixedName<"Exit">())
+                      .GetText()),
+              "Beenden");
+    EXPECT_EQ(
+        std::string(services.localization->GetString(FixedName<"Startup">(), gNullNameId, FixedName<"Autoglottonym">())
+                        .GetText()),
+        "English");
 
     NArray<NString> names;
     console.localization->ListStringFiles(names);
@@ -48,10 +54,16 @@ TEST_F(LocalizationServices, TheFrameworksEntriesReachTheManager)
     EXPECT_EQ(TempFolder::ReadFile(UserPath("English/table.csv")), Loc().BuildExportCsv());
     WriteUser("Deutsch/table.csv", "2,Options,Optionen\n");
     EXPECT_EQ(std::string(console.localization->ImportCsv().GetText()).rfind("Imported 1 texts", 0), 0u);
-    EXPECT_EQ(std::string(services.localization->GetString("Menus", "TitleMenu", "Options").GetText()), "Optionen");
+    EXPECT_EQ(std::string(services.localization
+                              ->GetString(FixedName<"Menus">(), FixedName<"TitleMenu">(), FixedName<"Options">())
+                              .GetText()),
+              "Optionen");
 
     services.localization->SetTestFlag(true);
-    EXPECT_EQ(std::string(services.localization->GetString("Menus", "TitleMenu", "Exit").GetText()), "XXXXXXX");
+    EXPECT_EQ(std::string(
+                  services.localization->GetString(FixedName<"Menus">(), FixedName<"TitleMenu">(), FixedName<"Exit">())
+                      .GetText()),
+              "XXXXXXX");
 
     services.localization->Teardown();
     EXPECT_EQ(NLocMgr::GetExistingInstance(), nullptr);

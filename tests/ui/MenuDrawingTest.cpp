@@ -68,7 +68,7 @@ protected:
         NStreamMgr::DestroyInstance();
     }
 
-    NRenderGroup* Group(NBaseGame::FixedName name) const
+    NRenderGroup* Group(NBaseGame::EngineFixedName name) const
     {
         return mRenderer->FindRenderGroup(NBaseGame::GetFixedNameId(name));
     }

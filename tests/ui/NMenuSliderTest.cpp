@@ -202,7 +202,7 @@ TEST_F(ConfigSliderTest, CreatingTheWidgetDoesNotWriteTheVariable)
 }
 
 // A number declared with no room to move in.
-constexpr NSetting<float> kFixed{"Test", "Fixed", 75.0f, {}};
+constexpr NSetting<float> kFixed{FixedName<"Test">, FixedName<"Fixed">, 75.0f, {}};
 
 TEST_F(ConfigSliderTest, ASettingWithoutARangeGivesASliderThatCannotMove)
 {
@@ -239,7 +239,7 @@ TEST_F(ConfigSliderTest, AValueOutsideTheTrackPutsTheKnobAtItsNearerEnd)
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::string(c.setting->GetName()) + " " + std::to_string(c.saved));
+        SCOPED_TRACE(std::string(c.setting->NameId().GetText()) + " " + std::to_string(c.saved));
         c.setting->Set(c.saved);
         NMenu menu;
         NMenuConfigSlider* slider = CreateMenuWidget(menu, 332.8f, 320.0f, 0.5f, 0.8f, c.exponent, *c.setting,
@@ -285,7 +285,7 @@ TEST_F(ConfigSliderTest, EveryKeyStepStoresAValueOnTheSettingsStep)
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::string(c.setting->GetName()) + " from " + std::to_string(c.start));
+        SCOPED_TRACE(std::string(c.setting->NameId().GetText()) + " from " + std::to_string(c.start));
         c.setting->Set(c.start);
         NMenu menu;
         NMenuConfigSlider* slider = CreateMenuWidget(menu, 332.8f, 320.0f, 0.5f, 0.8f, 1.0f, *c.setting,

@@ -3,6 +3,7 @@
 // names of keys and pad buttons in this build.
 
 #include "core/InputRange.h"
+#include "core/NIndexedNames.h"
 #include "core/StaticInit.h"
 #include "d3d9/backend/input/NDirectInputHandler.h"
 #include "input/BindingCapture.h"
@@ -10,7 +11,6 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 
 namespace
@@ -239,8 +239,6 @@ void NDirectInputHandler::NameBinding(const NControlBinding& binding, NHashedStr
         GetBindingName(binding, section, key);
         return;
     }
-    char text[64];
-    snprintf(text, sizeof(text), isKey ? "Key%d" : "XB%d", binding.GetIndex());
     section = isKey ? gKeyboardDeviceId : gXboxDeviceId;
-    key = NHashedString::FromText(text);
+    key = isKey ? IndexedName<"Key%d">(binding.GetIndex()) : IndexedName<"XB%d">(binding.GetIndex());
 }

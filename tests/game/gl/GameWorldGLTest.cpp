@@ -79,16 +79,16 @@ TEST_F(GameWorldGL, EveryGameTechniqueCompilesAndLinks)
     for (const GameMaterialInfo* info : kInfos)
     {
         SCOPED_TRACE(info->mEffectFile);
-        NEffect* effect = NShaderMgr::GetInstance()->LoadEffect(Id(info->mEffectId), info->mEffectFile);
+        NEffect* effect = NShaderMgr::GetInstance()->LoadEffect(info->mEffectId.Id(), info->mEffectFile);
         ASSERT_NE(effect, nullptr);
         ASSERT_NE(effect->GetDeviceEffect(), nullptr) << "a pass did not build";
-        EXPECT_NE(effect->FindParameter(Id(info->mTechnique)), nullptr);
+        EXPECT_NE(effect->FindParameter(info->mTechnique.Id()), nullptr);
         for (const NGLTechnique* technique : effect->GetDeviceEffect()->mTechniques)
         {
             for (const NGLPass* pass : technique->mPasses)
                 EXPECT_NE(pass->mProgram, 0u);
         }
-        NShaderMgr::GetInstance()->ReleaseEffect(Id(info->mEffectId));
+        NShaderMgr::GetInstance()->ReleaseEffect(info->mEffectId.Id());
     }
 }
 

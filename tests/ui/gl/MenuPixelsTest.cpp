@@ -91,10 +91,10 @@ protected:
     }
 
     // The groups of the engine's menu pass, those named drawn in that order.
-    void DrawGroups(std::initializer_list<NBaseGame::FixedName> names)
+    void DrawGroups(std::initializer_list<NBaseGame::EngineFixedName> names)
     {
         mDraw->mGroups.RemoveAll();
-        for (NBaseGame::FixedName name : names)
+        for (NBaseGame::EngineFixedName name : names)
             mDraw->mGroups.Add(mRenderer->FindOrAddRenderGroup(NBaseGame::GetFixedNameId(name)));
     }
 
