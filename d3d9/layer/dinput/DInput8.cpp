@@ -533,7 +533,6 @@ private:
             mLatch.Release(code);
             Buffer(code, false, time);
         }
-        mLatch.Press(code);
         // The modifiers held with it read down with its press: a chord
         // tapped faster than the frames still reads as one.
         static constexpr struct
@@ -546,8 +545,9 @@ private:
         for (const auto& modifier : kModifiers)
         {
             if (event.key.keysym.mod & modifier.modifier)
-                mLatch.PressWith(modifier.code, code);
+                mLatch.PressModifier(modifier.code);
         }
+        mLatch.Press(code);
         Buffer(code, true, time);
     }
 
@@ -645,6 +645,7 @@ private:
         mMotionY = 0;
         mWheel = 0;
         const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+        mLatch.BeginRead();
         for (int i = 0; i < 8; ++i)
             state.rgbButtons[i] = mLatch.Read(uint32_t(i), (buttons & SDL_BUTTON(kSDLMouseButtons[i])) != 0) ? 0x80 : 0;
     }
@@ -659,6 +660,7 @@ private:
             if (state[scancode])
                 down[DIKFromScancode(scancode)] = true;
         }
+        mLatch.BeginRead();
         for (int code = 1; code < 256; ++code)
             keys[code] = mLatch.Read(uint32_t(code), down[code]) ? 0x80 : 0;
     }
@@ -678,6 +680,7 @@ private:
         for (int i = 0; i < 4; ++i)
             state.rgdwPOV[i] = i < hats ? PovOfHat(SDL_JoystickGetHat(mJoystick, i)) : 0xFFFFFFFFu;
         const int buttons = SDL_JoystickNumButtons(mJoystick);
+        mLatch.BeginRead();
         for (int i = 0; i < buttons && i < 128; ++i)
             state.rgbButtons[i] = mLatch.Read(uint32_t(i), SDL_JoystickGetButton(mJoystick, i) != 0) ? 0x80 : 0;
     }

@@ -14,10 +14,10 @@
 // out and the devices it makes are released by their last Release. Main
 // thread only.
 //
-// A device's state latches presses and releases (NPressLatch): a key or
-// button that went down since the state was last read reads down, even when
-// it is up again, and one let go and pressed again reads up once before it
-// reads down, so that no tap between two reads is lost. The keyboard also
+// A device's state shows the presses and releases since it was last read
+// again (NPressLatch): a key or button that went down and up between two
+// reads reads down in one read and up in a later one, in the order the
+// changes came, so that no tap between two reads is lost. The keyboard also
 // keeps its changes in order as buffered data (DIPROP_BUFFERSIZE,
 // GetDeviceData); a key's press that SDL calls a repeat of a key still down
 // while its release was lost (NKeyDownFilter) is a release and a press there.
