@@ -6,7 +6,11 @@
 // codes, set 1); game controllers are SDL's joysticks, listed with product
 // GUIDs that carry their USB vendor and product ids. Devices of a foreground
 // cooperative level acquire only while their window has the focus
-// (WinFocus.h), and lose acquisition when it goes.
+// (WinFocus.h), and lose acquisition when it goes, with what they held
+// unread. A keyboard that lost it keeps the keys pressed once its window has
+// the focus back, before the program acquires it again: they are the
+// window's. A key pressed while another window has the focus never reaches
+// it.
 //
 // Records keep the field layout of the 32-bit platform. GUID values of our
 // own identify devices and properties; nothing outside this layer reads them.
