@@ -17,6 +17,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/WindowManagers.h"
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,8 +31,9 @@ namespace
 using namespace e2e;
 
 // A window of another program's, mapped on the test's display, to take the
-// focus from the game. Openbox loses the requests to map a window that reach
-// it as it sets itself up: the request is made again until it is mapped.
+// focus from the game and hear the keys tapped while it has it. Openbox loses
+// the requests to map a window that reach it as it sets itself up: the
+// request is made again until it is mapped.
 class OtherWindow
 {
 public:
@@ -42,21 +44,14 @@ public:
             return;
         const Window root = DefaultRootWindow(mDisplay);
         mWindow = XCreateSimpleWindow(mDisplay, root, 10, 10, 200, 100, 0, 0, 0);
-        XSelectInput(mDisplay, mWindow, StructureNotifyMask);
+        XSelectInput(mDisplay, mWindow, StructureNotifyMask | KeyPressMask);
         const auto end = std::chrono::steady_clock::now() + kStepLimit;
+        XEvent event{};
         while (!mMapped && std::chrono::steady_clock::now() < end)
         {
             XMapWindow(mDisplay, mWindow);
             XFlush(mDisplay);
-            const auto askAgain = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-            XEvent event{};
-            while (!mMapped && std::chrono::steady_clock::now() < askAgain)
-            {
-                if (XCheckTypedWindowEvent(mDisplay, mWindow, MapNotify, &event))
-                    mMapped = true;
-                else
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+            mMapped = WaitForEvent(MapNotify, std::chrono::milliseconds(500), event);
         }
     }
     ~OtherWindow()
@@ -70,7 +65,32 @@ public:
     bool IsMapped() const { return mMapped; }
     Window Get() const { return mWindow; }
 
+    // Waits until the window hears a press of the key sym.
+    bool HearsKey(KeySym sym)
+    {
+        const KeyCode code = XKeysymToKeycode(mDisplay, sym);
+        XEvent event{};
+        while (WaitForEvent(KeyPress, kStepLimit, event))
+        {
+            if (event.xkey.keycode == code)
+                return true;
+        }
+        return false;
+    }
+
 private:
+    bool WaitForEvent(int type, std::chrono::steady_clock::duration limit, XEvent& event)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!XCheckTypedWindowEvent(mDisplay, mWindow, type, &event))
+        {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
     Display* mDisplay = nullptr;
     Window mWindow = 0;
     bool mMapped = false;
@@ -179,6 +199,7 @@ TEST_P(FocusComingBack, AKeyTappedWhileAnotherWindowHasTheFocusIsNotTheGames)
     const std::filesystem::path& log = mRun->GetLog();
     ASSERT_TRUE(FocusOther()) << ReadWhole(log);
     ASSERT_TRUE(Tap("Escape"));
+    ASSERT_TRUE(mOther->HearsKey(XK_Escape)) << "the other window did not have the focus";
     const std::string gained = "Menu test: focus gained";
     const size_t gains = CountOf(log, gained);
     ASSERT_TRUE(Focus(mGame));
