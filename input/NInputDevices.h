@@ -30,9 +30,10 @@ public:
     virtual void SetRelativeMouseMode(bool relative) = 0;
     virtual void ShowCursor(bool shown) = 0;
 
-    // Reads latch presses (NPressLatch): a key or button that went down since
-    // the last read reads down, even when it went up again before it, so that
-    // no tap shorter than a frame is lost.
+    // Reads show the presses and releases since the last read again
+    // (NPressLatch): a key or button that went down and up between two reads
+    // reads down in one read and up in a later one, in the order the changes
+    // came, so that no tap shorter than a frame is lost or read out of turn.
 
     // Motion since the last call into x and y; answers the button mask.
     virtual uint32_t ReadRelativeMouse(int32_t& x, int32_t& y) = 0;

@@ -543,8 +543,11 @@ int32_t NInputHandler::TypeFromKeys(char* out, int32_t limit, bool lineEnds, boo
         mRepeat.mTimer = 0.25f;
         type(press.mCode, press.mShift, press.mCapsLock);
     }
+    // A key the snapshot shows going down again is a press it shows late, as
+    // it shows every press in turn: it typed from the reports already.
     const int32_t held = mRepeat.mKey;
-    if (!chordHeld && held >= 0 && held < 256 && !editing[held] && IsKeyDown(held) && mRepeat.mTimer <= 0.0f)
+    if (!chordHeld && held >= 0 && held < 256 && !editing[held] && IsKeyDown(held) && !IsKeyPressed(held) &&
+        mRepeat.mTimer <= 0.0f)
     {
         mRepeat.mTimer = 0.05f;
         type(held, shift, capsLock);

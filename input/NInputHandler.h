@@ -186,9 +186,9 @@ public:
     const NArray<NKeyPress>& GetKeyPresses() const { return mKeyPresses; }
     bool KeyPressesReported() const { return mKeyPressesReported; }
     // How many times the key went down with an Alt key held since the
-    // previous poll: every tap counts, where the snapshots show two taps at
-    // most. Where the device layer cannot tell, 1 when the snapshot has it
-    // pressed with an Alt key down, else 0.
+    // previous poll: every tap counts at once, where the snapshots show the
+    // taps one frame after another. Where the device layer cannot tell, 1
+    // when the snapshot has it pressed with an Alt key down, else 0.
     int32_t CountPressesWithAlt(int32_t code) const;
 
     // ---- Bindings ----

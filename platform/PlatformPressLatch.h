@@ -2,15 +2,16 @@
 // The presses and releases of one bank of keys or buttons (up to 256) between
 // two reads of their state. The device layers read states once a frame; what
 // went down and up again in between would be lost, so the layer notes each
-// press and release from the event queue (Press, Release) and each read
-// (Read) reports one noted change more: a tap between two reads shows down
-// once, and a key that was down at the last read, then let go and pressed
-// again, shows up once and then down, so the second press is a press of its
-// own; so do two taps between two reads, after that release too. More taps
-// add no more presses: a key typed many times in one frame (fast text, which
-// the typing reads from the ordered presses instead) would otherwise go on
-// pressing itself for frames after. Once the noted changes are all reported,
-// a read reports the state as it is. Main thread only.
+// press and release from the event queue (Press, Release) and the reads show
+// them again in the order they came, a few at a time: a read (BeginRead, then
+// Read for each key) shows the changes noted next, up to the first that
+// would hide one of them, which waits for the next read. So every press shows
+// in a read of its own, with the keys that were down as it went down, and no
+// key's press shows before one that went down earlier: a key tapped twice
+// shows down, up and down again; Alt+Enter shows Enter down with Alt down, a
+// Return tapped just after it Return down with Alt up; Down, Down and Return
+// show in that order however many of them one frame holds. A key with no
+// change waiting reads as it is now. Main thread only.
 
 #include <cstdint>
 #include <cstring>
@@ -19,100 +20,127 @@ class NPressLatch
 {
 public:
     static constexpr uint32_t kCount = 256;
-    // Changes kept per key: two taps, after the release of a key the last
-    // read reported down. A change beyond takes the last one back.
-    static constexpr uint8_t kMaxChanges = 4;
+    // Changes kept waiting at most, far more than a bank read once a frame
+    // gathers; one left unread that long forgets them, and its reads report
+    // the keys as they are.
+    static constexpr uint32_t kMaxChanges = 1024;
 
-    // A press of index, as the event queue reports it. A press of a key
-    // already down keeps it down through the next read, even when it is let
-    // go before.
-    void Press(uint32_t index)
+    // A modifier the system says is held with the key pressed next (Press).
+    // Noted up (its press came before the reads watched, or its release ahead
+    // of that key's press), it goes down just before that press and up again
+    // just after it, so that the chord still shows.
+    void PressModifier(uint32_t modifier)
     {
-        if (index >= kCount)
+        if (modifier >= kCount || mNoted[modifier] || mBorrowedCount >= kMaxBorrowed)
             return;
-        if (mDown[index])
-            Hold(index, 1);
-        else
-            Change(index, true);
+        Note(modifier, true);
+        mBorrowed[mBorrowedCount++] = static_cast<uint8_t>(modifier);
     }
 
-    // A modifier held with a press of key, noted with each key of a chord: it
-    // reads down through the read that reports that press, even when it is
-    // let go before. The key may still have an earlier tap to report, and a
-    // chord read with its modifier already up would be lost.
-    void PressWith(uint32_t modifier, uint32_t key)
+    // A press of index, as the event queue reports it. A press of a key noted
+    // down already changes nothing. (A modifier's own press comes with the
+    // modifier held: it stays down.)
+    void Press(uint32_t index)
     {
-        if (modifier >= kCount || key >= kCount)
-            return;
-        if (!mDown[modifier])
-            Change(modifier, true);
-        Hold(modifier, mChanges[key] > 1 ? mChanges[key] : 1);
+        if (index < kCount && !mNoted[index])
+            Note(index, true);
+        for (uint32_t i = 0; i < mBorrowedCount; ++i)
+        {
+            if (mBorrowed[i] != index)
+                Note(mBorrowed[i], false);
+        }
+        mBorrowedCount = 0;
     }
 
     // A release of index, as the event queue reports it.
     void Release(uint32_t index)
     {
-        if (index < kCount && mDown[index])
-            Change(index, false);
+        if (index < kCount && mNoted[index])
+            Note(index, false);
     }
 
-    // What a read reports for index, which is down now or not: the oldest
-    // change not yet reported, else the state now.
+    // Starts a read of the bank: the changes noted next are shown, in their
+    // order, up to the first that changes a key this read already changed
+    // (its change would hide the other), or that lets a key go after this
+    // read showed a press (that press shows with the keys held as it came).
+    void BeginRead()
+    {
+        memset(mChangedInRead, 0, sizeof(mChangedInRead));
+        bool pressed = false;
+        while (mWaiting > 0)
+        {
+            const uint16_t change = mChanges[mFirst];
+            const uint32_t index = change & kIndexMask;
+            const bool down = (change & kDownBit) != 0;
+            if (mChangedInRead[index] || (pressed && !down))
+                break;
+            mChangedInRead[index] = true;
+            mShown[index] = down;
+            pressed = pressed || down;
+            --mWaitingOf[index];
+            mFirst = (mFirst + 1) % kMaxChanges;
+            --mWaiting;
+        }
+    }
+
+    // What the read begun last reports for index, which is down now or not:
+    // as the changes shown so far leave it while it has changes shown this
+    // read or waiting, else as it is now.
     bool Read(uint32_t index, bool down)
     {
         if (index >= kCount)
             return down;
-        if (mHeldReads[index] > 0)
-        {
-            // Down now; a press not yet reported is reported with it.
-            --mHeldReads[index];
-            if (!mReported[index] && mChanges[index] > 0)
-                --mChanges[index];
-            mReported[index] = true;
-            return true;
-        }
-        if (mChanges[index] == 0)
-        {
-            mReported[index] = down;
-            mDown[index] = down;
-            return down;
-        }
-        --mChanges[index];
-        mReported[index] = !mReported[index];
-        return mReported[index];
+        if (mChangedInRead[index] || mWaitingOf[index] > 0)
+            return mShown[index];
+        mShown[index] = down;
+        mNoted[index] = down;
+        return down;
     }
 
     // Forgets every change (the device went away or was taken again).
     void Clear()
     {
-        memset(mChanges, 0, sizeof(mChanges));
-        memset(mDown, 0, sizeof(mDown));
-        memset(mReported, 0, sizeof(mReported));
-        memset(mHeldReads, 0, sizeof(mHeldReads));
+        memset(mNoted, 0, sizeof(mNoted));
+        Forget();
     }
 
 private:
-    void Hold(uint32_t index, uint8_t reads)
+    static constexpr uint16_t kIndexMask = 0x01FF;
+    static constexpr uint16_t kDownBit = 0x8000;
+    static constexpr uint32_t kMaxBorrowed = 8;
+
+    void Note(uint32_t index, bool down)
     {
-        if (mHeldReads[index] < reads)
-            mHeldReads[index] = reads;
+        mNoted[index] = down;
+        if (mWaiting == kMaxChanges)
+        {
+            // Reads report the keys as they are from here on.
+            Forget();
+            return;
+        }
+        mChanges[(mFirst + mWaiting) % kMaxChanges] = static_cast<uint16_t>(index | (down ? kDownBit : 0));
+        ++mWaiting;
+        ++mWaitingOf[index];
     }
 
-    // down differs from mDown: the callers ask only for a change.
-    void Change(uint32_t index, bool down)
+    // Drops the changes waiting; what is noted stays.
+    void Forget()
     {
-        mDown[index] = down;
-        // Letting go of a key reported down is no tap: both taps after it count.
-        const uint8_t most = mReported[index] ? kMaxChanges + 1 : kMaxChanges;
-        if (mChanges[index] >= most)
-            --mChanges[index];
-        else
-            ++mChanges[index];
+        mFirst = 0;
+        mWaiting = 0;
+        mBorrowedCount = 0;
+        memset(mWaitingOf, 0, sizeof(mWaitingOf));
+        memset(mShown, 0, sizeof(mShown));
+        memset(mChangedInRead, 0, sizeof(mChangedInRead));
     }
 
-    // mDown is mReported, flipped once for each change not yet reported.
-    uint8_t mChanges[kCount] = {};   // noted since the last read, not yet reported
-    bool mDown[kCount] = {};         // as the last noted change left the key
-    bool mReported[kCount] = {};     // what the last read reported
-    uint8_t mHeldReads[kCount] = {}; // the next reads that report the key down
+    uint16_t mChanges[kMaxChanges] = {}; // ring of index | kDownBit when a press
+    uint32_t mFirst = 0;                 // the next change to show
+    uint32_t mWaiting = 0;               // changes noted and not yet shown
+    uint16_t mWaitingOf[kCount] = {};    // of each key
+    bool mNoted[kCount] = {};            // as the last noted change left the key
+    bool mShown[kCount] = {};            // as the changes shown so far left it
+    bool mChangedInRead[kCount] = {};    // shown by the read begun last
+    uint8_t mBorrowed[kMaxBorrowed] = {}; // modifiers noted down for the next press
+    uint32_t mBorrowedCount = 0;
 };

@@ -60,7 +60,6 @@ int NSDLInputDevices::Watch(void* context, SDL_Event* event)
             break;
         if (key.repeat != 0)
             devices.mKeys.Release(key.keysym.scancode);
-        devices.mKeys.Press(key.keysym.scancode);
         // The modifiers held with it read down with its press: a chord
         // tapped faster than the frames still reads as one.
         static constexpr struct
@@ -74,8 +73,9 @@ int NSDLInputDevices::Watch(void* context, SDL_Event* event)
         for (const auto& modifier : kModifiers)
         {
             if (key.keysym.mod & modifier.modifier)
-                devices.mKeys.PressWith(modifier.code, key.keysym.scancode);
+                devices.mKeys.PressModifier(modifier.code);
         }
+        devices.mKeys.Press(key.keysym.scancode);
         if (devices.mPresses.GetCount() < kMaxPresses)
         {
             NKeyPress press;
@@ -132,6 +132,7 @@ uint32_t NSDLInputDevices::ReadRelativeMouse(int32_t& x, int32_t& y)
     int dx = 0;
     int dy = 0;
     const Uint32 state = SDL_GetRelativeMouseState(&dx, &dy);
+    mMouse.BeginRead();
     uint32_t buttons = 0;
     for (uint32_t bit = 0; bit < 32; ++bit)
         buttons |= mMouse.Read(bit, (state >> bit) & 1u) ? 1u << bit : 0u;
@@ -145,6 +146,7 @@ void NSDLInputDevices::ReadKeyboard(uint8_t (&keys)[256])
     StartWatching();
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
+    mKeys.BeginRead();
     for (int code = 0; code < 256; ++code)
         keys[code] = mKeys.Read(static_cast<uint32_t>(code), state && code < count && state[code] != 0) ? 1 : 0;
 }
@@ -249,6 +251,7 @@ void NSDLInputDevices::ReadJoystick(NInputSnapshot& snapshot)
     snapshot.mJoystickBalls.SetCount(static_cast<uint32_t>(balls > 0 ? balls : 0));
     for (int i = 0; i < axes; ++i)
         snapshot.mJoystickAxes[static_cast<uint32_t>(i)] = SDL_JoystickGetAxis(mJoystick, i);
+    mJoystickButtons.BeginRead();
     for (int i = 0; i < buttons; ++i)
     {
         const uint32_t at = static_cast<uint32_t>(i);
@@ -278,6 +281,7 @@ void NSDLInputDevices::ReadGameController(NInputSnapshot& snapshot)
             value >>= 7;
         snapshot.mControllerAxes[i] = static_cast<int16_t>(value);
     }
+    mControllerButtons.BeginRead();
     for (uint32_t i = 0; i < snapshot.mControllerButtons.GetCount(); ++i)
     {
         const bool down =

@@ -6,10 +6,11 @@
 //
 // SDL's states say only what is down when they are read. From its first read
 // the layer also watches the event queue as SDL fills it: every key and button
-// that went down shows in the next read, and one let go and pressed again
-// between two reads shows up before it shows down (NPressLatch); the keys'
-// order and modifiers are kept for ReadKeyPresses. A press that SDL calls a
-// repeat while the key's release was lost is a press (NKeyDownFilter).
+// that went down and up between two reads shows in the reads that follow, in
+// the order they went, each press with the keys held as it came
+// (NPressLatch); the keys' order and modifiers are kept for ReadKeyPresses. A
+// press that SDL calls a repeat while the key's release was lost is a press
+// (NKeyDownFilter).
 
 #include "input/NInputDevices.h"
 #include "platform/PlatformKeyDownFilter.h"

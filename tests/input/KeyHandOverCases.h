@@ -1,8 +1,10 @@
 #pragma once
-// The keyboard passing from the console back to the controls, frame by
-// frame, as both programs' input handlers must pass it over their device
-// layers (which both read SDL's keyboard): no key pressed for the console
-// acts after it closes, however often it was tapped in one frame; a key held
+// Keys tapped between frames, frame by frame, as both programs' input
+// handlers must read them over their device layers (which both read SDL's
+// keyboard): every press shows in a frame of its own, in the order the keys
+// went down, with the keys held as it went down. And the keyboard passing
+// from the console back to the controls: no key pressed for the console acts
+// after it closes, however often it was tapped in one frame; a key held
 // across the close acts again only when pressed again; the key that closes it
 // acts on nothing else. The console closes after the poll of a frame marked
 // so, as the frame loop closes it (NInputHandler::DropKeys).
@@ -19,7 +21,8 @@
 struct KeyHandOverFrame
 {
     // Before the frame's poll, in order: "Down" a tap, "+Down" pressed and
-    // held, "-Down" let go; "/Shift" after a key: Shift is held with it.
+    // held, "-Down" let go; "/Shift" or "/Alt" after a key: Shift or Alt is
+    // held with it.
     std::vector<std::string> events;
     const char* down; // the keys the poll reads down
     bool close = false;
@@ -39,9 +42,10 @@ struct HandOverKey
 };
 
 // The keys the cases use, in the order the expectations list them.
-inline constexpr HandOverKey kHandOverKeys[] = {{"Shift", SDL_SCANCODE_LSHIFT}, {"Down", SDL_SCANCODE_DOWN},
-                                                {"S", SDL_SCANCODE_S},          {"A", SDL_SCANCODE_A},
-                                                {"Grave", SDL_SCANCODE_GRAVE}, {"Escape", SDL_SCANCODE_ESCAPE}};
+inline constexpr HandOverKey kHandOverKeys[] = {
+    {"Shift", SDL_SCANCODE_LSHIFT}, {"Down", SDL_SCANCODE_DOWN},     {"S", SDL_SCANCODE_S},
+    {"A", SDL_SCANCODE_A},          {"Grave", SDL_SCANCODE_GRAVE},   {"Escape", SDL_SCANCODE_ESCAPE},
+    {"Alt", SDL_SCANCODE_LALT},     {"Return", SDL_SCANCODE_RETURN}};
 
 inline SDL_Scancode HandOverCode(const std::string& name)
 {
@@ -57,9 +61,9 @@ inline SDL_Scancode HandOverCode(const std::string& name)
 inline void PushHandOverEvent(std::string event)
 {
     Uint16 modifiers = KMOD_NONE;
-    if (const size_t with = event.find("/Shift"); with != std::string::npos)
+    if (const size_t with = event.find('/'); with != std::string::npos)
     {
-        modifiers = KMOD_LSHIFT;
+        modifiers = event.substr(with) == "/Alt" ? KMOD_LALT : KMOD_LSHIFT;
         event.erase(with);
     }
     const char first = event[0];
@@ -75,14 +79,29 @@ inline void PushHandOverEvent(std::string event)
 inline const std::vector<KeyHandOverCase>& KeyHandOverCases()
 {
     static const std::vector<KeyHandOverCase> cases = {
-        {"taps typed many times in one frame, the console closed the next",
-         {{{"Down", "Down", "Down", "Down", "Down", "S", "S", "A", "A", "A"}, "Down S A"},
-          {{"Grave"}, "Grave", true},
-          {{}, ""},
-          {{}, ""},
-          {{}, ""}}},
+        // Taps faster than the frames come, as while a frame waits on the
+        // window manager to switch to fullscreen.
+        {"Alt+Enter three times, then Return, in one frame",
+         {{{"+Alt/Alt", "Return/Alt", "-Alt", "+Alt/Alt", "Return/Alt", "-Alt", "+Alt/Alt", "Return/Alt", "-Alt",
+            "Return"},
+           "Alt Return"},
+          {{}, ""}, {{}, "Alt Return"}, {{}, ""}, {{}, "Alt Return"}, {{}, ""}, {{}, "Return"}, {{}, ""}}},
+        {"Down, Down and Return in one frame",
+         {{{"Down", "Down", "Return"}, "Down"}, {{}, ""}, {{}, "Down"}, {{}, "Return"}, {{}, ""}}},
+        // Each tap shows in turn, the closing key's last.
+        {"taps typed many times in one frame, the closing key in the next",
+         {{{"Down", "Down", "Down", "Down", "Down", "S", "S", "A", "A", "A"}, "Down"},
+          {{"Grave"}, ""},
+          {{}, "Down"}, {{}, ""}, {{}, "Down"}, {{}, ""}, {{}, "Down"}, {{}, ""}, {{}, "Down"},
+          {{}, "S"}, {{}, ""}, {{}, "S"},
+          {{}, "A"}, {{}, ""}, {{}, "A"}, {{}, ""}, {{}, "A"},
+          {{}, "Grave", true},
+          {{}, ""}, {{}, ""}}},
         {"taps and the closing key all in one frame",
-         {{{"Down", "Down", "Down", "Down", "Down", "Grave"}, "Down Grave", true}, {{}, ""}, {{}, ""}, {{}, ""}}},
+         {{{"Down", "Down", "Down", "Down", "Down", "Grave"}, "Down"},
+          {{}, ""}, {{}, "Down"}, {{}, ""}, {{}, "Down"}, {{}, ""}, {{}, "Down"}, {{}, ""}, {{}, "Down"},
+          {{}, "Grave", true},
+          {{}, ""}, {{}, ""}}},
         {"a key held across the close",
          {{{"+Down"}, "Down"},
           {{"Grave"}, "Down Grave", true},
@@ -151,8 +170,8 @@ inline void RunKeyHandOverCases(NInputHandler& handler, float delta)
                 ASSERT_NO_FATAL_FAILURE(PushKeyboardKey(SDL_KEYUP, key.code));
             }
         }
-        // Two taps' changes at most are kept for each key.
-        for (int read = 0; read < 4; ++read)
+        // Every change kept shows.
+        for (int read = 0; read < 32; ++read)
             handler.Frame(delta);
     }
 }

@@ -218,6 +218,29 @@ TEST_F(NInputHandlerTest, TheLastKeyTypedRepeatsWhileHeld)
     EXPECT_EQ(Typed(), "") << "nothing repeats or types while Ctrl is down";
 }
 
+// Keys typed faster than the frames type at once, from the device layer's
+// record, while the snapshots show their presses one frame after another:
+// the last key's press shows after its repeat's delay ran out. Going down
+// in the snapshot, it is not held on: it types nothing more.
+TEST_F(NInputHandlerTest, AKeyWhosePressTheSnapshotShowsLateTypesOnce)
+{
+    Handler()->BuildKeyTextTable();
+    mDevices.mTellsPresses = true;
+    mDevices.mKeys[5] = 1;
+    mDevices.mPresses = {Press(5), Press(4)};
+    Handler()->Frame(0.1f);
+    EXPECT_EQ(Typed(), "ba");
+    mDevices.mKeys[5] = 0;
+    Handler()->Frame(0.2f);
+    EXPECT_EQ(Typed(), "");
+    mDevices.mKeys[4] = 1;
+    Handler()->Frame(0.1f);
+    EXPECT_EQ(Typed(), "");
+    mDevices.mKeys[4] = 0;
+    Handler()->Frame(0.1f);
+    EXPECT_EQ(Typed(), "");
+}
+
 TEST_F(NInputHandlerTest, ControllersAreIdentifiedByVendorAndProduct)
 {
     struct Row

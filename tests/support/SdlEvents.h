@@ -9,11 +9,14 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-// Queues a key event as SDL's keyboard driver does.
-inline void PushKeyEvent(Uint32 type, SDL_Scancode code, Uint16 modifiers = KMOD_NONE, Uint8 repeat = 0)
+// Queues a key event as SDL's keyboard driver does, for the window whose SDL
+// id is window (0: no window of the program's has the keyboard focus).
+inline void PushKeyEvent(Uint32 type, SDL_Scancode code, Uint16 modifiers = KMOD_NONE, Uint8 repeat = 0,
+                         Uint32 window = 0)
 {
     SDL_Event event = {};
     event.key.type = type;
+    event.key.windowID = window;
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.repeat = repeat;
     event.key.keysym.scancode = code;

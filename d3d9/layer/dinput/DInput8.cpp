@@ -2,6 +2,7 @@
 
 #include "d3d9/layer/dinput/SDLJoysticks.h"
 #include "d3d9/layer/win32/ComObject.h"
+#include "d3d9/layer/win32/Win32Layer.h"
 #include "d3d9/layer/win32/WinFocus.h"
 #include "platform/PlatformKeyDownFilter.h"
 #include "platform/PlatformPressLatch.h"
@@ -339,18 +340,17 @@ public:
         if (mKind == kJoystick && !SDL_JoystickGetAttached(mJoystick))
             return DIERR_INPUTLOST;
         mAcquired = true;
-        // Motion and presses from before the acquisition belong to no one.
-        mMotionX = 0;
-        mMotionY = 0;
-        mWheel = 0;
-        mLatch.Clear();
-        mBuffer.clear();
-        mOverflowed = false;
+        // Motion and presses from before the acquisition belong to no one,
+        // but for the keys its window heard since it had the focus back.
+        if (!mLost)
+            ForgetInput();
+        mLost = false;
         return DI_OK;
     }
 
     HRESULT Unacquire() override
     {
+        mLost = false;
         if (!mAcquired)
             return DI_NOEFFECT;
         mAcquired = false;
@@ -463,7 +463,7 @@ private:
         Device* device = static_cast<Device*>(context);
         if (device->mKind == kKeyboard)
             device->mKeyTimes.Note(*event);
-        if (!device->mAcquired)
+        if (!device->mAcquired && !device->HeardWhileLost(*event))
             return 0;
         switch (device->mKind)
         {
@@ -533,7 +533,6 @@ private:
             mLatch.Release(code);
             Buffer(code, false, time);
         }
-        mLatch.Press(code);
         // The modifiers held with it read down with its press: a chord
         // tapped faster than the frames still reads as one.
         static constexpr struct
@@ -546,8 +545,9 @@ private:
         for (const auto& modifier : kModifiers)
         {
             if (event.key.keysym.mod & modifier.modifier)
-                mLatch.PressWith(modifier.code, code);
+                mLatch.PressModifier(modifier.code);
         }
+        mLatch.Press(code);
         Buffer(code, true, time);
     }
 
@@ -590,7 +590,8 @@ private:
 
     bool HasFocus() const { return !mForeground || GetFocusWindow() == mWindow; }
 
-    // A foreground device whose window lost the focus has lost its input.
+    // A foreground device whose window lost the focus has lost its input,
+    // and what it held unread.
     HRESULT CheckAcquired()
     {
         if (!mAcquired)
@@ -598,9 +599,33 @@ private:
         if (!HasFocus())
         {
             mAcquired = false;
+            mLost = true;
+            ForgetInput();
             return DIERR_INPUTLOST;
         }
         return DI_OK;
+    }
+
+    // A key event SDL addresses to the window of a keyboard that lost its
+    // input: the window has the focus again. The window layer says so only
+    // once it handles the event, after SDL queued the keys behind it, and the
+    // program acquires the keyboard again later still.
+    bool HeardWhileLost(const SDL_Event& event) const
+    {
+        if (!mLost || mKind != kKeyboard || (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP))
+            return false;
+        SDL_Window* window = Win32GetSdlWindow(mWindow);
+        return window && event.key.windowID == SDL_GetWindowID(window);
+    }
+
+    void ForgetInput()
+    {
+        mMotionX = 0;
+        mMotionY = 0;
+        mWheel = 0;
+        mLatch.Clear();
+        mBuffer.clear();
+        mOverflowed = false;
     }
 
     int AxisCount() const
@@ -645,6 +670,7 @@ private:
         mMotionY = 0;
         mWheel = 0;
         const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+        mLatch.BeginRead();
         for (int i = 0; i < 8; ++i)
             state.rgbButtons[i] = mLatch.Read(uint32_t(i), (buttons & SDL_BUTTON(kSDLMouseButtons[i])) != 0) ? 0x80 : 0;
     }
@@ -659,6 +685,7 @@ private:
             if (state[scancode])
                 down[DIKFromScancode(scancode)] = true;
         }
+        mLatch.BeginRead();
         for (int code = 1; code < 256; ++code)
             keys[code] = mLatch.Read(uint32_t(code), down[code]) ? 0x80 : 0;
     }
@@ -678,6 +705,7 @@ private:
         for (int i = 0; i < 4; ++i)
             state.rgdwPOV[i] = i < hats ? PovOfHat(SDL_JoystickGetHat(mJoystick, i)) : 0xFFFFFFFFu;
         const int buttons = SDL_JoystickNumButtons(mJoystick);
+        mLatch.BeginRead();
         for (int i = 0; i < buttons && i < 128; ++i)
             state.rgbButtons[i] = mLatch.Read(uint32_t(i), SDL_JoystickGetButton(mJoystick, i) != 0) ? 0x80 : 0;
     }
@@ -689,6 +717,7 @@ private:
     bool mForeground = false;
     bool mLevelSet = false;
     bool mAcquired = false;
+    bool mLost = false; // lost its input with its window's focus, not released by the program
     LONG mMotionX = 0;
     LONG mMotionY = 0;
     LONG mWheel = 0;

@@ -6,7 +6,11 @@
 // codes, set 1); game controllers are SDL's joysticks, listed with product
 // GUIDs that carry their USB vendor and product ids. Devices of a foreground
 // cooperative level acquire only while their window has the focus
-// (WinFocus.h), and lose acquisition when it goes.
+// (WinFocus.h), and lose acquisition when it goes, with what they held
+// unread. A keyboard that lost it keeps the keys pressed once its window has
+// the focus back, before the program acquires it again: they are the
+// window's. A key pressed while another window has the focus never reaches
+// it.
 //
 // Records keep the field layout of the 32-bit platform. GUID values of our
 // own identify devices and properties; nothing outside this layer reads them.
@@ -14,10 +18,10 @@
 // out and the devices it makes are released by their last Release. Main
 // thread only.
 //
-// A device's state latches presses and releases (NPressLatch): a key or
-// button that went down since the state was last read reads down, even when
-// it is up again, and one let go and pressed again reads up once before it
-// reads down, so that no tap between two reads is lost. The keyboard also
+// A device's state shows the presses and releases since it was last read
+// again (NPressLatch): a key or button that went down and up between two
+// reads reads down in one read and up in a later one, in the order the
+// changes came, so that no tap between two reads is lost. The keyboard also
 // keeps its changes in order as buffered data (DIPROP_BUFFERSIZE,
 // GetDeviceData); a key's press that SDL calls a repeat of a key still down
 // while its release was lost (NKeyDownFilter) is a release and a press there.

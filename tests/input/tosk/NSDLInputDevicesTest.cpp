@@ -88,11 +88,6 @@ TEST_F(NSDLInputDevicesTest, KeysTappedBetweenReadsReadDownOnceAndInTheirOrder)
     PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_O, KMOD_CAPS);
     Tap(SDL_SCANCODE_A, KMOD_RCTRL);
 
-    uint8_t keys[256];
-    mDevices->ReadKeyboard(keys);
-    for (SDL_Scancode code : {SDL_SCANCODE_H, SDL_SCANCODE_E, SDL_SCANCODE_L, SDL_SCANCODE_O, SDL_SCANCODE_A})
-        EXPECT_NE(keys[code], 0) << SDL_GetScancodeName(code);
-    EXPECT_EQ(keys[SDL_SCANCODE_B], 0);
     NArray<NKeyPress> presses;
     mDevices->ReadKeyPresses(presses);
     std::string order;
@@ -105,19 +100,79 @@ TEST_F(NSDLInputDevicesTest, KeysTappedBetweenReadsReadDownOnceAndInTheirOrder)
     EXPECT_EQ(order, "HELLOOA");
     EXPECT_EQ(modifiers, "s....c.c.^.");
 
-    // Read, they are gone: the keys are up; each second tap shows once more,
-    // after a read that shows its key up.
+    // The reads show each press in turn, with the modifier it went down
+    // with, and then the keys up.
+    uint8_t keys[256];
     std::string reads;
-    for (int read = 0; read < 3; ++read)
+    for (int read = 0; read < 11; ++read)
     {
         mDevices->ReadKeyboard(keys);
-        for (SDL_Scancode code : {SDL_SCANCODE_H, SDL_SCANCODE_L, SDL_SCANCODE_O})
-            reads += keys[code] != 0 ? 'D' : '.';
-        reads += ' ';
+        std::string down;
+        for (SDL_Scancode code : {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RCTRL, SDL_SCANCODE_H, SDL_SCANCODE_E,
+                                  SDL_SCANCODE_L, SDL_SCANCODE_O, SDL_SCANCODE_A, SDL_SCANCODE_B})
+        {
+            if (keys[code] != 0)
+                down += code == SDL_SCANCODE_LSHIFT ? "s" : code == SDL_SCANCODE_RCTRL ? "^" : SDL_GetScancodeName(code);
+        }
+        reads += (down.empty() ? std::string(".") : down) + " ";
     }
-    EXPECT_EQ(reads, "... .DD ... ");
+    EXPECT_EQ(reads, "sH E L . L O . O ^A . . ");
     mDevices->ReadKeyPresses(presses);
     EXPECT_EQ(presses.GetCount(), 0u);
+}
+
+// Keys tapped faster than the frames come, as while a frame waits on the
+// window manager to switch to fullscreen: each press shows in a read of its
+// own, in the order the keys went down, with the keys held as it went down.
+// A Return tapped after three Alt+Enters reads with Alt up; the second of
+// two Downs reads before the Return tapped after them.
+TEST_F(NSDLInputDevicesTest, KeysTappedWithinOneFrameReadInTheirOrderWithTheirModifiers)
+{
+    struct Row
+    {
+        const char* what;
+        void (*keys)();
+        const char* reads; // of Alt, Down and Return
+    };
+    const Row rows[] = {
+        {"Alt+Enter three times, then Return",
+         [] {
+             for (int tap = 0; tap < 3; ++tap)
+             {
+                 PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
+                 Tap(SDL_SCANCODE_RETURN, KMOD_LALT);
+                 PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_LALT);
+             }
+             Tap(SDL_SCANCODE_RETURN);
+         },
+         "A.R ... A.R ... A.R ... ..R ... "},
+        {"Alt+Enter, Down, Down and Return",
+         [] {
+             PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
+             Tap(SDL_SCANCODE_RETURN, KMOD_LALT);
+             PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_LALT);
+             Tap(SDL_SCANCODE_DOWN);
+             Tap(SDL_SCANCODE_DOWN);
+             Tap(SDL_SCANCODE_RETURN);
+         },
+         "A.R .D. ... .D. ..R ... "},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        row.keys();
+        uint8_t keys[256];
+        std::string reads;
+        for (size_t read = 0; read < std::string(row.reads).size() / 4; ++read)
+        {
+            mDevices->ReadKeyboard(keys);
+            reads += keys[SDL_SCANCODE_LALT] != 0 ? 'A' : '.';
+            reads += keys[SDL_SCANCODE_DOWN] != 0 ? 'D' : '.';
+            reads += keys[SDL_SCANCODE_RETURN] != 0 ? 'R' : '.';
+            reads += ' ';
+        }
+        EXPECT_EQ(reads, row.reads);
+    }
 }
 
 // A key held down: the system repeats it, no sooner than a quarter second on

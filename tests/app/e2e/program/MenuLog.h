@@ -13,7 +13,10 @@
 //   previous frame, by SDL's names, and "Menu test: keys up" when the last
 //   key down is up (a key shown down in two frames in a row is one press, so
 //   a test taps a key again only after this);
-//   "Menu test: console opened" and "... closed".
+//   "Menu test: console opened" and "... closed";
+//   "Menu test: focus lost" when no window of the program's has the
+//   keyboard focus any more, and "Menu test: focus gained" when one has it
+//   again, as SDL last heard from the window system.
 
 #include "core/NLog.h"
 #include "game/DemoIdleMenu.h"
@@ -83,6 +86,10 @@ public:
         if (mAnyKeyDown && !anyDown)
             WriteLogLine("Menu test: keys up");
         mAnyKeyDown = anyDown;
+        const bool focused = SDL_GetKeyboardFocus() != nullptr;
+        if (focused != mFocused)
+            WriteLogLine(focused ? "Menu test: focus gained" : "Menu test: focus lost");
+        mFocused = focused;
     }
 
     // The frame's menus and console, after the application's update;
@@ -149,4 +156,5 @@ private:
     std::string mItems; // the item lines last logged, each ending in a line feed
     bool mConsoleOpen = false;
     bool mAnyKeyDown = false;
+    bool mFocused = false;
 };

@@ -1,7 +1,9 @@
 #pragma once
 // SDL's virtual joysticks as the attached devices of our DirectInput, XInput
-// and raw-input layers, and a fixture that leaves no focus window behind.
+// and raw-input layers, a device opened as the program opens it, and a
+// fixture that leaves no focus window behind.
 
+#include "d3d9/layer/dinput/DInput8.h"
 #include "d3d9/layer/win32/WinFocus.h"
 #include "tests/support/SdlEvents.h"
 
@@ -9,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
 class VirtualJoysticks
@@ -90,3 +95,40 @@ protected:
 
     static HWND Window(uintptr_t value) { return reinterpret_cast<HWND>(value); }
 };
+
+// A foreground device of a focused window, in the format its kind reads.
+inline IDirectInputDevice8A* OpenDevice(IDirectInput8A* input, const GUID& guid, const DIDATAFORMAT& format,
+                                        HWND window, DWORD bufferSize = 0)
+{
+    IDirectInputDevice8A* device = nullptr;
+    EXPECT_EQ(input->CreateDevice(guid, &device, nullptr), DI_OK);
+    if (!device)
+        return nullptr;
+    EXPECT_EQ(device->SetDataFormat(&format), DI_OK);
+    EXPECT_EQ(device->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), DI_OK);
+    if (bufferSize > 0)
+    {
+        DIPROPDWORD size = {{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, bufferSize};
+        EXPECT_EQ(device->SetProperty(DIPROP_BUFFERSIZE, &size.diph), DI_OK);
+    }
+    EXPECT_EQ(device->Acquire(), DI_OK);
+    return device;
+}
+
+// Reads the keyboard's state count times; each read gives, for each of keys
+// (a DirectInput key code and a letter for it), the letter when the key is
+// down, else '.', then a space.
+inline std::string ReadKeyStates(IDirectInputDevice8A* keyboard, int count,
+                                 std::initializer_list<std::pair<BYTE, char>> keys)
+{
+    std::string reads;
+    for (int read = 0; read < count; ++read)
+    {
+        BYTE state[256] = {};
+        EXPECT_EQ(keyboard->GetDeviceState(sizeof(state), state), DI_OK);
+        for (const auto& [code, letter] : keys)
+            reads += state[code] ? letter : '.';
+        reads += ' ';
+    }
+    return reads;
+}

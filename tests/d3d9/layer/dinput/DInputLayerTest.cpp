@@ -167,25 +167,6 @@ TEST_F(DInputLayerTest, TheRawInputListCarriesVendorAndProduct)
               UINT(-1));
 }
 
-// A foreground device of a focused window, in the format its kind reads.
-IDirectInputDevice8A* OpenDevice(IDirectInput8A* input, const GUID& guid, const DIDATAFORMAT& format, HWND window,
-                                 DWORD bufferSize = 0)
-{
-    IDirectInputDevice8A* device = nullptr;
-    EXPECT_EQ(input->CreateDevice(guid, &device, nullptr), DI_OK);
-    if (!device)
-        return nullptr;
-    EXPECT_EQ(device->SetDataFormat(&format), DI_OK);
-    EXPECT_EQ(device->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), DI_OK);
-    if (bufferSize > 0)
-    {
-        DIPROPDWORD size = {{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, bufferSize};
-        EXPECT_EQ(device->SetProperty(DIPROP_BUFFERSIZE, &size.diph), DI_OK);
-    }
-    EXPECT_EQ(device->Acquire(), DI_OK);
-    return device;
-}
-
 TEST_F(DInputLayerTest, KeysTappedBetweenReadsReadDownOnceAndAreBufferedInOrder)
 {
     const HWND window = Window(0x200);
@@ -198,10 +179,11 @@ TEST_F(DInputLayerTest, KeysTappedBetweenReadsReadDownOnceAndAreBufferedInOrder)
     BYTE keys[256];
     ASSERT_EQ(keyboard->GetDeviceState(sizeof(keys), keys), DI_OK);
     EXPECT_EQ(keys[DIK_H], 0x80);
-    EXPECT_EQ(keys[DIK_E], 0x80);
+    EXPECT_EQ(keys[DIK_E], 0) << "pressed after H's release, which shows first";
     EXPECT_EQ(keys[DIK_L], 0);
     ASSERT_EQ(keyboard->GetDeviceState(sizeof(keys), keys), DI_OK);
     EXPECT_EQ(keys[DIK_H], 0) << "read once";
+    EXPECT_EQ(keys[DIK_E], 0x80);
 
     DIDEVICEOBJECTDATA changes[4] = {};
     DWORD count = 4;
@@ -231,6 +213,8 @@ TEST_F(DInputLayerTest, KeysTappedBetweenReadsReadDownOnceAndAreBufferedInOrder)
     count = 4;
     EXPECT_EQ(keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), changes, &count, 0), DI_BUFFEROVERFLOW);
     EXPECT_EQ(count, 3u);
+    // The state shows both taps all the same.
+    EXPECT_EQ(ReadKeyStates(keyboard, 5, {{DIK_L, 'L'}}), "L . L . . ");
 
     // A key tapped with a modifier held reads with it, the chord whole.
     PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_RCTRL);
@@ -240,20 +224,12 @@ TEST_F(DInputLayerTest, KeysTappedBetweenReadsReadDownOnceAndAreBufferedInOrder)
     EXPECT_EQ(keys[DIK_RCONTROL], 0x80);
     EXPECT_EQ(keys[DIK_LCONTROL], 0);
     // Tapped again before Return's release is read: the press shows a read
-    // late, and the modifier with it.
+    // after that release, and the modifier with it.
     PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RCTRL, KMOD_RCTRL);
     PushKeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_RCTRL);
     PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_RCTRL);
     PushKeyEvent(SDL_KEYUP, SDL_SCANCODE_RCTRL);
-    std::string reads;
-    for (int read = 0; read < 3; ++read)
-    {
-        ASSERT_EQ(keyboard->GetDeviceState(sizeof(keys), keys), DI_OK);
-        reads += keys[DIK_RCONTROL] ? 'C' : '.';
-        reads += keys[DIK_RETURN] ? 'R' : '.';
-        reads += ' ';
-    }
-    EXPECT_EQ(reads, "C. CR .. ");
+    EXPECT_EQ(ReadKeyStates(keyboard, 3, {{DIK_RCONTROL, 'C'}, {DIK_RETURN, 'R'}}), ".. CR .. ");
     keyboard->Release();
 
     // A keyboard that keeps no changes says so.
