@@ -23,19 +23,19 @@
 namespace EngineSettings
 {
 constexpr NSettingRange kUnitRange{0.0f, 1.0f, 0.05f};
-// Sides in pixels: below 320 x 240 a picture cannot show the menus. SDL
-// makes no window with a side above 16384, even on a display that shows it,
-// and the game would start without one. A window size this display cannot
-// show is not used for the run, but kept (NBaseGame::ChooseResolution).
-constexpr NSettingRange kWindowWidthRange{320.0f, 16384.0f, 0.0f, true, 320.0f, 16384.0f};
-constexpr NSettingRange kWindowHeightRange{240.0f, 16384.0f, 0.0f, true, 240.0f, 16384.0f};
-// A fullscreen window covers the display whatever the size, and a size the
-// drawing device cannot draw at is not used for the run, but kept: a side has
-// no upper end but what 32 bits hold. The default -1 lies outside: the
-// display's own size. Any other side below a window's least is set aside for
-// the default, and the other side of the size with it
-// (NConfigVar::mSetAsideWith), as a size with a side of -1 follows the display.
 constexpr float kNoUpperEnd = std::numeric_limits<float>::infinity();
+// Sides in pixels: below 320 x 240 a picture cannot show the menus. A window
+// size this display cannot show, or the drawing device cannot draw at (a
+// side longer than it draws), is not used for the run, but kept
+// (NBaseGame::SizeForDisplay): a side has no upper end but what 32 bits hold.
+constexpr NSettingRange kWindowWidthRange{320.0f, 16384.0f, 0.0f, true, 320.0f, kNoUpperEnd};
+constexpr NSettingRange kWindowHeightRange{240.0f, 16384.0f, 0.0f, true, 240.0f, kNoUpperEnd};
+// A fullscreen window covers the display whatever the size, and a size the
+// drawing device cannot draw at is not used for the run, but kept, as a
+// window's. The default -1 lies outside: the display's own size. Any other
+// side below a window's least is set aside for the default, and the other
+// side of the size with it (NConfigVar::mSetAsideWith), as a size with a
+// side of -1 follows the display.
 constexpr NSettingRange kFullscreenWidthRange{320.0f, 16384.0f, 0.0f, true, 320.0f, kNoUpperEnd};
 constexpr NSettingRange kFullscreenHeightRange{240.0f, 16384.0f, 0.0f, true, 240.0f, kNoUpperEnd};
 
@@ -82,14 +82,15 @@ inline constexpr NSetting<bool> kFullscreen{"Video", "Fullscreen", true};
 inline constexpr NSetting<bool> kVSync{"Video", "VSync", true};
 inline constexpr NSetting<bool> kDelayPresentation{"Video", "DelayPresentation", false};
 // The final pass raises each channel to the power 2^-Brightness. Held where
-// the menus can no longer be read: below -3.007150 their grey entries
-// (128/255) come out less than one 8-bit step above black, where their shadow
-// and the darkened underlay lie; above 8.928266 less than a step above the
-// underlay (24/255 red at 200/255 over black), which brightening lifts to the
-// same white. The brightness menu's slider moves it from -1 to 1.
+// the menus can no longer be read in the 8-bit picture, which rounds each
+// level to the nearest step: below -3.177156 their grey entries (128/255)
+// round to black, where their shadow and the darkened underlay lie; above
+// 10.375110 the underlay (24/255 red at 200/255 over black) rounds to the
+// white the entries are. The ends are where the drawn picture still tells
+// them apart. The brightness menu's slider moves it from -1 to 1.
 inline constexpr NSetting<float> kBrightness{
     "Video", "Brightness", 0.0f, {.mMinimum = -1.0f, .mMaximum = 1.0f, .mStep = 0.05f, .mHeld = true,
-                                  .mLowest = -3.007150f, .mHighest = 8.928266f}};
+                                  .mLowest = -3.177156f, .mHighest = 10.375110f}};
 // Red, green, blue, alpha, each 0..1 as drawn (NColor::ToRGBA8 clamps).
 inline constexpr NSetting<Vec4> kBackgroundColor{"Video", "BackgroundColor"};
 
@@ -99,10 +100,12 @@ inline constexpr NSetting<float> kSoundVolume{"Audio", "SoundVolume", kUnitRange
 inline constexpr NSetting<bool> kMute{"Audio", "Mute", false};
 // Seconds of sound each bus's buffer holds (NAudioBus::BufferSizeFor),
 // held where the buffers break: one of two device reads (8192 bytes) or less
-// is never written ahead of the device, so nothing is heard, and the
-// Direct3D build's DirectSound makes none above 0x0FFFFFFF bytes.
+// is never written ahead of the device, so nothing is heard. The upper end
+// is the program's sound device's longest buffer, which the application
+// sets at registration (NAudioServices::GetLongestStreamLength): 0x0FFFFFFF
+// bytes in the Direct3D build's DirectSound, 2^31 in Marrowby_TOSK's rings.
 inline constexpr NSetting<float> kStreamLength{
-    "Audio", "StreamLength", 0.32f, {0.046446f, 1521.742798f, 0.0f, true, 0.046446f, 1521.742798f}};
+    "Audio", "StreamLength", 0.32f, {0.046446f, kNoUpperEnd, 0.0f, true, 0.046446f, kNoUpperEnd}};
 // The share of the stream length the streaming thread sleeps between passes;
 // the thread keeps any share within bounds itself (NAudioMgr::GetPassSleep).
 inline constexpr NSetting<float> kStreamUpdatePercent{"Audio", "StreamUpdatePercent", 0.25f};

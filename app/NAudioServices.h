@@ -11,6 +11,8 @@ public:
     virtual void Init(float masterVolume, float streamLength, float streamUpdatePercent, float streamWriteDelay,
                       bool muteWhenUnfocused) = 0;
     virtual bool Started() = 0;
+    // Seconds of sound the device's longest buffer holds.
+    virtual float GetLongestStreamLength() = 0;
     virtual void SetMasterVolume(float volume) = 0;
     virtual void SetBusVolume(NHashedString bus, float volume) = 0;
     virtual void SetStreamWriteDelay(float seconds) = 0;

@@ -590,21 +590,22 @@ protected:
     // text from the "General" table, section "D3DInitWarnings".
     void ShowInitWarnings(const NArray<NString>& keys);
     // The size a mode's settings give on this display: their own (a negative
-    // fullscreen side: the display's) when the display can show the window,
-    // or the drawing device draw the fullscreen picture; else, for this run
+    // fullscreen side: the display's) when the drawing device draws the
+    // picture and, for a window, the display can show it; else, for this run
     // only, the display's own (fullscreen; its shape at the longest side the
     // device draws where the display is longer) or the default window for it.
     // False in that case: the settings keep the player's size.
     bool SizeForDisplay(bool fullscreen, const NRect& display, int32_t& width, int32_t& height) const;
     // Says, once for each size and display, that the mode's size in the
-    // settings does not fit this display (or, in fullscreen, the drawing
-    // device) and which size is used instead.
+    // settings does not fit this display or the drawing device, and which
+    // size is used instead.
     void SayUnfitSize(bool fullscreen, const NRect& display, int32_t usedWidth, int32_t usedHeight);
-    // The longest side a fullscreen picture is drawn at: what the drawing
+    // The longest side a picture is drawn at: what the drawing
     // device draws, up to what a display of unknown size allows (all of that
     // before the device is made).
     int32_t LargestDrawnSide() const;
-    // A size asked for that the display cannot show: width and height become
+    // A size asked for that the display cannot show or the drawing device
+    // cannot draw: width and height become
     // the size the mode's settings give on this display (SizeForDisplay), and
     // the console and the log say which size is kept.
     void KeepFittingSize(const NRect& display, int32_t& width, int32_t& height);

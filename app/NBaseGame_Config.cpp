@@ -93,6 +93,9 @@ void NBaseGame::registerConfigVars()
     kSoundVolume.Register(GetDefaultSoundVolume(), &ApplyAudioSettings);
     kMute.Register(&ApplyAudioSettings);
     kStreamLength.Register();
+    // Each program's sound device makes buffers up to a length of its own.
+    if (mServices.audio)
+        kStreamLength.Var().mHighest = NConfigValue::Of(mServices.audio->GetLongestStreamLength());
     kStreamUpdatePercent.Register();
     kStreamWriteDelay.Register(&ApplyAudioSettings);
     kMuteWhenUnfocused.Register();

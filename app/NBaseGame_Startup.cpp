@@ -294,9 +294,9 @@ void NBaseGame::setupWindow()
         height = bounds.bottom - bounds.top;
     }
     // Made no larger than SDL makes a window; ResizeWindow then covers a longer display.
-    const auto longestWidth = static_cast<int32_t>(EngineSettings::kWindowWidthRange.mHighest);
-    const auto longestHeight = static_cast<int32_t>(EngineSettings::kWindowHeightRange.mHighest);
-    mWindow = mPlatform->CreateGameWindow(GetTitle(), std::min(width, longestWidth), std::min(height, longestHeight));
+    constexpr int32_t kLongestMadeSide = 16384;
+    mWindow =
+        mPlatform->CreateGameWindow(GetTitle(), std::min(width, kLongestMadeSide), std::min(height, kLongestMadeSide));
     ResizeWindow();
     CenterWindow();
     UpdateCursorLock(false);

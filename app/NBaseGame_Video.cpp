@@ -45,14 +45,18 @@ bool FitsDisplay(int32_t width, int32_t height, const NRect& display)
     return width >= 1 && height >= 1 && width <= maxWidth && height <= maxHeight;
 }
 
-// A size the mode can use on this display: a window no larger than the
-// display; fullscreen at any size the drawing device can draw at (no side
-// longer than largest), the final pass fitting it into the display.
+// A size the drawing device can draw at: no side longer than largest.
+bool DrawnWhole(int32_t width, int32_t height, int32_t largest)
+{
+    return width >= 1 && height >= 1 && width <= largest && height <= largest;
+}
+
+// A size the mode can use on this display: one the drawing device can draw
+// at, for a window no larger than the display; fullscreen at any such size,
+// the final pass fitting it into the display.
 bool UsableOn(bool fullscreen, int32_t width, int32_t height, const NRect& display, int32_t largest)
 {
-    if (!fullscreen)
-        return FitsDisplay(width, height, display);
-    return width >= 1 && height >= 1 && width <= largest && height <= largest;
+    return DrawnWhole(width, height, largest) && (fullscreen || FitsDisplay(width, height, display));
 }
 
 // The display's shape with no side longer than largest: the largest picture
@@ -103,8 +107,9 @@ void NBaseGame::SayUnfitSize(bool fullscreen, const NRect& display, int32_t used
 {
     const int32_t width = (fullscreen ? EngineSettings::kWidthFullscreen : EngineSettings::kWidthWindowed).Get();
     const int32_t height = (fullscreen ? EngineSettings::kHeightFullscreen : EngineSettings::kHeightWindowed).Get();
-    // What the device draws is known once it is made.
-    if (fullscreen && !(mDevice && mDevice->IsInitialised()))
+    // Unfit for the drawing device, whose longest side is known once it is made.
+    const bool pastDevice = fullscreen || FitsDisplay(width, height, display);
+    if (pastDevice && !(mDevice && mDevice->IsInitialised()))
         return;
     const int32_t said[5] = {fullscreen ? 1 : 0, width, height, display.right, display.bottom};
     if (!IsNewToSay(said, mUnfitSizeSaid))
@@ -115,11 +120,12 @@ void NBaseGame::SayUnfitSize(bool fullscreen, const NRect& display, int32_t used
                  "The display's size %dx%d is larger than the drawing device draws (%d a side): %dx%d is used "
                  "for this run, fitted into the display, and Config.ini keeps %dx%d.",
                  display.right, display.bottom, LargestDrawnSide(), usedWidth, usedHeight, width, height);
-    else if (fullscreen)
+    else if (pastDevice)
         snprintf(line, sizeof(line),
-                 "The fullscreen size %dx%d is larger than the drawing device draws (%d a side): %dx%d is used "
+                 "The %s size %dx%d is larger than the drawing device draws (%d a side): %dx%d is used "
                  "for this run, and Config.ini keeps %dx%d.",
-                 width, height, LargestDrawnSide(), usedWidth, usedHeight, width, height);
+                 fullscreen ? "fullscreen" : "window", width, height, LargestDrawnSide(), usedWidth, usedHeight,
+                 width, height);
     else
         snprintf(line, sizeof(line),
                  "The window size %dx%d does not fit this display (%dx%d): %dx%d is used for this run, and "
@@ -228,7 +234,9 @@ void NBaseGame::KeepFittingSize(const NRect& display, int32_t& width, int32_t& h
         DefaultWindowSize(mDesktopWidth, mDesktopHeight, width, height);
     const bool knownDisplay = display.right > 0 && display.bottom > 0;
     char line[160];
-    if (fullscreen && askedWidth >= 1 && askedHeight >= 1)
+    const bool pastDevice =
+        fullscreen ? askedWidth >= 1 && askedHeight >= 1 : FitsDisplay(askedWidth, askedHeight, display);
+    if (pastDevice)
         snprintf(line, sizeof(line),
                  "Resolution %dx%d is larger than the drawing device draws (%d a side); keeping %dx%d.", askedWidth,
                  askedHeight, largest, width, height);

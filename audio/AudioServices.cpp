@@ -1,7 +1,9 @@
 #include "audio/AudioServices.h"
 
 #include "app/NAppServices.h"
+#include "audio/NAudioBus.h"
 #include "audio/NAudioMgr.h"
+#include "audio/NAudioOutput.h"
 #include "entity/VerbServices.h"
 
 namespace
@@ -26,6 +28,10 @@ public:
         audio->SetInitialised(true);
     }
     bool Started() override { return NAudioMgr::GetInstance()->IsInitialised(); }
+    float GetLongestStreamLength() override
+    {
+        return NAudioBus::LongestStreamFor(NAudioMgr::GetOutput().GetLongestBuffer());
+    }
     void SetMasterVolume(float volume) override { NAudioMgr::GetInstance()->SetMasterGain(volume); }
     void SetBusVolume(NHashedString bus, float volume) override { NAudioMgr::GetInstance()->SetBusVolume(bus, volume); }
     void SetStreamWriteDelay(float seconds) override { NAudioMgr::GetInstance()->SetStreamWriteDelay(seconds); }

@@ -3,7 +3,12 @@
 #include "audio/NAudioFilter.h"
 #include "audio/NAudioOutput.h"
 
+#include "core/NLog.h"
+
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 namespace
 {
@@ -21,6 +26,27 @@ uint32_t NAudioBus::BufferSizeFor(float streamLength)
     if (bytes >= float(kMost))
         return kMost;
     return (uint32_t(bytes) + kBusBlockAlign - 1) / kBusBlockAlign * kBusBlockAlign;
+}
+
+float NAudioBus::LongestStreamFor(uint32_t bytes)
+{
+    constexpr float kLonger = std::numeric_limits<float>::infinity();
+    float seconds = float(bytes) / kBusBytesPerSecond;
+    while (seconds > 0.0f && BufferSizeFor(seconds) > bytes)
+        seconds = std::nextafter(seconds, 0.0f);
+    for (float next = std::nextafter(seconds, kLonger); BufferSizeFor(next) <= bytes && std::isfinite(next);
+         next = std::nextafter(seconds, kLonger))
+        seconds = next;
+    return seconds;
+}
+
+void LogBufferNotMade(uint32_t size)
+{
+    char line[128];
+    snprintf(line, sizeof(line),
+             "No memory for a sound buffer of %" PRIu32 " bytes, as long as [Audio] StreamLength asks: its sounds are not heard",
+             size);
+    ReportFileProblem(line);
 }
 
 NAudioBus::NAudioBus(NHashedString name, float streamLength, NAudioOutput& output, bool muteWhenUnfocused)

@@ -31,6 +31,9 @@ public:
     // Bytes for streamLength seconds of the bus's format, whole frames: 0
     // for no length (NaN among them), at most what 32 bits count.
     static uint32_t BufferSizeFor(float streamLength);
+    // The longest stream length whose buffer holds at most bytes (fewer than
+    // 32 bits count): the last float that BufferSizeFor keeps within them.
+    static float LongestStreamFor(uint32_t bytes);
 
     // The bus keeps no samples of its own.
     NAudioRegion GetBuffer() override { return NAudioRegion(); }

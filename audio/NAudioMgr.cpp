@@ -648,7 +648,8 @@ void NAudioMgr::StreamingThreadMain()
             sleep = GetPassSleep(mStreamLength * mStreamUpdateFraction, work, mAhead, sinceRead);
         }
         const uint64_t sleepStart = PlatformCounter();
-        PlatformSleepMs(sleep);
+        // A request to stop ends the sleep, however long the pass period.
+        mStopWake.SleepMs(sleep);
         passStart = PlatformCounter();
         const double slept = double(passStart - sleepStart) * secondsPerCount;
         NoteLatePass(slept - double(sleep) / 1000.0, sinceRead);
@@ -688,8 +689,11 @@ void NAudioMgr::NoteLatePass(double lateWake, double sinceRead)
 
 void NAudioMgr::RequestStop()
 {
-    NMutexLock lock(mLock);
-    mStop = true;
+    {
+        NMutexLock lock(mLock);
+        mStop = true;
+    }
+    mStopWake.Raise();
 }
 
 bool NAudioMgr::IsFinished()

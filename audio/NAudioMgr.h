@@ -5,7 +5,8 @@
 // stamped with the time it was posted. The "Streaming Thread" runs the queued
 // commands at the start of each pass, mixes every bus into its output buffer
 // (Mix), then sleeps for the rest of the pass, waking just after a read of
-// the device (GetPassSleep). It runs at a real-time priority where the system
+// the device (GetPassSleep), or until it is asked to stop (RequestStop), at
+// any pass period. It runs at a real-time priority where the system
 // allows one, so a busy machine does not make its sound drop out. The output
 // device's callback (AudioCallback, on the device's audio thread) plays the
 // buses' buffers.
@@ -30,6 +31,7 @@
 #include "core/NTimer.h"
 #include "core/NTreeMap.h"
 #include "platform/PlatformMutex.h"
+#include "platform/PlatformWakeSignal.h"
 
 #include <atomic>
 #include <cstdint>
@@ -202,7 +204,8 @@ public:
     static float GetStall(float stall, double lateWake, double sinceRead, float streamLength);
     // Sets the buses to be written as far ahead as GetStall gives.
     void NoteLatePass(double lateWake, double sinceRead);
-    // Asks the streaming thread to end once everything is released.
+    // Asks the streaming thread to end once everything is released; a sleep
+    // of the thread under way ends at once, and it sleeps no more.
     void RequestStop();
     bool IsFinished();
     bool IsThreadRunning();
@@ -249,6 +252,7 @@ private:
     NTreeMap<NHashedString, NSound*> mSounds;
     NMutex mLock;
     bool mStop = false;
+    NWakeSignal mStopWake; // raised with mStop: ends the thread's sleeps
     bool mFinished = false;
     bool mThreadStarted = false;
     static constexpr uint32_t kQueueRoom = 512; // commands the queue holds before it grows

@@ -49,6 +49,10 @@ protected:
     virtual ~NAudioOutputBuffer() = default;
 };
 
+// Says on one line, on stderr too, that the memory for a buffer of size
+// bytes was not given: its bus plays silence.
+void LogBufferNotMade(uint32_t size);
+
 class NAudioOutput
 {
 public:
@@ -59,8 +63,11 @@ public:
     virtual void Close() = 0;
     // Whether the streaming thread runs when no device opened.
     virtual bool StreamsWithoutDevice() const = 0;
+    // The most bytes a buffer of this device holds.
+    virtual uint32_t GetLongestBuffer() const = 0;
     // A silent buffer of size bytes in format (whose actual triple it
-    // fills), not yet playing; null when the device cannot make one. A buffer
+    // fills), not yet playing; null when the device cannot make one (one
+    // longer than GetLongestBuffer among them). A buffer
     // of a program that mutes when unfocused falls silent while the game's
     // window does not have the focus.
     virtual NAudioOutputBuffer* CreateBuffer(NAudioFormat& format, uint32_t size, bool muteWhenUnfocused) = 0;

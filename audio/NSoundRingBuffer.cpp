@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -34,7 +35,7 @@ int16_t Saturate(float value)
 } // namespace
 
 NSoundRingBuffer::NSoundRingBuffer(uint32_t size, const NAudioFormat& format)
-    : mSize(size), mData(new uint8_t[size ? size : 1]()), mChannels(format.mChannels),
+    : mSize(size), mData(new (std::nothrow) uint8_t[size ? size : 1]()), mChannels(format.mChannels),
       mBitsPerSample(format.mBitsPerSample), mSampleRate(format.mSampleRate), mFill(size)
 {
 }
@@ -45,6 +46,14 @@ NSoundRingBuffer* NSoundRingBuffer::Create(uint32_t size, NAudioFormat& format)
     format.mActualBitsPerSample = format.mBitsPerSample;
     format.mActualSampleRate = format.mSampleRate;
     NSoundRingBuffer* buffer = new NSoundRingBuffer(size, format);
+    // A stream length the settings keep can ask for more memory than the
+    // machine gives: the bus then plays silence, and the game goes on.
+    if (!buffer->mData)
+    {
+        delete buffer;
+        LogBufferNotMade(size);
+        return nullptr;
+    }
     {
         NMutexLock lock(gListLock);
         gBuffers.Add(buffer);
@@ -267,5 +276,7 @@ bool NRingBufferOutput::Open()
 
 NAudioOutputBuffer* NRingBufferOutput::CreateBuffer(NAudioFormat& format, uint32_t size, bool /*muteWhenUnfocused*/)
 {
+    if (size > kLongestBuffer)
+        return nullptr;
     return NSoundRingBuffer::Create(size, format);
 }

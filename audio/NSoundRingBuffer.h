@@ -96,5 +96,10 @@ public:
     bool Open() override;
     void Close() override {}
     bool StreamsWithoutDevice() const override { return true; }
+    // A ring adds two of its 32-bit byte positions (an offset and its size, a
+    // position and an amount): up to 2^31 bytes the sum stays within what 32
+    // bits count, past it a write would be placed a lap wrong.
+    static constexpr uint32_t kLongestBuffer = 0x80000000u;
+    uint32_t GetLongestBuffer() const override { return kLongestBuffer; }
     NAudioOutputBuffer* CreateBuffer(NAudioFormat& format, uint32_t size, bool muteWhenUnfocused) override;
 };

@@ -34,7 +34,7 @@ constexpr NSetting<int32_t> kFullscreenWidth{"Video", "FullscreenWidth", -1,
                                              {320.0f, 16384.0f, 0.0f, true, 320.0f, kNoUpperEnd}};
 constexpr NSetting<int32_t> kFullscreenHeight{"Video", "FullscreenHeight", -1,
                                               {240.0f, 16384.0f, 0.0f, true, 240.0f, kNoUpperEnd}};
-constexpr NSetting<float> kBrightness{"Video", "Brightness", 0.0f, {-1.0f, 1.0f, 0.05f, true, -3.007150f, 8.928266f}};
+constexpr NSetting<float> kBrightness{"Video", "Brightness", 0.0f, {-1.0f, 1.0f, 0.05f, true, -3.177156f, 10.375110f}};
 constexpr NSetting<Vec4> kBackgroundColor{"Video", "BackgroundColor", Vec4{0.4f, 0.65f, 0.95f, 1.0f}};
 
 bool Within(float value, float low, float high)
@@ -68,7 +68,7 @@ int FuzzOneInput(const uint8_t* data, size_t size)
     const bool display = sides[0] == -1 && sides[1] == -1;
     if (!display && (sides[0] < 320 || sides[1] < 240))
         std::abort();
-    if (kWidth.Get() < 320 || kWidth.Get() > 16384 || !Within(kBrightness.Get(), -3.007150f, 8.928266f) ||
+    if (kWidth.Get() < 320 || kWidth.Get() > 16384 || !Within(kBrightness.Get(), -3.177156f, 10.375110f) ||
         !std::isfinite(colour.x) || !std::isfinite(colour.y) || !std::isfinite(colour.z) || !std::isfinite(colour.w))
         std::abort();
     for (const NConfigVar& var : store.GetSection(Name("Audio")).mVars)

@@ -242,20 +242,18 @@ TEST_F(NBaseGameSettings, NumbersReadPastTheirHeldEndsAreHeldAtThem)
         const char* text;
         float used; // the first float, the integer or the bool
     } cases[] = {
-        {"Video", "Brightness", "1e30", 8.928266f},
-        {"Video", "Brightness", "-4", -3.00715f},
+        {"Video", "Brightness", "1e30", 10.37511f},
+        {"Video", "Brightness", "-4", -3.177156f},
         {nullptr, "FOV", "nan", 75.0f},
         {nullptr, "FOV", "0", 0.000001f},
         {nullptr, "FOV", "720", 179.999985f},
         {"Video", "WidthWindowed", "10", 320.0f},
-        {"Video", "HeightWindowed", "99999", 16384.0f},
         {"Video", "WidthFullscreen", "-640", -1.0f},
         {"Audio", "MusicVolume", "inf", 0.3f},
         {nullptr, "DeadlockCheckTime", "nan", 10.0f},
         {nullptr, "FixedGameFPS", "-inf", 0.0f},
         {"Input", "MouseAccel", "inf", 0.0f},
         {"Video", "BackgroundColor", "1e39, 0, 0, 1", 0.0f},
-        {"Audio", "StreamLength", "1e6", 1521.742798f},
         {"Audio", "StreamLength", "0", 0.046446f},
         {"Audio", "StreamUpdatePercent", "inf", 0.25f},
         {"Audio", "Volume", "loud", 0.0f},
@@ -275,12 +273,9 @@ TEST_F(NBaseGameSettings, NumbersReadPastTheirHeldEndsAreHeldAtThem)
         // 0.0000005 would be written back as 0.000000).
         {nullptr, "FOV", "0.0000004999", 0.000001f},
         {nullptr, "FOV", "180", 179.999985f},
-        {"Video", "Brightness", "-3.0071509", -3.00715f},
-        {"Video", "Brightness", "8.9282675", 8.928266f},
+        {"Video", "Brightness", "-3.177157", -3.177156f},
+        {"Video", "Brightness", "10.375111", 10.37511f},
         {"Audio", "StreamLength", "0.046445", 0.046446f},
-        {"Audio", "StreamLength", "1521.743", 1521.742798f},
-        {"Video", "WidthWindowed", "16385", 16384.0f},
-        {"Video", "HeightWindowed", "16385", 16384.0f},
     };
     for (const auto& c : cases)
     {
@@ -306,7 +301,7 @@ TEST_F(NBaseGameSettings, NumbersReadPastTheirHeldEndsAreHeldAtThem)
               "Setting FixedGameFPS \"text\" is not wholly a number; 0.000000 is used\n");
     EXPECT_FLOAT_EQ(VarByText(nullptr, "FixedGameFPS").mValue.mFloat, 0.0f);
     // The least fullscreen mode a window may have is kept, and so is the
-    // most 32 bits hold; a window's sides up to the longest SDL makes.
+    // most 32 bits hold, as for a window.
     Set("Video", "WidthFullscreen", "320");
     Set("Video", "HeightFullscreen", "240");
     EXPECT_EQ(EngineSettings::kWidthFullscreen.Get(), 320);
@@ -315,13 +310,13 @@ TEST_F(NBaseGameSettings, NumbersReadPastTheirHeldEndsAreHeldAtThem)
     Set("Video", "HeightFullscreen", "2147483647");
     EXPECT_EQ(EngineSettings::kWidthFullscreen.Get(), 2147483647);
     EXPECT_EQ(EngineSettings::kHeightFullscreen.Get(), 2147483647);
-    Set("Video", "WidthWindowed", "16384");
-    Set("Video", "HeightWindowed", "16384");
-    EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 16384);
-    EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), 16384);
-    // The brightest the picture gets: each channel to the power 2^-8.928266.
+    Set("Video", "WidthWindowed", "16385");
+    Set("Video", "HeightWindowed", "2147483647");
+    EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 16385);
+    EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), 2147483647);
+    // The brightest the picture gets: each channel to the power 2^-10.375110.
     Set("Video", "Brightness", "1e30");
-    EXPECT_FLOAT_EQ(game->GetBrightnessFactor(), std::pow(2.0f, -8.928266f));
+    EXPECT_FLOAT_EQ(game->GetBrightnessFactor(), std::pow(2.0f, -10.37511f));
 }
 
 // A fullscreen size with a side of -1 follows the display: the side the
@@ -348,10 +343,14 @@ TEST_F(NBaseGameSettings, AFullscreenSizeSetAsideIsSetAsideWhole)
 // The brightness factor the final pass raises each channel to, as the game
 // computes it, and what the menus show with it: their grey entries (128/255,
 // NMenu's grey) over the underlay drawn over black (24/255 red at 200/255,
-// the panel's darkest channel) with their black shadows. At each held end
-// the grey stands at least one 8-bit step from black and from the underlay;
-// at the first brightness past the end, less.
-TEST_F(NBaseGameSettings, PastTheBrightnessEndsTheMenusGreyEntriesComeOutWithinAStepOfTheirBackdrop)
+// the panel's darkest channel) with their black shadows. The 8-bit picture
+// rounds each level to the nearest step, so the grey stands a step from
+// black while its level is above half a step, and the underlay a step below
+// the grey's white while its level is below 254.5. The ends the settings
+// hold are at those half steps, to the precision of the drawing device's
+// power (a thousandth of a step); the brightnesses measured either side of
+// them lie either side in the levels too.
+TEST_F(NBaseGameSettings, TheBrightnessEndsAreWhereTheEightBitPictureStopsTellingTheMenusGreyEntriesFromTheirBackdrop)
 {
     TestGame* game = MakeGame();
     game->RegisterSettings(1920, 1080);
@@ -360,22 +359,19 @@ TEST_F(NBaseGameSettings, PastTheBrightnessEndsTheMenusGreyEntriesComeOutWithinA
     // Output levels before rounding to 8 bits.
     const auto level = [&](double colour) { return 255.0 * std::pow(colour, double(game->GetBrightnessFactor())); };
     const NConfigVar& var = EngineSettings::kBrightness.Var();
-    // The ends, the last floats before the breaks and the first past them.
-    for (const float brightness : {var.mLowest.mFloat, -3.00715065f})
-    {
-        EngineSettings::kBrightness.Set(brightness);
-        EXPECT_GE(level(grey), 1.0) << brightness << ": a step above black";
-    }
-    EngineSettings::kBrightness.Set(-3.00715089f);
-    EXPECT_LT(level(grey), 1.0);
-    for (const float brightness : {var.mHighest.mFloat, 8.92826653f})
-    {
-        EngineSettings::kBrightness.Set(brightness);
-        EXPECT_GE(level(grey) - level(underlay), 1.0) << brightness << ": a step above the underlay";
-    }
-    EngineSettings::kBrightness.Set(8.92826748f);
-    EXPECT_LT(level(grey) - level(underlay), 1.0);
+    EngineSettings::kBrightness.Set(var.mLowest.mFloat);
+    EXPECT_NEAR(level(grey), 0.5, 0.001);
+    EngineSettings::kBrightness.Set(-3.175f);
+    EXPECT_GT(level(grey), 0.5) << "a step above black";
+    EngineSettings::kBrightness.Set(-3.18f);
+    EXPECT_LT(level(grey), 0.5) << "black";
+    EngineSettings::kBrightness.Set(var.mHighest.mFloat);
+    EXPECT_NEAR(level(underlay), 254.5, 0.001);
     EXPECT_GT(level(grey), 254.5) << "the grey is white already";
+    EngineSettings::kBrightness.Set(10.35f);
+    EXPECT_LT(level(underlay), 254.5) << "a step below white";
+    EngineSettings::kBrightness.Set(10.4f);
+    EXPECT_GT(level(underlay), 254.5) << "white";
 }
 
 float gMouse[3];
@@ -436,8 +432,8 @@ TEST_F(NBaseGameSettings, NumbersShortOfWhereTheyBreakAreUsedAsWritten)
         {nullptr, "FOV", "179.999985", 179.999985f, "FOV: 179.999985"},
         {"Video", "Brightness", "1.5", 1.5f, "Brightness: 1.500000"},
         {"Video", "Brightness", "-2.5", -2.5f, "Brightness: -2.500000"},
-        {"Video", "Brightness", "-3.007150", -3.00715f, "Brightness: -3.007150"},
-        {"Video", "Brightness", "8.928266", 8.928266f, "Brightness: 8.928266"},
+        {"Video", "Brightness", "-3.177156", -3.177156f, "Brightness: -3.177156"},
+        {"Video", "Brightness", "10.375110", 10.37511f, "Brightness: 10.375110"},
         {"Audio", "StreamLength", "3", 3.0f, "StreamLength: 3.000000"},
         {"Audio", "StreamLength", "0.046446", 0.046446f, "StreamLength: 0.046446"},
         {"Audio", "StreamLength", "1521.742798", 1521.742798f, "StreamLength: 1521.742798"},
@@ -589,6 +585,44 @@ TEST_F(NBaseGameSettings, AudioSettingsSetBusVolumesOnlyOnceAudioStarted)
     EXPECT_EQ(gAudioCalls, (std::vector<std::string>{"master 0.700000", "__VELK_AudioBus_UI 0.700000",
                                                      "__VELK_AudioBus_SFX 0.700000", "__VELK_AudioBus_BGM 0.300000",
                                                      "delay 0.050000"}));
+}
+
+// StreamLength's upper end is the program's sound device's: the longest
+// stream its longest buffer holds, 1521.742798 s in Marrowby (DirectSound's
+// 0x0FFFFFFF bytes) and 12173.943359 s in Marrowby_TOSK (2^31 bytes). Each
+// is used as written; the first float past it and a longer value are held
+// at it, said on one line.
+TEST_F(NBaseGameSettings, AStreamLengthIsHeldAtTheLongestTheProgramsSoundDeviceHolds)
+{
+    for (const float longest : {1521.742798f, 12173.943359f})
+    {
+        SCOPED_TRACE(longest);
+        NCoreApp::DestroyInstance(false);
+        NConfigVarMgr::DestroyInstance();
+        TestGame* game = MakeGame();
+        static float deviceLongest = 0.0f;
+        deviceLongest = longest;
+        game->GetServices().audio = gAudio.Use();
+        gAudio.longestStreamLength = [] { return deviceLongest; };
+        game->RegisterSettings();
+        char end[32];
+        snprintf(end, sizeof(end), "%f", double(longest));
+        char past[32];
+        snprintf(past, sizeof(past), "%f", double(std::nextafter(longest, 1e9f)));
+        for (const std::string& text : {std::string(end), std::string(past), std::string("1e6")})
+        {
+            SCOPED_TRACE(text);
+            testing::internal::CaptureStderr();
+            Set("Audio", "StreamLength", text.c_str());
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_FLOAT_EQ(EngineSettings::kStreamLength.Get(), longest);
+            if (text == end)
+                EXPECT_EQ(said, "");
+            else
+                EXPECT_EQ(said, "Setting Audio.StreamLength \"" + text + "\" is outside 0.046446 to " + end + "; " +
+                                    end + " is used\n");
+        }
+    }
 }
 
 // Volumes reach the audio as written (its mixer holds them within 0 to 1);

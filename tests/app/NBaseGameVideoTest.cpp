@@ -267,6 +267,51 @@ TEST_F(NBaseGameVideo, ADisplayLongerThanTheDrawingDeviceDrawsKeepsTheFullscreen
     }
 }
 
+// A window the display shows but with a side longer than the drawing device
+// draws (16384 a side, 8192 in Marrowby) would show no picture: it is not
+// used for the run, the default window for the display is, one line says
+// so, and the settings keep the player's size. The longest side the device
+// draws is used as written.
+TEST_F(NBaseGameVideo, AWindowLongerThanTheDrawingDeviceDrawsIsNotUsedForTheRunButKept)
+{
+    const struct
+    {
+        int32_t width;
+        int32_t height;
+        int32_t largest; // what the device draws; 0 for no limit known
+        bool used;
+    } cases[] = {
+        {16385, 300, 0, false}, {16384, 300, 0, true},  {300, 16385, 0, false},
+        {8193, 300, 8192, false}, {8192, 300, 8192, true}, {300, 8193, 8192, false},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        SCOPED_TRACE(size + ", " + std::to_string(c.largest));
+        NCoreApp::DestroyInstance(false);
+        NConfigVarMgr::DestroyInstance();
+        const bool wide = c.width > c.height;
+        MakeGame()->RegisterSettings(wide ? 16400 : 400, wide ? 400 : 16400);
+        mGame->mDeviceFake.mLargestSide = c.largest;
+        EngineSettings::kFullscreen.Set(false);
+        EngineSettings::kWidthWindowed.Set(c.width);
+        EngineSettings::kHeightWindowed.Set(c.height);
+        testing::internal::CaptureStderr();
+        mGame->OpenWindow();
+        mGame->ApplyVideoOptions(mGame->GetChosenWidth(), mGame->GetChosenHeight());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(mGame->GetChosenWidth(), c.used ? c.width : 320);
+        EXPECT_EQ(mGame->GetChosenHeight(), c.used ? c.height : 240);
+        EXPECT_EQ(mGame->Window()->mWidth, mGame->GetChosenWidth());
+        EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), c.width);
+        EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), c.height);
+        const std::string line = "The window size " + size + " is larger than the drawing device draws (" +
+                                 std::to_string(c.largest > 0 ? c.largest : 16384) +
+                                 " a side): 320x240 is used for this run, and Config.ini keeps " + size + ".\n";
+        EXPECT_EQ(said, c.used ? "" : line);
+    }
+}
+
 TEST_F(NBaseGameVideo, OnlyAWindowPartlyOffTheDisplayIsCentredAgain)
 {
     EngineSettings::kFullscreen.Set(false);
@@ -496,8 +541,8 @@ namespace
 // for the run: the default window is, one line says so, and the settings
 // keep the player's size, so the next start on a display that shows it uses
 // it. A fullscreen size is drawn at whatever the display, the final pass
-// fitting it into the display. A size outside the setting's range is held to
-// its ends, and kept so.
+// fitting it into the display. A size outside the setting's range (below a
+// window's least, past what 32 bits hold) is held to its ends, and kept so.
 TEST_F(NBaseGameVideo, ASizeThisDisplayCannotShowIsNotUsedForTheRunButKept)
 {
     const struct
@@ -509,8 +554,9 @@ TEST_F(NBaseGameVideo, ASizeThisDisplayCannotShowIsNotUsedForTheRunButKept)
         int32_t chosenHeight;
         const char* kept; // in the file after the run: "<width> <height>", or null for none
     } cases[] = {
-        {"2000000000", "2000000000", false, 1600, 900, "16384 16384"},
-        {"16385", "300", false, 1600, 900, "16384 300"},
+        {"2000000000", "2000000000", false, 1600, 900, "2000000000 2000000000"},
+        {"16385", "300", false, 1600, 900, "16385 300"},
+        {"2147483648", "300", false, 1600, 900, "2147483647 300"},
         {"640", "1081", false, 1600, 900, "640 1081"},
         {"1921", "600", false, 1600, 900, "1921 600"},
         {"640", "360", false, 640, 360, "640 360"},

@@ -6,6 +6,7 @@
 #include "audio/NVoice.h"
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/support/LoggingApp.h"
+#include "tests/support/ScarceMemory.h"
 
 #include <cmath>
 #include <limits>
@@ -54,12 +55,53 @@ TEST_F(RingBufferTest, BusBufferHoldsStreamLengthOfWholeFrames)
     for (const float none : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), 1e-7f})
         EXPECT_EQ(NAudioBus::BufferSizeFor(none), 0u) << none;
     EXPECT_EQ(NAudioBus::BufferSizeFor(1e30f), 4294967292u);
-    // The ends a setting holds the length in: a buffer longer than two
-    // device reads, and the largest DirectSound makes.
+    // The least a setting holds the length at: a buffer longer than two
+    // device reads.
     EXPECT_EQ(NAudioBus::BufferSizeFor(0.046446f), 8196u);
     EXPECT_EQ(NAudioBus::BufferSizeFor(0.046445f), 8192u);
-    EXPECT_LE(NAudioBus::BufferSizeFor(1521.742798f), 0x0FFFFFFFu);
-    EXPECT_GT(NAudioBus::BufferSizeFor(std::nextafter(1521.742798f, 2000.0f)), 0x0FFFFFFFu);
+}
+
+// The most a setting holds the length at, each program's own: the last
+// stream length whose buffer the device's longest holds, DirectSound's
+// 0x0FFFFFFF bytes in Marrowby, the ring buffers' 2^31 in Marrowby_TOSK,
+// whose output makes none longer.
+TEST_F(RingBufferTest, TheLongestStreamIsTheLastWhoseBufferTheDevicesLongestHolds)
+{
+    const struct
+    {
+        uint32_t bytes;
+        float seconds;
+    } cases[] = {{0x0FFFFFFFu, 1521.742798f}, {NRingBufferOutput::kLongestBuffer, 12173.943359f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(NAudioBus::LongestStreamFor(c.bytes), c.seconds);
+        EXPECT_LE(NAudioBus::BufferSizeFor(c.seconds), c.bytes);
+        EXPECT_GT(NAudioBus::BufferSizeFor(std::nextafter(c.seconds, 1e9f)), c.bytes);
+    }
+    NRingBufferOutput output;
+    EXPECT_EQ(output.GetLongestBuffer(), 0x80000000u);
+    NAudioFormat format{2, 16, 44100};
+    EXPECT_EQ(output.CreateBuffer(format, NAudioBus::BufferSizeFor(std::nextafter(12173.943359f, 1e9f)), false),
+              nullptr);
+}
+
+// A stream length the settings keep can ask for more memory than the machine
+// gives: the buffer is not made, which is said, and the program goes on.
+TEST_F(RingBufferTest, ABufferTheMachineHasNoMemoryForIsNotMadeAndSaidSo)
+{
+#ifdef VELK_ALLOCATIONS_END_THE_PROGRAM
+    GTEST_SKIP() << "the sanitizer's allocator ends the program on an allocation it cannot make";
+#endif
+    const auto madeWithoutTheMemory = [] {
+        if (!LimitAddressSpaceToMore(size_t(256) << 20))
+            return 2;
+        NRingBufferOutput output;
+        NAudioFormat format{2, 16, 44100};
+        return output.CreateBuffer(format, NRingBufferOutput::kLongestBuffer, false) == nullptr ? 0 : 1;
+    };
+    EXPECT_EXIT(exit(madeWithoutTheMemory()), testing::ExitedWithCode(0),
+                "No memory for a sound buffer of 2147483648 bytes");
 }
 
 TEST_F(RingBufferTest, ConstantBufferReachesTheStreamUnchanged)

@@ -5,7 +5,9 @@
 // silence counts once), a bus buffer longer than two device reads is written
 // ahead of the device, a pass sleeps until just after a device read whatever
 // its period and no longer than the device has bytes written for, and after
-// a stall the mixer writes further ahead.
+// a stall the mixer writes further ahead. A bus's first pass writes half its
+// buffer ahead, so a long stream starts sounds late. A request to stop ends
+// the thread's sleep, however long its pass period.
 
 #include "tests/audio/AudioTestSupport.h"
 #include "tests/support/CountingAllocator.h"
@@ -198,6 +200,27 @@ TEST_F(AudioFixture, ABusBufferOfTwoDeviceReadsIsNeverHeardAndTheShortestKeptIs)
     }
 }
 
+// The mixer writes up to 1.5 average cursor advances beyond the midpoint of
+// the device's two cursors, and a bus's first pass, whose cursors have not
+// moved, counts a whole buffer's advance: it writes half the buffer ahead.
+// A sound played after it starts where the next pass writes, once the
+// device gets there: half the stream length after the bus was made, 1.5 s
+// of a 3 s stream.
+TEST_F(AudioFixture, ASoundPlayedAfterABusIsMadeStartsHalfTheStreamLengthLater)
+{
+    Audio()->SetMasterGain(1.0f);
+    Audio()->SetStreamLength(3.0f);
+    Audio()->CreateBus(Id("Bus"));
+    LoadFrames("Tone", Constant(4410, 1000, 1000));
+    Play(1024); // the bus's first pass, then a device read
+    Audio()->PlaySoundEx(Id("Tone"), Id("Bus"), true, 0.0f, 1.0f, 0.0f, 0.0f);
+    const std::vector<int16_t> heard = Play(88200);
+    size_t first = 0;
+    while (first < 88200 && heard[2 * first] == 0)
+        ++first;
+    EXPECT_EQ(1024 + first, 66150u);
+}
+
 // A pass period is StreamLength times StreamUpdatePercent, each used as
 // written: one shorter than what the sleep leaves (0.02 of the default
 // stream, 6.4 ms), none at all or a negative one still sleeps until just
@@ -241,27 +264,50 @@ TEST(PassSleep, WakesJustAfterADeviceReadAndBeforeTheReadThatWouldFindNothing)
         EXPECT_EQ(NAudioMgr::GetPassSleep(c.period, c.work, c.ahead, c.sinceRead), c.sleep) << c.what;
 }
 
-// The streaming thread made before any bus, with a pass period of about
-// seventeen days (the longest stream at a share of 1000): asked to stop
-// after a pass, it ends, as it comes back within a device read while no bus
-// is made.
-TEST_F(AudioFixture, WithoutABusAPassComesBackWithinADeviceReadHoweverLongItsPeriod)
+// The real streaming thread at a stream of length seconds and a share of
+// fraction, with a bus or without, asked to stop once its first pass has
+// begun: whether it ends within a limit that only a sleep the request leaves
+// running reaches.
+bool EndsWhenAskedAfterAPass(float length, float fraction, bool withBus)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    Audio()->initDevice();
-    Audio()->SetStreamLength(1521.742798f);
-    Audio()->SetStreamUpdateFraction(1000.0f);
-    Audio()->Unlock();
-    Audio()->SetInitialised(true);
-    // Commands for no sound: the pass that runs them empties the queue.
-    Audio()->PlaySound(Id("Nothing"), Id("Bus"), 0.0f);
-    while (Audio()->GetQueuedCount() > 0 && std::chrono::steady_clock::now() < deadline)
+    NAudioMgr* audio = NAudioMgr::GetInstance();
+    // The bus and the commands are there before the first pass, which waits
+    // for the lock initDevice returns with.
+    audio->initDevice();
+    audio->SetStreamLength(length);
+    audio->SetStreamUpdateFraction(fraction);
+    const NHashedString bus = NHashedString::FromText("Bus");
+    if (withBus)
+        audio->CreateBus(bus);
+    // Commands for no sound: the pass that runs them empties the queue, then
+    // mixes and sleeps.
+    audio->PlaySound(NHashedString::FromText("Nothing"), bus, 0.0f);
+    audio->Unlock();
+    audio->SetInitialised(true);
+    while (audio->GetQueuedCount() > 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(Audio()->GetQueuedCount(), 0u);
-    Audio()->RequestStop();
-    while (!Audio()->IsFinished() && std::chrono::steady_clock::now() < deadline)
+    audio->RequestStop();
+    while (!audio->IsFinished() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(Audio()->IsFinished());
+    return audio->IsFinished();
+}
+
+// The streaming thread made before any bus, with a pass period of about
+// seventeen days (the longest DirectSound stream at a share of 1000): asked
+// to stop after a pass, it ends, as it comes back within a device read while
+// no bus is made.
+TEST_F(AudioFixture, WithoutABusAPassComesBackWithinADeviceReadHoweverLongItsPeriod)
+{
+    EXPECT_TRUE(EndsWhenAskedAfterAPass(1521.742798f, 1000.0f, false));
+}
+
+// A stream of 600 s at the default share: a pass period of 150 s, and a
+// bus's first pass writes half its buffer ahead, so the thread then sleeps
+// about 150 s. Asked to stop in that sleep, it ends without waiting it out.
+TEST_F(AudioFixture, AStopRequestEndsTheStreamingThreadsSleepWhateverThePassPeriod)
+{
+    EXPECT_TRUE(EndsWhenAskedAfterAPass(600.0f, 0.25f, true));
 }
 
 TEST(PassStall, TheMixerWritesFurtherAheadAfterALateWakeOrALateDeviceRead)

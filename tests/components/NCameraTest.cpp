@@ -111,7 +111,7 @@ TEST(NCamera, TheLookPointProjectsToTheCentreAndAResizeRebuilds)
 // The field of view the setting holds (app/EngineSettings.h) is where the
 // projection breaks: from 0.000001 to 179.999985 degrees every element is
 // finite and both scales positive, for the narrowest and the widest picture
-// the window sides allow (320 x 16384, 16384 x 240). At 0 a scale is
+// drawn (320 x 16384, 16384 x 240: no side is drawn longer). At 0 a scale is
 // infinite; at 180, the first float past the highest, the picture is turned
 // over; a value below 0.0000005 is written to Config.ini as 0.000000.
 TEST(NCamera, TheFieldOfViewWorksUpToWhereTheSettingHoldsIt)

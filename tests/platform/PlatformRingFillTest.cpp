@@ -180,4 +180,28 @@ TEST(NRingFill, TheWholeBufferWrittenIsTheComingLapFromTheReadPosition)
     EXPECT_EQ(ring.Read(8), "DEFGHABC");
     EXPECT_EQ(ring.Read(1), ".");
 }
+// A ring adds two of its 32-bit byte positions, a lock's offset and the
+// ring's size: up to 2^31 bytes the sum stays within what 32 bits count. A
+// write of the ring's last 8 bytes is for the lap's last read, and the
+// device's first read from the start finds nothing written for it. Just
+// past 2^31 bytes the sum passes what 32 bits count: the write is placed at
+// the read position, and played a lap early.
+TEST(NRingFill, UpTo2To31BytesAWriteIsPlacedOnItsLapAndJustPastNot)
+{
+    const struct
+    {
+        uint32_t size;
+        bool placed;
+    } cases[] = {{0x80000000u, true}, {0x80000004u, false}};
+    uint8_t data[8] = {};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        NRingFill fill(c.size);
+        fill.Lock(c.size - 8, 8, false);
+        fill.Unlock(data);
+        const NRingSpan first = fill.BeginRead(0, 4096);
+        EXPECT_EQ(first.mEnd > first.mBegin, !c.placed) << first.mBegin << " to " << first.mEnd;
+    }
+}
 } // namespace

@@ -279,6 +279,10 @@ public:
            muteWhenUnfocused);
     }
     bool Started() override { return Answer(started, &NAudioServices::Started, false); }
+    float GetLongestStreamLength() override
+    {
+        return Answer(longestStreamLength, &NAudioServices::GetLongestStreamLength, 1521.742798f);
+    }
     void SetMasterVolume(float volume) override { Do(setMasterVolume, &NAudioServices::SetMasterVolume, volume); }
     void SetBusVolume(NHashedString bus, float volume) override
     {
@@ -295,6 +299,7 @@ public:
 
     std::function<void(float, float, float, float, bool)> init;
     std::function<bool()> started;
+    std::function<float()> longestStreamLength;
     std::function<void(float)> setMasterVolume;
     std::function<void(NHashedString, float)> setBusVolume;
     std::function<void(float)> setStreamWriteDelay;

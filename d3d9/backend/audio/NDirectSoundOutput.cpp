@@ -179,6 +179,8 @@ NAudioOutputBuffer* NDirectSoundOutput::CreateBuffer(NAudioFormat& format, uint3
     FillSoundBufferDesc(record, size, muteWhenUnfocused, desc);
     IDirectSoundBuffer* first = nullptr;
     mLastResult = mDevice->CreateSoundBuffer(&desc, &first, nullptr);
+    if (mLastResult == DSERR_OUTOFMEMORY)
+        LogBufferNotMade(size);
     if (FAILED(mLastResult) || !first)
         return nullptr;
     void* queried = nullptr;

@@ -38,6 +38,7 @@ public:
     bool Open() override;
     void Close() override;
     bool StreamsWithoutDevice() const override { return false; }
+    uint32_t GetLongestBuffer() const override { return DSBSIZE_MAX; }
     // A silent IDirectSoundBuffer8 behind the bus's buffer; null, with the
     // result kept, when a step fails.
     NAudioOutputBuffer* CreateBuffer(NAudioFormat& format, uint32_t size, bool muteWhenUnfocused) override;

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <new>
 #include <vector>
 
 const GUID IID_IDirectSoundBuffer8 = {0x6825A449, 0x7524, 0x4D82, {0x92, 0x0F, 0x50, 0xE3, 0x6A, 0xB3, 0xAB, 0x1E}};
@@ -15,8 +16,6 @@ namespace
 {
 constexpr int kRate = 44100;
 constexpr Uint16 kDeviceFrames = 1024;
-constexpr DWORD kMinBufferBytes = 4;
-constexpr DWORD kMaxBufferBytes = 0x0FFFFFFF;
 
 class SoundDevice;
 
@@ -51,6 +50,8 @@ public:
     // buffer plays only what was written for the read and is cleared behind.
     void MixInto(int32_t* mix, uint32_t frames, bool muted);
     bool HasGlobalFocus() const { return (mFlags & DSBCAPS_GLOBALFOCUS) != 0; }
+    // False when the memory for the samples was not given.
+    bool HasData() const { return mData != nullptr; }
 
 private:
     ~SoundBuffer() = default;
@@ -102,9 +103,14 @@ public:
             format->nBlockAlign != format->nChannels * 2)
             return DSERR_BADFORMAT;
         const DWORD size = description->dwBufferBytes;
-        if (size < kMinBufferBytes || size > kMaxBufferBytes || size % format->nBlockAlign != 0)
+        if (size < DSBSIZE_MIN || size > DSBSIZE_MAX || size % format->nBlockAlign != 0)
             return DSERR_INVALIDPARAM;
         SoundBuffer* made = new SoundBuffer(*this, size, format->nChannels, description->dwFlags);
+        if (!made->HasData())
+        {
+            made->Release();
+            return DSERR_OUTOFMEMORY;
+        }
         SDL_LockAudioDevice(mDevice);
         mBuffers.push_back(made);
         SDL_UnlockAudioDevice(mDevice);
@@ -200,7 +206,7 @@ private:
 };
 
 SoundBuffer::SoundBuffer(SoundDevice& device, DWORD size, WORD channels, DWORD flags)
-    : mDevice(device), mSize(size), mData(new uint8_t[size]()), mChannels(channels), mFlags(flags), mFill(size)
+    : mDevice(device), mSize(size), mData(new (std::nothrow) uint8_t[size]()), mChannels(channels), mFlags(flags), mFill(size)
 {
     mDevice.AddRef();
     mWrite = DWORD(kDeviceFrames) * channels * 2 % mSize;

@@ -36,6 +36,10 @@ inline constexpr HRESULT DSERR_UNINITIALIZED = HRESULT(0x887800AAu);
 inline constexpr DWORD DSSCL_NORMAL = 1;
 inline constexpr DWORD DSSCL_PRIORITY = 2;
 
+// The bytes a secondary buffer holds at least and at most.
+inline constexpr DWORD DSBSIZE_MIN = 4;
+inline constexpr DWORD DSBSIZE_MAX = 0x0FFFFFFF;
+
 // Buffer capabilities.
 inline constexpr DWORD DSBCAPS_GLOBALFOCUS = 0x8000;
 inline constexpr DWORD DSBCAPS_GETCURRENTPOSITION2 = 0x10000;

@@ -6,7 +6,7 @@
 // back at quit is what it used. Values up to where they break are used and
 // written back as written, and a fullscreen size set aside is set aside
 // whole; at the brightness's held ends the menus can still be read, past
-// them not. A bindings file of a later format, a console history
+// them not; a quit is obeyed at once at a stream length of minutes. A bindings file of a later format, a console history
 // that is not the console's and bindings beyond what the program keeps are
 // kept aside and the program's own files written. And "DoLogging": start-up turns logging off,
 // its default stays on ("listconfig" says so), and "reset DoLogging" turns
@@ -129,7 +129,7 @@ TEST_P(SettingsFiles, NumbersOutsideTheirHeldRangesAreSaidUsedWithinThemAndWritt
     const std::string said = Said();
     for (const char* line :
          {"Setting FOV \"nan\" is no finite number; the default 60.000000 is used",
-          "Setting Video.Brightness \"1e30\" is outside -3.007150 to 8.928266; 8.928266 is used",
+          "Setting Video.Brightness \"1e30\" is outside -3.177156 to 10.375110; 10.375110 is used",
           "Setting Audio.MusicVolume \"inf\" is no finite number; the default 0.250000 is used"})
     {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
@@ -137,14 +137,14 @@ TEST_P(SettingsFiles, NumbersOutsideTheirHeldRangesAreSaidUsedWithinThemAndWritt
     }
     EXPECT_EQ(said.find("MouseScalar"), std::string::npos) << said;
 
-    // The background colour 0.5, 0.25, 0 at brightness 8.928266: each channel
-    // to the power 2^-8.928266, 254.64 and 254.27 of 255. (Brightness 1e30
-    // would raise it to the power 0: white.)
+    // The background colour 0.5, 0.25, 0 at brightness 10.375110: each
+    // channel to the power 2^-10.375110, 254.87 and 254.73 of 255.
+    // (Brightness 1e30 would raise it to the power 0: white.)
     Picture bright;
     ASSERT_TRUE(ReadPicture(Saved("bright.bmp"), bright)) << log;
     ASSERT_EQ(bright.mWidth, 640);
     ASSERT_EQ(bright.mHeight, 360);
-    const std::array<int, 3> expected = {255, 254, 0};
+    const std::array<int, 3> expected = {255, 255, 0};
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{639, 0}, std::pair{0, 359}, std::pair{639, 359},
                                std::pair{320, 180}})
     {
@@ -159,7 +159,7 @@ TEST_P(SettingsFiles, NumbersOutsideTheirHeldRangesAreSaidUsedWithinThemAndWritt
     const size_t input = config.find("[Input]\r\n");
     ASSERT_NE(video, std::string::npos) << config;
     ASSERT_NE(input, std::string::npos) << config;
-    EXPECT_NE(config.find("Brightness: 8.928266\r\n", video), std::string::npos) << config;
+    EXPECT_NE(config.find("Brightness: 10.375110\r\n", video), std::string::npos) << config;
     EXPECT_NE(config.find("MouseScalar: -40.000000\r\n", input), std::string::npos) << config;
     for (const char* key : {"FOV", "MusicVolume", "nan", "inf", "1e30"})
         EXPECT_EQ(config.find(key), std::string::npos) << key << "\n" << config;
@@ -211,26 +211,44 @@ TEST_P(SettingsFiles, ValuesShortOfWhereTheyBreakAreUsedAsWrittenAndASizeSetAsid
     EXPECT_EQ(config.find("HeightFullscreen"), std::string::npos) << config;
 }
 
+// A quit is obeyed at any stream length. At 600 s the streaming thread
+// sleeps two and a half minutes between its passes; the request to stop ends
+// that sleep, so the shutdown does not wait out its limit (DeadlockCheckTime,
+// 10 s) and warn of a deadlock.
+TEST_P(SettingsFiles, AQuitIsObeyedAtAStreamLengthOfMinutes)
+{
+    std::ofstream(Config("Config.ini"), std::ios::binary)
+        << "DoLogging: true\r\nFixedEngineFPS: 30\r\n[Video]\r\nVSync: false\r\nFullscreen: false\r\n"
+           "WidthWindowed: 640\r\nHeightWindowed: 360\r\n[Audio]\r\nStreamLength: 600\r\n";
+    Run("6 @title\n20 quit\n");
+    if (HasFatalFailure())
+        return;
+    const std::string said = Said();
+    EXPECT_EQ(said.find("Possible deadlock"), std::string::npos) << said;
+    EXPECT_NE(ReadWhole(Config("Config.ini")).find("StreamLength: 600.000000\r\n"), std::string::npos);
+}
+
 // The brightness the settings hold, seen through the real final pass: the
 // title menu over a black backdrop, its grey entries ("Options", "Exit",
-// 128/255) over the underlay (19, 25, 50 over black). At the ends a line read
-// is held at (a "Config.ini" brightness of -4, a console line of 11), the
-// entries stand one 8-bit step from the underlay: 1 over black at the dark
-// end, white over 254 at the bright one. The same values set past the hold
-// turn entries and underlay the same colour; 1.5 is used as written.
+// 128/255) over the underlay (19, 25, 50 over black). A line read just past
+// an end is held at it (a "Config.ini" brightness of -3.177157, a console
+// line of 10.375111), where the entries stand one 8-bit step from the
+// underlay: 1 over black at the dark end, white over a red of 254 at the
+// bright one. The same values set past the hold turn entries and underlay
+// the same colour; 1.5 is used as written.
 TEST_P(SettingsFiles, AtTheBrightnessEndsTheMenusGreyEntriesStandAStepFromTheirUnderlayAndPastThemNot)
 {
     std::ofstream(Config("Config.ini"), std::ios::binary)
         << "DoLogging: true\r\nFixedEngineFPS: 30\r\n[Video]\r\nVSync: false\r\nDelayPresentation: true\r\n"
            "Fullscreen: false\r\nWidthWindowed: 640\r\nHeightWindowed: 360\r\nBackgroundColor: 0,0,0,1\r\n"
-           "Brightness: -4\r\n";
+           "Brightness: -3.177157\r\n";
     Run("6 @title\n"
         "40 @backbuffer " + Saved("dark.bmp") + "\n"
-        "41 set Video Brightness 11\n"
+        "41 set Video Brightness 10.375111\n"
         "44 @backbuffer " + Saved("bright.bmp") + "\n"
-        "45 @brightness -4\n"
+        "45 @brightness -3.177157\n"
         "48 @backbuffer " + Saved("pastdark.bmp") + "\n"
-        "49 @brightness 11\n"
+        "49 @brightness 10.375111\n"
         "52 @backbuffer " + Saved("pastbright.bmp") + "\n"
         "53 set Video Brightness 1.5\n"
         "56 @backbuffer " + Saved("filed.bmp") + "\n"
@@ -241,8 +259,8 @@ TEST_P(SettingsFiles, AtTheBrightnessEndsTheMenusGreyEntriesStandAStepFromTheirU
         return;
     const std::string log = Log();
     for (const char* line :
-         {"Setting Video.Brightness \"-4\" is outside -3.007150 to 8.928266; -3.007150 is used",
-          "Setting Video.Brightness \"11\" is outside -3.007150 to 8.928266; 8.928266 is used"})
+         {"Setting Video.Brightness \"-3.177157\" is outside -3.177156 to 10.375110; -3.177156 is used",
+          "Setting Video.Brightness \"10.375111\" is outside -3.177156 to 10.375110; 10.375110 is used"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     EXPECT_EQ(log.find("\"1.5\""), std::string::npos) << "used as written:\n" << log;
 
@@ -277,10 +295,10 @@ TEST_P(SettingsFiles, AtTheBrightnessEndsTheMenusGreyEntriesStandAStepFromTheirU
         Colour underlay;
         int within; // levels either way
     } expected[] = {
-        {"dark.bmp", {1, 1, 1}, {0, 0, 0}, 0},                 // -3.007150: a step above black
-        {"bright.bmp", {255, 255, 255}, {254, 254, 254}, 0},   // 8.928266: a step below white
-        {"pastdark.bmp", {0, 0, 0}, {0, 0, 0}, 0},             // -4
-        {"pastbright.bmp", {255, 255, 255}, {255, 255, 255}, 0}, // 11
+        {"dark.bmp", {1, 1, 1}, {0, 0, 0}, 0},                   // -3.177156: a step above black
+        {"bright.bmp", {255, 255, 255}, {254, 255, 255}, 0},     // 10.375110: a step below white
+        {"pastdark.bmp", {0, 0, 0}, {0, 0, 0}, 0},               // -3.177157
+        {"pastbright.bmp", {255, 255, 255}, {255, 255, 255}, 0}, // 10.375111
         // 1.5: 128/255 to the power 2^-1.5 is 199.85/255, the underlay's
         // red, green and blue 101.5, 112.2 and 144.4.
         {"filed.bmp", {200, 200, 200}, {101, 112, 144}, 1},

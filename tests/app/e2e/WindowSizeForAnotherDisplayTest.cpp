@@ -4,7 +4,9 @@
 // the window has it), one line on stderr and in the log says so, and the
 // player's size stays in "Config.ini" after the run. A size past the
 // setting's range is held to its end, said to be kept (not used), and kept.
-// A side longer than SDL makes a window with is held at the longest it makes.
+// A window the display shows with a side longer than the drawing device
+// draws (16384, 8192 in Marrowby) is not used for the run either: past it
+// the picture breaks.
 
 #include "tests/app/e2e/E2ESupport.h"
 #include "tests/support/TempFolder.h"
@@ -101,7 +103,8 @@ TEST_P(WindowSizeForAnotherDisplay, IsNotUsedForTheRunButStaysInTheSettings)
     } cases[] = {
         {"2000", nullptr, 2000},
         {"99999999999999999999",
-         "Setting Video.WidthWindowed \"99999999999999999999\" is outside 320 to 16384; 16384 is kept", 16384},
+         "Setting Video.WidthWindowed \"99999999999999999999\" is outside 320 to 2147483647; 2147483647 is kept",
+         2147483647},
     };
     for (const auto& c : cases)
     {
@@ -145,44 +148,52 @@ TEST_P(WindowSizeForAnotherDisplay, IsNotUsedForTheRunButStaysInTheSettings)
     }
 }
 
-// SDL makes no window with a side longer than 16384, even on a display that
-// shows one, and the game would start without a window: a longer side is
-// held at 16384, which is made, used and kept.
-TEST_P(WindowSizeForAnotherDisplay, ASideLongerThanAWindowIsMadeIsHeldAtTheLongest)
+// A window with a side longer than the drawing device draws (16384 a side,
+// 8192 in Marrowby) shows no game picture, even on a display that shows it:
+// it is not used for the run, the default window for the display is, one
+// line says so, and the player's size is kept. A side of the longest the
+// device draws is made, used and kept.
+TEST_P(WindowSizeForAnotherDisplay, AWindowLongerThanTheDrawingDeviceDrawsIsNotUsedForTheRunButKept)
 {
+    const int largest = std::string(GetParam().mName) == "Marrowby" ? 8192 : 16384;
     const struct
     {
         const char* screen;
-        const char* size; // the [Video] lines of the file
-        std::pair<int, int> used;
-        const char* said;
+        std::pair<int, int> size;
+        bool used;
     } cases[] = {
-        {"16400x400x24", "WidthWindowed: 16385\r\nHeightWindowed: 300\r\n", {16384, 300},
-         "Setting Video.WidthWindowed \"16385\" is outside 320 to 16384; 16384 is kept\n"},
-        {"400x16400x24", "WidthWindowed: 360\r\nHeightWindowed: 16385\r\n", {360, 16384},
-         "Setting Video.HeightWindowed \"16385\" is outside 240 to 16384; 16384 is kept\n"},
+        {"16400x400x24", {largest + 1, 300}, false},
+        {"400x16400x24", {360, largest + 1}, false},
+        {"16400x400x24", {largest, 300}, true},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.screen);
+        const std::string size = std::to_string(c.size.first) + "x" + std::to_string(c.size.second);
+        SCOPED_TRACE(std::string(c.screen) + ", " + size);
         const PrivateDisplay display(c.screen);
         if (!display.IsOpen())
             GTEST_SKIP() << "needs Xvfb";
-        const HeldRun run = RunWindowed(c.size, "5 videostats\n");
+        const HeldRun run = RunWindowed("WidthWindowed: " + std::to_string(c.size.first) + "\r\nHeightWindowed: " +
+                                            std::to_string(c.size.second) + "\r\n",
+                                        "5 videostats\n");
         const std::string said = ReadWhole(Saved("stderr.txt"));
         ASSERT_TRUE(run.mHeld) << said;
         ASSERT_TRUE(run.mEnded) << said;
         EXPECT_TRUE(WIFEXITED(run.mStatus) && WEXITSTATUS(run.mStatus) == 0) << said;
-        EXPECT_NE(said.find(c.said), std::string::npos) << said;
-        const std::string used = std::to_string(c.used.first) + "x" + std::to_string(c.used.second);
+        const std::pair<int, int> used = c.used ? c.size : std::pair<int, int>{320, 240};
+        const std::string usedText = std::to_string(used.first) + "x" + std::to_string(used.second);
         const std::string log = ReadWhole(Log());
-        EXPECT_NE(log.find("Picture test: console output Current game dimensions are " + used + ".\r\n"),
+        EXPECT_NE(log.find("Picture test: console output Current game dimensions are " + usedText + ".\r\n"),
                   std::string::npos)
             << log;
-        EXPECT_EQ(run.mWindow, c.used);
+        EXPECT_EQ(run.mWindow, used);
+        const std::string line = "The window size " + size + " is larger than the drawing device draws (" +
+                                 std::to_string(largest) + " a side): " + usedText +
+                                 " is used for this run, and Config.ini keeps " + size + ".\n";
+        EXPECT_EQ(CountOf(Saved("stderr.txt"), line), c.used ? 0u : 1u) << said;
         const std::string config = ReadWhole(Config());
-        EXPECT_NE(config.find("WidthWindowed: " + std::to_string(c.used.first) + "\r\nHeightWindowed: " +
-                              std::to_string(c.used.second) + "\r\n"),
+        EXPECT_NE(config.find("WidthWindowed: " + std::to_string(c.size.first) + "\r\nHeightWindowed: " +
+                              std::to_string(c.size.second) + "\r\n"),
                   std::string::npos)
             << config;
     }

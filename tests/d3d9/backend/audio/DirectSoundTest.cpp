@@ -7,6 +7,7 @@
 #include "d3d9/layer/win32/WinFocus.h"
 #include "platform/Platform.h"
 #include "tests/support/LoggingApp.h"
+#include "tests/support/ScarceMemory.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
@@ -171,15 +172,17 @@ TEST_F(DirectSoundTest, BusBuffersAreSilentLoopingRingsThatWrap)
     mOutput.Close();
 }
 
-// The longest stream a setting keeps, 1521.742798 s, gives the largest bus
-// buffer DirectSound makes (0x0FFFFFFF bytes at most); a float longer, none:
-// the Direct3D build would play nothing.
+// The longest stream the Marrowby program's setting keeps, 1521.742798 s,
+// the longest its output says a buffer holds, gives the largest bus buffer
+// DirectSound makes (0x0FFFFFFF bytes at most); a float longer, none: the
+// Direct3D build would play nothing.
 TEST_F(DirectSoundTest, TheLongestStreamKeptIsTheLongestBufferDirectSoundMakes)
 {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     mOutput.SetGameWindow(Window(0x700));
     ASSERT_TRUE(mOutput.Open()) << gBoxText;
-    const float longest = 1521.742798f;
+    const float longest = NAudioBus::LongestStreamFor(mOutput.GetLongestBuffer());
+    EXPECT_EQ(longest, 1521.742798f);
     const struct
     {
         float seconds;
@@ -197,6 +200,27 @@ TEST_F(DirectSoundTest, TheLongestStreamKeptIsTheLongestBufferDirectSoundMakes)
         if (buffer)
             buffer->Release();
     }
+    mOutput.Close();
+}
+
+// DirectSound's longest buffer can be more memory than the machine gives:
+// the buffer is not made, which is said, and the program goes on.
+TEST_F(DirectSoundTest, ABufferTheMachineHasNoMemoryForIsNotMadeAndSaidSo)
+{
+#ifdef VELK_ALLOCATIONS_END_THE_PROGRAM
+    GTEST_SKIP() << "the sanitizer's allocator ends the program on an allocation it cannot make";
+#endif
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    mOutput.SetGameWindow(Window(0x700));
+    ASSERT_TRUE(mOutput.Open()) << gBoxText;
+    const auto madeWithoutTheMemory = [this] {
+        if (!LimitAddressSpaceToMore(size_t(64) << 20))
+            return 2;
+        NAudioFormat format{2, 16, 44100};
+        return mOutput.CreateBuffer(format, mOutput.GetLongestBuffer() & ~3u, false) == nullptr ? 0 : 1;
+    };
+    EXPECT_EXIT(exit(madeWithoutTheMemory()), testing::ExitedWithCode(0),
+                "No memory for a sound buffer of 268435452 bytes");
     mOutput.Close();
 }
 
