@@ -249,10 +249,12 @@ TEST_P(DestroyedWindow, EndsTheProgramAsItsCloseDoes)
     const std::string said = ReadWhole(home.mErrors);
     EXPECT_EQ(said.find("refused a request"), std::string::npos) << said;
     // Drawing on into a window that is gone once cleared buffers of a size
-    // the display server never gave, gigabytes of them.
+    // the display server never gave, gigabytes of them. Held right after
+    // Alt+Enter, the program has yet to make its targets at the display's size.
     if (run.mWhen == When::kDuringAGame || run.mWhen == When::kAfterAltEnter)
     {
-        EXPECT_LT(held, heldBefore + 128 * 1024) << "held " << heldBefore << " kB before, " << held << " kB at the end";
+        const long growth = run.mWhen == When::kAfterAltEnter ? 512 * 1024 : 128 * 1024;
+        EXPECT_LT(held, heldBefore + growth) << "held " << heldBefore << " kB before, " << held << " kB at the end";
     }
 }
 
