@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) clash with its names.
 #include <X11/Xlib.h>
+#include "tests/support/AnotherClient.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -270,11 +271,7 @@ TEST_F(NSDLPlatformOnDisplay, DrawingIntoAWindowAnotherProgramDestroyedGoesIntoO
     Display* display = nullptr;
     const Window window = X11WindowOf(*game, &display);
     ASSERT_NE(window, 0u);
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
-    XDestroyWindow(other, window);
-    XSync(other, False);
-    XCloseDisplay(other);
+    ASSERT_TRUE(DestroyFromAnotherClient(window));
 
     Window root = 0;
     int x = -7;

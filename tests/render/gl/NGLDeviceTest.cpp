@@ -5,6 +5,7 @@
 #include "core/NArray.h"
 #include "render/NGLTechnique.h"
 #include "tests/render/gl/GLTestSupport.h"
+#include "tests/support/AnotherClient.h"
 #include "tests/support/GLCallCounter.h"
 
 #include <SDL_syswm.h>
@@ -389,11 +390,7 @@ TEST_F(NGLDeviceTest, AWindowAnotherProgramDestroyedTakesNoMoreDrawing)
     SDL_VERSION(&info.version);
     ASSERT_TRUE(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(mWindow->GetNativeHandle()), &info));
     ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
-    XDestroyWindow(other, info.info.x11.window);
-    XSync(other, False);
-    XCloseDisplay(other);
+    ASSERT_TRUE(DestroyFromAnotherClient(info.info.x11.window));
 
     const RefusedRequests refused;
     GLCallCounter counter(mDevice);
