@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <functional>
 #include <mutex>
 #include <poll.h>
@@ -290,6 +291,39 @@ void WaitWatched(SDL_Window* window, bool mapping, Call call)
     call(window);
 }
 } // namespace
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Xlib's own, for every caller in the process: the programs export the name
+// (velk_sdl_video's link option), so the drawing library's calls come here
+// too. Mesa's software drawing asks for the size of the window it draws into
+// each time it takes the window up again, and reads the answer's fields
+// whether or not an answer came: on a window another client destroyed they
+// hold what its stack held, and it makes a back buffer of that size, counted
+// in 32 bits. It then clears gigabytes, or clears far past the few bytes it
+// got, and the heap is corrupted. The window may be destroyed between any
+// look the program takes at it and the drawing, so a refused request answers
+// as a drawable of one pixel would, at the screen's origin; the caller still
+// hears of the refusal.
+extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root, int* x, int* y, unsigned int* width,
+                               unsigned int* height, unsigned int* border, unsigned int* depth)
+{
+    using Query = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned int*, unsigned int*, unsigned int*,
+                             unsigned int*);
+    static const Query xlib = reinterpret_cast<Query>(dlsym(RTLD_NEXT, "XGetGeometry"));
+    const Status answered = xlib ? xlib(display, drawable, root, x, y, width, height, border, depth) : 0;
+    if (answered == 0)
+    {
+        *root = DefaultRootWindow(display);
+        *x = 0;
+        *y = 0;
+        *width = 1;
+        *height = 1;
+        *border = 0;
+        *depth = static_cast<unsigned int>(DefaultDepth(display, DefaultScreen(display)));
+    }
+    return answered;
+}
+#endif
 
 std::string PlatformSdlDriverOrder(const std::vector<std::string>& drivers, bool waylandSession)
 {

@@ -15,6 +15,20 @@
 #include "ui/MenuServices.h"
 #include "ui/NMenuMgr.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer build's end. The sanitizer would keep a record of the
+// thread-local blocks that libraries loaded at run time (the GL driver) get,
+// and for a block that starts 16 bytes past a page it takes the block's start
+// and size from the 16 bytes before it; on the sanitizer's own heap those are
+// its chunk header, and the leak check at the end reads there and falls over
+// ("Tracer caught signal 11", exit code 1). Those blocks are left to the
+// libraries: the program's own thread-locals are static and still read.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 int RunBrackwinGame(BrackwinApp* game, NRenderBackend& device, void (*installBackEnd)(NRenderer&),
                     NInputDevices* inputDevices, const char* commandLine)
 {

@@ -2,6 +2,7 @@
 
 #include "app/NWindow.h"
 #include "core/NArray.h"
+#include "platform/sdl/PlatformSdlVideo.h"
 #include "render/NGLResource.h"
 #include "render/NGLTechnique.h"
 #include "render/NVertexBuffer.h"
@@ -155,6 +156,7 @@ bool NGLDevice::CreateContext(NWindow* window, bool& arbFramebuffer, bool& extFr
     if (!mContext)
         return false;
     SDL_GL_MakeCurrent(native, static_cast<SDL_GLContext>(mContext));
+    TakeUpWindow(native);
     glewExperimental = GL_TRUE;
     glewInit();
     mGL->Load();
@@ -185,19 +187,56 @@ void NGLDevice::DestroyContext()
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
     mContext = nullptr;
     mLargestTargetSide = 0;
+    mWindow = nullptr;
     ForgetState();
 }
 
 void NGLDevice::MakeCurrent(NWindow* window)
 {
-    if (mContext && NativeWindow(window))
-        SDL_GL_MakeCurrent(NativeWindow(window), static_cast<SDL_GLContext>(mContext));
+    SDL_Window* native = NativeWindow(window);
+    if (!mContext || !native)
+        return;
+    TakeUpWindow(native);
+    if (WindowTakesDrawing())
+        SDL_GL_MakeCurrent(native, static_cast<SDL_GLContext>(mContext));
+    // Asked again at the first drawing: the context takes the window up anew.
+    mWindowAsked = false;
 }
 
 void NGLDevice::Present(NWindow* window)
 {
-    if (NativeWindow(window))
-        SDL_GL_SwapWindow(NativeWindow(window));
+    SDL_Window* native = NativeWindow(window);
+    if (!native)
+        return;
+    if (native != mWindow)
+        TakeUpWindow(native);
+    if (!WindowTakesDrawing())
+        return;
+    SDL_GL_SwapWindow(native);
+    mWindowAsked = false;
+}
+
+void NGLDevice::TakeUpWindow(SDL_Window* window)
+{
+    if (window != mWindow)
+        mWindowGone = false;
+    mWindow = window;
+    mWindowAsked = false;
+}
+
+bool NGLDevice::WindowTakesDrawing()
+{
+    if (!mWindowAsked && !mWindowGone)
+    {
+        mWindowGone = PlatformSdlWindowGone(mWindow);
+        mWindowAsked = true;
+    }
+    return !mWindowGone;
+}
+
+bool NGLDevice::DrawsIntoWindow() const
+{
+    return !mState.mDrawFramebuffer.mKnown || mState.mDrawFramebuffer.mValue == 0;
 }
 
 void NGLDevice::SetSwapInterval(int interval)
@@ -369,7 +408,12 @@ void NGLDevice::BindFramebuffer(const NGLResource* framebuffer)
 void NGLDevice::SetViewport(int32_t left, int32_t bottom, int32_t width, int32_t height)
 {
     if (mState.mViewport.Change({left, bottom, width, height}))
+    {
+        // The context takes the window up again for a viewport of its own,
+        // whatever framebuffer it draws into: it still reads from the window.
+        mWindowAsked = false;
         mGL->Viewport(left, bottom, width, height);
+    }
     if (mState.mScissor.Change({left, bottom, width, height}))
         mGL->Scissor(left, bottom, width, height);
 }
@@ -382,6 +426,8 @@ void NGLDevice::SetDepthRange(float nearZ, float farZ)
 
 void NGLDevice::Clear(bool clearColor, bool clearDepth, const uint8_t rgba[4], float depth)
 {
+    if (DrawsIntoWindow() && !WindowTakesDrawing())
+        return;
     GLbitfield mask = 0;
     if (clearColor)
         mask |= GL_COLOR_BUFFER_BIT;
@@ -457,11 +503,15 @@ void NGLDevice::BindIndexBuffer(const NGLBuffer* buffer)
 
 void NGLDevice::DrawIndexed(bool lines, uint32_t count)
 {
+    if (DrawsIntoWindow() && !WindowTakesDrawing())
+        return;
     mGL->DrawElements(lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, nullptr);
 }
 
 void NGLDevice::DrawPoints(uint32_t count)
 {
+    if (DrawsIntoWindow() && !WindowTakesDrawing())
+        return;
     mGL->DrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
 }
 

@@ -27,6 +27,7 @@
 #include <memory>
 
 struct NGLEntryPoints;
+struct SDL_Window;
 
 class NGLDevice : public NRenderBackend
 {
@@ -192,6 +193,19 @@ private:
     void SetBuffer(uint32_t target, uint32_t buffer);
     // The unit the following texture calls work on.
     void SetActiveUnit(uint32_t unit);
+    // Notes window as the one the context draws into and presents; a window
+    // it did not draw into before is asked about anew.
+    void TakeUpWindow(SDL_Window* window);
+    // Whether the window still takes what is drawn into its back buffer. The
+    // drawing context asks the window system for the window's size each time
+    // it takes the window up again (after a presentation, a change of context
+    // or of the viewport), and another program may have destroyed the window
+    // (xdotool windowclose): so the window is asked about just before, and a
+    // window that is gone is cleared, drawn into and presented no more.
+    bool WindowTakesDrawing();
+    // Whether clears and draws go to the window's back buffer (no render
+    // target's framebuffer is known to be bound).
+    bool DrawsIntoWindow() const;
     // Makes the working unit the context's active one, before a call that
     // acts on the active unit.
     void SelectUnit();
@@ -202,6 +216,9 @@ private:
     bool ChangesUniform(const NGLUniform& uniform, uint32_t kind, const void* values, uint32_t words);
 
     void* mContext = nullptr; // SDL_GLContext
+    SDL_Window* mWindow = nullptr; // the window the context draws into
+    bool mWindowAsked = false; // the window was found there since the context last took it up
+    bool mWindowGone = false;  // another program destroyed the window
     int32_t mLargestTargetSide = 0; // pixels, read when the context is made
     std::unique_ptr<NGLEntryPoints> mGL;
     State mState;

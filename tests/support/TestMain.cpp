@@ -13,23 +13,20 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-// AddressSanitizer's own record of dynamic thread-local blocks goes wrong on
-// the system GL driver's, and the leak check then falls over reading one:
-// the blocks are left to the driver (the engine's own thread-locals are
-// static and still read).
-#define VELK_ASAN_OPTIONS "intercept_tls_get_addr=0"
-
 #if defined(__SANITIZE_ADDRESS__)
-// This program's sanitizers read their options before main runs; the programs
-// it starts read the same through ASAN_OPTIONS and LSAN_OPTIONS.
+// This program's sanitizers read their options before main runs.
+// AddressSanitizer's own record of dynamic thread-local blocks goes wrong on
+// the system GL driver's, and the leak check then falls over reading one: the
+// blocks are left to the driver, as the game's programs leave them (the
+// engine's own thread-locals are static and still read). The programs it
+// starts read the suppressions through LSAN_OPTIONS.
 extern "C" const char* __asan_default_options()
 {
-    return VELK_ASAN_OPTIONS;
+    return "intercept_tls_get_addr=0";
 }
 
 extern "C" const char* __lsan_default_options()
@@ -54,11 +51,6 @@ int main(int argc, char** argv)
     setenv("VELK_UNATTENDED", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("LSAN_OPTIONS", "suppressions=" VELK_LSAN_SUPPRESSIONS, 0);
-    const char* given = getenv("ASAN_OPTIONS");
-    if (!given || !*given)
-        setenv("ASAN_OPTIONS", VELK_ASAN_OPTIONS, 1);
-    else if (!strstr(given, "intercept_tls_get_addr"))
-        setenv("ASAN_OPTIONS", (std::string(given) + ":" VELK_ASAN_OPTIONS).c_str(), 1);
     std::filesystem::path home;
     if (!getenv("XDG_DATA_HOME"))
     {

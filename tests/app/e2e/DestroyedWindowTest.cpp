@@ -10,9 +10,9 @@
 // window was mapped), its window destroyed there, and let go: it must end by
 // itself with exit code 0, having written the player's files, without a word
 // on stderr of the requests the display server refused once the window is
-// gone, and, destroyed during a game, without the memory it held growing. A
-// window manager that dies instead leaves the windows be: the game runs on,
-// takes keys, and ends when closed.
+// gone, and, destroyed during a game or after Alt+Enter, without the memory
+// it held growing. A window manager that dies instead leaves the windows be:
+// the game runs on, takes keys, and ends when closed.
 
 #include "tests/app/e2e/OrderlyEnd.h"
 #include "tests/support/WindowManagers.h"
@@ -249,10 +249,12 @@ TEST_P(DestroyedWindow, EndsTheProgramAsItsCloseDoes)
     const std::string said = ReadWhole(home.mErrors);
     EXPECT_EQ(said.find("refused a request"), std::string::npos) << said;
     // Drawing on into a window that is gone once cleared buffers of a size
-    // the display server never gave, gigabytes of them.
-    if (run.mWhen == When::kDuringAGame)
+    // the display server never gave, gigabytes of them. Held right after
+    // Alt+Enter, the program has yet to make its targets at the display's size.
+    if (run.mWhen == When::kDuringAGame || run.mWhen == When::kAfterAltEnter)
     {
-        EXPECT_LT(held, heldBefore + 128 * 1024) << "held " << heldBefore << " kB before, " << held << " kB at the end";
+        const long growth = run.mWhen == When::kAfterAltEnter ? 512 * 1024 : 128 * 1024;
+        EXPECT_LT(held, heldBefore + growth) << "held " << heldBefore << " kB before, " << held << " kB at the end";
     }
 }
 

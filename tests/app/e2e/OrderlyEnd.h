@@ -15,6 +15,7 @@
 #include <ostream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace e2e
 {
@@ -76,13 +77,13 @@ inline void ExpectPlayersFilesWritten(const SeededHome& home, const char* bindin
     EXPECT_EQ(ReadWhole(home.mProduct / "Config" / bindingsFile).substr(0, 4), "xbnd");
 }
 
-// Starts program with home's files and waits for its first steady frames in
-// its window, which it returns; 0 (the program killed, failure said) when
-// they do not come.
+// Starts program with home's files (and the settings extra) and waits for its
+// first steady frames in its window, which it returns; 0 (the program killed,
+// failure said) when they do not come.
 inline Window StartUntilRunning(const ProgramFiles& program, const SeededHome& home, pid_t& pid,
-                                std::string& failure)
+                                std::string& failure, const std::vector<std::string>& extra = {})
 {
-    pid = Spawn(program.mPath, ChildEnvironment(home.mHome.Path()), home.mErrors);
+    pid = Spawn(program.mPath, ChildEnvironment(home.mHome.Path(), extra), home.mErrors);
     if (pid <= 0)
     {
         failure = "the program did not start";

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) clash with its names.
 #include <X11/Xlib.h>
+#include "tests/support/AnotherClient.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -232,6 +233,76 @@ TEST_F(NSDLPlatformOnDisplay, AWindowAnotherProgramDestroysIsClosedAndWaitsForNo
     game.reset();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.find("refused"), std::string::npos) << said;
+}
+
+// Writes a pattern over the stack below the caller's frame, where the calls
+// it makes next keep their locals.
+[[gnu::noinline]] void FillStackBelow(unsigned char pattern)
+{
+    volatile unsigned char below[64 * 1024];
+    for (volatile unsigned char& byte : below)
+        byte = pattern;
+}
+
+// Another program may destroy the window between any look the program takes
+// at it and the drawing into it. The drawing library asks for the window's
+// size as it takes the window up again (here after a change of viewport),
+// and reads the answer whether or not one came: what its stack held (a
+// pattern here) became the size of a buffer it cleared, gigabytes, or a few
+// bytes cleared far past. A refused request answers as a drawable of one
+// pixel would, so the drawing goes into one pixel.
+TEST_F(NSDLPlatformOnDisplay, DrawingIntoAWindowAnotherProgramDestroyedGoesIntoOnePixel)
+{
+    const std::unique_ptr<NWindow> game(mPlatform.CreateGameWindow("Quendle", 64, 48));
+    ASSERT_NE(game, nullptr);
+    game->Show();
+    SDL_Window* native = static_cast<SDL_Window*>(game->GetNativeHandle());
+    const SDL_GLContext context = SDL_GL_CreateContext(native);
+    ASSERT_NE(context, nullptr) << SDL_GetError();
+    const auto viewport = reinterpret_cast<void (*)(int, int, int, int)>(SDL_GL_GetProcAddress("glViewport"));
+    const auto clearColour = reinterpret_cast<void (*)(float, float, float, float)>(SDL_GL_GetProcAddress("glClearColor"));
+    const auto clear = reinterpret_cast<void (*)(unsigned)>(SDL_GL_GetProcAddress("glClear"));
+    const auto readPixels = reinterpret_cast<void (*)(int, int, int, int, unsigned, unsigned, void*)>(
+        SDL_GL_GetProcAddress("glReadPixels"));
+    ASSERT_TRUE(viewport && clearColour && clear && readPixels);
+    constexpr unsigned kColourBits = 0x4000; // GL_COLOR_BUFFER_BIT
+    constexpr unsigned kRGBA = 0x1908;       // GL_RGBA
+    constexpr unsigned kBytes = 0x1401;      // GL_UNSIGNED_BYTE
+    clearColour(1.0f, 0.0f, 0.0f, 1.0f);
+    clear(kColourBits);
+    SDL_GL_SwapWindow(native);
+
+    Display* display = nullptr;
+    const Window window = X11WindowOf(*game, &display);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(DestroyFromAnotherClient(window));
+
+    Window root = 0;
+    int x = -7;
+    int y = -7;
+    unsigned int sizes[4] = {0xA5A5A5A5u, 0xA5A5A5A5u, 0xA5A5A5A5u, 0xA5A5A5A5u};
+    EXPECT_EQ(XGetGeometry(display, window, &root, &x, &y, &sizes[0], &sizes[1], &sizes[2], &sizes[3]), 0);
+    EXPECT_EQ(root, DefaultRootWindow(display));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(sizes[0], 1u);
+    EXPECT_EQ(sizes[1], 1u);
+    EXPECT_EQ(sizes[2], 0u);
+    EXPECT_EQ(sizes[3], static_cast<unsigned int>(DefaultDepth(display, DefaultScreen(display))));
+
+    FillStackBelow(0xA5);
+    viewport(0, 0, 63, 48);
+    clearColour(0.0f, 1.0f, 0.0f, 1.0f);
+    clear(kColourBits);
+    uint8_t inside[4] = {};
+    uint8_t outside[4] = {7, 7, 7, 7};
+    readPixels(0, 0, 1, 1, kRGBA, kBytes, inside);
+    readPixels(1, 1, 1, 1, kRGBA, kBytes, outside);
+    EXPECT_EQ(inside[1], 255) << "the pixel there is was cleared";
+    EXPECT_EQ(outside[0] + outside[1] + outside[2] + outside[3], 4 * 7) << "a second pixel was read";
+    SDL_GL_SwapWindow(native);
+    SDL_GL_MakeCurrent(nullptr, nullptr);
+    SDL_GL_DeleteContext(context);
 }
 
 // The key events SDL queued: down or up, the key, the Alt, Ctrl and Shift keys held.

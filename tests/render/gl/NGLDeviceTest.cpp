@@ -1,15 +1,21 @@
 // The renderer on the OpenGL device: the context, the default state read
 // back from GL, clears read back from the framebuffer, the reset after a size
-// change and presentation.
+// change, presentation, and a window another program destroyed.
 
 #include "core/NArray.h"
 #include "render/NGLTechnique.h"
 #include "tests/render/gl/GLTestSupport.h"
+#include "tests/support/AnotherClient.h"
 #include "tests/support/GLCallCounter.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -322,5 +328,86 @@ TEST_F(NGLDeviceTest, PresentSwapsWithoutErrorAndTheContextStartsAgain)
     ExpectFilled(kWidth, kHeight, again);
     mRenderer->Present();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The requests of the program's connection that the display server refused,
+// while one lives: the first's handler is put back as it goes.
+class RefusedRequests
+{
+public:
+    RefusedRequests() : mPrevious(XSetErrorHandler(&Note)) { sRequests.clear(); }
+    ~RefusedRequests() { XSetErrorHandler(mPrevious); }
+    RefusedRequests(const RefusedRequests&) = delete;
+    RefusedRequests& operator=(const RefusedRequests&) = delete;
+
+    // Those other than the looks at a window (its attributes and geometry).
+    size_t CountBesidesLooks() const
+    {
+        size_t count = 0;
+        for (const int request : sRequests)
+            count += request != X_GetWindowAttributes && request != X_GetGeometry;
+        return count;
+    }
+
+private:
+    static int Note(Display*, XErrorEvent* event)
+    {
+        sRequests.push_back(event->request_code);
+        return 0;
+    }
+
+    static inline std::vector<int> sRequests;
+    XErrorHandler mPrevious;
+};
+
+// Another program may destroy the window (xdotool windowclose). OpenGL would
+// read the window's size from a request the display server refuses, and
+// clear and present a buffer of a size it never answered: the back buffer
+// takes no more clears or draws and nothing is presented, while a render
+// target still takes both.
+TEST_F(NGLDeviceTest, AWindowAnotherProgramDestroyedTakesNoMoreDrawing)
+{
+    const uint16_t triangle[3] = {0, 1, 2};
+    NGLBuffer* indices = mDevice.CreateBuffer(true, sizeof(triangle), triangle, false, 0);
+    mDevice.BindIndexBuffer(indices);
+    const NArray<NTextureLevel> noLevels;
+    NGLTexture* colour = mDevice.CreateTexture(1, 8, 8, GL_RGBA, noLevels, 4, false);
+    NGLResource* framebuffer = nullptr;
+    NGLResource* depth = nullptr;
+    mDevice.CreateRenderTargetObjects(8, 8, colour, framebuffer, depth);
+    const uint8_t grey[4] = {50, 50, 50, 255};
+    const auto frame = [&](const NGLResource* target) {
+        mDevice.BindFramebuffer(target);
+        mDevice.SetViewport(0, 0, target ? 8 : kWidth, target ? 8 : kHeight);
+        mDevice.Clear(true, true, grey, 1.0f);
+        mDevice.DrawIndexed(false, 3);
+        mDevice.DrawPoints(1);
+    };
+    frame(nullptr);
+    mDevice.Present(mWindow);
+
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(mWindow->GetNativeHandle()), &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    ASSERT_TRUE(DestroyFromAnotherClient(info.info.x11.window));
+
+    const RefusedRequests refused;
+    GLCallCounter counter(mDevice);
+    frame(nullptr);
+    mDevice.Present(mWindow);
+    XSync(info.info.x11.display, False);
+    EXPECT_EQ(counter.GetCalls(GLFunction::Clear), 0u) << counter.Describe();
+    EXPECT_EQ(counter.GetDraws(), 0u) << counter.Describe();
+    EXPECT_EQ(refused.CountBesidesLooks(), 0u) << "the frame was presented";
+
+    frame(framebuffer);
+    EXPECT_EQ(counter.GetCalls(GLFunction::Clear), 1u) << counter.Describe();
+    EXPECT_EQ(counter.GetDraws(), 2u) << counter.Describe();
+
+    mDevice.DeleteRenderTargetObjects(framebuffer, depth);
+    mDevice.DeleteTexture(colour);
+    mDevice.BindIndexBuffer(nullptr);
+    mDevice.DeleteBuffer(indices);
 }
 } // namespace

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) clash with its names.
 #include <SDL_syswm.h>
+#include "tests/support/AnotherClient.h"
 
 #include <algorithm>
 #include <cstring>
@@ -302,11 +303,7 @@ TEST_F(D3D9DrawingTest, AWindowAnotherProgramDestroyedTakesNoMoreDrawing)
     SDL_VERSION(&info.version);
     ASSERT_TRUE(SDL_GetWindowWMInfo(Win32GetSdlWindow(mWindow), &info));
     ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
-    XDestroyWindow(other, info.info.x11.window);
-    XSync(other, False);
-    XCloseDisplay(other);
+    ASSERT_TRUE(DestroyFromAnotherClient(info.info.x11.window));
 
     D3D9GLEntryPoints* calls = D3D9GetGLEntryPoints(mDevice);
     ASSERT_NE(calls, nullptr);
