@@ -30,9 +30,14 @@ SDL_Rect ScreenArea()
 // says (the window system has yet to do a move or size asked of it) or than
 // SDL places its pointer barriers by, or SDL's idea of the window does not
 // hold that part. The server refuses a barrier off the screen, and one
-// elsewhere would hold the cursor where the window is not. False when there
-// is none.
-bool ClipOnWindow(const Win32Window& window, const RECT& clip, SDL_Rect& out)
+// elsewhere would hold the cursor where the window is not.
+enum class ClipFit
+{
+    kHeld,      // out holds the part
+    kOffWindow, // the clip does not fall on the window
+    kUnsettled, // the window is yet to settle
+};
+ClipFit ClipOnWindow(const Win32Window& window, const RECT& clip, SDL_Rect& out)
 {
     SDL_Rect shown;
     PlatformSdlWindowRect(window.sdl, shown.x, shown.y, shown.w, shown.h);
@@ -44,20 +49,21 @@ bool ClipOnWindow(const Win32Window& window, const RECT& clip, SDL_Rect& out)
     SDL_GetWindowPosition(window.sdl, &sdl.x, &sdl.y);
     SDL_GetWindowSize(window.sdl, &sdl.w, &sdl.h);
     if (!SDL_RectEquals(&shown, &own) || shown.x != sdl.x || shown.y != sdl.y)
-        return false;
+        return ClipFit::kUnsettled;
     SDL_Rect part{int(clip.left), int(clip.top), int(clip.right - clip.left), int(clip.bottom - clip.top)};
     const SDL_Rect screen = ScreenArea();
     if (!SDL_IntersectRect(&part, &shown, &part) || !SDL_IntersectRect(&part, &screen, &part) ||
         !SDL_IntersectRect(&part, &sdl, &part))
-        return false;
+        return ClipFit::kOffWindow;
     out = SDL_Rect{part.x - sdl.x, part.y - sdl.y, part.w, part.h};
-    return true;
+    return ClipFit::kHeld;
 }
 } // namespace
 
 void Win32ApplyClip()
 {
     Win32State& state = GetWin32State();
+    state.clipWaits = false;
     if (!state.videoStarted)
         return;
     for (const auto& entry : state.windows)
@@ -66,7 +72,9 @@ void Win32ApplyClip()
         if (!Win32Reachable(window))
             continue;
         SDL_Rect rect;
-        const bool held = state.clipped && ClipOnWindow(window, state.clip, rect);
+        const ClipFit fit = state.clipped ? ClipOnWindow(window, state.clip, rect) : ClipFit::kOffWindow;
+        state.clipWaits = state.clipWaits || fit == ClipFit::kUnsettled;
+        const bool held = fit == ClipFit::kHeld;
         // SDL holds the cursor only while the window has the input, as
         // Windows gives the clip up when another program is switched to.
         SDL_SetWindowMouseRect(window.sdl, held ? &rect : nullptr);

@@ -307,7 +307,7 @@ BOOL PeekMessageA(MSG* out, HWND window, UINT filterMin, UINT filterMax, UINT re
             moving = Win32LetGoOfMovingClips() || moving;
         }
         Win32FlushGeometry();
-        if (moving)
+        if (moving || state.clipWaits)
             Win32ApplyClip();
     }
     // A signal the program caught asks it to end as the session's end does.

@@ -102,6 +102,9 @@ struct Win32State
     int cursorCount = 0;
     bool clipped = false;
     RECT clip{};
+    // A window the clip falls on had not settled at the last hold: the
+    // news that it has may come with no move or size of its own to tell.
+    bool clipWaits = false;
 };
 
 Win32State& GetWin32State();
