@@ -101,6 +101,32 @@ uint32_t PlatformSdlDestroyedWindow(const SDL_Event& event);
 // unread in the event queue. Before SDL_ShowWindow and SDL_HideWindow, which
 // wait for the server's answer. False for a window not watched.
 bool PlatformSdlWindowGone(SDL_Window* window);
+// A drawing context's look at its window: the window system asks for the
+// window's size each time the context takes the window up again, and reads a
+// size never answered from a window another program destroyed. So the window
+// is asked about once after each such take-up, before drawing into it, and a
+// window found gone stays gone.
+class NWindowDrawingCheck
+{
+public:
+    bool TakesDrawing(SDL_Window* window)
+    {
+        if (!mAsked && !mGone)
+        {
+            mGone = PlatformSdlWindowGone(window);
+            mAsked = true;
+        }
+        return !mGone;
+    }
+    // The context takes the window up again: asked anew before the next drawing.
+    void TakenUpAgain() { mAsked = false; }
+    // Another window: not known to be gone.
+    void NewWindow() { mAsked = false; mGone = false; }
+
+private:
+    bool mAsked = false; // the window was found there since the context last took it up
+    bool mGone = false;  // another program destroyed the window
+};
 // A connection the display server closed (another client had it cut:
 // xdotool windowkill) is read by Xlib at the program's next request, which
 // ends the program with its files written (PlatformEndOnLostDisplay). Mesa's

@@ -2,7 +2,6 @@
 
 #include "app/NWindow.h"
 #include "core/NArray.h"
-#include "platform/sdl/PlatformSdlVideo.h"
 #include "render/NGLResource.h"
 #include "render/NGLTechnique.h"
 #include "render/NVertexBuffer.h"
@@ -200,7 +199,7 @@ void NGLDevice::MakeCurrent(NWindow* window)
     if (WindowTakesDrawing())
         SDL_GL_MakeCurrent(native, static_cast<SDL_GLContext>(mContext));
     // Asked again at the first drawing: the context takes the window up anew.
-    mWindowAsked = false;
+    mWindowCheck.TakenUpAgain();
 }
 
 void NGLDevice::Present(NWindow* window)
@@ -213,25 +212,20 @@ void NGLDevice::Present(NWindow* window)
     if (!WindowTakesDrawing())
         return;
     SDL_GL_SwapWindow(native);
-    mWindowAsked = false;
+    mWindowCheck.TakenUpAgain();
 }
 
 void NGLDevice::TakeUpWindow(SDL_Window* window)
 {
     if (window != mWindow)
-        mWindowGone = false;
+        mWindowCheck.NewWindow();
     mWindow = window;
-    mWindowAsked = false;
+    mWindowCheck.TakenUpAgain();
 }
 
 bool NGLDevice::WindowTakesDrawing()
 {
-    if (!mWindowAsked && !mWindowGone)
-    {
-        mWindowGone = PlatformSdlWindowGone(mWindow);
-        mWindowAsked = true;
-    }
-    return !mWindowGone;
+    return mWindowCheck.TakesDrawing(mWindow);
 }
 
 bool NGLDevice::DrawsIntoWindow() const
@@ -411,7 +405,7 @@ void NGLDevice::SetViewport(int32_t left, int32_t bottom, int32_t width, int32_t
     {
         // The context takes the window up again for a viewport of its own,
         // whatever framebuffer it draws into: it still reads from the window.
-        mWindowAsked = false;
+        mWindowCheck.TakenUpAgain();
         mGL->Viewport(left, bottom, width, height);
     }
     if (mState.mScissor.Change({left, bottom, width, height}))

@@ -20,6 +20,7 @@
 // forgotten is unknown and is sent. Main thread only, with the context
 // current.
 
+#include "platform/sdl/PlatformSdlVideo.h"
 #include "render/NRenderBackend.h"
 
 #include <array>
@@ -27,7 +28,6 @@
 #include <memory>
 
 struct NGLEntryPoints;
-struct SDL_Window;
 
 class NGLDevice : public NRenderBackend
 {
@@ -217,8 +217,7 @@ private:
 
     void* mContext = nullptr; // SDL_GLContext
     SDL_Window* mWindow = nullptr; // the window the context draws into
-    bool mWindowAsked = false; // the window was found there since the context last took it up
-    bool mWindowGone = false;  // another program destroyed the window
+    NWindowDrawingCheck mWindowCheck;
     int32_t mLargestTargetSide = 0; // pixels, read when the context is made
     std::unique_ptr<NGLEntryPoints> mGL;
     State mState;

@@ -5,7 +5,6 @@
 
 #include "d3d9/layer/d3d/D3DXProgram.h"
 #include "d3d9/layer/win32/Win32Layer.h"
-#include "platform/sdl/PlatformSdlVideo.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -161,15 +160,15 @@ void D3D9GL::MakeCurrent()
 {
     // Asked now, and again at the first drawing: the context takes the
     // window up anew.
-    mWindowAsked = false;
+    mWindowCheck.TakenUpAgain();
     if (WindowTakesDrawing())
         SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
-    mWindowAsked = false;
+    mWindowCheck.TakenUpAgain();
 }
 
 void D3D9GL::MakeCurrent(HWND window)
 {
-    mWindowAsked = false;
+    mWindowCheck.TakenUpAgain();
     SDL_GL_MakeCurrent(Win32GetSdlWindow(window), static_cast<SDL_GLContext>(mContext));
 }
 
@@ -183,17 +182,12 @@ void D3D9GL::Present(UINT interval)
         SDL_GL_SetSwapInterval(interval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     }
     SDL_GL_SwapWindow(mWindow);
-    mWindowAsked = false;
+    mWindowCheck.TakenUpAgain();
 }
 
 bool D3D9GL::WindowTakesDrawing()
 {
-    if (!mWindowAsked && !mWindowGone)
-    {
-        mWindowGone = PlatformSdlWindowGone(mWindow);
-        mWindowAsked = true;
-    }
-    return !mWindowGone;
+    return mWindowCheck.TakesDrawing(mWindow);
 }
 
 int32_t D3D9GL::GetDrawableHeight() const
@@ -429,7 +423,8 @@ void D3D9GL::SetViewport(const D3DVIEWPORT9& viewport, uint32_t targetHeight)
     if (!mViewportKnown || std::memcmp(box, mViewport, sizeof(box)) != 0)
     {
         // The context takes the window up again for a viewport of its own.
-        mWindowAsked = mWindowAsked && mIntoTarget;
+        if (!mIntoTarget)
+            mWindowCheck.TakenUpAgain();
         mGL.Viewport(box[0], box[1], box[2], box[3]);
         mGL.Scissor(box[0], box[1], box[2], box[3]);
         std::memcpy(mViewport, box, sizeof(box));

@@ -23,13 +23,12 @@
 
 #include "d3d9/layer/d3d/D3D9GLEntryPoints.h"
 #include "d3d9/layer/d3d/D3D9Internal.h"
+#include "platform/sdl/PlatformSdlVideo.h"
 
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
-
-struct SDL_Window;
 
 class D3D9GL
 {
@@ -169,8 +168,7 @@ private:
     // Added to clip x and y (times w), then the factor on y.
     float mPixelShift[4] = {0.0f, 0.0f, 1.0f, 0.0f};
     bool mIntoTarget = false; // a render target is bound, not the back buffer
-    bool mWindowAsked = false; // the window was found there since the context last took it up
-    bool mWindowGone = false;  // another program destroyed the window
+    NWindowDrawingCheck mWindowCheck;
     uint32_t mEnabledAttributes = 0; // bits of the attribute locations fed
     AttributePointer mPointers[kAttributes];
     // What the rest of the context holds; a new context's values at first.
