@@ -34,6 +34,11 @@ NEffectParam* NEffectParam::Clone() const
     return new NEffectParam(mUniform, mNameId, mTypeCode, mElementCount, nullptr);
 }
 
+NEffect* NEffectParam::GetEffect() const
+{
+    return mPass ? mPass->mEffect : nullptr;
+}
+
 void NEffectParam::SetBool(bool value)
 {
     const int32_t v = value ? 1 : 0;

@@ -71,6 +71,8 @@ public:
 
     // Same uniform, name, type and count; no pass.
     virtual NEffectParam* Clone() const;
+    // The effect the parameter belongs to: its pass's; null without a pass.
+    virtual NEffect* GetEffect() const;
     virtual void SetBool(bool value);
     virtual void SetBoolArray(const int32_t* values, int32_t count);
     virtual void SetInt(int32_t value);
@@ -149,8 +151,8 @@ public:
     // Offers the scope's parameters of pass to source; sets bound when the
     // scope has any.
     void BindScope(NShaderParamSource* source, bool& bound, NGLPass* pass, int32_t scope, NHashedString techniqueId);
-    // Every parameter forgets its texture; the renderer forgets its current
-    // technique and pass.
+    // This effect's device effect becomes the renderer's current one, with
+    // no technique and no pass; then every parameter forgets its texture.
     void ClearTextureBindings();
 
     // The parameters a pass binds: its own set, or the effect-wide set

@@ -239,7 +239,9 @@ void NRenderer::BeginEffect()
         mRunStart = mRunEnd;
         return;
     }
-    if (effect != mCurrentEffect)
+    // Clearing another effect's texture bindings made its device effect the
+    // current one: the drawn effect's is made current again.
+    if (effect != mCurrentEffect || effect->GetDeviceEffect() != mCurrentDeviceEffect)
     {
         EndActiveTechnique();
         mCurrentEffect = effect;

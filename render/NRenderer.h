@@ -229,6 +229,9 @@ public:
     void SetStateAppliers(RenderStateFn renderStates, SamplerStateFn samplerState);
     void ParseRenderStateBlock();
     void ParseSamplerState(NHashedString section, NHashedString textureId);
+    // The device effect of the effect drawn with, or of the effect whose
+    // texture bindings were cleared since; a device whose parameters are
+    // set through their effect sets them on this one.
     NGLTechniqueTable* GetCurrentDeviceEffect() const { return mCurrentDeviceEffect; }
     NGLTechnique* GetCurrentTechnique() const { return mCurrentTechnique; }
     NGLPass* GetCurrentTechniquePass() const { return mCurrentPass; }

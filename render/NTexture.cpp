@@ -233,7 +233,7 @@ void NTextureMgr::WarnIfStillBound(NTexture* texture)
     NRenderer* renderer = NRenderer::GetInstance();
     for (NEffectParam* parameter : bound)
     {
-        NEffect* effect = parameter->mPass ? parameter->mPass->mEffect : nullptr;
+        NEffect* effect = parameter->GetEffect();
         NGLTechniqueTable* device = effect ? effect->GetDeviceEffect() : nullptr;
         if (NCoreApp::ShouldLog())
         {

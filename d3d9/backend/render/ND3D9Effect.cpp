@@ -74,7 +74,7 @@ NGLTechniqueTable* TechniqueTable(ID3DXEffect* effect)
 {
     if (!effect)
         return nullptr;
-    auto* table = new NGLTechniqueTable();
+    auto* table = new ND3D9TechniqueTable(effect);
     D3DXEFFECT_DESC desc{};
     effect->GetDesc(&desc);
     for (UINT i = 0; i < desc.Techniques; ++i)
@@ -111,12 +111,14 @@ NGLTechniqueTable* TechniqueTable(ID3DXEffect* effect)
     return table;
 }
 
-// The effect the renderer draws with now, if it is one of these.
+// The D3DX effect of the renderer's current device effect, if it is one of
+// these.
 ID3DXEffect* CurrentEffect()
 {
     NRenderer* renderer = NRenderer::GetExisting();
-    const auto* effect = renderer ? dynamic_cast<const ND3D9Effect*>(renderer->GetCurrentEffect()) : nullptr;
-    return effect ? effect->GetEffect() : nullptr;
+    const auto* table = renderer ? dynamic_cast<const ND3D9TechniqueTable*>(renderer->GetCurrentDeviceEffect())
+                                 : nullptr;
+    return table ? table->mEffect : nullptr;
 }
 } // namespace
 
@@ -223,7 +225,7 @@ void ND3D9Effect::ScanParameter(D3DXHANDLE parent, UINT index)
     const int32_t kind = KindOf(desc);
     if (registered && kind != 0 && desc.Name)
     {
-        AddParameter(new ND3D9EffectParam(mEffect, mEffect->GetParameterByName(nullptr, desc.Name),
+        AddParameter(new ND3D9EffectParam(this, mEffect->GetParameterByName(nullptr, desc.Name),
                                           NHashedString::FromText(desc.Name), kind,
                                           kind == kTexture ? 0 : int32_t(desc.Elements)),
                      scope);
@@ -252,7 +254,7 @@ void ND3D9Effect::OnResetDevice()
         mEffect->OnResetDevice();
 }
 
-ND3D9EffectParam::ND3D9EffectParam(ID3DXEffect* effect, D3DXHANDLE handle, NHashedString nameId, int32_t kind,
+ND3D9EffectParam::ND3D9EffectParam(ND3D9Effect* effect, D3DXHANDLE handle, NHashedString nameId, int32_t kind,
                                    int32_t elementCount)
     : NEffectParam(nullptr, nameId, kind, elementCount, nullptr), mEffect(effect), mHandle(handle)
 {
@@ -261,6 +263,11 @@ ND3D9EffectParam::ND3D9EffectParam(ID3DXEffect* effect, D3DXHANDLE handle, NHash
 NEffectParam* ND3D9EffectParam::Clone() const
 {
     return new ND3D9EffectParam(mEffect, mHandle, mNameId, mTypeCode, mElementCount);
+}
+
+NEffect* ND3D9EffectParam::GetEffect() const
+{
+    return mEffect;
 }
 
 void ND3D9EffectParam::SetBool(bool value)
@@ -354,8 +361,8 @@ void ND3D9EffectParam::SetTexture(NHashedString textureId)
 void ND3D9EffectParam::ClearTexture()
 {
     NEffectParam::ClearTexture();
-    // The handle is this effect's: another effect, drawn with now, would
-    // keep the texture where it is.
-    if (mTypeCode == kParamTypeTexture && mEffect)
-        mEffect->SetTexture(mHandle, nullptr);
+    if (mTypeCode != kParamTypeTexture)
+        return;
+    if (ID3DXEffect* effect = CurrentEffect())
+        effect->SetTexture(mHandle, nullptr);
 }

@@ -12,11 +12,12 @@
 // as a parameter of its own.
 //
 // The parameters are the effect's, not a pass's: every pass binds the one
-// set. Their setters act on the effect the renderer draws with now (the
-// device's technique brackets begin and end its techniques and passes), and
-// do nothing when there is none. Clearing a texture acts on the parameter's
-// own effect, drawn with now or not: a render target's texture an effect
-// still holds would keep the device from every reset. Main thread only.
+// set. Their setters, clearing a texture too, act on the renderer's current
+// device effect, not on the parameter's own, and do nothing when there is
+// none. Drawing makes the drawn effect current (the device's technique
+// brackets begin and end its techniques and passes); clearing an effect's
+// texture bindings, and taking back a texture one of its parameters holds,
+// make that effect current first. Main thread only.
 
 #include "core/NHashedString.h"
 #include "core/NTreeMap.h"
@@ -67,6 +68,17 @@ private:
     NTreeMap<NHashedString, D3DXHANDLE> mTechniques;
 };
 
+// The renderer's records of such an effect's techniques and passes, which
+// the effect owns as its device effect; they name the D3DX effect that the
+// parameters' setters act on while it is the renderer's current one.
+class ND3D9TechniqueTable : public NGLTechniqueTable
+{
+public:
+    explicit ND3D9TechniqueTable(ID3DXEffect* effect) : mEffect(effect) {}
+
+    ID3DXEffect* mEffect = nullptr; // the owning effect's reference
+};
+
 // A pass of such an effect: the vertex usages its vertex shader declares as
 // inputs, when the effect tells them.
 class ND3D9Pass : public NGLPass
@@ -83,10 +95,11 @@ public:
 class ND3D9EffectParam : public NEffectParam
 {
 public:
-    ND3D9EffectParam(ID3DXEffect* effect, D3DXHANDLE handle, NHashedString nameId, int32_t kind,
+    ND3D9EffectParam(ND3D9Effect* effect, D3DXHANDLE handle, NHashedString nameId, int32_t kind,
                      int32_t elementCount);
 
     NEffectParam* Clone() const override;
+    NEffect* GetEffect() const override;
     void SetBool(bool value) override;
     void SetBoolArray(const int32_t* values, int32_t count) override;
     void SetInt(int32_t value) override;
@@ -101,10 +114,9 @@ public:
     // texture; the null id hands it none, an id the registry does not hold
     // changes nothing.
     void SetTexture(NHashedString textureId) override;
-    // Records no binding; a texture parameter is handed no texture by its
-    // own effect.
+    // Records no binding; a texture parameter is handed no texture.
     void ClearTexture() override;
 
-    ID3DXEffect* mEffect = nullptr; // the owner, which the parameter does not outlive
+    ND3D9Effect* mEffect = nullptr; // the owner, which the parameter does not outlive
     D3DXHANDLE mHandle = nullptr;
 };

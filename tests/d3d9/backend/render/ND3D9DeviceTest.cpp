@@ -262,13 +262,11 @@ TEST_F(ND3D9RendererTest, TheRenderersBracketsAreTheEffectsTechniqueAndPassCalls
                                                                 "CommitChanges()", "EndPass()", "End()"}));
 }
 
-// Clearing a texture is no setter: the parameter's own effect lets go of
-// it, whichever effect is drawn with, or none.
 TEST_F(ND3D9RendererTest, ParameterSettersWithoutACurrentEffectDoNothing)
 {
     ASSERT_TRUE(Start(true));
     std::unique_ptr<ND3D9Effect> effect = MakeEffect(mDevice);
-    ASSERT_EQ(mRenderer->GetCurrentEffect(), nullptr);
+    ASSERT_EQ(mRenderer->GetCurrentDeviceEffect(), nullptr);
     NEffectParamSet* set = effect->GetParamSet(nullptr);
     ASSERT_EQ(set->mLists[kScopeMaterial]->mParams.GetCount(), 2u);
     mRecorder.Clear();
@@ -279,10 +277,9 @@ TEST_F(ND3D9RendererTest, ParameterSettersWithoutACurrentEffectDoNothing)
     colour->SetFloatArray(values, 4);
     texture->SetTexture(gNullNameId);
     texture->SetTexture(NHashedString::FromText("missing.dds"));
-    EXPECT_TRUE(EffectCalls(mRecorder).empty());
     texture->ClearTexture();
     colour->ClearTexture();
-    EXPECT_EQ(EffectCalls(mRecorder), (std::vector<std::string>{"SetTexture(elemTex, null)"}));
+    EXPECT_TRUE(EffectCalls(mRecorder).empty());
 }
 
 TEST_F(ND3D9RendererTest, StartsWithASquareDepthSurfaceOfTheLargerSide)
@@ -1270,6 +1267,90 @@ TEST_F(ND3D9DrawTest, AResetTakesATargetsTextureBackFromAnEffectThatIsNotTheCurr
 
     mRenderer->ReleaseMeshBuffers(quad);
     group->Remove(&quad);
+}
+
+// A quad that, once drawn, clears another effect's texture bindings, as a
+// material let go of in the middle of a frame would.
+class ClearingQuad final : public NMesh
+{
+public:
+    void Draw(NRenderer& renderer, NRenderableInst* instance) override
+    {
+        NMesh::Draw(renderer, instance);
+        mClears->ClearTextureBindings();
+    }
+
+    NEffect* mClears = nullptr;
+};
+
+// The parameters' setters act on the renderer's current device effect:
+// drawing makes the drawn effect's current, also again after another
+// effect's bindings were cleared in the middle of the frame, and clearing an
+// effect's bindings makes its own current. So after a frame drawn with the
+// first effect (effect#1), a setter acts on the effect made current since,
+// not on the one drawn with last, and on none when the effect made current
+// has no device effect.
+TEST_F(ND3D9DrawTest, ParameterSettersActOnTheRenderersCurrentDeviceEffect)
+{
+    BuildFrame({new NRenderTarget(gNullNameId, 64, 32, 2, false, true)}, gNullNameId);
+    std::unique_ptr<ND3D9Effect> other = MakeEffect(mDevice);
+    ND3D9Effect none(NHashedString::FromText("none.fxo"), nullptr);
+    ClearingQuad clearing;
+    clearing.mClears = other.get();
+    NMesh again;
+    for (NMesh* quad : {static_cast<NMesh*>(&clearing), &again})
+    {
+        CreateQuadMesh(*quad);
+        quad->mMaterial = &mMaterial;
+        NRenderGroup* group = mRenderer->FindOrAddRenderGroup(NHashedString::FromText(quad == &again ? "B" : "A"));
+        group->Add(quad);
+        mDraw->mGroups.Add(group);
+    }
+    // The calls handing an effect a texture, and a vector, each with the effect's name.
+    const auto handed = [&] {
+        std::vector<std::string> out;
+        for (const std::string& call : mRecorder.mCalls)
+        {
+            if (call.find(".SetTexture(") != std::string::npos || call.find(".SetVector(") != std::string::npos)
+                out.push_back(call);
+        }
+        return out;
+    };
+    mRecorder.Clear();
+    DrawFrame();
+    // The three groups' material, the clear between the second and third.
+    EXPECT_EQ(handed(), (std::vector<std::string>{"effect#1.SetTexture(elemTex, null)",
+                                                  "effect#1.SetTexture(elemTex, null)",
+                                                  "effect#2.SetTexture(elemTex, null)",
+                                                  "effect#1.SetTexture(elemTex, null)"}));
+    ASSERT_EQ(mRenderer->GetCurrentEffect(), mEffect.get());
+
+    struct Case
+    {
+        const char* made;
+        NEffect* current;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"the other effect's bindings cleared", other.get(),
+         {"effect#2.SetVector(color)", "effect#2.SetTexture(elemTex, null)"}},
+        {"bindings of an effect without device effect cleared", &none, {}},
+    };
+    NEffectParam* colour = other->GetParamSet(nullptr)->mLists[kScopeMaterial]->mParams[0];
+    NEffectParam* texture = other->GetParamSet(nullptr)->mLists[kScopeMaterial]->mParams[1];
+    for (const Case& test : cases)
+    {
+        test.current->ClearTextureBindings();
+        mRecorder.Clear();
+        colour->SetVector(1.0f, 0.5f, 0.25f, 1.0f);
+        texture->ClearTexture();
+        EXPECT_EQ(handed(), test.calls) << test.made;
+    }
+
+    for (NMesh* quad : {static_cast<NMesh*>(&clearing), &again})
+        mRenderer->ReleaseMeshBuffers(*quad);
+    mRenderer->RemoveFromAllRenderGroups(&clearing);
+    mRenderer->RemoveFromAllRenderGroups(&again);
 }
 
 TEST_F(ND3D9DrawTest, EachTargetBoundInACapturedFrameIsReadBackAndSavedUnderTheRunningCounter)
