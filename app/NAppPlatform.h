@@ -45,6 +45,7 @@ struct NAppEvent
         kQuit,        // the system asks the program to end (SIGTERM, logout)
         kTextEditing,
         kTextInput,
+        kDisplayChanged, // a display's size or arrangement changed (another program set its mode)
     };
 
     Kind kind = kNone;

@@ -480,6 +480,9 @@ public:
     // fullscreen is asked for, or for the window the window system sized,
     // it is the window system's answer, taken for this run only.
     void TakeClientSize(int width, int height);
+    // The display may have another size now (another program set its mode):
+    // fullscreen follows it, as a window manager's fullscreen does.
+    void HandleDisplayChange();
     void ApplyResolution();
     void SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bool fullscreen) override;
     void ToggleFullscreen();
@@ -621,6 +624,9 @@ protected:
     // settings keep the player's sizes and mode, and one line says so.
     void TakeGivenWindow(int width, int height);
     bool HasGivenWindow() const { return mGivenWidth > 0 && mGivenHeight > 0; }
+    // Whether the display's size is another than the one the resolution was
+    // last chosen for.
+    bool DisplaySizeChanged();
     void HandleResize();
     // Deletes (or marks) the entities that are (ofTypes) or are not of any of types.
     void DeleteObjectsWhere(const NArray<NHashedString>& types, bool ofTypes, bool deferred);
@@ -671,6 +677,7 @@ protected:
     int32_t mWindowHeight = 0;
     int32_t mResolutionWidth = 0;     // the chosen resolution as last applied
     int32_t mResolutionHeight = 0;
+    int32_t mChosenForDisplay[2] = {}; // the display's size it was chosen for
     // The last unfit size said: fullscreen, width, height, display width, height.
     int32_t mUnfitSizeSaid[5] = {};
     // The client area the window system gave the game window in place of the

@@ -111,6 +111,9 @@ bool NBaseGame::PumpEvents()
             mMaximized = false;
             HandleResize();
             break;
+        case NAppEvent::kDisplayChanged:
+            HandleDisplayChange();
+            break;
         case NAppEvent::kClose:
         case NAppEvent::kQuit:
             // The system's quit (SIGTERM, logout) ends the program like the

@@ -281,10 +281,28 @@ void NBaseGame::TakeClientSize(int width, int height)
         return;
     if (!EngineSettings::kFullscreen.Get())
         return ApplyVideoOptions(width, height); // the player sized the window
+    // A window manager fits its fullscreen to a display of a new size, maybe
+    // before the program hears of the display.
+    if (DisplaySizeChanged())
+        return HandleDisplayChange();
     if (!given && width == mWindowWidth && height == mWindowHeight)
         return; // fullscreen, as asked
     TakeGivenWindow(width, height);
     ResetRenderer();
+}
+
+void NBaseGame::HandleDisplayChange()
+{
+    if (mWindow && EngineSettings::kFullscreen.Get() && DisplaySizeChanged())
+        ApplyResolution();
+}
+
+bool NBaseGame::DisplaySizeChanged()
+{
+    NRect bounds;
+    const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
+    return display.right > 0 && display.bottom > 0 &&
+           (display.right != mChosenForDisplay[0] || display.bottom != mChosenForDisplay[1]);
 }
 
 void NBaseGame::TakeGivenWindow(int width, int height)
@@ -369,6 +387,8 @@ void NBaseGame::ChooseResolution()
     NRect bounds;
     const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
     const bool fullscreen = EngineSettings::kFullscreen.Get();
+    mChosenForDisplay[0] = display.right;
+    mChosenForDisplay[1] = display.bottom;
     if (HasGivenWindow())
     {
         mChosenWidth = mGivenWidth;

@@ -10,7 +10,8 @@ packages=(
     libsdl2-dev libglew-dev libgl1-mesa-dev libgl1-mesa-dri
     libvorbis-dev libogg-dev
     libfreetype-dev fonts-dejavu-core
-    libx11-dev xvfb xauth xdotool
+    libx11-dev libxrandr-dev xvfb xauth xdotool
+    x11-xserver-utils # xrandr, with which a test changes the screen's size
     openbox # the window manager under which the fullscreen tests run
     xfonts-base # the font of the X11 message box, which a test shows
 )

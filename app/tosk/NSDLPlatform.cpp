@@ -150,18 +150,18 @@ NString NSDLPlatform::GetVideoDriverName() const
 
 bool NSDLPlatform::GetDesktopSize(int& width, int& height)
 {
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+    SDL_Rect rect;
+    if (!PlatformSdlDisplayBounds(0, rect))
         return false;
-    width = mode.w;
-    height = mode.h;
+    width = rect.w;
+    height = rect.h;
     return true;
 }
 
 bool NSDLPlatform::GetDisplayBounds(int display, NRect& out)
 {
     SDL_Rect rect;
-    if (SDL_GetDisplayBounds(display, &rect) != 0)
+    if (!PlatformSdlDisplayBounds(display, rect))
         return false;
     out = NRect{rect.x, rect.y, rect.x + rect.w, rect.y + rect.h};
     return true;
@@ -217,6 +217,11 @@ bool NSDLPlatform::PollEvent(NAppEvent& out)
         if (PlatformSdlDestroyedWindow(event) != 0)
         {
             out.kind = NAppEvent::kClose;
+            return true;
+        }
+        if (PlatformSdlDisplayChanged(event))
+        {
+            out.kind = NAppEvent::kDisplayChanged;
             return true;
         }
         switch (event.type)

@@ -50,7 +50,10 @@ void NSDLWindow::GetSize(int& width, int& height) const
 
 void NSDLWindow::SetPosition(int x, int y)
 {
-    SDL_SetWindowPosition(mWindow, x, y);
+    if (mPlacedOver)
+        PlatformSdlMoveFramelessWindow(mWindow, x, y);
+    else
+        SDL_SetWindowPosition(mWindow, x, y);
 }
 
 void NSDLWindow::GetPosition(int& x, int& y) const
@@ -101,7 +104,7 @@ bool NSDLWindow::SetFullscreenDesktop(bool fullscreen)
     // place and size are read as its answer.
     SDL_Rect bounds{};
     if ((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_SHOWN) == 0 ||
-        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(mWindow), &bounds) != 0 ||
+        !PlatformSdlDisplayBounds(SDL_GetWindowDisplayIndex(mWindow), bounds) ||
         PlatformSdlAwaitWindowRect(mWindow, bounds.x, bounds.y, bounds.w, bounds.h, true, kWindowManagerAnswerMs))
         return true;
     // No answer: the window is placed over the display, where the window

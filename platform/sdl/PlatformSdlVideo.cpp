@@ -7,6 +7,7 @@
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #endif
 
 #include <algorithm>
@@ -561,6 +562,102 @@ void PlatformSdlWindowRect(SDL_Window* window, int& x, int& y, int& width, int& 
     height = attributes.height;
     XTranslateCoordinates(display, handle, DefaultRootWindow(display), 0, 0, &x, &y, &child);
 #endif
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace
+{
+// Whether the display server answers RandR's questions on screen resources
+// (1.3 on); asked once for each connection.
+bool HasCurrentResources(Display* display)
+{
+    static Display* asked = nullptr;
+    static bool has = false;
+    if (display != asked)
+    {
+        int eventBase = 0;
+        int errorBase = 0;
+        int major = 0;
+        int minor = 0;
+        has = XRRQueryExtension(display, &eventBase, &errorBase) && XRRQueryVersion(display, &major, &minor) &&
+              (major > 1 || (major == 1 && minor >= 3));
+        asked = display;
+    }
+    return has;
+}
+
+// The rectangle of the active CRTC at x, y of display's screen, as the
+// server has it now; false when none is there.
+bool CrtcAt(Display* display, int x, int y, SDL_Rect& out)
+{
+    if (!HasCurrentResources(display))
+        return false;
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    if (!resources)
+        return false;
+    bool found = false;
+    for (int i = 0; i < resources->ncrtc && !found; ++i)
+    {
+        XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[i]);
+        if (crtc && crtc->mode != None && crtc->x == x && crtc->y == y && crtc->width > 0 && crtc->height > 0)
+        {
+            out = SDL_Rect{crtc->x, crtc->y, static_cast<int>(crtc->width), static_cast<int>(crtc->height)};
+            found = true;
+        }
+        if (crtc)
+            XRRFreeCrtcInfo(crtc);
+    }
+    XRRFreeScreenResources(resources);
+    return found;
+}
+} // namespace
+#endif
+
+bool PlatformSdlDisplayBounds(int display, SDL_Rect& out)
+{
+    if (SDL_GetDisplayBounds(display, &out) != 0)
+        return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // SDL's connection, as its windows told it: the display server is asked
+    // on it, from the main thread, as SDL asks.
+    Display* x11 = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(gWatchLock);
+        x11 = gDisplay;
+    }
+    SDL_Rect now{};
+    if (x11 && PlatformSdlVideoDriver() == "x11" && CrtcAt(x11, out.x, out.y, now))
+        out = now;
+#endif
+    return true;
+}
+
+bool PlatformSdlDisplayChanged(const SDL_Event& event)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& raw = event.syswm.msg->msg.x11.event;
+    int eventBase = 0;
+    int errorBase = 0;
+    return raw.xany.display && XRRQueryExtension(raw.xany.display, &eventBase, &errorBase) &&
+           (raw.type == eventBase + RRScreenChangeNotify || raw.type == eventBase + RRNotify);
+#else
+    (void)event;
+    return false;
+#endif
+}
+
+void PlatformSdlMoveFramelessWindow(SDL_Window* window, int x, int y)
+{
+    // SDL takes off the frame it last heard of: it is put on first.
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
+        top = left = 0;
+    SDL_SetWindowPosition(window, x + left, y + top);
 }
 
 bool PlatformSdlWindowNewsWaits(SDL_Window* window)

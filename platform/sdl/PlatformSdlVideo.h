@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+struct SDL_Rect;
 struct SDL_Window;
 union SDL_Event;
 
@@ -62,6 +63,28 @@ void PlatformSdlNoteFullscreenUnanswered(SDL_Window* window);
 // The client area's place on the screen and its size, as the display server
 // has them (X11), else as SDL does.
 void PlatformSdlWindowRect(SDL_Window* window, int& x, int& y, int& width, int& height);
+
+// SDL_GetDisplayBounds as the display is now: SDL reads each display's size
+// as it starts and keeps it whatever becomes of the display's mode (another
+// program's RandR request, xrandr -s). On X11 the rectangle of the display's
+// CRTC, the active one at the place SDL has for it (where a display's mode
+// changes, its place stays); SDL's own where no such CRTC is found. False
+// when SDL knows no such display.
+bool PlatformSdlDisplayBounds(int display, SDL_Rect& out);
+// Whether event is the display server's news that a display changed its
+// size or arrangement (X11: RandR's), which SDL passes on only as a raw
+// event (SDL_SYSWMEVENT) and keeps its sizes through.
+bool PlatformSdlDisplayChanged(const SDL_Event& event);
+
+// SDL_SetWindowPosition for a window the program took the frame off
+// (PlatformSdlSetWindowBordered). On X11 SDL moves a window by the frame the
+// window manager last said it had, which for a frame just taken off, or one
+// the window manager takes off only later (it is stopped), is still the old
+// one: the window would stand that far up and left of x, y (openbox's border
+// and title bar). The window itself is moved to x, y; until the window
+// system's news of the move, SDL then takes it for standing by that frame
+// further down and right.
+void PlatformSdlMoveFramelessWindow(SDL_Window* window, int x, int y);
 
 // Whether news that window was moved, sized, reframed, mapped or unmapped
 // waits on SDL's connection (X11), which SDL has yet to take in: what is

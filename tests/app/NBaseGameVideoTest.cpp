@@ -519,6 +519,57 @@ TEST_F(NBaseGameVideo, AWindowSizeTheWindowSystemChoseIsTheOneDrawnAtForThisRun)
     EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), 700);
 }
 
+// Another program sets the display to other sizes while the game is in
+// fullscreen: the window follows each and the game draws at its size, the
+// settings keep the display's own size and nothing is said, whether the news
+// of the display comes first or the window manager's fullscreen fitted to
+// it. In a window the display's news changes nothing.
+TEST_F(NBaseGameVideo, FullscreenFollowsEachNewSizeOfTheDisplay)
+{
+    mGame->OpenWindow();
+    mGame->ApplyResolution();
+    testing::internal::CaptureStderr();
+    const struct
+    {
+        NAppEvent::Kind news;
+        int size[2];
+    } steps[] = {
+        {NAppEvent::kDisplayChanged, {800, 600}},
+        {NAppEvent::kResized, {1280, 1024}},
+        {NAppEvent::kDisplayChanged, {1920, 1080}},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.size[0]);
+        mGame->mPlatformFake.mDisplay = NRect{0, 0, step.size[0], step.size[1]};
+        if (step.news == NAppEvent::kResized)
+        {
+            mGame->Window()->mWidth = step.size[0];
+            mGame->Window()->mHeight = step.size[1];
+        }
+        mGame->mPlatformFake.mEvents.push_back(NAppEvent{step.news});
+        mGame->PumpEvents();
+        EXPECT_EQ(mGame->Window()->mWidth, step.size[0]);
+        EXPECT_EQ(mGame->Window()->mHeight, step.size[1]);
+        EXPECT_EQ(mGame->mDeviceFake.mWidth, step.size[0]) << "drawn at the window's size";
+        EXPECT_EQ(mGame->mDeviceFake.mHeight, step.size[1]);
+        EXPECT_EQ(mGame->GetChosenWidth(), step.size[0]);
+        EXPECT_EQ(mGame->GetChosenHeight(), step.size[1]);
+        EXPECT_TRUE(mGame->WindowCoversDisplay(false));
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(EngineSettings::kWidthFullscreen.Get(), -1);
+    EXPECT_EQ(EngineSettings::kHeightFullscreen.Get(), -1);
+
+    mGame->ToggleFullscreen();
+    const int resets = mGame->mDeviceFake.mResets;
+    mGame->mPlatformFake.mDisplay = NRect{0, 0, 1280, 1024};
+    mGame->mPlatformFake.mEvents.push_back(NAppEvent{NAppEvent::kDisplayChanged});
+    mGame->PumpEvents();
+    EXPECT_EQ(mGame->mDeviceFake.mResets, resets);
+    EXPECT_FALSE(EngineSettings::kFullscreen.Get());
+}
+
 TEST_F(NBaseGameVideo, MousePositionMapsOnlyWhenTheWindowCoversTheDisplay)
 {
     mGame->mPlatformFake.mDisplay = NRect{0, 0, 1920, 1200};

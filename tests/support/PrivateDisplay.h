@@ -5,11 +5,13 @@
 // keyboard, move the pointer or set the clipboard must not share them with
 // programs of other tests on a common display. Empty when it did not start.
 // The pointer rests in the screen's far corner, away from where windows open,
-// so that no menu takes its first sight of the pointer as a hover.
+// so that no menu takes its first sight of the pointer as a hover. Its
+// screen can be set to a smaller size and back, as with xrandr.
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -60,7 +62,10 @@ public:
         int width = 0;
         int height = 0;
         if (sscanf(screen, "%dx%d", &width, &height) == 2)
+        {
             Run({"xdotool", "mousemove", std::to_string(width - 1), std::to_string(height - 1)});
+            mSizes.insert(std::to_string(width) + "x" + std::to_string(height));
+        }
     }
     ~PrivateDisplay()
     {
@@ -83,6 +88,21 @@ public:
 
     bool IsOpen() const { return !mName.empty(); }
 
+    // Sets the screen to width x height, as the player's xrandr -s does;
+    // false when the server did not. Xvfb's RandR takes any size up to the
+    // one it started with once its one output ("screen") has a mode of that
+    // size, which is added first.
+    bool SetScreenSize(int width, int height)
+    {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        if (mSizes.insert(size).second &&
+            !(Run({"xrandr", "--newmode", size, "0", std::to_string(width), "0", "0", "0", std::to_string(height), "0",
+                   "0", "0"}) &&
+              Run({"xrandr", "--addmode", "screen", size})))
+            return false;
+        return Run({"xrandr", "-s", size});
+    }
+
 private:
     static std::vector<char*> Arguments(std::vector<std::string>& words)
     {
@@ -93,17 +113,19 @@ private:
         return argv;
     }
 
-    static void Run(std::vector<std::string> words)
+    // Runs a program of the display's clients; true when it succeeded.
+    static bool Run(std::vector<std::string> words)
     {
         std::vector<char*> argv = Arguments(words);
         pid_t pid = -1;
         int status = 0;
-        if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0)
-            waitpid(pid, &status, 0);
+        return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 &&
+               waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
     pid_t mServer = -1;
     std::string mName;
+    std::set<std::string> mSizes; // the screen sizes the server has a mode of
     std::string mPrevious;
     bool mHadPrevious = false;
 };

@@ -12,7 +12,8 @@
 // requests to make a window fullscreen that it leaves unanswered. Each is
 // running once its object is made (IsRunning) and ends with it; openbox may
 // also crash before. Either can be held still a while, as a window manager
-// that hangs, its requests waiting meanwhile.
+// that hangs, its requests waiting meanwhile; the test can wait until
+// openbox has caught up with them.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -98,6 +99,45 @@ public:
     {
         if (mPid > 0)
             kill(mPid, SIGCONT);
+    }
+
+    // Waits until it has handled every request that reached the display
+    // server before the call, which it handles in order: it answers one of
+    // the test's own made after them (the frame a window would get,
+    // _NET_REQUEST_FRAME_EXTENTS). False when no answer came within limit.
+    bool CaughtUp(std::chrono::seconds limit) const
+    {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return false;
+        const Window root = DefaultRootWindow(display);
+        const Window probe = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(display, probe, PropertyChangeMask);
+        const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = probe;
+        request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+        request.xclient.format = 32;
+        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        XFlush(display);
+        bool answered = false;
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!answered && std::chrono::steady_clock::now() < end)
+        {
+            if (XPending(display) == 0)
+            {
+                pollfd connection{ConnectionNumber(display), POLLIN, 0};
+                poll(&connection, 1, 20);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(display, &event);
+            answered = event.type == PropertyNotify && event.xproperty.atom == extents;
+        }
+        XDestroyWindow(display, probe);
+        XCloseDisplay(display);
+        return answered;
     }
 
     // Ends it as a crash does, without its own leave-taking, and waits for it.

@@ -88,6 +88,9 @@ LRESULT NWin32Platform::HandleGameMessage(HWND window, UINT message, WPARAM wPar
         if ((wParam & 0xFFF0) == SC_KEYMENU)
             return 0;
         break;
+    case WM_DISPLAYCHANGE:
+        mGame.HandleDisplayChange();
+        break;
     case WM_DEVICECHANGE:
         if (wParam == DBT_DEVNODES_CHANGED)
         {

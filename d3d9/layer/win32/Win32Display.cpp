@@ -17,7 +17,7 @@ SDL_Rect ScreenArea()
     for (int index = 0; index < SDL_GetNumVideoDisplays(); ++index)
     {
         SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(index, &bounds) == 0)
+        if (PlatformSdlDisplayBounds(index, bounds))
             SDL_UnionRect(&screen, &bounds, &screen);
     }
     return screen;
@@ -187,9 +187,10 @@ BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* out)
         return FALSE;
     SDL_Rect bounds;
     SDL_Rect usable;
-    if (SDL_GetDisplayBounds(index, &bounds) != 0)
+    if (!PlatformSdlDisplayBounds(index, bounds))
         return FALSE;
-    if (SDL_GetDisplayUsableBounds(index, &usable) != 0)
+    // SDL's work area lies within the display's size as SDL read it first.
+    if (SDL_GetDisplayUsableBounds(index, &usable) != 0 || !SDL_IntersectRect(&usable, &bounds, &usable))
         usable = bounds;
     out->rcMonitor = RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
     out->rcWork = RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
@@ -200,8 +201,7 @@ BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* out)
 int GetSystemMetrics(int index)
 {
     SDL_Rect bounds;
-    if ((index != SM_CXSCREEN && index != SM_CYSCREEN) || !Win32EnsureVideo() ||
-        SDL_GetDisplayBounds(0, &bounds) != 0)
+    if ((index != SM_CXSCREEN && index != SM_CYSCREEN) || !Win32EnsureVideo() || !PlatformSdlDisplayBounds(0, bounds))
         return 0;
     return index == SM_CXSCREEN ? bounds.w : bounds.h;
 }

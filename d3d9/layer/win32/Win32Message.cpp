@@ -26,6 +26,7 @@ std::map<HWND, PendingGeometry>& Pending()
 }
 
 bool gDevicesChanged = false;
+bool gDisplayChanged = false; // news that a display changed came since the last flush
 
 bool Matches(const MSG& message, HWND window, UINT filterMin, UINT filterMax)
 {
@@ -173,6 +174,8 @@ void Win32TranslateEvent(const SDL_Event& event)
             PostMessageA(window->handle, WM_CLOSE, 0, 0);
         return;
     }
+    if (PlatformSdlDisplayChanged(event))
+        gDisplayChanged = true;
     switch (event.type)
     {
     case SDL_WINDOWEVENT:
@@ -200,8 +203,30 @@ void Win32TranslateEvent(const SDL_Event& event)
     }
 }
 
+void Win32NoteScreenSize()
+{
+    Win32State& state = GetWin32State();
+    state.screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    state.screenHeight = GetSystemMetrics(SM_CYSCREEN);
+}
+
 void Win32FlushGeometry()
 {
+    // The windows hear of a new display size first: a window manager's
+    // answer to it, among the geometry, is no sizing by the user.
+    if (gDisplayChanged)
+    {
+        gDisplayChanged = false;
+        Win32State& state = GetWin32State();
+        const int width = state.screenWidth;
+        const int height = state.screenHeight;
+        Win32NoteScreenSize();
+        if (state.screenWidth != width || state.screenHeight != height)
+        {
+            Win32FitFullscreenWindows();
+            Win32SendToTopLevel(WM_DISPLAYCHANGE, 32, MAKELPARAM(state.screenWidth, state.screenHeight));
+        }
+    }
     std::map<HWND, PendingGeometry> batch;
     batch.swap(Pending());
     for (const auto& [handle, pending] : batch)

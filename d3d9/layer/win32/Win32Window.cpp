@@ -116,8 +116,15 @@ void PlaceOnScreen(Win32Window& window)
     if (!Win32Reachable(window))
         return;
     const SDL_Rect area = ClientArea(window);
-    SDL_SetWindowPosition(window.sdl, area.x, area.y);
+    // Sized first: SDL moves a window it sizes that the user cannot size
+    // back to where it last heard the window was.
     SDL_SetWindowSize(window.sdl, area.w, area.h);
+    // Without a caption the window has no frame of the window manager's
+    // (ApplyStyle), whatever the window manager last said of it.
+    if ((window.style & WS_CAPTION) != WS_CAPTION)
+        PlatformSdlMoveFramelessWindow(window.sdl, area.x, area.y);
+    else
+        SDL_SetWindowPosition(window.sdl, area.x, area.y);
 }
 
 void LeaveFullscreen(Win32Window& window)
@@ -284,6 +291,25 @@ void EnterMenuMode(Win32Window& window)
 }
 } // namespace
 
+void Win32FitFullscreenWindows()
+{
+    std::vector<HWND> handles;
+    for (const auto& entry : GetWin32State().windows)
+    {
+        if (entry.second->fullscreen)
+            handles.push_back(entry.first);
+    }
+    for (HWND handle : handles)
+    {
+        MONITORINFO info{};
+        info.cbSize = kMonitorInfoSize;
+        Win32Window* window = FindWin32Window(handle);
+        if (window && window->fullscreen &&
+            GetMonitorInfoA(MonitorFromWindow(handle, MONITOR_DEFAULTTOPRIMARY), &info))
+            SetWindowRect(*window, info.rcMonitor);
+    }
+}
+
 SDL_Window* Win32Reachable(const Win32Window& window)
 {
     return window.sdl && !PlatformSdlWindowGone(window.sdl) ? window.sdl : nullptr;
@@ -312,6 +338,7 @@ bool Win32EnsureVideo()
     // reason of a later failure.
     SDL_ClearError();
     state.videoStarted = true;
+    Win32NoteScreenSize();
     // Room for a frame's burst of input and window messages from the start.
     state.queue.reserve(64);
     SDL_ShowCursor(state.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);

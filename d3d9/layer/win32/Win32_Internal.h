@@ -99,6 +99,11 @@ struct Win32State
     HWND foreground = nullptr;
     bool appActive = false;
 
+    // The primary display's size as the windows were last told of it
+    // (WM_DISPLAYCHANGE).
+    int screenWidth = 0;
+    int screenHeight = 0;
+
     int cursorCount = 0;
     bool clipped = false;
     RECT clip{};
@@ -133,7 +138,15 @@ void Win32SetShowState(Win32Window& window, int state);
 // Posts what one SDL event means to the queue; geometry is collected until
 // Win32FlushGeometry so that one batch of events becomes one sizing step.
 void Win32TranslateEvent(const SDL_Event& event);
+// Sends the geometry collected to the windows, after WM_DISPLAYCHANGE when
+// the primary display took another size meanwhile.
 void Win32FlushGeometry();
+// Notes the primary display's size, of which the windows are told when it
+// changes.
+void Win32NoteScreenSize();
+// The window manager keeps its fullscreen windows over their monitors,
+// whatever size a monitor takes: their records (and WM_SIZE) follow.
+void Win32FitFullscreenWindows();
 // Hands SDL the cursor clip (ClipCursor) of each window it falls on, as far
 // as the window has settled where the display server has it; again whenever
 // the window system moves or sizes a window.

@@ -216,6 +216,37 @@ inline Display* OpenTestDisplay()
     return XOpenDisplay(nullptr);
 }
 
+// The rectangle of the screen at x, y of width x height as the display
+// server shows it, read into a picture; false when it cannot be read.
+inline bool ReadScreen(int x, int y, int width, int height, Picture& out)
+{
+    Display* display = OpenTestDisplay();
+    if (!display)
+        return false;
+    XImage* screen = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height), AllPlanes,
+                               ZPixmap);
+    if (screen)
+    {
+        out.mWidth = width;
+        out.mHeight = height;
+        out.mStride = (width * 3 + 3) & ~3;
+        out.mOffset = 0;
+        out.mBytes.assign(size_t(out.mStride) * size_t(height), 0);
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+            {
+                const unsigned long pixel = XGetPixel(screen, column, row);
+                const size_t at = size_t(height - 1 - row) * size_t(out.mStride) + size_t(column) * 3;
+                out.mBytes[at] = uint8_t(pixel & 0xFF);
+                out.mBytes[at + 1] = uint8_t((pixel >> 8) & 0xFF);
+                out.mBytes[at + 2] = uint8_t((pixel >> 16) & 0xFF);
+            }
+        XDestroyImage(screen);
+    }
+    XCloseDisplay(display);
+    return screen != nullptr;
+}
+
 // The process that made a window, as it announced itself; -1 when unknown.
 inline long WindowPid(Display* display, Window window)
 {

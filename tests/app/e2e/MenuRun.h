@@ -140,6 +140,18 @@ public:
         return Acts(key, std::string("Menu test: ") + menu + " selects ");
     }
 
+    // The back buffer of the next frame the program draws, saved to frame (a
+    // name of its own for each) and read back; capture: the file the run
+    // reads such requests from (VELK_MENU_TEST_CAPTURE). False when none was
+    // saved.
+    bool CaptureFrame(const std::string& capture, const std::string& frame, Picture& picture)
+    {
+        std::ofstream(capture + ".new") << frame << "\n";
+        std::filesystem::rename(capture + ".new", capture);
+        return WaitForText(mPid, mLog, "Menu test: back buffer saved to " + frame, kStepLimit) &&
+               ReadPicture(frame, picture);
+    }
+
     // Waits for the program to end by itself; its exit status, -1 when it
     // did not end.
     int Ends()

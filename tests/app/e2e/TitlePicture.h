@@ -38,15 +38,33 @@ std::array<int, 4> PictureBox(const Picture& picture, int left, int right, Match
     return box;
 }
 
+// The box of the game's logo (its orange and yellow) in columns [left, right).
+inline std::array<int, 4> LogoBox(const Picture& picture, int left, int right)
+{
+    return PictureBox(picture, left, right, [](int r, int g, int b) { return r > 200 && g > 100 && g < 230 && b < 90; });
+}
+
+// The screen, read as a picture of the drawn picture's size, shows what the
+// game drew where the game drew it: the logo stands there as it stands in the
+// drawn picture, neither shifted nor scaled (the screen shows a frame drawn
+// a moment earlier, which may stand a pixel off).
+inline void ExpectScreenShowsDrawn(const Picture& screen, const Picture& drawn)
+{
+    const std::array<int, 4> logo = LogoBox(drawn, 0, drawn.mWidth);
+    ASSERT_GE(logo[0], 0) << "the logo is drawn";
+    const std::array<int, 4> shown = LogoBox(screen, 0, screen.mWidth);
+    for (size_t side = 0; side < logo.size(); ++side)
+        EXPECT_NEAR(shown[side], logo[side], 2) << "the logo on the screen where the game drew it, side " << side;
+}
+
 // The title screen drawn whole in columns [left, right) of the picture (the
 // rest is the bars beside a narrower picture).
 inline void ExpectTitleDrawnWhole(const Picture& picture, int left, int right)
 {
     const double width = right - left;
     const double height = picture.mHeight;
-    // The logo's orange and yellow, and the selected entry's white text.
-    const std::array<int, 4> logo =
-        PictureBox(picture, left, right, [](int r, int g, int b) { return r > 200 && g > 100 && g < 230 && b < 90; });
+    // The logo, and the selected entry's white text.
+    const std::array<int, 4> logo = LogoBox(picture, left, right);
     const std::array<int, 4> text = PictureBox(picture, left, right, [](int r, int g, int b) {
         return std::min({r, g, b}) >= 150 && std::max({r, g, b}) - std::min({r, g, b}) <= 24;
     });
