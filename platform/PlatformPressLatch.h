@@ -21,8 +21,10 @@ class NPressLatch
 public:
     static constexpr uint32_t kCount = 256;
     // Changes kept waiting at most, far more than a bank read once a frame
-    // gathers; one left unread that long forgets them, and its reads report
-    // the keys as they are.
+    // gathers. One left unread that long forgets them, and up to its next
+    // read forgets every change of the keys they changed, which its reads
+    // report as they are: a burst is not played back over the frames after
+    // it. Another key tapped after the burst still shows.
     static constexpr uint32_t kMaxChanges = 1024;
 
     // A modifier the system says is held with the key pressed next (Press).
@@ -66,6 +68,7 @@ public:
     void BeginRead()
     {
         memset(mChangedInRead, 0, sizeof(mChangedInRead));
+        memset(mInBurst, 0, sizeof(mInBurst));
         bool pressed = false;
         while (mWaiting > 0)
         {
@@ -98,11 +101,7 @@ public:
     }
 
     // Forgets every change (the device went away or was taken again).
-    void Clear()
-    {
-        memset(mNoted, 0, sizeof(mNoted));
-        Forget();
-    }
+    void Clear() { *this = NPressLatch(); }
 
 private:
     static constexpr uint16_t kIndexMask = 0x01FF;
@@ -112,26 +111,21 @@ private:
     void Note(uint32_t index, bool down)
     {
         mNoted[index] = down;
+        if (mInBurst[index])
+            return;
         if (mWaiting == kMaxChanges)
         {
-            // Reads report the keys as they are from here on.
-            Forget();
+            for (uint32_t key = 0; key < kCount; ++key)
+                mInBurst[key] = mInBurst[key] || mWaitingOf[key] > 0;
+            mInBurst[index] = true;
+            mFirst = 0;
+            mWaiting = 0;
+            memset(mWaitingOf, 0, sizeof(mWaitingOf));
             return;
         }
         mChanges[(mFirst + mWaiting) % kMaxChanges] = static_cast<uint16_t>(index | (down ? kDownBit : 0));
         ++mWaiting;
         ++mWaitingOf[index];
-    }
-
-    // Drops the changes waiting; what is noted stays.
-    void Forget()
-    {
-        mFirst = 0;
-        mWaiting = 0;
-        mBorrowedCount = 0;
-        memset(mWaitingOf, 0, sizeof(mWaitingOf));
-        memset(mShown, 0, sizeof(mShown));
-        memset(mChangedInRead, 0, sizeof(mChangedInRead));
     }
 
     uint16_t mChanges[kMaxChanges] = {}; // ring of index | kDownBit when a press
@@ -143,4 +137,5 @@ private:
     bool mChangedInRead[kCount] = {};    // shown by the read begun last
     uint8_t mBorrowed[kMaxBorrowed] = {}; // modifiers noted down for the next press
     uint32_t mBorrowedCount = 0;
+    bool mInBurst[kCount] = {};          // changes forgotten since the last read: it reads as it is
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,68 @@ TEST(NPressLatch, EveryTapBetweenTwoReadsShows)
     EXPECT_EQ(reported, expected + "D");
 }
 
+// What the reads of keys A..Z show for events: "A+" a press of A, "A-" its
+// release, "A*3" three taps of it, "A^" A said held with the next press, "|"
+// a read. Each read gives the letters it shows down ("." for none) and a
+// blank; after the last event, reads are made until there are reads in all.
+std::string Shown(const char* events, size_t reads)
+{
+    NPressLatch latch;
+    bool down[26] = {};
+    std::string shown;
+    size_t made = 0;
+    const auto read = [&]() {
+        latch.BeginRead();
+        std::string keys;
+        for (uint32_t key = 0; key < 26; ++key)
+        {
+            if (latch.Read(key, down[key]))
+                keys += static_cast<char>('A' + key);
+        }
+        shown += (keys.empty() ? std::string(".") : keys) + " ";
+        ++made;
+    };
+    for (const char* at = events; *at; ++at)
+    {
+        if (*at == '|')
+            read();
+        if (*at < 'A' || *at > 'Z')
+            continue;
+        const uint32_t key = static_cast<uint32_t>(*at - 'A');
+        ++at;
+        if (*at == '^')
+        {
+            latch.PressModifier(key);
+            continue;
+        }
+        if (*at == '*')
+        {
+            char* end = nullptr;
+            for (long tap = std::strtol(at + 1, &end, 10); tap > 0; --tap)
+            {
+                latch.Press(key);
+                latch.Release(key);
+            }
+            at = end - 1;
+            continue;
+        }
+        down[key] = *at == '+';
+        if (down[key])
+            latch.Press(key);
+        else
+            latch.Release(key);
+    }
+    while (made < reads)
+        read();
+    return shown;
+}
+
+// How many reads the letters of reads (as Shown gives them) are.
+size_t CountReads(const std::string& reads)
+{
+    return static_cast<size_t>(std::count(reads.begin(), reads.end(), ' ')) + 1;
+}
+
 // Changes of several keys noted between two reads: each read shows the next
 // of them in their order, up to one that would change a key shown changing
 // already, or let a key go after a press; a key's press shows with the keys
@@ -96,8 +160,6 @@ TEST(NPressLatch, EveryTapBetweenTwoReadsShows)
 // afterwards; its own press comes with it held and leaves it down.
 TEST(NPressLatch, TheReadsShowTheKeysChangesInTheirOrder)
 {
-    // Keys by letter; "A+" a press of A, "A-" its release, "A^" A said held
-    // with the next press, "|" a read.
     struct Row
     {
         const char* what;
@@ -119,42 +181,8 @@ TEST(NPressLatch, TheReadsShowTheKeysChangesInTheirOrder)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);
-        NPressLatch latch;
-        bool down[26] = {};
-        std::string shown;
-        const auto read = [&]() {
-            latch.BeginRead();
-            std::string keys;
-            for (uint32_t key = 0; key < 26; ++key)
-            {
-                if (latch.Read(key, down[key]))
-                    keys += static_cast<char>('A' + key);
-            }
-            shown += (keys.empty() ? std::string(".") : keys) + " ";
-        };
-        for (const char* at = row.events; *at; ++at)
-        {
-            if (*at == '|')
-                read();
-            if (*at < 'A' || *at > 'Z')
-                continue;
-            const uint32_t key = static_cast<uint32_t>(*at - 'A');
-            ++at;
-            if (*at == '^')
-            {
-                latch.PressModifier(key);
-                continue;
-            }
-            down[key] = *at == '+';
-            if (down[key])
-                latch.Press(key);
-            else
-                latch.Release(key);
-        }
         // The reads after the last events show the rest, then the keys as they are.
-        while (shown.size() < std::string(row.reads).size() + 1)
-            read();
-        EXPECT_EQ(shown, std::string(row.reads) + " ");
+        EXPECT_EQ(Shown(row.events, CountReads(row.reads)), std::string(row.reads) + " ");
     }
 }
 
@@ -171,22 +199,47 @@ TEST(NPressLatch, ClearForgetsChangesAndOutOfRangeIndicesPassThrough)
     EXPECT_TRUE(latch.Read(NPressLatch::kCount, true));
 }
 
-// A bank left unread while more changes came than it keeps forgets them:
-// its reads report the keys as they are.
-TEST(NPressLatch, MoreChangesThanItKeepsReadAsTheKeysAre)
+std::string Repeat(const std::string& text, uint32_t times)
 {
-    NPressLatch latch;
-    for (uint32_t tap = 0; tap <= NPressLatch::kMaxChanges / 2; ++tap)
+    std::string repeated;
+    for (uint32_t i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
+// A bank left unread while more changes came than it keeps forgets them, and
+// up to its next read every change of the keys they changed, which read as
+// they are; the changes of other keys, and every change after that read, show
+// as ever. No key sticks and no release is lost.
+TEST(NPressLatch, MoreChangesThanItKeepsAreForgottenWithTheirKeysChangesUpToTheNextRead)
+{
+    const std::string taps = std::to_string(NPressLatch::kMaxChanges / 2);
+    const std::string shownTaps = Repeat("X . ", NPressLatch::kMaxChanges / 2);
+    struct Row
     {
-        latch.Press(4);
-        latch.Release(4);
+        const char* what;
+        std::string events;
+        std::string reads; // the letters each read shows down, "." for none
+    };
+    const Row rows[] = {
+        {"as many changes as it keeps", "X*" + taps + " |", shownTaps + "."},
+        {"one more, the key held", "X*" + taps + " X+ |", "X X"},
+        {"one more, then the key tapped again", "X*" + taps + " X+ X- X+ X- |", ". ."},
+        {"2000 taps", "X*2000 |", ". ."},
+        {"a key held through them", "H+ X*2000 | | H- |", "H H . ."},
+        {"a key pressed among them and held", "X*1000 H+ X*1000 | | H- |", "H H . ."},
+        {"a key let go among them", "H+ | X*1000 H- X*1000 |", "H . ."},
+        {"a key held through them and tapped again", "H+ | X*1000 H- H+ H- H+ X*1000 |", "H . H . H"},
+        {"a tap right after them", "X*2000 S+ S- |", "S . ."},
+        {"a modifier said held with the press past them", "X*" + taps + " A^ R+ R- |", "R . ."},
+        {"more than it keeps, then a key held", "E*513 F+ | F- |", "F . ."},
+        {"as many changes as it keeps after the read", "X*2000 | X*" + taps + " |", ". " + shownTaps + "."},
+        {"a tap after the read", "X*2000 | X+ X- |", ". X . ."},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(Shown(row.events.c_str(), CountReads(row.reads)), row.reads + " ");
     }
-    latch.Press(6);
-    latch.BeginRead();
-    EXPECT_FALSE(latch.Read(4, false));
-    EXPECT_TRUE(latch.Read(6, true));
-    latch.Release(6);
-    latch.BeginRead();
-    EXPECT_FALSE(latch.Read(6, false));
 }
 } // namespace

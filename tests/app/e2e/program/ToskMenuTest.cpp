@@ -9,12 +9,14 @@
 //
 // With VELK_MENU_TEST_FRAME_MS set, each frame also waits that many
 // milliseconds, as on a machine too busy to keep up: keys then go down and up
-// between two frames. With VELK_MENU_TEST_CAPTURE naming a file, whenever
-// that file appears holding a path, the frame's back buffer is saved there as
-// a BMP file ("Menu test: back buffer saved to <path>") and the file is
-// removed; the settings must delay presentation, so that the frame is still
-// in the back buffer after it is drawn. Built with VELK_MENU_TEST_D3D9 it
-// runs the Marrowby program's body instead.
+// between two frames. With VELK_MENU_TEST_FRAME_LINES set, each frame logs
+// "Menu test: frame" before its keys, so that a test can count frames. With
+// VELK_MENU_TEST_CAPTURE naming a file, whenever that file appears holding a
+// path, the frame's back buffer is saved there as a BMP file ("Menu test:
+// back buffer saved to <path>") and the file is removed; the settings must
+// delay presentation, so that the frame is still in the back buffer after it
+// is drawn. Built with VELK_MENU_TEST_D3D9 it runs the Marrowby program's
+// body instead.
 
 #include "core/NLog.h"
 #include "entity/EntitySpawn.h"
@@ -61,9 +63,13 @@ public:
 class MenuTestApp : public BrackwinApp
 {
 public:
-    // frameWait: milliseconds each frame waits, 0 for none; capture: the
-    // file that asks for the back buffer, empty for none.
-    MenuTestApp(int frameWait, const char* capture) : mFrameWait(frameWait), mCapture(capture ? capture : "") {}
+    // frameWait: milliseconds each frame waits, 0 for none; frameLines:
+    // whether each frame logs a line; capture: the file that asks for the
+    // back buffer, empty for none.
+    MenuTestApp(int frameWait, bool frameLines, const char* capture)
+        : mFrameWait(frameWait), mFrameLines(frameLines), mCapture(capture ? capture : "")
+    {
+    }
 
     void PlayIntroSplash() override { StartIntroSplash(new LoggedLogoSplash()); }
 
@@ -78,6 +84,8 @@ public:
 
     void Update() override
     {
+        if (mFrameLines)
+            WriteLogLine("Menu test: frame");
         mMenuLog.Keys();
         BrackwinApp::Update();
         mMenuLog.Menus(mServices.console && mServices.console->IsOpen());
@@ -99,6 +107,7 @@ public:
 private:
     MenuLog mMenuLog;
     int mFrameWait = 0;
+    bool mFrameLines = false;
     std::string mCapture;
 };
 } // namespace
@@ -106,7 +115,8 @@ private:
 int main(int argc, char** argv)
 {
     const char* wait = std::getenv("VELK_MENU_TEST_FRAME_MS");
-    MenuTestApp* game = new MenuTestApp(wait ? std::atoi(wait) : 0, std::getenv("VELK_MENU_TEST_CAPTURE"));
+    const bool frameLines = std::getenv("VELK_MENU_TEST_FRAME_LINES") != nullptr;
+    MenuTestApp* game = new MenuTestApp(wait ? std::atoi(wait) : 0, frameLines, std::getenv("VELK_MENU_TEST_CAPTURE"));
 #ifdef VELK_MENU_TEST_D3D9
     return RunMarrowbyProgram(game, argc, argv);
 #else
