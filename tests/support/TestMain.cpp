@@ -4,7 +4,9 @@
 // unless a test chooses another, files of the user go to a fresh folder of the
 // run's own unless one is given, and leaks inside system libraries are not
 // reported as the engine's. The programs the end-to-end tests start inherit
-// all of it.
+// all of it. A death test runs in the test program started afresh, never in
+// a fork of it: a thread running at a fork (SDL's audio thread, the drawing
+// library's) may hold a lock the child then waits on for good.
 
 #include "core/NLog.h"
 
@@ -59,6 +61,7 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(home, ignored);
         setenv("XDG_DATA_HOME", home.c_str(), 1);
     }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshLogPerTest);
     const int result = RUN_ALL_TESTS();

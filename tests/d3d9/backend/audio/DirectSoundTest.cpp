@@ -217,7 +217,10 @@ TEST_F(DirectSoundTest, ABufferTheMachineHasNoMemoryForIsNotMadeAndSaidSo)
         if (!LimitAddressSpaceToMore(size_t(64) << 20))
             return 2;
         NAudioFormat format{2, 16, 44100};
-        return mOutput.CreateBuffer(format, mOutput.GetLongestBuffer() & ~3u, false) == nullptr ? 0 : 1;
+        const bool made = mOutput.CreateBuffer(format, mOutput.GetLongestBuffer() & ~3u, false) != nullptr;
+        // SDL's audio thread ends before the process does.
+        mOutput.Close();
+        return made ? 1 : 0;
     };
     EXPECT_EXIT(exit(madeWithoutTheMemory()), testing::ExitedWithCode(0),
                 "No memory for a sound buffer of 268435452 bytes");
