@@ -8,6 +8,8 @@
 #include "platform/Platform.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <string>
 
 namespace
 {
@@ -56,14 +58,41 @@ void NLog::OpenFile()
     if (mPath[0] == '\0')
     {
         char folder[kMaxPathBytes];
-        if (!GetLogsFolder(folder, true) || snprintf(mPath, sizeof(mPath), "%sLog.txt", folder) >= int(sizeof(mPath)))
+        errno = 0;
+        const bool made = GetLogsFolder(folder, true);
+        if (!made || snprintf(mPath, sizeof(mPath), "%sLog.txt", folder) >= int(sizeof(mPath)))
         {
+            const int error = made || errno == 0 ? ENAMETOOLONG : errno;
             mPath[0] = '\0'; // no room for the name: no file
+            SayUnwritten(error);
             return;
         }
     }
     mFile = PlatformFileOpen(mPath, mStarted ? "ab" : "wb");
     mStarted = true;
+    if (!mFile)
+        SayUnwritten(errno);
+}
+
+void NLog::SayUnwritten(int error)
+{
+    if (mSaidUnwritten)
+        return;
+    mSaidUnwritten = true;
+    // Named even when its folder could not be made, from where it would be.
+    char folder[kMaxPathBytes] = {};
+    std::string path = mPath;
+    if (path.empty() && GetLogsFolder(folder, false))
+        path = std::string(folder) + "Log.txt";
+    std::string line = ShownPath(path.empty() ? "Log.txt" : path.c_str()) + " not written";
+    // The file opens only as a regular file: a folder, device or FIFO in its
+    // place is refused (a FIFO no one reads already at its open, ENXIO), and
+    // its reason is that, not the refusal's code.
+    const bool notAFile = error == EINVAL || error == EISDIR || error == ENXIO;
+    line += notAFile ? ": it is not a regular file" : " (" + PlatformErrorText(error) + ")";
+    line += "; the log goes to standard output only\n";
+    // Never through the log itself, which is what failed.
+    PlatformDebugOutput(line.c_str());
 }
 
 bool NLog::Write(const char* text)
@@ -72,7 +101,7 @@ bool NLog::Write(const char* text)
     if (!mFile)
         OpenFile();
     if (!mFile)
-        return true; // dropped
+        return true; // dropped, and said once
     char prefix[20];
     fwrite(prefix, 1, size_t(FormatTimePrefix(prefix)), mFile);
     if (text)
@@ -82,8 +111,14 @@ bool NLog::Write(const char* text)
     // that refuses it (a full disk) is closed, and the next line tries anew.
     if (fflush(mFile) != 0 || ferror(mFile))
     {
+        const int error = errno;
         fclose(mFile);
         mFile = nullptr;
+        SayUnwritten(error);
+    }
+    else
+    {
+        mSaidUnwritten = false; // a later failure is news again
     }
     return true;
 }

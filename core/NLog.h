@@ -29,7 +29,9 @@ public:
     static void DestroyInstance();
 
     // Appends one line to "Log.txt"; a line that cannot be written is dropped,
-    // and the next line tries the file again (appending). Always true.
+    // and the next line tries the file again (appending). The first line
+    // dropped after the file took one (or at the start) is said on stderr,
+    // naming the file and why, so a run of them is one line. Always true.
     bool Write(const char* text);
     // Sends one line to standard output. Always true.
     bool Print(const char* text);
@@ -44,8 +46,12 @@ private:
     // Opens the file when it is not open yet: truncating at the first try,
     // appending after. The path (and its folders) is made once.
     void OpenFile();
+    // The file cannot take lines (error: errno of the failure): one line on
+    // stderr, once until a line is written again.
+    void SayUnwritten(int error);
 
     bool mStarted = false;          // the first Write of this log has tried the file
+    bool mSaidUnwritten = false;    // a dropped line was said since the file last took one
     NMutex mMutex;                  // serialises whole lines
     char mPath[kMaxPathBytes] = {}; // "Log.txt" in the logs folder; empty until made
     FILE* mFile = nullptr;          // open from the first line that could open it

@@ -9,9 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -113,14 +117,56 @@ TEST_F(NLogTest, TextsAreWrittenVerbatim)
     }
 }
 
-TEST_F(NLogTest, UnwritableLogDropsTheLineQuietly)
+// A log that cannot be written drops its lines, and says so once on stderr,
+// naming the file and why, until the file takes a line again.
+TEST_F(NLogTest, AnUnwritableLogIsSaidOnceOnStderrAndItsLinesAreDropped)
 {
-    // The documents folder is a file, so no Logs folder can exist under it.
-    mTemp.WriteFile("blocked", "");
-    ScopedEnv dataHome("XDG_DATA_HOME", (mTemp / "blocked").c_str());
-    EXPECT_TRUE(NLog::GetInstance()->Write("lost"));
-    EXPECT_TRUE(NLog::GetInstance()->Write("lost too"));
+    const std::string logs = mTemp / "My Games/VELK Core/Logs";
+    const std::string blocked = mTemp / "blocked";
+    const struct
+    {
+        const char* name;
+        std::function<void()> block; // makes the file unwritable
+        std::string path;            // named in the line
+        std::string why;
+    } cases[] = {
+        // The documents folder is a file, so no Logs folder can exist under it.
+        {"no folder",
+         [&] { mTemp.WriteFile("blocked", ""); },
+         blocked + "/My Games/VELK Core/Logs/Log.txt",
+         " (Not a directory)"},
+        {"a FIFO no one reads",
+         [&] {
+             std::filesystem::create_directories(logs);
+             ASSERT_EQ(mkfifo((logs + "/Log.txt").c_str(), 0600), 0);
+         },
+         logs + "/Log.txt",
+         ": it is not a regular file"},
+        {"a folder", [&] { std::filesystem::create_directories(logs + "/Log.txt"); }, logs + "/Log.txt",
+         ": it is not a regular file"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NLog::DestroyInstance();
+        c.block();
+        std::optional<ScopedEnv> dataHome;
+        if (c.path.rfind(blocked, 0) == 0)
+            dataHome.emplace("XDG_DATA_HOME", blocked.c_str());
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(NLog::GetInstance()->Write("lost"));
+        EXPECT_TRUE(NLog::GetInstance()->Write("lost too"));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  c.path + " not written" + c.why + "; the log goes to standard output only\n");
+        std::filesystem::remove_all(dataHome ? blocked : logs + "/Log.txt");
+    }
     EXPECT_EQ(TempFolder::ReadFile(mTemp / "blocked"), "");
+
+    // The file takes lines again once it can, with nothing said.
+    testing::internal::CaptureStderr();
+    NLog::GetInstance()->Write("kept");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(LogText(), "00012.5000: kept\r\n");
 }
 
 TEST_F(NLogTest, ConcurrentWritersProduceWholeLines)
