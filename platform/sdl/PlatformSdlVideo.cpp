@@ -134,6 +134,25 @@ bool FindGoneWindow(const char* server)
     return gone;
 }
 
+// The connection of the question NamesNoWindow asks, on this thread; null
+// while none is asked.
+thread_local Display* gAsking = nullptr;
+
+// Whether handle names no window the server knows, as a connection of its
+// own asks (see FindGoneWindow).
+bool NamesNoWindow(const char* server, Window handle)
+{
+    Display* own = XOpenDisplay(server);
+    if (!own)
+        return false;
+    gAsking = own;
+    XWindowAttributes attributes{};
+    const bool none = XGetWindowAttributes(own, handle, &attributes) == 0;
+    gAsking = nullptr;
+    XCloseDisplay(own);
+    return none;
+}
+
 // Xlib's own handler ends the program on any request the display server
 // refuses. A request SDL makes can be refused while the game itself is
 // sound (the window layers make none they know the server refuses, such as
@@ -142,10 +161,18 @@ bool FindGoneWindow(const char* server)
 // no longer knows was destroyed by another client, and the program ends on
 // that: it is noted, and no refusal is said from then on, whatever it names
 // (the window, its frame that went with it, the drawing on it, or its
-// parent, which SDL asks on about and the server no longer names).
+// parent, which SDL asks on about and the server no longer names). A window
+// that went before a request on it reached the server, of the program's own
+// or of another client's (a manager's frame, going as the manager lets the
+// window go), is no news either.
 int SayRefusedRequest(Display* display, XErrorEvent* event)
 {
-    if ((event->error_code == BadWindow || event->error_code == BadDrawable) && NoteGone(event->resourceid))
+    const bool onWindow = event->error_code == BadWindow || event->error_code == BadDrawable;
+    if (onWindow && NoteGone(event->resourceid))
+        return 0;
+    if (display == gAsking)
+        return 0; // the answer to NamesNoWindow's question
+    if (onWindow && NamesNoWindow(DisplayString(display), event->resourceid))
         return 0;
     if (AnyGone() || FindGoneWindow(DisplayString(display)))
         return 0;

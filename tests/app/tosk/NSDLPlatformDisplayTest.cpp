@@ -32,6 +32,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <memory>
@@ -77,18 +78,53 @@ TEST_F(NSDLPlatformOnDisplay, AClipboardHolderThatDoesNotAnswerReadsAsEmptyAndTh
         << ScopedLoggingApp::LogText(mHome);
 }
 
+// A request the server refuses, on what is no window: no atom has this name.
+void AskForANameNoAtomHas(Display* display)
+{
+    if (char* name = XGetAtomName(display, static_cast<Atom>(0x0FFFFFFF)))
+        XFree(name);
+}
+
+// A refusal is said and the program goes on; one on a window that went
+// before the request reached the server (here another client's, as a window
+// manager's frame goes) is no news, and nothing is said. The server cannot
+// tell such a window from an id that never named one.
 TEST_F(NSDLPlatformOnDisplay, ARequestTheServerRefusesIsSaidAndTheProgramGoesOn)
 {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    testing::internal::CaptureStderr();
-    // No window has this id: the server answers BadWindow.
-    XMapWindow(display, static_cast<Window>(1));
-    XSync(display, False);
-    const std::string said = testing::internal::GetCapturedStderr();
+    const struct
+    {
+        const char* name;
+        std::function<void(Display*)> ask;
+        std::string said; // empty: nothing
+    } cases[] = {
+        {"an atom no one made", &AskForANameNoAtomHas,
+         "The display server refused a request (17.0): BadAtom (invalid Atom parameter). The game goes on without it.\n"},
+        {"a window another client destroyed",
+         [](Display* on) {
+             Display* other = XOpenDisplay(nullptr);
+             ASSERT_NE(other, nullptr);
+             const Window gone = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 8, 8, 0, 0, 0);
+             XDestroyWindow(other, gone);
+             XCloseDisplay(other);
+             int x = 0;
+             int y = 0;
+             Window child = 0;
+             XTranslateCoordinates(on, gone, DefaultRootWindow(on), 0, 0, &x, &y, &child);
+         },
+         ""},
+        {"no window was ever", [](Display* on) { XMapWindow(on, static_cast<Window>(1)); }, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        c.ask(display);
+        XSync(display, False);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    }
     XCloseDisplay(display);
-    EXPECT_NE(said.find("The display server refused a request (8.0): BadWindow"), std::string::npos) << said;
-    EXPECT_NE(said.find("The game goes on without it."), std::string::npos) << said;
 }
 
 // SDL queues a key's text right after its press: each text is the last
@@ -389,12 +425,11 @@ TEST_F(NSDLPlatformOnDisplay, NoRefusalIsSaidOnceAWindowOfTheProgramsIsGone)
             XSync(other, False);
         }
         testing::internal::CaptureStderr();
-        // No window has this id: the server answers BadWindow.
-        XMapWindow(other, static_cast<Window>(1));
+        AskForANameNoAtomHas(other);
         XSync(other, False);
         const std::string said = testing::internal::GetCapturedStderr();
         XCloseDisplay(other);
-        EXPECT_EQ(said.find("The display server refused a request (8.0): BadWindow") != std::string::npos,
+        EXPECT_EQ(said.find("The display server refused a request (17.0): BadAtom") != std::string::npos,
                   !destroyed)
             << said;
         game.reset();
