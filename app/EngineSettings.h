@@ -28,6 +28,7 @@ constexpr float kNoUpperEnd = std::numeric_limits<float>::infinity();
 // size this display cannot show, or the drawing device cannot draw at (a
 // side longer than it draws), is not used for the run, but kept
 // (NBaseGame::SizeForDisplay): a side has no upper end but what 32 bits hold.
+// The lower ends are the game window's least size (NBaseGame::GetLeastWindowSize).
 constexpr NSettingRange kWindowWidthRange{320.0f, 16384.0f, 0.0f, true, 320.0f, kNoUpperEnd};
 constexpr NSettingRange kWindowHeightRange{240.0f, 16384.0f, 0.0f, true, 240.0f, kNoUpperEnd};
 // A fullscreen window covers the display whatever the size, and a size the

@@ -96,8 +96,11 @@ public:
     // The game window's class, registered once before the window is made,
     // where the window system has classes (the Win32 shell); SDL has none.
     virtual void RegisterWindowClass() {}
-    // A hidden, resizable window with OpenGL support, centred on display 0.
-    virtual NWindow* CreateGameWindow(const char* title, int width, int height) = 0;
+    // A hidden, resizable window with OpenGL support, centred on display 0,
+    // whose client area the window system is told to keep no smaller than
+    // leastWidth x leastHeight (a window manager holds it there).
+    virtual NWindow* CreateGameWindow(const char* title, int width, int height, int leastWidth,
+                                      int leastHeight) = 0;
 
     // Takes the next pending event; false when the queue is empty.
     virtual bool PollEvent(NAppEvent& out) = 0;

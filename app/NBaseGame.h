@@ -477,9 +477,14 @@ public:
     // A client size the window system gave the game window by itself (a
     // resize, the end of a sizing step, a maximised or restored window): a
     // size the player gave a window is applied (ApplyVideoOptions); while
-    // fullscreen is asked for, or for the window the window system sized,
-    // it is the window system's answer, taken for this run only.
+    // fullscreen is asked for, for the window the window system sized, or
+    // for a window smaller than the settings keep (GetLeastWindowSize), it
+    // is the window system's answer, taken for this run only.
     void TakeClientSize(int width, int height);
+    // The least client size of a window the settings keep, their lower
+    // ends: the window system is told it (the game window's least size), and
+    // a window it makes smaller all the same is used for that run only.
+    static void GetLeastWindowSize(int& width, int& height);
     // The display may have another size now (another program set its mode):
     // fullscreen follows it, as a window manager's fullscreen does.
     void HandleDisplayChange();

@@ -295,8 +295,11 @@ void NBaseGame::setupWindow()
     }
     // Made no larger than SDL makes a window; ResizeWindow then covers a longer display.
     constexpr int32_t kLongestMadeSide = 16384;
-    mWindow =
-        mPlatform->CreateGameWindow(GetTitle(), std::min(width, kLongestMadeSide), std::min(height, kLongestMadeSide));
+    int leastWidth = 0;
+    int leastHeight = 0;
+    GetLeastWindowSize(leastWidth, leastHeight);
+    mWindow = mPlatform->CreateGameWindow(GetTitle(), std::min(width, kLongestMadeSide),
+                                          std::min(height, kLongestMadeSide), leastWidth, leastHeight);
     ResizeWindow();
     CenterWindow();
     UpdateCursorLock(false);

@@ -280,7 +280,17 @@ void NBaseGame::TakeClientSize(int width, int height)
     if (given && width == mGivenWidth && height == mGivenHeight)
         return;
     if (!EngineSettings::kFullscreen.Get())
-        return ApplyVideoOptions(width, height); // the player sized the window
+    {
+        int leastWidth = 0;
+        int leastHeight = 0;
+        GetLeastWindowSize(leastWidth, leastHeight);
+        if (width >= leastWidth && height >= leastHeight)
+            return ApplyVideoOptions(width, height); // the player sized the window
+        // Smaller than any size the settings keep: no window manager held it
+        // to its least size (another program sized it on a bare display).
+        TakeGivenWindow(width, height);
+        return ResetRenderer();
+    }
     // A window manager fits its fullscreen to a display of a new size, maybe
     // before the program hears of the display.
     if (DisplaySizeChanged())
@@ -289,6 +299,12 @@ void NBaseGame::TakeClientSize(int width, int height)
         return; // fullscreen, as asked
     TakeGivenWindow(width, height);
     ResetRenderer();
+}
+
+void NBaseGame::GetLeastWindowSize(int& width, int& height)
+{
+    width = static_cast<int>(EngineSettings::kWindowWidthRange.mLowest);
+    height = static_cast<int>(EngineSettings::kWindowHeightRange.mLowest);
 }
 
 void NBaseGame::HandleDisplayChange()

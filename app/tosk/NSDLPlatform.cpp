@@ -181,7 +181,7 @@ void NSDLPlatform::GetDisplayModes(NArray<NDisplayMode>& out)
     }
 }
 
-NWindow* NSDLPlatform::CreateGameWindow(const char* title, int width, int height)
+NWindow* NSDLPlatform::CreateGameWindow(const char* title, int width, int height, int leastWidth, int leastHeight)
 {
     // A failure is reported by the start-up, with GetLastErrorText. A lost
     // connection ends the program here, before the drawing library meets it.
@@ -190,6 +190,8 @@ NWindow* NSDLPlatform::CreateGameWindow(const char* title, int width, int height
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window)
         return nullptr;
+    // Told while the window is hidden, before the window manager sees it.
+    SDL_SetWindowMinimumSize(window, leastWidth, leastHeight);
     PlatformSdlWatchWindow(window);
     PlatformSdlTakeKeysInOrder(window);
     return new NSDLWindow(window);

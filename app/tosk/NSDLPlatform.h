@@ -35,7 +35,7 @@ public:
     bool GetDesktopSize(int& width, int& height) override;
     bool GetDisplayBounds(int display, NRect& out) override;
     void GetDisplayModes(NArray<NDisplayMode>& out) override;
-    NWindow* CreateGameWindow(const char* title, int width, int height) override;
+    NWindow* CreateGameWindow(const char* title, int width, int height, int leastWidth, int leastHeight) override;
     bool PollEvent(NAppEvent& out) override;
     void SetRelativeMouseMode(bool relative) override;
     void ShowCursor(bool shown) override;

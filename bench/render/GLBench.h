@@ -23,7 +23,7 @@ struct GLBenchContext
     {
         if (!platform.Init())
             return false;
-        window = platform.CreateGameWindow(title, width, height);
+        window = platform.CreateGameWindow(title, width, height, width, height);
         renderer = NRenderer::GetInstance();
         renderer->SetBackend(&device);
         if (!window || !renderer->Init(window, width, height))

@@ -23,9 +23,9 @@ public:
     {
     }
 
-    NWindow* CreateGameWindow(const char* title, int width, int height) override
+    NWindow* CreateGameWindow(const char* title, int width, int height, int leastWidth, int leastHeight) override
     {
-        NWindow* window = NWin32Platform::CreateGameWindow(title, width, height);
+        NWindow* window = NWin32Platform::CreateGameWindow(title, width, height, leastWidth, leastHeight);
         if (window)
         {
             const HWND handle = static_cast<HWND>(window->GetNativeHandle());

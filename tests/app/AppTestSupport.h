@@ -102,6 +102,7 @@ public:
     const NRect* mDisplay;
     FullscreenAnswer mAnswer = FullscreenAnswer::kTakes;
     int mLargest[2] = {0, 0}; // the largest window the window system makes; 0 for no limit
+    int mLeast[2] = {0, 0};   // the least size the window system was told
     int mWindowedWidth = 0;
     int mWindowedHeight = 0;
     bool mShown = false;
@@ -134,11 +135,13 @@ public:
         for (const NDisplayMode& mode : mModes)
             out.Add(mode);
     }
-    NWindow* CreateGameWindow(const char*, int width, int height) override
+    NWindow* CreateGameWindow(const char*, int width, int height, int leastWidth, int leastHeight) override
     {
         auto* window = new FakeWindow(&mDisplay);
         window->mWidth = width;
         window->mHeight = height;
+        window->mLeast[0] = leastWidth;
+        window->mLeast[1] = leastHeight;
         window->mAnswer = mFullscreenAnswer;
         return window;
     }

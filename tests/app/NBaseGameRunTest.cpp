@@ -160,9 +160,10 @@ public:
         kContext,
     };
     bool Init() override { return mFailAt != kStart; }
-    NWindow* CreateGameWindow(const char* title, int width, int height) override
+    NWindow* CreateGameWindow(const char* title, int width, int height, int leastWidth, int leastHeight) override
     {
-        return mFailAt == kWindow ? nullptr : FakePlatform::CreateGameWindow(title, width, height);
+        return mFailAt == kWindow ? nullptr
+                                  : FakePlatform::CreateGameWindow(title, width, height, leastWidth, leastHeight);
     }
     NString GetLastErrorText() const override { return NString("No available video device"); }
 

@@ -519,6 +519,80 @@ TEST_F(NBaseGameVideo, AWindowSizeTheWindowSystemChoseIsTheOneDrawnAtForThisRun)
     EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), 700);
 }
 
+// The game window is made with the least size the settings keep, which the
+// window system is told. A window smaller than that all the same (another
+// program sized it, with no window manager to hold it) is no size of the
+// player's: the game draws at it for this run, one line says so, and the
+// settings keep the player's size. A window of the least size is the player's.
+struct SizedByTheWindowSystem
+{
+    int width;
+    int height;
+    bool players;
+};
+
+void PrintTo(const SizedByTheWindowSystem& size, std::ostream* out)
+{
+    *out << size.width << "x" << size.height;
+}
+
+class NBaseGameLeastWindow : public NBaseGameVideo, public testing::WithParamInterface<SizedByTheWindowSystem>
+{
+};
+
+TEST_P(NBaseGameLeastWindow, ASmallerWindowIsThisRunsOnlyAndTheSettingsKeepThePlayersSize)
+{
+    const SizedByTheWindowSystem c = GetParam();
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    EngineSettings::kFullscreen.Set(false);
+    EngineSettings::kWidthWindowed.Set(640);
+    EngineSettings::kHeightWindowed.Set(360);
+    mGame->OpenWindow();
+    EXPECT_EQ(mGame->Window()->mLeast[0], 320);
+    EXPECT_EQ(mGame->Window()->mLeast[1], 240);
+    const int resets = mGame->mDeviceFake.mResets;
+
+    testing::internal::CaptureStderr();
+    mGame->Window()->mWidth = c.width;
+    mGame->Window()->mHeight = c.height;
+    mGame->mPlatformFake.mEvents.push_back(NAppEvent{NAppEvent::kResized});
+    mGame->PumpEvents();
+    // The same size told again changes nothing and says nothing more.
+    mGame->mPlatformFake.mEvents.push_back(NAppEvent{NAppEvent::kResized});
+    mGame->PumpEvents();
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(mGame->GetChosenWidth(), c.width);
+    EXPECT_EQ(mGame->GetChosenHeight(), c.height);
+    EXPECT_EQ(mGame->GetWindowWidth(), c.width);
+    EXPECT_EQ(mGame->GetWindowHeight(), c.height);
+    EXPECT_GT(mGame->mDeviceFake.mResets, resets);
+    EXPECT_EQ(mGame->mDeviceFake.mWidth, c.width);
+    EXPECT_EQ(mGame->mDeviceFake.mHeight, c.height);
+    EXPECT_EQ(mGame->Window()->mWidth, c.width) << "the window stays as the window system has it";
+    EXPECT_FALSE(EngineSettings::kFullscreen.Get());
+    EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), c.players ? c.width : 640);
+    EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), c.players ? c.height : 360);
+    EXPECT_EQ(said, c.players ? std::string()
+                              : "The window system gave the window " + size + " instead of 640x360: " + size +
+                                    " is used for this run, and Config.ini keeps 640x360.\n");
+
+    // A size the player gives the window afterwards is the player's.
+    mGame->Window()->mWidth = 800;
+    mGame->Window()->mHeight = 500;
+    mGame->mPlatformFake.mEvents.push_back(NAppEvent{NAppEvent::kResized});
+    mGame->PumpEvents();
+    EXPECT_EQ(mGame->GetChosenWidth(), 800);
+    EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 800);
+    EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, NBaseGameLeastWindow,
+                         testing::Values(SizedByTheWindowSystem{1, 1, false}, SizedByTheWindowSystem{200, 150, false},
+                                         SizedByTheWindowSystem{319, 600, false},
+                                         SizedByTheWindowSystem{800, 239, false},
+                                         SizedByTheWindowSystem{320, 240, true}));
+
 // Another program sets the display to other sizes while the game is in
 // fullscreen: the window follows each and the game draws at its size, the
 // settings keep the display's own size and nothing is said, whether the news

@@ -138,8 +138,11 @@ void NWin32Platform::RegisterWindowClass()
     }
 }
 
-NWindow* NWin32Platform::CreateGameWindow(const char* title, int width, int height)
+NWindow* NWin32Platform::CreateGameWindow(const char* title, int width, int height, int leastWidth, int leastHeight)
 {
+    // Asked for as the window is made.
+    mLeastWidth = leastWidth;
+    mLeastHeight = leastHeight;
     NWindowDescription description;
     description.instance = GetModuleHandleA(nullptr);
     description.showCommand = SW_HIDE;

@@ -47,8 +47,9 @@ public:
     // to the log ("Class registration failed") and start-up goes on.
     void RegisterWindowClass() override;
     // The hidden game window of the registered class and that client size;
-    // null when it cannot be made.
-    NWindow* CreateGameWindow(const char* title, int width, int height) override;
+    // null when it cannot be made. Its procedure answers WM_GETMINMAXINFO
+    // with the least client size, frame included.
+    NWindow* CreateGameWindow(const char* title, int width, int height, int leastWidth, int leastHeight) override;
     // Runs the message pump: every waiting message goes through the window
     // procedures; WM_QUIT is reported as the system's quit.
     bool PollEvent(NAppEvent& out) override;
@@ -105,4 +106,6 @@ private:
     bool mCursorSaved = false;
     POINT mSavedCursor{};           // screen position when the cursor was last hidden
     bool mStarted = false;
+    int mLeastWidth = 0;            // the game window's least client size
+    int mLeastHeight = 0;
 };

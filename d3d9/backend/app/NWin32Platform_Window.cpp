@@ -88,6 +88,17 @@ LRESULT NWin32Platform::HandleGameMessage(HWND window, UINT message, WPARAM wPar
         if ((wParam & 0xFFF0) == SC_KEYMENU)
             return 0;
         break;
+    case WM_GETMINMAXINFO:
+        // The window system holds the user's sizing to the least size the
+        // settings keep, frame included.
+        if (mLeastWidth > 0 && mLeastHeight > 0)
+        {
+            RECT least{0, 0, mLeastWidth, mLeastHeight};
+            AdjustWindowRect(&least, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE);
+            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize =
+                POINT{least.right - least.left, least.bottom - least.top};
+        }
+        break;
     case WM_DISPLAYCHANGE:
         mGame.HandleDisplayChange();
         break;

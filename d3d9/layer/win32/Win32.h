@@ -91,6 +91,19 @@ struct MONITORINFO
 };
 inline constexpr DWORD kMonitorInfoSize = 40;
 
+// What WM_GETMINMAXINFO asks of a window procedure (lParam points to it).
+// The layer fills and reads only ptMinTrackSize: the smallest window, frame
+// included, that the user can size the window to; the default is the frame
+// around a client area of a pixel.
+struct MINMAXINFO
+{
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+};
+
 struct LOGFONTA
 {
     LONG lfHeight;
@@ -194,6 +207,7 @@ inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_QUIT = 0x0012;
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_ACTIVATEAPP = 0x001C;
+inline constexpr UINT WM_GETMINMAXINFO = 0x0024;
 inline constexpr UINT WM_SETFONT = 0x0030;
 inline constexpr UINT WM_NOTIFY = 0x004E;
 inline constexpr UINT WM_DISPLAYCHANGE = 0x007E;
@@ -394,7 +408,10 @@ BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR className, WNDCLASSEXA* out);
 // 0 (last error ERROR_CLASS_ALREADY_EXISTS) when the instance already has it.
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
 // Every window this layer makes is an SDL window with OpenGL support, hidden
-// until shown; its procedure receives WM_CREATE before the call returns.
+// until shown; its procedure receives WM_GETMINMAXINFO, then WM_CREATE, before
+// the call returns. The least size a window the user can size (WS_THICKFRAME)
+// may have, as its procedure answers WM_GETMINMAXINFO, is the window
+// manager's least size for it; the layer asks again as the style changes.
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
                      HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 // The handle is gone at once; the SDL window stays, hidden, until the layer

@@ -58,6 +58,45 @@ RECT InsetsOf(const Win32Window& window)
     return FrameInsets(window.style, window.exStyle, window.menu != nullptr && !(window.style & WS_CHILD));
 }
 
+// The least client area the procedure of a window the user can size allows
+// (WM_GETMINMAXINFO, whose sizes include the frame); false when it allows any
+// size, or when the window is not sized by the user or is gone.
+bool AskLeastClientSize(HWND handle, int& width, int& height)
+{
+    Win32Window* window = FindWin32Window(handle);
+    if (!window || window->parent || !(window->style & WS_THICKFRAME))
+        return false;
+    const RECT insets = InsetsOf(*window);
+    const LONG frameWidth = insets.left + insets.right;
+    const LONG frameHeight = insets.top + insets.bottom;
+    // The default: the frame around a client area of a pixel.
+    MINMAXINFO info{};
+    info.ptMinTrackSize = POINT{frameWidth + 1, frameHeight + 1};
+    SendMessageA(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    if (!FindWin32Window(handle))
+        return false;
+    width = std::max<int>(1, info.ptMinTrackSize.x - frameWidth);
+    height = std::max<int>(1, info.ptMinTrackSize.y - frameHeight);
+    return width > 1 || height > 1;
+}
+
+// Tells the window manager the least size of a window the user can size, as
+// its procedure answers now, when SDL holds another.
+void TellLeastSize(HWND handle)
+{
+    int width = 0;
+    int height = 0;
+    if (!AskLeastClientSize(handle, width, height))
+        return;
+    SDL_Window* sdl = Win32Reachable(*FindWin32Window(handle));
+    int toldWidth = 0;
+    int toldHeight = 0;
+    if (sdl)
+        SDL_GetWindowMinimumSize(sdl, &toldWidth, &toldHeight);
+    if (sdl && (toldWidth != width || toldHeight != height))
+        SDL_SetWindowMinimumSize(sdl, width, height);
+}
+
 uint32_t SdlFlagsFor(DWORD style, DWORD exStyle)
 {
     uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
@@ -220,7 +259,11 @@ void ApplyStyle(Win32Window& window)
         LeaveFullscreen(window);
     PlatformSdlSetWindowBordered(window.sdl, (window.style & WS_CAPTION) == WS_CAPTION);
     SDL_SetWindowResizable(window.sdl, (window.style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
-    ApplyGeometry(window, leaving);
+    // The frame the least size includes may have changed with the style.
+    const HWND handle = window.handle;
+    TellLeastSize(handle);
+    if (Win32Window* again = FindWin32Window(handle))
+        ApplyGeometry(*again, leaving);
 }
 
 // Moves the record to rect and tells the window what changed, as Windows does
@@ -510,29 +553,47 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
     record->menu = menu;
     record->topmost = (exStyle & WS_EX_TOPMOST) != 0;
     record->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
-    record->normalRect = record->rect;
+    const HWND handle = record->handle;
+    Win32Window& window = *record;
+    state.windows[handle] = std::move(record);
     if (!child)
     {
+        // Asked first, as Windows asks: the window is made no smaller.
+        int leastWidth = 0;
+        int leastHeight = 0;
+        const bool least = AskLeastClientSize(handle, leastWidth, leastHeight);
+        if (!FindWin32Window(handle))
+            return nullptr;
         int clientWidth = 0;
         int clientHeight = 0;
-        GetClientSize(*record, clientWidth, clientHeight);
+        GetClientSize(window, clientWidth, clientHeight);
+        if (least)
+        {
+            window.rect.right += std::max(0, leastWidth - clientWidth);
+            window.rect.bottom += std::max(0, leastHeight - clientHeight);
+            GetClientSize(window, clientWidth, clientHeight);
+        }
         // A lost connection ends the program here, before the drawing library meets it.
         PlatformSdlCheckConnection();
-        record->sdl = SDL_CreateWindow(record->title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                       std::max(clientWidth, 1), std::max(clientHeight, 1),
-                                       SdlFlagsFor(record->style, exStyle));
-        if (!record->sdl)
+        window.sdl = SDL_CreateWindow(window.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                      std::max(clientWidth, 1), std::max(clientHeight, 1),
+                                      SdlFlagsFor(window.style, exStyle));
+        if (!window.sdl)
         {
+            state.windows.erase(handle);
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
-        record->sdlId = SDL_GetWindowID(record->sdl);
-        PlatformSdlWatchWindow(record->sdl);
-        PlatformSdlTakeKeysInOrder(record->sdl);
-        ApplyGeometry(*record);
+        window.sdlId = SDL_GetWindowID(window.sdl);
+        PlatformSdlWatchWindow(window.sdl);
+        PlatformSdlTakeKeysInOrder(window.sdl);
+        // Told while the window is hidden, before the window manager sees it.
+        if (least)
+            SDL_SetWindowMinimumSize(window.sdl, leastWidth, leastHeight);
     }
-    const HWND handle = record->handle;
-    state.windows[handle] = std::move(record);
+    window.normalRect = window.rect;
+    if (!child)
+        ApplyGeometry(window);
     SendMessageA(handle, WM_CREATE, 0, 0);
     if (style & WS_VISIBLE)
         ShowWindow(handle, SW_SHOW);

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) clash with its names.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include "tests/support/AnotherClient.h"
 
 #include <SDL.h>
@@ -235,8 +236,8 @@ bool TakeEventOf(NSDLPlatform& platform, NAppEvent::Kind kind)
 // refusals. Its own destruction of a window is no close.
 TEST_F(NSDLPlatformOnDisplay, AWindowAnotherProgramDestroysIsClosedAndWaitsForNothing)
 {
-    std::unique_ptr<NWindow> own(mPlatform.CreateGameWindow("Own", 64, 48));
-    std::unique_ptr<NWindow> game(mPlatform.CreateGameWindow("Quendle", 64, 48));
+    std::unique_ptr<NWindow> own(mPlatform.CreateGameWindow("Own", 64, 48, 64, 48));
+    std::unique_ptr<NWindow> game(mPlatform.CreateGameWindow("Quendle", 64, 48, 64, 48));
     ASSERT_NE(own, nullptr);
     ASSERT_NE(game, nullptr);
     own->Show();
@@ -271,6 +272,30 @@ TEST_F(NSDLPlatformOnDisplay, AWindowAnotherProgramDestroysIsClosedAndWaitsForNo
     EXPECT_EQ(said.find("refused"), std::string::npos) << said;
 }
 
+// The game window is made with the least size it is given, which the window
+// manager is told (WM_NORMAL_HINTS) before the window is shown.
+TEST_F(NSDLPlatformOnDisplay, TheGameWindowTellsTheWindowManagerItsLeastSize)
+{
+    const std::unique_ptr<NWindow> game(mPlatform.CreateGameWindow("Quendle", 640, 360, 320, 240));
+    ASSERT_NE(game, nullptr);
+    Display* display = nullptr;
+    const Window window = X11WindowOf(*game, &display);
+    ASSERT_NE(window, 0u);
+    XSizeHints* hints = XAllocSizeHints();
+    ASSERT_NE(hints, nullptr);
+    long given = 0;
+    ASSERT_TRUE(XGetWMNormalHints(display, window, hints, &given));
+    EXPECT_TRUE(hints->flags & PMinSize);
+    EXPECT_EQ(hints->min_width, 320);
+    EXPECT_EQ(hints->min_height, 240);
+    XFree(hints);
+    int width = 0;
+    int height = 0;
+    game->GetSize(width, height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 360);
+}
+
 // Writes a pattern over the stack below the caller's frame, where the calls
 // it makes next keep their locals.
 [[gnu::noinline]] void FillStackBelow(unsigned char pattern)
@@ -289,7 +314,7 @@ TEST_F(NSDLPlatformOnDisplay, AWindowAnotherProgramDestroysIsClosedAndWaitsForNo
 // pixel would, so the drawing goes into one pixel.
 TEST_F(NSDLPlatformOnDisplay, DrawingIntoAWindowAnotherProgramDestroyedGoesIntoOnePixel)
 {
-    const std::unique_ptr<NWindow> game(mPlatform.CreateGameWindow("Quendle", 64, 48));
+    const std::unique_ptr<NWindow> game(mPlatform.CreateGameWindow("Quendle", 64, 48, 64, 48));
     ASSERT_NE(game, nullptr);
     game->Show();
     SDL_Window* native = static_cast<SDL_Window*>(game->GetNativeHandle());
@@ -358,7 +383,7 @@ int SDLCALL NoteKey(void*, SDL_Event* event)
 // Return goes down with Alt held, as it was.
 TEST_F(NSDLPlatformOnDisplay, AChordTappedAsThePointerComesInKeepsItsModifier)
 {
-    std::unique_ptr<NWindow> game(mPlatform.CreateGameWindow("Quendle", 200, 150));
+    std::unique_ptr<NWindow> game(mPlatform.CreateGameWindow("Quendle", 200, 150, 200, 150));
     ASSERT_NE(game, nullptr);
     game->Show();
     auto* const sdl = static_cast<SDL_Window*>(game->GetNativeHandle());
@@ -413,7 +438,7 @@ TEST_F(NSDLPlatformOnDisplay, NoRefusalIsSaidOnceAWindowOfTheProgramsIsGone)
     for (const bool destroyed : {false, true})
     {
         SCOPED_TRACE(destroyed ? "its window destroyed" : "its window standing");
-        std::unique_ptr<NWindow> game(mPlatform.CreateGameWindow("Quendle", 64, 48));
+        std::unique_ptr<NWindow> game(mPlatform.CreateGameWindow("Quendle", 64, 48, 64, 48));
         ASSERT_NE(game, nullptr);
         const Window gameWindow = X11WindowOf(*game);
         ASSERT_NE(gameWindow, 0u);

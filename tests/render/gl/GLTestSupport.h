@@ -90,7 +90,8 @@ protected:
         if (!getenv("DISPLAY"))
             GTEST_SKIP() << "no X display; run under xvfb-run";
         ASSERT_TRUE(mPlatform.Init()) << SDL_GetError();
-        mWindow = mPlatform.CreateGameWindow("GLRendererTest", kWidth, kHeight);
+        // No least size: the tests size the window freely.
+        mWindow = mPlatform.CreateGameWindow("GLRendererTest", kWidth, kHeight, 1, 1);
         ASSERT_NE(mWindow, nullptr) << SDL_GetError();
         mRenderer = NRenderer::GetInstance();
         mRenderer->SetBackend(&mDevice);

@@ -12,6 +12,7 @@
 #include "tests/support/OwnDisplay.h"
 #include "tests/support/ServiceFakes.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -291,12 +292,38 @@ TEST_F(NWin32PlatformTest, SizingByHandReappliesTheVideoOptionsAtItsEnd)
     const int before = mWin32->mDeviceFake.mResets;
     RECT frame{};
     GetWindowRect(window, &frame);
-    MoveWindow(window, frame.left, frame.top, 316, 239, TRUE); // a client area of 300 x 200
+    MoveWindow(window, frame.left, frame.top, 416, 339, TRUE); // a client area of 400 x 300
     SendMessageA(window, WM_EXITSIZEMOVE, 0, 0);
     EXPECT_FALSE(mWin32->mShell.IsSizingOrMoving());
     EXPECT_EQ(mWin32->mDeviceFake.mResets - before, 1);
-    EXPECT_EQ(mWin32->GetChosenWidth(), 300);
-    EXPECT_EQ(mWin32->GetChosenHeight(), 200);
+    EXPECT_EQ(mWin32->GetChosenWidth(), 400);
+    EXPECT_EQ(mWin32->GetChosenHeight(), 300);
+    EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 400);
+    EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), 300);
+}
+
+// The game window's procedure answers WM_GETMINMAXINFO with the least client
+// area the settings keep, in its frame, which the window manager is given.
+TEST_F(NWin32PlatformTest, TheGameWindowAllowsNoLessThanTheSettingsKeep)
+{
+    const HWND window = mWin32->Handle();
+    for (const bool covering : {true, false})
+    {
+        SCOPED_TRACE(covering ? "covering the display" : "windowed");
+        EngineSettings::kFullscreen.Set(covering);
+        mWin32->SetWindowMode(false);
+        MINMAXINFO info{};
+        SendMessageA(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        RECT least{0, 0, 320, 240};
+        AdjustWindowRect(&least, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE);
+        EXPECT_EQ(info.ptMinTrackSize.x, least.right - least.left);
+        EXPECT_EQ(info.ptMinTrackSize.y, least.bottom - least.top);
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowMinimumSize(FindWin32Window(window)->sdl, &width, &height);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
 }
 
 // A device that starts with two things lacking.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) clash with its names.
 #include <SDL_syswm.h>
+#include <X11/Xutil.h>
 #include "tests/support/WindowManagers.h"
 
 #include <chrono>
@@ -187,6 +188,102 @@ TEST_F(Win32LayerTest, AStyleChangeKeepsTheWindowRectangleAndChangesTheFrame)
         EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE);
         DestroyWindow(window);
     }
+}
+
+// A procedure that allows a client area of no less than 300 x 200, whatever
+// the frame, as the game window's does.
+LRESULT LeastSizeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    gSeen.push_back(MSG{window, message, wParam, lParam, 0, POINT{0, 0}});
+    if (message != WM_GETMINMAXINFO)
+        return DefWindowProcA(window, message, wParam, lParam);
+    RECT least{0, 0, 300, 200};
+    AdjustWindowRect(&least, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE);
+    reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{least.right - least.left, least.bottom - least.top};
+    return 0;
+}
+
+class Win32LeastSizeTest : public Win32WindowTest
+{
+protected:
+    Win32LeastSizeTest() : Win32WindowTest(&LeastSizeProc) {}
+
+    void SetUp() override
+    {
+        gSeen.clear();
+        Win32WindowTest::SetUp();
+    }
+};
+
+// The least size the window manager is given for the window
+// (WM_NORMAL_HINTS), "none" without one.
+std::string LeastSizeHint(SDL_Window* sdl)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11)
+        return "no X11 window";
+    XSizeHints* hints = XAllocSizeHints();
+    long given = 0;
+    std::string least = "none";
+    if (hints && XGetWMNormalHints(info.info.x11.display, info.info.x11.window, hints, &given) &&
+        (hints->flags & PMinSize))
+        least = std::to_string(hints->min_width) + "x" + std::to_string(hints->min_height);
+    if (hints)
+        XFree(hints);
+    return least;
+}
+
+// Where message stands among those seen; -1 when it was not.
+long IndexSeen(UINT message)
+{
+    for (size_t i = 0; i < gSeen.size(); ++i)
+    {
+        if (gSeen[i].message == message)
+            return static_cast<long>(i);
+    }
+    return -1;
+}
+
+// A window the user can size is asked its least size (WM_GETMINMAXINFO)
+// before WM_CREATE and again as its style changes; it is made no smaller,
+// and the window manager is given the least client area. A window the user
+// cannot size is not asked.
+TEST_F(Win32LeastSizeTest, TheWindowManagerHasTheLeastSizeTheProcedureAllows)
+{
+    const HWND window = Make(WS_OVERLAPPEDWINDOW, 0, 0, 116, 89); // a client area of 100 x 50
+    ASSERT_NE(window, nullptr);
+    ASSERT_GE(IndexSeen(WM_GETMINMAXINFO), 0);
+    EXPECT_LT(IndexSeen(WM_GETMINMAXINFO), IndexSeen(WM_CREATE));
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 300);
+    EXPECT_EQ(client.bottom, 200);
+    SDL_Window* sdl = FindWin32Window(window)->sdl;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowMinimumSize(sdl, &width, &height);
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(height, 200);
+    EXPECT_EQ(LeastSizeHint(sdl), "300x200");
+
+    gSeen.clear();
+    SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_SYSMENU));
+    EXPECT_LT(IndexSeen(WM_GETMINMAXINFO), 0) << "a window the user cannot size";
+    SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX));
+    EXPECT_GE(IndexSeen(WM_GETMINMAXINFO), 0);
+    EXPECT_EQ(LeastSizeHint(sdl), "300x200");
+
+    gSeen.clear();
+    const HWND popup = Make(WS_POPUP, 0, 0, 100, 50);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_LT(IndexSeen(WM_GETMINMAXINFO), 0);
+    GetClientRect(popup, &client);
+    EXPECT_EQ(client.right, 100);
+    EXPECT_EQ(client.bottom, 50);
+    SDL_GetWindowMinimumSize(FindWin32Window(popup)->sdl, &width, &height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
 }
 
 TEST_F(Win32LayerTest, ShowStatesAreToldAndPlaced)
