@@ -426,8 +426,10 @@ TEST_F(Win32LayerTest, TheCursorIsClippedToTheWindowsOwnAreaOnTheScreenOnceItIsT
     ClipCursor(&asked);
     EXPECT_EQ(HeldClip(window), "none") << "held before the window is there";
     manager.Resume();
+    // The manager answers the size and the move one at a time: between them
+    // the window settles where it was put, and the clip holds there a while.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (HeldClip(window) == "none" && std::chrono::steady_clock::now() < end)
+    while (HeldClip(window) != "0,0 420x320" && std::chrono::steady_clock::now() < end)
     {
         Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
