@@ -9,6 +9,7 @@
 // window there again.
 
 #include "tests/app/e2e/MenuRun.h"
+#include "tests/app/e2e/OwnDisplayRun.h"
 #include "tests/app/e2e/TitlePicture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WindowManagers.h"
@@ -26,34 +27,28 @@ using namespace e2e;
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
 
-class FullscreenAfterAStoppedManager : public ::testing::TestWithParam<NamedProgram>
+class FullscreenAfterAStoppedManager : public OwnDisplayRun<NamedProgram>
 {
 protected:
     void SetUp() override
     {
-        mDisplay = std::make_unique<PrivateDisplay>("1280x1024x24");
-        if (!mDisplay->IsOpen())
-            GTEST_SKIP() << "needs Xvfb";
-        mManager = std::make_unique<Openbox>();
-        ASSERT_TRUE(mManager->IsRunning()) << "openbox did not start (scripts/setup.sh installs it)";
+        ASSERT_NO_FATAL_FAILURE(StartDisplay("1280x1024x24", true));
         WriteWindowConfig(mProduct, false, 640, 360);
     }
     void TearDown() override
     {
         // A stopped window manager ends only once it goes on.
-        if (mManager)
-            mManager->Continue();
+        if (mOpenbox)
+            mOpenbox->Continue();
     }
-
-    std::string Saved(const std::string& name) const { return (std::filesystem::path(mHome.Path()) / name).string(); }
 
     // After a change of mode: openbox has handled what the program asked,
     // the program drew a frame since and openbox handled what that asked.
     void Settle(MenuRun& run) const
     {
-        ASSERT_TRUE(mManager->CaughtUp(kStepLimit));
+        ASSERT_TRUE(mOpenbox->CaughtUp(kStepLimit));
         ASSERT_TRUE(run.Refocus()) << ReadWhole(run.GetLog());
-        ASSERT_TRUE(mManager->CaughtUp(kStepLimit));
+        ASSERT_TRUE(mOpenbox->CaughtUp(kStepLimit));
     }
 
     // The window over the whole screen and the game's next frame on it as
@@ -74,11 +69,6 @@ protected:
         ASSERT_EQ(drawn.mHeight, kScreenHeight);
         ExpectScreenShowsDrawn(screen, drawn);
     }
-
-    std::unique_ptr<PrivateDisplay> mDisplay;
-    std::unique_ptr<Openbox> mManager;
-    TempFolder mHome;
-    std::filesystem::path mProduct = std::filesystem::path(mHome.Path()) / "My Games" / "Quendle";
 };
 
 TEST_P(FullscreenAfterAStoppedManager, CoversTheScreenOnceTheManagerGoesOnAndAfterAltEnterAgain)
@@ -90,12 +80,12 @@ TEST_P(FullscreenAfterAStoppedManager, CoversTheScreenOnceTheManagerGoesOnAndAft
     }
     const std::filesystem::path& log = run.GetLog();
 
-    mManager->Stop();
+    mOpenbox->Stop();
     ASSERT_TRUE(run.Acts("alt+Return", kAltEnterLine)) << ReadWhole(log);
     // The program gave up waiting and placed the window itself.
     ASSERT_TRUE(WaitForText(run.GetPid(), log, "Fullscreen was not given by the window system", kStepLimit))
         << ReadWhole(log);
-    mManager->Continue();
+    mOpenbox->Continue();
     ASSERT_NO_FATAL_FAILURE(Settle(run));
     {
         SCOPED_TRACE("once openbox went on");

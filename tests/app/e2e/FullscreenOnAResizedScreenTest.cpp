@@ -10,6 +10,7 @@
 // names no size for it.
 
 #include "tests/app/e2e/MenuRun.h"
+#include "tests/app/e2e/OwnDisplayRun.h"
 #include "tests/app/e2e/TitlePicture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WindowManagers.h"
@@ -39,30 +40,18 @@ void PrintTo(const ResizedScreenCase& run, std::ostream* out)
     *out << run.mName;
 }
 
-class FullscreenOnAResizedScreen : public ::testing::TestWithParam<ResizedScreenCase>
+class FullscreenOnAResizedScreen : public OwnDisplayRun<ResizedScreenCase>
 {
 protected:
     void SetUp() override
     {
         // The largest size it is set to is the one it starts with.
-        mDisplay = std::make_unique<PrivateDisplay>("1920x1080x24");
-        if (!mDisplay->IsOpen())
-            GTEST_SKIP() << "needs Xvfb";
+        ASSERT_NO_FATAL_FAILURE(StartDisplay("1920x1080x24", GetParam().mOpenbox));
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(mDisplay->SetScreenSize(1280, 1024)) << "xrandr (scripts/setup.sh installs it)";
-        if (GetParam().mOpenbox)
-        {
-            mOpenbox = std::make_unique<Openbox>();
-            ASSERT_TRUE(mOpenbox->IsRunning()) << "openbox did not start (scripts/setup.sh installs it)";
-        }
         WriteWindowConfig(mProduct, true, 640, 360);
     }
-
-    std::string Saved(const std::string& name) const { return (std::filesystem::path(mHome.Path()) / name).string(); }
-
-    std::unique_ptr<PrivateDisplay> mDisplay;
-    std::unique_ptr<Openbox> mOpenbox;
-    TempFolder mHome;
-    std::filesystem::path mProduct = std::filesystem::path(mHome.Path()) / "My Games" / "Quendle";
 };
 
 // Waits until the display server has pid's game window over the whole

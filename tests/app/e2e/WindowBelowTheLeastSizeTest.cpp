@@ -9,6 +9,7 @@
 // a size the player can give it, and nothing said.
 
 #include "tests/app/e2e/MenuRun.h"
+#include "tests/app/e2e/OwnDisplayRun.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WindowManagers.h"
 
@@ -79,28 +80,14 @@ std::pair<int, int> WaitForOtherSize(pid_t pid, std::pair<int, int> from)
     return {shown.mWidth, shown.mHeight};
 }
 
-class WindowBelowTheLeastSize : public ::testing::TestWithParam<LeastSizeCase>
+class WindowBelowTheLeastSize : public OwnDisplayRun<LeastSizeCase>
 {
 protected:
     void SetUp() override
     {
-        mDisplay = std::make_unique<PrivateDisplay>("1024x768x24");
-        if (!mDisplay->IsOpen())
-            GTEST_SKIP() << "needs Xvfb";
-        if (GetParam().mOpenbox)
-        {
-            mOpenbox = std::make_unique<Openbox>();
-            ASSERT_TRUE(mOpenbox->IsRunning()) << "openbox did not start (scripts/setup.sh installs it)";
-        }
+        ASSERT_NO_FATAL_FAILURE(StartDisplay("1024x768x24", GetParam().mOpenbox));
         WriteWindowConfig(mProduct, false, 640, 360);
     }
-
-    std::string Saved(const std::string& name) const { return (std::filesystem::path(mHome.Path()) / name).string(); }
-
-    std::unique_ptr<PrivateDisplay> mDisplay;
-    std::unique_ptr<Openbox> mOpenbox;
-    TempFolder mHome;
-    std::filesystem::path mProduct = std::filesystem::path(mHome.Path()) / "My Games" / "Quendle";
 };
 
 TEST_P(WindowBelowTheLeastSize, IsNeverKeptAsThePlayersSize)
