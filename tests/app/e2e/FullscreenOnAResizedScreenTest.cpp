@@ -28,19 +28,7 @@ namespace
 {
 using namespace e2e;
 
-struct ResizedScreenCase
-{
-    const char* mName;
-    const char* mPath; // the test build that logs its menus
-    bool mOpenbox;     // else no window manager
-};
-
-void PrintTo(const ResizedScreenCase& run, std::ostream* out)
-{
-    *out << run.mName;
-}
-
-class FullscreenOnAResizedScreen : public OwnDisplayRun<ResizedScreenCase>
+class FullscreenOnAResizedScreen : public OwnDisplayRun<ProgramOnDisplay>
 {
 protected:
     void SetUp() override
@@ -108,7 +96,7 @@ TEST_P(FullscreenOnAResizedScreen, FollowsEachNewSizeOfTheScreen)
                                                               << settings;
 }
 
-const ResizedScreenCase kCases[] = {
+const ProgramOnDisplay kCases[] = {
     {"Marrowby_TOSK_NoWindowManager", MARROWBY_TOSK_MENU_TEST_PATH, false},
     {"Marrowby_NoWindowManager", MARROWBY_MENU_TEST_PATH, false},
     {"Marrowby_TOSK_Openbox", MARROWBY_TOSK_MENU_TEST_PATH, true},

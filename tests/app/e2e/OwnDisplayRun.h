@@ -10,7 +10,22 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
+
+// A test build that logs its menus, on a display under openbox or with no
+// window manager.
+struct ProgramOnDisplay
+{
+    const char* mName;
+    const char* mPath;
+    bool mOpenbox; // else no window manager
+};
+
+inline void PrintTo(const ProgramOnDisplay& run, std::ostream* out)
+{
+    *out << run.mName;
+}
 
 template <typename Param>
 class OwnDisplayRun : public ::testing::TestWithParam<Param>

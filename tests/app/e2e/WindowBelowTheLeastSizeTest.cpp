@@ -26,20 +26,12 @@ namespace
 {
 using namespace e2e;
 
-struct LeastSizeCase
+struct LeastSizeCase : ProgramOnDisplay
 {
-    const char* mName;
-    const char* mPath; // the test build that logs its menus
-    bool mOpenbox;     // else no window manager
     std::pair<int, int> mAsked;  // by the other program
     std::pair<int, int> mWindow; // what the window has then
     std::pair<int, int> mKept;   // in "Config.ini" after the run
 };
-
-void PrintTo(const LeastSizeCase& run, std::ostream* out)
-{
-    *out << run.mName;
-}
 
 std::string SizeText(std::pair<int, int> size)
 {
@@ -139,10 +131,10 @@ TEST_P(WindowBelowTheLeastSize, IsNeverKeptAsThePlayersSize)
 }
 
 const LeastSizeCase kCases[] = {
-    {"Marrowby_TOSK_NoWindowManager", MARROWBY_TOSK_MENU_TEST_PATH, false, {1, 1}, {1, 1}, {640, 360}},
-    {"Marrowby_NoWindowManager", MARROWBY_MENU_TEST_PATH, false, {1, 1}, {1, 1}, {640, 360}},
-    {"Marrowby_TOSK_Openbox", MARROWBY_TOSK_MENU_TEST_PATH, true, {200, 150}, {320, 240}, {320, 240}},
-    {"Marrowby_Openbox", MARROWBY_MENU_TEST_PATH, true, {200, 150}, {320, 240}, {320, 240}},
+    {{"Marrowby_TOSK_NoWindowManager", MARROWBY_TOSK_MENU_TEST_PATH, false}, {1, 1}, {1, 1}, {640, 360}},
+    {{"Marrowby_NoWindowManager", MARROWBY_MENU_TEST_PATH, false}, {1, 1}, {1, 1}, {640, 360}},
+    {{"Marrowby_TOSK_Openbox", MARROWBY_TOSK_MENU_TEST_PATH, true}, {200, 150}, {320, 240}, {320, 240}},
+    {{"Marrowby_Openbox", MARROWBY_MENU_TEST_PATH, true}, {200, 150}, {320, 240}, {320, 240}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Displays, WindowBelowTheLeastSize, ::testing::ValuesIn(kCases),
