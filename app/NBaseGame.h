@@ -488,6 +488,11 @@ public:
     // The display may have another size now (another program set its mode):
     // fullscreen follows it, as a window manager's fullscreen does.
     void HandleDisplayChange();
+    // The window manager caught up with the game window's requests, or is
+    // gone (NWindow::WindowManagerCaughtUp): the window mode the settings
+    // ask for is applied anew, and what the window system gives then is its
+    // answer.
+    void HandleWindowManagerCaughtUp();
     void ApplyResolution();
     void SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bool fullscreen) override;
     void ToggleFullscreen();
@@ -632,6 +637,9 @@ protected:
     // Whether the display's size is another than the one the resolution was
     // last chosen for.
     bool DisplaySizeChanged();
+    // Whether the game window waits for its window manager to catch up:
+    // meanwhile its size answers nothing the program asked.
+    bool AwaitsWindowManager() const;
     void HandleResize();
     // Deletes (or marks) the entities that are (ofTypes) or are not of any of types.
     void DeleteObjectsWhere(const NArray<NHashedString>& types, bool ofTypes, bool deferred);
@@ -694,6 +702,13 @@ protected:
     int32_t mGivenFor[3] = {};
     // The last such window said: fullscreen asked, width, height, asked width, height.
     int32_t mGivenWindowSaid[5] = {};
+    bool mWindowPlaced = false;   // the window mode was applied to the window once
+    bool mCoveredDisplay = false; // the window covered the display as last applied
+    // Where the player's window (its client area) stood when it last went
+    // to cover the display: it comes back there.
+    int32_t mWindowedPlace[2] = {};
+    bool mWindowedPlaceKept = false;
+    bool mPlacingAnew = false;    // the mode is applied anew: the window manager caught up
     NVideoLayout mLayout;
     NWindow* mWindow = nullptr;
     NWindow* mSplashWindow = nullptr;   // from preinit until the first frame is presented

@@ -141,6 +141,8 @@ bool NBaseGame::PumpEvents()
             break;
         }
     }
+    if (mWindow && mWindow->WindowManagerCaughtUp())
+        HandleWindowManagerCaughtUp();
     return result;
 }
 

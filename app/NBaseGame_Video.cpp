@@ -265,7 +265,7 @@ void NBaseGame::TakeWindowSize()
 {
     int width = 0;
     int height = 0;
-    if (!ReadClientSize(width, height) || (width == mWindowWidth && height == mWindowHeight))
+    if (AwaitsWindowManager() || !ReadClientSize(width, height) || (width == mWindowWidth && height == mWindowHeight))
         return;
     TakeGivenWindow(width, height);
     ResetRenderer();
@@ -273,7 +273,8 @@ void NBaseGame::TakeWindowSize()
 
 void NBaseGame::TakeClientSize(int width, int height)
 {
-    if (width <= 0 || height <= 0)
+    // A window manager's late answers answer nothing asked now.
+    if (width <= 0 || height <= 0 || AwaitsWindowManager())
         return;
     const bool given = HasGivenWindow();
     // The window system's window as it was taken already.
@@ -297,8 +298,26 @@ void NBaseGame::TakeClientSize(int width, int height)
         return HandleDisplayChange();
     if (!given && width == mWindowWidth && height == mWindowHeight)
         return; // fullscreen, as asked
+    // A fullscreen the window lost by itself (its window manager went, or
+    // another took its place) is asked for anew once the window manager has
+    // caught up.
+    if (!given && mWindow && mWindow->AwaitWindowManager())
+        return;
     TakeGivenWindow(width, height);
     ResetRenderer();
+}
+
+bool NBaseGame::AwaitsWindowManager() const
+{
+    return mWindow && mWindow->AwaitsWindowManager();
+}
+
+void NBaseGame::HandleWindowManagerCaughtUp()
+{
+    LogLine("The window manager has caught up with the game window: the window mode is applied again");
+    mPlacingAnew = true;
+    ApplyResolution();
+    mPlacingAnew = false;
 }
 
 void NBaseGame::GetLeastWindowSize(int& width, int& height)
@@ -451,6 +470,16 @@ void NBaseGame::SetWindowMode(bool beforeReset)
         return shell->SetWindowMode(beforeReset);
     if (!mWindow)
         return;
+    NRect bounds;
+    const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
+    const auto fits = [&display](int x, int y, int w, int h) {
+        return x > 0 && y > 0 && x + w < display.right && y + h < display.bottom;
+    };
+    if (beforeReset && WindowCoversDisplay(false) && mWindowPlaced && !mCoveredDisplay)
+    {
+        mWindow->GetPosition(mWindowedPlace[0], mWindowedPlace[1]);
+        mWindowedPlaceKept = true;
+    }
     if (!beforeReset)
     {
         if (WindowCoversDisplay(false))
@@ -466,13 +495,18 @@ void NBaseGame::SetWindowMode(bool beforeReset)
             int h = 0;
             mWindow->GetPosition(x, y);
             mWindow->GetSize(w, h);
-            NRect bounds;
-            const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
-            const bool fits = x > 0 && y > 0 && x + w < display.right && y + h < display.bottom;
             ResizeWindow();
-            if (!fits)
+            // Back from covering the display (or placed anew once the window
+            // manager caught up with that), the player's window stands where
+            // it stood before, else in the middle of the display.
+            const bool back = mCoveredDisplay || mPlacingAnew;
+            if (back && mWindowedPlaceKept && fits(mWindowedPlace[0], mWindowedPlace[1], mWindowWidth, mWindowHeight))
+                mWindow->SetPosition(mWindowedPlace[0], mWindowedPlace[1]);
+            else if (back || !fits(x, y, w, h))
                 CenterWindow();
         }
+        mCoveredDisplay = WindowCoversDisplay(false);
+        mWindowPlaced = true;
     }
     LogLine("SDLDEBUG: Setting fullscreen mode to windowed, maybe?", true);
     bool fullscreen = false;

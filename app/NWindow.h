@@ -30,6 +30,24 @@ public:
     virtual bool SetFullscreenDesktop(bool fullscreen) = 0;
     // Confines the mouse to the window, or frees it.
     virtual void SetGrab(bool grab) = 0;
+
+    // A window manager answers in its own time, in order, and one stopped a
+    // while answers late every request it kept. Once a wait for its answer
+    // ran out (a change of mode), what the window shows answers none of the
+    // program's requests until the window manager has caught up with them:
+    // whether the window waits so.
+    virtual bool AwaitsWindowManager() const { return false; }
+    // The window changed by itself: true when it is to wait for its window
+    // manager to catch up (or go) before its mode is applied again; false
+    // where the window system cannot tell when it has, the change then being
+    // its answer.
+    virtual bool AwaitWindowManager() { return false; }
+    // Looked at once a pump, after the window system's news is read: true
+    // once the window manager waited for (or one that took its place) has
+    // caught up with every request, or is gone, what it said on the way read
+    // as no answer; the window no longer waits then, and the program applies
+    // its window mode anew.
+    virtual bool WindowManagerCaughtUp() { return false; }
     // The platform's own window (SDL_Window* in the SDL program).
     virtual void* GetNativeHandle() const = 0;
 };

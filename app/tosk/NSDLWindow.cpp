@@ -50,10 +50,7 @@ void NSDLWindow::GetSize(int& width, int& height) const
 
 void NSDLWindow::SetPosition(int x, int y)
 {
-    if (mPlacedOver)
-        PlatformSdlMoveFramelessWindow(mWindow, x, y);
-    else
-        SDL_SetWindowPosition(mWindow, x, y);
+    PlatformSdlMoveWindow(mWindow, x, y, !mPlacedOver);
 }
 
 void NSDLWindow::GetPosition(int& x, int& y) const
@@ -81,12 +78,15 @@ bool NSDLWindow::SetFullscreenDesktop(bool fullscreen)
             return true;
         if (SDL_SetWindowFullscreen(mWindow, 0) != 0)
             return false;
-        // The window manager gives the window back its size in its own time.
+        // The window manager ends the fullscreen and gives the window back its
+        // size in its own time.
         int width = 0;
         int height = 0;
         SDL_GetWindowSize(mWindow, &width, &height); // the size SDL gives the window back
-        if ((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_SHOWN) != 0 && PlatformSdlWindowManagerFullscreens(mWindow))
-            PlatformSdlAwaitWindowRect(mWindow, 0, 0, width, height, false, kWindowManagerAnswerMs);
+        if ((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_SHOWN) != 0 && PlatformSdlWindowManagerFullscreens(mWindow) &&
+            !(PlatformSdlAwaitFullscreenState(mWindow, false, kWindowManagerAnswerMs) &&
+              PlatformSdlAwaitWindowRect(mWindow, 0, 0, width, height, false, kWindowManagerAnswerMs)))
+            mManagerWait.Begin(mWindow);
         return true;
     }
     // Without a window manager that answers it (none at all, on a bare
@@ -97,27 +97,55 @@ bool NSDLWindow::SetFullscreenDesktop(bool fullscreen)
         PlaceOverDisplay();
         return true;
     }
-    if (SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        return false;
     // A hidden window is shown fullscreen as it is mapped. SDL waits a moment
     // for the window manager; under load it answers later, and the window's
     // place and size are read as its answer.
     SDL_Rect bounds{};
-    if ((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_SHOWN) == 0 ||
-        !PlatformSdlDisplayBounds(SDL_GetWindowDisplayIndex(mWindow), bounds) ||
+    const bool shown = (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_SHOWN) != 0;
+    const bool known = PlatformSdlDisplayBounds(SDL_GetWindowDisplayIndex(mWindow), bounds);
+    // SDL takes the window for fullscreen for as long as it last asked so: a
+    // window no longer shown so (another window manager took the place of
+    // the one that did) is asked for anew.
+    if (shown && known && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) != 0 &&
+        !PlatformSdlAwaitWindowRect(mWindow, bounds.x, bounds.y, bounds.w, bounds.h, true, 0))
+        SDL_SetWindowFullscreen(mWindow, 0);
+    if (SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        return false;
+    if (!shown || !known ||
         PlatformSdlAwaitWindowRect(mWindow, bounds.x, bounds.y, bounds.w, bounds.h, true, kWindowManagerAnswerMs))
         return true;
     // No answer: the window is placed over the display, where the window
-    // manager may let it be; what it gives instead, the engine takes. It is
-    // not asked again.
+    // manager may let it be, and it is not asked again. What it gives
+    // instead, the engine takes, once it has caught up with the requests.
     PlatformSdlNoteFullscreenUnanswered(mWindow);
-    SDL_SetWindowFullscreen(mWindow, 0);
     PlaceOverDisplay();
+    mManagerWait.Begin(mWindow);
+    return true;
+}
+
+bool NSDLWindow::WindowManagerCaughtUp()
+{
+    if (!mCaughtUp)
+    {
+        if (!mManagerWait.CaughtUp(mWindow))
+            return false;
+        mCaughtUp = true;
+        // What the window system said before the window manager told is read
+        // first, still as no answer.
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+            return false;
+    }
+    mCaughtUp = false;
+    mManagerWait.End();
     return true;
 }
 
 void NSDLWindow::PlaceOverDisplay()
 {
+    // SDL sizes no window it takes for fullscreen.
+    if ((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) != 0)
+        SDL_SetWindowFullscreen(mWindow, 0);
     PlatformSdlSetWindowBordered(mWindow, false);
     mPlacedOver = true;
 }

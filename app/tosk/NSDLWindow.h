@@ -3,6 +3,7 @@
 // the SDL window.
 
 #include "app/NWindow.h"
+#include "platform/sdl/PlatformSdlVideo.h"
 
 struct SDL_Window;
 
@@ -25,6 +26,9 @@ public:
     bool SetFullscreenDesktop(bool fullscreen) override;
     void SetGrab(bool grab) override;
     void* GetNativeHandle() const override { return mWindow; }
+    bool AwaitsWindowManager() const override { return mManagerWait.IsWaiting(); }
+    bool AwaitWindowManager() override { return mManagerWait.Begin(mWindow); }
+    bool WindowManagerCaughtUp() override;
 
 private:
     // Fullscreen where SDL's request makes none: a borderless window, which
@@ -33,4 +37,6 @@ private:
 
     SDL_Window* mWindow;
     bool mPlacedOver = false; // fullscreen by PlaceOverDisplay
+    NWindowManagerWait mManagerWait;
+    bool mCaughtUp = false; // the window manager caught up; what it said on the way is still to be read
 };

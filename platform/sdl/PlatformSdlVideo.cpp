@@ -532,8 +532,102 @@ bool ListsAtom(Display* display, Window owner, Atom property, Atom wanted)
         XFree(data);
     return listed;
 }
+
+// The window that asks the window manager to tell when it has caught up:
+// it answers each request for the frame a window not yet shown would get
+// (_NET_REQUEST_FRAME_EXTENTS) by setting _NET_FRAME_EXTENTS on it, in
+// order with the requests before. One made anew for each question, never
+// shown; 0 before the first. Main thread only.
+Window gToldOn = 0;
+
+// Asks the window manager of display to tell once it has handled every
+// request before this one, anew (an answer to an earlier question tells
+// nothing of the requests since) or again.
+void AskManagerToTell(Display* display, bool anew)
+{
+    const Window root = DefaultRootWindow(display);
+    if (anew && gToldOn != 0)
+        XDestroyWindow(display, gToldOn);
+    if (anew || gToldOn == 0)
+        gToldOn = XCreateSimpleWindow(display, root, -1, -1, 1, 1, 0, 0, 0);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = gToldOn;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(display);
+}
+
+// The window manager of display: the owner of the screen's WM_Sn selection,
+// which one holds from the moment it sets itself up (one taking another's
+// place too) until it ends, else the window an EWMH one names itself by; 0
+// without one.
+Window ManagerOf(Display* display)
+{
+    char name[16];
+    snprintf(name, sizeof name, "WM_S%d", DefaultScreen(display));
+    const Window owner = XGetSelectionOwner(display, XInternAtom(display, name, False));
+    return owner != None ? owner : ManagerWindow(display);
+}
+
+// Whether the window manager of display lists what it supports
+// (_NET_SUPPORTED) without the question of AskManagerToTell; one that sets
+// itself up lists nothing yet.
+bool ManagerCannotTell(Display* display)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool lists =
+        XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False), 0, 1,
+                           False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        type == XA_ATOM && count + after > 0;
+    if (data)
+        XFree(data);
+    return lists && ManagerWindow(display) != 0 &&
+           !ListsAtom(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False),
+                      XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False));
+}
+
+// Whether the window manager answered the last question of AskManagerToTell.
+bool ManagerTold(Display* display)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool told = gToldOn != 0 &&
+                      XGetWindowProperty(display, gToldOn, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4,
+                                         False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+                      type == XA_CARDINAL;
+    if (data)
+        XFree(data);
+    return told;
+}
 } // namespace
 #endif
+
+namespace
+{
+// Whether a window manager runs on window's display (X11: an EWMH one);
+// elsewhere there always is one.
+bool HasWindowManager(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window handle = 0;
+    if (window && X11Of(window, display, handle))
+        return ManagerWindow(display) != 0;
+#else
+    (void)window;
+#endif
+    return true;
+}
+} // namespace
 
 bool PlatformSdlWindowManagerFullscreens(SDL_Window* window)
 {
@@ -675,16 +769,74 @@ bool PlatformSdlDisplayChanged(const SDL_Event& event)
 #endif
 }
 
-void PlatformSdlMoveFramelessWindow(SDL_Window* window, int x, int y)
+void PlatformSdlMoveWindow(SDL_Window* window, int x, int y, bool bordered)
 {
-    // SDL takes off the frame it last heard of: it is put on first.
     int top = 0;
     int left = 0;
     int bottom = 0;
     int right = 0;
-    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
+    // Without a frame, SDL takes off the one it last heard of: it is put on first.
+    if ((!bordered || !HasWindowManager(window)) && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
         top = left = 0;
     SDL_SetWindowPosition(window, x + left, y + top);
+}
+
+bool NWindowManagerWait::Begin(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window handle = 0;
+    if (!window || !X11Of(window, display, handle) || PlatformSdlWindowGone(window) || ManagerCannotTell(display))
+        return false;
+    // Asked again at the next look: the requests made since are waited for too.
+    mWaiting = true;
+    mAsked = false;
+    return true;
+#else
+    (void)window;
+    return false;
+#endif
+}
+
+bool NWindowManagerWait::CaughtUp(SDL_Window* window)
+{
+    if (!mWaiting)
+        return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window handle = 0;
+    if (!window || !X11Of(window, display, handle))
+        return true;
+    // Gone, with none to take its place: the window is the program's to place.
+    const Window manager = ManagerOf(display);
+    if (manager == 0)
+        return true;
+    // Asked at the first look, and anew of a window manager that takes the
+    // place of the one asked, which manages the window afresh.
+    const Uint64 now = SDL_GetTicks64();
+    if (!mAsked || manager != mManager)
+    {
+        mAsked = true;
+        mManager = manager;
+        mAskedAt = now;
+        AskManagerToTell(display, true);
+        return false;
+    }
+    if (ManagerTold(display))
+        return true;
+    // And again now and then: a question asked while a window manager sets
+    // itself up, before it takes the requests to the root window, reaches
+    // nobody.
+    if (now - mAskedAt >= kWindowManagerAnswerMs)
+    {
+        mAskedAt = now;
+        AskManagerToTell(display, false);
+    }
+    return false;
+#else
+    (void)window;
+    return true;
+#endif
 }
 
 bool PlatformSdlWindowNewsWaits(SDL_Window* window)
@@ -718,8 +870,13 @@ bool PlatformSdlWindowNewsWaits(SDL_Window* window)
 #endif
 }
 
-bool PlatformSdlAwaitWindowRect(SDL_Window* window, int x, int y, int width, int height, bool withPlace,
-                                uint32_t timeoutMs)
+namespace
+{
+// Waits until reached () holds for window, at most timeoutMs; false when the
+// time ran out first, or at once when the program is to end, the window is
+// gone or a request to close it waits.
+template <typename Reached>
+bool AwaitWindow(SDL_Window* window, uint32_t timeoutMs, Reached reached)
 {
     const Uint64 start = SDL_GetTicks64();
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -736,17 +893,44 @@ bool PlatformSdlAwaitWindowRect(SDL_Window* window, int x, int y, int width, int
         if (x11 && CloseWaits(display, handle))
             return false;
 #endif
-        int atX = 0;
-        int atY = 0;
-        int atWidth = 0;
-        int atHeight = 0;
-        PlatformSdlWindowRect(window, atX, atY, atWidth, atHeight);
-        if (atWidth == width && atHeight == height && (!withPlace || (atX == x && atY == y)))
+        if (reached())
             return true;
         if (SDL_GetTicks64() - start >= timeoutMs)
             return false;
         SDL_Delay(5);
     }
+}
+} // namespace
+
+bool PlatformSdlAwaitWindowRect(SDL_Window* window, int x, int y, int width, int height, bool withPlace,
+                                uint32_t timeoutMs)
+{
+    return AwaitWindow(window, timeoutMs, [&] {
+        int atX = 0;
+        int atY = 0;
+        int atWidth = 0;
+        int atHeight = 0;
+        PlatformSdlWindowRect(window, atX, atY, atWidth, atHeight);
+        return atWidth == width && atHeight == height && (!withPlace || (atX == x && atY == y));
+    });
+}
+
+bool PlatformSdlAwaitFullscreenState(SDL_Window* window, bool fullscreen, uint32_t timeoutMs)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window handle = 0;
+    if (window && X11Of(window, display, handle))
+        return AwaitWindow(window, timeoutMs, [&] {
+            return ListsAtom(display, handle, XInternAtom(display, "_NET_WM_STATE", False),
+                             XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False)) == fullscreen;
+        });
+#else
+    (void)window;
+    (void)fullscreen;
+    (void)timeoutMs;
+#endif
+    return true;
 }
 
 void PlatformSdlWatchWindow(SDL_Window* window)

@@ -1,6 +1,7 @@
 #pragma once
 // Window managers for the tests' own displays (DISPLAY at construction):
-// Debian's openbox, which makes a window fullscreen when asked (EWMH), and
+// Debian's openbox, which makes a window fullscreen when asked (EWMH) and
+// may take the place of the one running (openbox --replace), and
 // a small one of the test's own that says it can (_NET_SUPPORTED lists
 // _NET_WM_STATE_FULLSCREEN) but refuses: it maps windows and moves or sizes
 // them as asked, except to a size as large as the screen, and leaves every
@@ -32,8 +33,8 @@
 
 extern char** environ;
 
-// Whether a window manager named itself on the root window of display.
-inline bool WindowManagerIsUp(Display* display)
+// The window that owner's _NET_SUPPORTING_WM_CHECK names; 0 without one.
+inline Window CheckWindowOf(Display* display, Window owner)
 {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     Atom type = None;
@@ -41,34 +42,53 @@ inline bool WindowManagerIsUp(Display* display)
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                          &format, &count, &after, &data) == Success &&
-                       count == 1;
+    Window named = 0;
+    if (XGetWindowProperty(display, owner, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && count == 1)
+        named = *reinterpret_cast<Window*>(data);
     if (data)
         XFree(data);
     return named;
 }
 
+// The window a running window manager names itself by: the one the root
+// window names, which names itself (one that ended leaves a name behind);
+// 0 without one. Errors must not end the caller (the window may be gone).
+inline Window RunningManagerWindow(Display* display)
+{
+    const Window named = CheckWindowOf(display, DefaultRootWindow(display));
+    return named != 0 && CheckWindowOf(display, named) == named ? named : 0;
+}
+
 class Openbox
 {
 public:
-    Openbox()
+    // replacing: takes the place of the window manager running (openbox
+    // --replace), which lets its windows go and ends; running once it
+    // manages them.
+    explicit Openbox(bool replacing = false)
     {
+        // The window manager replaced goes meanwhile: no error ends the test.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        Display* display = XOpenDisplay(nullptr);
+        const Window replaced = display && replacing ? RunningManagerWindow(display) : 0;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         char name[] = "openbox";
         char noSession[] = "--sm-disable";
-        char* argv[] = {name, noSession, nullptr};
+        char replace[] = "--replace";
+        char* argv[] = {name, noSession, replacing ? replace : nullptr, nullptr};
         if (posix_spawnp(&mPid, "openbox", &actions, nullptr, argv, environ) != 0)
             mPid = -1;
         posix_spawn_file_actions_destroy(&actions);
-        Display* display = mPid > 0 ? XOpenDisplay(nullptr) : nullptr;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (display && !mRunning && std::chrono::steady_clock::now() < end)
+        while (display && mPid > 0 && !mRunning && std::chrono::steady_clock::now() < end)
         {
-            mRunning = WindowManagerIsUp(display);
+            const Window running = RunningManagerWindow(display);
+            mRunning = running != 0 && running != replaced;
             if (!mRunning)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -104,7 +124,10 @@ public:
     // Waits until it has handled every request that reached the display
     // server before the call, which it handles in order: it answers one of
     // the test's own made after them (the frame a window would get,
-    // _NET_REQUEST_FRAME_EXTENTS). False when no answer came within limit.
+    // _NET_REQUEST_FRAME_EXTENTS). The request is made again each second
+    // meanwhile: one made while it sets itself up, before it takes the
+    // requests to the root window, reaches nobody. False when no answer came
+    // within limit.
     bool CaughtUp(std::chrono::seconds limit) const
     {
         Display* display = XOpenDisplay(nullptr);
@@ -119,12 +142,17 @@ public:
         request.xclient.window = probe;
         request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
         request.xclient.format = 32;
-        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
-        XFlush(display);
         bool answered = false;
         const auto end = std::chrono::steady_clock::now() + limit;
+        auto askAgain = std::chrono::steady_clock::now();
         while (!answered && std::chrono::steady_clock::now() < end)
         {
+            if (std::chrono::steady_clock::now() >= askAgain)
+            {
+                XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+                XFlush(display);
+                askAgain += std::chrono::seconds(1);
+            }
             if (XPending(display) == 0)
             {
                 pollfd connection{ConnectionNumber(display), POLLIN, 0};

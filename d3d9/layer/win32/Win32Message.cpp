@@ -232,7 +232,8 @@ void Win32FlushGeometry()
     for (const auto& [handle, pending] : batch)
     {
         Win32Window* window = FindWin32Window(handle);
-        if (!window || !window->sdl)
+        // What a window manager that is behind shows answers nothing asked.
+        if (!window || !window->sdl || window->managerWait.IsWaiting())
             continue;
         if (pending.stateEvent == SW_SHOWMINIMIZED)
         {
@@ -252,6 +253,11 @@ void Win32FlushGeometry()
             continue;
         }
         if (!changed)
+            continue;
+        // A fullscreen window that changed by itself (its window manager
+        // went, or another took its place) is placed anew once the window
+        // manager has caught up.
+        if (window->fullscreen && window->managerWait.Begin(window->sdl))
             continue;
         if (window->showState != SW_SHOWNORMAL)
         {
@@ -325,13 +331,23 @@ BOOL PeekMessageA(MSG* out, HWND window, UINT filterMin, UINT filterMax, UINT re
         // that is: the clip is let go of first, and held again once the
         // window has settled.
         bool moving = Win32LetGoOfMovingClips();
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
+        const auto readEvents = [&moving] {
+            SDL_Event event;
+            while (SDL_PollEvent(&event))
+            {
+                Win32TranslateEvent(event);
+                moving = Win32LetGoOfMovingClips() || moving;
+            }
+            Win32FlushGeometry();
+        };
+        readEvents();
+        // What the window system said before a window manager caught up is
+        // read first, still as no answer.
+        if (Win32ManagersCaughtUp())
         {
-            Win32TranslateEvent(event);
-            moving = Win32LetGoOfMovingClips() || moving;
+            readEvents();
+            Win32PlaceCaughtUpWindows();
         }
-        Win32FlushGeometry();
         if (moving || state.clipWaits)
             Win32ApplyClip();
     }

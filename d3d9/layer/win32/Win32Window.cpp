@@ -160,10 +160,7 @@ void PlaceOnScreen(Win32Window& window)
     SDL_SetWindowSize(window.sdl, area.w, area.h);
     // Without a caption the window has no frame of the window manager's
     // (ApplyStyle), whatever the window manager last said of it.
-    if ((window.style & WS_CAPTION) != WS_CAPTION)
-        PlatformSdlMoveFramelessWindow(window.sdl, area.x, area.y);
-    else
-        SDL_SetWindowPosition(window.sdl, area.x, area.y);
+    PlatformSdlMoveWindow(window.sdl, area.x, area.y, (window.style & WS_CAPTION) == WS_CAPTION);
 }
 
 void LeaveFullscreen(Win32Window& window)
@@ -177,7 +174,8 @@ void LeaveFullscreen(Win32Window& window)
 // fullscreen: it is asked once, and waited for. One that does not answer is
 // not asked again this run: the window is placed there, as without a window
 // manager, and what the window system shows instead becomes the record's
-// rectangle at once, so that the program sees the window it has.
+// rectangle, so that the program sees the window it has: at once, or once
+// the window manager has caught up with the requests (it was stopped).
 void ShowFullscreen(Win32Window& window)
 {
     const SDL_Rect area = ClientArea(window);
@@ -192,7 +190,8 @@ void ShowFullscreen(Win32Window& window)
     if (window.fullscreen)
         LeaveFullscreen(window);
     PlaceOnScreen(window);
-    TakeShownRect(window);
+    if (!window.managerWait.Begin(window.sdl))
+        TakeShownRect(window);
 }
 
 // The window is to move or change its frame: SDL would hold the cursor by
@@ -235,13 +234,14 @@ void PlaceWindow(Win32Window& window, bool leftFullscreen)
     PlaceOnScreen(window);
     // The window manager gives the window back its size in its own time.
     const SDL_Rect area = ClientArea(window);
-    if (leaving && window.visible)
-        PlatformSdlAwaitWindowRect(window.sdl, area.x, area.y, area.w, area.h, false, kWindowManagerAnswerMs);
+    if (leaving && window.visible &&
+        !PlatformSdlAwaitWindowRect(window.sdl, area.x, area.y, area.w, area.h, false, kWindowManagerAnswerMs))
+        window.managerWait.Begin(window.sdl);
     // It may give another size or place than asked (one that keeps rows for
     // a panel), which SDL has waited for: the program sees the window it has
     // from the moving call on, as the window manager's answer, not a sizing
-    // by the user.
-    if (window.visible)
+    // by the user; from one that is behind, once it has caught up.
+    if (window.visible && !window.managerWait.IsWaiting())
         TakeShownRect(window);
 }
 
@@ -333,6 +333,44 @@ void EnterMenuMode(Win32Window& window)
     SendMessageA(window.handle, WM_ENTERMENULOOP, FALSE, 0);
 }
 } // namespace
+
+bool Win32ManagersCaughtUp()
+{
+    bool any = false;
+    for (const auto& entry : GetWin32State().windows)
+    {
+        Win32Window& window = *entry.second;
+        if (window.managerWait.IsWaiting() && !window.managerCaughtUp)
+            window.managerCaughtUp = window.managerWait.CaughtUp(window.sdl);
+        any = any || window.managerCaughtUp;
+    }
+    return any;
+}
+
+void Win32PlaceCaughtUpWindows()
+{
+    std::vector<HWND> handles;
+    for (const auto& entry : GetWin32State().windows)
+    {
+        if (entry.second->managerCaughtUp)
+            handles.push_back(entry.first);
+    }
+    for (HWND handle : handles)
+    {
+        Win32Window* window = FindWin32Window(handle);
+        if (!window)
+            continue;
+        window->managerCaughtUp = false;
+        window->managerWait.End();
+        // A fullscreen the window manager no longer shows (another took the
+        // place of the one that did) is asked for anew.
+        const SDL_Rect area = ClientArea(*window);
+        if (window->fullscreen &&
+            !PlatformSdlAwaitWindowRect(window->sdl, area.x, area.y, area.w, area.h, true, 0))
+            LeaveFullscreen(*window);
+        SetWindowRect(*window, window->rect);
+    }
+}
 
 void Win32FitFullscreenWindows()
 {

@@ -6,6 +6,7 @@
 #include "d3d9/layer/win32/Win32.h"
 #include "platform/PlatformKeyDownFilter.h"
 #include "platform/sdl/PlatformSdlKeyTimes.h"
+#include "platform/sdl/PlatformSdlVideo.h"
 
 #include <map>
 #include <memory>
@@ -40,6 +41,11 @@ struct Win32Window
     bool topmost = false;
     SDL_Window* sdl = nullptr;     // top-level windows only
     bool fullscreen = false;       // the window manager was asked to show it over the whole display
+    // While the window manager is behind with the window's requests, what it
+    // shows answers none of them: the record keeps what was asked, and the
+    // window is placed as it says once the window manager caught up.
+    NWindowManagerWait managerWait;
+    bool managerCaughtUp = false;  // and the window is yet to be placed anew
     uint32_t sdlId = 0;
     bool hasSurface = false;       // drawn through SDL's window surface (GDI)
     HDC dc = nullptr;
@@ -156,6 +162,12 @@ void Win32ApplyClip();
 bool Win32LetGoOfMovingClips();
 // Ends the keyboard's hold on a window menu; true when one was held.
 bool Win32EndMenuMode();
+// Whether the window manager a window waits for (Win32Window::managerWait)
+// has caught up with its requests, or is gone or replaced, for any window:
+// such a window is placed anew by Win32PlaceCaughtUpWindows, once what the
+// window system said on the way has been read, still as no answer.
+bool Win32ManagersCaughtUp();
+void Win32PlaceCaughtUpWindows();
 // Redraws the window surfaces the window system exposed again.
 void Win32RefreshSurface(Win32Window& window);
 // The SDL window of a top-level window while no other program has destroyed

@@ -1,7 +1,7 @@
 // Both programs at the title, in a window of 640 x 360 on a screen of
 // 1280 x 1024 under openbox, which is stopped (SIGSTOP) before Alt+Enter: the
-// program waits for openbox's answer, gives up, says so and places its window
-// over the screen itself. Once openbox goes on it handles every request it
+// program waits for openbox's answer, gives up and places its window over
+// the screen itself, saying nothing yet: openbox is behind, not refusing. Once openbox goes on it handles every request it
 // kept, in order, and the window ends over the whole screen, exactly, with
 // the picture the game drew there in full, not shifted up by openbox's
 // border and title bar. Alt+Enter back to the window and on to
@@ -81,10 +81,8 @@ TEST_P(FullscreenAfterAStoppedManager, CoversTheScreenOnceTheManagerGoesOnAndAft
     const std::filesystem::path& log = run.GetLog();
 
     mOpenbox->Stop();
+    // Its frame over, the program gave up waiting and placed the window itself.
     ASSERT_TRUE(run.Acts("alt+Return", kAltEnterLine)) << ReadWhole(log);
-    // The program gave up waiting and placed the window itself.
-    ASSERT_TRUE(WaitForText(run.GetPid(), log, "Fullscreen was not given by the window system", kStepLimit))
-        << ReadWhole(log);
     mOpenbox->Continue();
     ASSERT_NO_FATAL_FAILURE(Settle(run));
     {
@@ -102,6 +100,8 @@ TEST_P(FullscreenAfterAStoppedManager, CoversTheScreenOnceTheManagerGoesOnAndAft
         ASSERT_NO_FATAL_FAILURE(ExpectPictureOverTheScreen(run, "again.bmp"));
     }
     ASSERT_NO_FATAL_FAILURE(run.Close());
+    // Fullscreen was given in the end: a late answer is no refusal.
+    EXPECT_EQ(ReadWhole(log).find("Fullscreen was not given"), std::string::npos) << ReadWhole(log);
 }
 
 const NamedProgram kPrograms[] = {

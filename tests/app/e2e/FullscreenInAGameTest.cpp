@@ -151,10 +151,8 @@ TEST_F(FullscreenInAGame, AfterAWindowManagerThatHungTheGameDrawsWholeAndAnswers
     const std::filesystem::path& log = run.GetLog();
 
     mManager->Stop();
-    ASSERT_TRUE(run.Acts("alt+Return", kAltEnterLine)) << ReadWhole(log);
     // The switch was left unanswered: the window stays as it is meanwhile.
-    ASSERT_TRUE(WaitForText(pid, log, "Fullscreen was not given by the window system", kStepLimit))
-        << ReadWhole(log);
+    ASSERT_TRUE(run.Acts("alt+Return", kAltEnterLine)) << ReadWhole(log);
     mManager->Continue();
     ASSERT_TRUE(WaitForWindowSize(pid, kScreenWidth, kScreenHeight)) << "openbox gave no whole screen";
     ASSERT_TRUE(run.Refocus()) << ReadWhole(log);
@@ -170,6 +168,8 @@ TEST_F(FullscreenInAGame, AfterAWindowManagerThatHungTheGameDrawsWholeAndAnswers
     EXPECT_EQ(CountOf(log, kFailedReset), 0u);
     EXPECT_EQ(CountOf(log, "### Resetting due to inability to render due to lost device"), 0u);
     EXPECT_EQ(ReadWhole(Saved("stderr.txt")).find(kRefused), std::string::npos) << ReadWhole(Saved("stderr.txt"));
+    // Fullscreen was given in the end: a late answer is no refusal.
+    EXPECT_EQ(ReadWhole(log).find("Fullscreen was not given"), std::string::npos) << ReadWhole(log);
 }
 
 TEST_F(FullscreenInAGame, SwitchingThereAndBackHoldsTheCursorWithoutARefusedRequest)
