@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What a window system does with a fullscreen request.
@@ -46,6 +47,8 @@ public:
     // As SDL does, a window in fullscreen keeps its size and place for later.
     void SetSize(int width, int height) override
     {
+        if (Kept([=, this] { SetSize(width, height); }))
+            return;
         mWindowedWidth = width;
         mWindowedHeight = height;
         if (mFullscreen)
@@ -60,7 +63,7 @@ public:
     }
     void SetPosition(int x, int y) override
     {
-        if (mFullscreen)
+        if (Kept([=, this] { SetPosition(x, y); }) || mFullscreen)
             return;
         mX = x;
         mY = y;
@@ -73,6 +76,8 @@ public:
     int GetDisplayIndex() const override { return 0; }
     bool SetFullscreenDesktop(bool fullscreen) override
     {
+        if (Kept([=, this] { SetFullscreenDesktop(fullscreen); }))
+            return true;
         if (fullscreen && mAnswer == FullscreenAnswer::kRefuses)
             return false;
         if (mAnswer == FullscreenAnswer::kShrinks)
@@ -99,6 +104,28 @@ public:
     void SetGrab(bool grab) override { mGrab = grab; }
     void* GetNativeHandle() const override { return nullptr; }
 
+    // A window manager stopped a while: every request is kept, unanswered,
+    // and the window waits for it meanwhile; once it goes on it answers them
+    // in order, and the next look finds it caught up.
+    void StopManager() { mStopped = true; }
+    void ContinueManager()
+    {
+        mStopped = false;
+        std::vector<std::function<void()>> kept;
+        kept.swap(mKept);
+        for (const auto& answer : kept)
+            answer();
+        mCaughtUp = mWaits;
+    }
+    bool AwaitsWindowManager() const override { return mWaits; }
+    bool WindowManagerCaughtUp() override
+    {
+        if (!mCaughtUp)
+            return false;
+        mCaughtUp = mWaits = false;
+        return true;
+    }
+
     const NRect* mDisplay;
     FullscreenAnswer mAnswer = FullscreenAnswer::kTakes;
     int mLargest[2] = {0, 0}; // the largest window the window system makes; 0 for no limit
@@ -112,6 +139,22 @@ public:
     int mHeight = 0;
     int mX = 0;
     int mY = 0;
+
+private:
+    // While the window manager is stopped: keeps answer for later.
+    bool Kept(std::function<void()> answer)
+    {
+        if (!mStopped)
+            return false;
+        mKept.push_back(std::move(answer));
+        mWaits = true;
+        return true;
+    }
+
+    bool mStopped = false;
+    bool mWaits = false;
+    bool mCaughtUp = false;
+    std::vector<std::function<void()>> mKept;
 };
 
 class FakePlatform : public NAppPlatform

@@ -393,13 +393,12 @@ TEST_F(NBaseGameVideo, AFullscreenTheWindowSystemDoesNotGiveIsThisRunsWindowOnly
     const struct
     {
         FullscreenAnswer answer;
-        int size[2];     // the window in fullscreen
-        int windowed[2]; // its place on the way back: centred, or where it stayed
+        int size[2]; // the window in fullscreen
     } cases[] = {
-        {FullscreenAnswer::kTakes, {1920, 1080}, {460, 240}},
-        {FullscreenAnswer::kRefusesSilently, {1000, 600}, {160, 90}},
-        {FullscreenAnswer::kRefuses, {1000, 600}, {160, 90}},
-        {FullscreenAnswer::kShrinks, {1920, 1040}, {460, 240}},
+        {FullscreenAnswer::kTakes, {1920, 1080}},
+        {FullscreenAnswer::kRefusesSilently, {1000, 600}},
+        {FullscreenAnswer::kRefuses, {1000, 600}},
+        {FullscreenAnswer::kShrinks, {1920, 1040}},
     };
     for (const auto& c : cases)
     {
@@ -413,6 +412,7 @@ TEST_F(NBaseGameVideo, AFullscreenTheWindowSystemDoesNotGiveIsThisRunsWindowOnly
         mGame->Window()->mLargest[0] = 1920;
         mGame->Window()->mLargest[1] = 1040;
         mGame->ApplyVideoOptions(1000, 600);
+        const int stood[2] = {mGame->Window()->mX, mGame->Window()->mY};
         testing::internal::CaptureStderr();
         mGame->ToggleFullscreen();
         const std::string said = testing::internal::GetCapturedStderr();
@@ -438,17 +438,68 @@ TEST_F(NBaseGameVideo, AFullscreenTheWindowSystemDoesNotGiveIsThisRunsWindowOnly
         EXPECT_NE(saved.find("WidthWindowed: 1000\r\nHeightWindowed: 600\r\n"), std::string::npos) << saved;
         EXPECT_EQ(saved.find("WidthFullscreen"), std::string::npos) << saved;
 
-        // The way back: the player's window, centred when it had left its place.
+        // The way back: the player's window, where it stood before.
         mGame->ToggleFullscreen();
         EXPECT_FALSE(EngineSettings::kFullscreen.Get());
         EXPECT_EQ(mGame->Window()->mWidth, 1000);
         EXPECT_EQ(mGame->Window()->mHeight, 600);
-        EXPECT_EQ(mGame->Window()->mX, c.windowed[0]);
-        EXPECT_EQ(mGame->Window()->mY, c.windowed[1]);
+        EXPECT_EQ(mGame->Window()->mX, stood[0]);
+        EXPECT_EQ(mGame->Window()->mY, stood[1]);
         EXPECT_EQ(mGame->mDeviceFake.mWidth, 1000);
         EXPECT_EQ(mGame->GetChosenWidth(), 1000);
         EXPECT_NE(SavedSettings(*mGame).find("Fullscreen: false\r\n"), std::string::npos);
     }
+}
+
+// A window manager stopped across two Alt+Enters, to fullscreen and back,
+// that answers both once it goes on, the first late: its answers, and the
+// sizes the window has on the way, even the display's, answer nothing the
+// game asked. Once it has caught up the player's window is asked for anew,
+// where it stood; nothing is said, and the settings keep what the player
+// set.
+TEST_F(NBaseGameVideo, AWindowManagerThatAnswersLateLeavesThePlayersWindowAsChosen)
+{
+    EngineSettings::kFullscreen.Set(false);
+    mGame->OpenWindow();
+    mGame->ApplyVideoOptions(1000, 600);
+    mGame->Window()->mX = 100;
+    mGame->Window()->mY = 50;
+    testing::internal::CaptureStderr();
+    mGame->Window()->StopManager();
+    mGame->ToggleFullscreen();
+    mGame->ToggleFullscreen();
+    EXPECT_EQ(mGame->GetWindowWidth(), 1000) << "drawn at the size asked meanwhile";
+    EXPECT_EQ(mGame->GetChosenWidth(), 1000);
+
+    mGame->Window()->ContinueManager();
+    // The window as the fullscreen answer left it, on the way to the last.
+    for (const int width : {1920, 1000})
+    {
+        mGame->Window()->mWidth = width;
+        mGame->Window()->mHeight = width == 1920 ? 1080 : 600;
+        NAppEvent resized;
+        resized.kind = NAppEvent::kResized;
+        mGame->mPlatformFake.mEvents.push_back(resized);
+    }
+    mGame->Window()->mX = 1;
+    mGame->Window()->mY = 20;
+    EXPECT_TRUE(mGame->PumpEvents());
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(EngineSettings::kFullscreen.Get()) << "the player's last choice";
+    EXPECT_EQ(mGame->Window()->mWidth, 1000);
+    EXPECT_EQ(mGame->Window()->mHeight, 600);
+    EXPECT_EQ(mGame->Window()->mX, 100) << "where it stood";
+    EXPECT_EQ(mGame->Window()->mY, 50);
+    EXPECT_EQ(mGame->GetChosenWidth(), 1000);
+    EXPECT_EQ(mGame->GetChosenHeight(), 600);
+    EXPECT_EQ(mGame->mDeviceFake.mWidth, 1000);
+    EXPECT_EQ(mGame->mDeviceFake.mHeight, 600);
+    EXPECT_EQ(said, "");
+    const std::string saved = SavedSettings(*mGame);
+    EXPECT_NE(saved.find("WidthWindowed: 1000\r\nHeightWindowed: 600\r\nFullscreen: false\r\n"), std::string::npos)
+        << saved;
+    EXPECT_EQ(saved.find("WidthFullscreen"), std::string::npos) << saved;
 }
 
 // A start in fullscreen (the default) under a window manager that keeps rows
