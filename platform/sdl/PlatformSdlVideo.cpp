@@ -480,21 +480,34 @@ void PlatformSdlWindowSize(SDL_Window* window, int& width, int& height)
 #if defined(SDL_VIDEO_DRIVER_X11)
 namespace
 {
-// The window a property of type WINDOW on owner names; 0 without one.
-Window WindowProperty(Display* display, Window owner, Atom property)
+// Reads up to length 32-bit items of owner's property of type, handing
+// read their count and themselves (as longs, as Xlib gives them); false when
+// owner has no such property.
+template <typename Read>
+bool ReadProperty(Display* display, Window owner, Atom property, Atom type, long length, Read read)
 {
-    Atom type = None;
+    Atom found = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    Window named = 0;
-    if (XGetWindowProperty(display, owner, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-            Success &&
-        type == XA_WINDOW && format == 32 && count == 1)
-        named = *reinterpret_cast<Window*>(data);
+    const bool has = XGetWindowProperty(display, owner, property, 0, length, False, type, &found, &format, &count,
+                                        &after, &data) == Success &&
+                     found == type && format == 32;
+    if (has)
+        read(count, reinterpret_cast<const unsigned long*>(data));
     if (data)
         XFree(data);
+    return has;
+}
+
+// The window a property of type WINDOW on owner names; 0 without one.
+Window WindowProperty(Display* display, Window owner, Atom property)
+{
+    Window named = 0;
+    ReadProperty(display, owner, property, XA_WINDOW, 1, [&named](unsigned long count, const unsigned long* items) {
+        named = count == 1 ? items[0] : 0;
+    });
     return named;
 }
 
@@ -514,22 +527,10 @@ Window gLeftUnanswered = 0;
 
 bool ListsAtom(Display* display, Window owner, Atom property, Atom wanted)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
     bool listed = false;
-    if (XGetWindowProperty(display, owner, property, 0, 4096, False, XA_ATOM, &type, &format, &count, &after, &data) ==
-            Success &&
-        type == XA_ATOM && format == 32)
-    {
-        const Atom* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count && !listed; ++i)
-            listed = atoms[i] == wanted;
-    }
-    if (data)
-        XFree(data);
+    ReadProperty(display, owner, property, XA_ATOM, 4096, [&](unsigned long count, const unsigned long* atoms) {
+        listed = std::find(atoms, atoms + count, wanted) != atoms + count;
+    });
     return listed;
 }
 
@@ -571,42 +572,28 @@ Window ManagerOf(Display* display)
     return owner != None ? owner : ManagerWindow(display);
 }
 
+// Whether owner has property, of type.
+bool HasProperty(Display* display, Window owner, Atom property, Atom type)
+{
+    return ReadProperty(display, owner, property, type, 1, [](unsigned long, const unsigned long*) {});
+}
+
 // Whether the window manager of display lists what it supports
 // (_NET_SUPPORTED) without the question of AskManagerToTell; one that sets
 // itself up lists nothing yet.
 bool ManagerCannotTell(Display* display)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool lists =
-        XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False), 0, 1,
-                           False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
-        type == XA_ATOM && count + after > 0;
-    if (data)
-        XFree(data);
-    return lists && ManagerWindow(display) != 0 &&
-           !ListsAtom(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False),
-                      XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False));
+    const Window root = DefaultRootWindow(display);
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
+    return HasProperty(display, root, supported, XA_ATOM) && ManagerWindow(display) != 0 &&
+           !ListsAtom(display, root, supported, XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False));
 }
 
 // Whether the window manager answered the last question of AskManagerToTell.
 bool ManagerTold(Display* display)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool told = gToldOn != 0 &&
-                      XGetWindowProperty(display, gToldOn, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4,
-                                         False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-                      type == XA_CARDINAL;
-    if (data)
-        XFree(data);
-    return told;
+    return gToldOn != 0 &&
+           HasProperty(display, gToldOn, XInternAtom(display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL);
 }
 } // namespace
 #endif

@@ -52,6 +52,12 @@ inline Window CheckWindowOf(Display* display, Window owner)
     return named;
 }
 
+// Whether a window manager named itself on the root window of display.
+inline bool WindowManagerIsUp(Display* display)
+{
+    return CheckWindowOf(display, DefaultRootWindow(display)) != 0;
+}
+
 // The window a running window manager names itself by: the one the root
 // window names, which names itself (one that ended leaves a name behind);
 // 0 without one. Errors must not end the caller (the window may be gone).
@@ -65,8 +71,8 @@ class Openbox
 {
 public:
     // replacing: takes the place of the window manager running (openbox
-    // --replace), which lets its windows go and ends; running once it
-    // manages them.
+    // --replace), which lets its windows go and ends; running once it has
+    // named itself in that one's place.
     explicit Openbox(bool replacing = false)
     {
         // The window manager replaced goes meanwhile: no error ends the test.
@@ -87,8 +93,8 @@ public:
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (display && mPid > 0 && !mRunning && std::chrono::steady_clock::now() < end)
         {
-            const Window running = RunningManagerWindow(display);
-            mRunning = running != 0 && running != replaced;
+            const Window running = replacing ? RunningManagerWindow(display) : 0;
+            mRunning = replacing ? running != 0 && running != replaced : WindowManagerIsUp(display);
             if (!mRunning)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }

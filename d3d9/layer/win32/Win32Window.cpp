@@ -332,6 +332,19 @@ void EnterMenuMode(Win32Window& window)
     window.menuMode = true;
     SendMessageA(window.handle, WM_ENTERMENULOOP, FALSE, 0);
 }
+// The handles of the windows that wanted answers true for, taken before a
+// handler the caller runs for each may make or destroy windows.
+template <typename Wanted>
+std::vector<HWND> WindowsWhere(Wanted wanted)
+{
+    std::vector<HWND> handles;
+    for (const auto& entry : GetWin32State().windows)
+    {
+        if (wanted(*entry.second))
+            handles.push_back(entry.first);
+    }
+    return handles;
+}
 } // namespace
 
 bool Win32ManagersCaughtUp()
@@ -349,13 +362,7 @@ bool Win32ManagersCaughtUp()
 
 void Win32PlaceCaughtUpWindows()
 {
-    std::vector<HWND> handles;
-    for (const auto& entry : GetWin32State().windows)
-    {
-        if (entry.second->managerCaughtUp)
-            handles.push_back(entry.first);
-    }
-    for (HWND handle : handles)
+    for (HWND handle : WindowsWhere([](const Win32Window& window) { return window.managerCaughtUp; }))
     {
         Win32Window* window = FindWin32Window(handle);
         if (!window)
@@ -374,13 +381,7 @@ void Win32PlaceCaughtUpWindows()
 
 void Win32FitFullscreenWindows()
 {
-    std::vector<HWND> handles;
-    for (const auto& entry : GetWin32State().windows)
-    {
-        if (entry.second->fullscreen)
-            handles.push_back(entry.first);
-    }
-    for (HWND handle : handles)
+    for (HWND handle : WindowsWhere([](const Win32Window& window) { return window.fullscreen; }))
     {
         MONITORINFO info{};
         info.cbSize = kMonitorInfoSize;

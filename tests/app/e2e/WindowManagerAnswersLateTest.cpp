@@ -69,6 +69,15 @@ protected:
         ASSERT_TRUE(failure.empty()) << failure;
     }
 
+    // Starts the program at the title in its window; where the window stands.
+    OnScreen StartInAWindow()
+    {
+        Start(false);
+        const OnScreen stood = mRun ? WindowOf(mRun->GetPid()) : OnScreen{};
+        EXPECT_TRUE(stood.mFound);
+        return stood;
+    }
+
     // Alt+Enter, its frame over: with openbox stopped, the program has given
     // up waiting for its answer.
     void AltEnter() const { ASSERT_TRUE(mRun->Acts("alt+Return", kAltEnterLine)) << ReadWhole(mRun->GetLog()); }
@@ -169,9 +178,8 @@ TEST_P(WindowManagerAnswersLate, TheWindowAskedWhileTheManagerIsStoppedIsDrawnWh
 // goes on and answers both. The window stays the player's, where it stood.
 TEST_P(WindowManagerAnswersLate, FullscreenAndBackWhileTheManagerIsStoppedEndInThePlayersWindowWhereItStood)
 {
-    ASSERT_NO_FATAL_FAILURE(Start(false));
-    const OnScreen stood = WindowOf(mRun->GetPid());
-    ASSERT_TRUE(stood.mFound);
+    OnScreen stood;
+    ASSERT_NO_FATAL_FAILURE(stood = StartInAWindow());
     mOpenbox->Stop();
     ASSERT_NO_FATAL_FAILURE(AltEnter());
     ASSERT_NO_FATAL_FAILURE(AltEnter());
@@ -191,9 +199,8 @@ TEST_P(WindowManagerAnswersLate, FullscreenAndBackWhileTheManagerIsStoppedEndInT
 // where it stood.
 TEST_P(WindowManagerAnswersLate, FullscreenLeftUnansweredByAManagerKilledCoversTheScreen)
 {
-    ASSERT_NO_FATAL_FAILURE(Start(false));
-    const OnScreen stood = WindowOf(mRun->GetPid());
-    ASSERT_TRUE(stood.mFound);
+    OnScreen stood;
+    ASSERT_NO_FATAL_FAILURE(stood = StartInAWindow());
     mOpenbox->Stop();
     ASSERT_NO_FATAL_FAILURE(AltEnter());
     mOpenbox->Crash();
@@ -210,7 +217,7 @@ TEST_P(WindowManagerAnswersLate, FullscreenLeftUnansweredByAManagerKilledCoversT
 // before fullscreen as it lets it go.
 TEST_P(WindowManagerAnswersLate, FullscreenStaysWhenAnotherManagerTakesThePlace)
 {
-    ASSERT_NO_FATAL_FAILURE(Start(false));
+    ASSERT_NO_FATAL_FAILURE(StartInAWindow());
     ASSERT_NO_FATAL_FAILURE(AltEnter());
     ASSERT_NO_FATAL_FAILURE(Settle(mOpenbox.get()));
     ASSERT_NO_FATAL_FAILURE(ExpectFullscreen(true, "before.bmp"));
