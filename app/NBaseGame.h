@@ -486,12 +486,13 @@ public:
     // a window it makes smaller all the same is used for that run only.
     static void GetLeastWindowSize(int& width, int& height);
     // The display may have another size now (another program set its mode):
-    // fullscreen follows it, as a window manager's fullscreen does.
+    // the mode is applied anew for it, fullscreen following it as a window
+    // manager's fullscreen does, and no setting is written.
     void HandleDisplayChange();
     // The window manager caught up with the game window's requests, or is
-    // gone (NWindow::WindowManagerCaughtUp): the window mode the settings
-    // ask for is applied anew, and what the window system gives then is its
-    // answer.
+    // gone (NWindow::WindowManagerCaughtUp): the mode the settings hold is
+    // applied anew, no setting written, and what the window system gives
+    // then is its answer.
     void HandleWindowManagerCaughtUp();
     void ApplyResolution();
     void SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bool fullscreen) override;
@@ -629,6 +630,9 @@ protected:
     // (a fullscreen the window system did not give, a size it chose) is
     // taken as it is for this run (TakeGivenWindow).
     void TakeWindowSize();
+    // The mode and sizes the settings hold, as used on this display, applied
+    // to the window and the drawing; reads the settings, writes none.
+    void ApplyMode();
     // The window system's window of width x height in place of the one the
     // settings ask for: the game draws at its size for this run only, the
     // settings keep the player's sizes and mode, and one line says so.
@@ -640,6 +644,8 @@ protected:
     // Whether the game window waits for its window manager to catch up:
     // meanwhile its size answers nothing the program asked.
     bool AwaitsWindowManager() const;
+    // Whether the game window's client area lies wholly on its display.
+    bool WindowWithinDisplay();
     void HandleResize();
     // Deletes (or marks) the entities that are (ofTypes) or are not of any of types.
     void DeleteObjectsWhere(const NArray<NHashedString>& types, bool ofTypes, bool deferred);

@@ -168,8 +168,6 @@ void NBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bo
     EngineSettings::kVSync.Set(vsync);
     EngineSettings::kFullscreen.Set(fullscreen);
     vars.SetDeferCallbacks(false);
-    // The pre-HUD pass gets a new material once the renderer has been reset.
-    NRenderObject* preHUDQuad = mServices.render ? mServices.render->DetachPreHUDMaterial() : nullptr;
 
     NRect bounds;
     const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
@@ -193,6 +191,17 @@ void NBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bo
         (fullscreenNow ? EngineSettings::kHeightFullscreen : EngineSettings::kHeightWindowed)
             .Set(fullscreenNow && displaySized ? -1 : height);
     }
+    ApplyMode();
+    --gVideoOptionsNesting;
+}
+
+void NBaseGame::ApplyMode()
+{
+    // The pre-HUD pass gets a new material once the renderer has been reset.
+    NRenderObject* preHUDQuad = mServices.render ? mServices.render->DetachPreHUDMaterial() : nullptr;
+    NRect bounds;
+    const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
+    const bool fullscreenNow = EngineSettings::kFullscreen.Get();
     // A window the window system gave in place of what the settings still
     // ask stands; anything else asked for, it is asked for anew.
     int32_t askedWidth = 0;
@@ -219,7 +228,6 @@ void NBaseGame::SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bo
     if (preHUDQuad && mServices.render)
         mServices.render->AttachPreHUDMaterial(preHUDQuad, CreatePreHUDPassMaterial());
     UpdateCursorLock(false);
-    --gVideoOptionsNesting;
 }
 
 void NBaseGame::KeepFittingSize(const NRect& display, int32_t& width, int32_t& height)
@@ -314,10 +322,14 @@ bool NBaseGame::AwaitsWindowManager() const
 
 void NBaseGame::HandleWindowManagerCaughtUp()
 {
-    LogLine("The window manager has caught up with the game window: the window mode is applied again");
+    if (gVideoOptionsNesting > 0)
+        return;
+    ++gVideoOptionsNesting;
+    LogLine("The window manager has caught up with the game window: the video mode is applied again");
     mPlacingAnew = true;
-    ApplyResolution();
+    ApplyMode();
     mPlacingAnew = false;
+    --gVideoOptionsNesting;
 }
 
 void NBaseGame::GetLeastWindowSize(int& width, int& height)
@@ -328,8 +340,31 @@ void NBaseGame::GetLeastWindowSize(int& width, int& height)
 
 void NBaseGame::HandleDisplayChange()
 {
-    if (mWindow && EngineSettings::kFullscreen.Get() && DisplaySizeChanged())
-        ApplyResolution();
+    // Another program's display mode is no choice of the player's: the mode
+    // is applied anew for this display, and the settings keep their sizes.
+    if (!mWindow || gVideoOptionsNesting > 0 || !DisplaySizeChanged())
+        return;
+    ++gVideoOptionsNesting;
+    LogLine("The display's size changed: the video mode is applied again");
+    ApplyMode();
+    // A window the display no longer shows whole is placed on it anew.
+    if (!WindowCoversDisplay(false) && !HasGivenWindow() && !WindowWithinDisplay())
+        CenterWindow();
+    --gVideoOptionsNesting;
+}
+
+bool NBaseGame::WindowWithinDisplay()
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    mWindow->GetPosition(x, y);
+    mWindow->GetSize(width, height);
+    NRect bounds;
+    GetDisplayBounds(bounds, false);
+    return x >= bounds.left && y >= bounds.top && int64_t{x} + width <= bounds.right &&
+           int64_t{y} + height <= bounds.bottom;
 }
 
 bool NBaseGame::DisplaySizeChanged()

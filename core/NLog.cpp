@@ -90,7 +90,8 @@ void NLog::SayUnwritten(int error)
     // its reason is that, not the refusal's code.
     const bool notAFile = error == EINVAL || error == EISDIR || error == ENXIO;
     line += notAFile ? ": it is not a regular file" : " (" + PlatformErrorText(error) + ")";
-    line += "; the log goes to standard output only\n";
+    // Only lines also printed reach standard output; the file's own are lost.
+    line += "; lines for it are dropped, and only those also printed reach standard output\n";
     // Never through the log itself, which is what failed.
     PlatformDebugOutput(line.c_str());
 }

@@ -28,8 +28,9 @@ public:
     // fresh one, whose first line starts the file anew.
     static void DestroyInstance();
 
-    // Appends one line to "Log.txt"; a line that cannot be written is dropped,
-    // and the next line tries the file again (appending). The first line
+    // Appends one line to "Log.txt"; a line that cannot be written is dropped
+    // (printed nowhere in its place), and the next line tries the file again
+    // (appending). The first line
     // dropped after the file took one (or at the start) is said on stderr,
     // naming the file and why, so a run of them is one line. Always true.
     bool Write(const char* text);

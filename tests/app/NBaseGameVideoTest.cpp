@@ -687,13 +687,80 @@ TEST_F(NBaseGameVideo, FullscreenFollowsEachNewSizeOfTheDisplay)
     EXPECT_EQ(EngineSettings::kHeightFullscreen.Get(), -1);
 
     mGame->ToggleFullscreen();
-    const int resets = mGame->mDeviceFake.mResets;
     mGame->mPlatformFake.mDisplay = NRect{0, 0, 1280, 1024};
     mGame->mPlatformFake.mEvents.push_back(NAppEvent{NAppEvent::kDisplayChanged});
     mGame->PumpEvents();
-    EXPECT_EQ(mGame->mDeviceFake.mResets, resets);
     EXPECT_FALSE(EngineSettings::kFullscreen.Get());
+    EXPECT_FALSE(mGame->Window()->mFullscreen);
 }
+
+// A display of another size is another program's choice, never the
+// player's: the sizes the player set stay in the settings, and the run draws
+// at what they give on each display.
+struct DisplayStep
+{
+    int display[2];
+    int chosen[2];
+};
+
+struct DisplayChanges
+{
+    const char* name;
+    bool fullscreen;
+    std::vector<DisplayStep> steps;
+};
+
+void PrintTo(const DisplayChanges& changes, std::ostream* out)
+{
+    *out << changes.name;
+}
+
+class NBaseGameDisplayChange : public NBaseGameVideo, public testing::WithParamInterface<DisplayChanges>
+{
+};
+
+TEST_P(NBaseGameDisplayChange, KeepsThePlayersSizesAndUsesWhatFitsForTheRun)
+{
+    const DisplayChanges& c = GetParam();
+    EngineSettings::kFullscreen.Set(c.fullscreen);
+    EngineSettings::kWidthFullscreen.Set(1280);
+    EngineSettings::kHeightFullscreen.Set(720);
+    EngineSettings::kWidthWindowed.Set(1024);
+    EngineSettings::kHeightWindowed.Set(768);
+    mGame->OpenWindow();
+    mGame->ApplyResolution();
+    for (const DisplayStep& step : c.steps)
+    {
+        SCOPED_TRACE(step.display[0]);
+        mGame->mPlatformFake.mDisplay = NRect{0, 0, step.display[0], step.display[1]};
+        mGame->mPlatformFake.mEvents.push_back(NAppEvent{NAppEvent::kDisplayChanged});
+        mGame->PumpEvents();
+        EXPECT_EQ(mGame->GetChosenWidth(), step.chosen[0]);
+        EXPECT_EQ(mGame->GetChosenHeight(), step.chosen[1]);
+        EXPECT_EQ(mGame->WindowCoversDisplay(false), c.fullscreen);
+        const FakeWindow& window = *mGame->Window();
+        EXPECT_EQ(window.mWidth, c.fullscreen ? step.display[0] : step.chosen[0]);
+        EXPECT_EQ(window.mHeight, c.fullscreen ? step.display[1] : step.chosen[1]);
+        EXPECT_TRUE(window.mX >= 0 && window.mY >= 0 && window.mX + window.mWidth <= step.display[0] &&
+                    window.mY + window.mHeight <= step.display[1])
+            << window.mX << ", " << window.mY;
+        EXPECT_EQ(EngineSettings::kFullscreen.Get(), c.fullscreen);
+        EXPECT_EQ(EngineSettings::kWidthFullscreen.Get(), 1280);
+        EXPECT_EQ(EngineSettings::kHeightFullscreen.Get(), 720);
+        EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 1024);
+        EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), 768);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, NBaseGameDisplayChange,
+    testing::Values(DisplayChanges{"FullscreenWhereTheDisplayTakesItsSizeAndGivesItBack",
+                                   true,
+                                   {{{1280, 720}, {1280, 720}}, {{1920, 1080}, {1280, 720}}}},
+                    DisplayChanges{"AWindowTheDisplayGrowsTooSmallForAndLargeAgain",
+                                   false,
+                                   {{{800, 600}, {640, 480}}, {{1920, 1080}, {1024, 768}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NBaseGameVideo, MousePositionMapsOnlyWhenTheWindowCoversTheDisplay)
 {

@@ -117,8 +117,9 @@ TEST_F(NLogTest, TextsAreWrittenVerbatim)
     }
 }
 
-// A log that cannot be written drops its lines, and says so once on stderr,
-// naming the file and why, until the file takes a line again.
+// A log that cannot be written drops its lines, printing none of them in their
+// place, and says so once on stderr, naming the file and why, until the file
+// takes a line again.
 TEST_F(NLogTest, AnUnwritableLogIsSaidOnceOnStderrAndItsLinesAreDropped)
 {
     const std::string logs = mTemp / "My Games/VELK Core/Logs";
@@ -153,11 +154,14 @@ TEST_F(NLogTest, AnUnwritableLogIsSaidOnceOnStderrAndItsLinesAreDropped)
         std::optional<ScopedEnv> dataHome;
         if (c.path.rfind(blocked, 0) == 0)
             dataHome.emplace("XDG_DATA_HOME", blocked.c_str());
+        testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         EXPECT_TRUE(NLog::GetInstance()->Write("lost"));
         EXPECT_TRUE(NLog::GetInstance()->Write("lost too"));
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  c.path + " not written" + c.why + "; the log goes to standard output only\n");
+                  c.path + " not written" + c.why +
+                      "; lines for it are dropped, and only those also printed reach standard output\n");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         std::filesystem::remove_all(dataHome ? blocked : logs + "/Log.txt");
     }
     EXPECT_EQ(TempFolder::ReadFile(mTemp / "blocked"), "");
