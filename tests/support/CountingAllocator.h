@@ -106,8 +106,6 @@ public:
     OtherThreadsAllocationCount(const OtherThreadsAllocationCount&) = delete;
     OtherThreadsAllocationCount& operator=(const OtherThreadsAllocationCount&) = delete;
 
-    // The count so far; counting goes on.
-    uint64_t Get() const { return counting_allocator::gOthersCount; }
     uint64_t Stop()
     {
         counting_allocator::gCountingOthers = false;

@@ -469,7 +469,9 @@ HRESULT DirectSoundCreate8(const GUID* device, IDirectSound8** out, IUnknown* ou
         made->Release();
         return DSERR_NODRIVER;
     }
-    if (!made->Start(id, uint32_t(obtained.size) / 4))
+    // A read of whole frames; none said (which SDL never does) is the one asked.
+    const uint32_t readFrames = obtained.size >= 4 ? uint32_t(obtained.size) / 4 : kDeviceFrames;
+    if (!made->Start(id, readFrames))
     {
         made->Release();
         return DSERR_OUTOFMEMORY;
