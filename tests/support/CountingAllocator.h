@@ -4,10 +4,14 @@
 // drivers and SDL below it use malloc, which is not counted). Including this
 // header replaces the program's global allocation functions, so exactly one
 // source file of a program includes it. The replacements pass every call on
-// to malloc and free. Counting is per thread: other threads never count.
-// A thread may also ask to be called back once when it asks for a block of
-// a given size, to act in the middle of the code that allocates it.
+// to malloc and free. Counting is per thread (AllocationCount): other
+// threads never count. For threads a test cannot ask, such as SDL's audio
+// thread, one thread may count instead what all the others allocate
+// (OtherThreadsAllocationCount). A thread may also ask to be called back
+// once when it asks for a block of a given size, to act in the middle of the
+// code that allocates it.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +23,9 @@ inline thread_local bool tCounting = false;
 inline thread_local uint64_t tCount = 0;
 inline thread_local std::size_t tWatchedSize = 0;
 inline thread_local void (*tOnWatchedSize)() = nullptr;
+inline std::atomic<bool> gCountingOthers{false};
+inline std::atomic<uint64_t> gOthersCount{0};
+inline thread_local bool tCountsOthers = false;
 
 // Calls onSize, once, when this thread next asks for a block of size bytes.
 inline void CallOnAllocation(std::size_t size, void (*onSize)())
@@ -27,10 +34,17 @@ inline void CallOnAllocation(std::size_t size, void (*onSize)())
     tOnWatchedSize = onSize;
 }
 
-inline void* Allocate(std::size_t size)
+inline void CountAllocation()
 {
     if (tCounting)
         ++tCount;
+    if (gCountingOthers.load(std::memory_order_relaxed) && !tCountsOthers)
+        gOthersCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+inline void* Allocate(std::size_t size)
+{
+    CountAllocation();
     if (tOnWatchedSize && size == tWatchedSize)
     {
         void (*const onSize)() = tOnWatchedSize;
@@ -44,8 +58,7 @@ inline void* Allocate(std::size_t size)
 
 inline void* AllocateAligned(std::size_t size, std::align_val_t alignment)
 {
-    if (tCounting)
-        ++tCount;
+    CountAllocation();
     const std::size_t align = static_cast<std::size_t>(alignment);
     const std::size_t rounded = (size + align - 1) / align * align;
     if (void* memory = std::aligned_alloc(align, rounded ? rounded : align))
@@ -75,6 +88,29 @@ public:
     {
         counting_allocator::tCounting = false;
         return counting_allocator::tCount;
+    }
+};
+
+// Counts the allocations of every thread but the one that makes it, from
+// construction to Stop (or the end of its scope); one at a time per program.
+class OtherThreadsAllocationCount
+{
+public:
+    OtherThreadsAllocationCount()
+    {
+        counting_allocator::tCountsOthers = true;
+        counting_allocator::gOthersCount = 0;
+        counting_allocator::gCountingOthers = true;
+    }
+    ~OtherThreadsAllocationCount() { Stop(); }
+    OtherThreadsAllocationCount(const OtherThreadsAllocationCount&) = delete;
+    OtherThreadsAllocationCount& operator=(const OtherThreadsAllocationCount&) = delete;
+
+    uint64_t Stop()
+    {
+        counting_allocator::gCountingOthers = false;
+        counting_allocator::tCountsOthers = false;
+        return counting_allocator::gOthersCount;
     }
 };
 

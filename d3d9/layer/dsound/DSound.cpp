@@ -45,10 +45,14 @@ public:
     HRESULT Unlock(void* first, DWORD firstBytes, void* second, DWORD secondBytes) override;
     HRESULT TakeLateReads(DWORD* reads, uint64_t* behind, uint64_t* lastReadAt) override;
 
-    // The callback's share: adds frames frames of this buffer to mix (left,
-    // right pairs), silently when muted, and moves the cursors on; a looping
-    // buffer plays only what was written for the read and is cleared behind.
-    void MixInto(int32_t* mix, uint32_t frames, bool muted);
+    // The callback's share of one device read of frames frames, in three
+    // steps: BeginRead, then MixInto for each piece in order (frames first
+    // to first + count, added to mix as left, right pairs, silently when
+    // muted), then EndRead, which moves the cursors on. A looping buffer
+    // plays only what was written for the read and is cleared behind it.
+    void BeginRead(uint32_t frames, bool muted);
+    void MixInto(int32_t* mix, uint32_t first, uint32_t count);
+    void EndRead(uint32_t frames);
     bool HasGlobalFocus() const { return (mFlags & DSBCAPS_GLOBALFOCUS) != 0; }
     // False when the memory for the samples was not given.
     bool HasData() const { return mData != nullptr; }
@@ -67,6 +71,12 @@ private:
     bool mPlaying = false;
     bool mLooping = false;
     NRingFill mFill; // what was written for the coming reads
+    // The device read under way, from BeginRead to EndRead.
+    bool mReading = false; // playing when the read began
+    bool mReadMuted = false;
+    DWORD mReadAt = 0; // where the next frame of the read comes from
+    uint32_t mReadBytes = 0;
+    NRingSpan mReadSpan; // the bytes of the read written for it
 };
 
 class SoundDevice final : public ComObject<IDirectSound8>
@@ -76,10 +86,19 @@ public:
     // release.
     SoundDevice() = default;
 
-    void Start(SDL_AudioDeviceID device)
+    // Takes over the opened, paused device, whose callback reads frames
+    // frames at a time, and starts it; false, the device kept for the last
+    // release, when there is no memory to mix a read in.
+    bool Start(SDL_AudioDeviceID device, uint32_t frames)
     {
         mDevice = device;
+        // Made before the first read: SDL's audio thread allocates nothing.
+        mMixFrames = frames;
+        mMix.reset(new (std::nothrow) int32_t[size_t(mMixFrames) * 2]);
+        if (!mMix)
+            return false;
         SDL_PauseAudioDevice(mDevice, 0);
+        return true;
     }
 
     HRESULT QueryInterface(const GUID&, void** object) override
@@ -180,29 +199,41 @@ private:
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    // On SDL's audio thread, with the device lock held.
+    // On SDL's audio thread, with the device lock held. It allocates
+    // nothing: a read longer than the mix holds is mixed in pieces.
     void Fill(Uint8* stream, int length)
     {
         const uint32_t frames = length > 0 ? uint32_t(length) / 4 : 0;
-        mMix.assign(size_t(frames) * 2, 0);
         const HWND focus = GetFocusWindow();
         for (SoundBuffer* buffer : mBuffers)
-            buffer->MixInto(mMix.data(), frames, !buffer->HasGlobalFocus() && focus != mWindow);
-        for (uint32_t i = 0; i < frames * 2; ++i)
+            buffer->BeginRead(frames, !buffer->HasGlobalFocus() && focus != mWindow);
+        for (uint32_t first = 0; first < frames; first += mMixFrames)
         {
-            const int32_t value = mMix[i] < -32768 ? -32768 : (mMix[i] > 32767 ? 32767 : mMix[i]);
-            const uint16_t sample = uint16_t(int16_t(value));
-            stream[2 * i] = uint8_t(sample);
-            stream[2 * i + 1] = uint8_t(sample >> 8);
+            const uint32_t count = frames - first < mMixFrames ? frames - first : mMixFrames;
+            int32_t* mix = mMix.get();
+            memset(mix, 0, sizeof(int32_t) * 2 * count);
+            for (SoundBuffer* buffer : mBuffers)
+                buffer->MixInto(mix, first, count);
+            uint8_t* out = stream + 4 * size_t(first);
+            for (uint32_t i = 0; i < count * 2; ++i)
+            {
+                const int32_t value = mix[i] < -32768 ? -32768 : (mix[i] > 32767 ? 32767 : mix[i]);
+                const uint16_t sample = uint16_t(int16_t(value));
+                out[2 * i] = uint8_t(sample);
+                out[2 * i + 1] = uint8_t(sample >> 8);
+            }
         }
-        memset(stream + 4 * frames, 0, size_t(length > 0 ? length : 0) - 4 * frames);
+        memset(stream + 4 * size_t(frames), 0, size_t(length > 0 ? length : 0) - 4 * size_t(frames));
+        for (SoundBuffer* buffer : mBuffers)
+            buffer->EndRead(frames);
     }
 
     SDL_AudioDeviceID mDevice = 0;
     HWND mWindow = nullptr;
     bool mLevelSet = false;
     std::vector<SoundBuffer*> mBuffers;
-    std::vector<int32_t> mMix;
+    std::unique_ptr<int32_t[]> mMix; // left, right sums of mMixFrames frames
+    uint32_t mMixFrames = 0;
 };
 
 SoundBuffer::SoundBuffer(SoundDevice& device, DWORD size, WORD channels, DWORD flags)
@@ -325,45 +356,58 @@ HRESULT SoundBuffer::Stop()
     return DS_OK;
 }
 
-void SoundBuffer::MixInto(int32_t* mix, uint32_t frames, bool muted)
+void SoundBuffer::BeginRead(uint32_t frames, bool muted)
 {
-    if (!mPlaying)
+    mReading = mPlaying;
+    if (!mReading)
         return;
-    const DWORD frameBytes = DWORD(mChannels) * 2;
-    const uint64_t wanted = uint64_t(frames) * frameBytes;
-    const uint32_t readBytes = uint32_t(wanted < mSize ? wanted : mSize);
-    NRingSpan written;
-    written.mEnd = readBytes;
+    const uint64_t wanted = uint64_t(frames) * mChannels * 2;
+    mReadBytes = uint32_t(wanted < mSize ? wanted : mSize);
+    mReadMuted = muted;
+    mReadAt = mPlay;
+    mReadSpan = NRingSpan();
+    mReadSpan.mEnd = mReadBytes;
     if (mLooping)
-        written = mFill.BeginRead(mPlay, readBytes);
-    DWORD at = mPlay;
-    uint32_t played = 0;
-    for (; played < frames; ++played)
+        mReadSpan = mFill.BeginRead(mPlay, mReadBytes);
+}
+
+void SoundBuffer::MixInto(int32_t* mix, uint32_t first, uint32_t count)
+{
+    const DWORD frameBytes = DWORD(mChannels) * 2;
+    // A buffer that does not loop stops at its end, for the rest of the read.
+    for (uint32_t i = 0; i < count && mReading && mPlaying; ++i)
     {
-        if (at >= mSize)
+        if (mReadAt >= mSize)
         {
             if (!mLooping)
             {
                 mPlaying = false;
                 break;
             }
-            at = 0;
+            mReadAt = 0;
         }
-        const uint64_t offset = uint64_t(played) * frameBytes;
-        if (!muted && offset >= written.mBegin && offset < written.mEnd)
+        const uint64_t offset = uint64_t(first + i) * frameBytes;
+        if (!mReadMuted && offset >= mReadSpan.mBegin && offset < mReadSpan.mEnd)
         {
-            const uint8_t* frame = mData.get() + at;
+            const uint8_t* frame = mData.get() + mReadAt;
             const int32_t left = int16_t(uint16_t(frame[0] | frame[1] << 8));
             const int32_t right = mChannels == 2 ? int16_t(uint16_t(frame[2] | frame[3] << 8)) : left;
-            mix[2 * played] += left;
-            mix[2 * played + 1] += right;
+            mix[2 * i] += left;
+            mix[2 * i + 1] += right;
         }
-        at += frameBytes;
+        mReadAt += frameBytes;
     }
+}
+
+void SoundBuffer::EndRead(uint32_t frames)
+{
+    if (!mReading)
+        return;
+    mReading = false;
     if (mLooping)
-        mFill.EndRead(mData.get(), readBytes);
-    mPlay = at >= mSize ? 0 : at;
-    mWrite = DWORD((uint64_t(mPlay) + uint64_t(frames) * frameBytes) % mSize);
+        mFill.EndRead(mData.get(), mReadBytes);
+    mPlay = mReadAt >= mSize ? 0 : mReadAt;
+    mWrite = DWORD((uint64_t(mPlay) + uint64_t(frames) * mChannels * 2) % mSize);
 }
 
 struct ResultText
@@ -425,7 +469,13 @@ HRESULT DirectSoundCreate8(const GUID* device, IDirectSound8** out, IUnknown* ou
         made->Release();
         return DSERR_NODRIVER;
     }
-    made->Start(id);
+    // A read of whole frames; none said (which SDL never does) is the one asked.
+    const uint32_t readFrames = obtained.size >= 4 ? uint32_t(obtained.size) / 4 : kDeviceFrames;
+    if (!made->Start(id, readFrames))
+    {
+        made->Release();
+        return DSERR_OUTOFMEMORY;
+    }
     *out = made;
     return DS_OK;
 }

@@ -16,7 +16,7 @@
 // buffer description is that layout's 36 bytes. Objects count their
 // references and are freed by their last Release; a buffer keeps its device
 // open. Threads: any thread may use a buffer; the device lock (SDL's) is held
-// briefly by every buffer call and by the callback.
+// briefly by every buffer call and by the callback, which allocates nothing.
 
 #include "d3d9/layer/win32/WinTypes.h"
 

@@ -1,9 +1,11 @@
 // Our DirectSound 8 over SDL2's audio device by itself: opening the device,
 // the cooperative level a buffer needs, the formats it takes, and looping
-// rings whose locks wrap, with SDL's dummy audio driver (or none at all).
+// rings whose locks wrap, and a callback that allocates nothing, with SDL's
+// dummy audio driver (or none at all).
 
 #include "d3d9/layer/dsound/DSound.h"
 #include "d3d9/layer/win32/WinFocus.h"
+#include "tests/support/CountingAllocator.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
@@ -188,6 +190,34 @@ TEST_F(DSoundLayerTest, ALoopingBufferIsASilentRingWhoseLocksWrap)
     EXPECT_EQ((write + kBufferBytes - play) % kBufferBytes, 4096u);
     EXPECT_EQ(buffer->Stop(), DS_OK);
     buffer->Release();
+}
+
+// SDL's audio thread allocates nothing, its first read included: an
+// allocation that failed there would end the program.
+TEST_F(DSoundLayerTest, TheDeviceReadsWithoutAllocating)
+{
+    OtherThreadsAllocationCount allocations;
+    Open();
+    IDirectSoundBuffer8* buffer = MakeBuffer(0x900, DSBCAPS_GLOBALFOCUS);
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    // Nothing is written for the buffer, so every read of it is late.
+    DWORD reads = 0;
+    for (int wait = 0; wait < 6000 && reads < 8; ++wait)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        DWORD late = 0;
+        uint64_t behind = 0;
+        uint64_t readAt = 0;
+        ASSERT_EQ(buffer->TakeLateReads(&late, &behind, &readAt), DS_OK);
+        reads += late;
+    }
+    EXPECT_GE(reads, 8u);
+    buffer->Release();
+    // The last release closes the device: its thread has ended.
+    mDevice->Release();
+    mDevice = nullptr;
+    EXPECT_EQ(allocations.Stop(), 0u);
 }
 
 TEST_F(DSoundLayerTest, ALoopingBufferWhoseWriterFallsBehindPlaysSilenceNotItsLastLap)
