@@ -130,10 +130,11 @@ bool NSDLWindow::WindowManagerCaughtUp()
         if (!mManagerWait.CaughtUp(mWindow))
             return false;
         mCaughtUp = true;
-        // What the window system said before the window manager told is read
-        // first, still as no answer.
+        // What the window system said of the window before the window
+        // manager told is read first, still as no answer; keys and the mouse
+        // coming all the while hold nothing back.
         SDL_PumpEvents();
-        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+        if (SDL_HasEvent(SDL_WINDOWEVENT))
             return false;
     }
     mCaughtUp = false;

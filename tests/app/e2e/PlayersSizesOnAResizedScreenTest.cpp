@@ -137,13 +137,17 @@ TEST_P(PlayersSizesOnAResizedScreen, AWindowTheScreenCannotShowFitsItForTheRunAn
     }
     {
         SCOPED_TRACE("the screen at 1920x1080 again");
-        const OnScreen shown = SetScreen(run, kScreenWidth, kScreenHeight,
-                                         [](const OnScreen& at) { return at.mWidth == 1024 && at.mHeight == 768; });
+        // The window may pass its size on its way to the place it keeps.
+        const auto placed = [](const OnScreen& at) {
+            return at.mWidth == 1024 && at.mHeight == 768 && at.mX >= 0 && at.mY >= 0 &&
+                   at.mX + at.mWidth <= kScreenWidth && at.mY + at.mHeight <= kScreenHeight;
+        };
+        OnScreen shown = SetScreen(run, kScreenWidth, kScreenHeight, placed);
         ASSERT_TRUE(shown.mFound);
-        EXPECT_EQ(shown.mWidth, 1024);
-        EXPECT_EQ(shown.mHeight, 768);
+        EXPECT_TRUE(placed(shown)) << shown.mX << ", " << shown.mY << ", " << shown.mWidth << "x" << shown.mHeight;
         Picture drawn;
         ASSERT_NO_FATAL_FAILURE(ExpectDrawnAt(run, "1920x1080.bmp", 1024, 768, drawn));
+        shown = WindowOf(run.GetPid());
         Picture screen;
         ASSERT_TRUE(ReadScreen(shown.mX, shown.mY, shown.mWidth, shown.mHeight, screen));
         ExpectScreenShowsDrawn(screen, drawn);
