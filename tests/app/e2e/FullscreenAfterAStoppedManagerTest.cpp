@@ -1,8 +1,9 @@
 // Both programs at the title, in a window of 640 x 360 on a screen of
 // 1280 x 1024 under openbox, which is stopped (SIGSTOP) before Alt+Enter: the
 // program waits for openbox's answer, gives up and places its window over
-// the screen itself, saying nothing yet: openbox is behind, not refusing. Once openbox goes on it handles every request it
-// kept, in order, and the window ends over the whole screen, exactly, with
+// the screen itself, saying nothing: openbox is behind, not refusing. Once
+// openbox goes on it handles every request it kept, in order, and the
+// window ends over the whole screen, exactly, with
 // the picture the game drew there in full, not shifted up by openbox's
 // border and title bar. Alt+Enter back to the window and on to
 // fullscreen again, which the program no longer asks openbox for, places the

@@ -166,8 +166,12 @@ TEST_P(WindowManagerAnswersLate, TheWindowAskedWhileTheManagerIsStoppedIsDrawnWh
     ASSERT_NO_FATAL_FAILURE(Start(true));
     mOpenbox->Stop();
     ASSERT_NO_FATAL_FAILURE(AltEnter());
+    // Meanwhile the game draws whole at the window's size it asked for.
     Picture meanwhile;
     ASSERT_TRUE(mRun->CaptureFrame(Saved("capture"), Saved("meanwhile.bmp"), meanwhile)) << ReadWhole(mRun->GetLog());
+    EXPECT_EQ(meanwhile.mWidth, kWindowWidth);
+    EXPECT_EQ(meanwhile.mHeight, kWindowHeight);
+    ExpectTitleDrawnWhole(meanwhile, 0, meanwhile.mWidth);
     mOpenbox->Continue();
     ASSERT_NO_FATAL_FAILURE(Settle(mOpenbox.get()));
     ASSERT_NO_FATAL_FAILURE(ExpectPlayersWindow("window.bmp"));
