@@ -644,6 +644,8 @@ protected:
     // Whether the game window waits for its window manager to catch up:
     // meanwhile its size answers nothing the program asked.
     bool AwaitsWindowManager() const;
+    // The game window's client area on the screen.
+    NRect ClientAreaOnScreen() const;
     // Whether the game window's client area lies wholly on its display.
     bool WindowWithinDisplay();
     void HandleResize();

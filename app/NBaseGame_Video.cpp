@@ -353,7 +353,7 @@ void NBaseGame::HandleDisplayChange()
     --gVideoOptionsNesting;
 }
 
-bool NBaseGame::WindowWithinDisplay()
+NRect NBaseGame::ClientAreaOnScreen() const
 {
     int x = 0;
     int y = 0;
@@ -361,10 +361,16 @@ bool NBaseGame::WindowWithinDisplay()
     int height = 0;
     mWindow->GetPosition(x, y);
     mWindow->GetSize(width, height);
+    return NRect{x, y, x + width, y + height};
+}
+
+bool NBaseGame::WindowWithinDisplay()
+{
+    const NRect client = ClientAreaOnScreen();
     NRect bounds;
     GetDisplayBounds(bounds, false);
-    return x >= bounds.left && y >= bounds.top && int64_t{x} + width <= bounds.right &&
-           int64_t{y} + height <= bounds.bottom;
+    return client.left >= bounds.left && client.top >= bounds.top && client.right <= bounds.right &&
+           client.bottom <= bounds.bottom;
 }
 
 bool NBaseGame::DisplaySizeChanged()
@@ -524,12 +530,7 @@ void NBaseGame::SetWindowMode(bool beforeReset)
         }
         else if (!EngineSettings::kFullscreen.Get())
         {
-            int x = 0;
-            int y = 0;
-            int w = 0;
-            int h = 0;
-            mWindow->GetPosition(x, y);
-            mWindow->GetSize(w, h);
+            const NRect stood = ClientAreaOnScreen();
             ResizeWindow();
             // Back from covering the display (or placed anew once the window
             // manager caught up with that), the player's window stands where
@@ -537,7 +538,7 @@ void NBaseGame::SetWindowMode(bool beforeReset)
             const bool back = mCoveredDisplay || mPlacingAnew;
             if (back && mWindowedPlaceKept && fits(mWindowedPlace[0], mWindowedPlace[1], mWindowWidth, mWindowHeight))
                 mWindow->SetPosition(mWindowedPlace[0], mWindowedPlace[1]);
-            else if (back || !fits(x, y, w, h))
+            else if (back || !fits(stood.left, stood.top, stood.right - stood.left, stood.bottom - stood.top))
                 CenterWindow();
         }
         mCoveredDisplay = WindowCoversDisplay(false);
