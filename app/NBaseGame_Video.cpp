@@ -511,11 +511,6 @@ void NBaseGame::SetWindowMode(bool beforeReset)
         return shell->SetWindowMode(beforeReset);
     if (!mWindow)
         return;
-    NRect bounds;
-    const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
-    const auto fits = [&display](int x, int y, int w, int h) {
-        return x > 0 && y > 0 && x + w < display.right && y + h < display.bottom;
-    };
     if (beforeReset && WindowCoversDisplay(false) && mWindowPlaced && !mCoveredDisplay)
     {
         mWindow->GetPosition(mWindowedPlace[0], mWindowedPlace[1]);
@@ -531,6 +526,11 @@ void NBaseGame::SetWindowMode(bool beforeReset)
         else if (!EngineSettings::kFullscreen.Get())
         {
             const NRect stood = ClientAreaOnScreen();
+            NRect bounds;
+            const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
+            const auto fits = [&display](int x, int y, int w, int h) {
+                return x > 0 && y > 0 && x + w < display.right && y + h < display.bottom;
+            };
             ResizeWindow();
             // Back from covering the display (or placed anew once the window
             // manager caught up with that), the player's window stands where
