@@ -1,16 +1,16 @@
 // Both programs at the title on a screen of 1920 x 1080 under openbox, with a
 // window of 640 x 360 kept for the way back from fullscreen, while openbox
-// answers late, twice or never: it is stopped (SIGSTOP) across Alt+Enter,
-// which the program then gives up waiting on, and goes on, handling in order
-// every request it kept; or it is killed while stopped; or another openbox
-// takes its place. Whatever it answers, and when, each program ends in the
-// mode the player last asked for: fullscreen over the whole screen, or the
-// player's window at the player's size where it stood before fullscreen (in
-// the middle of the screen after a start in fullscreen, and in Marrowby,
-// which centres a window back from fullscreen), its picture drawn whole at
-// the window's size and shown there; nothing is
-// said on stderr (the window system gave what was asked in the end), and
-// "Config.ini" holds the player's sizes and last choice of mode.
+// answers late, twice or never: it is stopped (SIGSTOP) across Alt+Enter and
+// goes on, handling in order every request it kept; or it is killed while
+// stopped; or another openbox takes its place. Meanwhile the game draws at
+// the window's size as the display server has it. Whatever openbox answers,
+// and when, each program ends in the mode the player last asked for:
+// fullscreen over the whole screen, or the player's window at the player's
+// size where it stood before fullscreen (in the middle of the screen after a
+// start in fullscreen, and in Marrowby, which centres a window back from
+// fullscreen), its picture drawn whole at the window's size and shown there;
+// nothing is said on stderr (the window system gave what was asked in the
+// end), and "Config.ini" holds the player's sizes and last choice of mode.
 
 #include "tests/app/e2e/MenuRun.h"
 #include "tests/app/e2e/OwnDisplayRun.h"
@@ -61,7 +61,7 @@ protected:
     // Starts the program at the title, in fullscreen or in its window.
     void Start(bool fullscreen)
     {
-        WriteWindowConfig(mProduct, fullscreen, kWindowWidth, kWindowHeight);
+        WriteWindowConfig(mProduct, fullscreen, kWindowWidth, kWindowHeight, true);
         mRun = std::make_unique<MenuRun>(GetParam().mPath, mHome.Path(),
                                          std::vector<std::string>{"VELK_MENU_TEST_CAPTURE=" + Saved("capture")},
                                          Saved("stderr.txt"));
@@ -166,11 +166,15 @@ TEST_P(WindowManagerAnswersLate, TheWindowAskedWhileTheManagerIsStoppedIsDrawnWh
     ASSERT_NO_FATAL_FAILURE(Start(true));
     mOpenbox->Stop();
     ASSERT_NO_FATAL_FAILURE(AltEnter());
-    // Meanwhile the game draws whole at the window's size it asked for.
+    // Meanwhile the window is the fullscreen one the stopped manager keeps:
+    // the game draws whole at its size as the display server has it.
     Picture meanwhile;
     ASSERT_TRUE(mRun->CaptureFrame(Saved("capture"), Saved("meanwhile.bmp"), meanwhile)) << ReadWhole(mRun->GetLog());
-    EXPECT_EQ(meanwhile.mWidth, kWindowWidth);
-    EXPECT_EQ(meanwhile.mHeight, kWindowHeight);
+    const OnScreen kept = WindowOf(mRun->GetPid());
+    EXPECT_EQ(kept.mWidth, kScreenWidth);
+    EXPECT_EQ(kept.mHeight, kScreenHeight);
+    EXPECT_EQ(meanwhile.mWidth, kept.mWidth);
+    EXPECT_EQ(meanwhile.mHeight, kept.mHeight);
     ExpectTitleDrawnWhole(meanwhile, 0, meanwhile.mWidth);
     mOpenbox->Continue();
     ASSERT_NO_FATAL_FAILURE(Settle(mOpenbox.get()));
