@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         // The largest size it is set to is the one it starts with.
-        ASSERT_NO_FATAL_FAILURE(StartDisplay("1920x1080x24", GetParam().mOpenbox));
+        ASSERT_NO_FATAL_FAILURE(StartDisplay("1920x1080x24", GetParam().mManager));
         if (IsSkipped())
             return;
         ASSERT_TRUE(mDisplay->SetScreenSize(1280, 1024)) << "xrandr (scripts/setup.sh installs it)";
@@ -97,10 +97,10 @@ TEST_P(FullscreenOnAResizedScreen, FollowsEachNewSizeOfTheScreen)
 }
 
 const ProgramOnDisplay kCases[] = {
-    {"Marrowby_TOSK_NoWindowManager", MARROWBY_TOSK_MENU_TEST_PATH, false},
-    {"Marrowby_NoWindowManager", MARROWBY_MENU_TEST_PATH, false},
-    {"Marrowby_TOSK_Openbox", MARROWBY_TOSK_MENU_TEST_PATH, true},
-    {"Marrowby_Openbox", MARROWBY_MENU_TEST_PATH, true},
+    {"Marrowby_TOSK_NoWindowManager", MARROWBY_TOSK_MENU_TEST_PATH, WindowManagerKind::kNone},
+    {"Marrowby_NoWindowManager", MARROWBY_MENU_TEST_PATH, WindowManagerKind::kNone},
+    {"Marrowby_TOSK_Openbox", MARROWBY_TOSK_MENU_TEST_PATH, WindowManagerKind::kOpenbox},
+    {"Marrowby_Openbox", MARROWBY_MENU_TEST_PATH, WindowManagerKind::kOpenbox},
 };
 
 INSTANTIATE_TEST_SUITE_P(Displays, FullscreenOnAResizedScreen, ::testing::ValuesIn(kCases),

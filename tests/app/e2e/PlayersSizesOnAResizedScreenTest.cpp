@@ -34,7 +34,7 @@ constexpr int kScreenHeight = 1080;
 class PlayersSizesOnAResizedScreen : public OwnDisplayRun<ProgramOnDisplay>
 {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartDisplay("1920x1080x24", GetParam().mOpenbox)); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartDisplay("1920x1080x24", GetParam().mManager)); }
 
     // The settings: the mode, the player's window and fullscreen sizes.
     void WriteSizes(bool fullscreen, int windowWidth, int windowHeight, int fullWidth, int fullHeight) const
@@ -161,10 +161,10 @@ TEST_P(PlayersSizesOnAResizedScreen, AWindowTheScreenCannotShowFitsItForTheRunAn
 }
 
 const ProgramOnDisplay kCases[] = {
-    {"Marrowby_TOSK_NoWindowManager", MARROWBY_TOSK_MENU_TEST_PATH, false},
-    {"Marrowby_NoWindowManager", MARROWBY_MENU_TEST_PATH, false},
-    {"Marrowby_TOSK_Openbox", MARROWBY_TOSK_MENU_TEST_PATH, true},
-    {"Marrowby_Openbox", MARROWBY_MENU_TEST_PATH, true},
+    {"Marrowby_TOSK_NoWindowManager", MARROWBY_TOSK_MENU_TEST_PATH, WindowManagerKind::kNone},
+    {"Marrowby_NoWindowManager", MARROWBY_MENU_TEST_PATH, WindowManagerKind::kNone},
+    {"Marrowby_TOSK_Openbox", MARROWBY_TOSK_MENU_TEST_PATH, WindowManagerKind::kOpenbox},
+    {"Marrowby_Openbox", MARROWBY_MENU_TEST_PATH, WindowManagerKind::kOpenbox},
 };
 
 INSTANTIATE_TEST_SUITE_P(Displays, PlayersSizesOnAResizedScreen, ::testing::ValuesIn(kCases),

@@ -77,7 +77,7 @@ class WindowBelowTheLeastSize : public OwnDisplayRun<LeastSizeCase>
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(StartDisplay("1024x768x24", GetParam().mOpenbox));
+        ASSERT_NO_FATAL_FAILURE(StartDisplay("1024x768x24", GetParam().mManager));
         WriteWindowConfig(mProduct, false, 640, 360);
     }
 };
@@ -131,10 +131,16 @@ TEST_P(WindowBelowTheLeastSize, IsNeverKeptAsThePlayersSize)
 }
 
 const LeastSizeCase kCases[] = {
-    {{"Marrowby_TOSK_NoWindowManager", MARROWBY_TOSK_MENU_TEST_PATH, false}, {1, 1}, {1, 1}, {640, 360}},
-    {{"Marrowby_NoWindowManager", MARROWBY_MENU_TEST_PATH, false}, {1, 1}, {1, 1}, {640, 360}},
-    {{"Marrowby_TOSK_Openbox", MARROWBY_TOSK_MENU_TEST_PATH, true}, {200, 150}, {320, 240}, {320, 240}},
-    {{"Marrowby_Openbox", MARROWBY_MENU_TEST_PATH, true}, {200, 150}, {320, 240}, {320, 240}},
+    {{"Marrowby_TOSK_NoWindowManager", MARROWBY_TOSK_MENU_TEST_PATH, WindowManagerKind::kNone},
+     {1, 1},
+     {1, 1},
+     {640, 360}},
+    {{"Marrowby_NoWindowManager", MARROWBY_MENU_TEST_PATH, WindowManagerKind::kNone}, {1, 1}, {1, 1}, {640, 360}},
+    {{"Marrowby_TOSK_Openbox", MARROWBY_TOSK_MENU_TEST_PATH, WindowManagerKind::kOpenbox},
+     {200, 150},
+     {320, 240},
+     {320, 240}},
+    {{"Marrowby_Openbox", MARROWBY_MENU_TEST_PATH, WindowManagerKind::kOpenbox}, {200, 150}, {320, 240}, {320, 240}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Displays, WindowBelowTheLeastSize, ::testing::ValuesIn(kCases),
