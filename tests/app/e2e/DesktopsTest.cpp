@@ -87,7 +87,8 @@ protected:
         WriteWindowConfig(mProduct, fullscreen, kWindowWidth, kWindowHeight);
         mRun = std::make_unique<MenuRun>(Program().mPath, mHome.Path(), std::vector<std::string>{}, Saved(errors));
         const std::string failure = mRun->ReachTitle();
-        ASSERT_TRUE(failure.empty()) << NameOf(Manager()) << ", a start " << (fullscreen ? "in fullscreen" : "in a window")
+        ASSERT_TRUE(failure.empty()) << NameOf(Manager()) << ", a start "
+                                     << (fullscreen ? "in fullscreen" : "in a window")
                                      << ": the title was not reached: " << failure << "\nstderr:\n"
                                      << ReadWhole(Saved(errors));
     }
@@ -202,7 +203,8 @@ protected:
         EXPECT_EQ(ReadWhole(mProduct / "Config" / "Config.ini"),
                   "FixedEngineFPS: 30.000000\r\nDoLogging: true\r\n\r\n[Video]\r\nWidthWindowed: " +
                       std::to_string(width) + "\r\nHeightWindowed: " + std::to_string(height) + "\r\n" +
-                      (fullscreen ? "" : "Fullscreen: false\r\n") + "VSync: false\r\n\r\n[Input]\r\nController: NULL\r\n");
+                      (fullscreen ? "" : "Fullscreen: false\r\n") +
+                      "VSync: false\r\n\r\n[Input]\r\nController: NULL\r\n");
     }
 
     std::unique_ptr<MenuRun> mRun;
@@ -260,7 +262,8 @@ const WindowManagerKind kManagers[] = {WindowManagerKind::kNone,     WindowManag
                                        WindowManagerKind::kXfwm4,    WindowManagerKind::kMetacity,
                                        WindowManagerKind::kI3,       WindowManagerKind::kTwm};
 
-INSTANTIATE_TEST_SUITE_P(Managers, Desktops, ::testing::Combine(::testing::ValuesIn(kPrograms), ::testing::ValuesIn(kManagers)),
+INSTANTIATE_TEST_SUITE_P(Managers, Desktops,
+                         ::testing::Combine(::testing::ValuesIn(kPrograms), ::testing::ValuesIn(kManagers)),
                          [](const ::testing::TestParamInfo<DesktopCase>& info) {
                              return std::string(std::get<0>(info.param).mName) + "_" +
                                     NameOf(std::get<1>(info.param));
