@@ -18,11 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -46,15 +44,12 @@ protected:
 // screen of width x height; what it has then.
 OnScreen WaitForWindowOver(pid_t pid, int width, int height)
 {
-    const auto end = std::chrono::steady_clock::now() + kStepLimit;
-    OnScreen shown = WindowOf(pid);
-    while (!(shown.mFound && shown.mX == 0 && shown.mY == 0 && shown.mWidth == width && shown.mHeight == height) &&
-           std::chrono::steady_clock::now() < end)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        shown = WindowOf(pid);
-    }
-    return shown;
+    return WaitForWindowWhere(
+        pid,
+        [&](const OnScreen& shown) {
+            return shown.mX == 0 && shown.mY == 0 && shown.mWidth == width && shown.mHeight == height;
+        },
+        kStepLimit);
 }
 
 TEST_P(FullscreenOnAResizedScreen, FollowsEachNewSizeOfTheScreen)

@@ -18,11 +18,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -51,14 +49,7 @@ protected:
     OnScreen SetScreen(MenuRun& run, int width, int height, const std::function<bool(const OnScreen&)>& placed) const
     {
         EXPECT_TRUE(mDisplay->SetScreenSize(width, height)) << "xrandr (scripts/setup.sh installs it)";
-        const auto end = std::chrono::steady_clock::now() + kStepLimit;
-        OnScreen shown = WindowOf(run.GetPid());
-        while (!(shown.mFound && placed(shown)) && std::chrono::steady_clock::now() < end)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            shown = WindowOf(run.GetPid());
-        }
-        return shown;
+        return WaitForWindowWhere(run.GetPid(), placed, kStepLimit);
     }
 
     // The game's next frame, drawn at width x height with the title whole.

@@ -15,11 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 
 namespace
@@ -61,14 +59,8 @@ std::string LeastSizeHint(pid_t pid)
 // from; the size it has then.
 std::pair<int, int> WaitForOtherSize(pid_t pid, std::pair<int, int> from)
 {
-    const auto end = std::chrono::steady_clock::now() + kStepLimit;
-    OnScreen shown = WindowOf(pid);
-    while ((!shown.mFound || std::make_pair(shown.mWidth, shown.mHeight) == from) &&
-           std::chrono::steady_clock::now() < end)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        shown = WindowOf(pid);
-    }
+    const OnScreen shown = WaitForWindowWhere(
+        pid, [&](const OnScreen& at) { return std::make_pair(at.mWidth, at.mHeight) != from; }, kStepLimit);
     return {shown.mWidth, shown.mHeight};
 }
 
