@@ -50,13 +50,7 @@ void PrintTo(const LateProgram& program, std::ostream* out)
 class WindowManagerAnswersLate : public OwnDisplayRun<LateProgram>
 {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartDisplay("1920x1080x24", true)); }
-    void TearDown() override
-    {
-        // A stopped window manager ends only once it goes on.
-        if (mOpenbox)
-            mOpenbox->Continue();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartDisplay("1920x1080x24", WindowManagerKind::kOpenbox)); }
 
     // Starts the program at the title, in fullscreen or in its window.
     void Start(bool fullscreen)
@@ -81,22 +75,6 @@ protected:
     // Alt+Enter, its frame over: with openbox stopped, the program has given
     // up waiting for its answer.
     void AltEnter() const { ASSERT_TRUE(mRun->Acts("alt+Return", kAltEnterLine)) << ReadWhole(mRun->GetLog()); }
-
-    // The window manager (manager, none once it is gone) has handled all
-    // that the program asked before, the program drew a frame since, and
-    // the manager handled what that frame asked; the program then drew
-    // another, having heard all of it.
-    void Settle(const Openbox* manager) const
-    {
-        for (int look = 0; look < 2; ++look)
-        {
-            if (manager)
-            {
-                ASSERT_TRUE(manager->CaughtUp(kStepLimit));
-            }
-            ASSERT_TRUE(mRun->Refocus()) << ReadWhole(mRun->GetLog());
-        }
-    }
 
     // The window at x, y of width x height, in openbox's fullscreen or not,
     // and the game's next frame drawn whole at the window's size and shown
@@ -164,7 +142,7 @@ protected:
 TEST_P(WindowManagerAnswersLate, TheWindowAskedWhileTheManagerIsStoppedIsDrawnWholeOnceItGoesOn)
 {
     ASSERT_NO_FATAL_FAILURE(Start(true));
-    mOpenbox->Stop();
+    mManager->Stop();
     ASSERT_NO_FATAL_FAILURE(AltEnter());
     // Meanwhile the window is the fullscreen one the stopped manager keeps:
     // the game draws whole at its size as the display server has it.
@@ -176,8 +154,8 @@ TEST_P(WindowManagerAnswersLate, TheWindowAskedWhileTheManagerIsStoppedIsDrawnWh
     EXPECT_EQ(meanwhile.mWidth, kept.mWidth);
     EXPECT_EQ(meanwhile.mHeight, kept.mHeight);
     ExpectTitleDrawnWhole(meanwhile, 0, meanwhile.mWidth);
-    mOpenbox->Continue();
-    ASSERT_NO_FATAL_FAILURE(Settle(mOpenbox.get()));
+    mManager->Continue();
+    ASSERT_NO_FATAL_FAILURE(Settle(*mRun, mManager.get()));
     ASSERT_NO_FATAL_FAILURE(ExpectPlayersWindow("window.bmp"));
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectSettings(false));
 }
@@ -188,14 +166,14 @@ TEST_P(WindowManagerAnswersLate, FullscreenAndBackWhileTheManagerIsStoppedEndInT
 {
     OnScreen stood;
     ASSERT_NO_FATAL_FAILURE(stood = StartInAWindow());
-    mOpenbox->Stop();
+    mManager->Stop();
     ASSERT_NO_FATAL_FAILURE(AltEnter());
     ASSERT_NO_FATAL_FAILURE(AltEnter());
-    mOpenbox->Continue();
-    ASSERT_NO_FATAL_FAILURE(Settle(mOpenbox.get()));
+    mManager->Continue();
+    ASSERT_NO_FATAL_FAILURE(Settle(*mRun, mManager.get()));
     ASSERT_NO_FATAL_FAILURE(ExpectPlayersWindow("window.bmp", stood));
     // And keeps it: no switch of its own after another look.
-    ASSERT_NO_FATAL_FAILURE(Settle(mOpenbox.get()));
+    ASSERT_NO_FATAL_FAILURE(Settle(*mRun, mManager.get()));
     ASSERT_NO_FATAL_FAILURE(ExpectPlayersWindow("again.bmp", stood));
     EXPECT_EQ(CountOf(mRun->GetLog(), "ToggleFullscreen() called"), 2u);
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectSettings(false));
@@ -209,13 +187,13 @@ TEST_P(WindowManagerAnswersLate, FullscreenLeftUnansweredByAManagerKilledCoversT
 {
     OnScreen stood;
     ASSERT_NO_FATAL_FAILURE(stood = StartInAWindow());
-    mOpenbox->Stop();
+    mManager->Stop();
     ASSERT_NO_FATAL_FAILURE(AltEnter());
-    mOpenbox->Crash();
-    ASSERT_NO_FATAL_FAILURE(Settle(nullptr));
+    mManager->Crash();
+    ASSERT_NO_FATAL_FAILURE(Settle(*mRun, nullptr));
     ASSERT_NO_FATAL_FAILURE(ExpectFullscreen(false, "fullscreen.bmp"));
     ASSERT_NO_FATAL_FAILURE(AltEnter());
-    ASSERT_NO_FATAL_FAILURE(Settle(nullptr));
+    ASSERT_NO_FATAL_FAILURE(Settle(*mRun, nullptr));
     ASSERT_NO_FATAL_FAILURE(ExpectPlayersWindow("window.bmp", stood));
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectSettings(false));
 }
@@ -227,11 +205,11 @@ TEST_P(WindowManagerAnswersLate, FullscreenStaysWhenAnotherManagerTakesThePlace)
 {
     ASSERT_NO_FATAL_FAILURE(StartInAWindow());
     ASSERT_NO_FATAL_FAILURE(AltEnter());
-    ASSERT_NO_FATAL_FAILURE(Settle(mOpenbox.get()));
+    ASSERT_NO_FATAL_FAILURE(Settle(*mRun, mManager.get()));
     ASSERT_NO_FATAL_FAILURE(ExpectFullscreen(true, "before.bmp"));
     const Openbox replacement(true);
     ASSERT_TRUE(replacement.IsRunning());
-    ASSERT_NO_FATAL_FAILURE(Settle(&replacement));
+    ASSERT_NO_FATAL_FAILURE(Settle(*mRun, &replacement));
     ASSERT_NO_FATAL_FAILURE(ExpectFullscreen(true, "after.bmp"));
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectSettings(true));
 }
