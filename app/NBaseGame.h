@@ -735,6 +735,9 @@ protected:
     // A size changed while a mouse button was held (a drag of the window's
     // frame), until a look finds the window still with the buttons up.
     bool mPlayerSizing = false;
+    // The mode is applied for a size the player gave the window: it asks the
+    // window system for nothing.
+    bool mWindowAsSized = false;
     // The window's client size as last looked at, once settled.
     int32_t mSeenWidth = 0;
     int32_t mSeenHeight = 0;

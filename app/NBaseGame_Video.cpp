@@ -227,7 +227,7 @@ void NBaseGame::ApplyMode()
     if (preHUDQuad && mServices.render)
         mServices.render->AttachPreHUDMaterial(preHUDQuad, CreatePreHUDPassMaterial());
     UpdateCursorLock(false);
-    mAnswerDue = mWindow != nullptr;
+    mAnswerDue = mWindow && !mWindowAsSized;
 }
 
 void NBaseGame::KeepFittingSize(const NRect& display, int32_t& width, int32_t& height)
@@ -347,7 +347,14 @@ void NBaseGame::TakeClientSize(int width, int height)
         int leastHeight = 0;
         GetLeastWindowSize(leastWidth, leastHeight);
         if (width >= leastWidth && height >= leastHeight)
-            return ApplyVideoOptions(width, height); // the player sized the window
+        {
+            // The player sized the window: it has the size, and no request
+            // may take back a sizing still going on.
+            mWindowAsSized = true;
+            ApplyVideoOptions(width, height);
+            mWindowAsSized = false;
+            return;
+        }
     }
     // A window manager fits its fullscreen to a display of a new size, maybe
     // before the program hears of the display.
@@ -571,8 +578,9 @@ void NBaseGame::RemoveResolutionListener(NResSensListener* listener)
 
 void NBaseGame::SetWindowMode(bool beforeReset)
 {
-    // The window system's own window stays as it gave it.
-    if (HasGivenWindow())
+    // The window system's own window stays as it gave it, and one the player
+    // sized as the player sized it.
+    if (HasGivenWindow() || (mWindowAsSized && !EngineSettings::kFullscreen.Get()))
         return;
     if (NWindowShell* shell = GetWindowShell())
         return shell->SetWindowMode(beforeReset);

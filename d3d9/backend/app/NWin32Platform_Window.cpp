@@ -4,6 +4,7 @@
 #include "app/NBaseGame.h"
 #include "d3d9/backend/app/NWin32Platform.h"
 #include "d3d9/backend/app/ShellLog.h"
+#include "d3d9/layer/win32/Win32Layer.h"
 
 namespace
 {
@@ -197,6 +198,7 @@ void NWin32Platform::SetWindowMode(bool keepStyle)
     }
     // A maximised window stays maximised: the size just applied is its own.
     ShowWindow(window, mGame.IsMaximized() && !mGame.WindowCoversDisplay(false) ? SW_SHOW : SW_SHOWNORMAL);
+    Win32ApplyDueGeometry();
 }
 
 void NWin32Platform::ChooseClientSize(int& width, int& height)

@@ -14,6 +14,12 @@ struct SDL_Window;
 // top-level window for a child); null for a handle that names no window.
 SDL_Window* Win32GetSdlWindow(HWND window);
 
+// Tells the window system the last place and size of each window whose
+// record moved since it was last told (the layer tells it as the next
+// messages are read otherwise): the end of a change of window mode, whose
+// places on the way are no business of the window manager's.
+void Win32ApplyDueGeometry();
+
 // Whether the window manager has handled every request on a top-level
 // window, as the layer read it last (what the window shows answers them
 // only then); true for a handle that names no such window.

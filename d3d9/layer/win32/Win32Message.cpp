@@ -2,6 +2,7 @@
 // activation, closing, keys, device changes and the program's end. Key states
 // and virtual keys live here too.
 
+#include "d3d9/layer/win32/Win32Layer.h"
 #include "d3d9/layer/win32/Win32_Internal.h"
 #include "platform/Platform.h"
 #include "platform/sdl/PlatformSdlVideo.h"
@@ -241,8 +242,9 @@ void Win32FlushGeometry()
         Win32Window* window = it->second.get();
         bool answer = false;
         // What a window manager that has yet to handle the window's requests
-        // shows answers nothing asked.
-        if (window->parent || !Win32Reachable(*window) || !Win32LookAtWindow(*window, answer))
+        // shows answers nothing asked, nor what a window whose record moved
+        // since shows.
+        if (window->parent || window->geometryDue || !Win32Reachable(*window) || !Win32LookAtWindow(*window, answer))
             continue;
         const auto news = batch.find(handle);
         if (!answer && news == batch.end())
@@ -341,6 +343,7 @@ BOOL PeekMessageA(MSG* out, HWND window, UINT filterMin, UINT filterMax, UINT re
     if (state.videoStarted && !state.newsRead)
     {
         state.newsRead = true;
+        Win32ApplyDueGeometry();
         // SDL holds a clip anew by the window's new place as it takes in the
         // news of a move (when the window takes the input again), wherever
         // that is: the clip is let go of first, and held again once the

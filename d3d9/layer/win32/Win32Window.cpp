@@ -203,33 +203,22 @@ void LetGoOfClip(const Win32Window& window)
         SDL_SetWindowMouseRect(sdl, nullptr);
 }
 
-// A popup over its whole monitor is a fullscreen window of the window
-// manager where there is one, as the system's own fullscreen windows are;
-// elsewhere it is placed there.
-void PlaceWindow(Win32Window& window)
+// Asks the window manager for the frame of the window's style, or none.
+void AskForFrame(Win32Window& window, bool framed)
 {
-    // A window another program destroyed is placed nowhere.
-    if (window.showState != SW_SHOWNORMAL || !Win32Reachable(window))
+    if (window.framed == framed)
         return;
-    if (CoversItsMonitor(window) && PlatformSdlWindowManagerFullscreens(window.sdl))
-        return ShowFullscreen(window);
-    LeaveFullscreen(window);
-    PlaceOnScreen(window);
-}
-
-// Places the SDL window on the record's client area (PlaceWindow), the
-// cursor's clip let go of meanwhile.
-void ApplyGeometry(Win32Window& window)
-{
-    LetGoOfClip(window);
-    PlaceWindow(window);
-    Win32ApplyClip();
+    window.framed = framed;
+    PlatformSdlSetWindowBordered(window.sdl, framed);
+    window.answers.NoteRequest();
+    window.answerDue = true;
 }
 
 // Tells SDL whether the user may size the window, and the least size its
 // procedure allows, once SDL holds the size and place the window has: SDL
 // asks for both again as it does (a place and size it took from a
-// fullscreen the window manager has yet to end would be asked for).
+// fullscreen the window manager has yet to end would be asked for), by a
+// frame of its own idea, so the client area's place is asked for after it.
 void ApplyResizable(Win32Window& window)
 {
     int x = 0;
@@ -240,12 +229,53 @@ void ApplyResizable(Win32Window& window)
     SDL_Rect held;
     SDL_GetWindowPosition(window.sdl, &held.x, &held.y);
     SDL_GetWindowSize(window.sdl, &held.w, &held.h);
-    if (!window.resizablePending || held.x != x || held.y != y || held.w != width || held.h != height)
+    if (window.sizable == window.sizableWanted || held.x != x || held.y != y || held.w != width ||
+        held.h != height)
         return;
-    window.resizablePending = false;
-    SDL_SetWindowResizable(window.sdl, (window.style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
+    window.sizable = window.sizableWanted;
+    SDL_SetWindowResizable(window.sdl, window.sizable ? SDL_TRUE : SDL_FALSE);
     // The frame the least size includes may have changed with the style.
     TellLeastSize(window.handle);
+    window.answers.NoteRequest();
+    const SDL_Rect area = ClientArea(window);
+    window.answers.PlaceClient(window.sdl, area.x, area.y);
+}
+
+// Asks for the frame and the sizing of the window's style. A popup that
+// covers its monitor through the window manager's fullscreen keeps both for
+// the way back: the manager hides the frame meanwhile, and one asked to take
+// off the frame or the sizing may not give them back (i3, openbox).
+void AskForStyle(Win32Window& window, bool managerFullscreen)
+{
+    if (managerFullscreen)
+        return;
+    AskForFrame(window, (window.style & WS_CAPTION) == WS_CAPTION);
+    window.sizableWanted = (window.style & WS_THICKFRAME) != 0;
+    ApplyResizable(window);
+}
+
+// A popup over its whole monitor is a fullscreen window of the window
+// manager where there is one, as the system's own fullscreen windows are,
+// which hides the frame itself; elsewhere it is placed there without one.
+void PlaceWindow(Win32Window& window)
+{
+    // A window another program destroyed is placed nowhere.
+    if (window.showState != SW_SHOWNORMAL || !Win32Reachable(window))
+        return;
+    if (CoversItsMonitor(window) && PlatformSdlWindowManagerFullscreens(window.sdl))
+        return ShowFullscreen(window);
+    LeaveFullscreen(window);
+    AskForStyle(window, false);
+    PlaceOnScreen(window);
+}
+
+// Places the SDL window on the record's client area (PlaceWindow), the
+// cursor's clip let go of meanwhile.
+void ApplyGeometry(Win32Window& window)
+{
+    LetGoOfClip(window);
+    PlaceWindow(window);
+    Win32ApplyClip();
 }
 
 // The frame of the window's style. Its size and place follow with the next
@@ -263,11 +293,10 @@ void ApplyStyle(Win32Window& window)
     // longer covers its monitor leaves the fullscreen first.
     if (window.fullscreen && !CoversItsMonitor(window))
         LeaveFullscreen(window);
-    PlatformSdlSetWindowBordered(window.sdl, (window.style & WS_CAPTION) == WS_CAPTION);
-    window.answers.NoteRequest();
-    window.answerDue = true;
-    window.resizablePending = true;
-    ApplyResizable(window);
+    // A popup is one of the window manager's fullscreen windows where it has
+    // them (the popups this layer's program makes cover their monitor).
+    const bool popup = (window.style & (WS_CAPTION | WS_THICKFRAME)) == 0;
+    AskForStyle(window, popup && PlatformSdlWindowManagerFullscreens(window.sdl));
     Win32ApplyClip();
 }
 
@@ -283,7 +312,7 @@ void SetWindowRect(Win32Window& window, const RECT& rect)
     window.rect = rect;
     if (window.showState == SW_SHOWNORMAL)
         window.normalRect = rect;
-    ApplyGeometry(window);
+    window.geometryDue = true;
     POINT origin;
     GetClientOrigin(window, origin);
     int width = 0;
@@ -351,6 +380,22 @@ std::vector<HWND> WindowsWhere(Wanted wanted)
     return handles;
 }
 } // namespace
+
+void Win32ApplyDueGeometry()
+{
+    auto& windows = GetWin32State().windows;
+    for (HWND handle = nullptr;;)
+    {
+        const auto it = handle ? windows.upper_bound(handle) : windows.begin();
+        if (it == windows.end())
+            break;
+        handle = it->first;
+        if (!it->second->geometryDue)
+            continue;
+        it->second->geometryDue = false;
+        ApplyGeometry(*it->second);
+    }
+}
 
 bool Win32LookAtWindow(Win32Window& window, bool& answer)
 {
@@ -637,6 +682,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
             return nullptr;
         }
         window.sdlId = SDL_GetWindowID(window.sdl);
+        window.framed = (window.style & WS_CAPTION) == WS_CAPTION;
+        window.sizable = window.sizableWanted = (window.style & WS_THICKFRAME) != 0;
         PlatformSdlWatchWindow(window.sdl);
         if (exStyle & WS_EX_NOACTIVATE)
             PlatformSdlMarkSplash(window.sdl);
@@ -860,6 +907,12 @@ BOOL ShowWindow(HWND window, int command)
     }
     if (!record->visible)
     {
+        // Mapped where its record stands now.
+        if (record->geometryDue)
+        {
+            record->geometryDue = false;
+            ApplyGeometry(*record);
+        }
         record->visible = true;
         // SDL waits for the display server's answer for good on a window
         // another program destroyed.

@@ -42,6 +42,11 @@ struct Win32Window
     bool visible = false;
     bool topmost = false;
     SDL_Window* sdl = nullptr;     // top-level windows only
+    bool framed = false;           // the window manager was asked for a frame around it
+    // The record moved since the window system was last told: it is told the
+    // last place and size once, as the next messages are read, so that no
+    // place on the way (a move before a centring) reaches the window manager.
+    bool geometryDue = false;
     bool fullscreen = false;       // the window manager was asked to show it over the whole display
     bool managerFullscreen = false; // and its answer is yet to be read
     // Until the window manager has handled the window's requests, what it
@@ -49,9 +54,11 @@ struct Win32Window
     // what the window system shows as its answer once it has (answerDue).
     NWindowAnswers answers;
     bool answerDue = false;
-    // The style's sizing frame is yet to be told SDL, which asks for the
-    // size and place it holds as it changes it: once that is the window's.
-    bool resizablePending = false;
+    // Whether the user may size the window (a style's sizing frame), as SDL
+    // was told and as it is to be told: SDL asks for the size and place it
+    // holds as it is told, so it is told once that is the window's.
+    bool sizable = false;
+    bool sizableWanted = false;
     uint32_t sdlId = 0;
     bool hasSurface = false;       // drawn through SDL's window surface (GDI)
     HDC dc = nullptr;

@@ -116,12 +116,14 @@ TEST_F(Win32LayerTest, TheSdlWindowShowsTheClientAreaOfTheWindowRectangle)
     EXPECT_EQ(height, 300);
     EXPECT_TRUE(Saw(WM_CREATE, 0));
 
-    // Moving tells the window its new size and place at once.
+    // Moving tells the window its new size and place at once, and the window
+    // system its last place and size as the next messages are read.
     gSeen.clear();
     ASSERT_TRUE(MoveWindow(window, 50, 60, 216, 139, TRUE));
     EXPECT_TRUE(Saw(WM_SIZE, SIZE_RESTORED));
     EXPECT_EQ(gSeen.front().lParam, MAKELPARAM(200, 100));
     EXPECT_TRUE(Saw(WM_MOVE, 0));
+    Pump();
     SDL_GetWindowSize(sdl, &width, &height);
     EXPECT_EQ(width, 200);
     EXPECT_EQ(height, 100);
@@ -414,6 +416,7 @@ TEST_F(Win32LayerTest, TheCursorIsClippedToTheWindowsOwnAreaOnTheScreenOnceItIsT
     EXPECT_EQ(HeldClip(window), "0,50 350x250");
 
     ASSERT_TRUE(MoveWindow(window, 100, -11, 400, 300, TRUE));
+    Pump();
     const RECT above{100, -11, 500, 289};
     ClipCursor(&above);
     EXPECT_EQ(HeldClip(window), "0,11 400x289");
