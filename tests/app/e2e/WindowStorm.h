@@ -38,7 +38,7 @@ struct StormRates
 class WindowStorm
 {
 public:
-    WindowStorm(pid_t pid, StormRates rates = {}) : mPid(pid), mRates(rates), mDisplay(XOpenDisplay(nullptr))
+    explicit WindowStorm(pid_t pid, StormRates rates = {}) : mPid(pid), mRates(rates), mDisplay(XOpenDisplay(nullptr))
     {
         if (!mDisplay || pid <= 0)
             return;

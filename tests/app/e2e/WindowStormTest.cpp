@@ -1,16 +1,16 @@
 // Both programs under a window manager's storm (WindowStorm.h) from their
 // start, on a display of their own with no window manager and under openbox:
-// synthetic ConfigureNotify at 10,000 a second and focus changes at 100 a
-// second to each window, and the real keyboard focus handed away and back ten
-// times a second. i3 sent a game window some 2,000 ConfigureNotify a second;
-// five times that outruns what either program's pump takes in a frame (at
-// 5,000 a second both still drew here, at 10,000 neither drew a frame), so
-// the storm outruns the program on a fast machine too. A frame takes a
-// bounded part of such news, so the frames go on: the title comes within a
-// count of frames, the splash is gone by then, and a request to end
-// (SIGTERM, the window's close request, Alt+F4 on the keyboard) ends the
-// program in order within a count of frames. The storm's news is no
-// player's: "Config.ini" keeps the player's window and nothing is said.
+// synthetic ConfigureNotify at up to 20,000 a second and focus changes at 100
+// a second to each window, and the real keyboard focus handed away and back
+// ten times a second. i3 sent a game window some 2,000 ConfigureNotify a
+// second; ten times that outruns what either program's pump takes in on a
+// fast machine too (here, at 5,000 a second both still drew, at 10,000 most
+// runs drew no frame, at 20,000 none). A frame takes a bounded part of such
+// news, so the frames go on: the title comes within a count of frames, the
+// splash is gone by then, and a request to end (SIGTERM, the window's close
+// request, Alt+F4 on the keyboard) ends the program in order within a count
+// of frames. The storm's news is no player's: "Config.ini" keeps the
+// player's window and nothing is said.
 //
 // Frames are counted in the log ("Menu test: frame"); the engine's clock
 // steps a thirtieth of a second a frame. The bounds:
@@ -33,15 +33,19 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 namespace
 {
 using namespace e2e;
 
-constexpr StormRates kStorm{10000, 100, 10};
+constexpr StormRates kStorm{20000, 100, 10};
 constexpr size_t kTitleFrames = 600;
 constexpr size_t kEndFrames = 90;
 // Frames the title runs under the storm before the request to end.
@@ -96,14 +100,21 @@ size_t CountIn(const std::string& text, const std::string& what, size_t end = st
 // The log's last lines but the frames', enough to see where the program stood.
 std::string LogEnd(const std::filesystem::path& log)
 {
-    std::string text = ReadWhole(log);
-    for (size_t at = text.find(kFrameLine); at != std::string::npos; at = text.find(kFrameLine, at))
+    std::istringstream text(ReadWhole(log));
+    std::string kept;
+    for (std::string line; std::getline(text, line);)
     {
-        const size_t line = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
-        text.erase(line, at + kFrameLine.size() - line);
-        at = line;
+        if ((line + "\n").find(kFrameLine) == std::string::npos)
+            kept += line + "\n";
     }
-    return text.size() > 3000 ? "...\n" + text.substr(text.size() - 3000) : text;
+    return kept.size() > 3000 ? "...\n" + kept.substr(kept.size() - 3000) : kept;
+}
+
+// What the storm did so far.
+std::string Sent(const WindowStorm& storm)
+{
+    return std::to_string(storm.ConfiguresToGame()) + " ConfigureNotify sent to the game window, its focus handed away " +
+           std::to_string(storm.HandOffs()) + " times";
 }
 
 // Whether the child ended (looked at, not reaped: its run reaps it).
@@ -125,8 +136,7 @@ protected:
         const std::filesystem::path& log = run.GetLog();
         ASSERT_TRUE(WaitForText(run.GetPid(), log, kFrameLine, kStartLimit))
             << (Ended(run.GetPid()) ? "the program ended" : "the program ran on")
-            << " without a frame under the storm (" << storm.ConfiguresToGame()
-            << " ConfigureNotify sent to the game window):\n"
+            << " without a frame under the storm (" << Sent(storm) << "):\n"
             << LogEnd(log);
         size_t frames = 0;
         auto progress = std::chrono::steady_clock::now();
@@ -149,8 +159,7 @@ protected:
             }
             ASSERT_LT(std::chrono::steady_clock::now() - progress, kStepLimit)
                 << "no frame for " << kStepLimit.count() << " s after " << frames
-                << " frames, before the title: the frame loop is stuck under the storm ("
-                << storm.ConfiguresToGame() << " ConfigureNotify sent to the game window):\n"
+                << " frames, before the title: the frame loop is stuck under the storm (" << Sent(storm) << "):\n"
                 << LogEnd(log);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -218,8 +227,7 @@ TEST_P(UnderAWindowStorm, TheTitleComesAndARequestToEndIsObeyedWithinCountsOfFra
         return after <= kEndFrames;
     });
     ASSERT_NE(status, -1) << "no end, " << after << " frames after " << NameOf(GetParam().mRequest)
-                          << " under the storm (" << storm.ConfiguresToGame()
-                          << " ConfigureNotify sent to the game window):\n"
+                          << " under the storm (" << Sent(storm) << "):\n"
                           << LogEnd(log);
     EXPECT_LE(CountOf(log, kFrameLine) - asked, kEndFrames) << "frames after " << NameOf(GetParam().mRequest);
     ASSERT_TRUE(WIFEXITED(status));
