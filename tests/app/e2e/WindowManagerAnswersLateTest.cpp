@@ -114,7 +114,7 @@ protected:
         EXPECT_EQ(shown.mFullscreenState, fullscreenState);
         ASSERT_TRUE(shown.mWidth == width && shown.mHeight == height) << "the window's size is the one to draw at";
         Picture screen;
-        ASSERT_TRUE(ReadScreen(shown.mX, shown.mY, width, height, screen));
+        ASSERT_TRUE(ReadScreen(shown.mX, shown.mY, width, height, screen)) << "the window is not whole on the screen";
         ExpectTitleDrawnWhole(screen, 0, screen.mWidth);
         Picture drawn;
         ASSERT_TRUE(mRun->CaptureFrame(Saved("capture"), Saved(frame), drawn)) << ReadWhole(mRun->GetLog());
