@@ -134,9 +134,14 @@ protected:
     void ExpectTitleWithinFrames(const MenuRun& run, const WindowStorm& storm)
     {
         const std::filesystem::path& log = run.GetLog();
-        ASSERT_TRUE(WaitForText(run.GetPid(), log, kFrameLine, kStartLimit))
+        // The start-up's last line: the frames follow at once.
+        ASSERT_TRUE(WaitForText(run.GetPid(), log, "Running command line arguments (second pass)", kStartLimit))
             << (Ended(run.GetPid()) ? "the program ended" : "the program ran on")
-            << " without a frame under the storm (" << Sent(storm) << "):\n"
+            << " without ending its start-up under the storm (" << Sent(storm) << "):\n"
+            << LogEnd(log);
+        ASSERT_TRUE(WaitForText(run.GetPid(), log, kFrameLine, kStepLimit))
+            << (Ended(run.GetPid()) ? "the program ended" : "the program ran on")
+            << " without a frame after its start-up under the storm (" << Sent(storm) << "):\n"
             << LogEnd(log);
         size_t frames = 0;
         auto progress = std::chrono::steady_clock::now();
