@@ -108,6 +108,9 @@ public:
     virtual void SetRelativeMouseMode(bool relative) = 0;
     virtual void ShowCursor(bool shown) = 0;
     virtual void GetMouseState(int& x, int& y) = 0;
+    // Whether a mouse button is held anywhere on the screen (a window being
+    // dragged by its frame); false where the window system does not say.
+    virtual bool IsPointerButtonDown() { return false; }
 
     virtual NString GetClipboardText() = 0;
     virtual void SetClipboardText(const NString& text) = 0;

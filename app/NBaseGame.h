@@ -474,12 +474,14 @@ public:
 
     // ---- Video, window and display modes ----
     void ApplyVideoOptions(int32_t width, int32_t height);
-    // A client size the window system gave the game window by itself (a
-    // resize, the end of a sizing step, a maximised or restored window): a
-    // size the player gave a window is applied (ApplyVideoOptions); while
-    // fullscreen is asked for, for the window the window system sized, or
-    // for a window smaller than the settings keep (GetLeastWindowSize), it
-    // is the window system's answer, taken for this run only.
+    // A client size the window system gave the game window by itself, once
+    // its window manager has settled (the player's resize, a maximised or
+    // restored window, a tiling manager's tile): a size the player gave a
+    // window whose manager takes the sizes asked is applied
+    // (ApplyVideoOptions); while fullscreen is asked for, from a manager that
+    // sizes the window its own way, or for a window smaller than the settings
+    // keep (GetLeastWindowSize), it is the window system's, taken for this
+    // run only.
     void TakeClientSize(int width, int height);
     // The least client size of a window the settings keep, their lower
     // ends: the window system is told it (the game window's least size), and
@@ -489,11 +491,6 @@ public:
     // the mode is applied anew for it, fullscreen following it as a window
     // manager's fullscreen does, and no setting is written.
     void HandleDisplayChange();
-    // The window manager caught up with the game window's requests, or is
-    // gone (NWindow::WindowManagerCaughtUp): the mode the settings hold is
-    // applied anew, no setting written, and what the window system gives
-    // then is its answer.
-    void HandleWindowManagerCaughtUp();
     void ApplyResolution();
     void SetAllVideoOptions(int32_t width, int32_t height, bool vsync, bool fullscreen) override;
     void ToggleFullscreen();
@@ -533,6 +530,13 @@ public:
     int32_t GetChosenHeight() const override { return mChosenHeight; }
     int32_t GetWindowWidth() const { return mWindowWidth; }
     int32_t GetWindowHeight() const { return mWindowHeight; }
+    // Whether the frame drawn last was drawn for the window as the display
+    // server shows it now: only such a frame is presented.
+    bool DrawnForTheWindow() const;
+    // The size the frame is drawn at: the window's client area as the
+    // display server shows it, once the frame has looked at it.
+    int32_t GetDrawnWidth() const { return mDrawnWidth; }
+    int32_t GetDrawnHeight() const { return mDrawnHeight; }
     const NVideoLayout& GetLayout() const override { return mLayout; }
     NWindow* GetWindow() const { return mWindow; }
     const NArray<NResolution>& GetScreenModes() const override { return mScreenModes; }
@@ -626,13 +630,29 @@ protected:
     // The game window's client area as the window system has it; false
     // without a window or while it has no area.
     bool ReadClientSize(int& width, int& height) const;
-    // After a change of mode or size: a window other than the one asked for
-    // (a fullscreen the window system did not give, a size it chose) is
-    // taken as it is for this run (TakeGivenWindow).
-    void TakeWindowSize();
     // The mode and sizes the settings hold, as used on this display, applied
-    // to the window and the drawing; reads the settings, writes none.
+    // to the window and the drawing; reads the settings, writes none. What
+    // the window system gives is its answer once its manager has settled
+    // (FollowWindowSystem).
     void ApplyMode();
+    // The window system's news, once a pump, after it is read: the display's
+    // size, a window manager that came, went, took another's place or refused
+    // the fullscreen asked (the mode is asked for anew), and once the manager
+    // has settled, its answer to the mode asked (TakeAnswer) or a size the
+    // window took by itself (TakeClientSize). The picture follows the window
+    // as it is meanwhile (FollowShownSize). displayNews: the display server
+    // said a display changed.
+    void FollowWindowSystem(bool displayNews);
+    // The window manager's answer to the mode last asked, the window being
+    // width x height: as asked, or the window system's window for this run
+    // (TakeGivenWindow).
+    void TakeAnswer(int width, int height);
+    // The frame is drawn at the size the window has as the display server
+    // shows it, whatever was asked or answered: the drawing is reset to it
+    // when it differs.
+    void FollowShownSize();
+    // The renderer reset for a drawing of width x height.
+    void ResetRendererAt(int width, int height);
     // The window system's window of width x height in place of the one the
     // settings ask for: the game draws at its size for this run only, the
     // settings keep the player's sizes and mode, and one line says so.
@@ -641,14 +661,10 @@ protected:
     // Whether the display's size is another than the one the resolution was
     // last chosen for.
     bool DisplaySizeChanged();
-    // Whether the game window waits for its window manager to catch up:
-    // meanwhile its size answers nothing the program asked.
-    bool AwaitsWindowManager() const;
     // The game window's client area on the screen.
     NRect ClientAreaOnScreen() const;
     // Whether the game window's client area lies wholly on its display.
     bool WindowWithinDisplay();
-    void HandleResize();
     // Deletes (or marks) the entities that are (ofTypes) or are not of any of types.
     void DeleteObjectsWhere(const NArray<NHashedString>& types, bool ofTypes, bool deferred);
     void ApplyLanguage(bool critical);
@@ -710,13 +726,24 @@ protected:
     int32_t mGivenFor[3] = {};
     // The last such window said: fullscreen asked, width, height, asked width, height.
     int32_t mGivenWindowSaid[5] = {};
-    bool mWindowPlaced = false;   // the window mode was applied to the window once
-    bool mCoveredDisplay = false; // the window covered the display as last applied
-    // Where the player's window (its client area) stood when it last went
-    // to cover the display: it comes back there.
-    int32_t mWindowedPlace[2] = {};
-    bool mWindowedPlaceKept = false;
-    bool mPlacingAnew = false;    // the mode is applied anew: the window manager caught up
+    // The mode asked last awaits the window manager's answer.
+    bool mAnswerDue = false;
+    // The window manager gave the window the size asked last (a tiling one,
+    // or one that keeps rows for a panel, sizes it its own way): a size the
+    // window takes by itself afterwards is the player's only then.
+    bool mManagerTakesSizes = true;
+    // A size changed while a mouse button was held (a drag of the window's
+    // frame), until a look finds the window still with the buttons up.
+    bool mPlayerSizing = false;
+    // The window's client size as last looked at, once settled.
+    int32_t mSeenWidth = 0;
+    int32_t mSeenHeight = 0;
+    // The size the drawing is made for (the renderer's last reset), and the
+    // size the frame drawn last was drawn at.
+    int32_t mDrawnWidth = 0;
+    int32_t mDrawnHeight = 0;
+    int32_t mFrameWidth = 0;
+    int32_t mFrameHeight = 0;
     NVideoLayout mLayout;
     NWindow* mWindow = nullptr;
     NWindow* mSplashWindow = nullptr;   // from preinit until the first frame is presented

@@ -95,24 +95,24 @@ bool NBaseGame::PumpEvents()
     bool result = !IsExiting();
     if (!mPlatform)
         return result;
+    // News of the window and the display is read whole first and followed
+    // once (FollowWindowSystem): a burst of it costs the frame one look.
+    bool displayNews = false;
     NAppEvent event;
     while (mPlatform->PollEvent(event))
     {
         switch (event.kind)
         {
         case NAppEvent::kResized:
-            HandleResize();
             break;
         case NAppEvent::kMaximized:
             mMaximized = true;
-            HandleResize();
             break;
         case NAppEvent::kRestored:
             mMaximized = false;
-            HandleResize();
             break;
         case NAppEvent::kDisplayChanged:
-            HandleDisplayChange();
+            displayNews = true;
             break;
         case NAppEvent::kClose:
         case NAppEvent::kQuit:
@@ -141,8 +141,8 @@ bool NBaseGame::PumpEvents()
             break;
         }
     }
-    if (mWindow && mWindow->WindowManagerCaughtUp())
-        HandleWindowManagerCaughtUp();
+    if (result)
+        FollowWindowSystem(displayNews);
     return result;
 }
 
@@ -150,17 +150,6 @@ bool NBaseGame::ShouldUpdate()
 {
     NWindowShell* shell = GetWindowShell();
     return !shell || shell->ShouldUpdate();
-}
-
-void NBaseGame::HandleResize()
-{
-    if (!mWindow)
-        return;
-    int width = 0;
-    int height = 0;
-    mWindow->GetSize(width, height);
-    TakeClientSize(width, height);
-    ResetRenderer();
 }
 
 void NBaseGame::AdvanceFrameTimer()
@@ -456,8 +445,10 @@ void NBaseGame::RenderFrame()
         ResetRenderer();
         return;
     }
+    // Only a frame drawn for the window as it is reaches the screen: one
+    // drawn for another size would show cut, or in a corner.
     const bool delayPresentation = EngineSettings::kDelayPresentation.Get();
-    if (delayPresentation)
+    if (delayPresentation && DrawnForTheWindow())
     {
         // The frame drawn last time, if there was one.
         mDevice->Present();
@@ -475,7 +466,9 @@ void NBaseGame::RenderFrame()
     }
     mDevice->EndScene();
     mDrawn = true;
-    if (!delayPresentation)
+    mFrameWidth = mDrawnWidth;
+    mFrameHeight = mDrawnHeight;
+    if (!delayPresentation && DrawnForTheWindow())
     {
         mDevice->Present();
         mPresented = true;

@@ -325,6 +325,8 @@ void NBaseGame::initSubSystems()
             FailStart("OpenGL could not start on the game window");
             return;
         }
+        mDrawnWidth = mWindowWidth;
+        mDrawnHeight = mWindowHeight;
         mDevice->AddResetCallbacks(&PreResetRendererCallback, &PostResetRendererCallback, &LostDeviceCallback);
         NArray<NString> warnings;
         mDevice->GetInitWarnings(warnings);

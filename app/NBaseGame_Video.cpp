@@ -224,10 +224,10 @@ void NBaseGame::ApplyMode()
         mDevice->SetSwapInterval(EngineSettings::kVSync.Get() ? 1 : 0);
     LogLine("Setting window style on video options applied. (Post-reset)", true);
     SetWindowMode(false);
-    TakeWindowSize();
     if (preHUDQuad && mServices.render)
         mServices.render->AttachPreHUDMaterial(preHUDQuad, CreatePreHUDPassMaterial());
     UpdateCursorLock(false);
+    mAnswerDue = mWindow != nullptr;
 }
 
 void NBaseGame::KeepFittingSize(const NRect& display, int32_t& width, int32_t& height)
@@ -269,11 +269,62 @@ bool NBaseGame::ReadClientSize(int& width, int& height) const
     return width > 0 && height > 0;
 }
 
-void NBaseGame::TakeWindowSize()
+void NBaseGame::FollowWindowSystem(bool displayNews)
 {
-    int width = 0;
-    int height = 0;
-    if (AwaitsWindowManager() || !ReadClientSize(width, height) || (width == mWindowWidth && height == mWindowHeight))
+    if (!mWindow || gVideoOptionsNesting > 0)
+        return;
+    if (displayNews)
+        HandleDisplayChange();
+    const NWindow::Look look = mWindow->LookAtNews();
+    if (look.askAnew)
+    {
+        // Whoever handles the window now (another manager, or the program
+        // itself placing it over the display) is asked for the mode anew.
+        ++gVideoOptionsNesting;
+        LogLine("The window manager changed: the video mode is asked for anew");
+        mGivenWidth = 0;
+        mGivenHeight = 0;
+        mManagerTakesSizes = true;
+        ApplyMode();
+        --gVideoOptionsNesting;
+    }
+    else if (look.settled)
+    {
+        // Only now does what the window shows answer the program's requests.
+        int width = 0;
+        int height = 0;
+        mWindow->GetShownSize(width, height);
+        if (mAnswerDue)
+        {
+            mAnswerDue = false;
+            TakeAnswer(width, height);
+        }
+        else if (!GetWindowShell() && (width != mSeenWidth || height != mSeenHeight))
+        {
+            // The Win32 shell hears of the player's sizing from its window procedure.
+            TakeClientSize(width, height);
+        }
+        else if (!(mPlatform && mPlatform->IsPointerButtonDown()))
+        {
+            mPlayerSizing = false; // the drag, if there was one, is over
+        }
+        mSeenWidth = width;
+        mSeenHeight = height;
+    }
+    FollowShownSize();
+}
+
+void NBaseGame::TakeAnswer(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    char line[96];
+    snprintf(line, sizeof(line), "The window manager answered: the game window is %dx%d", width, height);
+    LogLine(line);
+    const bool asAsked = width == mWindowWidth && height == mWindowHeight;
+    if (!HasGivenWindow())
+        mManagerTakesSizes = asAsked;
+    if (asAsked)
         return;
     TakeGivenWindow(width, height);
     ResetRenderer();
@@ -281,55 +332,52 @@ void NBaseGame::TakeWindowSize()
 
 void NBaseGame::TakeClientSize(int width, int height)
 {
-    // A window manager's late answers answer nothing asked now.
-    if (width <= 0 || height <= 0 || AwaitsWindowManager())
+    if (width <= 0 || height <= 0)
         return;
-    const bool given = HasGivenWindow();
     // The window system's window as it was taken already.
-    if (given && width == mGivenWidth && height == mGivenHeight)
+    if (HasGivenWindow() && width == mGivenWidth && height == mGivenHeight)
         return;
-    if (!EngineSettings::kFullscreen.Get())
+    // A window dragged by the player, whose window manager sizes it its own
+    // way otherwise too (a tile's border), is the player's all the same.
+    if (mPlatform && mPlatform->IsPointerButtonDown())
+        mPlayerSizing = true;
+    if (!EngineSettings::kFullscreen.Get() && (mManagerTakesSizes || mPlayerSizing))
     {
         int leastWidth = 0;
         int leastHeight = 0;
         GetLeastWindowSize(leastWidth, leastHeight);
         if (width >= leastWidth && height >= leastHeight)
             return ApplyVideoOptions(width, height); // the player sized the window
-        // Smaller than any size the settings keep: no window manager held it
-        // to its least size (another program sized it on a bare display).
-        TakeGivenWindow(width, height);
-        return ResetRenderer();
     }
     // A window manager fits its fullscreen to a display of a new size, maybe
     // before the program hears of the display.
-    if (DisplaySizeChanged())
+    if (EngineSettings::kFullscreen.Get() && DisplaySizeChanged())
         return HandleDisplayChange();
-    if (!given && width == mWindowWidth && height == mWindowHeight)
-        return; // fullscreen, as asked
-    // A fullscreen the window lost by itself (its window manager went, or
-    // another took its place) is asked for anew once the window manager has
-    // caught up.
-    if (!given && mWindow && mWindow->AwaitWindowManager())
-        return;
+    if (!HasGivenWindow() && width == mWindowWidth && height == mWindowHeight)
+        return; // the window as asked
+    // Smaller than any size the settings keep (no window manager held it to
+    // its least size), a tile, or a fullscreen the window lost.
     TakeGivenWindow(width, height);
     ResetRenderer();
 }
 
-bool NBaseGame::AwaitsWindowManager() const
+void NBaseGame::FollowShownSize()
 {
-    return mWindow && mWindow->AwaitsWindowManager();
+    int width = 0;
+    int height = 0;
+    mWindow->GetShownSize(width, height);
+    if (width > 0 && height > 0 && (width != mDrawnWidth || height != mDrawnHeight))
+        ResetRendererAt(width, height);
 }
 
-void NBaseGame::HandleWindowManagerCaughtUp()
+bool NBaseGame::DrawnForTheWindow() const
 {
-    if (gVideoOptionsNesting > 0)
-        return;
-    ++gVideoOptionsNesting;
-    LogLine("The window manager has caught up with the game window: the video mode is applied again");
-    mPlacingAnew = true;
-    ApplyMode();
-    mPlacingAnew = false;
-    --gVideoOptionsNesting;
+    int width = 0;
+    int height = 0;
+    if (mWindow)
+        mWindow->GetShownSize(width, height);
+    // A window without an area shows nothing whatever is presented.
+    return width <= 0 || height <= 0 || (width == mFrameWidth && height == mFrameHeight);
 }
 
 void NBaseGame::GetLeastWindowSize(int& width, int& height)
@@ -435,11 +483,14 @@ void NBaseGame::ComputeFinalPassViewport(float aspect, float windowWidth, float 
 
 void NBaseGame::SetFinalPassViewport()
 {
-    if (!mServices.render || mWindowWidth <= 0 || mWindowHeight <= 0)
+    // Fitted into what is drawn: the window as it is, or as asked before the
+    // drawing is made.
+    const int32_t width = mDrawnWidth > 0 ? mDrawnWidth : mWindowWidth;
+    const int32_t height = mDrawnHeight > 0 ? mDrawnHeight : mWindowHeight;
+    if (!mServices.render || width <= 0 || height <= 0)
         return;
     float viewport[4];
-    ComputeFinalPassViewport(mLayout.aspect, static_cast<float>(mWindowWidth), static_cast<float>(mWindowHeight),
-                             viewport);
+    ComputeFinalPassViewport(mLayout.aspect, static_cast<float>(width), static_cast<float>(height), viewport);
     mServices.render->SetFinalPassViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
@@ -453,9 +504,25 @@ void NBaseGame::ToggleFullscreen()
 
 void NBaseGame::ResetRenderer()
 {
+    ResetRendererAt(mWindowWidth, mWindowHeight);
+}
+
+void NBaseGame::ResetRendererAt(int width, int height)
+{
     if (!mDevice || !mDevice->IsInitialised())
         return;
-    mDevice->Reset(mWindow, mWindowWidth, mWindowHeight);
+    const bool other = width != mDrawnWidth || height != mDrawnHeight;
+    mDrawnWidth = width;
+    mDrawnHeight = height;
+    // The pre-HUD pass reads a target the reset makes anew: it gets a new
+    // material (ApplyMode has taken it off already around its own reset).
+    NRenderObject* preHUDQuad = mServices.render ? mServices.render->DetachPreHUDMaterial() : nullptr;
+    mDevice->Reset(mWindow, width, height);
+    if (preHUDQuad && mServices.render)
+        mServices.render->AttachPreHUDMaterial(preHUDQuad, CreatePreHUDPassMaterial());
+    // The final picture keeps its aspect inside what is drawn.
+    if (other)
+        UpdateFinalPassViewport();
 }
 
 void NBaseGame::ChooseResolution()
@@ -511,11 +578,6 @@ void NBaseGame::SetWindowMode(bool beforeReset)
         return shell->SetWindowMode(beforeReset);
     if (!mWindow)
         return;
-    if (beforeReset && WindowCoversDisplay(false) && mWindowPlaced && !mCoveredDisplay)
-    {
-        mWindow->GetPosition(mWindowedPlace[0], mWindowedPlace[1]);
-        mWindowedPlaceKept = true;
-    }
     if (!beforeReset)
     {
         if (WindowCoversDisplay(false))
@@ -525,24 +587,16 @@ void NBaseGame::SetWindowMode(bool beforeReset)
         }
         else if (!EngineSettings::kFullscreen.Get())
         {
+            // A window wholly inside its display keeps its place.
             const NRect stood = ClientAreaOnScreen();
             NRect bounds;
             const NRect display = DisplaySizeOf(GetDisplayBounds(bounds, false));
-            const auto fits = [&display](int x, int y, int w, int h) {
-                return x > 0 && y > 0 && x + w < display.right && y + h < display.bottom;
-            };
+            const bool fits = stood.left > 0 && stood.top > 0 && stood.right < display.right &&
+                              stood.bottom < display.bottom;
             ResizeWindow();
-            // Back from covering the display (or placed anew once the window
-            // manager caught up with that), the player's window stands where
-            // it stood before, else in the middle of the display.
-            const bool back = mCoveredDisplay || mPlacingAnew;
-            if (back && mWindowedPlaceKept && fits(mWindowedPlace[0], mWindowedPlace[1], mWindowWidth, mWindowHeight))
-                mWindow->SetPosition(mWindowedPlace[0], mWindowedPlace[1]);
-            else if (back || !fits(stood.left, stood.top, stood.right - stood.left, stood.bottom - stood.top))
+            if (!fits)
                 CenterWindow();
         }
-        mCoveredDisplay = WindowCoversDisplay(false);
-        mWindowPlaced = true;
     }
     LogLine("SDLDEBUG: Setting fullscreen mode to windowed, maybe?", true);
     bool fullscreen = false;
@@ -551,15 +605,11 @@ void NBaseGame::SetWindowMode(bool beforeReset)
         LogLine("SDLDEBUG: Nope, fullscreen windowed!", true);
         fullscreen = true;
     }
-    // A window system may also leave the window as it was without saying
-    // so; the window's size tells once the mode is applied (TakeWindowSize).
-    if (beforeReset && !mWindow->SetFullscreenDesktop(fullscreen) && fullscreen)
-    {
-        int width = 0;
-        int height = 0;
-        if (ReadClientSize(width, height))
-            TakeGivenWindow(width, height);
-    }
+    // A window system may also leave the window as it was, or give it another
+    // size, without saying so: its window, once its manager has settled,
+    // answers (FollowWindowSystem).
+    if (beforeReset)
+        mWindow->SetFullscreenDesktop(fullscreen);
 }
 
 void NBaseGame::ResizeWindow()
@@ -662,7 +712,8 @@ void NBaseGame::GetMousePosition(float out[2])
     out[0] = static_cast<float>(x);
     out[1] = static_cast<float>(y);
     if (WindowCoversDisplay(true))
-        MapMouseToResolution(out[0], out[1], mWindowWidth, mWindowHeight, mResolutionWidth, mResolutionHeight);
+        MapMouseToResolution(out[0], out[1], mDrawnWidth > 0 ? mDrawnWidth : mWindowWidth,
+                             mDrawnHeight > 0 ? mDrawnHeight : mWindowHeight, mResolutionWidth, mResolutionHeight);
 }
 
 void NBaseGame::EnumScreenModes(NArray<NResolution>& out)

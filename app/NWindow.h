@@ -31,23 +31,22 @@ public:
     // Confines the mouse to the window, or frees it.
     virtual void SetGrab(bool grab) = 0;
 
-    // A window manager answers in its own time, in order, and one stopped a
-    // while answers late every request it kept. Once a wait for its answer
-    // ran out (a change of mode), what the window shows answers none of the
-    // program's requests until the window manager has caught up with them:
-    // whether the window waits so.
-    virtual bool AwaitsWindowManager() const { return false; }
-    // The window changed by itself: true when it is to wait for its window
-    // manager to catch up (or go) before its mode is applied again; false
-    // where the window system cannot tell when it has, the change then being
-    // its answer.
-    virtual bool AwaitWindowManager() { return false; }
-    // Looked at once a pump, after the window system's news is read: true
-    // once the window manager waited for (or one that took its place) has
-    // caught up with every request, or is gone, what it said on the way read
-    // as no answer; the window no longer waits then, and the program applies
-    // its window mode anew.
-    virtual bool WindowManagerCaughtUp() { return false; }
+    // What the window system's news means for the window, looked at once a
+    // pump after the news is read. A window manager answers the program's
+    // requests in its own time and in order: what the window shows answers
+    // them only once it has handled every one (settled). The mode is to be
+    // asked for anew when a window manager came, went or took another's
+    // place, or refused the fullscreen asked of it (the window then covers
+    // the display by its place).
+    struct Look
+    {
+        bool settled = true;
+        bool askAnew = false;
+    };
+    virtual Look LookAtNews() { return Look{}; }
+    // The client area's size as the display server shows it now, which the
+    // picture is drawn for; GetSize where the window system has no other.
+    virtual void GetShownSize(int& width, int& height) const { GetSize(width, height); }
     // The platform's own window (SDL_Window* in the SDL program).
     virtual void* GetNativeHandle() const = 0;
 };

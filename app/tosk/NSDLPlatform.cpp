@@ -6,6 +6,7 @@
 #include "platform/PlatformBoxText.h"
 #include "platform/sdl/PlatformSdlClipboard.h"
 #include "platform/sdl/PlatformSdlVideo.h"
+#include "platform/sdl/PlatformSdlWindowManager.h"
 
 #include <SDL.h>
 
@@ -210,7 +211,7 @@ bool NSDLPlatform::PollEvent(NAppEvent& out)
         return true;
     }
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (mEvents.Next(event))
     {
         out = NAppEvent{};
         out.timestamp = event.common.timestamp;
@@ -305,6 +306,7 @@ NWindow* NSDLPlatform::ShowSplashScreen(const char* fileName)
     if (!window)
         return nullptr;
     PlatformSdlWatchWindow(window);
+    PlatformSdlMarkSplash(window);
     NSDLWindow* splash = new NSDLWindow(window);
     // The file's rows are bottom-up; the surface's top-down.
     const size_t rowBytes = static_cast<size_t>(image.width) * static_cast<size_t>(image.bytesPerPixel);
@@ -327,13 +329,13 @@ NWindow* NSDLPlatform::ShowSplashScreen(const char* fileName)
     SDL_FreeSurface(picture);
     // Drawn first, then shown: its first frame is the picture.
     PlatformSdlShowWindow(window);
-    SDL_RaiseWindow(window);
+    PlatformSdlRaiseWithoutFocus(window);
     SDL_UpdateWindowSurface(window);
     // The window is drawn once SDL has read the window system's events. What
     // else they hold is dropped, but a request to end the program is kept
     // for the frame loop.
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (mEvents.Next(event))
     {
         const bool closed = (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) ||
                             PlatformSdlDestroyedWindow(event) != 0;
@@ -358,6 +360,11 @@ void NSDLPlatform::ShowCursor(bool shown)
 void NSDLPlatform::GetMouseState(int& x, int& y)
 {
     SDL_GetMouseState(&x, &y);
+}
+
+bool NSDLPlatform::IsPointerButtonDown()
+{
+    return SDL_GetGlobalMouseState(nullptr, nullptr) != 0;
 }
 
 NString NSDLPlatform::GetClipboardText()

@@ -16,6 +16,7 @@
 #include "app/NAppPlatform.h"
 #include "app/NSplashImage.h"
 #include "platform/PlatformKeyDownFilter.h"
+#include "platform/sdl/PlatformSdlEvents.h"
 #include "platform/sdl/PlatformSdlKeyTimes.h"
 
 #include <string>
@@ -40,6 +41,7 @@ public:
     void SetRelativeMouseMode(bool relative) override;
     void ShowCursor(bool shown) override;
     void GetMouseState(int& x, int& y) override;
+    bool IsPointerButtonDown() override;
     NString GetClipboardText() override;
     void SetClipboardText(const NString& text) override;
     // A borderless window of the picture, centred, drawn before it shows.
@@ -54,6 +56,7 @@ private:
     int32_t mTypingKey = 0;   // the key down last, whose text may follow
     NKeyDownFilter mKeyDowns; // tells Return's presses from its repeats
     NSdlKeyTimes mKeyTimes;   // for mKeyDowns
+    NSdlEventDrain mEvents;
     NSplashImageReader mSplashReader = nullptr;
     std::string mError; // the start's failure, naming the part that failed
     // A quit or close the splash window's drawing took from the queue.

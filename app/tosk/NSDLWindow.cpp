@@ -12,6 +12,7 @@ NSDLWindow::~NSDLWindow()
     // leak check runs; what the driver still holds would then look lost.
     PlatformKeepLoadedLibraries();
 #endif
+    mAnswers.Release(mWindow);
     PlatformSdlDestroyWindow(mWindow);
 }
 
@@ -31,7 +32,7 @@ void NSDLWindow::Hide()
 
 void NSDLWindow::Raise()
 {
-    SDL_RaiseWindow(mWindow);
+    PlatformSdlRaiseWithoutFocus(mWindow);
     // What was under the windows above it is not kept: a picture window draws
     // its picture again (a drawing context's window draws its next frame).
     if ((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_OPENGL) == 0 && SDL_GetWindowSurface(mWindow))
@@ -40,22 +41,55 @@ void NSDLWindow::Raise()
 
 void NSDLWindow::SetSize(int width, int height)
 {
+    // A settled window that has the size already (the player gave it) is
+    // asked for nothing: a request could only take back a sizing still going
+    // on. What a window manager has yet to catch up with shows nothing of
+    // what the window will be.
+    int shownWidth = 0;
+    int shownHeight = 0;
+    PlatformSdlWindowSize(mWindow, shownWidth, shownHeight);
+    if (mAnswers.IsSettled() && shownWidth == width && shownHeight == height)
+        return;
     SDL_SetWindowSize(mWindow, width, height);
+    mAnswers.NoteRequest();
 }
 
 void NSDLWindow::GetSize(int& width, int& height) const
+{
+    // The size it is to have once the manager has answered, not the one its
+    // fullscreen still gives it meanwhile.
+    if (mLeavingManagerFullscreen)
+    {
+        width = mStood[2];
+        height = mStood[3];
+        return;
+    }
+    PlatformSdlWindowSize(mWindow, width, height);
+}
+
+void NSDLWindow::GetShownSize(int& width, int& height) const
 {
     PlatformSdlWindowSize(mWindow, width, height);
 }
 
 void NSDLWindow::SetPosition(int x, int y)
 {
-    PlatformSdlMoveWindow(mWindow, x, y, !mPlacedOver);
+    mAnswers.PlaceClient(mWindow, x, y);
 }
 
 void NSDLWindow::GetPosition(int& x, int& y) const
 {
-    SDL_GetWindowPosition(mWindow, &x, &y);
+    // Where it is to stand once the manager has answered, not where its
+    // fullscreen still holds it meanwhile.
+    if (mLeavingManagerFullscreen)
+    {
+        x = mStood[0];
+        y = mStood[1];
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    PlatformSdlWindowRect(mWindow, x, y, width, height);
 }
 
 int NSDLWindow::GetDisplayIndex() const
@@ -66,89 +100,82 @@ int NSDLWindow::GetDisplayIndex() const
 bool NSDLWindow::SetFullscreenDesktop(bool fullscreen)
 {
     // A window another program destroyed takes no request: none is turned
-    // down, and no answer is waited for.
+    // down.
     if (PlatformSdlWindowGone(mWindow))
         return true;
-    if (!fullscreen)
+    const bool sdlFullscreen = (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    const bool shownFullscreen = PlatformSdlShownFullscreen(mWindow);
+    if (fullscreen != mAskedFullscreen)
+        mAnswers.ForgetPlace();
+    mAskedFullscreen = fullscreen;
+    if (!fullscreen || !PlatformSdlWindowManagerFullscreens(mWindow))
     {
-        if (mPlacedOver)
-            PlatformSdlSetWindowBordered(mWindow, true);
-        mPlacedOver = false;
-        if ((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) == 0)
-            return true;
-        if (SDL_SetWindowFullscreen(mWindow, 0) != 0)
+        mManagerFullscreen = false;
+        mLeavingManagerFullscreen = shownFullscreen;
+        if (sdlFullscreen && SDL_SetWindowFullscreen(mWindow, 0) != 0)
             return false;
-        // The window manager ends the fullscreen and gives the window back its
-        // size in its own time.
-        int width = 0;
-        int height = 0;
-        SDL_GetWindowSize(mWindow, &width, &height); // the size SDL gives the window back
-        if ((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_SHOWN) != 0 && PlatformSdlWindowManagerFullscreens(mWindow) &&
-            !(PlatformSdlAwaitFullscreenState(mWindow, false, kWindowManagerAnswerMs) &&
-              PlatformSdlAwaitWindowRect(mWindow, 0, 0, width, height, false, kWindowManagerAnswerMs)))
-            mManagerWait.Begin(mWindow);
+        // A manager that took another's place shows the window as that one
+        // left it, whatever SDL asked last.
+        if (sdlFullscreen || PlatformSdlAskFullscreenState(mWindow, false))
+            mAnswers.NoteRequest();
+        if (fullscreen)
+            PlaceOverDisplay();
+        else if (mPlacedOver)
+        {
+            PlatformSdlSetWindowBordered(mWindow, true);
+            mPlacedOver = false;
+            mAnswers.NoteRequest();
+        }
         return true;
     }
-    // Without a window manager that answers it (none at all, on a bare
-    // display, or one that left it unanswered before), SDL's request changes
-    // nothing.
-    if (!PlatformSdlWindowManagerFullscreens(mWindow))
+    // Asked already: its answer is still to be read.
+    if (mManagerFullscreen)
+        return true;
+    if (mPlacedOver)
     {
-        PlaceOverDisplay();
-        return true;
+        PlatformSdlSetWindowBordered(mWindow, true);
+        mPlacedOver = false;
     }
-    // A hidden window is shown fullscreen as it is mapped. SDL waits a moment
-    // for the window manager; under load it answers later, and the window's
-    // place and size are read as its answer.
-    SDL_Rect bounds{};
-    const bool shown = (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_SHOWN) != 0;
-    const bool known = PlatformSdlDisplayBounds(SDL_GetWindowDisplayIndex(mWindow), bounds);
+    else if (!shownFullscreen && !mLeavingManagerFullscreen)
+    {
+        PlatformSdlWindowRect(mWindow, mStood[0], mStood[1], mStood[2], mStood[3]);
+    }
+    mLeavingManagerFullscreen = false;
     // SDL takes the window for fullscreen for as long as it last asked so: a
-    // window no longer shown so (another window manager took the place of
-    // the one that did) is asked for anew.
-    if (shown && known && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) != 0 &&
-        !PlatformSdlAwaitWindowRect(mWindow, bounds.x, bounds.y, bounds.w, bounds.h, true, 0))
+    // window its manager does not show so is asked for anew.
+    if (sdlFullscreen && !shownFullscreen)
         SDL_SetWindowFullscreen(mWindow, 0);
     if (SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         return false;
-    if (!shown || !known ||
-        PlatformSdlAwaitWindowRect(mWindow, bounds.x, bounds.y, bounds.w, bounds.h, true, kWindowManagerAnswerMs))
-        return true;
-    // No answer: the window is placed over the display, where the window
-    // manager may let it be, and it is not asked again. What it gives
-    // instead, the engine takes, once it has caught up with the requests.
-    PlatformSdlNoteFullscreenUnanswered(mWindow);
-    PlaceOverDisplay();
-    mManagerWait.Begin(mWindow);
+    mManagerFullscreen = true;
+    mAnswers.NoteRequest();
     return true;
 }
 
-bool NSDLWindow::WindowManagerCaughtUp()
+NWindow::Look NSDLWindow::LookAtNews()
 {
-    if (!mCaughtUp)
+    const NWindowAnswers::Look answers = mAnswers.LookAt(mWindow);
+    Look look{answers.settled, answers.managerChanged};
+    if (answers.settled || answers.managerChanged)
+        mLeavingManagerFullscreen = false;
+    if (!answers.settled || !mManagerFullscreen)
+        return look;
+    mManagerFullscreen = false;
+    // The manager handled the request and left the window as it was: asked
+    // anew, the window covers the display by its place.
+    if (!PlatformSdlShownFullscreen(mWindow))
     {
-        if (!mManagerWait.CaughtUp(mWindow))
-            return false;
-        mCaughtUp = true;
-        // What the window system said of the window before the window
-        // manager told is read first, still as no answer; keys and the mouse
-        // coming all the while hold nothing back.
-        SDL_PumpEvents();
-        if (SDL_HasEvent(SDL_WINDOWEVENT))
-            return false;
+        PlatformSdlNoteFullscreenRefused(mWindow);
+        look.askAnew = true;
     }
-    mCaughtUp = false;
-    mManagerWait.End();
-    return true;
+    return look;
 }
 
 void NSDLWindow::PlaceOverDisplay()
 {
-    // SDL sizes no window it takes for fullscreen.
-    if ((SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) != 0)
-        SDL_SetWindowFullscreen(mWindow, 0);
     PlatformSdlSetWindowBordered(mWindow, false);
     mPlacedOver = true;
+    mAnswers.NoteRequest();
 }
 
 void NSDLWindow::SetGrab(bool grab)

@@ -3,7 +3,7 @@
 // the SDL window.
 
 #include "app/NWindow.h"
-#include "platform/sdl/PlatformSdlVideo.h"
+#include "platform/sdl/PlatformSdlWindowManager.h"
 
 struct SDL_Window;
 
@@ -26,17 +26,22 @@ public:
     bool SetFullscreenDesktop(bool fullscreen) override;
     void SetGrab(bool grab) override;
     void* GetNativeHandle() const override { return mWindow; }
-    bool AwaitsWindowManager() const override { return mManagerWait.IsWaiting(); }
-    bool AwaitWindowManager() override { return mManagerWait.Begin(mWindow); }
-    bool WindowManagerCaughtUp() override;
+    Look LookAtNews() override;
+    void GetShownSize(int& width, int& height) const override;
 
 private:
-    // Fullscreen where SDL's request makes none: a borderless window, which
-    // the engine sizes and places over the display (ResizeWindow, CenterWindow).
+    // Fullscreen where the window manager makes none: a borderless window,
+    // which the engine sizes and places over the display (ResizeWindow,
+    // CenterWindow).
     void PlaceOverDisplay();
 
     SDL_Window* mWindow;
-    bool mPlacedOver = false; // fullscreen by PlaceOverDisplay
-    NWindowManagerWait mManagerWait;
-    bool mCaughtUp = false; // the window manager caught up; what it said on the way is still to be read
+    bool mAskedFullscreen = false;   // the mode last asked
+    bool mPlacedOver = false;        // fullscreen by PlaceOverDisplay
+    bool mManagerFullscreen = false; // the manager's fullscreen was asked for, its answer not yet read
+    // The manager was asked to end its fullscreen, and has yet to: it gives
+    // the window back its place and size from before (mStood).
+    bool mLeavingManagerFullscreen = false;
+    int mStood[4] = {}; // x, y, width, height
+    NWindowAnswers mAnswers;
 };

@@ -1,12 +1,11 @@
 #include "platform/sdl/PlatformSdlVideo.h"
 
 #include "platform/Platform.h"
+#include "platform/sdl/PlatformSdlX11.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 #endif
 
@@ -46,17 +45,6 @@ constexpr int kDisplayRetries = 10;
 constexpr Uint32 kRetryPauseMs = 20;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-bool X11Of(SDL_Window* window, Display*& display, Window& handle)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return false;
-    display = info.info.x11.display;
-    handle = info.info.x11.window;
-    return true;
-}
-
 // The program's own windows, which another client may destroy.
 struct WatchedWindow
 {
@@ -196,33 +184,6 @@ int EndOnClosedConnection(Display*)
 // How often a wait of SDL's on a window looks whether the window is gone or
 // the program is to end.
 constexpr uint32_t kWatchMs = 50;
-
-// A close request for handle (the window manager's WM_DELETE_WINDOW) or the
-// news of its end waits in display's queue, unread: looked at, left there.
-bool CloseWaits(Display* display, Window handle)
-{
-    struct Sought
-    {
-        Window handle;
-        Atom close;
-        bool found;
-    } sought{handle, XInternAtom(display, "WM_DELETE_WINDOW", True), false};
-    XEvent event;
-    XCheckIfEvent(
-        display, &event,
-        [](Display*, XEvent* queued, XPointer arg) {
-            Sought& wanted = *reinterpret_cast<Sought*>(arg);
-            if (queued->type == DestroyNotify && queued->xdestroywindow.window == wanted.handle)
-                wanted.found = true;
-            if (queued->type == ClientMessage && queued->xclient.window == wanted.handle &&
-                queued->xclient.format == 32 && static_cast<Atom>(queued->xclient.data.l[0]) == wanted.close &&
-                wanted.close != None)
-                wanted.found = true;
-            return False;
-        },
-        reinterpret_cast<XPointer>(&sought));
-    return sought.found;
-}
 
 // Beside a call of SDL's that waits on its own connection for handle to be
 // mapped (or unmapped), until stop() holds: lets SDL go, by sending it that
@@ -477,182 +438,6 @@ void PlatformSdlWindowSize(SDL_Window* window, int& width, int& height)
     PlatformSdlWindowRect(window, x, y, width, height);
 }
 
-#if defined(SDL_VIDEO_DRIVER_X11)
-namespace
-{
-// Reads up to length 32-bit items of owner's property of type, handing
-// read their count and themselves (as longs, as Xlib gives them); false when
-// owner has no such property.
-template <typename Read>
-bool ReadProperty(Display* display, Window owner, Atom property, Atom type, long length, Read read)
-{
-    Atom found = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool has = XGetWindowProperty(display, owner, property, 0, length, False, type, &found, &format, &count,
-                                        &after, &data) == Success &&
-                     found == type && format == 32;
-    if (has)
-        read(count, reinterpret_cast<const unsigned long*>(data));
-    if (data)
-        XFree(data);
-    return has;
-}
-
-// The window a property of type WINDOW on owner names; 0 without one.
-Window WindowProperty(Display* display, Window owner, Atom property)
-{
-    Window named = 0;
-    ReadProperty(display, owner, property, XA_WINDOW, 1, [&named](unsigned long count, const unsigned long* items) {
-        named = count == 1 ? items[0] : 0;
-    });
-    return named;
-}
-
-// The window an EWMH window manager names itself by on the root window
-// (_NET_SUPPORTING_WM_CHECK), which names itself too: a name left by one
-// that ended names nothing. 0 without one.
-Window ManagerWindow(Display* display)
-{
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    const Window manager = WindowProperty(display, DefaultRootWindow(display), check);
-    return manager != 0 && WindowProperty(display, manager, check) == manager ? manager : 0;
-}
-
-// The window manager (by ManagerWindow) that left a fullscreen request
-// unanswered this run; main thread only.
-Window gLeftUnanswered = 0;
-
-bool ListsAtom(Display* display, Window owner, Atom property, Atom wanted)
-{
-    bool listed = false;
-    ReadProperty(display, owner, property, XA_ATOM, 4096, [&](unsigned long count, const unsigned long* atoms) {
-        listed = std::find(atoms, atoms + count, wanted) != atoms + count;
-    });
-    return listed;
-}
-
-// The window that asks the window manager to tell when it has caught up:
-// it answers each request for the frame a window not yet shown would get
-// (_NET_REQUEST_FRAME_EXTENTS) by setting _NET_FRAME_EXTENTS on it, in
-// order with the requests before. One made anew for each question, never
-// shown; 0 before the first. Main thread only.
-Window gToldOn = 0;
-
-// Asks the window manager of display to tell once it has handled every
-// request before this one, anew (an answer to an earlier question tells
-// nothing of the requests since) or again.
-void AskManagerToTell(Display* display, bool anew)
-{
-    const Window root = DefaultRootWindow(display);
-    if (anew && gToldOn != 0)
-        XDestroyWindow(display, gToldOn);
-    if (anew || gToldOn == 0)
-        gToldOn = XCreateSimpleWindow(display, root, -1, -1, 1, 1, 0, 0, 0);
-    XEvent request{};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = gToldOn;
-    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-    request.xclient.format = 32;
-    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
-    XFlush(display);
-}
-
-// The window manager of display: the owner of the screen's WM_Sn selection,
-// which one holds from the moment it sets itself up (one taking another's
-// place too) until it ends, else the window an EWMH one names itself by; 0
-// without one.
-Window ManagerOf(Display* display)
-{
-    char name[16];
-    snprintf(name, sizeof name, "WM_S%d", DefaultScreen(display));
-    const Window owner = XGetSelectionOwner(display, XInternAtom(display, name, False));
-    return owner != None ? owner : ManagerWindow(display);
-}
-
-// Whether owner has property, of type.
-bool HasProperty(Display* display, Window owner, Atom property, Atom type)
-{
-    return ReadProperty(display, owner, property, type, 1, [](unsigned long, const unsigned long*) {});
-}
-
-// Whether the window manager of display lists what it supports
-// (_NET_SUPPORTED) without the question of AskManagerToTell; one that sets
-// itself up lists nothing yet.
-bool ManagerCannotTell(Display* display)
-{
-    const Window root = DefaultRootWindow(display);
-    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
-    return HasProperty(display, root, supported, XA_ATOM) && ManagerWindow(display) != 0 &&
-           !ListsAtom(display, root, supported, XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False));
-}
-
-// Whether the window manager answered the last question of AskManagerToTell.
-bool ManagerTold(Display* display)
-{
-    return gToldOn != 0 &&
-           HasProperty(display, gToldOn, XInternAtom(display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL);
-}
-} // namespace
-#endif
-
-namespace
-{
-// Whether a window manager runs on window's display (X11: an EWMH one);
-// elsewhere there always is one.
-bool HasWindowManager(SDL_Window* window)
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    Display* display = nullptr;
-    Window handle = 0;
-    if (window && X11Of(window, display, handle))
-        return ManagerWindow(display) != 0;
-#else
-    (void)window;
-#endif
-    return true;
-}
-} // namespace
-
-bool PlatformSdlWindowManagerFullscreens(SDL_Window* window)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info))
-        return false;
-    if (info.subsystem == SDL_SYSWM_WAYLAND)
-        return true;
-#if defined(SDL_VIDEO_DRIVER_X11)
-    Display* display = nullptr;
-    Window handle = 0;
-    if (!X11Of(window, display, handle))
-        return false;
-    const Window manager = ManagerWindow(display);
-    if (manager == 0 || manager == gLeftUnanswered)
-        return false;
-    return ListsAtom(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False),
-                     XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
-#else
-    return false;
-#endif
-}
-
-void PlatformSdlNoteFullscreenUnanswered(SDL_Window* window)
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    Display* display = nullptr;
-    Window handle = 0;
-    // A window another program destroyed meanwhile tells nothing of the
-    // window manager.
-    if (window && X11Of(window, display, handle) && !PlatformSdlWindowGone(window))
-        gLeftUnanswered = ManagerWindow(display);
-#else
-    (void)window;
-#endif
-}
-
 void PlatformSdlWindowRect(SDL_Window* window, int& x, int& y, int& width, int& height)
 {
     SDL_GetWindowPosition(window, &x, &y);
@@ -756,76 +541,6 @@ bool PlatformSdlDisplayChanged(const SDL_Event& event)
 #endif
 }
 
-void PlatformSdlMoveWindow(SDL_Window* window, int x, int y, bool bordered)
-{
-    int top = 0;
-    int left = 0;
-    int bottom = 0;
-    int right = 0;
-    // Without a frame, SDL takes off the one it last heard of: it is put on first.
-    if ((!bordered || !HasWindowManager(window)) && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
-        top = left = 0;
-    SDL_SetWindowPosition(window, x + left, y + top);
-}
-
-bool NWindowManagerWait::Begin(SDL_Window* window)
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    Display* display = nullptr;
-    Window handle = 0;
-    if (!window || !X11Of(window, display, handle) || PlatformSdlWindowGone(window) || ManagerCannotTell(display))
-        return false;
-    // Asked again at the next look: the requests made since are waited for too.
-    mWaiting = true;
-    mAsked = false;
-    return true;
-#else
-    (void)window;
-    return false;
-#endif
-}
-
-bool NWindowManagerWait::CaughtUp(SDL_Window* window)
-{
-    if (!mWaiting)
-        return false;
-#if defined(SDL_VIDEO_DRIVER_X11)
-    Display* display = nullptr;
-    Window handle = 0;
-    if (!window || !X11Of(window, display, handle))
-        return true;
-    // Gone, with none to take its place: the window is the program's to place.
-    const Window manager = ManagerOf(display);
-    if (manager == 0)
-        return true;
-    // Asked at the first look, and anew of a window manager that takes the
-    // place of the one asked, which manages the window afresh.
-    const Uint64 now = SDL_GetTicks64();
-    if (!mAsked || manager != mManager)
-    {
-        mAsked = true;
-        mManager = manager;
-        mAskedAt = now;
-        AskManagerToTell(display, true);
-        return false;
-    }
-    if (ManagerTold(display))
-        return true;
-    // And again now and then: a question asked while a window manager sets
-    // itself up, before it takes the requests to the root window, reaches
-    // nobody.
-    if (now - mAskedAt >= kWindowManagerAnswerMs)
-    {
-        mAskedAt = now;
-        AskManagerToTell(display, false);
-    }
-    return false;
-#else
-    (void)window;
-    return true;
-#endif
-}
-
 bool PlatformSdlWindowNewsWaits(SDL_Window* window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -855,69 +570,6 @@ bool PlatformSdlWindowNewsWaits(SDL_Window* window)
     (void)window;
     return false;
 #endif
-}
-
-namespace
-{
-// Waits until reached () holds for window, at most timeoutMs; false when the
-// time ran out first, or at once when the program is to end, the window is
-// gone or a request to close it waits.
-template <typename Reached>
-bool AwaitWindow(SDL_Window* window, uint32_t timeoutMs, Reached reached)
-{
-    const Uint64 start = SDL_GetTicks64();
-#if defined(SDL_VIDEO_DRIVER_X11)
-    Display* display = nullptr;
-    Window handle = 0;
-    const bool x11 = X11Of(window, display, handle);
-#endif
-    for (;;)
-    {
-        // What ends the program, or its window, goes first.
-        if (PlatformIsEnding() || PlatformSdlWindowGone(window))
-            return false;
-#if defined(SDL_VIDEO_DRIVER_X11)
-        if (x11 && CloseWaits(display, handle))
-            return false;
-#endif
-        if (reached())
-            return true;
-        if (SDL_GetTicks64() - start >= timeoutMs)
-            return false;
-        SDL_Delay(5);
-    }
-}
-} // namespace
-
-bool PlatformSdlAwaitWindowRect(SDL_Window* window, int x, int y, int width, int height, bool withPlace,
-                                uint32_t timeoutMs)
-{
-    return AwaitWindow(window, timeoutMs, [&] {
-        int atX = 0;
-        int atY = 0;
-        int atWidth = 0;
-        int atHeight = 0;
-        PlatformSdlWindowRect(window, atX, atY, atWidth, atHeight);
-        return atWidth == width && atHeight == height && (!withPlace || (atX == x && atY == y));
-    });
-}
-
-bool PlatformSdlAwaitFullscreenState(SDL_Window* window, bool fullscreen, uint32_t timeoutMs)
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    Display* display = nullptr;
-    Window handle = 0;
-    if (window && X11Of(window, display, handle))
-        return AwaitWindow(window, timeoutMs, [&] {
-            return ListsAtom(display, handle, XInternAtom(display, "_NET_WM_STATE", False),
-                             XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False)) == fullscreen;
-        });
-#else
-    (void)window;
-    (void)fullscreen;
-    (void)timeoutMs;
-#endif
-    return true;
 }
 
 void PlatformSdlWatchWindow(SDL_Window* window)

@@ -47,19 +47,6 @@ std::string PlatformSdlVideoDriver();
 // reports the display's size. Elsewhere SDL's own answer.
 void PlatformSdlWindowSize(SDL_Window* window, int& width, int& height);
 
-// Whether the display of window has a window manager that makes a window
-// fullscreen when asked (X11: an EWMH one that supports
-// _NET_WM_STATE_FULLSCREEN and has left no such request unanswered this run;
-// a Wayland compositor always). Without one an SDL fullscreen request
-// changes nothing on X11, and a window covers the display by being placed
-// over it.
-bool PlatformSdlWindowManagerFullscreens(SDL_Window* window);
-// Notes that the window manager of window's display left a request to show
-// it fullscreen unanswered (kWindowManagerAnswerMs): it is not asked, nor
-// waited for, again this run, and its windows are placed over the display
-// at once, as without one. A manager that takes its place is asked anew.
-void PlatformSdlNoteFullscreenUnanswered(SDL_Window* window);
-
 // The client area's place on the screen and its size, as the display server
 // has them (X11), else as SDL does.
 void PlatformSdlWindowRect(SDL_Window* window, int& x, int& y, int& width, int& height);
@@ -76,79 +63,11 @@ bool PlatformSdlDisplayBounds(int display, SDL_Rect& out);
 // event (SDL_SYSWMEVENT) and keeps its sizes through.
 bool PlatformSdlDisplayChanged(const SDL_Event& event);
 
-// SDL_SetWindowPosition of window's client area to x, y; bordered: the
-// program asked the window manager for a frame (PlatformSdlSetWindowBordered).
-// On X11 SDL moves a window by the frame the window manager last said it
-// had, which for a frame just taken off, one the window manager takes off
-// only later (it is stopped), or one that went with a window manager that
-// ended, is still the old one: the window would stand that far up and left
-// of x, y (openbox's border and title bar). A window without a frame (not
-// bordered, or no window manager there to give one) is moved itself to x, y;
-// until the window system's news of the move, SDL then takes it for
-// standing by that frame further down and right.
-void PlatformSdlMoveWindow(SDL_Window* window, int x, int y, bool bordered);
-
 // Whether news that window was moved, sized, reframed, mapped or unmapped
 // waits on SDL's connection (X11), which SDL has yet to take in: what is
 // readable is read into the queue and looked at there, left for SDL. False
 // elsewhere.
 bool PlatformSdlWindowNewsWaits(SDL_Window* window);
-
-// How long a window manager may take to answer a request to show a window
-// over the whole display, or to end that, before its answer is taken as a no.
-constexpr uint32_t kWindowManagerAnswerMs = 2000;
-
-// A window manager answers the requests on a window (fullscreen, size, place,
-// frame) in its own time and in order: one stopped a while answers every
-// request it kept once it goes on, however late, and one that ends or gives
-// its place to another answers none. So once a wait for one of its answers
-// ran out (kWindowManagerAnswerMs), or the window changed by itself, what the
-// display server shows of the window answers none of the program's requests
-// until the window manager has caught up with them all; the program then
-// asks anew for what it wants. One for each window; main thread only.
-class NWindowManagerWait
-{
-public:
-    // Begins the wait on the window manager of window's display, or goes on
-    // with it: true without a window manager (the wait ends at the next look:
-    // the window is the program's to place) or with one that tells when it
-    // has caught up (X11: EWMH's _NET_REQUEST_FRAME_EXTENTS, which it
-    // answers in order); false with one that cannot tell, and elsewhere: what
-    // the window shows is then its answer.
-    bool Begin(SDL_Window* window);
-    bool IsWaiting() const { return mWaiting; }
-    // Whether the window manager has caught up with every request made
-    // before this wait's first look, which asks it to tell: it told so, or it
-    // is gone with none to take its place. One that takes its place manages
-    // the window afresh: it is asked anew. The wait goes on until End.
-    bool CaughtUp(SDL_Window* window);
-    void End()
-    {
-        mWaiting = false;
-        mAsked = false;
-    }
-
-private:
-    bool mWaiting = false;
-    bool mAsked = false;
-    uint64_t mAskedAt = 0;      // SDL's milliseconds
-    unsigned long mManager = 0; // the window manager asked (the window it holds its selection by)
-};
-
-// Waits until the display server has the client area of window at x, y and
-// width x height (only its size unless withPlace), at most timeoutMs:
-// a window manager answers a fullscreen request, or the end of one, in its
-// own time. True once it has; false when the time ran out first, or at once
-// when the program is to end (PlatformIsEnding), the window is gone or a
-// request to close it waits.
-bool PlatformSdlAwaitWindowRect(SDL_Window* window, int x, int y, int width, int height, bool withPlace,
-                                uint32_t timeoutMs);
-// Waits, as PlatformSdlAwaitWindowRect does, until the window manager shows
-// window fullscreen, or no longer does (X11: its _NET_WM_STATE names
-// _NET_WM_STATE_FULLSCREEN or not): its answer to a request to show it so or
-// to end that, whatever size SDL gives the window back. True at once
-// elsewhere.
-bool PlatformSdlAwaitFullscreenState(SDL_Window* window, bool fullscreen, uint32_t timeoutMs);
 
 // Windows another program destroys. On X11 any client may destroy a window
 // (xdotool windowclose; a window manager's death leaves them be), and SDL has

@@ -44,14 +44,11 @@ public:
     void Show() override { mShown = true; }
     void Hide() override { mShown = false; }
     void Raise() override {}
-    // As SDL does, a window in fullscreen keeps its size and place for later.
+    // As a window manager does, a window in fullscreen keeps its size and
+    // place from before for later.
     void SetSize(int width, int height) override
     {
-        if (Kept([=, this] { SetSize(width, height); }))
-            return;
-        mWindowedWidth = width;
-        mWindowedHeight = height;
-        if (mFullscreen)
+        if (Kept([=, this] { SetSize(width, height); }) || mFullscreen)
             return;
         mWidth = mLargest[0] > 0 && width > mLargest[0] ? mLargest[0] : width;
         mHeight = mLargest[1] > 0 && height > mLargest[1] ? mLargest[1] : height;
@@ -105,8 +102,8 @@ public:
     void* GetNativeHandle() const override { return nullptr; }
 
     // A window manager stopped a while: every request is kept, unanswered,
-    // and the window waits for it meanwhile; once it goes on it answers them
-    // in order, and the next look finds it caught up.
+    // and what the window shows answers none of them meanwhile; once it goes
+    // on it answers them in order, and the next look finds it settled.
     void StopManager() { mStopped = true; }
     void ContinueManager()
     {
@@ -115,15 +112,12 @@ public:
         kept.swap(mKept);
         for (const auto& answer : kept)
             answer();
-        mCaughtUp = mWaits;
     }
-    bool AwaitsWindowManager() const override { return mWaits; }
-    bool WindowManagerCaughtUp() override
+    Look LookAtNews() override
     {
-        if (!mCaughtUp)
-            return false;
-        mCaughtUp = mWaits = false;
-        return true;
+        Look look;
+        look.settled = !mStopped;
+        return look;
     }
 
     const NRect* mDisplay;
@@ -147,13 +141,10 @@ private:
         if (!mStopped)
             return false;
         mKept.push_back(std::move(answer));
-        mWaits = true;
         return true;
     }
 
     bool mStopped = false;
-    bool mWaits = false;
-    bool mCaughtUp = false;
     std::vector<std::function<void()>> mKept;
 };
 
@@ -212,6 +203,8 @@ public:
     std::deque<NAppEvent> mEvents;
     bool mRelative = false;
     bool mCursorShown = false;
+    bool IsPointerButtonDown() override { return mButtonDown; }
+    bool mButtonDown = false;
     int mMouseX = 0;
     int mMouseY = 0;
 };
@@ -303,6 +296,8 @@ public:
         ChooseResolution();
         setupWindow();
         mDeviceFake.Init(mWindow, mWindowWidth, mWindowHeight);
+        // As the first frame's look finds the window.
+        mWindow->GetShownSize(mDrawnWidth, mDrawnHeight);
         mClock.ResetHistories(GetFrameTimeHistoryLength(), GetStepCountHistoryLength());
         mRunning = true;
         RestartTimer();

@@ -384,10 +384,12 @@ std::string SavedSettings(TestGame& game)
 }
 
 // Alt+Enter from a window of 1000 x 600 on a 1920 x 1080 display, and back:
-// a fullscreen the window system does not give leaves the window it gives,
-// drawn whole at its size for this run only. The player's choice of
-// fullscreen and every size the player set stay in the settings, one line on
-// stderr says what is used, and the way back gives the player's window.
+// a fullscreen the window system does not give (a request that fails is
+// followed by the window sized and placed over the display) leaves the
+// window it gives, drawn whole at its size for this run only. The player's
+// choice of fullscreen and every size the player set stay in the settings,
+// one line on stderr says what is used once the next frame has looked at
+// the window, and the way back gives the player's window.
 TEST_F(NBaseGameVideo, AFullscreenTheWindowSystemDoesNotGiveIsThisRunsWindowOnly)
 {
     const struct
@@ -397,7 +399,7 @@ TEST_F(NBaseGameVideo, AFullscreenTheWindowSystemDoesNotGiveIsThisRunsWindowOnly
     } cases[] = {
         {FullscreenAnswer::kTakes, {1920, 1080}},
         {FullscreenAnswer::kRefusesSilently, {1000, 600}},
-        {FullscreenAnswer::kRefuses, {1000, 600}},
+        {FullscreenAnswer::kRefuses, {1920, 1040}},
         {FullscreenAnswer::kShrinks, {1920, 1040}},
     };
     for (const auto& c : cases)
@@ -413,8 +415,10 @@ TEST_F(NBaseGameVideo, AFullscreenTheWindowSystemDoesNotGiveIsThisRunsWindowOnly
         mGame->Window()->mLargest[1] = 1040;
         mGame->ApplyVideoOptions(1000, 600);
         const int stood[2] = {mGame->Window()->mX, mGame->Window()->mY};
+        mGame->PumpEvents();
         testing::internal::CaptureStderr();
         mGame->ToggleFullscreen();
+        EXPECT_TRUE(mGame->PumpEvents());
         const std::string said = testing::internal::GetCapturedStderr();
 
         const bool given = c.answer == FullscreenAnswer::kTakes;
@@ -438,13 +442,17 @@ TEST_F(NBaseGameVideo, AFullscreenTheWindowSystemDoesNotGiveIsThisRunsWindowOnly
         EXPECT_NE(saved.find("WidthWindowed: 1000\r\nHeightWindowed: 600\r\n"), std::string::npos) << saved;
         EXPECT_EQ(saved.find("WidthFullscreen"), std::string::npos) << saved;
 
-        // The way back: the player's window, where it stood before.
+        // The way back: the player's window, where it stood before, or in
+        // the middle of the display, away from its edge, after it was placed
+        // over the display.
         mGame->ToggleFullscreen();
+        EXPECT_TRUE(mGame->PumpEvents());
+        const bool placedOver = c.answer == FullscreenAnswer::kRefuses || c.answer == FullscreenAnswer::kShrinks;
         EXPECT_FALSE(EngineSettings::kFullscreen.Get());
         EXPECT_EQ(mGame->Window()->mWidth, 1000);
         EXPECT_EQ(mGame->Window()->mHeight, 600);
-        EXPECT_EQ(mGame->Window()->mX, stood[0]);
-        EXPECT_EQ(mGame->Window()->mY, stood[1]);
+        EXPECT_EQ(mGame->Window()->mX, placedOver ? 460 : stood[0]);
+        EXPECT_EQ(mGame->Window()->mY, placedOver ? 240 : stood[1]);
         EXPECT_EQ(mGame->mDeviceFake.mWidth, 1000);
         EXPECT_EQ(mGame->GetChosenWidth(), 1000);
         EXPECT_NE(SavedSettings(*mGame).find("Fullscreen: false\r\n"), std::string::npos);
@@ -452,11 +460,11 @@ TEST_F(NBaseGameVideo, AFullscreenTheWindowSystemDoesNotGiveIsThisRunsWindowOnly
 }
 
 // A window manager stopped across two Alt+Enters, to fullscreen and back,
-// that answers both once it goes on, the first late: its answers, and the
-// sizes the window has on the way, even the display's, answer nothing the
-// game asked. Once it has caught up the player's window is asked for anew,
-// where it stood; nothing is said, and the settings keep what the player
-// set.
+// that answers both once it goes on, the first late: the sizes the window
+// has on the way, even the display's, answer nothing the game asked; once it
+// has handled both, the window it shows is its answer: the player's window,
+// where the window manager put it back. Nothing is said, and the settings
+// keep what the player set.
 TEST_F(NBaseGameVideo, AWindowManagerThatAnswersLateLeavesThePlayersWindowAsChosen)
 {
     EngineSettings::kFullscreen.Set(false);
@@ -489,8 +497,8 @@ TEST_F(NBaseGameVideo, AWindowManagerThatAnswersLateLeavesThePlayersWindowAsChos
     EXPECT_FALSE(EngineSettings::kFullscreen.Get()) << "the player's last choice";
     EXPECT_EQ(mGame->Window()->mWidth, 1000);
     EXPECT_EQ(mGame->Window()->mHeight, 600);
-    EXPECT_EQ(mGame->Window()->mX, 100) << "where it stood";
-    EXPECT_EQ(mGame->Window()->mY, 50);
+    EXPECT_EQ(mGame->Window()->mX, 1) << "where the window manager put it, wholly on the display";
+    EXPECT_EQ(mGame->Window()->mY, 20);
     EXPECT_EQ(mGame->GetChosenWidth(), 1000);
     EXPECT_EQ(mGame->GetChosenHeight(), 600);
     EXPECT_EQ(mGame->mDeviceFake.mWidth, 1000);
@@ -515,6 +523,7 @@ TEST_F(NBaseGameVideo, AStartInAFullscreenTheWindowSystemShrinksKeepsThePlayersS
     mGame->Window()->mLargest[1] = 1040;
     testing::internal::CaptureStderr();
     mGame->ApplyVideoOptions(mGame->GetChosenWidth(), mGame->GetChosenHeight()); // as postinit does
+    mGame->PumpEvents(); // the first frame's look
     EXPECT_EQ(mGame->GetWindowWidth(), 1920);
     EXPECT_EQ(mGame->GetWindowHeight(), 1040);
     EXPECT_EQ(mGame->mDeviceFake.mHeight, 1040);
@@ -537,8 +546,10 @@ TEST_F(NBaseGameVideo, AStartInAFullscreenTheWindowSystemShrinksKeepsThePlayersS
 }
 
 // A window system that gives the window another size than the one asked
-// for: the game draws at the size given for this run, and the settings keep
-// the one asked; a size the player gives the window is the player's.
+// for (a tile): once the next frame has looked, the game draws at the size
+// given for this run, one line says so, and the settings keep the one asked.
+// A size the window system gives the window later is its own too; one the
+// player drags the window's frame to is the player's.
 TEST_F(NBaseGameVideo, AWindowSizeTheWindowSystemChoseIsTheOneDrawnAtForThisRun)
 {
     EngineSettings::kFullscreen.Set(false);
@@ -547,27 +558,38 @@ TEST_F(NBaseGameVideo, AWindowSizeTheWindowSystemChoseIsTheOneDrawnAtForThisRun)
     mGame->Window()->mLargest[1] = 810;
     testing::internal::CaptureStderr();
     mGame->ApplyVideoOptions(1600, 900);
+    mGame->mPlatformFake.mEvents.push_back(NAppEvent{NAppEvent::kResized});
+    mGame->PumpEvents();
     EXPECT_EQ(mGame->GetWindowWidth(), 1440);
     EXPECT_EQ(mGame->GetWindowHeight(), 810);
     EXPECT_EQ(mGame->mDeviceFake.mWidth, 1440);
     EXPECT_EQ(mGame->mDeviceFake.mHeight, 810);
     EXPECT_FALSE(EngineSettings::kFullscreen.Get());
-    // The window system's own resize event for it changes nothing.
-    mGame->mPlatformFake.mEvents.push_back(NAppEvent{NAppEvent::kResized});
-    mGame->PumpEvents();
+
+    const struct
+    {
+        bool dragged;
+        int size[2];
+        int kept[2];
+    } changes[] = {{false, {1400, 800}, {1600, 900}}, {true, {1200, 700}, {1200, 700}}};
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE(change.dragged ? "dragged by the player" : "the window system's own");
+        mGame->mPlatformFake.mButtonDown = change.dragged;
+        mGame->Window()->mWidth = change.size[0];
+        mGame->Window()->mHeight = change.size[1];
+        mGame->mPlatformFake.mEvents.push_back(NAppEvent{NAppEvent::kResized});
+        mGame->PumpEvents();
+        mGame->mPlatformFake.mButtonDown = false;
+        mGame->PumpEvents();
+        EXPECT_EQ(mGame->GetChosenWidth(), change.size[0]);
+        EXPECT_EQ(mGame->mDeviceFake.mWidth, change.size[0]);
+        EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), change.kept[0]);
+        EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), change.kept[1]);
+    }
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "The window system gave the window 1440x810 instead of 1600x900: 1440x810 is used for this run, and "
               "Config.ini keeps 1600x900.\n");
-    EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 1600);
-    EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), 900);
-
-    mGame->Window()->mWidth = 1200;
-    mGame->Window()->mHeight = 700;
-    mGame->mPlatformFake.mEvents.push_back(NAppEvent{NAppEvent::kResized});
-    mGame->PumpEvents();
-    EXPECT_EQ(mGame->GetChosenWidth(), 1200);
-    EXPECT_EQ(EngineSettings::kWidthWindowed.Get(), 1200);
-    EXPECT_EQ(EngineSettings::kHeightWindowed.Get(), 700);
 }
 
 // The game window is made with the least size the settings keep, which the

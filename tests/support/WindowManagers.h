@@ -1,20 +1,24 @@
 #pragma once
 // Window managers for the tests' own displays (DISPLAY at construction):
-// Debian's openbox, which makes a window fullscreen when asked (EWMH) and
-// may take the place of the one running (openbox --replace), and
-// a small one of the test's own that says it can (_NET_SUPPORTED lists
-// _NET_WM_STATE_FULLSCREEN) but refuses: it maps windows and moves or sizes
-// them as asked, except to a size as large as the screen, and leaves every
-// fullscreen request unanswered. Given panel rows, it keeps that many rows
-// at the screen's bottom for a panel instead (_NET_WORKAREA says so): every
-// window is shrunk and moved into the rows above them, a screen-sized one
-// too. It may also lose the first request to map each window, as openbox
-// loses those that reach it in the moments it sets itself up. It counts the
-// requests to make a window fullscreen that it leaves unanswered. Each is
-// running once its object is made (IsRunning) and ends with it; openbox may
-// also crash before. Either can be held still a while, as a window manager
-// that hangs, its requests waiting meanwhile; the test can wait until
-// openbox has caught up with them.
+// those from Debian that players use, each of a kind (DebianWindowManager):
+// openbox, xfwm4 and metacity, which frame windows and make one fullscreen
+// when asked (EWMH), i3, which tiles them (EWMH too), and twm, which frames
+// them and knows nothing of EWMH; openbox may also take the place of the one
+// running (openbox --replace). And a small one of the test's own that says
+// it can (_NET_SUPPORTED lists _NET_WM_STATE_FULLSCREEN) but refuses: it
+// maps windows and moves or sizes them as asked, except to a size as large
+// as the screen, and leaves every fullscreen request unanswered. Given panel
+// rows, it keeps that many rows at the screen's bottom for a panel instead
+// (_NET_WORKAREA says so): every window is shrunk and moved into the rows
+// above them, a screen-sized one too. It may also lose the first request to
+// map each window, as openbox loses those that reach it in the moments it
+// sets itself up. It counts the requests to make a window fullscreen that it
+// leaves unanswered. Each is running once its object is made (IsRunning) and
+// ends with it; a Debian one may also crash before. Either can be held still
+// a while, as a window manager that hangs, its requests waiting meanwhile;
+// the test can wait until a Debian one has caught up with them.
+
+#include "tests/support/TempFolder.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -24,12 +28,16 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
+#include <ostream>
 #include <poll.h>
 #include <set>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -52,12 +60,6 @@ inline Window CheckWindowOf(Display* display, Window owner)
     return named;
 }
 
-// Whether a window manager named itself on the root window of display.
-inline bool WindowManagerIsUp(Display* display)
-{
-    return CheckWindowOf(display, DefaultRootWindow(display)) != 0;
-}
-
 // The window a running window manager names itself by: the one the root
 // window names, which names itself (one that ended leaves a name behind);
 // 0 without one. Errors must not end the caller (the window may be gone).
@@ -67,73 +69,146 @@ inline Window RunningManagerWindow(Display* display)
     return named != 0 && CheckWindowOf(display, named) == named ? named : 0;
 }
 
-class Openbox
+// The window managers a player's desktop may run; kNone for a display
+// without one.
+enum class WindowManagerKind
+{
+    kNone,
+    kOpenbox,
+    kXfwm4,
+    kMetacity,
+    kI3,
+    kTwm,
+};
+
+inline const char* NameOf(WindowManagerKind kind)
+{
+    switch (kind)
+    {
+    case WindowManagerKind::kOpenbox:
+        return "openbox";
+    case WindowManagerKind::kXfwm4:
+        return "xfwm4";
+    case WindowManagerKind::kMetacity:
+        return "metacity";
+    case WindowManagerKind::kI3:
+        return "i3";
+    case WindowManagerKind::kTwm:
+        return "twm";
+    case WindowManagerKind::kNone:
+        break;
+    }
+    return "none";
+}
+
+inline void PrintTo(WindowManagerKind kind, std::ostream* out)
+{
+    *out << NameOf(kind);
+}
+
+// Whether a window manager has the root window's SubstructureRedirect, as
+// only a window manager takes it: read from the events the root's clients
+// select, so the look takes nothing a starting manager could find taken.
+inline bool RedirectIsTaken(Display* display)
+{
+    XWindowAttributes root{};
+    return XGetWindowAttributes(display, DefaultRootWindow(display), &root) &&
+           (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+// A window manager from Debian, started on the display with no session: its
+// configuration (none of the user's), its caches and its session bus (xfwm4
+// reads its settings from one) are its own, in a folder of its own, and it
+// runs in a process group of its own with the helpers it starts, all ended
+// with it. What it says goes nowhere.
+class DebianWindowManager
 {
 public:
-    // replacing: takes the place of the window manager running (openbox
-    // --replace), which lets its windows go and ends; running once it has
-    // named itself in that one's place.
-    explicit Openbox(bool replacing = false)
+    // replacing: takes the place of the window manager running (--replace),
+    // which lets its windows go and ends; running once it has named itself
+    // in that one's place. twm replaces none.
+    explicit DebianWindowManager(WindowManagerKind kind, bool replacing = false) : mKind(kind)
     {
         // The window manager replaced goes meanwhile: no error ends the test.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         Display* display = XOpenDisplay(nullptr);
         const Window replaced = display && replacing ? RunningManagerWindow(display) : 0;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        char name[] = "openbox";
-        char noSession[] = "--sm-disable";
-        char replace[] = "--replace";
-        char* argv[] = {name, noSession, replacing ? replace : nullptr, nullptr};
-        if (posix_spawnp(&mPid, "openbox", &actions, nullptr, argv, environ) != 0)
-            mPid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (display && mPid > 0 && !mRunning && std::chrono::steady_clock::now() < end)
+        Spawn(replacing);
+        const auto end = std::chrono::steady_clock::now() + kStartLimit;
+        bool named = false;
+        while (display && mPid > 0 && !named && std::chrono::steady_clock::now() < end)
         {
-            const Window running = replacing ? RunningManagerWindow(display) : 0;
-            mRunning = replacing ? running != 0 && running != replaced : WindowManagerIsUp(display);
-            if (!mRunning)
+            if (HasEwmh())
+            {
+                const Window running = RunningManagerWindow(display);
+                named = running != 0 && running != replaced;
+            }
+            else
+            {
+                named = RedirectIsTaken(display);
+            }
+            if (!named)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         if (display)
             XCloseDisplay(display);
+        // Named, it may still be setting itself up: it manages windows once
+        // it answers a request to the root window.
+        mRunning = named && CaughtUp(std::chrono::duration_cast<std::chrono::seconds>(
+                                end - std::chrono::steady_clock::now()));
     }
-    ~Openbox()
-    {
-        if (mPid <= 0)
-            return;
-        kill(mPid, SIGTERM);
-        int status = 0;
-        waitpid(mPid, &status, 0);
-    }
-    Openbox(const Openbox&) = delete;
-    Openbox& operator=(const Openbox&) = delete;
+    ~DebianWindowManager() { End(SIGTERM); }
+    DebianWindowManager(const DebianWindowManager&) = delete;
+    DebianWindowManager& operator=(const DebianWindowManager&) = delete;
 
     bool IsRunning() const { return mRunning; }
+    WindowManagerKind Kind() const { return mKind; }
+    // Whether it speaks EWMH: a window's fullscreen is its _NET_WM_STATE.
+    bool HasEwmh() const { return mKind != WindowManagerKind::kTwm; }
+
+    // Where the pointer takes a window's bottom-right corner to resize it, in
+    // pixels outward from the frame's corner as _NET_FRAME_EXTENTS sets it
+    // around the client (negative: inward); none where no corner resizes a
+    // window (i3 tiles; twm resizes only while it holds the whole display
+    // server, which then hears no other client's pointer).
+    std::optional<int> CornerGrab() const
+    {
+        switch (mKind)
+        {
+        case WindowManagerKind::kOpenbox:
+        case WindowManagerKind::kXfwm4:
+            // Inside the border, past the corner's rounding (xfwm4's frame is
+            // shaped there).
+            return -3;
+        case WindowManagerKind::kMetacity:
+            // Its frame draws no border: the corner to take is an invisible
+            // one around the client.
+            return 3;
+        default:
+            return std::nullopt;
+        }
+    }
 
     // Stops it (SIGSTOP) until Continue: the requests it is to answer wait,
     // as behind a window manager that hangs a while.
     void Stop()
     {
         if (mPid > 0)
-            kill(mPid, SIGSTOP);
+            kill(-mPid, SIGSTOP);
     }
     void Continue()
     {
         if (mPid > 0)
-            kill(mPid, SIGCONT);
+            kill(-mPid, SIGCONT);
     }
 
     // Waits until it has handled every request that reached the display
     // server before the call, which it handles in order: it answers one of
-    // the test's own made after them (the frame a window would get,
-    // _NET_REQUEST_FRAME_EXTENTS). The request is made again each second
-    // meanwhile: one made while it sets itself up, before it takes the
-    // requests to the root window, reaches nobody. False when no answer came
-    // within limit.
+    // the test's own made after them (with EWMH the frame a window would
+    // get, _NET_REQUEST_FRAME_EXTENTS; twm moves a window it does not manage
+    // as asked). The request is made again each second meanwhile: one made
+    // while it sets itself up, before it takes the requests to the root
+    // window, reaches nobody. False when no answer came within limit.
     bool CaughtUp(std::chrono::seconds limit) const
     {
         Display* display = XOpenDisplay(nullptr);
@@ -141,13 +216,14 @@ public:
             return false;
         const Window root = DefaultRootWindow(display);
         const Window probe = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
-        XSelectInput(display, probe, PropertyChangeMask);
+        XSelectInput(display, probe, PropertyChangeMask | StructureNotifyMask);
         const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
         XEvent request{};
         request.xclient.type = ClientMessage;
         request.xclient.window = probe;
         request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
         request.xclient.format = 32;
+        int moves = 0;
         bool answered = false;
         const auto end = std::chrono::steady_clock::now() + limit;
         auto askAgain = std::chrono::steady_clock::now();
@@ -155,7 +231,10 @@ public:
         {
             if (std::chrono::steady_clock::now() >= askAgain)
             {
-                XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+                if (HasEwmh())
+                    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+                else
+                    XMoveWindow(display, probe, ++moves, 0);
                 XFlush(display);
                 askAgain += std::chrono::seconds(1);
             }
@@ -167,7 +246,8 @@ public:
             }
             XEvent event;
             XNextEvent(display, &event);
-            answered = event.type == PropertyNotify && event.xproperty.atom == extents;
+            answered = HasEwmh() ? event.type == PropertyNotify && event.xproperty.atom == extents
+                                 : event.type == ConfigureNotify;
         }
         XDestroyWindow(display, probe);
         XCloseDisplay(display);
@@ -175,20 +255,126 @@ public:
     }
 
     // Ends it as a crash does, without its own leave-taking, and waits for it.
-    void Crash()
+    void Crash() { End(SIGKILL); }
+
+private:
+    // Limits only a broken run reaches: a start on a loaded machine running
+    // the sanitizer build, and the end of one that does not obey SIGTERM
+    // (twm holding the display server, a stopped one).
+    static constexpr std::chrono::seconds kStartLimit{90};
+    static constexpr std::chrono::seconds kEndLimit{20};
+
+    void Spawn(bool replacing)
+    {
+        const std::string config = mFolder / "config";
+        std::vector<std::string> words;
+        switch (mKind)
+        {
+        case WindowManagerKind::kOpenbox:
+            words = {"openbox", "--sm-disable"};
+            break;
+        case WindowManagerKind::kXfwm4:
+            // xfwm4 reads its settings through xfconfd on a session bus; no
+            // compositor, which software drawing makes slow.
+            words = {"dbus-run-session", "--", "xfwm4", "--compositor=off"};
+            break;
+        case WindowManagerKind::kMetacity:
+            words = {"metacity", "--sm-disable", "--compositor=none"};
+            break;
+        case WindowManagerKind::kI3:
+            // No bar, no first-start wizard (only the shipped configuration
+            // starts one), its socket in its own folder.
+            mFolder.WriteFile("config", "# i3 config file (v4)\nfont pango:DejaVu Sans 8\nipc-socket " +
+                                            (mFolder / "ipc") + "\n");
+            words = {"i3", "-c", config};
+            break;
+        case WindowManagerKind::kTwm:
+            // Windows placed where they ask, or anywhere, never by the user;
+            // menus and moves leave the display server to the others.
+            mFolder.WriteFile("config", "RandomPlacement\nUsePPosition \"on\"\nNoGrabServer\n");
+            words = {"twm", "-f", config};
+            break;
+        case WindowManagerKind::kNone:
+            return;
+        }
+        if (replacing)
+            words.push_back("--replace");
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> settings = {
+            "XDG_CONFIG_HOME=" + (mFolder / "config-home"), "XDG_CACHE_HOME=" + (mFolder / "cache"),
+            "XDG_DATA_HOME=" + (mFolder / "data"),
+            // No bus of the user's (metacity then reads its settings' defaults
+            // and writes none); GTK's accessibility bus would outlive the
+            // manager.
+            "DBUS_SESSION_BUS_ADDRESS=disabled:", "NO_AT_BRIDGE=1"};
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry; ++entry)
+        {
+            const std::string text = *entry;
+            if (std::none_of(settings.begin(), settings.end(), [&](const std::string& setting) {
+                    return text.rfind(setting.substr(0, setting.find('=') + 1), 0) == 0;
+                }))
+                environment.push_back(text);
+        }
+        environment.insert(environment.end(), settings.begin(), settings.end());
+        std::vector<char*> envp;
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        if (posix_spawnp(&mPid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
+            mPid = -1;
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    // Sends its process group signal (going on if stopped) and waits for it;
+    // one that runs on past the limit is killed. What the group started
+    // (the session bus, xfconfd) goes with it.
+    void End(int signal)
     {
         if (mPid <= 0)
             return;
-        kill(mPid, SIGKILL);
+        kill(-mPid, signal);
+        kill(-mPid, SIGCONT);
         int status = 0;
-        waitpid(mPid, &status, 0);
+        const auto end = std::chrono::steady_clock::now() + kEndLimit;
+        while (waitpid(mPid, &status, WNOHANG) == 0)
+        {
+            if (std::chrono::steady_clock::now() >= end)
+            {
+                kill(-mPid, SIGKILL);
+                waitpid(mPid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        kill(-mPid, SIGKILL);
         mPid = -1;
         mRunning = false;
     }
 
-private:
-    pid_t mPid = -1;
+    WindowManagerKind mKind;
+    TempFolder mFolder; // its configuration, caches and socket
+    pid_t mPid = -1;    // the leader of its process group
     bool mRunning = false;
+};
+
+// Debian's openbox.
+class Openbox : public DebianWindowManager
+{
+public:
+    explicit Openbox(bool replacing = false) : DebianWindowManager(WindowManagerKind::kOpenbox, replacing) {}
 };
 
 class RefusingWindowManager

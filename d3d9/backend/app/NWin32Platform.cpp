@@ -211,6 +211,12 @@ void NWin32Platform::GetMouseState(int& x, int& y)
     y = point.y;
 }
 
+bool NWin32Platform::IsPointerButtonDown()
+{
+    const auto held = [](int button) { return (GetAsyncKeyState(button) & 0x8000) != 0; };
+    return held(VK_LBUTTON) || held(VK_RBUTTON) || held(VK_MBUTTON);
+}
+
 NString NWin32Platform::GetClipboardText()
 {
     return ::GetClipboardText(GetGameHandle());

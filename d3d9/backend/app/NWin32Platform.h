@@ -56,6 +56,7 @@ public:
     void SetRelativeMouseMode(bool relative) override;
     void ShowCursor(bool shown) override;
     void GetMouseState(int& x, int& y) override; // client coordinates
+    bool IsPointerButtonDown() override;
     NString GetClipboardText() override;
     void SetClipboardText(const NString& text) override;
     NWindowShell* GetWindowShell() override { return this; }

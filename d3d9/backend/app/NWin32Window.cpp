@@ -1,6 +1,8 @@
 #include "d3d9/backend/app/NWin32Window.h"
 
 #include "d3d9/backend/app/ShellLog.h"
+#include "d3d9/layer/win32/Win32Layer.h"
+#include "platform/sdl/PlatformSdlVideo.h"
 
 #include <algorithm>
 #include <cstring>
@@ -265,6 +267,21 @@ bool NWin32Window::SetFullscreenDesktop(bool fullscreen)
     return SetWindowLongA(mHandle, GWL_STYLE, static_cast<LONG>(style)) != 0 || GetLastError() == 0;
 }
 
+NWindow::Look NWin32Window::LookAtNews()
+{
+    Look look;
+    look.settled = Win32HasSettled(mHandle);
+    return look;
+}
+
+void NWin32Window::GetShownSize(int& width, int& height) const
+{
+    width = 0;
+    height = 0;
+    if (SDL_Window* shown = Win32GetSdlWindow(mHandle))
+        PlatformSdlWindowSize(shown, width, height);
+}
+
 void NWin32Window::SetGrab(bool grab)
 {
     if (!grab)
@@ -316,7 +333,9 @@ NWindowDescription DescribeSplashWindow(int screenWidth, int screenHeight, int i
     description.height = imageHeight;
     description.className = "Splash Screen Window Class";
     description.style = WS_POPUP;
-    description.exStyle = WS_EX_TOOLWINDOW;
+    // It takes no keyboard focus: raised above the game window, it leaves
+    // the focus there.
+    description.exStyle = WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
     description.procedure = &SplashProcedure;
     return description;
 }

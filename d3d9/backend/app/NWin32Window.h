@@ -99,6 +99,10 @@ public:
     bool SetFullscreenDesktop(bool fullscreen) override;
     void SetGrab(bool grab) override;
     void* GetNativeHandle() const override { return mHandle; }
+    // The window manager's answers as the window layer has read them; the
+    // layer places its windows anew itself when a manager changes.
+    Look LookAtNews() override;
+    void GetShownSize(int& width, int& height) const override;
 
 protected:
     NWin32Window() = default;

@@ -266,6 +266,9 @@ inline constexpr DWORD WS_OVERLAPPEDWINDOW =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
+// Never made the foreground window by the window manager: it takes no
+// keyboard focus (a splash picture).
+inline constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 
 // Class styles.
 inline constexpr UINT CS_VREDRAW = 0x0001;
@@ -338,6 +341,9 @@ inline constexpr UINT GMEM_ZEROINIT = 0x0040;
 inline constexpr UINT CP_UTF8 = 65001;
 
 // Virtual keys.
+inline constexpr int VK_LBUTTON = 0x01;
+inline constexpr int VK_RBUTTON = 0x02;
+inline constexpr int VK_MBUTTON = 0x04;
 inline constexpr int VK_BACK = 0x08;
 inline constexpr int VK_TAB = 0x09;
 inline constexpr int VK_RETURN = 0x0D;
@@ -490,6 +496,9 @@ BOOL EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeIndex, DEVMODEA* out);
 
 // High bit: the key is down; low bit: its toggle (Caps Lock, Num Lock) is on.
 SHORT GetKeyState(int virtualKey);
+// The mouse buttons (VK_LBUTTON, VK_RBUTTON, VK_MBUTTON) as they are held
+// now, anywhere on the screen; the high bit set while held.
+SHORT GetAsyncKeyState(int virtualKey);
 
 // ---- GDI ----
 

@@ -14,6 +14,11 @@ struct SDL_Window;
 // top-level window for a child); null for a handle that names no window.
 SDL_Window* Win32GetSdlWindow(HWND window);
 
+// Whether the window manager has handled every request on a top-level
+// window, as the layer read it last (what the window shows answers them
+// only then); true for a handle that names no such window.
+bool Win32HasSettled(HWND window);
+
 // Destroys the windows left, frees the GDI objects and the clipboard's blocks,
 // empties the queue and the classes, and stops SDL's video subsystem when the
 // layer started it.

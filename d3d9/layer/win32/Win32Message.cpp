@@ -146,8 +146,7 @@ bool ReadSdlRect(const Win32Window& window, RECT& out)
     int y = 0;
     int width = 0;
     int height = 0;
-    SDL_GetWindowPosition(window.sdl, &x, &y);
-    SDL_GetWindowSize(window.sdl, &width, &height);
+    PlatformSdlWindowRect(window.sdl, x, y, width, height);
     POINT origin;
     GetClientOrigin(window, origin);
     int oldWidth = 0;
@@ -229,12 +228,27 @@ void Win32FlushGeometry()
     }
     std::map<HWND, PendingGeometry> batch;
     batch.swap(Pending());
-    for (const auto& [handle, pending] : batch)
+    bool looked = false;
+    // By handle, looked up anew after each window (a handler may make or
+    // destroy windows), so a look asks for no memory.
+    auto& windows = GetWin32State().windows;
+    for (HWND handle = nullptr;;)
     {
-        Win32Window* window = FindWin32Window(handle);
-        // What a window manager that is behind shows answers nothing asked.
-        if (!window || !window->sdl || window->managerWait.IsWaiting())
+        const auto it = handle ? windows.upper_bound(handle) : windows.begin();
+        if (it == windows.end())
+            break;
+        handle = it->first;
+        Win32Window* window = it->second.get();
+        bool answer = false;
+        // What a window manager that has yet to handle the window's requests
+        // shows answers nothing asked.
+        if (window->parent || !Win32Reachable(*window) || !Win32LookAtWindow(*window, answer))
             continue;
+        const auto news = batch.find(handle);
+        if (!answer && news == batch.end())
+            continue;
+        looked = true;
+        const PendingGeometry pending = news == batch.end() ? PendingGeometry{} : news->second;
         if (pending.stateEvent == SW_SHOWMINIMIZED)
         {
             Win32SetShowState(*window, SW_SHOWMINIMIZED);
@@ -254,46 +268,43 @@ void Win32FlushGeometry()
         }
         if (!changed)
             continue;
-        // A fullscreen window that changed by itself (its window manager
-        // went, or another took its place) is placed anew once the window
-        // manager has caught up.
-        if (window->fullscreen && window->managerWait.Begin(window->sdl))
-            continue;
-        if (window->showState != SW_SHOWNORMAL)
-        {
-            window->rect = rect;
-            int width = 0;
-            int height = 0;
-            GetClientSize(*window, width, height);
-            SendMessageA(handle, WM_SIZE, window->showState == SW_SHOWMAXIMIZED ? SIZE_MAXIMIZED : SIZE_MINIMIZED,
-                         MAKELPARAM(width, height));
-            continue;
-        }
-        // A plain move or resize by the user: one sizing step.
-        const RECT old = window->rect;
         int oldWidth = 0;
         int oldHeight = 0;
         GetClientSize(*window, oldWidth, oldHeight);
+        const RECT old = window->rect;
         window->rect = rect;
-        window->normalRect = rect;
+        if (window->showState == SW_SHOWNORMAL)
+            window->normalRect = rect;
         int width = 0;
         int height = 0;
         GetClientSize(*window, width, height);
-        SendMessageA(handle, WM_ENTERSIZEMOVE, 0, 0);
-        if (FindWin32Window(handle) && (width != oldWidth || height != oldHeight))
-            SendMessageA(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
-        if (FindWin32Window(handle) && (rect.left != old.left || rect.top != old.top))
+        const bool sized = width != oldWidth || height != oldHeight;
+        const bool moved = rect.left != old.left || rect.top != old.top;
+        // The window manager's answer to what the window asked, or a window
+        // that is not in its normal state: told as the window system tells a
+        // program its own move. A plain move or resize by the user: one
+        // sizing step.
+        const bool byUser = !answer && window->showState == SW_SHOWNORMAL;
+        if (byUser)
+            SendMessageA(handle, WM_ENTERSIZEMOVE, 0, 0);
+        const WPARAM kind = window->showState == SW_SHOWMAXIMIZED   ? SIZE_MAXIMIZED
+                            : window->showState == SW_SHOWMINIMIZED ? SIZE_MINIMIZED
+                                                                    : SIZE_RESTORED;
+        if (FindWin32Window(handle) && sized)
+            SendMessageA(handle, WM_SIZE, kind, MAKELPARAM(width, height));
+        if (FindWin32Window(handle) && moved)
         {
             POINT origin;
-            GetClientOrigin(*window, origin);
+            if (Win32Window* again = FindWin32Window(handle))
+                GetClientOrigin(*again, origin);
             SendMessageA(handle, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
         }
-        if (FindWin32Window(handle))
+        if (byUser && FindWin32Window(handle))
             SendMessageA(handle, WM_EXITSIZEMOVE, 0, 0);
     }
     // A window that settled where the window system put it takes the clip
     // it was waiting for; one that moves on gives it up meanwhile.
-    if (!batch.empty())
+    if (looked || !batch.empty())
         Win32ApplyClip();
     if (gDevicesChanged)
     {
@@ -324,30 +335,24 @@ void PostQuitMessage(int exitCode)
 BOOL PeekMessageA(MSG* out, HWND window, UINT filterMin, UINT filterMax, UINT remove)
 {
     Win32State& state = GetWin32State();
-    if (state.videoStarted)
+    // The window system's news is read once for each round of the caller's
+    // messages, which ends when none is left: handling one more bout of news
+    // that handling news called forth would never let the round end.
+    if (state.videoStarted && !state.newsRead)
     {
+        state.newsRead = true;
         // SDL holds a clip anew by the window's new place as it takes in the
         // news of a move (when the window takes the input again), wherever
         // that is: the clip is let go of first, and held again once the
         // window has settled.
         bool moving = Win32LetGoOfMovingClips();
-        const auto readEvents = [&moving] {
-            SDL_Event event;
-            while (SDL_PollEvent(&event))
-            {
-                Win32TranslateEvent(event);
-                moving = Win32LetGoOfMovingClips() || moving;
-            }
-            Win32FlushGeometry();
-        };
-        readEvents();
-        // What the window system said before a window manager caught up is
-        // read first, still as no answer.
-        if (Win32ManagersCaughtUp())
+        SDL_Event event;
+        while (state.events.Next(event))
         {
-            readEvents();
-            Win32PlaceCaughtUpWindows();
+            Win32TranslateEvent(event);
+            moving = Win32LetGoOfMovingClips() || moving;
         }
+        Win32FlushGeometry();
         if (moving || state.clipWaits)
             Win32ApplyClip();
     }
@@ -373,6 +378,7 @@ BOOL PeekMessageA(MSG* out, HWND window, UINT filterMin, UINT filterMax, UINT re
     }
     else
     {
+        state.newsRead = false;
         return FALSE;
     }
     if (out)
@@ -463,6 +469,19 @@ int Win32VirtualKeyOf(int scancode)
     default:
         return 0;
     }
+}
+
+SHORT GetAsyncKeyState(int virtualKey)
+{
+    const Uint32 buttons = SDL_GetGlobalMouseState(nullptr, nullptr);
+    Uint32 mask = 0;
+    if (virtualKey == VK_LBUTTON)
+        mask = SDL_BUTTON_LMASK;
+    else if (virtualKey == VK_RBUTTON)
+        mask = SDL_BUTTON_RMASK;
+    else if (virtualKey == VK_MBUTTON)
+        mask = SDL_BUTTON_MMASK;
+    return static_cast<SHORT>((buttons & mask) != 0 ? 0x8000 : 0);
 }
 
 SHORT GetKeyState(int virtualKey)

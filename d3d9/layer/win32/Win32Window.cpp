@@ -126,19 +126,6 @@ bool CoversItsMonitor(Win32Window& window)
            window.rect.bottom == monitor.bottom;
 }
 
-// The record takes the rectangle the window system gives the client area.
-void TakeShownRect(Win32Window& window)
-{
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    PlatformSdlWindowRect(window.sdl, x, y, width, height);
-    const RECT insets = InsetsOf(window);
-    window.rect = RECT{x - insets.left, y - insets.top, x + width + insets.right, y + height + insets.bottom};
-    window.normalRect = window.rect;
-}
-
 // The record's client area on the screen, at least a pixel wide and high.
 SDL_Rect ClientArea(const Win32Window& window)
 {
@@ -150,48 +137,59 @@ SDL_Rect ClientArea(const Win32Window& window)
     return SDL_Rect{origin.x, origin.y, std::max(width, 1), std::max(height, 1)};
 }
 
+// Asks for the record's client area, its size and its place, whatever frame
+// the window manager puts around it.
 void PlaceOnScreen(Win32Window& window)
 {
-    if (!Win32Reachable(window))
-        return;
     const SDL_Rect area = ClientArea(window);
-    // Sized first: SDL moves a window it sizes that the user cannot size
-    // back to where it last heard the window was.
-    SDL_SetWindowSize(window.sdl, area.w, area.h);
-    // Without a caption the window has no frame of the window manager's
-    // (ApplyStyle), whatever the window manager last said of it.
-    PlatformSdlMoveWindow(window.sdl, area.x, area.y, (window.style & WS_CAPTION) == WS_CAPTION);
+    int shownX = 0;
+    int shownY = 0;
+    int shownWidth = 0;
+    int shownHeight = 0;
+    PlatformSdlWindowRect(window.sdl, shownX, shownY, shownWidth, shownHeight);
+    // What a window manager has yet to catch up with shows nothing of what
+    // the window will be: the size is asked for whatever it shows.
+    if (!window.answers.IsSettled() || shownWidth != area.w || shownHeight != area.h)
+    {
+        SDL_SetWindowSize(window.sdl, area.w, area.h);
+        window.answers.NoteRequest();
+    }
+    window.answers.PlaceClient(window.sdl, area.x, area.y);
+    window.answerDue = true;
 }
 
 void LeaveFullscreen(Win32Window& window)
 {
     window.fullscreen = false;
-    if (SDL_Window* sdl = Win32Reachable(window))
+    window.managerFullscreen = false;
+    SDL_Window* sdl = Win32Reachable(window);
+    if (!sdl)
+        return;
+    const bool asked = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (asked)
         SDL_SetWindowFullscreen(sdl, 0);
+    // A manager that took another's place shows the window as that one left
+    // it, whatever SDL asked last.
+    if (asked || PlatformSdlAskFullscreenState(sdl, false))
+        window.answers.NoteRequest();
 }
 
-// Shows the window over its monitor where the window manager makes windows
-// fullscreen: it is asked once, and waited for. One that does not answer is
-// not asked again this run: the window is placed there, as without a window
-// manager, and what the window system shows instead becomes the record's
-// rectangle, so that the program sees the window it has: at once, or once
-// the window manager has caught up with the requests (it was stopped).
+// Shows the window over its monitor through the window manager's
+// fullscreen; a hidden window is shown so as it is mapped (ShowWindow). The
+// manager's answer is read once it has settled (Win32LookAtWindow).
 void ShowFullscreen(Win32Window& window)
 {
-    const SDL_Rect area = ClientArea(window);
-    if (!window.fullscreen && Win32Reachable(window))
-        window.fullscreen = SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
-    // A hidden window is shown fullscreen as it is mapped (ShowWindow).
-    if (window.fullscreen &&
-        (!window.visible ||
-         PlatformSdlAwaitWindowRect(window.sdl, area.x, area.y, area.w, area.h, true, kWindowManagerAnswerMs)))
+    // Asked already and its answer still to be read, or shown so. SDL takes
+    // the window for fullscreen for as long as it last asked so: a window
+    // its manager no longer shows so is asked for anew.
+    if (window.fullscreen && (window.managerFullscreen || PlatformSdlShownFullscreen(window.sdl)))
         return;
-    PlatformSdlNoteFullscreenUnanswered(window.sdl);
-    if (window.fullscreen)
-        LeaveFullscreen(window);
-    PlaceOnScreen(window);
-    if (!window.managerWait.Begin(window.sdl))
-        TakeShownRect(window);
+    if ((SDL_GetWindowFlags(window.sdl) & SDL_WINDOW_FULLSCREEN) != 0)
+        SDL_SetWindowFullscreen(window.sdl, 0);
+    window.fullscreen = SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    window.managerFullscreen = window.fullscreen;
+    window.answers.NoteRequest();
+    window.answerDue = true;
 }
 
 // The window is to move or change its frame: SDL would hold the cursor by
@@ -205,46 +203,55 @@ void LetGoOfClip(const Win32Window& window)
         SDL_SetWindowMouseRect(sdl, nullptr);
 }
 
-void PlaceWindow(Win32Window& window, bool leftFullscreen);
-
-// Places the SDL window on the record's client area (PlaceWindow), the
-// cursor's clip let go of meanwhile.
-void ApplyGeometry(Win32Window& window, bool leftFullscreen = false)
-{
-    LetGoOfClip(window);
-    PlaceWindow(window, leftFullscreen);
-    Win32ApplyClip();
-}
-
 // A popup over its whole monitor is a fullscreen window of the window
 // manager where there is one, as the system's own fullscreen windows are;
-// elsewhere it is placed there. leftFullscreen: the caller just ended the
-// window's fullscreen.
-void PlaceWindow(Win32Window& window, bool leftFullscreen)
+// elsewhere it is placed there.
+void PlaceWindow(Win32Window& window)
 {
-    // A window another program destroyed is placed nowhere: the waits for
-    // the window manager's answer would only run out.
+    // A window another program destroyed is placed nowhere.
     if (window.showState != SW_SHOWNORMAL || !Win32Reachable(window))
         return;
     if (CoversItsMonitor(window) && PlatformSdlWindowManagerFullscreens(window.sdl))
         return ShowFullscreen(window);
-    const bool leaving = leftFullscreen || window.fullscreen;
-    if (window.fullscreen)
-        LeaveFullscreen(window);
+    LeaveFullscreen(window);
     PlaceOnScreen(window);
-    // The window manager gives the window back its size in its own time.
-    const SDL_Rect area = ClientArea(window);
-    if (leaving && window.visible &&
-        !PlatformSdlAwaitWindowRect(window.sdl, area.x, area.y, area.w, area.h, false, kWindowManagerAnswerMs))
-        window.managerWait.Begin(window.sdl);
-    // It may give another size or place than asked (one that keeps rows for
-    // a panel), which SDL has waited for: the program sees the window it has
-    // from the moving call on, as the window manager's answer, not a sizing
-    // by the user; from one that is behind, once it has caught up.
-    if (window.visible && !window.managerWait.IsWaiting())
-        TakeShownRect(window);
 }
 
+// Places the SDL window on the record's client area (PlaceWindow), the
+// cursor's clip let go of meanwhile.
+void ApplyGeometry(Win32Window& window)
+{
+    LetGoOfClip(window);
+    PlaceWindow(window);
+    Win32ApplyClip();
+}
+
+// Tells SDL whether the user may size the window, and the least size its
+// procedure allows, once SDL holds the size and place the window has: SDL
+// asks for both again as it does (a place and size it took from a
+// fullscreen the window manager has yet to end would be asked for).
+void ApplyResizable(Win32Window& window)
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    PlatformSdlWindowRect(window.sdl, x, y, width, height);
+    SDL_Rect held;
+    SDL_GetWindowPosition(window.sdl, &held.x, &held.y);
+    SDL_GetWindowSize(window.sdl, &held.w, &held.h);
+    if (!window.resizablePending || held.x != x || held.y != y || held.w != width || held.h != height)
+        return;
+    window.resizablePending = false;
+    SDL_SetWindowResizable(window.sdl, (window.style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
+    // The frame the least size includes may have changed with the style.
+    TellLeastSize(window.handle);
+}
+
+// The frame of the window's style. Its size and place follow with the next
+// move, as Windows keeps a style's geometry until the window is positioned
+// (SetWindowPos, MoveWindow): no size on the way is asked of the window
+// manager.
 void ApplyStyle(Win32Window& window)
 {
     // A window another program destroyed takes no frame: SDL would wait for
@@ -254,16 +261,14 @@ void ApplyStyle(Win32Window& window)
     LetGoOfClip(window);
     // SDL leaves a fullscreen window's frame as it is: a window that no
     // longer covers its monitor leaves the fullscreen first.
-    const bool leaving = window.fullscreen && !CoversItsMonitor(window);
-    if (leaving)
+    if (window.fullscreen && !CoversItsMonitor(window))
         LeaveFullscreen(window);
     PlatformSdlSetWindowBordered(window.sdl, (window.style & WS_CAPTION) == WS_CAPTION);
-    SDL_SetWindowResizable(window.sdl, (window.style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
-    // The frame the least size includes may have changed with the style.
-    const HWND handle = window.handle;
-    TellLeastSize(handle);
-    if (Win32Window* again = FindWin32Window(handle))
-        ApplyGeometry(*again, leaving);
+    window.answers.NoteRequest();
+    window.answerDue = true;
+    window.resizablePending = true;
+    ApplyResizable(window);
+    Win32ApplyClip();
 }
 
 // Moves the record to rect and tells the window what changed, as Windows does
@@ -347,36 +352,37 @@ std::vector<HWND> WindowsWhere(Wanted wanted)
 }
 } // namespace
 
-bool Win32ManagersCaughtUp()
+bool Win32LookAtWindow(Win32Window& window, bool& answer)
 {
-    bool any = false;
-    for (const auto& entry : GetWin32State().windows)
+    answer = false;
+    const NWindowAnswers::Look look = window.answers.LookAt(window.sdl);
+    bool askAnew = look.managerChanged;
+    if (look.settled && window.managerFullscreen)
     {
-        Win32Window& window = *entry.second;
-        if (window.managerWait.IsWaiting() && !window.managerCaughtUp)
-            window.managerCaughtUp = window.managerWait.CaughtUp(window.sdl);
-        any = any || window.managerCaughtUp;
+        window.managerFullscreen = false;
+        // The manager handled the request and left the window as it was: it
+        // is not asked again, and the window is placed over its monitor.
+        if (!PlatformSdlShownFullscreen(window.sdl))
+        {
+            PlatformSdlNoteFullscreenRefused(window.sdl);
+            askAnew = true;
+        }
     }
-    return any;
-}
-
-void Win32PlaceCaughtUpWindows()
-{
-    for (HWND handle : WindowsWhere([](const Win32Window& window) { return window.managerCaughtUp; }))
+    if (askAnew)
     {
-        Win32Window* window = FindWin32Window(handle);
-        if (!window)
-            continue;
-        window->managerCaughtUp = false;
-        window->managerWait.End();
-        // A fullscreen the window manager no longer shows (another took the
-        // place of the one that did) is asked for anew.
-        const SDL_Rect area = ClientArea(*window);
-        if (window->fullscreen &&
-            !PlatformSdlAwaitWindowRect(window->sdl, area.x, area.y, area.w, area.h, true, 0))
-            LeaveFullscreen(*window);
-        SetWindowRect(*window, window->rect);
+        // Whoever handles the window now is asked for what the record holds.
+        const HWND handle = window.handle;
+        ApplyGeometry(window);
+        if (Win32Window* again = FindWin32Window(handle))
+            again->answerDue = true;
+        return false;
     }
+    if (!look.settled)
+        return false;
+    ApplyResizable(window);
+    answer = window.answerDue;
+    window.answerDue = false;
+    return true;
 }
 
 void Win32FitFullscreenWindows()
@@ -448,6 +454,7 @@ void Win32ReleaseLayer()
     state.queue.clear();
     state.classes.clear();
     state.quitPosted = false;
+    state.newsRead = false;
     state.focus = state.active = state.foreground = nullptr;
     state.appActive = false;
     state.cursorCount = 0;
@@ -462,6 +469,12 @@ void Win32ReleaseLayer()
     if (state.videoStarted)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     state.videoStarted = false;
+}
+
+bool Win32HasSettled(HWND window)
+{
+    const Win32Window* record = FindWin32Window(window);
+    return !record || !record->sdl || record->answers.IsSettled();
 }
 
 SDL_Window* Win32GetSdlWindow(HWND window)
@@ -625,6 +638,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         }
         window.sdlId = SDL_GetWindowID(window.sdl);
         PlatformSdlWatchWindow(window.sdl);
+        if (exStyle & WS_EX_NOACTIVATE)
+            PlatformSdlMarkSplash(window.sdl);
         PlatformSdlTakeKeysInOrder(window.sdl);
         // Told while the window is hidden, before the window manager sees it.
         if (least)
@@ -675,6 +690,7 @@ BOOL DestroyWindow(HWND window)
     {
         // A drawing context made on the window may outlive it, as a device
         // outlives its window in Windows: the SDL window only goes with the layer.
+        record->answers.Release(record->sdl);
         PlatformSdlHideWindow(record->sdl);
         state.retiredWindows.push_back(record->sdl);
     }
@@ -778,7 +794,10 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     // To the top of the others: what it drew shows again over them.
     if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP && record->visible && Win32Reachable(*record))
     {
-        SDL_RaiseWindow(record->sdl);
+        if (flags & SWP_NOACTIVATE)
+            PlatformSdlRaiseWithoutFocus(record->sdl);
+        else
+            SDL_RaiseWindow(record->sdl);
         if (record->hasSurface)
             Win32RefreshSurface(*record);
     }
@@ -846,13 +865,10 @@ BOOL ShowWindow(HWND window, int command)
         // another program destroyed.
         if (Win32Reachable(*record))
             PlatformSdlShowWindow(record->sdl);
-        // Asked for while hidden, the window manager shows it so as it maps it.
-        if (record->fullscreen && Win32Reachable(*record))
-        {
-            LetGoOfClip(*record);
-            ShowFullscreen(*record);
-            Win32ApplyClip();
-        }
+        // Asked for while hidden, the window manager shows it so as it maps
+        // it; its answer is read once it has settled.
+        if (Win32Reachable(*record))
+            record->answerDue = true;
     }
     switch (command)
     {
@@ -1185,7 +1201,12 @@ BOOL SetForegroundWindow(HWND window)
     if (!record)
         return FALSE;
     if (SDL_Window* sdl = Win32Reachable(*record))
-        SDL_RaiseWindow(sdl);
+    {
+        if (record->exStyle & WS_EX_NOACTIVATE)
+            PlatformSdlRaiseWithoutFocus(sdl);
+        else
+            SDL_RaiseWindow(sdl);
+    }
     GetWin32State().foreground = record->handle;
     Win32Activate(record->handle, WA_ACTIVE);
     return TRUE;

@@ -5,8 +5,10 @@
 
 #include "d3d9/layer/win32/Win32.h"
 #include "platform/PlatformKeyDownFilter.h"
+#include "platform/sdl/PlatformSdlEvents.h"
 #include "platform/sdl/PlatformSdlKeyTimes.h"
 #include "platform/sdl/PlatformSdlVideo.h"
+#include "platform/sdl/PlatformSdlWindowManager.h"
 
 #include <map>
 #include <memory>
@@ -41,11 +43,15 @@ struct Win32Window
     bool topmost = false;
     SDL_Window* sdl = nullptr;     // top-level windows only
     bool fullscreen = false;       // the window manager was asked to show it over the whole display
-    // While the window manager is behind with the window's requests, what it
-    // shows answers none of them: the record keeps what was asked, and the
-    // window is placed as it says once the window manager caught up.
-    NWindowManagerWait managerWait;
-    bool managerCaughtUp = false;  // and the window is yet to be placed anew
+    bool managerFullscreen = false; // and its answer is yet to be read
+    // Until the window manager has handled the window's requests, what it
+    // shows answers none of them: the record keeps what was asked, and takes
+    // what the window system shows as its answer once it has (answerDue).
+    NWindowAnswers answers;
+    bool answerDue = false;
+    // The style's sizing frame is yet to be told SDL, which asks for the
+    // size and place it holds as it changes it: once that is the window's.
+    bool resizablePending = false;
     uint32_t sdlId = 0;
     bool hasSurface = false;       // drawn through SDL's window surface (GDI)
     HDC dc = nullptr;
@@ -94,6 +100,8 @@ struct Win32State
     // Taken from the front; a vector keeps its storage as messages come and
     // go, where a deque would ask for a new block every few messages.
     std::vector<MSG> queue;
+    NSdlEventDrain events;
+    bool newsRead = false; // this round of messages has read the window system's news
     bool quitPosted = false;
     int quitCode = 0;
 
@@ -162,12 +170,13 @@ void Win32ApplyClip();
 bool Win32LetGoOfMovingClips();
 // Ends the keyboard's hold on a window menu; true when one was held.
 bool Win32EndMenuMode();
-// Whether the window manager a window waits for (Win32Window::managerWait)
-// has caught up with its requests, or is gone or replaced, for any window:
-// such a window is placed anew by Win32PlaceCaughtUpWindows, once what the
-// window system said on the way has been read, still as no answer.
-bool Win32ManagersCaughtUp();
-void Win32PlaceCaughtUpWindows();
+// Each top-level window's look at its window manager, once a drain: a
+// window whose manager came, went, took another's place or refused its
+// fullscreen is placed anew as its record asks; one whose manager has
+// settled takes what the window system shows as the answer to what it asked
+// (answer: the window's record) or as a change of its own, which the caller
+// hands on (Win32FlushGeometry). Whether the window has settled.
+bool Win32LookAtWindow(Win32Window& window, bool& answer);
 // Redraws the window surfaces the window system exposed again.
 void Win32RefreshSurface(Win32Window& window);
 // The SDL window of a top-level window while no other program has destroyed

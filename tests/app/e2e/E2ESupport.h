@@ -358,7 +358,61 @@ struct OnScreen
     int mWidth = 0;
     int mHeight = 0;
     bool mFullscreenState = false;
+    std::array<int, 4> mFrame{}; // x, y, width, height of the window with its frame (FrameOf)
 };
+
+// The window given (x, y of width x height on the screen) with its frame:
+// with the borders the window manager says it drew (_NET_FRAME_EXTENTS),
+// else its top-level window, border included (the window itself without a
+// window manager). A frame may be larger than what it draws (metacity's
+// invisible borders): the extents say what shows.
+inline std::array<int, 4> FrameOf(Display* display, Window window, int x, int y, int width, int height)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::array<int, 4> frame = {x, y, width, height};
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32 && count == 4)
+    {
+        // Left, right, top, bottom.
+        const long* extents = reinterpret_cast<const long*>(data);
+        frame = {x - int(extents[0]), y - int(extents[2]), width + int(extents[0] + extents[1]),
+                 height + int(extents[2] + extents[3])};
+    }
+    else
+    {
+        Window top = window;
+        for (Window at = window, root = 0, parent = 0;; at = parent)
+        {
+            Window* children = nullptr;
+            unsigned int childCount = 0;
+            if (!XQueryTree(display, at, &root, &parent, &children, &childCount))
+                break;
+            if (children)
+                XFree(children);
+            if (parent == root || parent == 0)
+            {
+                top = at;
+                break;
+            }
+        }
+        XWindowAttributes attributes{};
+        Window child = 0;
+        int topX = 0;
+        int topY = 0;
+        if (XGetWindowAttributes(display, top, &attributes) &&
+            XTranslateCoordinates(display, top, DefaultRootWindow(display), 0, 0, &topX, &topY, &child))
+            frame = {topX - attributes.border_width, topY - attributes.border_width,
+                     attributes.width + 2 * attributes.border_width, attributes.height + 2 * attributes.border_width};
+    }
+    if (data)
+        XFree(data);
+    return frame;
+}
 
 inline OnScreen WindowOf(pid_t pid)
 {
@@ -367,9 +421,26 @@ inline OnScreen WindowOf(pid_t pid)
     if (!display)
         return shown;
     shown.mFound = WindowOnScreen(display, pid, shown.mX, shown.mY, shown.mWidth, shown.mHeight);
-    shown.mFullscreenState =
-        shown.mFound && HasFullscreenState(display, FindWindowOf(display, DefaultRootWindow(display), "Quendle", pid));
+    const Window window = shown.mFound ? FindWindowOf(display, DefaultRootWindow(display), "Quendle", pid) : 0;
+    shown.mFullscreenState = shown.mFound && HasFullscreenState(display, window);
+    if (shown.mFound)
+        shown.mFrame = FrameOf(display, window, shown.mX, shown.mY, shown.mWidth, shown.mHeight);
     XCloseDisplay(display);
+    return shown;
+}
+
+// Waits until the display server shows pid's game window as match answers
+// true for, at most limit; what it shows then.
+template <class Match>
+OnScreen WaitForWindowWhere(pid_t pid, Match match, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    OnScreen shown = WindowOf(pid);
+    while (!(shown.mFound && match(shown)) && std::chrono::steady_clock::now() < end)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        shown = WindowOf(pid);
+    }
     return shown;
 }
 

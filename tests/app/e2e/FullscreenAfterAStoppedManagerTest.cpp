@@ -33,23 +33,17 @@ class FullscreenAfterAStoppedManager : public OwnDisplayRun<NamedProgram>
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(StartDisplay("1280x1024x24", true));
+        ASSERT_NO_FATAL_FAILURE(StartDisplay("1280x1024x24", WindowManagerKind::kOpenbox));
         WriteWindowConfig(mProduct, false, 640, 360);
-    }
-    void TearDown() override
-    {
-        // A stopped window manager ends only once it goes on.
-        if (mOpenbox)
-            mOpenbox->Continue();
     }
 
     // After a change of mode: openbox has handled what the program asked,
     // the program drew a frame since and openbox handled what that asked.
     void Settle(MenuRun& run) const
     {
-        ASSERT_TRUE(mOpenbox->CaughtUp(kStepLimit));
+        ASSERT_TRUE(mManager->CaughtUp(kStepLimit));
         ASSERT_TRUE(run.Refocus()) << ReadWhole(run.GetLog());
-        ASSERT_TRUE(mOpenbox->CaughtUp(kStepLimit));
+        ASSERT_TRUE(mManager->CaughtUp(kStepLimit));
     }
 
     // The window over the whole screen and the game's next frame on it as
@@ -81,10 +75,10 @@ TEST_P(FullscreenAfterAStoppedManager, CoversTheScreenOnceTheManagerGoesOnAndAft
     }
     const std::filesystem::path& log = run.GetLog();
 
-    mOpenbox->Stop();
+    mManager->Stop();
     // Its frame over, the program gave up waiting and placed the window itself.
     ASSERT_TRUE(run.Acts("alt+Return", kAltEnterLine)) << ReadWhole(log);
-    mOpenbox->Continue();
+    mManager->Continue();
     ASSERT_NO_FATAL_FAILURE(Settle(run));
     {
         SCOPED_TRACE("once openbox went on");

@@ -121,7 +121,7 @@ TEST_P(FullscreenNotGiven, AfterAltEnterTheWindowGivenIsDrawnWholeAndThePlayersS
         ASSERT_TRUE(failure.empty()) << failure;
     }
     const std::filesystem::path& log = run.GetLog();
-    ASSERT_TRUE(run.Acts("alt+Return", kAltEnterLine)) << ReadWhole(log);
+    ASSERT_TRUE(run.SwitchesMode()) << ReadWhole(log);
     ASSERT_TRUE(run.Refocus()) << ReadWhole(log);
     // The next frame's back buffer, asked for in one step.
     const std::string frame = Saved("frame.bmp");
@@ -131,7 +131,7 @@ TEST_P(FullscreenNotGiven, AfterAltEnterTheWindowGivenIsDrawnWholeAndThePlayersS
         << ReadWhole(log);
     ASSERT_NO_FATAL_FAILURE(ExpectWholePictureAbovePanel(WindowOf(run.GetPid()), frame));
 
-    ASSERT_TRUE(run.Acts("alt+Return", kAltEnterLine)) << ReadWhole(log);
+    ASSERT_TRUE(run.SwitchesMode()) << ReadWhole(log);
     ASSERT_TRUE(run.Refocus()) << ReadWhole(log);
     const OnScreen back = WindowOf(run.GetPid());
     ASSERT_TRUE(back.mFound);
@@ -179,12 +179,13 @@ TEST_P(FullscreenLeftUnanswered, IsNotAskedForAgainAndTheWindowGivenIsTakenEachT
             ASSERT_TRUE(failure.empty()) << failure;
         }
         const std::filesystem::path& log = run.GetLog();
+        ASSERT_TRUE(run.WaitForAnswer(0)) << ReadWhole(log);
         int asked = -1; // the requests once the first was left unanswered
         for (int tap = 0; tap <= 4; ++tap)
         {
             if (tap > 0)
             {
-                ASSERT_TRUE(run.Acts("alt+Return", kAltEnterLine)) << ReadWhole(log);
+                ASSERT_TRUE(run.SwitchesMode()) << ReadWhole(log);
                 ASSERT_TRUE(run.Refocus()) << ReadWhole(log);
             }
             const bool fullscreen = (tap % 2 == 0) == startFullscreen;

@@ -18,11 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -34,7 +32,7 @@ protected:
     void SetUp() override
     {
         // The largest size it is set to is the one it starts with.
-        ASSERT_NO_FATAL_FAILURE(StartDisplay("1920x1080x24", GetParam().mOpenbox));
+        ASSERT_NO_FATAL_FAILURE(StartDisplay("1920x1080x24", GetParam().mManager));
         if (IsSkipped())
             return;
         ASSERT_TRUE(mDisplay->SetScreenSize(1280, 1024)) << "xrandr (scripts/setup.sh installs it)";
@@ -46,15 +44,12 @@ protected:
 // screen of width x height; what it has then.
 OnScreen WaitForWindowOver(pid_t pid, int width, int height)
 {
-    const auto end = std::chrono::steady_clock::now() + kStepLimit;
-    OnScreen shown = WindowOf(pid);
-    while (!(shown.mFound && shown.mX == 0 && shown.mY == 0 && shown.mWidth == width && shown.mHeight == height) &&
-           std::chrono::steady_clock::now() < end)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        shown = WindowOf(pid);
-    }
-    return shown;
+    return WaitForWindowWhere(
+        pid,
+        [&](const OnScreen& shown) {
+            return shown.mX == 0 && shown.mY == 0 && shown.mWidth == width && shown.mHeight == height;
+        },
+        kStepLimit);
 }
 
 TEST_P(FullscreenOnAResizedScreen, FollowsEachNewSizeOfTheScreen)
@@ -97,10 +92,10 @@ TEST_P(FullscreenOnAResizedScreen, FollowsEachNewSizeOfTheScreen)
 }
 
 const ProgramOnDisplay kCases[] = {
-    {"Marrowby_TOSK_NoWindowManager", MARROWBY_TOSK_MENU_TEST_PATH, false},
-    {"Marrowby_NoWindowManager", MARROWBY_MENU_TEST_PATH, false},
-    {"Marrowby_TOSK_Openbox", MARROWBY_TOSK_MENU_TEST_PATH, true},
-    {"Marrowby_Openbox", MARROWBY_MENU_TEST_PATH, true},
+    {"Marrowby_TOSK_NoWindowManager", MARROWBY_TOSK_MENU_TEST_PATH, WindowManagerKind::kNone},
+    {"Marrowby_NoWindowManager", MARROWBY_MENU_TEST_PATH, WindowManagerKind::kNone},
+    {"Marrowby_TOSK_Openbox", MARROWBY_TOSK_MENU_TEST_PATH, WindowManagerKind::kOpenbox},
+    {"Marrowby_Openbox", MARROWBY_MENU_TEST_PATH, WindowManagerKind::kOpenbox},
 };
 
 INSTANTIATE_TEST_SUITE_P(Displays, FullscreenOnAResizedScreen, ::testing::ValuesIn(kCases),

@@ -27,16 +27,23 @@ inline void WriteMenuConfig(const std::filesystem::path& product, const std::str
 }
 
 // The settings of a menu run that starts in fullscreen or in a window of
-// width x height, the window kept for the way back; VSync off.
-inline void WriteWindowConfig(const std::filesystem::path& product, bool fullscreen, int width, int height)
+// width x height, the window kept for the way back; VSync off. A run that
+// saves back buffers (VELK_MENU_TEST_CAPTURE) delays presentation, so that a
+// frame is still in its back buffer once drawn.
+inline void WriteWindowConfig(const std::filesystem::path& product, bool fullscreen, int width, int height,
+                              bool delayPresentation = false)
 {
     WriteConfig(product, std::string("FixedEngineFPS: 30\r\n[Video]\r\nFullscreen: ") + (fullscreen ? "true" : "false") +
                              "\r\nWidthWindowed: " + std::to_string(width) + "\r\nHeightWindowed: " +
-                             std::to_string(height) + "\r\nVSync: false\r\n");
+                             std::to_string(height) + "\r\nVSync: false\r\n" +
+                             (delayPresentation ? "DelayPresentation: true\r\n" : ""));
 }
 
 // The line each program logs for Alt+Enter.
 inline constexpr const char* kAltEnterLine = "************************** Alt + Enter **************************";
+// The line each program logs as it takes its window manager's answer to the
+// mode last asked, once the manager has handled every request of it.
+inline constexpr const char* kAnswerLine = "The window manager answered: the game window is ";
 
 class MenuRun
 {
@@ -113,6 +120,18 @@ public:
     bool Refocus()
     {
         return Focus(WaitForWindowOf(mPid, "Quendle", kStepLimit)) && WaitForKeyboard(mPid, mLog);
+    }
+
+    // The window manager's answers the program took so far (kAnswerLine).
+    size_t Answers() const { return CountOf(mLog, kAnswerLine); }
+    // Waits until the program took one more answer than before: the window
+    // manager has handled every request of a mode asked since then.
+    bool WaitForAnswer(size_t before) { return WaitForCount(mPid, mLog, kAnswerLine, before + 1, kStepLimit); }
+    // Alt+Enter, and the window manager's answer to the mode it asks for.
+    bool SwitchesMode()
+    {
+        const size_t before = Answers();
+        return Acts("alt+Return", kAltEnterLine) && WaitForAnswer(before);
     }
 
     // Taps key and waits for the log to gain line once more, and for the key

@@ -18,11 +18,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -34,7 +32,7 @@ constexpr int kScreenHeight = 1080;
 class PlayersSizesOnAResizedScreen : public OwnDisplayRun<ProgramOnDisplay>
 {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartDisplay("1920x1080x24", GetParam().mOpenbox)); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartDisplay("1920x1080x24", GetParam().mManager)); }
 
     // The settings: the mode, the player's window and fullscreen sizes.
     void WriteSizes(bool fullscreen, int windowWidth, int windowHeight, int fullWidth, int fullHeight) const
@@ -51,14 +49,7 @@ protected:
     OnScreen SetScreen(MenuRun& run, int width, int height, const std::function<bool(const OnScreen&)>& placed) const
     {
         EXPECT_TRUE(mDisplay->SetScreenSize(width, height)) << "xrandr (scripts/setup.sh installs it)";
-        const auto end = std::chrono::steady_clock::now() + kStepLimit;
-        OnScreen shown = WindowOf(run.GetPid());
-        while (!(shown.mFound && placed(shown)) && std::chrono::steady_clock::now() < end)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            shown = WindowOf(run.GetPid());
-        }
-        return shown;
+        return WaitForWindowWhere(run.GetPid(), placed, kStepLimit);
     }
 
     // The game's next frame, drawn at width x height with the title whole.
@@ -161,10 +152,10 @@ TEST_P(PlayersSizesOnAResizedScreen, AWindowTheScreenCannotShowFitsItForTheRunAn
 }
 
 const ProgramOnDisplay kCases[] = {
-    {"Marrowby_TOSK_NoWindowManager", MARROWBY_TOSK_MENU_TEST_PATH, false},
-    {"Marrowby_NoWindowManager", MARROWBY_MENU_TEST_PATH, false},
-    {"Marrowby_TOSK_Openbox", MARROWBY_TOSK_MENU_TEST_PATH, true},
-    {"Marrowby_Openbox", MARROWBY_MENU_TEST_PATH, true},
+    {"Marrowby_TOSK_NoWindowManager", MARROWBY_TOSK_MENU_TEST_PATH, WindowManagerKind::kNone},
+    {"Marrowby_NoWindowManager", MARROWBY_MENU_TEST_PATH, WindowManagerKind::kNone},
+    {"Marrowby_TOSK_Openbox", MARROWBY_TOSK_MENU_TEST_PATH, WindowManagerKind::kOpenbox},
+    {"Marrowby_Openbox", MARROWBY_MENU_TEST_PATH, WindowManagerKind::kOpenbox},
 };
 
 INSTANTIATE_TEST_SUITE_P(Displays, PlayersSizesOnAResizedScreen, ::testing::ValuesIn(kCases),

@@ -15,11 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 
 namespace
@@ -61,14 +59,8 @@ std::string LeastSizeHint(pid_t pid)
 // from; the size it has then.
 std::pair<int, int> WaitForOtherSize(pid_t pid, std::pair<int, int> from)
 {
-    const auto end = std::chrono::steady_clock::now() + kStepLimit;
-    OnScreen shown = WindowOf(pid);
-    while ((!shown.mFound || std::make_pair(shown.mWidth, shown.mHeight) == from) &&
-           std::chrono::steady_clock::now() < end)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        shown = WindowOf(pid);
-    }
+    const OnScreen shown = WaitForWindowWhere(
+        pid, [&](const OnScreen& at) { return std::make_pair(at.mWidth, at.mHeight) != from; }, kStepLimit);
     return {shown.mWidth, shown.mHeight};
 }
 
@@ -77,7 +69,7 @@ class WindowBelowTheLeastSize : public OwnDisplayRun<LeastSizeCase>
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(StartDisplay("1024x768x24", GetParam().mOpenbox));
+        ASSERT_NO_FATAL_FAILURE(StartDisplay("1024x768x24", GetParam().mManager));
         WriteWindowConfig(mProduct, false, 640, 360);
     }
 };
@@ -131,10 +123,16 @@ TEST_P(WindowBelowTheLeastSize, IsNeverKeptAsThePlayersSize)
 }
 
 const LeastSizeCase kCases[] = {
-    {{"Marrowby_TOSK_NoWindowManager", MARROWBY_TOSK_MENU_TEST_PATH, false}, {1, 1}, {1, 1}, {640, 360}},
-    {{"Marrowby_NoWindowManager", MARROWBY_MENU_TEST_PATH, false}, {1, 1}, {1, 1}, {640, 360}},
-    {{"Marrowby_TOSK_Openbox", MARROWBY_TOSK_MENU_TEST_PATH, true}, {200, 150}, {320, 240}, {320, 240}},
-    {{"Marrowby_Openbox", MARROWBY_MENU_TEST_PATH, true}, {200, 150}, {320, 240}, {320, 240}},
+    {{"Marrowby_TOSK_NoWindowManager", MARROWBY_TOSK_MENU_TEST_PATH, WindowManagerKind::kNone},
+     {1, 1},
+     {1, 1},
+     {640, 360}},
+    {{"Marrowby_NoWindowManager", MARROWBY_MENU_TEST_PATH, WindowManagerKind::kNone}, {1, 1}, {1, 1}, {640, 360}},
+    {{"Marrowby_TOSK_Openbox", MARROWBY_TOSK_MENU_TEST_PATH, WindowManagerKind::kOpenbox},
+     {200, 150},
+     {320, 240},
+     {320, 240}},
+    {{"Marrowby_Openbox", MARROWBY_MENU_TEST_PATH, WindowManagerKind::kOpenbox}, {200, 150}, {320, 240}, {320, 240}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Displays, WindowBelowTheLeastSize, ::testing::ValuesIn(kCases),

@@ -1,17 +1,17 @@
 // Both programs at the title on a screen of 1920 x 1080 under openbox, with a
 // window of 640 x 360 kept for the way back from fullscreen, while openbox
 // answers late, twice or never: it is stopped (SIGSTOP) across Alt+Enter (one,
-// two or four quick ones) or the console's "setres", which the program then
-// gives up waiting on, and goes on, handling in order every request it kept;
-// or it is killed while stopped, and another may start; or other openboxes
-// take its place. Whatever it answers, and when, each program ends in the
-// mode the player last asked for: fullscreen over the whole screen, or the
-// player's window at the player's size where it stood before fullscreen (in
-// the middle of the screen after a start in fullscreen, and in Marrowby,
-// which centres a window back from fullscreen), its picture drawn whole at
-// the window's size and shown there, the title whole on the screen; nothing is
-// said on stderr (the window system gave what was asked in the end), and
-// "Config.ini" holds the player's sizes and last choice of mode.
+// two or four quick ones) or the console's "setres" and goes on, handling in
+// order every request it kept; or it is killed while stopped, and another may
+// start; or other openboxes take its place. Meanwhile the game draws at
+// the window's size as the display server has it. Whatever openbox answers,
+// and when, each program ends in the mode the player last asked for:
+// fullscreen over the whole screen, or the player's window at the player's
+// size where it stood before fullscreen (in the middle of the screen after a
+// start in fullscreen, and in Marrowby, which centres a window back from
+// fullscreen), its picture drawn whole at the window's size and shown there,
+// the title whole on the screen; nothing is said on stderr (the window system gave what was asked in the
+// end), and "Config.ini" holds the player's sizes and last choice of mode.
 
 #include "tests/app/e2e/MenuRun.h"
 #include "tests/app/e2e/OwnDisplayRun.h"
@@ -51,19 +51,13 @@ void PrintTo(const LateProgram& program, std::ostream* out)
 class WindowManagerAnswersLate : public OwnDisplayRun<LateProgram>
 {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartDisplay("1920x1080x24", true)); }
-    void TearDown() override
-    {
-        // A stopped window manager ends only once it goes on.
-        if (mOpenbox)
-            mOpenbox->Continue();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartDisplay("1920x1080x24", WindowManagerKind::kOpenbox)); }
 
     // Starts the program at the title, in fullscreen or in its window;
     // extra: more settings of its environment.
     void Start(bool fullscreen, const std::vector<std::string>& extra = {})
     {
-        WriteWindowConfig(mProduct, fullscreen, kWindowWidth, kWindowHeight);
+        WriteWindowConfig(mProduct, fullscreen, kWindowWidth, kWindowHeight, true);
         std::vector<std::string> environment = {"VELK_MENU_TEST_CAPTURE=" + Saved("capture")};
         environment.insert(environment.end(), extra.begin(), extra.end());
         mRun = std::make_unique<MenuRun>(GetParam().mPath, mHome.Path(), environment, Saved("stderr.txt"));
@@ -83,22 +77,6 @@ protected:
     // Alt+Enter, its frame over: with openbox stopped, the program has given
     // up waiting for its answer.
     void AltEnter() const { ASSERT_TRUE(mRun->Acts("alt+Return", kAltEnterLine)) << ReadWhole(mRun->GetLog()); }
-
-    // The window manager (manager, none once it is gone) has handled all
-    // that the program asked before, the program drew a frame since, and
-    // the manager handled what that frame asked; the program then drew
-    // another, having heard all of it.
-    void Settle(const Openbox* manager) const
-    {
-        for (int look = 0; look < 2; ++look)
-        {
-            if (manager)
-            {
-                ASSERT_TRUE(manager->CaughtUp(kStepLimit));
-            }
-            ASSERT_TRUE(mRun->Refocus()) << ReadWhole(mRun->GetLog());
-        }
-    }
 
     // The window at x, y of width x height, in openbox's fullscreen or not,
     // the title whole on the screen in it, and the game's next frame drawn
@@ -178,7 +156,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(StartInAWindow());
         ASSERT_NO_FATAL_FAILURE(AltEnter());
-        ASSERT_NO_FATAL_FAILURE(Settle(mOpenbox.get()));
+        ASSERT_NO_FATAL_FAILURE(Settle(*mRun, mManager.get()));
         ASSERT_NO_FATAL_FAILURE(ExpectFullscreen(true, "before.bmp"));
         std::vector<std::unique_ptr<Openbox>> replacements;
         for (int i = 0; i < count; ++i)
@@ -191,7 +169,7 @@ protected:
             replacements.push_back(std::make_unique<Openbox>(true));
             ASSERT_TRUE(replacements.back()->IsRunning());
         }
-        ASSERT_NO_FATAL_FAILURE(Settle(replacements.back().get()));
+        ASSERT_NO_FATAL_FAILURE(Settle(*mRun, replacements.back().get()));
         ASSERT_NO_FATAL_FAILURE(ExpectFullscreen(true, "after.bmp"));
         ASSERT_NO_FATAL_FAILURE(CloseAndExpectSettings(true));
     }
@@ -202,10 +180,10 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(StartInAWindow());
         if (managerStopped)
-            mOpenbox->Stop();
+            mManager->Stop();
         ASSERT_NO_FATAL_FAILURE(RunAtTheConsole("setres 800 600"));
-        mOpenbox->Continue();
-        ASSERT_NO_FATAL_FAILURE(Settle(mOpenbox.get()));
+        mManager->Continue();
+        ASSERT_NO_FATAL_FAILURE(Settle(*mRun, mManager.get()));
         ASSERT_NO_FATAL_FAILURE(ExpectWindowWholeOnTheScreen(800, 600, "window.bmp"));
         ASSERT_NO_FATAL_FAILURE(CloseAndExpectSettings(false, 800, 600));
     }
@@ -236,16 +214,20 @@ protected:
 TEST_P(WindowManagerAnswersLate, TheWindowAskedWhileTheManagerIsStoppedIsDrawnWholeOnceItGoesOn)
 {
     ASSERT_NO_FATAL_FAILURE(Start(true));
-    mOpenbox->Stop();
+    mManager->Stop();
     ASSERT_NO_FATAL_FAILURE(AltEnter());
-    // Meanwhile the game draws whole at the window's size it asked for.
+    // Meanwhile the window is the fullscreen one the stopped manager keeps:
+    // the game draws whole at its size as the display server has it.
     Picture meanwhile;
     ASSERT_TRUE(mRun->CaptureFrame(Saved("capture"), Saved("meanwhile.bmp"), meanwhile)) << ReadWhole(mRun->GetLog());
-    EXPECT_EQ(meanwhile.mWidth, kWindowWidth);
-    EXPECT_EQ(meanwhile.mHeight, kWindowHeight);
+    const OnScreen kept = WindowOf(mRun->GetPid());
+    EXPECT_EQ(kept.mWidth, kScreenWidth);
+    EXPECT_EQ(kept.mHeight, kScreenHeight);
+    EXPECT_EQ(meanwhile.mWidth, kept.mWidth);
+    EXPECT_EQ(meanwhile.mHeight, kept.mHeight);
     ExpectTitleDrawnWhole(meanwhile, 0, meanwhile.mWidth);
-    mOpenbox->Continue();
-    ASSERT_NO_FATAL_FAILURE(Settle(mOpenbox.get()));
+    mManager->Continue();
+    ASSERT_NO_FATAL_FAILURE(Settle(*mRun, mManager.get()));
     ASSERT_NO_FATAL_FAILURE(ExpectPlayersWindow("window.bmp"));
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectSettings(false));
 }
@@ -256,14 +238,14 @@ TEST_P(WindowManagerAnswersLate, FullscreenAndBackWhileTheManagerIsStoppedEndInT
 {
     OnScreen stood;
     ASSERT_NO_FATAL_FAILURE(stood = StartInAWindow());
-    mOpenbox->Stop();
+    mManager->Stop();
     ASSERT_NO_FATAL_FAILURE(AltEnter());
     ASSERT_NO_FATAL_FAILURE(AltEnter());
-    mOpenbox->Continue();
-    ASSERT_NO_FATAL_FAILURE(Settle(mOpenbox.get()));
+    mManager->Continue();
+    ASSERT_NO_FATAL_FAILURE(Settle(*mRun, mManager.get()));
     ASSERT_NO_FATAL_FAILURE(ExpectPlayersWindow("window.bmp", stood));
     // And keeps it: no switch of its own after another look.
-    ASSERT_NO_FATAL_FAILURE(Settle(mOpenbox.get()));
+    ASSERT_NO_FATAL_FAILURE(Settle(*mRun, mManager.get()));
     ASSERT_NO_FATAL_FAILURE(ExpectPlayersWindow("again.bmp", stood));
     EXPECT_EQ(CountOf(mRun->GetLog(), "ToggleFullscreen() called"), 2u);
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectSettings(false));
@@ -277,13 +259,13 @@ TEST_P(WindowManagerAnswersLate, FullscreenLeftUnansweredByAManagerKilledCoversT
 {
     OnScreen stood;
     ASSERT_NO_FATAL_FAILURE(stood = StartInAWindow());
-    mOpenbox->Stop();
+    mManager->Stop();
     ASSERT_NO_FATAL_FAILURE(AltEnter());
-    mOpenbox->Crash();
-    ASSERT_NO_FATAL_FAILURE(Settle(nullptr));
+    mManager->Crash();
+    ASSERT_NO_FATAL_FAILURE(Settle(*mRun, nullptr));
     ASSERT_NO_FATAL_FAILURE(ExpectFullscreen(false, "fullscreen.bmp"));
     ASSERT_NO_FATAL_FAILURE(AltEnter());
-    ASSERT_NO_FATAL_FAILURE(Settle(nullptr));
+    ASSERT_NO_FATAL_FAILURE(Settle(*mRun, nullptr));
     ASSERT_NO_FATAL_FAILURE(ExpectPlayersWindow("window.bmp", stood));
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectSettings(false));
 }
@@ -302,14 +284,12 @@ TEST_P(WindowManagerAnswersLate, FullscreenStaysWhenAnotherManagerTakesThePlace)
 TEST_P(WindowManagerAnswersLate, TheWindowAskedOfAManagerKilledIsThePlayersUnderTheNextOne)
 {
     ASSERT_NO_FATAL_FAILURE(Start(true));
-    mOpenbox->Stop();
+    mManager->Stop();
     ASSERT_NO_FATAL_FAILURE(AltEnter());
-    mOpenbox->Crash();
-    // The killed one's name stays on the root window: the next one is up
-    // once it names itself in its place.
-    mOpenbox = std::make_unique<Openbox>(true);
-    ASSERT_TRUE(mOpenbox->IsRunning());
-    ASSERT_NO_FATAL_FAILURE(Settle(mOpenbox.get()));
+    mManager->Crash();
+    mManager = std::make_unique<Openbox>();
+    ASSERT_TRUE(mManager->IsRunning());
+    ASSERT_NO_FATAL_FAILURE(Settle(*mRun, mManager.get()));
     ASSERT_NO_FATAL_FAILURE(ExpectWindowWholeOnTheScreen(kWindowWidth, kWindowHeight, "window.bmp"));
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectSettings(false));
 }
@@ -322,7 +302,7 @@ TEST_P(WindowManagerAnswersLate, FourQuickAltEntersWhileTheManagerIsStoppedEndIn
     const std::string toggle = "ToggleFullscreen() called";
     OnScreen stood;
     ASSERT_NO_FATAL_FAILURE(stood = StartInAWindow({"VELK_MENU_TEST_FRAME_LINES=1"}));
-    mOpenbox->Stop();
+    mManager->Stop();
     // xdotool's delay is from tap to tap, the key down for half of it.
     ASSERT_TRUE(RunXdotool({"key", "--delay", "50", "alt+Return", "alt+Return", "alt+Return", "alt+Return"}));
     ASSERT_TRUE(WaitForCount(mRun->GetPid(), mRun->GetLog(), toggle, 4, kStepLimit)) << ReadWhole(mRun->GetLog());
@@ -335,8 +315,8 @@ TEST_P(WindowManagerAnswersLate, FourQuickAltEntersWhileTheManagerIsStoppedEndIn
     const std::string settings = ReadWhole(mProduct / "Config" / "Config.ini");
     EXPECT_EQ(settings.find("WidthWindowed: 800"), std::string::npos) << settings;
     EXPECT_EQ(settings.find("HeightWindowed: 600"), std::string::npos) << settings;
-    mOpenbox->Continue();
-    ASSERT_NO_FATAL_FAILURE(Settle(mOpenbox.get()));
+    mManager->Continue();
+    ASSERT_NO_FATAL_FAILURE(Settle(*mRun, mManager.get()));
     ASSERT_NO_FATAL_FAILURE(ExpectPlayersWindow("window.bmp", stood));
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectSettings(false));
     EXPECT_EQ(CountOf(mRun->GetLog(), toggle), 4u);

@@ -64,7 +64,7 @@ struct StormCase
 {
     const char* mName;
     const char* mPath;
-    bool mOpenbox; // else no window manager
+    WindowManagerKind mManager;
     Request mRequest;
 };
 
@@ -84,8 +84,7 @@ const char* NameOf(Request request)
 
 void PrintTo(const StormCase& run, std::ostream* out)
 {
-    *out << run.mName << (run.mOpenbox ? " under openbox" : " with no window manager") << ", "
-         << NameOf(run.mRequest);
+    *out << run.mName << " under " << NameOf(run.mManager) << ", " << NameOf(run.mRequest);
 }
 
 // How many times what stands in text before end.
@@ -127,7 +126,7 @@ bool Ended(pid_t pid)
 class UnderAWindowStorm : public OwnDisplayRun<StormCase>
 {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartDisplay("1920x1080x24", GetParam().mOpenbox)); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartDisplay("1920x1080x24", GetParam().mManager)); }
 
     // Waits for the title menu to take input, within kTitleFrames of the
     // first frame; fails when frames stop coming for kStepLimit.
@@ -251,14 +250,13 @@ std::vector<StormCase> Cases()
     std::vector<StormCase> cases;
     for (const NamedProgram program :
          {NamedProgram{"Marrowby_TOSK", MARROWBY_TOSK_MENU_TEST_PATH}, NamedProgram{"Marrowby", MARROWBY_MENU_TEST_PATH}})
-        for (const bool openbox : {false, true})
+        for (const WindowManagerKind manager : {WindowManagerKind::kNone, WindowManagerKind::kOpenbox})
             for (const Request request : {Request::Signal, Request::CloseRequest, Request::AltF4})
-                cases.push_back({program.mName, program.mPath, openbox, request});
+                cases.push_back({program.mName, program.mPath, manager, request});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, UnderAWindowStorm, ::testing::ValuesIn(Cases()), [](const auto& info) {
-    return std::string(info.param.mName) + (info.param.mOpenbox ? "_Openbox_" : "_NoManager_") +
-           NameOf(info.param.mRequest);
+    return std::string(info.param.mName) + "_" + NameOf(info.param.mManager) + "_" + NameOf(info.param.mRequest);
 });
 } // namespace

@@ -14,8 +14,9 @@
 // between two frames. With VELK_MENU_TEST_FRAME_LINES set, each frame logs
 // "Menu test: frame" before its keys, so that a test can count frames. With
 // VELK_MENU_TEST_CAPTURE naming a file, whenever that file appears holding a
-// path, the frame's back buffer is saved there as a BMP file ("Menu test:
-// back buffer saved to <path>") and the file is removed; the settings must
+// path, the back buffer of the next frame drawn for the window as it is is
+// saved there as a BMP file ("Menu test: back buffer saved to <path>") and
+// the file is removed; the settings must
 // delay presentation, so that the frame is still in the back buffer after it
 // is drawn. Built with VELK_MENU_TEST_D3D9 it runs the Marrowby program's
 // body instead.
@@ -103,10 +104,12 @@ public:
     void PostRender() override
     {
         BrackwinApp::PostRender();
+        // A frame drawn for another size than the window's is not shown: the
+        // next one that is, is saved.
         std::string path;
-        if (mCapture.empty() || !std::getline(std::ifstream(mCapture), path) || path.empty())
+        if (mCapture.empty() || !DrawnForTheWindow() || !std::getline(std::ifstream(mCapture), path) || path.empty())
             return;
-        if (SaveBackBuffer(path, GetWindowWidth(), GetWindowHeight()))
+        if (SaveBackBuffer(path, GetDrawnWidth(), GetDrawnHeight()))
             WriteLogLine(("Menu test: back buffer saved to " + path).c_str());
         std::filesystem::remove(mCapture);
     }

@@ -218,7 +218,7 @@ public:
             if (!IsDue(step))
                 continue;
             if (step.mLine.rfind(command, 0) == 0)
-                SaveAndLogBackBuffer(step.mLine.substr(command.size()), GetWindowWidth(), GetWindowHeight());
+                SaveAndLogBackBuffer(step.mLine.substr(command.size()), GetDrawnWidth(), GetDrawnHeight());
             else if (step.mLine.rfind(watch, 0) == 0)
                 mTrigger = step.mLine.substr(watch.size());
             else if (step.mLine.rfind(hold, 0) == 0)
@@ -308,8 +308,8 @@ private:
         if (mCaptureIndex > 0 && cursor == mCapturedCursor)
             return;
         mCapturedCursor = cursor;
-        SaveAndLogBackBuffer(mCapturePrefix + "_" + std::to_string(mCaptureIndex++) + ".bmp", GetWindowWidth(),
-                             GetWindowHeight());
+        SaveAndLogBackBuffer(mCapturePrefix + "_" + std::to_string(mCaptureIndex++) + ".bmp", GetDrawnWidth(),
+                             GetDrawnHeight());
         if (--mCapturesLeft == 0)
             std::filesystem::remove(mTrigger);
     }

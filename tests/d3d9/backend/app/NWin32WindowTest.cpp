@@ -108,7 +108,7 @@ TEST_F(NWin32WindowTest, TheSplashOf640By480SitsAt640And300On1920By1080)
     EXPECT_EQ(splash.height, 480);
     EXPECT_EQ(splash.className, "Splash Screen Window Class");
     EXPECT_EQ(splash.style, WS_POPUP);
-    EXPECT_EQ(splash.exStyle, WS_EX_TOOLWINDOW);
+    EXPECT_EQ(splash.exStyle, WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE) << "it takes no keyboard focus";
     EXPECT_EQ(splash.showCommand, SW_SHOWNORMAL);
     // Without a frame the window rectangle is the client rectangle.
     RECT rect{splash.x, splash.y, splash.x + 640, splash.y + 480};

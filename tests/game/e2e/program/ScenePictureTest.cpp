@@ -193,7 +193,7 @@ public:
         BrackwinApp::PostRender();
         if (mShot.empty())
             return;
-        if (SaveBackBuffer(mShot, GetWindowWidth(), GetWindowHeight()))
+        if (SaveBackBuffer(mShot, GetDrawnWidth(), GetDrawnHeight()))
             Log("saved " + mShot);
         mShot.clear();
     }

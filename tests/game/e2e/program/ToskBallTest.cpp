@@ -75,8 +75,8 @@ public:
             return;
         std::filesystem::remove(request, error);
         NSpatialComponent* spatial = mPlayer ? GetComponent<NSpatialComponent>(mPlayer) : nullptr;
-        const int width = GetWindowWidth();
-        const int height = GetWindowHeight();
+        const int width = GetDrawnWidth();
+        const int height = GetDrawnHeight();
         if (!spatial || !GetCamera() || !SaveBackBuffer(mCapture, width, height))
             return;
         // Where the ball was drawn: the render state through the frame's view.

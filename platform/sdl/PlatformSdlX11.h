@@ -1,0 +1,88 @@
+#pragma once
+// The X11 side of an SDL window, for the SDL layer's own files only: the
+// window and connection behind it, window properties, and the window manager
+// as the display server names it. Main thread only, on SDL's connection.
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cstdio>
+
+// SDL's connection and the X11 window of window; false off X11.
+inline bool X11Of(SDL_Window* window, Display*& display, Window& handle)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    display = info.info.x11.display;
+    handle = info.info.x11.window;
+    return true;
+}
+
+// Reads up to length 32-bit items of owner's property of type, handing
+// read their count and themselves (as longs, as Xlib gives them); false when
+// owner has no such property.
+template <typename Read>
+bool ReadProperty(Display* display, Window owner, Atom property, Atom type, long length, Read read)
+{
+    Atom found = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool has = XGetWindowProperty(display, owner, property, 0, length, False, type, &found, &format, &count,
+                                        &after, &data) == Success &&
+                     found == type && format == 32;
+    if (has)
+        read(count, reinterpret_cast<const unsigned long*>(data));
+    if (data)
+        XFree(data);
+    return has;
+}
+
+// The window a property of type WINDOW on owner names; 0 without one.
+inline Window WindowProperty(Display* display, Window owner, Atom property)
+{
+    Window named = 0;
+    ReadProperty(display, owner, property, XA_WINDOW, 1, [&named](unsigned long count, const unsigned long* items) {
+        named = count == 1 ? items[0] : 0;
+    });
+    return named;
+}
+
+inline bool ListsAtom(Display* display, Window owner, Atom property, Atom wanted)
+{
+    bool listed = false;
+    ReadProperty(display, owner, property, XA_ATOM, 4096, [&](unsigned long count, const unsigned long* atoms) {
+        listed = std::find(atoms, atoms + count, wanted) != atoms + count;
+    });
+    return listed;
+}
+
+// The window an EWMH window manager names itself by on the root window
+// (_NET_SUPPORTING_WM_CHECK), which names itself too: a name left by one
+// that ended names nothing. 0 without one.
+inline Window ManagerWindow(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Window manager = WindowProperty(display, DefaultRootWindow(display), check);
+    return manager != 0 && WindowProperty(display, manager, check) == manager ? manager : 0;
+}
+
+// The window manager of display: the owner of the screen's WM_Sn selection,
+// which one holds from the moment it sets itself up (one taking another's
+// place too) until it ends, else the window an EWMH one names itself by; 0
+// without either (no window manager, or one that says nothing of itself).
+inline Window ManagerOf(Display* display)
+{
+    char name[16];
+    snprintf(name, sizeof name, "WM_S%d", DefaultScreen(display));
+    const Window owner = XGetSelectionOwner(display, XInternAtom(display, name, False));
+    return owner != None ? owner : ManagerWindow(display);
+}
+#endif
