@@ -83,6 +83,7 @@ protected:
     // whole at the window's size and shown there as drawn.
     void ExpectWholePictureAt(int x, int y, int width, int height, bool fullscreenState, const std::string& frame)
     {
+        SCOPED_TRACE(frame);
         const OnScreen shown = WindowOf(mRun->GetPid());
         ASSERT_TRUE(shown.mFound);
         EXPECT_EQ(shown.mX, x);
@@ -93,7 +94,10 @@ protected:
         ASSERT_TRUE(shown.mWidth == width && shown.mHeight == height) << "the window's size is the one to draw at";
         Picture screen;
         ASSERT_TRUE(ReadScreen(shown.mX, shown.mY, width, height, screen)) << "the window is not whole on the screen";
-        ExpectTitleDrawnWhole(screen, 0, screen.mWidth);
+        {
+            SCOPED_TRACE("on the screen");
+            ExpectTitleDrawnWhole(screen, 0, screen.mWidth);
+        }
         Picture drawn;
         ASSERT_TRUE(mRun->CaptureFrame(Saved("capture"), Saved(frame), drawn)) << ReadWhole(mRun->GetLog());
         ASSERT_EQ(drawn.mWidth, width) << "drawn at the window's size";
