@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 namespace e2e
@@ -173,13 +176,25 @@ public:
 
     // Waits for the program to end by itself; its exit status, -1 when it
     // did not end.
-    int Ends()
+    int Ends() { return EndsWhile([] { return true; }); }
+
+    // Waits for the program to end by itself while goesOn answers true
+    // (asked every 20 ms); its exit status, -1 when it did not end.
+    template <class GoesOn>
+    int EndsWhile(GoesOn goesOn)
     {
+        const auto end = std::chrono::steady_clock::now() + kEndLimit;
         int status = 0;
-        if (WaitForExit(mPid, kEndLimit, status) != 0)
-            return -1;
-        mPid = -1;
-        return status;
+        while (std::chrono::steady_clock::now() < end && goesOn())
+        {
+            if (waitpid(mPid, &status, WNOHANG) == mPid)
+            {
+                mPid = -1;
+                return status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
     }
 
     // Taps key and waits for the program to end; its exit status, -1 when it

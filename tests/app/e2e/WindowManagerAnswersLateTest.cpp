@@ -1,15 +1,16 @@
 // Both programs at the title on a screen of 1920 x 1080 under openbox, with a
 // window of 640 x 360 kept for the way back from fullscreen, while openbox
-// answers late, twice or never: it is stopped (SIGSTOP) across Alt+Enter and
-// goes on, handling in order every request it kept; or it is killed while
-// stopped; or another openbox takes its place. Meanwhile the game draws at
+// answers late, twice or never: it is stopped (SIGSTOP) across Alt+Enter (one,
+// two or four quick ones) or the console's "setres" and goes on, handling in
+// order every request it kept; or it is killed while stopped, and another may
+// start; or other openboxes take its place. Meanwhile the game draws at
 // the window's size as the display server has it. Whatever openbox answers,
 // and when, each program ends in the mode the player last asked for:
 // fullscreen over the whole screen, or the player's window at the player's
 // size where it stood before fullscreen (in the middle of the screen after a
 // start in fullscreen, and in Marrowby, which centres a window back from
-// fullscreen), its picture drawn whole at the window's size and shown there;
-// nothing is said on stderr (the window system gave what was asked in the
+// fullscreen), its picture drawn whole at the window's size and shown there,
+// the title whole on the screen; nothing is said on stderr (the window system gave what was asked in the
 // end), and "Config.ini" holds the player's sizes and last choice of mode.
 
 #include "tests/app/e2e/MenuRun.h"
@@ -52,21 +53,22 @@ class WindowManagerAnswersLate : public OwnDisplayRun<LateProgram>
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartDisplay("1920x1080x24", WindowManagerKind::kOpenbox)); }
 
-    // Starts the program at the title, in fullscreen or in its window.
-    void Start(bool fullscreen)
+    // Starts the program at the title, in fullscreen or in its window;
+    // extra: more settings of its environment.
+    void Start(bool fullscreen, const std::vector<std::string>& extra = {})
     {
         WriteWindowConfig(mProduct, fullscreen, kWindowWidth, kWindowHeight, true);
-        mRun = std::make_unique<MenuRun>(GetParam().mPath, mHome.Path(),
-                                         std::vector<std::string>{"VELK_MENU_TEST_CAPTURE=" + Saved("capture")},
-                                         Saved("stderr.txt"));
+        std::vector<std::string> environment = {"VELK_MENU_TEST_CAPTURE=" + Saved("capture")};
+        environment.insert(environment.end(), extra.begin(), extra.end());
+        mRun = std::make_unique<MenuRun>(GetParam().mPath, mHome.Path(), environment, Saved("stderr.txt"));
         const std::string failure = mRun->ReachTitle();
         ASSERT_TRUE(failure.empty()) << failure;
     }
 
     // Starts the program at the title in its window; where the window stands.
-    OnScreen StartInAWindow()
+    OnScreen StartInAWindow(const std::vector<std::string>& extra = {})
     {
-        Start(false);
+        Start(false, extra);
         const OnScreen stood = mRun ? WindowOf(mRun->GetPid()) : OnScreen{};
         EXPECT_TRUE(stood.mFound);
         return stood;
@@ -77,10 +79,11 @@ protected:
     void AltEnter() const { ASSERT_TRUE(mRun->Acts("alt+Return", kAltEnterLine)) << ReadWhole(mRun->GetLog()); }
 
     // The window at x, y of width x height, in openbox's fullscreen or not,
-    // and the game's next frame drawn whole at the window's size and shown
-    // there as drawn.
+    // the title whole on the screen in it, and the game's next frame drawn
+    // whole at the window's size and shown there as drawn.
     void ExpectWholePictureAt(int x, int y, int width, int height, bool fullscreenState, const std::string& frame)
     {
+        SCOPED_TRACE(frame);
         const OnScreen shown = WindowOf(mRun->GetPid());
         ASSERT_TRUE(shown.mFound);
         EXPECT_EQ(shown.mX, x);
@@ -89,13 +92,17 @@ protected:
         EXPECT_EQ(shown.mHeight, height);
         EXPECT_EQ(shown.mFullscreenState, fullscreenState);
         ASSERT_TRUE(shown.mWidth == width && shown.mHeight == height) << "the window's size is the one to draw at";
+        Picture screen;
+        ASSERT_TRUE(ReadScreen(shown.mX, shown.mY, width, height, screen)) << "the window is not whole on the screen";
+        {
+            SCOPED_TRACE("on the screen");
+            ExpectTitleDrawnWhole(screen, 0, screen.mWidth);
+        }
         Picture drawn;
         ASSERT_TRUE(mRun->CaptureFrame(Saved("capture"), Saved(frame), drawn)) << ReadWhole(mRun->GetLog());
         ASSERT_EQ(drawn.mWidth, width) << "drawn at the window's size";
         ASSERT_EQ(drawn.mHeight, height);
         ExpectTitleDrawnWhole(drawn, 0, drawn.mWidth);
-        Picture screen;
-        ASSERT_TRUE(ReadScreen(x, y, width, height, screen));
         ExpectScreenShowsDrawn(screen, drawn);
     }
 
@@ -119,9 +126,75 @@ protected:
         return centred;
     }
 
+    // The window of width x height wherever it stands, whole on the screen,
+    // not in openbox's fullscreen, with the game's picture drawn whole at its
+    // size and shown there.
+    void ExpectWindowWholeOnTheScreen(int width, int height, const std::string& frame)
+    {
+        const OnScreen shown = WindowOf(mRun->GetPid());
+        ASSERT_TRUE(shown.mFound);
+        EXPECT_TRUE(shown.mX >= 0 && shown.mY >= 0 && shown.mX + shown.mWidth <= kScreenWidth &&
+                    shown.mY + shown.mHeight <= kScreenHeight)
+            << "at " << shown.mX << ", " << shown.mY << ", " << shown.mWidth << " x " << shown.mHeight;
+        ExpectWholePictureAt(shown.mX, shown.mY, width, height, false, frame);
+    }
+
+    // Runs the console's line and waits until it applied the video options
+    // it asks for.
+    void RunAtTheConsole(const std::string& line) const
+    {
+        const size_t applied = CountOf(mRun->GetLog(), "SetAllVideoOptions() called");
+        ASSERT_TRUE(mRun->Acts("grave", "Menu test: console opened")) << ReadWhole(mRun->GetLog());
+        ASSERT_TRUE(TypeText(line));
+        ASSERT_TRUE(Tap("Return"));
+        ASSERT_TRUE(WaitForCount(mRun->GetPid(), mRun->GetLog(), "SetAllVideoOptions() called", applied + 1,
+                                 kStepLimit))
+            << ReadWhole(mRun->GetLog());
+        ASSERT_TRUE(mRun->Acts("Escape", "Menu test: console closed")) << ReadWhole(mRun->GetLog());
+    }
+
+    // In fullscreen, which Alt+Enter asked for, count openboxes take the
+    // place one after the other, each 0.5 s after the one before is up:
+    // fullscreen stays over the whole screen.
+    void ExpectFullscreenAsManagersTakeThePlace(int count)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartInAWindow());
+        ASSERT_NO_FATAL_FAILURE(AltEnter());
+        ASSERT_NO_FATAL_FAILURE(Settle(*mRun, mManager.get()));
+        ASSERT_NO_FATAL_FAILURE(ExpectFullscreen(true, "before.bmp"));
+        std::vector<std::unique_ptr<Openbox>> replacements;
+        for (int i = 0; i < count; ++i)
+        {
+            // The spacing is the input tested: xdotool's own delay.
+            if (i > 0)
+            {
+                ASSERT_TRUE(RunXdotool({"sleep", "0.5"}));
+            }
+            replacements.push_back(std::make_unique<Openbox>(true));
+            ASSERT_TRUE(replacements.back()->IsRunning());
+        }
+        ASSERT_NO_FATAL_FAILURE(Settle(*mRun, replacements.back().get()));
+        ASSERT_NO_FATAL_FAILURE(ExpectFullscreen(true, "after.bmp"));
+        ASSERT_NO_FATAL_FAILURE(CloseAndExpectSettings(true));
+    }
+
+    // The console's "setres 800 600" in the window, openbox stopped across it
+    // or running: the window takes the size, as the player asked.
+    void SetResolutionAtTheConsole(bool managerStopped)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartInAWindow());
+        if (managerStopped)
+            mManager->Stop();
+        ASSERT_NO_FATAL_FAILURE(RunAtTheConsole("setres 800 600"));
+        mManager->Continue();
+        ASSERT_NO_FATAL_FAILURE(Settle(*mRun, mManager.get()));
+        ASSERT_NO_FATAL_FAILURE(ExpectWindowWholeOnTheScreen(800, 600, "window.bmp"));
+        ASSERT_NO_FATAL_FAILURE(CloseAndExpectSettings(false, 800, 600));
+    }
+
     // Closes the program; nothing was said, and the settings hold the
-    // player's window and last choice of mode.
-    void CloseAndExpectSettings(bool fullscreen)
+    // player's window (width x height) and last choice of mode.
+    void CloseAndExpectSettings(bool fullscreen, int width = kWindowWidth, int height = kWindowHeight)
     {
         ASSERT_NO_FATAL_FAILURE(mRun->Close());
         EXPECT_EQ(ReadWhole(Saved("stderr.txt")), "");
@@ -129,7 +202,10 @@ protected:
         EXPECT_EQ(log.find("Fullscreen was not given"), std::string::npos) << log;
         EXPECT_EQ(log.find("The window system gave the window"), std::string::npos) << log;
         const std::string settings = ReadWhole(mProduct / "Config" / "Config.ini");
-        EXPECT_NE(settings.find("WidthWindowed: 640\r\nHeightWindowed: 360\r\n"), std::string::npos) << settings;
+        EXPECT_NE(settings.find("WidthWindowed: " + std::to_string(width) + "\r\nHeightWindowed: " +
+                                std::to_string(height) + "\r\n"),
+                  std::string::npos)
+            << settings;
         EXPECT_EQ(settings.find("WidthFullscreen"), std::string::npos) << settings;
         EXPECT_EQ(settings.find("Fullscreen: false") != std::string::npos, !fullscreen) << settings;
     }
@@ -203,15 +279,71 @@ TEST_P(WindowManagerAnswersLate, FullscreenLeftUnansweredByAManagerKilledCoversT
 // before fullscreen as it lets it go.
 TEST_P(WindowManagerAnswersLate, FullscreenStaysWhenAnotherManagerTakesThePlace)
 {
-    ASSERT_NO_FATAL_FAILURE(StartInAWindow());
+    ExpectFullscreenAsManagersTakeThePlace(1);
+}
+
+// E: in fullscreen from the start, back to the window while openbox is
+// stopped; openbox is killed before it answers, and another one starts. The
+// program ends in the player's window, which the new openbox manages.
+TEST_P(WindowManagerAnswersLate, TheWindowAskedOfAManagerKilledIsThePlayersUnderTheNextOne)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    mManager->Stop();
     ASSERT_NO_FATAL_FAILURE(AltEnter());
+    mManager->Crash();
+    mManager = std::make_unique<Openbox>();
+    ASSERT_TRUE(mManager->IsRunning());
     ASSERT_NO_FATAL_FAILURE(Settle(*mRun, mManager.get()));
-    ASSERT_NO_FATAL_FAILURE(ExpectFullscreen(true, "before.bmp"));
-    const Openbox replacement(true);
-    ASSERT_TRUE(replacement.IsRunning());
-    ASSERT_NO_FATAL_FAILURE(Settle(*mRun, &replacement));
-    ASSERT_NO_FATAL_FAILURE(ExpectFullscreen(true, "after.bmp"));
-    ASSERT_NO_FATAL_FAILURE(CloseAndExpectSettings(true));
+    ASSERT_NO_FATAL_FAILURE(ExpectWindowWholeOnTheScreen(kWindowWidth, kWindowHeight, "window.bmp"));
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectSettings(false));
+}
+
+// F: four Alt+Enters 0.05 s apart in the window while openbox is stopped; it
+// goes on. One switch a frame: four, back to the window where it stood, and
+// none more at the close.
+TEST_P(WindowManagerAnswersLate, FourQuickAltEntersWhileTheManagerIsStoppedEndInThePlayersWindow)
+{
+    const std::string toggle = "ToggleFullscreen() called";
+    OnScreen stood;
+    ASSERT_NO_FATAL_FAILURE(stood = StartInAWindow({"VELK_MENU_TEST_FRAME_LINES=1"}));
+    mManager->Stop();
+    // xdotool's delay is from tap to tap, the key down for half of it.
+    ASSERT_TRUE(RunXdotool({"key", "--delay", "50", "alt+Return", "alt+Return", "alt+Return", "alt+Return"}));
+    ASSERT_TRUE(WaitForCount(mRun->GetPid(), mRun->GetLog(), toggle, 4, kStepLimit)) << ReadWhole(mRun->GetLog());
+    const std::string log = ReadWhole(mRun->GetLog());
+    for (size_t at = log.find(toggle), next = log.find(toggle, at + 1); next != std::string::npos;
+         at = next, next = log.find(toggle, at + 1))
+        EXPECT_NE(log.substr(at, next - at).find("Menu test: frame\r\n"), std::string::npos)
+            << "two switches in one frame:\n"
+            << log.substr(at, next - at);
+    const std::string settings = ReadWhole(mProduct / "Config" / "Config.ini");
+    EXPECT_EQ(settings.find("WidthWindowed: 800"), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("HeightWindowed: 600"), std::string::npos) << settings;
+    mManager->Continue();
+    ASSERT_NO_FATAL_FAILURE(Settle(*mRun, mManager.get()));
+    ASSERT_NO_FATAL_FAILURE(ExpectPlayersWindow("window.bmp", stood));
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectSettings(false));
+    EXPECT_EQ(CountOf(mRun->GetLog(), toggle), 4u);
+}
+
+// G: in fullscreen, which Alt+Enter asked for, one openbox takes the running
+// one's place and another takes its place 0.5 s later. Fullscreen stays,
+// over the whole screen.
+TEST_P(WindowManagerAnswersLate, FullscreenStaysWhenTwoManagersTakeThePlaceOneAfterTheOther)
+{
+    ExpectFullscreenAsManagersTakeThePlace(2);
+}
+
+// H: "setres 800 600" at the console in the window, openbox stopped across
+// it, then running.
+TEST_P(WindowManagerAnswersLate, TheConsolesResolutionIsTheWindowsAfterTheManagerWasStopped)
+{
+    SetResolutionAtTheConsole(true);
+}
+
+TEST_P(WindowManagerAnswersLate, TheConsolesResolutionIsTheWindows)
+{
+    SetResolutionAtTheConsole(false);
 }
 
 const LateProgram kPrograms[] = {

@@ -4,7 +4,9 @@
 // new game spawned, so an end-to-end test
 // driving the real keyboard can follow the menus and wait for each key to
 // act. The logo holds its first moment until a key cuts it short: a test
-// reaches it with its keys however long they take on a busy machine.
+// reaches it with its keys however long they take on a busy machine. With
+// VELK_MENU_TEST_LOGO_RUNS set, it runs on the engine's clock instead and
+// ends by itself, so that the title comes in a count of frames without a key.
 // Everything else is the program's.
 //
 // With VELK_MENU_TEST_FRAME_MS set, each frame also waits that many
@@ -45,13 +47,15 @@ namespace
 class LoggedLogoSplash : public NLogoSplashCinematic
 {
 public:
+    explicit LoggedLogoSplash(bool runs) : mRuns(runs) {}
+
     void Begin() override
     {
         NLogoSplashCinematic::Begin();
         WriteLogLine("Menu test: logo began");
     }
-    // Its clock stands still: only a key ends it.
-    bool Update(float time, float /*dt*/) override { return NLogoSplashCinematic::Update(time, 0.0f); }
+    // Unless it runs, its clock stands still: only a key ends it.
+    bool Update(float time, float dt) override { return NLogoSplashCinematic::Update(time, mRuns ? dt : 0.0f); }
     void End(bool interrupted) override
     {
         char line[64];
@@ -59,20 +63,23 @@ public:
         WriteLogLine(line);
         NLogoSplashCinematic::End(interrupted);
     }
+
+private:
+    bool mRuns;
 };
 
 class MenuTestApp : public BrackwinApp
 {
 public:
     // frameWait: milliseconds each frame waits, 0 for none; frameLines:
-    // whether each frame logs a line; capture: the file that asks for the
-    // back buffer, empty for none.
-    MenuTestApp(int frameWait, bool frameLines, const char* capture)
-        : mFrameWait(frameWait), mFrameLines(frameLines), mCapture(capture ? capture : "")
+    // whether each frame logs a line; logoRuns: whether the logo ends by
+    // itself; capture: the file that asks for the back buffer, empty for none.
+    MenuTestApp(int frameWait, bool frameLines, bool logoRuns, const char* capture)
+        : mFrameWait(frameWait), mFrameLines(frameLines), mLogoRuns(logoRuns), mCapture(capture ? capture : "")
     {
     }
 
-    void PlayIntroSplash() override { StartIntroSplash(new LoggedLogoSplash()); }
+    void PlayIntroSplash() override { StartIntroSplash(new LoggedLogoSplash(mLogoRuns)); }
 
     bool StartNewGame() override
     {
@@ -111,6 +118,7 @@ private:
     MenuLog mMenuLog;
     int mFrameWait = 0;
     bool mFrameLines = false;
+    bool mLogoRuns = false;
     std::string mCapture;
 };
 } // namespace
@@ -119,7 +127,9 @@ int main(int argc, char** argv)
 {
     const char* wait = std::getenv("VELK_MENU_TEST_FRAME_MS");
     const bool frameLines = std::getenv("VELK_MENU_TEST_FRAME_LINES") != nullptr;
-    MenuTestApp* game = new MenuTestApp(wait ? std::atoi(wait) : 0, frameLines, std::getenv("VELK_MENU_TEST_CAPTURE"));
+    const bool logoRuns = std::getenv("VELK_MENU_TEST_LOGO_RUNS") != nullptr;
+    MenuTestApp* game =
+        new MenuTestApp(wait ? std::atoi(wait) : 0, frameLines, logoRuns, std::getenv("VELK_MENU_TEST_CAPTURE"));
 #ifdef VELK_MENU_TEST_D3D9
     return RunMarrowbyProgram(game, argc, argv);
 #else

@@ -1,0 +1,234 @@
+#pragma once
+// A window manager's storm on the windows of a program, from a connection and
+// a thread of the test's own, from the moment it is made until it is stopped:
+// every window the program shows (found by _NET_WM_PID: the splash, then the
+// game's) gets bursts of synthetic ConfigureNotify events, sizes and places
+// that vary and repeat as a tiling manager's answers do, and synthetic
+// FocusOut/FocusIn pairs; and the real keyboard focus is handed from the game
+// window (titled "Quendle") to a window of the storm's own and back. Made
+// before the program's windows exist, it waits for them and storms them as
+// they come.
+//
+// Rates are per second and per window. A burst goes every 10 ms and ends
+// with XSync, so the storm never runs ahead of the display server: on a busy
+// machine it sends less, never a backlog. i3 answered a game window with
+// about 2,000 synthetic ConfigureNotify a second.
+
+#include "tests/app/e2e/E2ESupport.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace e2e
+{
+struct StormRates
+{
+    int mConfigures = 2000; // synthetic ConfigureNotify a second, to each window
+    int mFocusPairs = 100;  // synthetic FocusOut and FocusIn pairs a second, to each window
+    int mHandOffs = 10;     // the real focus handed away from the game window and back, a second
+};
+
+class WindowStorm
+{
+public:
+    explicit WindowStorm(pid_t pid, StormRates rates = {}) : mPid(pid), mRates(rates), mDisplay(XOpenDisplay(nullptr))
+    {
+        if (!mDisplay || pid <= 0)
+            return;
+        // The program's windows go while they are stormed: no error ends the test.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        const Window root = DefaultRootWindow(mDisplay);
+        const int width = DisplayWidth(mDisplay, DefaultScreen(mDisplay));
+        const int height = DisplayHeight(mDisplay, DefaultScreen(mDisplay));
+        // The window the focus is handed to: one pixel in the screen's last
+        // corner, where no picture test looks, and no window manager's.
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        mOwn = XCreateWindow(mDisplay, root, width - 1, height - 1, 1, 1, 0, CopyFromParent, InputOutput,
+                             CopyFromParent, CWOverrideRedirect, &attributes);
+        XMapWindow(mDisplay, mOwn);
+        XSync(mDisplay, False);
+        // A tile of the whole screen, of either half, a window in the middle
+        // and one at the corner, and the screen itself.
+        mPlaces = {{{2, 18, width - 4, height - 20},
+                    {2, 18, width / 2 - 4, height - 20},
+                    {width / 2 + 2, 18, width / 2 - 4, height - 20},
+                    {(width - 640) / 2, (height - 360) / 2, 640, 360},
+                    {0, 0, 800, 600},
+                    {0, 0, width, height}}};
+        mThread = std::thread([this] { Run(); });
+    }
+    ~WindowStorm() { Stop(); }
+    WindowStorm(const WindowStorm&) = delete;
+    WindowStorm& operator=(const WindowStorm&) = delete;
+
+    bool IsRunning() const { return mThread.joinable(); }
+
+    void Stop()
+    {
+        mStop = true;
+        if (mThread.joinable())
+            mThread.join();
+        if (mDisplay)
+        {
+            XCloseDisplay(mDisplay);
+            mDisplay = nullptr;
+        }
+    }
+
+    // The real focus is handed away no more: the game window keeps it, as
+    // while the player types. Answers once the storm has given it the focus
+    // (false when there is no game window, or the storm did not answer
+    // within limit); the synthetic events go on.
+    bool HoldFocusOnGame(std::chrono::seconds limit)
+    {
+        mHold = true;
+        const long asked = mBursts;
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (mBursts < asked + 2 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return mBursts >= asked + 2 && mHeldOnGame;
+    }
+
+    // Synthetic ConfigureNotify sent to the game window so far.
+    long ConfiguresToGame() const { return mConfiguresToGame; }
+    // Real hand-offs of the focus away from the game window so far.
+    long HandOffs() const { return mHandOffs; }
+
+private:
+    struct Place
+    {
+        int mX, mY, mWidth, mHeight;
+    };
+
+    static constexpr std::chrono::milliseconds kBurst{10};
+
+    // Each burst's count of what is sent rate times a second.
+    static int PerBurst(int rate) { return rate <= 0 ? 0 : std::max(1, rate * int(kBurst.count()) / 1000); }
+
+    // The program's viewable windows; game: the one titled "Quendle", 0 for none.
+    std::vector<Window> FindTargets(Window& game) const
+    {
+        std::vector<Window> targets;
+        game = 0;
+        FindWindowWhere(mDisplay, DefaultRootWindow(mDisplay), [&](Window window) {
+            XWindowAttributes attributes{};
+            if (WindowPid(mDisplay, window) == mPid && XGetWindowAttributes(mDisplay, window, &attributes) &&
+                attributes.map_state == IsViewable)
+            {
+                targets.push_back(window);
+                if (HasTitle(mDisplay, window, "Quendle"))
+                    game = window;
+            }
+            return false;
+        });
+        return targets;
+    }
+
+    void SendConfigure(Window window, const Place& place) const
+    {
+        XEvent event{};
+        event.xconfigure.type = ConfigureNotify;
+        event.xconfigure.event = window;
+        event.xconfigure.window = window;
+        event.xconfigure.x = place.mX;
+        event.xconfigure.y = place.mY;
+        event.xconfigure.width = place.mWidth;
+        event.xconfigure.height = place.mHeight;
+        event.xconfigure.above = None;
+        XSendEvent(mDisplay, window, False, StructureNotifyMask, &event);
+    }
+
+    void SendFocusPair(Window window) const
+    {
+        for (const int type : {FocusOut, FocusIn})
+        {
+            XEvent event{};
+            event.xfocus.type = type;
+            event.xfocus.window = window;
+            event.xfocus.mode = NotifyNormal;
+            event.xfocus.detail = NotifyNonlinear;
+            XSendEvent(mDisplay, window, False, FocusChangeMask, &event);
+        }
+    }
+
+    void Run()
+    {
+        std::vector<Window> targets;
+        Window game = 0;
+        size_t place = 0;
+        bool away = false;
+        Window heldOn = 0; // the game window given the focus to keep
+        long burst = 0;
+        // A hand-off every so many bursts; the focus comes back the burst after.
+        const long handOffEvery = mRates.mHandOffs > 0 ? std::max(2L, 1000L / (kBurst.count() * mRates.mHandOffs)) : 0;
+        auto next = std::chrono::steady_clock::now();
+        while (!mStop)
+        {
+            const bool hold = mHold;
+            // The windows are looked for anew each 100 ms, and each burst
+            // while there are none yet.
+            if (targets.empty() || burst % 10 == 0)
+                targets = FindTargets(game);
+            for (int i = 0; i < PerBurst(mRates.mConfigures); ++i)
+            {
+                const Place& at = mPlaces[place++ % mPlaces.size()];
+                for (const Window window : targets)
+                    SendConfigure(window, at);
+                if (game != 0)
+                    ++mConfiguresToGame;
+            }
+            for (int i = 0; i < PerBurst(mRates.mFocusPairs); ++i)
+            {
+                for (const Window window : targets)
+                    SendFocusPair(window);
+            }
+            // The real focus last, so each burst leaves it as the storm means.
+            if (game != 0 && (away || (hold && heldOn != game)))
+            {
+                XSetInputFocus(mDisplay, game, RevertToPointerRoot, CurrentTime);
+                away = false;
+                heldOn = hold ? game : 0;
+            }
+            else if (game != 0 && !hold && handOffEvery > 0 && burst % handOffEvery == 0)
+            {
+                XSetInputFocus(mDisplay, mOwn, RevertToPointerRoot, CurrentTime);
+                away = true;
+                ++mHandOffs;
+            }
+            XSync(mDisplay, False);
+            mHeldOnGame = hold && game != 0 && !away;
+            ++burst;
+            ++mBursts;
+            // On time, or at once when behind: never a backlog.
+            next += kBurst;
+            const auto now = std::chrono::steady_clock::now();
+            if (next < now)
+                next = now;
+            std::this_thread::sleep_until(next);
+        }
+        XDestroyWindow(mDisplay, mOwn);
+        XSync(mDisplay, False);
+    }
+
+    pid_t mPid;
+    StormRates mRates;
+    Display* mDisplay;
+    Window mOwn = 0;
+    std::array<Place, 6> mPlaces{};
+    std::atomic<bool> mStop{false};
+    std::atomic<bool> mHold{false};
+    std::atomic<bool> mHeldOnGame{false};
+    std::atomic<long> mBursts{0};
+    std::atomic<long> mConfiguresToGame{0};
+    std::atomic<long> mHandOffs{0};
+    std::thread mThread;
+};
+} // namespace e2e
