@@ -430,6 +430,62 @@ TEST_F(NSDLPlatformOnDisplay, ACaughtSignalIsTheNextEventOnce)
         EXPECT_NE(event.kind, NAppEvent::kQuit);
 }
 
+// A window manager's storm of news of the window's place and size (i3 sent
+// thousands a second) is taken in by one read of the display server and
+// leaves nothing of its own in SDL's queue, where SDL would walk each raw
+// event again for every window event it coalesces: the close that follows
+// the storm comes in the same read.
+TEST_F(NSDLPlatformOnDisplay, AStormOfWindowNewsFillsNoQueueAndTheCloseAfterItComesInTheSameRead)
+{
+    std::unique_ptr<NWindow> game(mPlatform.CreateGameWindow("Quendle", 64, 48, 640, 360));
+    ASSERT_NE(game, nullptr);
+    game->Show();
+    Display* display = nullptr;
+    const Window handle = X11WindowOf(*game, &display);
+    ASSERT_NE(handle, 0u);
+    NAppEvent event;
+    while (mPlatform.PollEvent(event))
+    {
+    }
+
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const int places[][4] = {{2, 18, 1916, 1060}, {2, 18, 956, 1060}, {640, 360, 640, 360}, {0, 0, 800, 600}};
+    for (int i = 0; i < 5000; ++i)
+    {
+        const int* place = places[i % 4];
+        XEvent news{};
+        news.xconfigure.type = ConfigureNotify;
+        news.xconfigure.event = handle;
+        news.xconfigure.window = handle;
+        news.xconfigure.x = place[0];
+        news.xconfigure.y = place[1];
+        news.xconfigure.width = place[2];
+        news.xconfigure.height = place[3];
+        XSendEvent(other, handle, False, StructureNotifyMask, &news);
+    }
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = handle;
+    close.xclient.message_type = XInternAtom(other, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(other, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(other, handle, False, NoEventMask, &close);
+    XSync(other, False);
+    XCloseDisplay(other);
+    // The server answers the program's round trip after all it sent before.
+    XSync(display, False);
+
+    SDL_PumpEvents();
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT), 0)
+        << "the storm's raw events were queued";
+    bool closed = false;
+    while (mPlatform.PollEvent(event))
+        closed = closed || event.kind == NAppEvent::kClose;
+    EXPECT_TRUE(closed);
+}
+
 // Once another program has destroyed a window of the program's, which ends
 // it, no refusal is said, whatever it names: also one that comes before the
 // program has read of the window's end. While its windows stand, one is.
