@@ -10,6 +10,17 @@
 
 union SDL_Event;
 
+// Keeps SDL's queue short while SDL takes in the window system's news, since
+// SDL walks the whole queue again for each window event it coalesces (a move
+// or a size): a read that queues news by the thousand (a window manager's
+// storm of ConfigureNotify and focus changes) would walk it for good. Only the
+// raw events the program reads are queued (PlatformSdlReadsRawEvent), and
+// each window's changes of focus and of the pointer's presence are let
+// through a few a read, its last state queued once at the read's end (by the
+// drain) where more came. Set again each time SDL's video starts, which
+// forgets it.
+void PlatformSdlCoalesceEvents();
+
 class NSdlEventDrain
 {
 public:

@@ -1,6 +1,7 @@
 #include "platform/sdl/PlatformSdlVideo.h"
 
 #include "platform/Platform.h"
+#include "platform/sdl/PlatformSdlEvents.h"
 #include "platform/sdl/PlatformSdlX11.h"
 
 #include <SDL.h>
@@ -247,18 +248,6 @@ bool IsDisplayChange(const XEvent& raw)
            (raw.type == eventBase + RRScreenChangeNotify || raw.type == eventBase + RRNotify);
 }
 
-// Lets into SDL's queue only the raw events the program reads: keys (for
-// their server times), a window's end and a display's change. SDL walks its
-// whole queue again for each window event it coalesces, so a window
-// manager's storm of ConfigureNotify, each queued raw as well, would keep
-// one read of the display server going for good.
-int KeepReadRawEvents(void* /*unused*/, SDL_Event* event)
-{
-    if (event->type != SDL_SYSWMEVENT || !event->syswm.msg || event->syswm.msg->subsystem != SDL_SYSWM_X11)
-        return 1;
-    const XEvent& raw = event->syswm.msg->msg.x11.event;
-    return raw.type == KeyPress || raw.type == KeyRelease || raw.type == DestroyNotify || IsDisplayChange(raw);
-}
 #endif
 
 // Runs call, one of SDL's that waits until window is mapped (mapping: it
@@ -406,7 +395,7 @@ bool PlatformStartSdlVideo(uint32_t flags, std::string& error)
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (driver && strcmp(driver, "x11") == 0)
     {
-        SDL_SetEventFilter(&KeepReadRawEvents, nullptr);
+        PlatformSdlCoalesceEvents();
         XSetErrorHandler(&SayRefusedRequest);
         // In place of Xlib's own, which ends the process at once.
         XSetIOErrorHandler(&EndOnClosedConnection);
@@ -553,6 +542,19 @@ bool PlatformSdlDisplayChanged(const SDL_Event& event)
     if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11)
         return false;
     return IsDisplayChange(event.syswm.msg->msg.x11.event);
+#else
+    (void)event;
+    return false;
+#endif
+}
+
+bool PlatformSdlReadsRawEvent(const SDL_Event& event)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& raw = event.syswm.msg->msg.x11.event;
+    return raw.type == KeyPress || raw.type == KeyRelease || raw.type == DestroyNotify || IsDisplayChange(raw);
 #else
     (void)event;
     return false;

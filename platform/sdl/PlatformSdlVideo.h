@@ -62,6 +62,10 @@ bool PlatformSdlDisplayBounds(int display, SDL_Rect& out);
 // size or arrangement (X11: RandR's), which SDL passes on only as a raw
 // event (SDL_SYSWMEVENT) and keeps its sizes through.
 bool PlatformSdlDisplayChanged(const SDL_Event& event);
+// Whether event is a raw one (SDL_SYSWMEVENT) the program reads: a key's
+// (NSdlKeyTimes), a window's end (PlatformSdlDestroyedWindow) or a display's
+// change (PlatformSdlDisplayChanged).
+bool PlatformSdlReadsRawEvent(const SDL_Event& event);
 
 // Whether news that window was moved, sized, reframed, mapped or unmapped
 // waits on SDL's connection (X11), which SDL has yet to take in: what is

@@ -147,11 +147,12 @@ NWindowAnswers::Look NWindowAnswers::LookAt(SDL_Window* window)
         mSettled = true;
         return look;
     }
-    const Window manager = ManagerOf(display);
-    look.managerChanged = mManagerKnown && manager != mManager;
+    // One that takes the place over says so before it handles requests, and
+    // again once it does: asked anew each time, the last asks it.
+    const NManagerIdentity manager = ManagerOf(display);
+    look.managerChanged = mManagerKnown && !(manager == mManager);
     mManager = manager;
     mManagerKnown = true;
-    // Whoever handles the requests now is asked anew.
     if (look.managerChanged)
         NoteRequest();
 #endif

@@ -21,6 +21,16 @@
 
 struct SDL_Window;
 
+// Who manages the windows, as X11 ids: the owner of the screen's WM_Sn
+// selection and the window an EWMH manager names itself by; 0 for none.
+struct NManagerIdentity
+{
+    unsigned long mSelectionOwner = 0;
+    unsigned long mNamed = 0;
+
+    bool operator==(const NManagerIdentity&) const = default;
+};
+
 class NWindowAnswers
 {
 public:
@@ -72,7 +82,7 @@ private:
     uint64_t mAskedAt = 0;      // SDL's milliseconds
     unsigned long mProbe = 0;   // the window the questions are asked on
     unsigned int mProbeWidth = 1;
-    unsigned long mManager = 0; // the manager at the last look
+    NManagerIdentity mManager; // the manager at the last look
     bool mManagerKnown = false;
     bool mPlaceWanted = false;
     int mPlaceX = 0;

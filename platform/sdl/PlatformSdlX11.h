@@ -3,6 +3,8 @@
 // window and connection behind it, window properties, and the window manager
 // as the display server names it. Main thread only, on SDL's connection.
 
+#include "platform/sdl/PlatformSdlWindowManager.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -74,15 +76,14 @@ inline Window ManagerWindow(Display* display)
     return manager != 0 && WindowProperty(display, manager, check) == manager ? manager : 0;
 }
 
-// The window manager of display: the owner of the screen's WM_Sn selection,
-// which one holds from the moment it sets itself up (one taking another's
-// place too) until it ends, else the window an EWMH one names itself by; 0
-// without either (no window manager, or one that says nothing of itself).
-inline Window ManagerOf(Display* display)
+// Who manages display's windows: the owner of the screen's WM_Sn selection,
+// which a window manager takes first as it sets itself up (one taking
+// another's place too), and the window an EWMH one names itself by once it
+// handles the windows' requests (ManagerWindow).
+inline NManagerIdentity ManagerOf(Display* display)
 {
     char name[16];
     snprintf(name, sizeof name, "WM_S%d", DefaultScreen(display));
-    const Window owner = XGetSelectionOwner(display, XInternAtom(display, name, False));
-    return owner != None ? owner : ManagerWindow(display);
+    return {XGetSelectionOwner(display, XInternAtom(display, name, False)), ManagerWindow(display)};
 }
 #endif

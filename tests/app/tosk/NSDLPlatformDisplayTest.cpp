@@ -13,6 +13,7 @@
 #include "app/tosk/NSDLPlatform.h"
 #include "data/NStreamMgr.h"
 #include "platform/Platform.h"
+#include "platform/sdl/PlatformSdlEvents.h"
 #include "platform/sdl/PlatformSdlVideo.h"
 #include "tests/support/LoggingApp.h"
 #include "tests/support/OwnDisplay.h"
@@ -431,11 +432,11 @@ TEST_F(NSDLPlatformOnDisplay, ACaughtSignalIsTheNextEventOnce)
 }
 
 // A window manager's storm of news of the window's place and size (i3 sent
-// thousands a second) is taken in by one read of the display server and
-// leaves nothing of its own in SDL's queue, where SDL would walk each raw
-// event again for every window event it coalesces: the close that follows
-// the storm comes in the same read.
-TEST_F(NSDLPlatformOnDisplay, AStormOfWindowNewsFillsNoQueueAndTheCloseAfterItComesInTheSameRead)
+// thousands a second) and of its focus is taken in by one read of the display
+// server into a short queue, which SDL walks again for every window event it
+// coalesces: the raw events are not queued, the focus changes only a few
+// and the last, and the close that follows the storm is among them.
+TEST_F(NSDLPlatformOnDisplay, AStormOfWindowNewsIsReadIntoAShortQueueAndTheCloseAfterItComesInTheSameRead)
 {
     std::unique_ptr<NWindow> game(mPlatform.CreateGameWindow("Quendle", 64, 48, 640, 360));
     ASSERT_NE(game, nullptr);
@@ -443,8 +444,8 @@ TEST_F(NSDLPlatformOnDisplay, AStormOfWindowNewsFillsNoQueueAndTheCloseAfterItCo
     Display* display = nullptr;
     const Window handle = X11WindowOf(*game, &display);
     ASSERT_NE(handle, 0u);
-    NAppEvent event;
-    while (mPlatform.PollEvent(event))
+    NAppEvent taken;
+    while (mPlatform.PollEvent(taken))
     {
     }
 
@@ -463,6 +464,16 @@ TEST_F(NSDLPlatformOnDisplay, AStormOfWindowNewsFillsNoQueueAndTheCloseAfterItCo
         news.xconfigure.width = place[2];
         news.xconfigure.height = place[3];
         XSendEvent(other, handle, False, StructureNotifyMask, &news);
+        // The focus away and back, as a manager hands it about.
+        for (const int type : {FocusOut, FocusIn})
+        {
+            XEvent focus{};
+            focus.xfocus.type = type;
+            focus.xfocus.window = handle;
+            focus.xfocus.mode = NotifyNormal;
+            focus.xfocus.detail = NotifyNonlinear;
+            XSendEvent(other, handle, False, FocusChangeMask, &focus);
+        }
     }
     XEvent close{};
     close.xclient.type = ClientMessage;
@@ -477,13 +488,24 @@ TEST_F(NSDLPlatformOnDisplay, AStormOfWindowNewsFillsNoQueueAndTheCloseAfterItCo
     // The server answers the program's round trip after all it sent before.
     XSync(display, False);
 
-    SDL_PumpEvents();
-    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT), 0)
-        << "the storm's raw events were queued";
+    NSdlEventDrain read;
+    std::vector<SDL_Event> events;
+    for (SDL_Event event; read.Next(event);)
+        events.push_back(event);
+    EXPECT_LT(events.size(), 40u);
     bool closed = false;
-    while (mPlatform.PollEvent(event))
-        closed = closed || event.kind == NAppEvent::kClose;
+    Uint8 focus = 0;
+    for (const SDL_Event& event : events)
+    {
+        EXPECT_NE(event.type, Uint32(SDL_SYSWMEVENT)) << "a raw event of the storm's was queued";
+        if (event.type != SDL_WINDOWEVENT)
+            continue;
+        closed = closed || event.window.event == SDL_WINDOWEVENT_CLOSE;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            focus = event.window.event;
+    }
     EXPECT_TRUE(closed);
+    EXPECT_EQ(focus, SDL_WINDOWEVENT_FOCUS_GAINED) << "the last news of the focus";
 }
 
 // Once another program has destroyed a window of the program's, which ends
