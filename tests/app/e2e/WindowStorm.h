@@ -83,10 +83,12 @@ public:
         }
     }
 
-    // The real focus is handed away no more: the game window keeps it, as
-    // while the player types. Answers once the storm has given it the focus
-    // (false when there is no game window, or the storm did not answer
-    // within limit); the synthetic events go on.
+    // The focus is handed away no more, for real or in synthetic events:
+    // the game window keeps it, as a window manager leaves it while the
+    // player types (a FocusOut lets go of every key held, a chord's too).
+    // Answers once the storm has given it the focus (false when there is no
+    // game window, or the storm did not answer within limit); the synthetic
+    // ConfigureNotify go on.
     bool HoldFocusOnGame(std::chrono::seconds limit)
     {
         mHold = true;
@@ -185,7 +187,7 @@ private:
                 if (game != 0)
                     ++mConfiguresToGame;
             }
-            for (int i = 0; i < PerBurst(mRates.mFocusPairs); ++i)
+            for (int i = 0; i < (hold ? 0 : PerBurst(mRates.mFocusPairs)); ++i)
             {
                 for (const Window window : targets)
                     SendFocusPair(window);

@@ -3,9 +3,9 @@
 // synthetic ConfigureNotify at up to 20,000 a second and focus changes at 100
 // a second to each window, and the real keyboard focus handed away and back
 // ten times a second. i3 sent a game window some 2,000 ConfigureNotify a
-// second; ten times that outruns what either program's pump takes in on a
-// fast machine too (here, at 5,000 a second both still drew, at 10,000 most
-// runs drew no frame, at 20,000 none). A frame takes a bounded part of such
+// second; at ten times that, a read of the display server that queued each
+// raw event and each change of focus never ended (SDL walks its queue again
+// for each move or size it coalesces). A frame takes a bounded part of such
 // news, so the frames go on: the title comes within a count of frames, the
 // splash is gone by then, and a request to end (SIGTERM, the window's close
 // request, Alt+F4 on the keyboard) ends the program in order within a count
@@ -176,7 +176,8 @@ protected:
         if (GetParam().mRequest == Request::AltF4)
         {
             // The keys go to the window with the focus: the storm leaves it
-            // to the game window, as a window manager while the player types.
+            // to the game window, as a window manager does while the player
+            // types, and goes on with its ConfigureNotify.
             EXPECT_TRUE(storm.HoldFocusOnGame(kStepLimit));
             EXPECT_TRUE(Focus(WaitForWindowOf(pid, "Quendle", kStepLimit)));
             EXPECT_TRUE(WaitForKeyboard(pid, run.GetLog())) << LogEnd(run.GetLog());
