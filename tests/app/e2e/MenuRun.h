@@ -174,6 +174,17 @@ public:
                ReadPicture(frame, picture);
     }
 
+    // As CaptureFrame, of the frame after the next one drawn for the window:
+    // the first frame drawn after the renderer was reset can lack the title's
+    // drawing (its menu text, or all but the clear), which the frame after
+    // has.
+    bool CaptureFrameAfterReset(const std::string& capture, const std::string& frame, Picture& picture)
+    {
+        const std::filesystem::path path(frame);
+        const std::string first = (path.parent_path() / ("first-" + path.filename().string())).string();
+        return CaptureFrame(capture, first, picture) && CaptureFrame(capture, frame, picture);
+    }
+
     // Waits for the program to end by itself; its exit status, -1 when it
     // did not end.
     int Ends() { return EndsWhile([] { return true; }); }

@@ -221,13 +221,10 @@ TEST_P(WindowManagerAnswersLate, TheWindowAskedWhileTheManagerIsStoppedIsDrawnWh
     mManager->Stop();
     ASSERT_NO_FATAL_FAILURE(AltEnter());
     // Meanwhile the window is the fullscreen one the stopped manager keeps:
-    // the game draws whole at its size as the display server has it. (The
-    // frame drawn first after the two resets of Alt+Enter's frame, to the
-    // window's size and back to the kept one, can come out as Marrowby's
-    // clear alone: the one after it is looked at.)
+    // the game draws whole at its size as the display server has it.
     Picture meanwhile;
-    ASSERT_TRUE(mRun->CaptureFrame(Saved("capture"), Saved("first.bmp"), meanwhile)) << ReadWhole(mRun->GetLog());
-    ASSERT_TRUE(mRun->CaptureFrame(Saved("capture"), Saved("meanwhile.bmp"), meanwhile)) << ReadWhole(mRun->GetLog());
+    ASSERT_TRUE(mRun->CaptureFrameAfterReset(Saved("capture"), Saved("meanwhile.bmp"), meanwhile))
+        << ReadWhole(mRun->GetLog());
     const OnScreen kept = WindowOf(mRun->GetPid());
     EXPECT_EQ(kept.mWidth, kScreenWidth);
     EXPECT_EQ(kept.mHeight, kScreenHeight);
