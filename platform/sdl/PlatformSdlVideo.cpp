@@ -539,9 +539,8 @@ bool PlatformSdlDisplayBounds(int display, SDL_Rect& out)
 bool PlatformSdlDisplayChanged(const SDL_Event& event)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11)
-        return false;
-    return IsDisplayChange(event.syswm.msg->msg.x11.event);
+    const XEvent* raw = RawX11Event(event);
+    return raw && IsDisplayChange(*raw);
 #else
     (void)event;
     return false;
@@ -551,10 +550,9 @@ bool PlatformSdlDisplayChanged(const SDL_Event& event)
 bool PlatformSdlReadsRawEvent(const SDL_Event& event)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11)
-        return false;
-    const XEvent& raw = event.syswm.msg->msg.x11.event;
-    return raw.type == KeyPress || raw.type == KeyRelease || raw.type == DestroyNotify || IsDisplayChange(raw);
+    const XEvent* raw = RawX11Event(event);
+    return raw && (raw->type == KeyPress || raw->type == KeyRelease || raw->type == DestroyNotify ||
+                   IsDisplayChange(*raw));
 #else
     (void)event;
     return false;
@@ -624,13 +622,11 @@ void PlatformSdlTakeKeysInOrder(SDL_Window* window)
 uint32_t PlatformSdlDestroyedWindow(const SDL_Event& event)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11)
-        return 0;
-    const XEvent& raw = event.syswm.msg->msg.x11.event;
-    if (raw.type != DestroyNotify)
+    const XEvent* raw = RawX11Event(event);
+    if (!raw || raw->type != DestroyNotify)
         return 0;
     const std::lock_guard<std::mutex> lock(gWatchLock);
-    WatchedWindow* watched = WatchedByHandle(raw.xdestroywindow.window);
+    WatchedWindow* watched = WatchedByHandle(raw->xdestroywindow.window);
     if (!watched)
         return 0;
     watched->gone = true;

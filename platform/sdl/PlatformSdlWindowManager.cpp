@@ -28,8 +28,11 @@ constexpr int kPlaceTries = 3;
 Window gRefusedFullscreen = 0;
 
 // The top-left corner of window's client area on the screen and of the frame
-// around it (the window's ancestor that is a child of the root window; the
-// window itself without a window manager).
+// a window manager places it by: the window's ancestor that is a child of
+// the root window (the window itself without a manager), or where an EWMH
+// manager framed it, the frame it says it drew (_NET_FRAME_EXTENTS), which
+// leaves out borders it keeps unseen around it (metacity's, to be taken by
+// the pointer). A manager that went leaves its word on the window behind.
 bool ClientAndFrameOrigins(Display* display, Window window, int& clientX, int& clientY, int& frameX, int& frameY)
 {
     const Window root = DefaultRootWindow(display);
@@ -51,6 +54,22 @@ bool ClientAndFrameOrigins(Display* display, Window window, int& clientX, int& c
             break;
         frame = parent;
     }
+    bool told = false;
+    if (frame != window)
+    {
+        ReadProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 4,
+                     [&](unsigned long count, const unsigned long* extents) {
+                         // left, right, top, bottom
+                         told = count == 4;
+                         if (told)
+                         {
+                             frameX = clientX - static_cast<int>(extents[0]);
+                             frameY = clientY - static_cast<int>(extents[2]);
+                         }
+                     });
+    }
+    if (told)
+        return true;
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, frame, &attributes))
         return false;

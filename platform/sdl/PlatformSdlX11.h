@@ -26,6 +26,15 @@ inline bool X11Of(SDL_Window* window, Display*& display, Window& handle)
     return true;
 }
 
+// The X11 event a raw window-system event (SDL_SYSWMEVENT) carries; null for
+// any other event.
+inline const XEvent* RawX11Event(const SDL_Event& event)
+{
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    return &event.syswm.msg->msg.x11.event;
+}
+
 // Reads up to length 32-bit items of owner's property of type, handing
 // read their count and themselves (as longs, as Xlib gives them); false when
 // owner has no such property.

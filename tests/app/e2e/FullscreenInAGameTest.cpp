@@ -21,7 +21,6 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -80,17 +79,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
-    }
-
-    // The back buffer of the next frame the program draws, saved to name.
-    bool Capture(MenuRun& run, const char* name, Picture& picture) const
-    {
-        const std::string frame = Saved(name);
-        const std::string capture = Saved("capture");
-        std::ofstream(capture + ".new") << frame << "\n";
-        std::filesystem::rename(capture + ".new", capture);
-        return WaitForText(run.GetPid(), run.GetLog(), "Menu test: back buffer saved to " + frame, kStepLimit) &&
-               ReadPicture(frame, picture);
     }
 
     std::unique_ptr<PrivateDisplay> mDisplay;
@@ -157,11 +145,13 @@ TEST_F(FullscreenInAGame, AfterAWindowManagerThatHungTheGameDrawsWholeAndAnswers
     ASSERT_TRUE(WaitForWindowSize(pid, kScreenWidth, kScreenHeight)) << "openbox gave no whole screen";
     ASSERT_TRUE(run.Refocus()) << ReadWhole(log);
 
+    // The frame after the first one drawn for the fullscreen window, which
+    // the renderer's reset can leave with the clear alone.
     Picture picture;
-    ASSERT_TRUE(Capture(run, "game.bmp", picture)) << ReadWhole(log);
+    ASSERT_TRUE(run.CaptureFrameAfterReset(Saved("capture"), Saved("game.bmp"), picture)) << ReadWhole(log);
     ASSERT_NO_FATAL_FAILURE(ExpectGameDrawnWhole(picture));
     ASSERT_TRUE(run.Opens("Escape", "PauseMenu")) << "Escape went unanswered";
-    ASSERT_TRUE(Capture(run, "paused.bmp", picture)) << ReadWhole(log);
+    ASSERT_TRUE(run.CaptureFrame(Saved("capture"), Saved("paused.bmp"), picture)) << ReadWhole(log);
     ASSERT_NO_FATAL_FAILURE(ExpectPauseMenuShown(picture));
     ASSERT_NO_FATAL_FAILURE(run.Close());
 

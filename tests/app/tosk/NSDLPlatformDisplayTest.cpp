@@ -28,6 +28,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include "tests/support/AnotherClient.h"
+#include "tests/support/WindowManagers.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -295,6 +296,69 @@ TEST_F(NSDLPlatformOnDisplay, TheGameWindowTellsTheWindowManagerItsLeastSize)
     game->GetSize(width, height);
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 360);
+}
+
+// A window manager that keeps borders unseen around a window's frame, for
+// the pointer to take them (metacity), places the window by the frame it
+// says it drew (_NET_FRAME_EXTENTS). A window moved under it goes straight
+// to its place: a place on the way is one such a manager keeps, and puts the
+// window back to later (after a fullscreen, once it is idle).
+TEST_F(NSDLPlatformOnDisplay, AWindowMovedUnderAManagerWithUnseenBordersGoesStraightToItsPlace)
+{
+    const DebianWindowManager metacity(WindowManagerKind::kMetacity);
+    ASSERT_TRUE(metacity.IsRunning()) << "metacity did not start (scripts/setup.sh installs it)";
+    const std::unique_ptr<NWindow> game(mPlatform.CreateGameWindow("Quendle", 640, 360, 320, 240));
+    ASSERT_NE(game, nullptr);
+    Display* display = nullptr;
+    const Window handle = X11WindowOf(*game, &display);
+    ASSERT_NE(handle, 0u);
+    // Pumps until the window has settled on all it asked.
+    const auto settle = [&] {
+        for (int look = 0; look < 1000; ++look)
+        {
+            NAppEvent taken;
+            while (mPlatform.PollEvent(taken))
+            {
+            }
+            if (game->LookAtNews().settled)
+                return true;
+            if (!metacity.CaughtUp(std::chrono::seconds(90)))
+                return false;
+        }
+        return false;
+    };
+    // Placed once as it is shown: the manager may still be taking the window
+    // up meanwhile, framing it one way then another.
+    game->Show();
+    game->SetPosition(100, 100);
+    ASSERT_TRUE(settle());
+    const Window root = DefaultRootWindow(display);
+
+    // Where the client area stands as the manager moves it: it tells the
+    // window itself, in the screen's coordinates, by a ConfigureNotify of its
+    // own (a real one is in its frame's). Heard on a connection of the test's.
+    Display* watcher = XOpenDisplay(nullptr);
+    ASSERT_NE(watcher, nullptr);
+    XSelectInput(watcher, handle, StructureNotifyMask);
+    XSync(watcher, False);
+    game->SetPosition(320, 300);
+    ASSERT_TRUE(settle());
+    int clientX = 0;
+    int clientY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, handle, root, 0, 0, &clientX, &clientY, &child);
+    EXPECT_EQ(clientX, 320);
+    EXPECT_EQ(clientY, 300);
+    XSync(watcher, False);
+    std::vector<std::pair<int, int>> stood;
+    for (XEvent news; XCheckTypedWindowEvent(watcher, handle, ConfigureNotify, &news);)
+    {
+        const std::pair<int, int> client{news.xconfigure.x, news.xconfigure.y};
+        if (news.xconfigure.send_event && (stood.empty() || stood.back() != client))
+            stood.push_back(client);
+    }
+    XCloseDisplay(watcher);
+    EXPECT_EQ(stood, (std::vector<std::pair<int, int>>{{320, 300}})) << "the client area's places on the way";
 }
 
 // Writes a pattern over the stack below the caller's frame, where the calls
