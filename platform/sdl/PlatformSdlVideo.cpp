@@ -123,8 +123,9 @@ bool FindGoneWindow(const char* server)
     return gone;
 }
 
-// The connection of the question NamesNoWindow asks, on this thread; null
-// while none is asked.
+// The connection whose refused requests are no news on this thread: the
+// one NamesNoWindow asks on, or the program's own while it asks about
+// another client's windows (NAskingAboutOthers); null while neither is.
 thread_local Display* gAsking = nullptr;
 
 // Whether handle names no window the server knows, as a connection of its
@@ -134,10 +135,11 @@ bool NamesNoWindow(const char* server, Window handle)
     Display* own = XOpenDisplay(server);
     if (!own)
         return false;
+    Display* const before = gAsking;
     gAsking = own;
     XWindowAttributes attributes{};
     const bool none = XGetWindowAttributes(own, handle, &attributes) == 0;
-    gAsking = nullptr;
+    gAsking = before;
     XCloseDisplay(own);
     return none;
 }
@@ -160,7 +162,7 @@ int SayRefusedRequest(Display* display, XErrorEvent* event)
     if (onWindow && NoteGone(event->resourceid))
         return 0;
     if (display == gAsking)
-        return 0; // the answer to NamesNoWindow's question
+        return 0; // the answer to NamesNoWindow's question, or about another client's window
     if (onWindow && NamesNoWindow(DisplayString(display), event->resourceid))
         return 0;
     if (AnyGone() || FindGoneWindow(DisplayString(display)))
@@ -292,6 +294,16 @@ void WaitWatched(SDL_Window* window, bool mapping, Call call)
 } // namespace
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+NAskingAboutOthers::NAskingAboutOthers(Display* display) : mBefore(gAsking)
+{
+    gAsking = display;
+}
+
+NAskingAboutOthers::~NAskingAboutOthers()
+{
+    gAsking = mBefore;
+}
+
 // Xlib's own, for every caller in the process: the programs export the name
 // (velk_sdl_video's link option), so the drawing library's calls come here
 // too. Mesa's software drawing asks for the size of the window it draws into

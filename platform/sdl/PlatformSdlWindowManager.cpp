@@ -39,6 +39,8 @@ bool ClientAndFrameOrigins(Display* display, Window window, int& clientX, int& c
     Window child = 0;
     if (!XTranslateCoordinates(display, window, root, 0, 0, &clientX, &clientY, &child))
         return false;
+    // The frames are the manager's.
+    const NAskingAboutOthers others(display);
     Window frame = window;
     for (;;)
     {

@@ -35,6 +35,22 @@ inline const XEvent* RawX11Event(const SDL_Event& event)
     return &event.syswm.msg->msg.x11.event;
 }
 
+// While one stands, a request on display the server refuses is no news: the
+// requests then ask about another client's windows (a window manager's frame
+// or the window it names itself by), which go when it does, their ids soon
+// another window's. Main thread only.
+class NAskingAboutOthers
+{
+public:
+    explicit NAskingAboutOthers(Display* display);
+    ~NAskingAboutOthers();
+    NAskingAboutOthers(const NAskingAboutOthers&) = delete;
+    NAskingAboutOthers& operator=(const NAskingAboutOthers&) = delete;
+
+private:
+    Display* mBefore;
+};
+
 // Reads up to length 32-bit items of owner's property of type, handing
 // read their count and themselves (as longs, as Xlib gives them); false when
 // owner has no such property.
@@ -82,7 +98,10 @@ inline Window ManagerWindow(Display* display)
 {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     const Window manager = WindowProperty(display, DefaultRootWindow(display), check);
-    return manager != 0 && WindowProperty(display, manager, check) == manager ? manager : 0;
+    if (manager == 0)
+        return 0;
+    const NAskingAboutOthers others(display);
+    return WindowProperty(display, manager, check) == manager ? manager : 0;
 }
 
 // Who manages display's windows: the owner of the screen's WM_Sn selection,

@@ -27,6 +27,7 @@
 // After gtest: Xlib's macros (None, Bool) clash with its names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include "platform/sdl/PlatformSdlX11.h"
 #include "tests/support/AnotherClient.h"
 #include "tests/support/WindowManagers.h"
 
@@ -118,6 +119,15 @@ TEST_F(NSDLPlatformOnDisplay, ARequestTheServerRefusesIsSaidAndTheProgramGoesOn)
          },
          ""},
         {"no window was ever", [](Display* on) { XMapWindow(on, static_cast<Window>(1)); }, ""},
+        // A window manager's window goes when it does, and the next one's
+        // can be given its id before the refusal is read.
+        {"one asked about another client's windows",
+         [](Display* on) {
+             const NAskingAboutOthers others(on);
+             AskForANameNoAtomHas(on);
+             XSync(on, False);
+         },
+         ""},
     };
     for (const auto& c : cases)
     {
