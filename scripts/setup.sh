@@ -11,6 +11,7 @@ packages=(
     libvorbis-dev libogg-dev
     libfreetype-dev fonts-dejavu-core
     libx11-dev libxrandr-dev xvfb xauth xdotool
+    libxcb1-dev # the headers of the X reply counter that a test puts in the programs
     x11-xserver-utils # xrandr, with which a test changes the screen's size
     openbox # the window manager under which the fullscreen tests run
     # the other window managers players use, under which the desktop tests run:

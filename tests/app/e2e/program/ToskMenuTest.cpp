@@ -12,7 +12,10 @@
 // With VELK_MENU_TEST_FRAME_MS set, each frame also waits that many
 // milliseconds, as on a machine too busy to keep up: keys then go down and up
 // between two frames. With VELK_MENU_TEST_FRAME_LINES set, each frame logs
-// "Menu test: frame" before its keys, so that a test can count frames. With
+// "Menu test: frame" before its keys, so that a test can count frames, and,
+// where the run loaded the X reply counter (tests/support/XReplyCounter.h),
+// what the main thread did so far: "Menu test: X so far: 17 replies waited
+// for by ours, 4 by the GL driver, 0 events read". With
 // VELK_MENU_TEST_CAPTURE naming a file, whenever that file appears holding a
 // path, the back buffer of the next frame drawn for the window as it is is
 // saved there as a BMP file ("Menu test: back buffer saved to <path>") and
@@ -32,7 +35,10 @@
 #endif
 #include "tests/app/e2e/program/BackBuffer.h"
 #include "tests/app/e2e/program/MenuLog.h"
+#include "tests/support/XReplyCounter.h"
 #include "ui/NLogoSplashCinematic.h"
+
+#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdio>
@@ -93,7 +99,10 @@ public:
     void Update() override
     {
         if (mFrameLines)
+        {
             WriteLogLine("Menu test: frame");
+            LogXCounts();
+        }
         mMenuLog.Keys();
         BrackwinApp::Update();
         mMenuLog.Menus(mServices.console && mServices.console->IsOpen());
@@ -115,11 +124,29 @@ public:
     }
 
 private:
+    void LogXCounts()
+    {
+        if (!mXReplyCounts)
+            return;
+        XReplyCounts counts{};
+        mXReplyCounts(&counts);
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "Menu test: X so far: %llu replies waited for by ours, %llu "
+                      "by the GL driver, %llu events read",
+                      static_cast<unsigned long long>(counts.mOurs), static_cast<unsigned long long>(counts.mDriver),
+                      static_cast<unsigned long long>(counts.mEvents));
+        WriteLogLine(line);
+    }
+
     MenuLog mMenuLog;
     int mFrameWait = 0;
     bool mFrameLines = false;
     bool mLogoRuns = false;
     std::string mCapture;
+    // The X reply counter's, null when the run did not load it.
+    XReplyCountsFunction* mXReplyCounts =
+        reinterpret_cast<XReplyCountsFunction*>(dlsym(RTLD_DEFAULT, kXReplyCountsName));
 };
 } // namespace
 
