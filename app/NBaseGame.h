@@ -533,6 +533,12 @@ public:
     // Whether the frame drawn last was drawn for the window as the display
     // server shows it now: only such a frame is presented.
     bool DrawnForTheWindow() const;
+    // Whether the frame drawn last was drawn for a window shown at width x
+    // height.
+    bool DrawnFor(int width, int height) const;
+    // Presents the frame drawn last when it was drawn for the window as it
+    // is (forTheWindow), else withholds it.
+    void PresentDrawnFrame(bool forTheWindow);
     // The size the frame is drawn at: the window's client area as the
     // display server shows it, once the frame has looked at it.
     int32_t GetDrawnWidth() const { return mDrawnWidth; }
@@ -747,6 +753,9 @@ protected:
     int32_t mDrawnHeight = 0;
     int32_t mFrameWidth = 0;
     int32_t mFrameHeight = 0;
+    // The window's size as shown when the drawing context last took it up.
+    int32_t mTakenUpWidth = 0;
+    int32_t mTakenUpHeight = 0;
     NVideoLayout mLayout;
     NWindow* mWindow = nullptr;
     NWindow* mSplashWindow = nullptr;   // from preinit until the first frame is presented

@@ -445,14 +445,23 @@ void NBaseGame::RenderFrame()
         ResetRenderer();
         return;
     }
-    // Only a frame drawn for the window as it is reaches the screen: one
-    // drawn for another size would show cut, or in a corner.
+    int shownWidth = 0;
+    int shownHeight = 0;
+    if (mWindow)
+        mWindow->GetShownSize(shownWidth, shownHeight);
     const bool delayPresentation = EngineSettings::kDelayPresentation.Get();
-    if (delayPresentation && DrawnForTheWindow())
+    // The frame drawn last time, if there was one.
+    if (delayPresentation)
+        PresentDrawnFrame(DrawnFor(shownWidth, shownHeight));
+    // The window's back buffer takes the window's new size only as the
+    // drawing context takes the window up: drawn before, the frame would be
+    // cut to the old size, or stand in a corner of the buffer. After the
+    // presentation, which shows the buffer as it was drawn.
+    if (shownWidth != mTakenUpWidth || shownHeight != mTakenUpHeight)
     {
-        // The frame drawn last time, if there was one.
-        mDevice->Present();
-        mPresented = mDrawn;
+        mDevice->TakeUpResizedWindow();
+        mTakenUpWidth = shownWidth;
+        mTakenUpHeight = shownHeight;
     }
     mDevice->BeginScene();
     if (mServices.render)
@@ -468,11 +477,23 @@ void NBaseGame::RenderFrame()
     mDrawn = true;
     mFrameWidth = mDrawnWidth;
     mFrameHeight = mDrawnHeight;
-    if (!delayPresentation && DrawnForTheWindow())
+    if (!delayPresentation)
+        PresentDrawnFrame(DrawnForTheWindow());
+}
+
+void NBaseGame::PresentDrawnFrame(bool forTheWindow)
+{
+    // Only a frame drawn for the window as it is reaches the screen: one
+    // drawn for another size would show cut, or in a corner. The device
+    // hears of a frame withheld all the same: its next frame draws whole.
+    if (!forTheWindow)
     {
-        mDevice->Present();
-        mPresented = true;
+        if (mDrawn)
+            mDevice->WithholdFrame();
+        return;
     }
+    mDevice->Present();
+    mPresented = mDrawn;
 }
 
 void NBaseGame::DispatchTextInput()

@@ -383,6 +383,11 @@ bool NBaseGame::DrawnForTheWindow() const
     int height = 0;
     if (mWindow)
         mWindow->GetShownSize(width, height);
+    return DrawnFor(width, height);
+}
+
+bool NBaseGame::DrawnFor(int width, int height) const
+{
     // A window without an area shows nothing whatever is presented.
     return width <= 0 || height <= 0 || (width == mFrameWidth && height == mFrameHeight);
 }

@@ -40,11 +40,20 @@ public:
     // Clears the current viewport; rgba is red, green, blue, alpha.
     virtual void Clear(bool clearColor, bool clearDepth, const uint8_t rgba[4], float depth) = 0;
     virtual void MakeCurrent() = 0;
+    // The window was resized at the window system since the drawing context
+    // last took it up: the context takes it up anew, so that the frame drawn
+    // next fills the window's back buffer at the window's size. A driver may
+    // size the back buffer only as it presents or takes up a window.
+    virtual void TakeUpResizedWindow() {}
     // Bracket the drawing of one frame, before its present; a device that
     // draws without such a bracket ignores them.
     virtual void BeginScene() {}
     virtual void EndScene() {}
     virtual void Present() = 0;
+    // The frame drawn last is not presented (it was drawn for another size
+    // than the window's): a device that begins a frame's drawing only after
+    // a presentation begins the next one all the same.
+    virtual void WithholdFrame() {}
     // The OpenGL swap interval (1 with VSync); a device whose presentation
     // parameters carry the interval reads VSync through the render settings
     // when it starts and at each reset instead.

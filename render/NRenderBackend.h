@@ -75,10 +75,15 @@ public:
     virtual bool CreateContext(NWindow* window, bool& arbFramebuffer, bool& extFramebuffer) = 0;
     virtual void DestroyContext() = 0;
     virtual void MakeCurrent(NWindow* window) = 0;
+    // The context, current on window, takes it up as a new one: the window's
+    // back buffer takes the window's size (NRenderDevice::TakeUpResizedWindow).
+    virtual void TakeUpWindowAnew(NWindow* /*window*/) {}
     // Around the drawing of a frame, for a device that draws inside scenes.
     virtual void BeginScene() {}
     virtual void EndScene() {}
     virtual void Present(NWindow* window) = 0;
+    // The frame drawn last is not presented (NRenderDevice::WithholdFrame).
+    virtual void WithholdFrame() {}
     virtual void SetSwapInterval(int interval) = 0;
     // The application's video settings, for a device that reads them when
     // it is made or reset; set before CreateContext.

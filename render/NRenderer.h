@@ -81,9 +81,11 @@ public:
     bool IsDeviceLost() const override { return mDeviceLost; }
     void Clear(bool clearColor, bool clearDepth, const uint8_t rgba[4], float depth) override;
     void MakeCurrent() override;
+    void TakeUpResizedWindow() override;
     void BeginScene() override;
     void EndScene() override;
     void Present() override;
+    void WithholdFrame() override;
     void SetSwapInterval(int interval) override;
     void AddResetCallbacks(Callback preReset, Callback postReset, Callback lostDevice) override;
     // Also the device's.

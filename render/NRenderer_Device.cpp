@@ -129,6 +129,12 @@ void NRenderer::MakeCurrent()
         mBackend->MakeCurrent(mWindow);
 }
 
+void NRenderer::TakeUpResizedWindow()
+{
+    if (mBackend && mInitialised)
+        mBackend->TakeUpWindowAnew(mWindow);
+}
+
 void NRenderer::BeginScene()
 {
     if (mBackend && mInitialised)
@@ -152,6 +158,12 @@ void NRenderer::Present()
             shaders->OnLostDevice();
         MarkDeviceLost();
     }
+}
+
+void NRenderer::WithholdFrame()
+{
+    if (mBackend && mInitialised)
+        mBackend->WithholdFrame();
 }
 
 void NRenderer::MarkDeviceLost()

@@ -2,6 +2,7 @@
 
 #include "app/NWindow.h"
 #include "core/NArray.h"
+#include "platform/sdl/PlatformSdlGL.h"
 #include "render/NGLResource.h"
 #include "render/NGLTechnique.h"
 #include "render/NVertexBuffer.h"
@@ -199,6 +200,17 @@ void NGLDevice::MakeCurrent(NWindow* window)
     if (WindowTakesDrawing())
         SDL_GL_MakeCurrent(native, static_cast<SDL_GLContext>(mContext));
     // Asked again at the first drawing: the context takes the window up anew.
+    mWindowCheck.TakenUpAgain();
+}
+
+void NGLDevice::TakeUpWindowAnew(NWindow* window)
+{
+    SDL_Window* native = NativeWindow(window);
+    if (!mContext || !native)
+        return;
+    TakeUpWindow(native);
+    if (WindowTakesDrawing())
+        PlatformSdlTakeUpWindowAnew(native, static_cast<SDL_GLContext>(mContext));
     mWindowCheck.TakenUpAgain();
 }
 

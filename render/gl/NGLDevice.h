@@ -44,6 +44,7 @@ public:
     int32_t GetLargestTargetSide() const override { return mLargestTargetSide; }
     void DestroyContext() override;
     void MakeCurrent(NWindow* window) override;
+    void TakeUpWindowAnew(NWindow* window) override;
     void Present(NWindow* window) override;
     void SetSwapInterval(int interval) override;
     // Forgets what it set, then sets the default state anew.

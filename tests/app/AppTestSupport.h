@@ -236,6 +236,7 @@ public:
             mLastClear[i] = rgba[i];
     }
     void MakeCurrent() override {}
+    void TakeUpResizedWindow() override { mFrame.push_back("take up window"); }
     void BeginScene() override { mFrame.push_back("begin scene"); }
     void EndScene() override { mFrame.push_back("end scene"); }
     void Present() override
@@ -243,6 +244,7 @@ public:
         ++mPresents;
         mFrame.push_back("present");
     }
+    void WithholdFrame() override { mFrame.push_back("withhold"); }
     void SetSwapInterval(int interval) override { mSwapInterval = interval; }
     void AddResetCallbacks(Callback, Callback, Callback) override {}
 
@@ -255,7 +257,7 @@ public:
     int mSwapInterval = -1;
     int32_t mLargestSide = 0; // of a render target; 0 for no limit known
     uint8_t mLastClear[4] = {};
-    std::vector<std::string> mFrame; // scene brackets and presents, in order
+    std::vector<std::string> mFrame; // scene brackets, presents, frames withheld, take-ups, in order
 };
 
 // The application with a frame timer driven by the test: each frame advances

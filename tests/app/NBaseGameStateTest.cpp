@@ -237,7 +237,8 @@ TEST_F(NBaseGameState, TheFramesPassesAreDrawnInsideAScenePresentedAfterOrBefore
         std::vector<std::string> order;
     };
     const Case cases[] = {
-        {false, {"begin scene", "passes", "end scene", "present"}},
+        // The first frame takes the window up.
+        {false, {"take up window", "begin scene", "passes", "end scene", "present"}},
         // The previous frame is shown first.
         {true, {"present", "begin scene", "passes", "end scene"}},
     };
@@ -247,6 +248,68 @@ TEST_F(NBaseGameState, TheFramesPassesAreDrawnInsideAScenePresentedAfterOrBefore
         frame.clear();
         mGame->RenderFrame();
         EXPECT_EQ(frame, test.order) << test.delay;
+    }
+    gFrame = nullptr;
+}
+
+// The window system sizes the window anew after a frame's look at it, and
+// the next frame's look resets the drawing to the window's size. The drawing
+// context takes the resized window up before the next frame is drawn, after
+// the frame drawn before it is shown; a frame drawn for another size than the
+// window's is withheld, and the device hears of it.
+TEST_F(NBaseGameState, AResizedWindowIsTakenUpBeforeTheNextDrawingAndAFrameForAnotherSizeIsWithheld)
+{
+    static FakeRender render;
+    const std::vector<std::string> drawn = {"begin scene", "passes", "end scene"};
+    const auto with = [&drawn](std::vector<std::string> before, std::vector<std::string> after) {
+        before.insert(before.end(), drawn.begin(), drawn.end());
+        before.insert(before.end(), after.begin(), after.end());
+        return before;
+    };
+    struct Case
+    {
+        bool delay;
+        // The frames: as opened, the window sized anew, the drawing reset to
+        // it, one more.
+        std::vector<std::vector<std::string>> frames;
+    };
+    const Case cases[] = {
+        {false,
+         {with({"take up window"}, {"present"}), with({"take up window"}, {"withhold"}), with({}, {"present"}),
+          with({}, {"present"})}},
+        {true,
+         {with({"take up window"}, {}), with({"withhold", "take up window"}, {}), with({"withhold"}, {}),
+          with({"present"}, {})}},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.delay ? "presentation delayed" : "presented at once");
+        NCoreApp::DestroyInstance(false);
+        NConfigVarMgr::DestroyInstance();
+        MakeGame()->RegisterSettings();
+        mGame->GetServices().render = render.Use();
+        render.renderPasses = [] { gFrame->push_back("passes"); };
+        std::vector<std::string>& frame = mGame->mDeviceFake.mFrame;
+        gFrame = &frame;
+        EngineSettings::kDelayPresentation.Set(test.delay);
+        mGame->OpenWindow();
+        std::vector<std::vector<std::string>> frames;
+        for (int step = 0; step < 4; ++step)
+        {
+            if (step == 1)
+            {
+                mGame->Window()->mWidth += 160;
+                mGame->Window()->mHeight += 90;
+            }
+            if (step >= 2)
+            {
+                ASSERT_TRUE(mGame->PumpEvents());
+            }
+            frame.clear();
+            mGame->RenderFrame();
+            frames.push_back(frame);
+        }
+        EXPECT_EQ(frames, test.frames);
     }
     gFrame = nullptr;
 }

@@ -1050,6 +1050,12 @@ void ND3D9Device::MakeCurrent(NWindow* window)
         D3D9MakeCurrent(mDevice, static_cast<HWND>(window->GetNativeHandle()));
 }
 
+void ND3D9Device::TakeUpWindowAnew(NWindow*)
+{
+    if (mDrawsWithOpenGL)
+        D3D9TakeUpWindowAnew(mDevice);
+}
+
 void ND3D9Device::Present(NWindow*)
 {
     // The frame's scene is still open: nothing is shown yet.
@@ -1082,6 +1088,14 @@ void ND3D9Device::Present(NWindow*)
         WriteLogLine("NRenderer::present: Present returned D3DERR_DEVICELOST.");
         mLost = true;
     }
+}
+
+void ND3D9Device::WithholdFrame()
+{
+    // Direct3D refuses draws outside a scene, not clears: a frame begun
+    // without one would be its clears alone.
+    if (!mInScene)
+        mSceneMayBegin = true;
 }
 
 void ND3D9Device::SetDefaultState(int32_t width, int32_t height)

@@ -55,13 +55,16 @@ public:
     // Releases every device object, then the device and the interface.
     void DestroyContext() override;
     void MakeCurrent(NWindow* window) override;
-    // BeginScene when no scene is open and a present came since the last
-    // one; EndScene of the open scene.
+    void TakeUpWindowAnew(NWindow* window) override;
+    // BeginScene when no scene is open and a present (or a frame withheld)
+    // came since the last one; EndScene of the open scene.
     void BeginScene() override;
     void EndScene() override;
     // Nothing while a scene is open; else presents, then waits for the
     // marker issued by the previous present.
     void Present(NWindow* window) override;
+    // A frame not presented ends all the same: the next may begin its scene.
+    void WithholdFrame() override;
     // Nothing: the interval is part of the presentation parameters, which
     // creation and every reset take from the settings (WantsVSync), and a
     // change of VSync always resets the renderer.
@@ -225,7 +228,7 @@ private:
     ULONG mCount = 0; // from the latest Release, for the log
     bool mLost = false;
     bool mInScene = false;
-    bool mSceneMayBegin = true; // set by each present, cleared by BeginScene
+    bool mSceneMayBegin = true; // set by each present or frame withheld, cleared by BeginScene
     NArray<NString> mWarnings;
 
     std::vector<Declaration> mDeclarations;

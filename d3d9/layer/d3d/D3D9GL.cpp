@@ -5,6 +5,7 @@
 
 #include "d3d9/layer/d3d/D3DXProgram.h"
 #include "d3d9/layer/win32/Win32Layer.h"
+#include "platform/sdl/PlatformSdlGL.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -170,6 +171,14 @@ void D3D9GL::MakeCurrent(HWND window)
 {
     mWindowCheck.TakenUpAgain();
     SDL_GL_MakeCurrent(Win32GetSdlWindow(window), static_cast<SDL_GLContext>(mContext));
+}
+
+void D3D9GL::TakeUpWindowAnew()
+{
+    mWindowCheck.TakenUpAgain();
+    if (WindowTakesDrawing())
+        PlatformSdlTakeUpWindowAnew(mWindow, static_cast<SDL_GLContext>(mContext));
+    mWindowCheck.TakenUpAgain();
 }
 
 void D3D9GL::Present(UINT interval)

@@ -42,6 +42,9 @@ public:
     void MakeCurrent();
     // The context current on another window of the same pixel format.
     void MakeCurrent(HWND window);
+    // The context takes its window up as a new one, so that the default
+    // framebuffer has the window's size (PlatformSdlTakeUpWindowAnew).
+    void TakeUpWindowAnew();
     // Shows the default framebuffer; interval as in the presentation
     // parameters.
     void Present(UINT interval);

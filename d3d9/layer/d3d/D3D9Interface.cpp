@@ -249,6 +249,12 @@ void D3D9MakeCurrent(IDirect3DDevice9* device, HWND window)
         gl->MakeCurrent(window);
 }
 
+void D3D9TakeUpWindowAnew(IDirect3DDevice9* device)
+{
+    if (D3D9GL* gl = device ? static_cast<D3D9Device*>(device)->GetGL() : nullptr)
+        gl->TakeUpWindowAnew();
+}
+
 D3D9GLEntryPoints* D3D9GetGLEntryPoints(IDirect3DDevice9* device)
 {
     D3D9GL* gl = device ? static_cast<D3D9Device*>(device)->GetGL() : nullptr;

@@ -65,6 +65,10 @@ bool D3D9DrawsWithOpenGL(IDirect3DDevice9* device);
 // Makes the device's OpenGL context current on window; nothing for a device
 // that does not draw.
 void D3D9MakeCurrent(IDirect3DDevice9* device, HWND window);
+// The device's OpenGL context takes its window up anew, so that the back
+// buffer has the window's size (PlatformSdlTakeUpWindowAnew); nothing for a
+// device that does not draw.
+void D3D9TakeUpWindowAnew(IDirect3DDevice9* device);
 // The OpenGL functions the device calls (D3D9GLEntryPoints.h), for a tool
 // that stands between the device and OpenGL; null for a device that does not
 // draw.

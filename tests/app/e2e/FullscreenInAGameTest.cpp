@@ -145,10 +145,9 @@ TEST_F(FullscreenInAGame, AfterAWindowManagerThatHungTheGameDrawsWholeAndAnswers
     ASSERT_TRUE(WaitForWindowSize(pid, kScreenWidth, kScreenHeight)) << "openbox gave no whole screen";
     ASSERT_TRUE(run.Refocus()) << ReadWhole(log);
 
-    // The frame after the first one drawn for the fullscreen window, which
-    // the renderer's reset can leave with the clear alone.
+    // The first frame drawn for the fullscreen window since the request.
     Picture picture;
-    ASSERT_TRUE(run.CaptureFrameAfterReset(Saved("capture"), Saved("game.bmp"), picture)) << ReadWhole(log);
+    ASSERT_TRUE(run.CaptureFrame(Saved("capture"), Saved("game.bmp"), picture)) << ReadWhole(log);
     ASSERT_NO_FATAL_FAILURE(ExpectGameDrawnWhole(picture));
     ASSERT_TRUE(run.Opens("Escape", "PauseMenu")) << "Escape went unanswered";
     ASSERT_TRUE(run.CaptureFrame(Saved("capture"), Saved("paused.bmp"), picture)) << ReadWhole(log);

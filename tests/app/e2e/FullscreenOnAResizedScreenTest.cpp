@@ -74,7 +74,7 @@ TEST_P(FullscreenOnAResizedScreen, FollowsEachNewSizeOfTheScreen)
         ASSERT_TRUE(run.Refocus()) << ReadWhole(log);
 
         Picture drawn;
-        ASSERT_TRUE(run.CaptureFrameAfterReset(Saved("capture"), Saved(size + ".bmp"), drawn)) << ReadWhole(log);
+        ASSERT_TRUE(run.CaptureFrame(Saved("capture"), Saved(size + ".bmp"), drawn)) << ReadWhole(log);
         EXPECT_EQ(drawn.mWidth, width) << "drawn at the screen's size";
         EXPECT_EQ(drawn.mHeight, height);
         ASSERT_NO_FATAL_FAILURE(ExpectTitleDrawnWhole(drawn, 0, drawn.mWidth));

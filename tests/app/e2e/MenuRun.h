@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -162,28 +164,44 @@ public:
         return Acts(key, std::string("Menu test: ") + menu + " selects ");
     }
 
-    // The back buffer of the next frame the program draws, saved to frame (a
-    // name of its own for each) and read back; capture: the file the run
-    // reads such requests from (VELK_MENU_TEST_CAPTURE). False when none was
-    // saved.
+    // The back buffer of the next frame the program draws at its window's
+    // size as the display server has it, saved to frame (a name of its own
+    // for each) and read back; capture: the file the run reads such requests
+    // from (VELK_MENU_TEST_CAPTURE). False when none was saved.
     bool CaptureFrame(const std::string& capture, const std::string& frame, Picture& picture)
     {
-        std::ofstream(capture + ".new") << frame << "\n";
+        AskForFrame(capture, frame, false);
+        return WaitForFrame(frame, picture);
+    }
+
+    // Asks for the back buffer of the next frame the program draws at its
+    // window's size as the display server has it, as CaptureFrame; with hold,
+    // the program then stops itself once the frame is on the screen
+    // (WaitUntilHeld). Asked while the program is held, the frame is the
+    // first it draws at its window's size when it goes on.
+    static void AskForFrame(const std::string& capture, const std::string& frame, bool hold)
+    {
+        std::ofstream(capture + ".new") << frame << "\n" << (hold ? "hold\n" : "");
         std::filesystem::rename(capture + ".new", capture);
+    }
+    // The frame asked for, once saved and read back; false when none was.
+    bool WaitForFrame(const std::string& frame, Picture& picture)
+    {
         return WaitForText(mPid, mLog, "Menu test: back buffer saved to " + frame, kStepLimit) &&
                ReadPicture(frame, picture);
     }
-
-    // As CaptureFrame, of the frame after the next one drawn for the window:
-    // the first frame drawn after the renderer was reset can lack the title's
-    // drawing (its menu text, or all but the clear), which the frame after
-    // has.
-    bool CaptureFrameAfterReset(const std::string& capture, const std::string& frame, Picture& picture)
+    // Waits until the program has stopped itself (SIGSTOP) with the frame
+    // asked for with hold on the screen, in the frame after it, which it has
+    // drawn; false when it did not. It draws nothing and reads no event until
+    // Continue().
+    bool WaitUntilHeld()
     {
-        const std::filesystem::path path(frame);
-        const std::string first = (path.parent_path() / ("first-" + path.filename().string())).string();
-        return CaptureFrame(capture, first, picture) && CaptureFrame(capture, frame, picture);
+        if (!WaitForCount(mPid, mLog, "Menu test: holding the saved frame", ++mHolds, kStepLimit))
+            return false;
+        int status = 0;
+        return waitpid(mPid, &status, WUNTRACED) == mPid && WIFSTOPPED(status);
     }
+    void Continue() { kill(mPid, SIGCONT); }
 
     // Waits for the program to end by itself; its exit status, -1 when it
     // did not end.
@@ -231,5 +249,6 @@ private:
     std::filesystem::path mProduct;
     std::filesystem::path mLog;
     pid_t mPid = -1;
+    size_t mHolds = 0; // of frames asked for with hold, waited for
 };
 } // namespace e2e

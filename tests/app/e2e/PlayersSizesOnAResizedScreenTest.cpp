@@ -56,7 +56,7 @@ protected:
     void ExpectDrawnAt(MenuRun& run, const std::string& name, int width, int height, Picture& drawn) const
     {
         ASSERT_TRUE(run.Refocus()) << ReadWhole(run.GetLog());
-        ASSERT_TRUE(run.CaptureFrameAfterReset(Saved("capture"), Saved(name), drawn)) << ReadWhole(run.GetLog());
+        ASSERT_TRUE(run.CaptureFrame(Saved("capture"), Saved(name), drawn)) << ReadWhole(run.GetLog());
         ASSERT_EQ(drawn.mWidth, width);
         ASSERT_EQ(drawn.mHeight, height);
         ASSERT_NO_FATAL_FAILURE(ExpectTitleDrawnWhole(drawn, 0, drawn.mWidth));

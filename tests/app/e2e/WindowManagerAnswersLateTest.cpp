@@ -217,14 +217,33 @@ protected:
 // drawn meanwhile; openbox goes on.
 TEST_P(WindowManagerAnswersLate, TheWindowAskedWhileTheManagerIsStoppedIsDrawnWholeOnceItGoesOn)
 {
-    ASSERT_NO_FATAL_FAILURE(Start(true));
+    ASSERT_NO_FATAL_FAILURE(Start(true, {"VELK_MENU_TEST_FRAME_LINES=1"}));
     mManager->Stop();
-    ASSERT_NO_FATAL_FAILURE(AltEnter());
+    // Held right after a frame drawn, the program is sent Alt+Enter. The
+    // frame looked at is the first it draws at its window's size once it
+    // goes on: the first after Alt+Enter's resets, to the window asked and
+    // back to the fullscreen window the stopped manager keeps.
+    const std::filesystem::path& log = mRun->GetLog();
+    Picture meanwhile;
+    MenuRun::AskForFrame(Saved("capture"), Saved("before.bmp"), true);
+    ASSERT_TRUE(mRun->WaitForFrame(Saved("before.bmp"), meanwhile)) << ReadWhole(log);
+    ASSERT_TRUE(mRun->WaitUntilHeld()) << ReadWhole(log);
+    ASSERT_TRUE(Tap("alt+Return"));
+    MenuRun::AskForFrame(Saved("capture"), Saved("meanwhile.bmp"), false);
+    mRun->Continue();
+    ASSERT_TRUE(mRun->WaitForFrame(Saved("meanwhile.bmp"), meanwhile)) << ReadWhole(log);
+    {
+        const std::string text = ReadWhole(log);
+        const size_t asked = text.find(kAltEnterLine);
+        const size_t saved = text.find("Menu test: back buffer saved to " + Saved("meanwhile.bmp"));
+        ASSERT_LT(asked, saved) << text;
+        const size_t next = text.find("Menu test: frame", asked);
+        EXPECT_LT(next, saved) << text;
+        EXPECT_EQ(text.find("Menu test: frame", next + 1), text.find("Menu test: frame", saved))
+            << "the first frame drawn after Alt+Enter's:\n" << text;
+    }
     // Meanwhile the window is the fullscreen one the stopped manager keeps:
     // the game draws whole at its size as the display server has it.
-    Picture meanwhile;
-    ASSERT_TRUE(mRun->CaptureFrameAfterReset(Saved("capture"), Saved("meanwhile.bmp"), meanwhile))
-        << ReadWhole(mRun->GetLog());
     const OnScreen kept = WindowOf(mRun->GetPid());
     EXPECT_EQ(kept.mWidth, kScreenWidth);
     EXPECT_EQ(kept.mHeight, kScreenHeight);

@@ -177,6 +177,39 @@ TEST_F(NGLDeviceTest, ResetToANewSizeRestoresTheDefaultStateOnAWorkingContext)
     }
 }
 
+// Mesa's software rasteriser sizes the back buffer of a resized window only
+// as the context takes the window up: at a swap, or at a make-current that is
+// no make-current of what is current already. The frame loop swaps no frame
+// drawn for another size than the window's: the window taken up anew, the
+// frame drawn first after the reset fills the window at its new size, larger
+// or smaller, with no swap before it.
+TEST_F(NGLDeviceTest, AResizedWindowTakenUpAnewIsDrawnWholeWithNoSwapBefore)
+{
+    const uint8_t before[4] = {10, 20, 30, 255};
+    mRenderer->Clear(true, true, before, 1.0f);
+    ExpectFilled(kWidth, kHeight, before);
+    const int sizes[][2] = {{401, 299}, {160, 120}, {480, 360}};
+    for (const auto& size : sizes)
+    {
+        const int width = size[0];
+        const int height = size[1];
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        mWindow->SetSize(width, height);
+        int shownWidth = 0;
+        int shownHeight = 0;
+        mWindow->GetShownSize(shownWidth, shownHeight);
+        ASSERT_EQ(shownWidth, width);
+        ASSERT_EQ(shownHeight, height);
+        mRenderer->Reset(mWindow, width, height);
+        mRenderer->TakeUpResizedWindow();
+        EXPECT_EQ(SDL_GL_GetCurrentWindow(), static_cast<SDL_Window*>(mWindow->GetNativeHandle()));
+        ExpectDefaultState(width, height);
+        const uint8_t colour[4] = {uint8_t(width % 256), 180, 90, 255};
+        mRenderer->Clear(true, true, colour, 1.0f);
+        ExpectFilled(width, height, colour);
+    }
+}
+
 // What the device sends for a call, after what came before it in the table:
 // a value it holds already is not sent again, a change is, and so is
 // everything once the state was changed behind its back and forgotten.

@@ -17,12 +17,17 @@
 // what the main thread did so far: "Menu test: X so far: 17 replies waited
 // for by ours, 4 by the GL driver, 0 events read". With
 // VELK_MENU_TEST_CAPTURE naming a file, whenever that file appears holding a
-// path, the back buffer of the next frame drawn for the window as it is is
-// saved there as a BMP file ("Menu test: back buffer saved to <path>") and
-// the file is removed; the settings must
-// delay presentation, so that the frame is still in the back buffer after it
-// is drawn. Built with VELK_MENU_TEST_D3D9 it runs the Marrowby program's
-// body instead.
+// path, the back buffer of the next frame drawn at the game window's size as
+// the display server has it (asked on a connection of the test build's own,
+// not as the program takes its window to be) is saved there as a BMP file
+// ("Menu test: back buffer saved to <path>") and the file is removed; the
+// settings must delay presentation, so that the frame is still in the back
+// buffer after it is drawn. A second line "hold" in the file also stops the
+// program (SIGSTOP) in the next frame, once that one has presented the saved
+// frame ("Menu test: holding the saved frame"), so that a test can read the
+// screen while it shows it, until it sends SIGCONT; a frame asked for
+// meanwhile is one drawn after that. Built with VELK_MENU_TEST_D3D9 it runs
+// the Marrowby program's body instead.
 
 #include "core/NLog.h"
 #include "entity/EntitySpawn.h"
@@ -33,23 +38,66 @@
 #else
 #include "programs/tosk/ToskProgram.h"
 #endif
+#include "tests/app/e2e/WindowsOnDisplay.h"
 #include "tests/app/e2e/program/BackBuffer.h"
 #include "tests/app/e2e/program/MenuLog.h"
 #include "tests/support/XReplyCounter.h"
 #include "ui/NLogoSplashCinematic.h"
 
+#include <GL/glx.h>
 #include <dlfcn.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
+// The game window's size as the display server has it, asked on a connection
+// of its own, opened at the first question.
+class ServerWindow
+{
+public:
+    ServerWindow() = default;
+    ~ServerWindow()
+    {
+        if (mDisplay)
+            XCloseDisplay(mDisplay);
+    }
+    ServerWindow(const ServerWindow&) = delete;
+    ServerWindow& operator=(const ServerWindow&) = delete;
+
+    // False while the program has no window titled "Quendle".
+    bool GetSize(int& width, int& height)
+    {
+        if (!mDisplay)
+            mDisplay = XOpenDisplay(nullptr);
+        if (!mDisplay)
+            return false;
+        if (mWindow == 0)
+            mWindow = e2e::FindWindowOf(mDisplay, DefaultRootWindow(mDisplay), "Quendle", getpid());
+        XWindowAttributes attributes{};
+        if (mWindow == 0 || !XGetWindowAttributes(mDisplay, mWindow, &attributes))
+        {
+            mWindow = 0;
+            return false;
+        }
+        width = attributes.width;
+        height = attributes.height;
+        return true;
+    }
+
+private:
+    Display* mDisplay = nullptr;
+    Window mWindow = 0;
+};
+
 class LoggedLogoSplash : public NLogoSplashCinematic
 {
 public:
@@ -113,12 +161,24 @@ public:
     void PostRender() override
     {
         BrackwinApp::PostRender();
-        // A frame drawn for another size than the window's is not shown: the
-        // next one that is, is saved.
-        std::string path;
-        if (mCapture.empty() || !DrawnForTheWindow() || !std::getline(std::ifstream(mCapture), path) || path.empty())
+        // A frame asked for while the program is held is one drawn after it.
+        if (mHolding)
+            return Hold();
+        if (mCapture.empty())
             return;
-        if (SaveBackBuffer(path, GetDrawnWidth(), GetDrawnHeight()))
+        std::ifstream request(mCapture);
+        std::string path;
+        if (!std::getline(request, path) || path.empty())
+            return;
+        // A frame drawn for another size than the window's has at the display
+        // server is not shown: the next one that is drawn at it is saved.
+        int width = 0;
+        int height = 0;
+        if (!mServerWindow.GetSize(width, height) || width != GetDrawnWidth() || height != GetDrawnHeight())
+            return;
+        std::string hold;
+        mHolding = std::getline(request, hold) && hold == "hold";
+        if (SaveBackBuffer(path, width, height))
             WriteLogLine(("Menu test: back buffer saved to " + path).c_str());
         std::filesystem::remove(mCapture);
     }
@@ -139,6 +199,18 @@ private:
         WriteLogLine(line);
     }
 
+    // Presentation is delayed: this frame has presented the one saved.
+    void Hold()
+    {
+        mHolding = false;
+        // What was presented reaches the display server before the stop.
+        glFinish();
+        if (Display* drawing = glXGetCurrentDisplay())
+            XSync(drawing, False);
+        WriteLogLine("Menu test: holding the saved frame");
+        raise(SIGSTOP);
+    }
+
     MenuLog mMenuLog;
     int mFrameWait = 0;
     bool mFrameLines = false;
@@ -147,6 +219,8 @@ private:
     // The X reply counter's, null when the run did not load it.
     XReplyCountsFunction* mXReplyCounts =
         reinterpret_cast<XReplyCountsFunction*>(dlsym(RTLD_DEFAULT, kXReplyCountsName));
+    ServerWindow mServerWindow;
+    bool mHolding = false; // the frame saved last is to be held on the screen
 };
 } // namespace
 

@@ -1227,6 +1227,25 @@ TEST_F(ND3D9DrawTest, APresentInsideTheSceneShowsNothingAndASecondSceneWaitsForA
     mRenderer->EndScene();
 }
 
+// The application withholds a frame drawn for another size than its window's
+// (its window system sized the window meanwhile): the next frame still draws
+// inside a scene of its own, not with its clears alone.
+TEST_F(ND3D9DrawTest, AFrameWithheldLetsTheNextOneDrawInsideASceneOfItsOwn)
+{
+    BuildFrame({new NRenderTarget(gNullNameId, 64, 32, 2, false, true)}, gNullNameId);
+    DrawFrame();
+    mRenderer->BeginScene();
+    mRenderer->RenderFrame();
+    mRenderer->EndScene();
+    mRenderer->WithholdFrame();
+    mRecorder.Clear();
+    DrawFrame();
+    EXPECT_EQ(mRecorder.Count("BeginScene"), 1u);
+    EXPECT_EQ(mRecorder.Count("DrawIndexedPrimitive"), 1u);
+    EXPECT_EQ(mRecorder.Count("EndScene"), 1u);
+    EXPECT_EQ(mRecorder.Count("Present"), 1u);
+}
+
 // A frame samples a target through one effect and draws last with another,
 // which the renderer then still holds as its current one. The reset that
 // follows (a size the window system gave, between two frames) takes the
