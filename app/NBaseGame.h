@@ -643,12 +643,16 @@ protected:
     void ApplyMode();
     // The window system's news, once a pump, after it is read: the display's
     // size, a window manager that came, went, took another's place or refused
-    // the fullscreen asked (the mode is asked for anew), and once the manager
-    // has settled, its answer to the mode asked (TakeAnswer) or a size the
+    // the fullscreen asked (the mode is asked for anew), the desktop's change
+    // of the mode (FollowDesktopMode), and once the manager has settled, its
+    // answer to the mode asked (TakeAnswer) or a size the
     // window took by itself (TakeClientSize). The picture follows the window
     // as it is meanwhile (FollowShownSize). displayNews: the display server
     // said a display changed.
     void FollowWindowSystem(bool displayNews);
+    // The desktop changed the window's mode: the game takes it as the
+    // player's choice (fullscreen or a window).
+    void FollowDesktopMode(bool fullscreen);
     // The window manager's answer to the mode last asked, the window being
     // width x height: as asked, or the window system's window for this run
     // (TakeGivenWindow).
@@ -739,7 +743,7 @@ protected:
     // window takes by itself afterwards is the player's only then.
     bool mManagerTakesSizes = true;
     // A size changed while a mouse button was held (a drag of the window's
-    // frame), until a look finds the window still with the buttons up.
+    // frame), until a look finds the window's size unchanged.
     bool mPlayerSizing = false;
     // The mode is applied for a size the player gave the window: it asks the
     // window system for nothing.

@@ -504,13 +504,16 @@ void NBaseGame::postinit()
     mRunning = true;
     if (mDevice && mDevice->IsInitialised())
         mDevice->MakeCurrent();
+    // The window has its mode before the window manager first sees it: one
+    // that reads a window's state only as it takes the window up (fluxbox's
+    // fullscreen, xmonad's floating windows) gives it whole.
+    ApplyVideoOptions(mChosenWidth, mChosenHeight);
     if (mWindow)
         mWindow->Show();
     // The splash stays above the game window, which has drawn nothing yet,
     // until the window's first frame is on the screen (RunFrame).
     if (mSplashWindow)
         mSplashWindow->Raise();
-    ApplyVideoOptions(mChosenWidth, mChosenHeight);
     ApplyCursorVisibility(true);
     UpdateCursorLock(false);
     if (mSplashWindow)

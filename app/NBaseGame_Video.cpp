@@ -288,6 +288,10 @@ void NBaseGame::FollowWindowSystem(bool displayNews)
         ApplyMode();
         --gVideoOptionsNesting;
     }
+    else if (look.desktopChanged)
+    {
+        FollowDesktopMode(look.desktopFullscreen);
+    }
     else if (look.settled)
     {
         // Only now does what the window shows answer the program's requests.
@@ -304,14 +308,25 @@ void NBaseGame::FollowWindowSystem(bool displayNews)
             // The Win32 shell hears of the player's sizing from its window procedure.
             TakeClientSize(width, height);
         }
-        else if (!(mPlatform && mPlatform->IsPointerButtonDown()))
+        else
         {
-            mPlayerSizing = false; // the drag, if there was one, is over
+            mPlayerSizing = false; // a drag, if there was one, holds still or is over
         }
         mSeenWidth = width;
         mSeenHeight = height;
     }
     FollowShownSize();
+}
+
+void NBaseGame::FollowDesktopMode(bool fullscreen)
+{
+    // The player's choice, made through the desktop: kept as Alt+Enter keeps
+    // it, and said nowhere.
+    LogLine(fullscreen ? "The desktop made the game window fullscreen: the game follows"
+                       : "The desktop made the game window a window: the game follows");
+    EngineSettings::kFullscreen.Set(fullscreen);
+    SaveConfig();
+    ApplyResolution();
 }
 
 void NBaseGame::TakeAnswer(int width, int height)

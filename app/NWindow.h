@@ -37,11 +37,16 @@ public:
     // them only once it has handled every one (settled). The mode is to be
     // asked for anew when a window manager came, went or took another's
     // place, or refused the fullscreen asked of it (the window then covers
-    // the display by its place).
+    // the display by its place). The desktop changed the window's mode (the
+    // manager's fullscreen key, a pager, a tiling manager's command) with no
+    // request of the program's waiting: the player chose fullscreen or a
+    // window (desktopFullscreen) through it.
     struct Look
     {
         bool settled = true;
         bool askAnew = false;
+        bool desktopChanged = false;
+        bool desktopFullscreen = false;
     };
     virtual Look LookAtNews() { return Look{}; }
     // The client area's size as the display server shows it now, which the

@@ -12,7 +12,6 @@ NSDLWindow::~NSDLWindow()
     // leak check runs; what the driver still holds would then look lost.
     PlatformKeepLoadedLibraries();
 #endif
-    mAnswers.Release(mWindow);
     PlatformSdlDestroyWindow(mWindow);
 }
 
@@ -41,17 +40,7 @@ void NSDLWindow::Raise()
 
 void NSDLWindow::SetSize(int width, int height)
 {
-    // A settled window that has the size already (the player gave it) is
-    // asked for nothing: a request could only take back a sizing still going
-    // on. What a window manager has yet to catch up with shows nothing of
-    // what the window will be.
-    int shownWidth = 0;
-    int shownHeight = 0;
-    PlatformSdlWindowSize(mWindow, shownWidth, shownHeight);
-    if (mAnswers.IsSettled() && shownWidth == width && shownHeight == height)
-        return;
-    SDL_SetWindowSize(mWindow, width, height);
-    mAnswers.NoteRequest();
+    mAnswers.SizeClient(mWindow, width, height);
 }
 
 void NSDLWindow::GetSize(int& width, int& height) const
@@ -99,83 +88,46 @@ int NSDLWindow::GetDisplayIndex() const
 
 bool NSDLWindow::SetFullscreenDesktop(bool fullscreen)
 {
-    // A window another program destroyed takes no request: none is turned
-    // down.
-    if (PlatformSdlWindowGone(mWindow))
-        return true;
-    const bool sdlFullscreen = (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) != 0;
-    const bool shownFullscreen = PlatformSdlShownFullscreen(mWindow);
-    if (fullscreen != mAskedFullscreen)
-        mAnswers.ForgetPlace();
-    mAskedFullscreen = fullscreen;
-    if (!fullscreen || !PlatformSdlWindowManagerFullscreens(mWindow))
-    {
-        mManagerFullscreen = false;
-        mLeavingManagerFullscreen = shownFullscreen;
-        if (sdlFullscreen && SDL_SetWindowFullscreen(mWindow, 0) != 0)
-            return false;
-        // A manager that took another's place shows the window as that one
-        // left it, whatever SDL asked last.
-        if (sdlFullscreen || PlatformSdlAskFullscreenState(mWindow, false))
-            mAnswers.NoteRequest();
-        if (fullscreen)
-            PlaceOverDisplay();
-        else if (mPlacedOver)
-        {
-            PlatformSdlSetWindowBordered(mWindow, true);
-            mPlacedOver = false;
-            mAnswers.NoteRequest();
-        }
-        return true;
-    }
-    // Asked already: its answer is still to be read.
-    if (mManagerFullscreen)
-        return true;
-    if (mPlacedOver)
-    {
-        PlatformSdlSetWindowBordered(mWindow, true);
-        mPlacedOver = false;
-    }
-    else if (!shownFullscreen && !mLeavingManagerFullscreen)
-    {
-        PlatformSdlWindowRect(mWindow, mStood[0], mStood[1], mStood[2], mStood[3]);
-    }
-    mLeavingManagerFullscreen = false;
-    // SDL takes the window for fullscreen for as long as it last asked so: a
-    // window its manager does not show so is asked for anew.
-    if (sdlFullscreen && !shownFullscreen)
-        SDL_SetWindowFullscreen(mWindow, 0);
-    if (SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    mLeavingManagerFullscreen = !fullscreen && mStoodKnown && PlatformSdlShownFullscreen(mWindow);
+    if (!mFullscreen.Ask(mWindow, mAnswers, fullscreen))
         return false;
-    mManagerFullscreen = true;
-    mAnswers.NoteRequest();
+    const bool placeOver = mFullscreen.ByPlace();
+    if (placeOver != mPlacedOver && !PlatformSdlWindowGone(mWindow))
+    {
+        PlatformSdlSetWindowBordered(mWindow, !placeOver);
+        // Of the display's size only: a manager that tiles windows lets one
+        // of a single size it takes up stand where it asks (xmonad).
+        SDL_SetWindowResizable(mWindow, placeOver ? SDL_FALSE : SDL_TRUE);
+        mAnswers.NoteRequest(mWindow);
+    }
+    mPlacedOver = placeOver;
     return true;
 }
 
 NWindow::Look NSDLWindow::LookAtNews()
 {
     const NWindowAnswers::Look answers = mAnswers.LookAt(mWindow);
-    Look look{answers.settled, answers.managerChanged};
+    const NWindowFullscreen::Outcome outcome = mFullscreen.Follow(mWindow, answers);
+    Look look;
+    look.settled = answers.settled;
+    // Asked anew: whoever handles the window now, or the window covering
+    // the display by its place where the manager refused.
+    look.askAnew = answers.managerChanged || outcome.refused;
+    look.desktopChanged = outcome.changedByDesktop;
+    look.desktopFullscreen = outcome.fullscreen;
     if (answers.settled || answers.managerChanged)
         mLeavingManagerFullscreen = false;
-    if (!answers.settled || !mManagerFullscreen)
-        return look;
-    mManagerFullscreen = false;
-    // The manager handled the request and left the window as it was: asked
-    // anew, the window covers the display by its place.
-    if (!PlatformSdlShownFullscreen(mWindow))
+    NShownWindow shown;
+    PlatformSdlShown(mWindow, shown);
+    if (answers.settled && shown.mapped && !shown.fullscreen && !mPlacedOver)
     {
-        PlatformSdlNoteFullscreenRefused(mWindow);
-        look.askAnew = true;
+        mStood[0] = shown.x;
+        mStood[1] = shown.y;
+        mStood[2] = shown.width;
+        mStood[3] = shown.height;
+        mStoodKnown = true;
     }
     return look;
-}
-
-void NSDLWindow::PlaceOverDisplay()
-{
-    PlatformSdlSetWindowBordered(mWindow, false);
-    mPlacedOver = true;
-    mAnswers.NoteRequest();
 }
 
 void NSDLWindow::SetGrab(bool grab)

@@ -30,18 +30,17 @@ public:
     void GetShownSize(int& width, int& height) const override;
 
 private:
-    // Fullscreen where the window manager makes none: a borderless window,
-    // which the engine sizes and places over the display (ResizeWindow,
-    // CenterWindow).
-    void PlaceOverDisplay();
-
     SDL_Window* mWindow;
-    bool mAskedFullscreen = false;   // the mode last asked
-    bool mPlacedOver = false;        // fullscreen by PlaceOverDisplay
-    bool mManagerFullscreen = false; // the manager's fullscreen was asked for, its answer not yet read
-    // The manager was asked to end its fullscreen, and has yet to: it gives
-    // the window back its place and size from before (mStood).
-    bool mLeavingManagerFullscreen = false;
-    int mStood[4] = {}; // x, y, width, height
     NWindowAnswers mAnswers;
+    NWindowFullscreen mFullscreen;
+    // Fullscreen where the window manager makes none: a window without a
+    // frame, which the engine sizes and places over the display
+    // (ResizeWindow, CenterWindow).
+    bool mPlacedOver = false;
+    // The window was last seen as a plain window at mStood (x, y, width,
+    // height): where the manager gives it back once it ends its fullscreen.
+    // While the manager is yet to, the window reads as standing there.
+    int mStood[4] = {};
+    bool mStoodKnown = false;
+    bool mLeavingManagerFullscreen = false;
 };

@@ -4,20 +4,17 @@
 // starts, and the drain hands out only the events queued then. A burst of
 // news, or news that handling news calls forth (a window manager answering
 // each request with more of it), waits for the next drain instead of keeping
-// this one going for good: every frame gets its turn. Main thread only.
+// this one going for good: every frame gets its turn. Each drain is one read
+// of the window system's news (PlatformSdlBeginRead): what it said changed
+// is asked of the server as it ends, once. Main thread only.
 
 #include <cstdint>
 
 union SDL_Event;
 
-// Keeps SDL's queue short while SDL takes in the window system's news, since
-// SDL walks the whole queue again for each window event it coalesces (a move
-// or a size): a read that queues news by the thousand (a window manager's
-// storm of ConfigureNotify and focus changes) would walk it for good. Only the
-// raw events the program reads are queued (PlatformSdlReadsRawEvent), and
-// each window's changes of focus and of the pointer's presence are let
-// through a few a read, its last state queued once at the read's end (by the
-// drain) where more came. Set again each time SDL's video starts, which
+// Keeps SDL's queue short while SDL takes in the window system's news: of
+// the raw events (SDL_SYSWMEVENT) only those the program reads are queued
+// (PlatformSdlReadsRawEvent). Set again each time SDL's video starts, which
 // forgets it.
 void PlatformSdlCoalesceEvents();
 

@@ -46,52 +46,6 @@ constexpr int kDisplayRetries = 10;
 constexpr Uint32 kRetryPauseMs = 20;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-// The program's own windows, which another client may destroy.
-struct WatchedWindow
-{
-    SDL_Window* sdl = nullptr;
-    uint32_t id = 0;   // SDL's id
-    Window handle = 0; // the X11 window
-    bool gone = false; // destroyed by another client
-    bool ended = false; // destroyed by the program itself (sdl is then null)
-};
-
-// Guards the list only, never an X11 call: the error handler below takes it
-// from inside Xlib.
-std::mutex gWatchLock;
-std::vector<WatchedWindow> gWatched;
-// SDL's connection to the display server, as the first watched window told
-// it (gWatchLock); null until then, and again as SDL's video starts anew.
-Display* gDisplay = nullptr;
-
-// The watched window with handle; null when none (gWatchLock held).
-WatchedWindow* WatchedByHandle(Window handle)
-{
-    for (WatchedWindow& watched : gWatched)
-    {
-        if (watched.handle == handle)
-            return &watched;
-    }
-    return nullptr;
-}
-
-// Notes handle gone; false when it is no watched window.
-bool NoteGone(Window handle)
-{
-    const std::lock_guard<std::mutex> lock(gWatchLock);
-    WatchedWindow* watched = WatchedByHandle(handle);
-    if (watched)
-        watched->gone = true;
-    return watched != nullptr;
-}
-
-bool AnyGone()
-{
-    const std::lock_guard<std::mutex> lock(gWatchLock);
-    return std::any_of(gWatched.begin(), gWatched.end(),
-                       [](const WatchedWindow& watched) { return watched.gone && !watched.ended; });
-}
-
 // Whether a watched window not yet noted gone no longer exists, as a
 // connection of its own asks the server: a refusal may come before the news
 // of the window's end is read, and no request may be made on the connection
@@ -99,22 +53,14 @@ bool AnyGone()
 // of the question on it comes back through SayRefusedRequest).
 bool FindGoneWindow(const char* server)
 {
-    std::vector<Window> handles;
-    {
-        const std::lock_guard<std::mutex> lock(gWatchLock);
-        for (const WatchedWindow& watched : gWatched)
-        {
-            if (!watched.gone)
-                handles.push_back(watched.handle);
-        }
-    }
+    const std::vector<unsigned long> handles = X11WindowsNotKnownGone();
     if (handles.empty())
         return false;
     Display* own = XOpenDisplay(server);
     if (!own)
         return false;
     bool gone = false;
-    for (const Window handle : handles)
+    for (const unsigned long handle : handles)
     {
         XWindowAttributes attributes{};
         gone = XGetWindowAttributes(own, handle, &attributes) == 0 || gone;
@@ -159,13 +105,13 @@ bool NamesNoWindow(const char* server, Window handle)
 int SayRefusedRequest(Display* display, XErrorEvent* event)
 {
     const bool onWindow = event->error_code == BadWindow || event->error_code == BadDrawable;
-    if (onWindow && NoteGone(event->resourceid))
+    if (onWindow && X11NoteWindowGone(event->resourceid))
         return 0;
     if (display == gAsking)
         return 0; // the answer to NamesNoWindow's question, or about another client's window
     if (onWindow && NamesNoWindow(DisplayString(display), event->resourceid))
         return 0;
-    if (AnyGone() || FindGoneWindow(DisplayString(display)))
+    if (X11AnyWindowGone() || FindGoneWindow(DisplayString(display)))
         return 0;
     char reason[128] = {};
     XGetErrorText(display, event->error_code, reason, sizeof reason);
@@ -418,9 +364,7 @@ bool PlatformStartSdlVideo(uint32_t flags, std::string& error)
         ignore.sa_handler = SIG_IGN;
         sigaction(SIGPIPE, &ignore, nullptr);
         // No window of this start's exists yet.
-        const std::lock_guard<std::mutex> lock(gWatchLock);
-        gWatched.clear();
-        gDisplay = nullptr;
+        PlatformSdlForgetWatchedWindows();
     }
 #endif
     if (explicitDriver || OnDisplayServer(driver))
@@ -441,42 +385,12 @@ std::string PlatformSdlVideoDriver()
 void PlatformSdlCheckConnection()
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    Display* display = nullptr;
-    {
-        const std::lock_guard<std::mutex> lock(gWatchLock);
-        display = gDisplay;
-    }
+    Display* display = X11WatchedDisplay();
     // A look at the socket, which the server has hung up: no request, and
     // nothing read that Xlib or xcb are still to read.
     pollfd connection{display ? ConnectionNumber(display) : -1, POLLRDHUP, 0};
     if (display && poll(&connection, 1, 0) > 0 && (connection.revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0)
         PlatformEndOnLostDisplay();
-#endif
-}
-
-void PlatformSdlWindowSize(SDL_Window* window, int& width, int& height)
-{
-    int x = 0;
-    int y = 0;
-    PlatformSdlWindowRect(window, x, y, width, height);
-}
-
-void PlatformSdlWindowRect(SDL_Window* window, int& x, int& y, int& width, int& height)
-{
-    SDL_GetWindowPosition(window, &x, &y);
-    SDL_GetWindowSize(window, &width, &height);
-#if defined(SDL_VIDEO_DRIVER_X11)
-    Display* display = nullptr;
-    Window handle = 0;
-    if (!X11Of(window, display, handle))
-        return;
-    XWindowAttributes attributes{};
-    Window child = 0;
-    if (XGetWindowAttributes(display, handle, &attributes) == 0)
-        return;
-    width = attributes.width;
-    height = attributes.height;
-    XTranslateCoordinates(display, handle, DefaultRootWindow(display), 0, 0, &x, &y, &child);
 #endif
 }
 
@@ -536,11 +450,7 @@ bool PlatformSdlDisplayBounds(int display, SDL_Rect& out)
 #if defined(SDL_VIDEO_DRIVER_X11)
     // SDL's connection, as its windows told it: the display server is asked
     // on it, from the main thread, as SDL asks.
-    Display* x11 = nullptr;
-    {
-        const std::lock_guard<std::mutex> lock(gWatchLock);
-        x11 = gDisplay;
-    }
+    Display* x11 = X11WatchedDisplay();
     SDL_Rect now{};
     if (x11 && PlatformSdlVideoDriver() == "x11" && CrtcAt(x11, out.x, out.y, now))
         out = now;
@@ -602,22 +512,6 @@ bool PlatformSdlWindowNewsWaits(SDL_Window* window)
 #endif
 }
 
-void PlatformSdlWatchWindow(SDL_Window* window)
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    Display* display = nullptr;
-    Window handle = 0;
-    if (!window || !X11Of(window, display, handle))
-        return;
-    const std::lock_guard<std::mutex> lock(gWatchLock);
-    if (!WatchedByHandle(handle))
-        gWatched.push_back(WatchedWindow{window, SDL_GetWindowID(window), handle, false});
-    gDisplay = display;
-#else
-    (void)window;
-#endif
-}
-
 void PlatformSdlTakeKeysInOrder(SDL_Window* window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -631,54 +525,6 @@ void PlatformSdlTakeKeysInOrder(SDL_Window* window)
 #endif
 }
 
-uint32_t PlatformSdlDestroyedWindow(const SDL_Event& event)
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    const XEvent* raw = RawX11Event(event);
-    if (!raw || raw->type != DestroyNotify)
-        return 0;
-    const std::lock_guard<std::mutex> lock(gWatchLock);
-    WatchedWindow* watched = WatchedByHandle(raw->xdestroywindow.window);
-    if (!watched)
-        return 0;
-    watched->gone = true;
-    return watched->id;
-#else
-    (void)event;
-    return 0;
-#endif
-}
-
-bool PlatformSdlWindowGone(SDL_Window* window)
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (!window)
-        return false;
-    Window handle = 0;
-    {
-        const std::lock_guard<std::mutex> lock(gWatchLock);
-        const auto watched = std::find_if(gWatched.begin(), gWatched.end(),
-                                          [window](const WatchedWindow& entry) { return entry.sdl == window; });
-        if (watched == gWatched.end())
-            return false;
-        if (watched->gone)
-            return true;
-        handle = watched->handle;
-    }
-    // Asked of the display server itself: the news of the window's end may
-    // still wait in the queue that SDL has not read.
-    Display* display = nullptr;
-    XWindowAttributes attributes{};
-    if (X11Of(window, display, handle) && XGetWindowAttributes(display, handle, &attributes) != 0)
-        return false;
-    NoteGone(handle);
-    return true;
-#else
-    (void)window;
-    return false;
-#endif
-}
-
 void PlatformSdlDestroyWindow(SDL_Window* window)
 {
     if (!window)
@@ -688,18 +534,8 @@ void PlatformSdlDestroyWindow(SDL_Window* window)
     Window handle = 0;
     if (X11Of(window, display, handle))
     {
-        const bool gone = PlatformSdlWindowGone(window);
-        {
-            // Its number stays that of a destroyed window, whoever destroys
-            // it: the server's news of its end is no close by another, and
-            // SDL may yet read what the server said of it before.
-            const std::lock_guard<std::mutex> lock(gWatchLock);
-            for (WatchedWindow& watched : gWatched)
-            {
-                if (watched.sdl == window)
-                    watched = WatchedWindow{nullptr, 0, handle, true, !gone};
-            }
-        }
+        const bool gone = PlatformSdlAskWindowGone(window);
+        X11EndWatch(window, gone);
         if (!gone)
         {
             // SDL hides a window it takes for shown before destroying it, and
@@ -718,6 +554,27 @@ void PlatformSdlDestroyWindow(SDL_Window* window)
     }
 #endif
     SDL_DestroyWindow(window);
+}
+
+bool PlatformSdlAskWindowGone(SDL_Window* window)
+{
+    if (PlatformSdlWindowGone(window))
+        return true;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // Asked of the display server itself: the news of the window's end may
+    // still wait unread.
+    Display* display = nullptr;
+    Window handle = 0;
+    XWindowAttributes attributes{};
+    NShownWindow shown;
+    if (!PlatformSdlShown(window, shown) || !X11Of(window, display, handle) ||
+        XGetWindowAttributes(display, handle, &attributes) != 0)
+        return false;
+    X11NoteWindowGone(handle);
+    return true;
+#else
+    return false;
+#endif
 }
 
 void PlatformSdlShowWindow(SDL_Window* window)

@@ -6,6 +6,8 @@
 // one unasked would run unseen. So such a driver is used only when
 // SDL_VIDEODRIVER names it.
 
+#include "platform/sdl/PlatformSdlWindowState.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,16 +43,6 @@ bool PlatformHasWaylandSession();
 // The video driver SDL runs on ("x11", "wayland", ...); empty before it starts.
 std::string PlatformSdlVideoDriver();
 
-// The client area of window as the display server has it. SDL answers with
-// the size it asked for, which the window system may have refused: on X11
-// without a window manager a fullscreen request changes nothing, while SDL
-// reports the display's size. Elsewhere SDL's own answer.
-void PlatformSdlWindowSize(SDL_Window* window, int& width, int& height);
-
-// The client area's place on the screen and its size, as the display server
-// has them (X11), else as SDL does.
-void PlatformSdlWindowRect(SDL_Window* window, int& x, int& y, int& width, int& height);
-
 // SDL_GetDisplayBounds as the display is now: SDL reads each display's size
 // as it starts and keeps it whatever becomes of the display's mode (another
 // program's RandR request, xrandr -s). On X11 the rectangle of the display's
@@ -73,51 +65,10 @@ bool PlatformSdlReadsRawEvent(const SDL_Event& event);
 // elsewhere.
 bool PlatformSdlWindowNewsWaits(SDL_Window* window);
 
-// Windows another program destroys. On X11 any client may destroy a window
-// (xdotool windowclose; a window manager's death leaves them be), and SDL has
-// no event for it: it goes on reading the window's state from requests the
-// server refuses, and may wait for good for an event that never comes (when
-// it hides or shows the window). These watch the program's own windows and
-// make the calls that wait safe on one that is gone; on other window systems
-// no other client can destroy them, and none is ever gone.
-//
-// Notes window as one of the program's own, which another client may destroy.
-void PlatformSdlWatchWindow(SDL_Window* window);
-// The SDL id of the watched window whose destruction by another client event
-// (SDL_SYSWMEVENT, which PlatformStartSdlVideo switches on) reports; 0 for
-// every other event.
-uint32_t PlatformSdlDestroyedWindow(const SDL_Event& event);
-// Whether another client destroyed the watched window: as noted, else as the
-// display server answers now (a round trip), since the news may still wait
-// unread in the event queue. Before SDL_ShowWindow and SDL_HideWindow, which
-// wait for the server's answer. False for a window not watched.
-bool PlatformSdlWindowGone(SDL_Window* window);
-// A drawing context's look at its window: the window system asks for the
-// window's size each time the context takes the window up again, and reads a
-// size never answered from a window another program destroyed. So the window
-// is asked about once after each such take-up, before drawing into it, and a
-// window found gone stays gone.
-class NWindowDrawingCheck
-{
-public:
-    bool TakesDrawing(SDL_Window* window)
-    {
-        if (!mAsked && !mGone)
-        {
-            mGone = PlatformSdlWindowGone(window);
-            mAsked = true;
-        }
-        return !mGone;
-    }
-    // The context takes the window up again: asked anew before the next drawing.
-    void TakenUpAgain() { mAsked = false; }
-    // Another window: not known to be gone.
-    void NewWindow() { mAsked = false; mGone = false; }
-
-private:
-    bool mAsked = false; // the window was found there since the context last took it up
-    bool mGone = false;  // another program destroyed the window
-};
+// Whether another client destroyed window, as told so far or, where no news
+// said so, as the display server answers now (a round trip): the news of the
+// window's end may wait unread. Before a call that waits on the window.
+bool PlatformSdlAskWindowGone(SDL_Window* window);
 // A connection the display server closed (another client had it cut:
 // xdotool windowkill) is read by Xlib at the program's next request, which
 // ends the program with its files written (PlatformEndOnLostDisplay). Mesa's

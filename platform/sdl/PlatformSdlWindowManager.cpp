@@ -8,6 +8,8 @@
 #include <X11/Xutil.h>
 #endif
 
+#include <vector>
+
 namespace
 {
 // A question left unanswered this long is asked again: one asked while a
@@ -80,32 +82,66 @@ bool ClientAndFrameOrigins(Display* display, Window window, int& clientX, int& c
     return true;
 }
 
-bool ListsFullscreenState(Display* display, Window window)
-{
-    return ListsAtom(display, window, XInternAtom(display, "_NET_WM_STATE", False),
-                     XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
-}
 #endif
 } // namespace
 
-void NWindowAnswers::NoteRequest()
+void NWindowAnswers::NoteRequest(SDL_Window* window)
 {
     mPending = true;
     mSettled = false;
-    mAsked = false;
     mRounds = 0;
+    Ask(window);
 }
 
 void NWindowAnswers::PlaceClient(SDL_Window* window, int x, int y)
 {
-    mPlaceWanted = true;
+    NShownWindow shown;
+    PlatformSdlShown(window, shown);
     mPlaceX = x;
     mPlaceY = y;
     mPlaceTries = 0;
-    // Asked at once of a window that has settled, or settles now (without a
-    // manager); else once it has.
-    if (!mPending || Settle(window))
+    if (!mPending && shown.mapped && shown.x == x && shown.y == y)
+    {
+        mPlaceWanted = false;
+        return;
+    }
+    mPlaceWanted = true;
+    // Asked at once of a window that has settled; else once it has.
+    if (!mPending)
         SendPlace(window);
+    else
+        SettleNow(window);
+}
+
+void NWindowAnswers::SizeClient(SDL_Window* window, int width, int height)
+{
+    NShownWindow shown;
+    PlatformSdlShown(window, shown);
+    mSizeWidth = width;
+    mSizeHeight = height;
+    if (!mPending && shown.width == width && shown.height == height)
+    {
+        mSizeWanted = false;
+        return;
+    }
+    mSizeWanted = true;
+    if (!mPending)
+        SendSize(window);
+    else
+        SettleNow(window);
+}
+
+void NWindowAnswers::SettleNow(SDL_Window* window)
+{
+    PlatformSdlCatchUp();
+    Settle(window);
+}
+
+void NWindowAnswers::SendSize(SDL_Window* window)
+{
+    mSizeWanted = false;
+    SDL_SetWindowSize(window, mSizeWidth, mSizeHeight);
+    NoteRequest(window);
 }
 
 void NWindowAnswers::SendPlace(SDL_Window* window)
@@ -147,7 +183,7 @@ void NWindowAnswers::SendPlace(SDL_Window* window)
         if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
             top = left = 0;
         SDL_SetWindowPosition(window, mRequestX + left, mRequestY + top);
-        NoteRequest();
+        NoteRequest(window);
         return;
     }
 #endif
@@ -164,18 +200,19 @@ NWindowAnswers::Look NWindowAnswers::LookAt(SDL_Window* window)
     if (!X11Of(window, display, handle) || PlatformSdlWindowGone(window))
     {
         mPending = false;
-        mPlaceWanted = false;
+        ForgetPlace();
         mSettled = true;
         return look;
     }
     // One that takes the place over says so before it handles requests, and
     // again once it does: asked anew each time, the last asks it.
-    const NManagerIdentity manager = ManagerOf(display);
-    look.managerChanged = mManagerKnown && !(manager == mManager);
-    mManager = manager;
+    uint32_t changes = 0;
+    PlatformSdlManager(window, changes);
+    look.managerChanged = mManagerKnown && changes != mManagerChanges;
+    mManagerChanges = changes;
     mManagerKnown = true;
     if (look.managerChanged)
-        NoteRequest();
+        NoteRequest(window);
 #endif
     look.settled = Settle(window);
     return look;
@@ -188,40 +225,48 @@ bool NWindowAnswers::Settle(SDL_Window* window)
     Window handle = 0;
     if (!X11Of(window, display, handle))
     {
+        if (mSizeWanted)
+            SendSize(window);
         mPending = false;
-        mPlaceWanted = false;
+        ForgetPlace();
         return mSettled = true;
     }
     mSettled = false;
-    // No manager answers at once: one look then settles the window, and
-    // places it, without waiting for the next.
+    // Without an EWMH manager the requests are handled as they come: one
+    // answer tells.
+    uint32_t changes = 0;
+    const int rounds = PlatformSdlManager(window, changes).mNamed != 0 ? kSettlingRounds : 1;
     for (;;)
     {
         while (mPending)
         {
             if (!mAsked)
                 Ask(window);
-            if (!Answered(window))
+            if (!PlatformSdlManagerAnswered(window))
             {
                 if (SDL_GetTicks64() - mAskedAt >= kAskAgainMs)
                     Ask(window);
                 return false;
             }
             mAsked = false;
-            if (++mRounds >= kSettlingRounds)
+            if (++mRounds >= rounds)
                 mPending = false;
+        }
+        NShownWindow shown;
+        PlatformSdlShown(window, shown);
+        if (mSizeWanted)
+        {
+            if (shown.width == mSizeWidth && shown.height == mSizeHeight)
+                mSizeWanted = false;
+            else
+                SendSize(window);
+            continue;
         }
         // A place is the client area's once the window is on the screen in
         // the frame its manager gives it: until it is mapped, the place waits.
-        XWindowAttributes attributes{};
-        if (!mPlaceWanted || !XGetWindowAttributes(display, handle, &attributes) ||
-            attributes.map_state != IsViewable)
+        if (!mPlaceWanted || !shown.mapped)
             break;
-        int clientX = 0;
-        int clientY = 0;
-        Window child = 0;
-        XTranslateCoordinates(display, handle, DefaultRootWindow(display), 0, 0, &clientX, &clientY, &child);
-        if ((clientX == mPlaceX && clientY == mPlaceY) || mPlaceTries >= kPlaceTries)
+        if ((shown.x == mPlaceX && shown.y == mPlaceY) || mPlaceTries >= kPlaceTries)
         {
             mPlaceWanted = false;
             break;
@@ -237,63 +282,95 @@ bool NWindowAnswers::Settle(SDL_Window* window)
 
 void NWindowAnswers::Ask(SDL_Window* window)
 {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    Display* display = nullptr;
-    Window handle = 0;
-    if (!X11Of(window, display, handle))
-        return;
-    // A window that is never shown: a manager sees its requests to be sized
-    // and handles them in order with the rest, passing them on as they are.
-    if (mProbe == 0)
-    {
-        XSetWindowAttributes attributes{};
-        mProbe = XCreateWindow(display, DefaultRootWindow(display), -100, -100, 1, 1, 0, 0, InputOnly, nullptr, 0,
-                               &attributes);
-        mProbeWidth = 1;
-    }
-    mProbeWidth = mProbeWidth % 4000 + 1;
-    XResizeWindow(display, mProbe, mProbeWidth, 1);
-    XFlush(display);
+    PlatformSdlAskManager(window);
     mAsked = true;
     mAskedAt = SDL_GetTicks64();
-#else
-    (void)window;
-#endif
 }
 
-bool NWindowAnswers::Answered(SDL_Window* window) const
+NWindowFullscreen::Outcome NWindowFullscreen::Follow(SDL_Window* window, const NWindowAnswers::Look& answer)
 {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    Display* display = nullptr;
-    Window handle = 0;
-    if (!X11Of(window, display, handle) || mProbe == 0)
+    Outcome outcome;
+    NShownWindow shown;
+    PlatformSdlShown(window, shown);
+    // Given once the window is in the manager's fullscreen state over its
+    // whole display: the state alone may be the one the program put on the
+    // window before it was shown, or one a manager sets while it leaves the
+    // client area where its frame put it (fluxbox).
+    SDL_Rect display{};
+    if (mPending && !mGiven && shown.fullscreen &&
+        PlatformSdlDisplayBounds(SDL_GetWindowDisplayIndex(window), display))
+        mGiven = shown.x == display.x && shown.y == display.y && shown.width == display.w && shown.height == display.h;
+    if (answer.managerChanged || !answer.settled)
+        return outcome;
+    if (mPending)
+    {
+        mPending = false;
+        if (!mGiven && !PlatformSdlWindowGone(window))
+        {
+            PlatformSdlNoteFullscreenRefused(window);
+            outcome.refused = true;
+            return outcome;
+        }
+    }
+    if (!mByPlace && shown.mapped && shown.fullscreen != mAsked && PlatformSdlWindowManagerFullscreens(window))
+    {
+        mAsked = shown.fullscreen;
+        outcome.changedByDesktop = true;
+        outcome.fullscreen = shown.fullscreen;
+    }
+    return outcome;
+}
+
+bool NWindowFullscreen::Ask(SDL_Window* window, NWindowAnswers& answers, bool fullscreen)
+{
+    if (fullscreen != mAsked)
+        answers.ForgetPlace();
+    mAsked = fullscreen;
+    // A window another program destroyed takes no request: none is turned
+    // down.
+    if (PlatformSdlWindowGone(window))
         return true;
-    Window root = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int width = 0;
-    unsigned int height = 0;
-    unsigned int border = 0;
-    unsigned int depth = 0;
-    return XGetGeometry(display, mProbe, &root, &x, &y, &width, &height, &border, &depth) != 0 &&
-           width == mProbeWidth;
-#else
-    (void)window;
+    // What the window shows tells where it stands only once the manager has
+    // handled what came before.
+    const bool shownSo = answers.IsSettled() && PlatformSdlShownFullscreen(window) == fullscreen;
+    const bool sdlFullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (fullscreen && PlatformSdlWindowManagerFullscreens(window))
+    {
+        mByPlace = false;
+        if (mPending || shownSo)
+            return true;
+        // SDL takes the window for fullscreen for as long as it last asked
+        // so: a window its manager does not show so is asked for anew.
+        if (sdlFullscreen)
+            SDL_SetWindowFullscreen(window, 0);
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            return false;
+        // SDL asks a window not yet on the screen only once it shows it.
+        NShownWindow shown;
+        PlatformSdlShown(window, shown);
+        if (!shown.mapped)
+            PlatformSdlAskFullscreenState(window, true);
+        mPending = true;
+        mGiven = false;
+        answers.NoteRequest(window);
+        return true;
+    }
+    mPending = false;
+    mByPlace = fullscreen;
+    if (sdlFullscreen)
+    {
+        if (SDL_SetWindowFullscreen(window, 0) != 0)
+            return false;
+        answers.NoteRequest(window);
+    }
+    // A manager that took another's place shows the window as that one left
+    // it, whatever SDL asked last.
+    else if ((PlatformSdlShownFullscreen(window) || !answers.IsSettled()) &&
+             PlatformSdlAskFullscreenState(window, false))
+    {
+        answers.NoteRequest(window);
+    }
     return true;
-#endif
-}
-
-void NWindowAnswers::Release(SDL_Window* window)
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    Display* display = nullptr;
-    Window handle = 0;
-    if (mProbe != 0 && X11Of(window, display, handle))
-        XDestroyWindow(display, mProbe);
-#else
-    (void)window;
-#endif
-    mProbe = 0;
 }
 
 bool PlatformSdlWindowManagerFullscreens(SDL_Window* window)
@@ -309,11 +386,9 @@ bool PlatformSdlWindowManagerFullscreens(SDL_Window* window)
     Window handle = 0;
     if (!X11Of(window, display, handle))
         return false;
-    const Window manager = ManagerWindow(display);
-    if (manager == 0 || manager == gRefusedFullscreen)
-        return false;
-    return ListsAtom(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False),
-                     XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    uint32_t changes = 0;
+    const Window manager = PlatformSdlManager(window, changes).mNamed;
+    return manager != 0 && manager != gRefusedFullscreen && X11ManagerFullscreens(display);
 #else
     return false;
 #endif
@@ -326,8 +401,9 @@ void PlatformSdlNoteFullscreenRefused(SDL_Window* window)
     Window handle = 0;
     // A window another program destroyed meanwhile tells nothing of the
     // window manager.
+    uint32_t changes = 0;
     if (X11Of(window, display, handle) && !PlatformSdlWindowGone(window))
-        gRefusedFullscreen = ManagerWindow(display);
+        gRefusedFullscreen = PlatformSdlManager(window, changes).mNamed;
 #else
     (void)window;
 #endif
@@ -335,13 +411,9 @@ void PlatformSdlNoteFullscreenRefused(SDL_Window* window)
 
 bool PlatformSdlShownFullscreen(SDL_Window* window)
 {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    Display* display = nullptr;
-    Window handle = 0;
-    if (X11Of(window, display, handle))
-        return !PlatformSdlWindowGone(window) && ListsFullscreenState(display, handle);
-#endif
-    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    NShownWindow shown;
+    PlatformSdlShown(window, shown);
+    return shown.fullscreen && !PlatformSdlWindowGone(window);
 }
 
 bool PlatformSdlAskFullscreenState(SDL_Window* window, bool fullscreen)
@@ -349,16 +421,40 @@ bool PlatformSdlAskFullscreenState(SDL_Window* window, bool fullscreen)
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display* display = nullptr;
     Window handle = 0;
-    if (!X11Of(window, display, handle) || PlatformSdlWindowGone(window) ||
-        ListsFullscreenState(display, handle) == fullscreen)
+    if (!X11Of(window, display, handle) || PlatformSdlWindowGone(window))
         return false;
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom wanted = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    NShownWindow shown;
+    PlatformSdlShown(window, shown);
+    if (!shown.mapped)
+    {
+        // A window not on the screen says its state itself, which the
+        // manager reads as it takes it up: a manager that reads a request of
+        // its fullscreen only later lays the window out as a framed one
+        // first, the client area where the frame leaves it (fluxbox).
+        std::vector<Atom> atoms;
+        ReadProperty(display, handle, state, XA_ATOM, 4096, [&](unsigned long count, const unsigned long* items) {
+            for (unsigned long i = 0; i < count; ++i)
+            {
+                if (items[i] != wanted)
+                    atoms.push_back(items[i]);
+            }
+        });
+        if (fullscreen)
+            atoms.push_back(wanted);
+        XChangeProperty(display, handle, state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+        XFlush(display);
+        return true;
+    }
     XEvent request{};
     request.xclient.type = ClientMessage;
     request.xclient.window = handle;
-    request.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    request.xclient.message_type = state;
     request.xclient.format = 32;
     request.xclient.data.l[0] = fullscreen ? 1 : 0; // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
-    request.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    request.xclient.data.l[1] = static_cast<long>(wanted);
     request.xclient.data.l[3] = 1; // a program's own request
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &request);

@@ -3,7 +3,7 @@
 // window and connection behind it, window properties, and the window manager
 // as the display server names it. Main thread only, on SDL's connection.
 
-#include "platform/sdl/PlatformSdlWindowManager.h"
+#include "platform/sdl/PlatformSdlWindowState.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 // SDL's connection and the X11 window of window; false off X11.
 inline bool X11Of(SDL_Window* window, Display*& display, Window& handle)
@@ -25,6 +26,20 @@ inline bool X11Of(SDL_Window* window, Display*& display, Window& handle)
     handle = info.info.x11.window;
     return true;
 }
+
+// The watched windows' side that the rest of the SDL layer reads, inside
+// Xlib too (the error handler): whether handle is a watched window, noting it
+// gone; whether any is gone; those not known gone; SDL's connection as the
+// first watched window told it (null before).
+bool X11NoteWindowGone(unsigned long handle);
+bool X11AnyWindowGone();
+std::vector<unsigned long> X11WindowsNotKnownGone();
+Display* X11WatchedDisplay();
+// Whether the manager of display (SDL's) lists the fullscreen state.
+bool X11ManagerFullscreens(Display* display);
+// The program destroys window (gone: another client did first): it is no
+// longer watched, and news of its end is no close by another.
+void X11EndWatch(SDL_Window* window, bool gone);
 
 // The X11 event a raw window-system event (SDL_SYSWMEVENT) carries; null for
 // any other event.

@@ -199,8 +199,6 @@ void NGLDevice::MakeCurrent(NWindow* window)
     TakeUpWindow(native);
     if (WindowTakesDrawing())
         SDL_GL_MakeCurrent(native, static_cast<SDL_GLContext>(mContext));
-    // Asked again at the first drawing: the context takes the window up anew.
-    mWindowCheck.TakenUpAgain();
 }
 
 void NGLDevice::TakeUpWindowAnew(NWindow* window)
@@ -211,7 +209,6 @@ void NGLDevice::TakeUpWindowAnew(NWindow* window)
     TakeUpWindow(native);
     if (WindowTakesDrawing())
         PlatformSdlTakeUpWindowAnew(native, static_cast<SDL_GLContext>(mContext));
-    mWindowCheck.TakenUpAgain();
 }
 
 void NGLDevice::Present(NWindow* window)
@@ -224,20 +221,16 @@ void NGLDevice::Present(NWindow* window)
     if (!WindowTakesDrawing())
         return;
     SDL_GL_SwapWindow(native);
-    mWindowCheck.TakenUpAgain();
 }
 
 void NGLDevice::TakeUpWindow(SDL_Window* window)
 {
-    if (window != mWindow)
-        mWindowCheck.NewWindow();
     mWindow = window;
-    mWindowCheck.TakenUpAgain();
 }
 
 bool NGLDevice::WindowTakesDrawing()
 {
-    return mWindowCheck.TakesDrawing(mWindow);
+    return !PlatformSdlWindowGone(mWindow);
 }
 
 bool NGLDevice::DrawsIntoWindow() const
@@ -414,12 +407,7 @@ void NGLDevice::BindFramebuffer(const NGLResource* framebuffer)
 void NGLDevice::SetViewport(int32_t left, int32_t bottom, int32_t width, int32_t height)
 {
     if (mState.mViewport.Change({left, bottom, width, height}))
-    {
-        // The context takes the window up again for a viewport of its own,
-        // whatever framebuffer it draws into: it still reads from the window.
-        mWindowCheck.TakenUpAgain();
         mGL->Viewport(left, bottom, width, height);
-    }
     if (mState.mScissor.Change({left, bottom, width, height}))
         mGL->Scissor(left, bottom, width, height);
 }

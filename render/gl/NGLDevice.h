@@ -194,15 +194,13 @@ private:
     void SetBuffer(uint32_t target, uint32_t buffer);
     // The unit the following texture calls work on.
     void SetActiveUnit(uint32_t unit);
-    // Notes window as the one the context draws into and presents; a window
-    // it did not draw into before is asked about anew.
+    // Notes window as the one the context draws into and presents.
     void TakeUpWindow(SDL_Window* window);
-    // Whether the window still takes what is drawn into its back buffer. The
-    // drawing context asks the window system for the window's size each time
-    // it takes the window up again (after a presentation, a change of context
-    // or of the viewport), and another program may have destroyed the window
-    // (xdotool windowclose): so the window is asked about just before, and a
-    // window that is gone is cleared, drawn into and presented no more.
+    // Whether the window still takes what is drawn into its back buffer:
+    // another program may have destroyed it (xdotool windowclose), and one
+    // known gone is cleared, drawn into and presented no more. Where its end
+    // is not yet told, the driver's look at its size answers a pixel
+    // (XGetGeometry in the SDL layer).
     bool WindowTakesDrawing();
     // Whether clears and draws go to the window's back buffer (no render
     // target's framebuffer is known to be bound).
@@ -218,7 +216,6 @@ private:
 
     void* mContext = nullptr; // SDL_GLContext
     SDL_Window* mWindow = nullptr; // the window the context draws into
-    NWindowDrawingCheck mWindowCheck;
     int32_t mLargestTargetSide = 0; // pixels, read when the context is made
     std::unique_ptr<NGLEntryPoints> mGL;
     State mState;

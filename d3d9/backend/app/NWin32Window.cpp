@@ -271,6 +271,7 @@ NWindow::Look NWin32Window::LookAtNews()
 {
     Look look;
     look.settled = Win32HasSettled(mHandle);
+    look.desktopChanged = Win32TakeDesktopMode(mHandle, look.desktopFullscreen);
     return look;
 }
 

@@ -159,26 +159,19 @@ D3D9GL::~D3D9GL()
 
 void D3D9GL::MakeCurrent()
 {
-    // Asked now, and again at the first drawing: the context takes the
-    // window up anew.
-    mWindowCheck.TakenUpAgain();
     if (WindowTakesDrawing())
         SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
-    mWindowCheck.TakenUpAgain();
 }
 
 void D3D9GL::MakeCurrent(HWND window)
 {
-    mWindowCheck.TakenUpAgain();
     SDL_GL_MakeCurrent(Win32GetSdlWindow(window), static_cast<SDL_GLContext>(mContext));
 }
 
 void D3D9GL::TakeUpWindowAnew()
 {
-    mWindowCheck.TakenUpAgain();
     if (WindowTakesDrawing())
         PlatformSdlTakeUpWindowAnew(mWindow, static_cast<SDL_GLContext>(mContext));
-    mWindowCheck.TakenUpAgain();
 }
 
 void D3D9GL::Present(UINT interval)
@@ -191,12 +184,11 @@ void D3D9GL::Present(UINT interval)
         SDL_GL_SetSwapInterval(interval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     }
     SDL_GL_SwapWindow(mWindow);
-    mWindowCheck.TakenUpAgain();
 }
 
 bool D3D9GL::WindowTakesDrawing()
 {
-    return mWindowCheck.TakesDrawing(mWindow);
+    return !PlatformSdlWindowGone(mWindow);
 }
 
 int32_t D3D9GL::GetDrawableHeight() const
@@ -431,9 +423,6 @@ void D3D9GL::SetViewport(const D3DVIEWPORT9& viewport, uint32_t targetHeight)
     // Draws and clears cover the viewport only: the scissor box is the same.
     if (!mViewportKnown || std::memcmp(box, mViewport, sizeof(box)) != 0)
     {
-        // The context takes the window up again for a viewport of its own.
-        if (!mIntoTarget)
-            mWindowCheck.TakenUpAgain();
         mGL.Viewport(box[0], box[1], box[2], box[3]);
         mGL.Scissor(box[0], box[1], box[2], box[3]);
         std::memcpy(mViewport, box, sizeof(box));

@@ -147,13 +147,10 @@ private:
     // The depth-stencil renderbuffer attached to framebuffer, kUnknown when
     // not known.
     uint32_t& DepthAttachedTo(uint32_t framebuffer);
-    // Whether the window still takes what is drawn into the back buffer. The
-    // drawing context asks the window system for the window's size each time
-    // it takes the window up again (after a presentation, a change of context
-    // or of the back buffer's viewport): asked of a window another program
-    // destroyed, it reads a size that was never answered, and may clear and
-    // present a buffer of gigabytes. So the window is asked about just before,
-    // and a window that is gone is drawn into and presented no more.
+    // Whether the window still takes what is drawn into the back buffer:
+    // another program may have destroyed it, and one known gone is drawn into
+    // and presented no more. Where its end is not yet told, the driver's look
+    // at its size answers a pixel (XGetGeometry in the SDL layer).
     bool WindowTakesDrawing();
     // The texture unit of stage made the active one.
     void SelectUnit(uint32_t stage);
@@ -171,7 +168,6 @@ private:
     // Added to clip x and y (times w), then the factor on y.
     float mPixelShift[4] = {0.0f, 0.0f, 1.0f, 0.0f};
     bool mIntoTarget = false; // a render target is bound, not the back buffer
-    NWindowDrawingCheck mWindowCheck;
     uint32_t mEnabledAttributes = 0; // bits of the attribute locations fed
     AttributePointer mPointers[kAttributes];
     // What the rest of the context holds; a new context's values at first.

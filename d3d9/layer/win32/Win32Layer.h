@@ -24,6 +24,10 @@ void Win32ApplyDueGeometry();
 // window, as the layer read it last (what the window shows answers them
 // only then); true for a handle that names no such window.
 bool Win32HasSettled(HWND window);
+// Whether the desktop changed a top-level window's fullscreen (the manager's
+// own key, a pager) since the last call, with no request of the program's
+// waiting; fullscreen: the window's mode now. Once for each change.
+bool Win32TakeDesktopMode(HWND window, bool& fullscreen);
 
 // Destroys the windows left, frees the GDI objects and the clipboard's blocks,
 // empties the queue and the classes, and stops SDL's video subsystem when the

@@ -142,36 +142,9 @@ SDL_Rect ClientArea(const Win32Window& window)
 void PlaceOnScreen(Win32Window& window)
 {
     const SDL_Rect area = ClientArea(window);
-    int shownX = 0;
-    int shownY = 0;
-    int shownWidth = 0;
-    int shownHeight = 0;
-    PlatformSdlWindowRect(window.sdl, shownX, shownY, shownWidth, shownHeight);
-    // What a window manager has yet to catch up with shows nothing of what
-    // the window will be: the size is asked for whatever it shows.
-    if (!window.answers.IsSettled() || shownWidth != area.w || shownHeight != area.h)
-    {
-        SDL_SetWindowSize(window.sdl, area.w, area.h);
-        window.answers.NoteRequest();
-    }
+    window.answers.SizeClient(window.sdl, area.w, area.h);
     window.answers.PlaceClient(window.sdl, area.x, area.y);
     window.answerDue = true;
-}
-
-void LeaveFullscreen(Win32Window& window)
-{
-    window.fullscreen = false;
-    window.managerFullscreen = false;
-    SDL_Window* sdl = Win32Reachable(window);
-    if (!sdl)
-        return;
-    const bool asked = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (asked)
-        SDL_SetWindowFullscreen(sdl, 0);
-    // A manager that took another's place shows the window as that one left
-    // it, whatever SDL asked last.
-    if (asked || PlatformSdlAskFullscreenState(sdl, false))
-        window.answers.NoteRequest();
 }
 
 // Shows the window over its monitor through the window manager's
@@ -179,17 +152,8 @@ void LeaveFullscreen(Win32Window& window)
 // manager's answer is read once it has settled (Win32LookAtWindow).
 void ShowFullscreen(Win32Window& window)
 {
-    // Asked already and its answer still to be read, or shown so. SDL takes
-    // the window for fullscreen for as long as it last asked so: a window
-    // its manager no longer shows so is asked for anew.
-    if (window.fullscreen && (window.managerFullscreen || PlatformSdlShownFullscreen(window.sdl)))
-        return;
-    if ((SDL_GetWindowFlags(window.sdl) & SDL_WINDOW_FULLSCREEN) != 0)
-        SDL_SetWindowFullscreen(window.sdl, 0);
-    window.fullscreen = SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
-    window.managerFullscreen = window.fullscreen;
-    window.answers.NoteRequest();
-    window.answerDue = true;
+    if (window.cover.Ask(window.sdl, window.answers, true))
+        window.answerDue = true;
 }
 
 // The window is to move or change its frame: SDL would hold the cursor by
@@ -210,7 +174,7 @@ void AskForFrame(Win32Window& window, bool framed)
         return;
     window.framed = framed;
     PlatformSdlSetWindowBordered(window.sdl, framed);
-    window.answers.NoteRequest();
+    window.answers.NoteRequest(window.sdl);
     window.answerDue = true;
 }
 
@@ -221,6 +185,10 @@ void AskForFrame(Win32Window& window, bool framed)
 // frame of its own idea, so the client area's place is asked for after it.
 void ApplyResizable(Win32Window& window)
 {
+    if (window.sizable == window.sizableWanted)
+        return;
+    // The window as it is now: the change waits on it.
+    PlatformSdlCatchUp();
     int x = 0;
     int y = 0;
     int width = 0;
@@ -229,14 +197,13 @@ void ApplyResizable(Win32Window& window)
     SDL_Rect held;
     SDL_GetWindowPosition(window.sdl, &held.x, &held.y);
     SDL_GetWindowSize(window.sdl, &held.w, &held.h);
-    if (window.sizable == window.sizableWanted || held.x != x || held.y != y || held.w != width ||
-        held.h != height)
+    if (held.x != x || held.y != y || held.w != width || held.h != height)
         return;
     window.sizable = window.sizableWanted;
     SDL_SetWindowResizable(window.sdl, window.sizable ? SDL_TRUE : SDL_FALSE);
     // The frame the least size includes may have changed with the style.
     TellLeastSize(window.handle);
-    window.answers.NoteRequest();
+    window.answers.NoteRequest(window.sdl);
     const SDL_Rect area = ClientArea(window);
     window.answers.PlaceClient(window.sdl, area.x, area.y);
 }
@@ -262,9 +229,12 @@ void PlaceWindow(Win32Window& window)
     // A window another program destroyed is placed nowhere.
     if (window.showState != SW_SHOWNORMAL || !Win32Reachable(window))
         return;
-    if (CoversItsMonitor(window) && PlatformSdlWindowManagerFullscreens(window.sdl))
+    const bool covers = CoversItsMonitor(window);
+    if (covers && PlatformSdlWindowManagerFullscreens(window.sdl))
         return ShowFullscreen(window);
-    LeaveFullscreen(window);
+    // Out of the manager's fullscreen, and over the monitor by its place
+    // where it covers it.
+    window.cover.Ask(window.sdl, window.answers, covers);
     AskForStyle(window, false);
     PlaceOnScreen(window);
 }
@@ -291,8 +261,8 @@ void ApplyStyle(Win32Window& window)
     LetGoOfClip(window);
     // SDL leaves a fullscreen window's frame as it is: a window that no
     // longer covers its monitor leaves the fullscreen first.
-    if (window.fullscreen && !CoversItsMonitor(window))
-        LeaveFullscreen(window);
+    if (window.cover.IsFullscreen() && !CoversItsMonitor(window))
+        window.cover.Ask(window.sdl, window.answers, false);
     // A popup is one of the window manager's fullscreen windows where it has
     // them (the popups this layer's program makes cover their monitor).
     const bool popup = (window.style & (WS_CAPTION | WS_THICKFRAME)) == 0;
@@ -401,21 +371,12 @@ bool Win32LookAtWindow(Win32Window& window, bool& answer)
 {
     answer = false;
     const NWindowAnswers::Look look = window.answers.LookAt(window.sdl);
-    bool askAnew = look.managerChanged;
-    if (look.settled && window.managerFullscreen)
+    const NWindowFullscreen::Outcome outcome = window.cover.Follow(window.sdl, look);
+    if (look.managerChanged || outcome.refused)
     {
-        window.managerFullscreen = false;
-        // The manager handled the request and left the window as it was: it
-        // is not asked again, and the window is placed over its monitor.
-        if (!PlatformSdlShownFullscreen(window.sdl))
-        {
-            PlatformSdlNoteFullscreenRefused(window.sdl);
-            askAnew = true;
-        }
-    }
-    if (askAnew)
-    {
-        // Whoever handles the window now is asked for what the record holds.
+        // Whoever handles the window now (where the manager refused its
+        // fullscreen, the layer itself, over the monitor by its place) is
+        // asked for what the record holds.
         const HWND handle = window.handle;
         ApplyGeometry(window);
         if (Win32Window* again = FindWin32Window(handle))
@@ -424,6 +385,16 @@ bool Win32LookAtWindow(Win32Window& window, bool& answer)
     }
     if (!look.settled)
         return false;
+    if (outcome.changedByDesktop)
+    {
+        // The window system's own move, as the program hears of it: no
+        // sizing by the user.
+        window.desktopChanged = true;
+        window.desktopFullscreen = outcome.fullscreen;
+        window.answerDue = false;
+        answer = true;
+        return true;
+    }
     ApplyResizable(window);
     answer = window.answerDue;
     window.answerDue = false;
@@ -432,12 +403,15 @@ bool Win32LookAtWindow(Win32Window& window, bool& answer)
 
 void Win32FitFullscreenWindows()
 {
-    for (HWND handle : WindowsWhere([](const Win32Window& window) { return window.fullscreen; }))
+    const auto managerFullscreen = [](const Win32Window& window) {
+        return window.cover.IsFullscreen() && !window.cover.ByPlace();
+    };
+    for (HWND handle : WindowsWhere(managerFullscreen))
     {
         MONITORINFO info{};
         info.cbSize = kMonitorInfoSize;
         Win32Window* window = FindWin32Window(handle);
-        if (window && window->fullscreen &&
+        if (window && managerFullscreen(*window) &&
             GetMonitorInfoA(MonitorFromWindow(handle, MONITOR_DEFAULTTOPRIMARY), &info))
             SetWindowRect(*window, info.rcMonitor);
     }
@@ -520,6 +494,16 @@ bool Win32HasSettled(HWND window)
 {
     const Win32Window* record = FindWin32Window(window);
     return !record || !record->sdl || record->answers.IsSettled();
+}
+
+bool Win32TakeDesktopMode(HWND window, bool& fullscreen)
+{
+    Win32Window* record = FindWin32Window(window);
+    if (!record || !record->desktopChanged)
+        return false;
+    record->desktopChanged = false;
+    fullscreen = record->desktopFullscreen;
+    return true;
 }
 
 SDL_Window* Win32GetSdlWindow(HWND window)
@@ -737,7 +721,6 @@ BOOL DestroyWindow(HWND window)
     {
         // A drawing context made on the window may outlive it, as a device
         // outlives its window in Windows: the SDL window only goes with the layer.
-        record->answers.Release(record->sdl);
         PlatformSdlHideWindow(record->sdl);
         state.retiredWindows.push_back(record->sdl);
     }

@@ -47,13 +47,18 @@ struct Win32Window
     // last place and size once, as the next messages are read, so that no
     // place on the way (a move before a centring) reaches the window manager.
     bool geometryDue = false;
-    bool fullscreen = false;       // the window manager was asked to show it over the whole display
-    bool managerFullscreen = false; // and its answer is yet to be read
     // Until the window manager has handled the window's requests, what it
     // shows answers none of them: the record keeps what was asked, and takes
     // what the window system shows as its answer once it has (answerDue).
     NWindowAnswers answers;
     bool answerDue = false;
+    // Whether it covers its monitor through the manager's fullscreen.
+    NWindowFullscreen cover;
+    // The desktop made the window fullscreen or a window (desktopFullscreen)
+    // with no request of the program's waiting; the program is yet to hear
+    // of it (Win32TakeDesktopMode).
+    bool desktopChanged = false;
+    bool desktopFullscreen = false;
     // Whether the user may size the window (a style's sizing frame), as SDL
     // was told and as it is to be told: SDL asks for the size and place it
     // holds as it is told, so it is told once that is the window's.
@@ -181,8 +186,9 @@ bool Win32EndMenuMode();
 // window whose manager came, went, took another's place or refused its
 // fullscreen is placed anew as its record asks; one whose manager has
 // settled takes what the window system shows as the answer to what it asked
-// (answer: the window's record) or as a change of its own, which the caller
-// hands on (Win32FlushGeometry). Whether the window has settled.
+// or to the desktop's change of its fullscreen (answer: the window's record)
+// or as a change of its own, which the caller hands on (Win32FlushGeometry).
+// Whether the window has settled.
 bool Win32LookAtWindow(Win32Window& window, bool& answer);
 // Redraws the window surfaces the window system exposed again.
 void Win32RefreshSurface(Win32Window& window);

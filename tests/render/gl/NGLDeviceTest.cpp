@@ -395,9 +395,9 @@ private:
 
 // Another program may destroy the window (xdotool windowclose). OpenGL would
 // read the window's size from a request the display server refuses, and
-// clear and present a buffer of a size it never answered: the back buffer
-// takes no more clears or draws and nothing is presented, while a render
-// target still takes both.
+// clear and present a buffer of a size it never answered: once the news of
+// the window's end is read, the back buffer takes no more clears or draws and
+// nothing is presented, while a render target still takes both.
 TEST_F(NGLDeviceTest, AWindowAnotherProgramDestroyedTakesNoMoreDrawing)
 {
     const uint16_t triangle[3] = {0, 1, 2};
@@ -424,6 +424,8 @@ TEST_F(NGLDeviceTest, AWindowAnotherProgramDestroyedTakesNoMoreDrawing)
     ASSERT_TRUE(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(mWindow->GetNativeHandle()), &info));
     ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
     ASSERT_TRUE(DestroyFromAnotherClient(info.info.x11.window));
+    // The news of its end is read.
+    XSync(info.info.x11.display, False);
 
     const RefusedRequests refused;
     GLCallCounter counter(mDevice);

@@ -361,8 +361,14 @@ TEST_F(Win32LayerTest, AResizeByTheUserIsOneSizingStep)
     ShowWindow(window, SW_SHOWNORMAL);
     Pump();
     gSeen.clear();
-    // The window system has the window at 500 x 400 and says so.
-    SDL_SetWindowSize(FindWin32Window(window)->sdl, 500, 400);
+    // The window system has the window at 500 x 400 and says so: its news
+    // is read.
+    SDL_Window* sdl = FindWin32Window(window)->sdl;
+    SDL_SetWindowSize(sdl, 500, 400);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(sdl, &info));
+    XSync(info.info.x11.display, False);
     PushWindowEvent(window, SDL_WINDOWEVENT_RESIZED, 500, 400);
     Pump();
     std::vector<UINT> sizing;

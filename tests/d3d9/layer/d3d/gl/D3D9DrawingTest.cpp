@@ -279,9 +279,9 @@ TEST_F(D3D9DrawingTest, AFramesCallsWithoutARecorderAllocateNothing)
 
 // Another program may destroy the device's window (xdotool windowclose).
 // OpenGL would read the window's size from a request the display server
-// refuses, and clear and present a buffer of a size it never answered: the
-// back buffer takes no more clears or draws and nothing is presented, while
-// a render target still takes both.
+// refuses, and clear and present a buffer of a size it never answered: once
+// the news of the window's end is read, the back buffer takes no more clears
+// or draws and nothing is presented, while a render target still takes both.
 TEST_F(D3D9DrawingTest, AWindowAnotherProgramDestroyedTakesNoMoreDrawing)
 {
     const float corners[3][3] = {{-1.0f, -1.0f, 0.5f}, {3.0f, -1.0f, 0.5f}, {-1.0f, 3.0f, 0.5f}};
@@ -304,6 +304,8 @@ TEST_F(D3D9DrawingTest, AWindowAnotherProgramDestroyedTakesNoMoreDrawing)
     ASSERT_TRUE(SDL_GetWindowWMInfo(Win32GetSdlWindow(mWindow), &info));
     ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
     ASSERT_TRUE(DestroyFromAnotherClient(info.info.x11.window));
+    // The news of its end is read.
+    XSync(info.info.x11.display, False);
 
     D3D9GLEntryPoints* calls = D3D9GetGLEntryPoints(mDevice);
     ASSERT_NE(calls, nullptr);
