@@ -5,17 +5,23 @@
 // game's) gets bursts of synthetic ConfigureNotify events, sizes and places
 // that vary and repeat as a tiling manager's answers do, and synthetic
 // FocusOut/FocusIn pairs; and the real keyboard focus is handed from the game
-// window (titled "Quendle") to a window of the storm's own and back. Made
-// before the program's windows exist, it waits for them and storms them as
-// they come.
+// window (titled "Quendle") to a window of the storm's own and back. Each
+// window's properties are rewritten too, each rewrite a PropertyNotify to the
+// program (SDL selects PropertyChangeMask): its _NET_WM_STATE as it stands,
+// as a misbehaving pager does, and a string property of the storm's own. The
+// rates say which of these a storm sends. Made before the program's windows
+// exist, it waits for them and storms them as they come.
 //
-// Rates are per second and per window. A burst goes every 10 ms and ends
-// with XSync, so the storm never runs ahead of the display server: on a busy
-// machine it sends less, never a backlog. i3 answered a game window with
-// about 2,000 synthetic ConfigureNotify a second.
+// Rates are per second and per window. A burst (a round of the storm) goes
+// every 10 ms and ends with XSync, so the storm never runs ahead of the
+// display server: on a busy machine it sends less, never a backlog. A calm
+// storm goes on with its rounds at the same pace and sends nothing, so that
+// a span of rounds can be compared, stormed and calm. i3 answered a game
+// window with about 2,000 synthetic ConfigureNotify a second.
 
 #include "tests/app/e2e/E2ESupport.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -23,6 +29,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -33,6 +40,8 @@ struct StormRates
     int mConfigures = 2000; // synthetic ConfigureNotify a second, to each window
     int mFocusPairs = 100;  // synthetic FocusOut and FocusIn pairs a second, to each window
     int mHandOffs = 10;     // the real focus handed away from the game window and back, a second
+    int mStates = 0;        // _NET_WM_STATE rewritten as it stands, a second, on each window
+    int mOwnProperties = 0; // the storm's own string property rewritten, a second, on each window
 };
 
 class WindowStorm
@@ -44,6 +53,8 @@ public:
             return;
         // The program's windows go while they are stormed: no error ends the test.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        mState = XInternAtom(mDisplay, "_NET_WM_STATE", False);
+        mOwnProperty = XInternAtom(mDisplay, "VELK_WINDOW_STORM", False);
         const Window root = DefaultRootWindow(mDisplay);
         const int width = DisplayWidth(mDisplay, DefaultScreen(mDisplay));
         const int height = DisplayHeight(mDisplay, DefaultScreen(mDisplay));
@@ -99,10 +110,42 @@ public:
         return mBursts >= asked + 2 && mHeldOnGame;
     }
 
+    // The focus is handed away again, for real and in synthetic events, as
+    // the rates say.
+    void LetFocusGo() { mHold = false; }
+
+    // Calm: the storm sends nothing from its next round on, its rounds going
+    // on at their pace; else it storms again. Answers once a whole round went
+    // by as asked (false when the storm did not answer within limit), so the
+    // display server has handled all it sent before a calm.
+    bool Calm(bool calm, std::chrono::seconds limit)
+    {
+        mCalm = calm;
+        const long asked = mBursts;
+        return WaitForRounds(asked + 2, limit);
+    }
+
+    // The storm's rounds so far.
+    long Rounds() const { return mBursts; }
+
+    // Waits until the storm has gone count rounds; false when it did not
+    // within limit.
+    bool WaitForRounds(long count, std::chrono::seconds limit) const
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (mBursts < count && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return mBursts >= count;
+    }
+
     // Synthetic ConfigureNotify sent to the game window so far.
     long ConfiguresToGame() const { return mConfiguresToGame; }
+    // Synthetic FocusOut and FocusIn pairs sent to the game window so far.
+    long FocusPairsToGame() const { return mFocusPairsToGame; }
     // Real hand-offs of the focus away from the game window so far.
     long HandOffs() const { return mHandOffs; }
+    // Rewrites of the game window's properties so far.
+    long PropertiesOfGame() const { return mPropertiesOfGame; }
 
 private:
     struct Place
@@ -134,6 +177,19 @@ private:
         return targets;
     }
 
+    // Counts the round and waits for the next one's time.
+    void EndRound(std::chrono::steady_clock::time_point& next, long& burst)
+    {
+        ++burst;
+        ++mBursts;
+        // On time, or at once when behind: never a backlog.
+        next += kBurst;
+        const auto now = std::chrono::steady_clock::now();
+        if (next < now)
+            next = now;
+        std::this_thread::sleep_until(next);
+    }
+
     void SendConfigure(Window window, const Place& place) const
     {
         XEvent event{};
@@ -161,6 +217,25 @@ private:
         }
     }
 
+    // A pager's write of the state it read: appending nothing rewrites the
+    // property as it stands in one request, so no change the window manager
+    // makes meanwhile is written over, and is a PropertyNotify all the same.
+    void RewriteState(Window window) const
+    {
+        const long nothing = 0;
+        XChangeProperty(mDisplay, window, mState, XA_ATOM, 32, PropModeAppend,
+                        reinterpret_cast<const unsigned char*>(&nothing), 0);
+    }
+
+    // The storm's own property, of two contents in turn.
+    void RewriteOwnProperty(Window window, long count) const
+    {
+        static constexpr const char* kContents[] = {"calm", "stormy"};
+        const char* text = kContents[count % 2];
+        XChangeProperty(mDisplay, window, mOwnProperty, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text), int(std::strlen(text)));
+    }
+
     void Run()
     {
         std::vector<Window> targets;
@@ -169,6 +244,7 @@ private:
         bool away = false;
         Window heldOn = 0; // the game window given the focus to keep
         long burst = 0;
+        long rewrites = 0; // of the storm's own property
         // A hand-off every so many bursts; the focus comes back the burst after.
         const long handOffEvery = mRates.mHandOffs > 0 ? std::max(2L, 1000L / (kBurst.count() * mRates.mHandOffs)) : 0;
         auto next = std::chrono::steady_clock::now();
@@ -179,6 +255,12 @@ private:
             // while there are none yet.
             if (targets.empty() || burst % 10 == 0)
                 targets = FindTargets(game);
+            if (mCalm)
+            {
+                XSync(mDisplay, False);
+                EndRound(next, burst);
+                continue;
+            }
             for (int i = 0; i < PerBurst(mRates.mConfigures); ++i)
             {
                 const Place& at = mPlaces[place++ % mPlaces.size()];
@@ -191,6 +273,22 @@ private:
             {
                 for (const Window window : targets)
                     SendFocusPair(window);
+                if (game != 0)
+                    ++mFocusPairsToGame;
+            }
+            for (int i = 0; i < PerBurst(mRates.mStates); ++i)
+            {
+                for (const Window window : targets)
+                    RewriteState(window);
+                if (game != 0)
+                    ++mPropertiesOfGame;
+            }
+            for (int i = 0; i < PerBurst(mRates.mOwnProperties); ++i, ++rewrites)
+            {
+                for (const Window window : targets)
+                    RewriteOwnProperty(window, rewrites);
+                if (game != 0)
+                    ++mPropertiesOfGame;
             }
             // The real focus last, so each burst leaves it as the storm means.
             if (game != 0 && (away || (hold && heldOn != game)))
@@ -207,14 +305,7 @@ private:
             }
             XSync(mDisplay, False);
             mHeldOnGame = hold && game != 0 && !away;
-            ++burst;
-            ++mBursts;
-            // On time, or at once when behind: never a backlog.
-            next += kBurst;
-            const auto now = std::chrono::steady_clock::now();
-            if (next < now)
-                next = now;
-            std::this_thread::sleep_until(next);
+            EndRound(next, burst);
         }
         XDestroyWindow(mDisplay, mOwn);
         XSync(mDisplay, False);
@@ -224,13 +315,18 @@ private:
     StormRates mRates;
     Display* mDisplay;
     Window mOwn = 0;
+    Atom mState = None;
+    Atom mOwnProperty = None;
     std::array<Place, 6> mPlaces{};
     std::atomic<bool> mStop{false};
     std::atomic<bool> mHold{false};
+    std::atomic<bool> mCalm{false};
     std::atomic<bool> mHeldOnGame{false};
     std::atomic<long> mBursts{0};
     std::atomic<long> mConfiguresToGame{0};
+    std::atomic<long> mFocusPairsToGame{0};
     std::atomic<long> mHandOffs{0};
+    std::atomic<long> mPropertiesOfGame{0};
     std::thread mThread;
 };
 } // namespace e2e
