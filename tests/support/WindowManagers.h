@@ -1,24 +1,28 @@
 #pragma once
 // Window managers for the tests' own displays (DISPLAY at construction):
 // those from Debian that players use, each of a kind (DebianWindowManager):
-// openbox, xfwm4 and metacity, which frame windows and make one fullscreen
-// when asked (EWMH), i3, which tiles them (EWMH too), and twm, which frames
-// them and knows nothing of EWMH; openbox may also take the place of the one
-// running (openbox --replace). And a small one of the test's own that says
-// it can (_NET_SUPPORTED lists _NET_WM_STATE_FULLSCREEN) but refuses: it
-// maps windows and moves or sizes them as asked, except to a size as large
-// as the screen, and leaves every fullscreen request unanswered. Given panel
-// rows, it keeps that many rows at the screen's bottom for a panel instead
-// (_NET_WORKAREA says so): every window is shrunk and moved into the rows
-// above them, a screen-sized one too. It may also lose the first request to
-// map each window, as openbox loses those that reach it in the moments it
-// sets itself up. It counts the requests to make a window fullscreen that it
-// leaves unanswered. Each is running once its object is made (IsRunning) and
-// ends with it; a Debian one may also crash before. Either can be held still
-// a while, as a window manager that hangs, its requests waiting meanwhile;
-// the test can wait until a Debian one has caught up with them.
+// openbox, xfwm4, metacity and fluxbox, which frame windows and make one
+// fullscreen when asked (EWMH), i3, which tiles them (EWMH too), and twm,
+// which frames them and knows nothing of EWMH; openbox may also take the
+// place of the one running (openbox --replace). The test may toggle a
+// window's fullscreen as the desktop does without its program: by the
+// manager's own key or command, or by another client's request. And a small
+// one of the test's own that says it can (_NET_SUPPORTED lists
+// _NET_WM_STATE_FULLSCREEN) but refuses: it maps windows and moves or sizes
+// them as asked, except to a size as large as the screen, and leaves every
+// fullscreen request unanswered. Given panel rows, it keeps that many rows
+// at the screen's bottom for a panel instead (_NET_WORKAREA says so): every
+// window is shrunk and moved into the rows above them, a screen-sized one
+// too. It may also lose the first request to map each window, as openbox
+// loses those that reach it in the moments it sets itself up. It counts the
+// requests to make a window fullscreen that it leaves unanswered. Each is
+// running once its object is made (IsRunning) and ends with it; a Debian one
+// may also crash before. Either can be held still a while, as a window
+// manager that hangs, its requests waiting meanwhile; the test can wait
+// until a Debian one has caught up with them.
 
 #include "tests/support/TempFolder.h"
+#include "tests/support/Xdotool.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -79,6 +83,7 @@ enum class WindowManagerKind
     kMetacity,
     kI3,
     kTwm,
+    kFluxbox,
 };
 
 inline const char* NameOf(WindowManagerKind kind)
@@ -95,6 +100,8 @@ inline const char* NameOf(WindowManagerKind kind)
         return "i3";
     case WindowManagerKind::kTwm:
         return "twm";
+    case WindowManagerKind::kFluxbox:
+        return "fluxbox";
     case WindowManagerKind::kNone:
         break;
     }
@@ -104,6 +111,36 @@ inline const char* NameOf(WindowManagerKind kind)
 inline void PrintTo(WindowManagerKind kind, std::ostream* out)
 {
     *out << NameOf(kind);
+}
+
+// How the desktop toggles a window's fullscreen without its program: the
+// manager's own key (Alt+F11, which xfwm4 and fluxbox bind), the manager's
+// own command (i3's, through its socket), or another client's EWMH request,
+// as a pager or wmctrl sends it.
+enum class FullscreenToggle
+{
+    kKey,
+    kCommand,
+    kClientMessage,
+};
+
+inline const char* NameOf(FullscreenToggle how)
+{
+    switch (how)
+    {
+    case FullscreenToggle::kKey:
+        return "key";
+    case FullscreenToggle::kCommand:
+        return "command";
+    case FullscreenToggle::kClientMessage:
+        break;
+    }
+    return "message";
+}
+
+inline void PrintTo(FullscreenToggle how, std::ostream* out)
+{
+    *out << NameOf(how);
 }
 
 // Whether a window manager has the root window's SubstructureRedirect, as
@@ -202,13 +239,75 @@ public:
             kill(-mPid, SIGCONT);
     }
 
+    // Toggles window's fullscreen times over as the desktop does (how), each
+    // toggle 20 ms after the one before, as the client that sends them paces
+    // itself; true once all were sent. The key goes to the window that has
+    // the focus. False where the manager has no such way.
+    bool ToggleFullscreen(FullscreenToggle how, Window window, int times = 1) const
+    {
+        constexpr std::chrono::milliseconds kPace{20};
+        switch (how)
+        {
+        case FullscreenToggle::kKey:
+        {
+            if (mKind != WindowManagerKind::kXfwm4 && mKind != WindowManagerKind::kFluxbox)
+                return false;
+            std::vector<std::string> words = {"key", "--delay", std::to_string(kPace.count())};
+            words.insert(words.end(), size_t(times), "alt+F11");
+            return RunXdotool(words);
+        }
+        case FullscreenToggle::kCommand:
+        {
+            if (mKind != WindowManagerKind::kI3)
+                return false;
+            const std::string command = "[id=\"" + std::to_string(window) + "\"] fullscreen toggle";
+            for (int toggle = 0; toggle < times; ++toggle)
+            {
+                if (toggle > 0)
+                    std::this_thread::sleep_for(kPace);
+                if (!RunQuietly({"i3-msg", "-s", mFolder / "ipc", command}))
+                    return false;
+            }
+            return true;
+        }
+        case FullscreenToggle::kClientMessage:
+            break;
+        }
+        Display* display = XOpenDisplay(nullptr);
+        if (!HasEwmh() || !display)
+        {
+            if (display)
+                XCloseDisplay(display);
+            return false;
+        }
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = window;
+        request.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = 2; // toggle
+        request.xclient.data.l[1] = long(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+        request.xclient.data.l[3] = 2; // from a pager, which acts for the player
+        for (int toggle = 0; toggle < times; ++toggle)
+        {
+            if (toggle > 0)
+                std::this_thread::sleep_for(kPace);
+            XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                       &request);
+            XFlush(display);
+        }
+        XSync(display, False);
+        XCloseDisplay(display);
+        return true;
+    }
+
     // Waits until it has handled every request that reached the display
     // server before the call, which it handles in order: it answers one of
-    // the test's own made after them (with EWMH the frame a window would
-    // get, _NET_REQUEST_FRAME_EXTENTS; twm moves a window it does not manage
-    // as asked). The request is made again each second meanwhile: one made
-    // while it sets itself up, before it takes the requests to the root
-    // window, reaches nobody. False when no answer came within limit.
+    // the test's own made after them (the frame a window would get,
+    // _NET_REQUEST_FRAME_EXTENTS, where it answers that for a window it does
+    // not manage; else it moves such a window as asked). The request is made
+    // again each second meanwhile: one made while it sets itself up, before
+    // it takes the requests to the root window, reaches nobody. False when no answer came within limit.
     bool CaughtUp(std::chrono::seconds limit) const
     {
         Display* display = XOpenDisplay(nullptr);
@@ -231,7 +330,7 @@ public:
         {
             if (std::chrono::steady_clock::now() >= askAgain)
             {
-                if (HasEwmh())
+                if (AnswersFrameRequests())
                     XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
                 else
                     XMoveWindow(display, probe, ++moves, 0);
@@ -246,8 +345,8 @@ public:
             }
             XEvent event;
             XNextEvent(display, &event);
-            answered = HasEwmh() ? event.type == PropertyNotify && event.xproperty.atom == extents
-                                 : event.type == ConfigureNotify;
+            answered = AnswersFrameRequests() ? event.type == PropertyNotify && event.xproperty.atom == extents
+                                              : event.type == ConfigureNotify;
         }
         XDestroyWindow(display, probe);
         XCloseDisplay(display);
@@ -264,10 +363,34 @@ private:
     static constexpr std::chrono::seconds kStartLimit{90};
     static constexpr std::chrono::seconds kEndLimit{20};
 
+    // Whether it answers _NET_REQUEST_FRAME_EXTENTS for a window it does not
+    // manage (fluxbox answers only for its own).
+    bool AnswersFrameRequests() const { return HasEwmh() && mKind != WindowManagerKind::kFluxbox; }
+
+    // Runs words to their end, saying nothing; true when they succeeded.
+    static bool RunQuietly(std::vector<std::string> words)
+    {
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        int status = 0;
+        const bool ran = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
+                         waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        return ran;
+    }
+
     void Spawn(bool replacing)
     {
         const std::string config = mFolder / "config";
         std::vector<std::string> words;
+        std::string home; // the user's, but where a manager keeps its configuration there
         switch (mKind)
         {
         case WindowManagerKind::kOpenbox:
@@ -294,6 +417,13 @@ private:
             mFolder.WriteFile("config", "RandomPlacement\nUsePPosition \"on\"\nNoGrabServer\n");
             words = {"twm", "-f", config};
             break;
+        case WindowManagerKind::kFluxbox:
+            // It keeps its configuration in the home folder's .fluxbox, which
+            // it fills with Debian's (its keys, toolbar and placement) when
+            // it finds none there.
+            home = mFolder.Path();
+            words = {"fluxbox"};
+            break;
         case WindowManagerKind::kNone:
             return;
         }
@@ -310,6 +440,8 @@ private:
             // and writes none); GTK's accessibility bus would outlive the
             // manager.
             "DBUS_SESSION_BUS_ADDRESS=disabled:", "NO_AT_BRIDGE=1"};
+        if (!home.empty())
+            settings.push_back("HOME=" + home);
         std::vector<std::string> environment;
         for (char** entry = environ; *entry; ++entry)
         {

@@ -2,18 +2,25 @@
 // run (none, openbox, xfwm4, metacity, i3, twm), as a player plays: a start
 // at the title in a window of 640 x 360, Alt+Enter to fullscreen and back
 // three times, a drag of the window's corner where the manager offers one,
-// Alt+F4; then a start in fullscreen and Alt+F4. At each step the display
-// server has the window where it belongs and the screen shows the title
-// whole and centred in it:
+// Alt+F4; then a start in fullscreen and Alt+F4. Under fluxbox, a start in
+// fullscreen, Alt+Enter to a window and back, Alt+F4 (which fluxbox takes for
+// its close). Where the manager lets the player toggle fullscreen its own way
+// (xfwm4's Alt+F11, i3's command, a pager's EWMH request under openbox and
+// metacity), the game follows it both ways as the player's choice, and
+// Alt+Enter switches from the state the window is in. At each step the
+// display server has the window where it belongs and the screen shows the
+// title whole and centred in it:
 // - a window: 640 x 360 (under i3 the tile i3 gives, said once on stderr),
-//   whole on the screen, its frame too; back from fullscreen at the place
-//   the first round trip left it;
+//   whole on the screen, its frame too; at the start in the screen's centre,
+//   where every manager but i3 places it as asked; back from fullscreen at
+//   the place the first round trip left it;
 // - fullscreen: over the whole screen, in the manager's fullscreen state
 //   where it has one (EWMH), with no title bar on the screen;
 // - after the drag: the size dragged to, which "Config.ini" keeps.
 // The program ends with exit code 0, says nothing on stderr (but the i3
 // tile), and "Config.ini" holds the player's last choice and sizes and
-// nothing else changed.
+// nothing else changed; a choice made through the desktop is saved as soon
+// as the game follows it, as Alt+Enter's is.
 
 #include "tests/app/e2e/MenuRun.h"
 #include "tests/app/e2e/OwnDisplayRun.h"
@@ -44,6 +51,20 @@ constexpr int kDragX = 160;
 constexpr int kDragY = 90;
 
 using DesktopCase = std::tuple<NamedProgram, WindowManagerKind>;
+// The desktop toggles fullscreen under the manager, the way given.
+using ToggleCase = std::tuple<NamedProgram, WindowManagerKind, FullscreenToggle>;
+
+// The line each program logs when another window manager takes the window.
+constexpr const char* kManagerChangedLine = "The window manager changed";
+
+// Where a window is expected: its client area's top-left corner on the
+// screen, and why there.
+struct Place
+{
+    int mX;
+    int mY;
+    std::string mWhy;
+};
 
 std::string Describe(const OnScreen& shown)
 {
@@ -70,15 +91,43 @@ bool IsTheLoneTile(const OnScreen& shown)
            shown.mY + shown.mHeight + border == kScreenHeight;
 }
 
-class Desktops : public OwnDisplayRun<DesktopCase>
+// A run of a program (its case's first) under a window manager (its second).
+template <class Case>
+class DesktopRun : public OwnDisplayRun<Case>
 {
 protected:
+    using OwnDisplayRun<Case>::GetParam;
+    using OwnDisplayRun<Case>::StartDisplay;
+    using OwnDisplayRun<Case>::Saved;
+    using OwnDisplayRun<Case>::Settle;
+    using OwnDisplayRun<Case>::mHome;
+    using OwnDisplayRun<Case>::mManager;
+    using OwnDisplayRun<Case>::mProduct;
+
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartDisplay("1920x1080x24", Manager())); }
 
     const NamedProgram& Program() const { return std::get<0>(GetParam()); }
     WindowManagerKind Manager() const { return std::get<1>(GetParam()); }
     bool Tiles() const { return Manager() == WindowManagerKind::kI3; }
     bool HasFullscreenState() const { return mManager && mManager->HasEwmh(); }
+
+    // Where a window of 640 x 360 starts: the program centres it, and every
+    // manager but i3, which tiles, places it as asked.
+    std::optional<Place> StartPlace() const
+    {
+        if (Tiles())
+            return std::nullopt;
+        return Place{(kScreenWidth - kWindowWidth) / 2, (kScreenHeight - kWindowHeight) / 2, "the screen's centre"};
+    }
+
+    // What stderr says of a start in a window shown as start: i3's tile, once.
+    std::string TileLine(const OnScreen& start) const
+    {
+        const std::string tile = std::to_string(start.mWidth) + "x" + std::to_string(start.mHeight);
+        return Tiles() ? "The window system gave the window " + tile + " instead of 640x360: " + tile +
+                             " is used for this run, and Config.ini keeps 640x360.\n"
+                       : "";
+    }
 
     // Starts the program at the title, in fullscreen or in its window of
     // 640 x 360, its stderr into errors.
@@ -143,7 +192,7 @@ protected:
     // A window: width x height (i3: its tile) whole on the screen with its
     // frame, at place where one is given; the title shown whole. Where it
     // stands, in shown.
-    void ExpectWindow(const std::string& what, const std::optional<OnScreen>& place, OnScreen& shown,
+    void ExpectWindow(const std::string& what, const std::optional<Place>& place, OnScreen& shown,
                       int width = kWindowWidth, int height = kWindowHeight)
     {
         const bool tiles = Tiles();
@@ -156,8 +205,8 @@ protected:
             what + ": expected " +
                 (tiles ? std::string("i3's tile") : std::to_string(width) + "x" + std::to_string(height)) +
                 " whole on the screen" +
-                (place ? " at " + std::to_string(place->mX) + "," + std::to_string(place->mY) +
-                             ", where the first round trip left it"
+                (place ? " at " + std::to_string(place->mX) + "," + std::to_string(place->mY) + ", " +
+                             place->mWhy
                        : std::string()),
             shown));
         ASSERT_NO_FATAL_FAILURE(ExpectTitleShown(shown, what));
@@ -210,12 +259,17 @@ protected:
     std::unique_ptr<MenuRun> mRun;
 };
 
+class Desktops : public DesktopRun<DesktopCase>
+{
+};
+
 TEST_P(Desktops, AWindowFullscreenAndBackADragAndAStartInFullscreenShowTheTitleWhole)
 {
     ASSERT_NO_FATAL_FAILURE(Start(false, "stderr.txt"));
     OnScreen start;
-    ASSERT_NO_FATAL_FAILURE(ExpectWindow("at the start", std::nullopt, start));
+    ASSERT_NO_FATAL_FAILURE(ExpectWindow("at the start", StartPlace(), start));
     std::optional<OnScreen> back;
+    std::optional<Place> backPlace;
     for (int round = 1; round <= 3; ++round)
     {
         const std::string trip = "round trip " + std::to_string(round);
@@ -223,9 +277,12 @@ TEST_P(Desktops, AWindowFullscreenAndBackADragAndAStartInFullscreenShowTheTitleW
         ASSERT_NO_FATAL_FAILURE(ExpectFullscreen(trip + ", fullscreen"));
         ASSERT_NO_FATAL_FAILURE(Press("alt+Return", kAltEnterLine));
         OnScreen shown;
-        ASSERT_NO_FATAL_FAILURE(ExpectWindow(trip + ", back", back, shown));
+        ASSERT_NO_FATAL_FAILURE(ExpectWindow(trip + ", back", backPlace, shown));
         if (!back)
+        {
             back = shown;
+            backPlace = Place{shown.mX, shown.mY, "where the first round trip left it"};
+        }
     }
     int width = kWindowWidth;
     int height = kWindowHeight;
@@ -240,17 +297,100 @@ TEST_P(Desktops, AWindowFullscreenAndBackADragAndAStartInFullscreenShowTheTitleW
     }
     ASSERT_NO_FATAL_FAILURE(EndWithAltF4());
     ExpectSettings(false, width, height);
-    const std::string tile = std::to_string(start.mWidth) + "x" + std::to_string(start.mHeight);
-    EXPECT_EQ(ReadWhole(Saved("stderr.txt")),
-              Tiles() ? "The window system gave the window " + tile + " instead of 640x360: " + tile +
-                            " is used for this run, and Config.ini keeps 640x360.\n"
-                      : "");
+    EXPECT_EQ(ReadWhole(Saved("stderr.txt")), TileLine(start));
 
     ASSERT_NO_FATAL_FAILURE(Start(true, "stderr-fullscreen.txt"));
     ASSERT_NO_FATAL_FAILURE(ExpectFullscreen("a start in fullscreen"));
     ASSERT_NO_FATAL_FAILURE(EndWithAltF4());
     ExpectSettings(true, kWindowWidth, kWindowHeight);
     EXPECT_EQ(ReadWhole(Saved("stderr-fullscreen.txt")), "");
+}
+
+// A start in fullscreen under a manager new to the game.
+class StartsInFullscreen : public DesktopRun<DesktopCase>
+{
+};
+
+TEST_P(StartsInFullscreen, TheTitleShowsWholeAndAltEnterLeavesFullscreenAndComesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(true, "stderr.txt"));
+    ASSERT_NO_FATAL_FAILURE(ExpectFullscreen("a start in fullscreen"));
+    ASSERT_NO_FATAL_FAILURE(Press("alt+Return", kAltEnterLine));
+    OnScreen shown;
+    ASSERT_NO_FATAL_FAILURE(ExpectWindow("Alt+Enter to a window", std::nullopt, shown));
+    ASSERT_NO_FATAL_FAILURE(Press("alt+Return", kAltEnterLine));
+    ASSERT_NO_FATAL_FAILURE(ExpectFullscreen("Alt+Enter back to fullscreen"));
+    ASSERT_NO_FATAL_FAILURE(EndWithAltF4());
+    ExpectSettings(true, kWindowWidth, kWindowHeight);
+    EXPECT_EQ(ReadWhole(Saved("stderr.txt")), "");
+}
+
+class DesktopToggles : public DesktopRun<ToggleCase>
+{
+protected:
+    FullscreenToggle How() const { return std::get<2>(GetParam()); }
+
+    // The desktop toggles the game window's fullscreen times over; then the
+    // manager has handled every toggle and the program drew frames since.
+    void ToggleByTheDesktop(int times)
+    {
+        const Window window = WaitForWindowOf(mRun->GetPid(), "Quendle", kStepLimit);
+        ASSERT_NE(window, 0u) << "no game window";
+        ASSERT_TRUE(mManager->ToggleFullscreen(How(), window, times))
+            << NameOf(Manager()) << " was not asked by its " << NameOf(How());
+        ASSERT_NO_FATAL_FAILURE(Settle(*mRun, mManager.get()));
+    }
+
+    // The game follows the window (fullscreen or not, what: the step) and
+    // keeps its mode as the player's choice, saved at once; of what it did
+    // it says nothing (stderr holds only what it said before, said), and no
+    // manager changed.
+    void ExpectFollowed(bool fullscreen, const std::string& what, const std::string& said)
+    {
+        if (fullscreen)
+        {
+            ASSERT_NO_FATAL_FAILURE(ExpectFullscreen(what));
+        }
+        else
+        {
+            OnScreen shown;
+            ASSERT_NO_FATAL_FAILURE(ExpectWindow(what, std::nullopt, shown));
+        }
+        SCOPED_TRACE(std::string(NameOf(Manager())) + ", " + what);
+        ExpectSettings(fullscreen, kWindowWidth, kWindowHeight);
+        EXPECT_EQ(ReadWhole(Saved("stderr.txt")), said);
+        EXPECT_EQ(CountOf(mRun->GetLog(), kManagerChangedLine), 0u);
+    }
+};
+
+TEST_P(DesktopToggles, TheGameFollowsTheWindowAndAltEnterSwitchesFromTheStateItIsIn)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(false, "stderr.txt"));
+    OnScreen start;
+    ASSERT_NO_FATAL_FAILURE(ExpectWindow("at the start", StartPlace(), start));
+    const std::string said = TileLine(start);
+
+    ASSERT_NO_FATAL_FAILURE(ToggleByTheDesktop(1));
+    ASSERT_NO_FATAL_FAILURE(ExpectFollowed(true, "the desktop's toggle to fullscreen", said));
+    ASSERT_NO_FATAL_FAILURE(ToggleByTheDesktop(1));
+    ASSERT_NO_FATAL_FAILURE(ExpectFollowed(false, "the desktop's toggle back", said));
+
+    ASSERT_NO_FATAL_FAILURE(Press("alt+Return", kAltEnterLine));
+    ASSERT_NO_FATAL_FAILURE(ExpectFollowed(true, "Alt+Enter after the desktop's toggles", said));
+    ASSERT_NO_FATAL_FAILURE(Press("alt+Return", kAltEnterLine));
+    ASSERT_NO_FATAL_FAILURE(ExpectFollowed(false, "Alt+Enter back", said));
+
+    // However the quick toggles race the game's following, the game ends in
+    // the state the window ended in.
+    ASSERT_NO_FATAL_FAILURE(ToggleByTheDesktop(10));
+    const bool fullscreen = WindowOf(mRun->GetPid()).mFullscreenState;
+    const std::string quick = std::string("ten quick toggles by the desktop, the window left ") +
+                              (fullscreen ? "in fullscreen" : "a window");
+    ASSERT_NO_FATAL_FAILURE(ExpectFollowed(fullscreen, quick, said));
+
+    ASSERT_NO_FATAL_FAILURE(EndWithAltF4());
+    ExpectSettings(fullscreen, kWindowWidth, kWindowHeight);
+    EXPECT_EQ(ReadWhole(Saved("stderr.txt")), said);
 }
 
 const NamedProgram kPrograms[] = {
@@ -262,10 +402,41 @@ const WindowManagerKind kManagers[] = {WindowManagerKind::kNone,     WindowManag
                                        WindowManagerKind::kXfwm4,    WindowManagerKind::kMetacity,
                                        WindowManagerKind::kI3,       WindowManagerKind::kTwm};
 
+std::string CaseName(const ::testing::TestParamInfo<DesktopCase>& info)
+{
+    return std::string(std::get<0>(info.param).mName) + "_" + NameOf(std::get<1>(info.param));
+}
+
 INSTANTIATE_TEST_SUITE_P(Managers, Desktops,
                          ::testing::Combine(::testing::ValuesIn(kPrograms), ::testing::ValuesIn(kManagers)),
-                         [](const ::testing::TestParamInfo<DesktopCase>& info) {
+                         CaseName);
+
+INSTANTIATE_TEST_SUITE_P(Fluxbox, StartsInFullscreen,
+                         ::testing::Combine(::testing::ValuesIn(kPrograms),
+                                            ::testing::Values(WindowManagerKind::kFluxbox)),
+                         CaseName);
+
+// The ways each manager lets the player toggle fullscreen: its own key or
+// command, or a pager's request where it has neither.
+const std::tuple<WindowManagerKind, FullscreenToggle> kToggles[] = {
+    {WindowManagerKind::kXfwm4, FullscreenToggle::kKey},
+    {WindowManagerKind::kOpenbox, FullscreenToggle::kClientMessage},
+    {WindowManagerKind::kMetacity, FullscreenToggle::kClientMessage},
+    {WindowManagerKind::kI3, FullscreenToggle::kCommand},
+};
+
+std::vector<ToggleCase> ToggleCases()
+{
+    std::vector<ToggleCase> cases;
+    for (const NamedProgram& program : kPrograms)
+        for (const auto& [manager, how] : kToggles)
+            cases.emplace_back(program, manager, how);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, DesktopToggles, ::testing::ValuesIn(ToggleCases()),
+                         [](const ::testing::TestParamInfo<ToggleCase>& info) {
                              return std::string(std::get<0>(info.param).mName) + "_" +
-                                    NameOf(std::get<1>(info.param));
+                                    NameOf(std::get<1>(info.param)) + "_" + NameOf(std::get<2>(info.param));
                          });
 } // namespace
