@@ -14,7 +14,7 @@ packages=(
     x11-xserver-utils # xrandr, with which a test changes the screen's size
     openbox # the window manager under which the fullscreen tests run
     # the other window managers players use, under which the desktop tests run:
-    xfwm4 metacity i3-wm twm
+    xfwm4 metacity i3-wm twm fluxbox
     dbus-daemon # dbus-run-session, the session bus xfwm4 reads its settings from
     xfonts-base # the font of the X11 message box, which a test shows
 )

@@ -1,8 +1,8 @@
 #pragma once
 // Window managers for the tests' own displays (DISPLAY at construction):
 // those from Debian that players use, each of a kind (DebianWindowManager):
-// openbox, xfwm4 and metacity, which frame windows and make one fullscreen
-// when asked (EWMH), i3, which tiles them (EWMH too), and twm, which frames
+// openbox, xfwm4, metacity and fluxbox, which frame windows and make one
+// fullscreen when asked (EWMH), i3, which tiles them (EWMH too), and twm, which frames
 // them and knows nothing of EWMH; openbox may also take the place of the one
 // running (openbox --replace). And a small one of the test's own that says
 // it can (_NET_SUPPORTED lists _NET_WM_STATE_FULLSCREEN) but refuses: it
@@ -79,6 +79,7 @@ enum class WindowManagerKind
     kMetacity,
     kI3,
     kTwm,
+    kFluxbox,
 };
 
 inline const char* NameOf(WindowManagerKind kind)
@@ -95,6 +96,8 @@ inline const char* NameOf(WindowManagerKind kind)
         return "i3";
     case WindowManagerKind::kTwm:
         return "twm";
+    case WindowManagerKind::kFluxbox:
+        return "fluxbox";
     case WindowManagerKind::kNone:
         break;
     }
@@ -294,6 +297,11 @@ private:
             mFolder.WriteFile("config", "RandomPlacement\nUsePPosition \"on\"\nNoGrabServer\n");
             words = {"twm", "-f", config};
             break;
+        case WindowManagerKind::kFluxbox:
+            // Its configuration lives in $HOME/.fluxbox, which it fills from
+            // its defaults (Alt+F4 closes) in a home of its own.
+            words = {"fluxbox"};
+            break;
         case WindowManagerKind::kNone:
             return;
         }
@@ -310,6 +318,8 @@ private:
             // and writes none); GTK's accessibility bus would outlive the
             // manager.
             "DBUS_SESSION_BUS_ADDRESS=disabled:", "NO_AT_BRIDGE=1"};
+        if (mKind == WindowManagerKind::kFluxbox)
+            settings.push_back("HOME=" + (mFolder / "home"));
         std::vector<std::string> environment;
         for (char** entry = environ; *entry; ++entry)
         {
