@@ -28,6 +28,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <poll.h>
@@ -208,8 +209,8 @@ public:
     // Waits until it has handled every request that reached the display
     // server before the call, which it handles in order: it answers one of
     // the test's own made after them (with EWMH the frame a window would
-    // get, _NET_REQUEST_FRAME_EXTENTS; twm moves a window it does not manage
-    // as asked). The request is made again each second meanwhile: one made
+    // get, _NET_REQUEST_FRAME_EXTENTS; twm and fluxbox, which leaves that
+    // unanswered, move a window they do not manage as asked). The request is made again each second meanwhile: one made
     // while it sets itself up, before it takes the requests to the root
     // window, reaches nobody. False when no answer came within limit.
     bool CaughtUp(std::chrono::seconds limit) const
@@ -234,7 +235,7 @@ public:
         {
             if (std::chrono::steady_clock::now() >= askAgain)
             {
-                if (HasEwmh())
+                if (AnswersFrameRequests())
                     XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
                 else
                     XMoveWindow(display, probe, ++moves, 0);
@@ -249,8 +250,8 @@ public:
             }
             XEvent event;
             XNextEvent(display, &event);
-            answered = HasEwmh() ? event.type == PropertyNotify && event.xproperty.atom == extents
-                                 : event.type == ConfigureNotify;
+            answered = AnswersFrameRequests() ? event.type == PropertyNotify && event.xproperty.atom == extents
+                                              : event.type == ConfigureNotify;
         }
         XDestroyWindow(display, probe);
         XCloseDisplay(display);
@@ -261,6 +262,8 @@ public:
     void Crash() { End(SIGKILL); }
 
 private:
+    bool AnswersFrameRequests() const { return HasEwmh() && mKind != WindowManagerKind::kFluxbox; }
+
     // Limits only a broken run reaches: a start on a loaded machine running
     // the sanitizer build, and the end of one that does not obey SIGTERM
     // (twm holding the display server, a stopped one).
@@ -300,6 +303,7 @@ private:
         case WindowManagerKind::kFluxbox:
             // Its configuration lives in $HOME/.fluxbox, which it fills from
             // its defaults (Alt+F4 closes) in a home of its own.
+            std::filesystem::create_directories(mFolder / "home");
             words = {"fluxbox"};
             break;
         case WindowManagerKind::kNone:
