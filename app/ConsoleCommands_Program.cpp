@@ -46,7 +46,7 @@ void ConsoleCmdQuit(NConsoleCommands& commands, const NConsoleWords&)
     if (NBaseGame* app = commands.GetApp())
     {
         app->OnCloseRequested();
-        app->Quit();
+        app->Quit("the console's \"quit\"");
     }
 }
 

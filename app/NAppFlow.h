@@ -46,7 +46,9 @@ public:
     virtual void RequestPause(bool pause) = 0;
     virtual void LeaveGame(bool deferred) = 0;
     virtual void EnterTitleScreen(int) = 0;
-    virtual void Quit() = 0;
+    // Ends the program after this frame; cause: what asked for it ("Alt+F4"),
+    // which the log names.
+    virtual void Quit(const char* cause) = 0;
     // The next start-up cinematic, or the game or the title menu after the last.
     virtual void AdvanceIntroSplash() = 0;
     // Set while a menu captures raw input: the console key is then the menu's.

@@ -55,6 +55,8 @@ struct NAppEvent
     // may come a frame after the press is seen; 0 when no key press did (an
     // input method's text).
     int32_t key = 0;
+    // A close: asked for by Alt+F4, which the window manager took as its close.
+    bool altF4 = false;
 };
 
 // Says in the log that a message box titled title is shown and waits for the

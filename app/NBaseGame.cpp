@@ -382,8 +382,20 @@ void NBaseGame::ReleaseAudio()
         mServices.audio->ReleaseAllSounds();
 }
 
-void NBaseGame::Quit()
+void NBaseGame::NoteEndCause(const char* cause)
 {
+    if (mEndCauseSaid)
+        return;
+    mEndCauseSaid = true;
+    // Any thread: the lost display's end is said where the connection was met.
+    char line[160];
+    snprintf(line, sizeof(line), "The game ends: %s", cause);
+    LogLine(line);
+}
+
+void NBaseGame::Quit(const char* cause)
+{
+    NoteEndCause(cause);
     LogLine("Exiting");
     UnloadWorld(true);
     gExiting = true;

@@ -354,7 +354,11 @@ public:
     // ---- Pause, focus, quit and game state ----
     void RequestPause(bool pause) override;
     virtual void SetPaused(bool paused);
-    void Quit() override;
+    void Quit(const char* cause) override;
+    // Says in the log, once a run, what asked the program to end: the first
+    // cause noted counts (a close that the window system follows with its
+    // own quit is one end).
+    void NoteEndCause(const char* cause);
     void LeaveGame(bool deferred) override { EndGame(deferred); }
     virtual void EndGame(bool deferred) { UnloadWorld(deferred); }
     virtual void UnloadWorld(bool deferred);
@@ -766,6 +770,7 @@ protected:
     bool mDrawn = false;                 // a frame of the game window was drawn
     bool mPresented = false;             // one reached the screen
     bool mTitleFramePending = false;     // the title opened at start-up, not yet drawn
+    bool mEndCauseSaid = false;          // what asked the program to end is in the log
     bool mTitleFrameShown = false;       // its first frame was, once in the program's life
     bool mLanguagesListed = false;       // the language list was read
     bool mEngineAssetsLoaded = false;    // from LoadEngineAssets to ReleaseEngineAssets

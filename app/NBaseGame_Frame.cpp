@@ -22,6 +22,16 @@ namespace
 {
 constexpr uint8_t kWhite[4] = {255, 255, 255, 255};
 constexpr uint8_t kStopwatchColor[4] = {0, 128, 255, 255};
+
+// What asked for the end that event (a close or a quit) brings.
+const char* EndCauseOf(const NAppEvent& event)
+{
+    if (event.kind == NAppEvent::kClose)
+        return event.altF4 ? "Alt+F4" : "the window's close request";
+    if (const char* signal = PlatformQuitSignalName())
+        return signal;
+    return "the window system's request to end the program";
+}
 } // namespace
 
 int NBaseGame::run(const char* commandLine)
@@ -119,7 +129,7 @@ bool NBaseGame::PumpEvents()
             // The system's quit (SIGTERM, logout) ends the program like the
             // close button instead of leaving it unstoppable.
             OnCloseRequested();
-            Quit();
+            Quit(EndCauseOf(event));
             result = false;
             break;
         case NAppEvent::kTextEditing:
@@ -279,7 +289,7 @@ void NBaseGame::Update()
         if (alt && pressed(kKeyF4))
         {
             OnCloseRequested();
-            Quit();
+            Quit("Alt+F4");
         }
         if (devMode && ctrl)
         {

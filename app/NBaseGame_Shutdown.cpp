@@ -54,6 +54,7 @@ void NBaseGame::FailStart(const char* what, bool withPlatformDetail)
 void NBaseGame::AbandonStart()
 {
     PlatformSetDisplayLostHook(nullptr);
+    NoteEndCause("a fatal error at start-up");
     LogLine(mStartFailure.GetText());
     PlatformShowMessageBox("Error", mStartFailure.GetText());
     if (mDevice && mDevice->IsInitialised())
@@ -120,6 +121,7 @@ void NBaseGame::SaveFilesForLostDisplay()
     NBaseGame* game = GetInstance();
     if (!game)
         return;
+    game->NoteEndCause("the connection to the display server was lost");
     game->LogLine(kPlatformDisplayLostLine);
     game->SaveUserFiles();
 }

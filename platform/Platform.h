@@ -202,6 +202,9 @@ bool PlatformCatchesQuitSignals();
 // thread put up meanwhile included (the box hook is dropped, as
 // PlatformSetMessageBoxHook(nullptr) drops it, until a hook is set again).
 bool PlatformTakeQuitRequest();
+// The signal that last asked the program to end ("SIGTERM"); null when none
+// has.
+const char* PlatformQuitSignalName();
 // True while a request to end the program waits to be taken, and once one was
 // taken: what waits on the window system gives way to it. Any thread.
 bool PlatformIsEnding();

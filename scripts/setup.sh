@@ -10,7 +10,7 @@ packages=(
     libsdl2-dev libglew-dev libgl1-mesa-dev libgl1-mesa-dri
     libvorbis-dev libogg-dev
     libfreetype-dev fonts-dejavu-core
-    libx11-dev libxrandr-dev xvfb xauth xdotool
+    libx11-dev libxrandr-dev libxfixes-dev xvfb xauth xdotool
     libxcb1-dev # the headers of the X reply counter that a test puts in the programs
     x11-xserver-utils # xrandr, with which a test changes the screen's size
     openbox # the window manager under which the fullscreen tests run

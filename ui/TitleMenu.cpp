@@ -95,7 +95,7 @@ void TitleMenu::HandleInput(int32_t message, const NMenuPointerEvent* pointer)
         {
             mExitRequested = false;
             if (game)
-                game->Quit();
+                game->Quit("the title menu's Exit");
         }
         break;
     case kMenuAccept:

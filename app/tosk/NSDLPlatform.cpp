@@ -216,6 +216,7 @@ bool NSDLPlatform::PollEvent(NAppEvent& out)
         out = NAppEvent{};
         out.timestamp = event.common.timestamp;
         mKeyTimes.Note(event);
+        mAltF4.Note(event);
         // Destroyed by another program: the end of the window is its close.
         if (PlatformSdlDestroyedWindow(event) != 0)
         {
@@ -246,6 +247,7 @@ bool NSDLPlatform::PollEvent(NAppEvent& out)
                 return true;
             case SDL_WINDOWEVENT_CLOSE:
                 out.kind = NAppEvent::kClose;
+                out.altF4 = mAltF4.Closing();
                 return true;
             default:
                 break;

@@ -18,6 +18,7 @@
 #include "platform/PlatformKeyDownFilter.h"
 #include "platform/sdl/PlatformSdlEvents.h"
 #include "platform/sdl/PlatformSdlKeyTimes.h"
+#include "platform/sdl/PlatformSdlVideo.h"
 
 #include <string>
 
@@ -57,6 +58,7 @@ private:
     NKeyDownFilter mKeyDowns; // tells Return's presses from its repeats
     NSdlKeyTimes mKeyTimes;   // for mKeyDowns
     NSdlEventDrain mEvents;
+    NSdlAltF4Close mAltF4; // names a close request that Alt+F4 made
     NSplashImageReader mSplashReader = nullptr;
     std::string mError; // the start's failure, naming the part that failed
     // A quit or close the splash window's drawing took from the queue.

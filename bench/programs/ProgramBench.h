@@ -37,7 +37,7 @@ public:
         sRunning = static_cast<App*>(this);
         benchmark::RunSpecifiedBenchmarks();
         sRunning = nullptr;
-        Quit();
+        Quit("the benchmarks' end");
         return false;
     }
 

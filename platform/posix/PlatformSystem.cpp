@@ -30,9 +30,13 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 // Set as the event pump takes a request, before it clears the one it takes:
 // a box another thread readied meanwhile still sees that the program ends.
 std::atomic<bool> gQuitTaken = false;
+// The signal of the last request, for the log to name.
+std::atomic<int> gQuitSignal = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
 
-void NoteQuitRequest(int)
+void NoteQuitRequest(int signal)
 {
+    gQuitSignal.store(signal);
     gQuitRequested.store(true);
 }
 
@@ -319,6 +323,21 @@ void PlatformEndOnLostDisplay()
 bool PlatformIsEnding()
 {
     return Ending();
+}
+
+const char* PlatformQuitSignalName()
+{
+    switch (gQuitSignal.load())
+    {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return nullptr;
+    }
 }
 
 bool PlatformTakeQuitRequest()

@@ -474,11 +474,44 @@ bool PlatformSdlReadsRawEvent(const SDL_Event& event)
 #if defined(SDL_VIDEO_DRIVER_X11)
     const XEvent* raw = RawX11Event(event);
     return raw && (raw->type == KeyPress || raw->type == KeyRelease || raw->type == DestroyNotify ||
-                   IsDisplayChange(*raw));
+                   (raw->type == FocusOut && raw->xfocus.mode == NotifyGrab) || IsDisplayChange(*raw));
 #else
     (void)event;
     return false;
 #endif
+}
+
+void NSdlAltF4Close::Note(const SDL_Event& event)
+{
+    switch (event.type)
+    {
+    case SDL_KEYDOWN:
+        if (event.key.repeat == 0)
+        {
+            const SDL_Scancode key = event.key.keysym.scancode;
+            mAltDown = mAltDown || key == SDL_SCANCODE_LALT || key == SDL_SCANCODE_RALT;
+            mTaken = false;
+        }
+        break;
+    case SDL_KEYUP:
+        if (event.key.keysym.scancode == SDL_SCANCODE_LALT || event.key.keysym.scancode == SDL_SCANCODE_RALT)
+            mAltDown = false;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        mTaken = false;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            mTaken = false;
+        break;
+    default:
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (const XEvent* raw = RawX11Event(event);
+            raw && raw->type == FocusOut && raw->xfocus.mode == NotifyGrab && mAltDown)
+            mTaken = true;
+#endif
+        break;
+    }
 }
 
 bool PlatformSdlWindowNewsWaits(SDL_Window* window)

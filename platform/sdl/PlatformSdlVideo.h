@@ -55,9 +55,28 @@ bool PlatformSdlDisplayBounds(int display, SDL_Rect& out);
 // event (SDL_SYSWMEVENT) and keeps its sizes through.
 bool PlatformSdlDisplayChanged(const SDL_Event& event);
 // Whether event is a raw one (SDL_SYSWMEVENT) the program reads: a key's
-// (NSdlKeyTimes), a window's end (PlatformSdlDestroyedWindow) or a display's
-// change (PlatformSdlDisplayChanged).
+// (NSdlKeyTimes), a window's end (PlatformSdlDestroyedWindow), a display's
+// change (PlatformSdlDisplayChanged) or a window manager taking the keyboard
+// (NSdlAltF4Close).
 bool PlatformSdlReadsRawEvent(const SDL_Event& event);
+
+// Alt+F4, which window managers bind to their close (openbox, xfwm4,
+// fluxbox), reaches the program only as the window's close request. It is
+// told apart by what came before: Alt went down in the program's window, the
+// manager took the keyboard as Alt was held (X11's focus change in grab
+// mode, as a key binding's press brings), and no other key, click or focus
+// came since. Main thread, each event in the order the program reads them.
+class NSdlAltF4Close
+{
+public:
+    void Note(const SDL_Event& event);
+    // Whether a close request read now comes from Alt+F4.
+    bool Closing() const { return mTaken; }
+
+private:
+    bool mAltDown = false;
+    bool mTaken = false; // the manager took the keyboard while Alt was held
+};
 
 // Whether news that window was moved, sized, reframed, mapped or unmapped
 // waits on SDL's connection (X11), which SDL has yet to take in: what is

@@ -83,7 +83,7 @@ class RecordingGame : public TestGame
 {
 public:
     void OnCloseRequested() override { mEvents.push_back("close"); }
-    void Quit() override { mEvents.push_back("quit"); }
+    void Quit(const char* cause) override { mEvents.push_back(std::string("quit: ") + cause); }
     void UnlockAchievement(NHashedString name) override { mEvents.push_back(std::string("unlock ") + name.GetText()); }
     void ResetAchievements() override { mEvents.push_back("reset"); }
     std::vector<std::string> mEvents;
@@ -271,7 +271,7 @@ TEST_F(ConsoleCommand, QuitAndAchievementCommandsReachTheGame)
     mConsole.SetApplication(nullptr);
     for (const char* line : {"exit", "unlockachievement FirstPocket", "resetachievements"})
         mCommands.ExecuteConsoleLine(line);
-    EXPECT_EQ(game.mEvents, (Lines_{"close", "quit", "unlock FirstPocket", "reset"}));
+    EXPECT_EQ(game.mEvents, (Lines_{"close", "quit: the console's \"quit\"", "unlock FirstPocket", "reset"}));
     mCommands.SetApplication(nullptr);
 }
 

@@ -115,7 +115,7 @@ TEST_F(NBaseGameState, QuitDuringAFrameEndsTheLoopAtTheNextPump)
 {
     mGame->OpenWindow();
     EXPECT_TRUE(mGame->PumpEvents());
-    mGame->Quit();
+    mGame->Quit("the test");
     mGame->RenderFrame(); // the frame in progress draws nothing more
     EXPECT_EQ(mGame->mDeviceFake.mPresents, 0);
     EXPECT_FALSE(mGame->PumpEvents());
@@ -414,7 +414,7 @@ TEST_F(NBaseGameState, TheApplicationsFacesAreTheApplicationObject)
 
 TEST_F(NBaseGameState, NoObjectIsMadeOnceTheApplicationIsGone)
 {
-    mGame->Quit();
+    mGame->Quit("the test");
     NCoreApp::DestroyInstance(true);
     EXPECT_EQ(NBaseGame::GetInstance(), nullptr);
     EXPECT_EQ(NAppScreen::Get(), nullptr);

@@ -32,6 +32,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <poll.h>
@@ -307,7 +308,8 @@ public:
     // _NET_REQUEST_FRAME_EXTENTS, where it answers that for a window it does
     // not manage; else it moves such a window as asked). The request is made
     // again each second meanwhile: one made while it sets itself up, before
-    // it takes the requests to the root window, reaches nobody. False when no answer came within limit.
+    // it takes the requests to the root window, reaches nobody. False when no
+    // answer came within limit.
     bool CaughtUp(std::chrono::seconds limit) const
     {
         Display* display = XOpenDisplay(nullptr);

@@ -131,7 +131,7 @@ public:
         vars.SetDeferCallbacks(false);
     }
 
-    void Quit() override { ++mQuits; }
+    void Quit(const char*) override { ++mQuits; }
     bool StartNewGame() override
     {
         ++mNewGames;

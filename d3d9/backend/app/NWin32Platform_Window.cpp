@@ -76,6 +76,7 @@ LRESULT NWin32Platform::HandleGameMessage(HWND window, UINT message, WPARAM wPar
         }
         break;
     case WM_CLOSE:
+        mGame.NoteEndCause("the window's close request");
         PostQuit();
         break;
     case WM_ACTIVATEAPP:
@@ -88,6 +89,9 @@ LRESULT NWin32Platform::HandleGameMessage(HWND window, UINT message, WPARAM wPar
         // Alt alone opens no window menu.
         if ((wParam & 0xFFF0) == SC_KEYMENU)
             return 0;
+        // The window's one close by the keyboard, which the close follows.
+        if ((wParam & 0xFFF0) == SC_CLOSE)
+            mGame.NoteEndCause("Alt+F4");
         break;
     case WM_GETMINMAXINFO:
         // The window system holds the user's sizing to the least size the

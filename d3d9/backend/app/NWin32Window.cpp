@@ -1,5 +1,6 @@
 #include "d3d9/backend/app/NWin32Window.h"
 
+#include "app/NBaseGame.h"
 #include "d3d9/backend/app/ShellLog.h"
 #include "d3d9/layer/win32/Win32Layer.h"
 #include "platform/sdl/PlatformSdlVideo.h"
@@ -316,6 +317,8 @@ LRESULT SplashProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CLOSE)
     {
+        if (NBaseGame* game = NBaseGame::GetInstance())
+            game->NoteEndCause("the splash window's close request");
         PostQuitMessage(0);
         return 0;
     }

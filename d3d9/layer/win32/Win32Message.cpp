@@ -128,7 +128,11 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
         break;
     }
     case SDL_WINDOWEVENT_CLOSE:
-        PostMessageA(handle, WM_CLOSE, 0, 0);
+        // Alt+F4 that the window manager took closes as Windows closes on it.
+        if (state.altF4.Closing())
+            PostMessageA(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        else
+            PostMessageA(handle, WM_CLOSE, 0, 0);
         break;
     case SDL_WINDOWEVENT_EXPOSED:
         if (window->hasSurface)
@@ -166,6 +170,7 @@ bool ReadSdlRect(const Win32Window& window, RECT& out)
 void Win32TranslateEvent(const SDL_Event& event)
 {
     GetWin32State().keyTimes.Note(event);
+    GetWin32State().altF4.Note(event);
     // A window another program destroyed is closed, as its close button
     // closes it.
     if (const uint32_t destroyed = PlatformSdlDestroyedWindow(event))

@@ -119,6 +119,7 @@ struct Win32State
 
     NKeyDownFilter keyDowns; // tells the keys' presses from their repeats
     NSdlKeyTimes keyTimes;   // for keyDowns
+    NSdlAltF4Close altF4;    // tells a close request that Alt+F4 made
 
     HWND focus = nullptr;
     HWND active = nullptr;

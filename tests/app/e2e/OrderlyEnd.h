@@ -65,10 +65,12 @@ inline void ExpectEndsByItself(pid_t pid, const SeededHome& home, const std::str
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadWhole(home.mErrors);
 }
 
-// The program said it was exiting and wrote the player's files: the
-// settings and the console history it read, and its bindings.
+// The program said once what asked it to end, said it was exiting and wrote
+// the player's files: the settings and the console history it read, and its
+// bindings.
 inline void ExpectPlayersFilesWritten(const SeededHome& home, const char* bindingsFile)
 {
+    EXPECT_EQ(CountOf(home.mLog, ": The game ends: "), 1u) << ReadWhole(home.mLog);
     EXPECT_NE(ReadWhole(home.mLog).find(": Exiting\r\n"), std::string::npos) << ReadWhole(home.mLog);
     const std::string config = ReadWhole(home.mProduct / "Config" / "Config.ini");
     for (const char* line : {"DoLogging: true\r\n", "Language: Deutsch\r\n", "WidthWindowed: 640\r\n"})

@@ -156,7 +156,7 @@ public:
             if (!mQuitAsked)
             {
                 mQuitAsked = true;
-                Quit();
+                Quit("the replay's end");
             }
             return;
         }

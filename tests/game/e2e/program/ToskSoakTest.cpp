@@ -116,7 +116,7 @@ public:
             {
                 mQuitAsked = true;
                 Report();
-                Quit();
+                Quit("the soak's end");
             }
         }
     }
@@ -164,7 +164,7 @@ private:
             gRecordingUnread = true;
             mFinished = true;
             mQuitAsked = true;
-            Quit();
+            Quit("the soak's failure");
             return false;
         }
         ++mReplays;
