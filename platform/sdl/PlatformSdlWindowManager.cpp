@@ -300,6 +300,9 @@ NWindowFullscreen::Outcome NWindowFullscreen::Follow(SDL_Window* window, const N
     if (mPending && !mGiven && shown.fullscreen &&
         PlatformSdlDisplayBounds(SDL_GetWindowDisplayIndex(window), display))
         mGiven = shown.x == display.x && shown.y == display.y && shown.width == display.w && shown.height == display.h;
+    // A manager that takes the place over is asked for the mode anew.
+    if (answer.managerChanged)
+        mFollowed = false;
     if (answer.managerChanged || !answer.settled)
         return outcome;
     if (mPending)
@@ -315,6 +318,7 @@ NWindowFullscreen::Outcome NWindowFullscreen::Follow(SDL_Window* window, const N
     if (!mByPlace && shown.mapped && shown.fullscreen != mAsked && PlatformSdlWindowManagerFullscreens(window))
     {
         mAsked = shown.fullscreen;
+        mFollowed = true;
         outcome.changedByDesktop = true;
         outcome.fullscreen = shown.fullscreen;
     }
@@ -324,8 +328,16 @@ NWindowFullscreen::Outcome NWindowFullscreen::Follow(SDL_Window* window, const N
 bool NWindowFullscreen::Ask(SDL_Window* window, NWindowAnswers& answers, bool fullscreen)
 {
     if (fullscreen != mAsked)
+    {
         answers.ForgetPlace();
+        mFollowed = false;
+    }
     mAsked = fullscreen;
+    // The desktop put the window in this mode: asked for again while the
+    // game follows, before the manager settles on what else it asks, it
+    // would fight a desktop that toggles on meanwhile.
+    if (mFollowed)
+        return true;
     // A window another program destroyed takes no request: none is turned
     // down.
     if (PlatformSdlWindowGone(window))

@@ -140,6 +140,7 @@ private:
     bool mByPlace = false; // fullscreen by the window's place, without the manager's
     bool mPending = false; // the manager's fullscreen asked, its answer not yet read
     bool mGiven = false;   // and the window shown so since
+    bool mFollowed = false; // the mode taken from the desktop, which shows the window so
 };
 
 // Whether the display of window has a window manager that makes a window

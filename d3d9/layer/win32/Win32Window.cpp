@@ -259,13 +259,14 @@ void ApplyStyle(Win32Window& window)
     if (!Win32Reachable(window))
         return;
     LetGoOfClip(window);
-    // SDL leaves a fullscreen window's frame as it is: a window that no
-    // longer covers its monitor leaves the fullscreen first.
-    if (window.cover.IsFullscreen() && !CoversItsMonitor(window))
-        window.cover.Ask(window.sdl, window.answers, false);
     // A popup is one of the window manager's fullscreen windows where it has
     // them (the popups this layer's program makes cover their monitor).
     const bool popup = (window.style & (WS_CAPTION | WS_THICKFRAME)) == 0;
+    // SDL leaves a fullscreen window's frame as it is: a framed window leaves
+    // the fullscreen first. A popup keeps it until it is placed: the program
+    // takes a fullscreen the desktop gave by its style before its rect.
+    if (window.cover.IsFullscreen() && !popup)
+        window.cover.Ask(window.sdl, window.answers, false);
     AskForStyle(window, popup && PlatformSdlWindowManagerFullscreens(window.sdl));
     Win32ApplyClip();
 }
