@@ -26,6 +26,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <atomic>
@@ -242,8 +243,9 @@ public:
 
     // Toggles window's fullscreen times over as the desktop does (how), each
     // toggle 20 ms after the one before, as the client that sends them paces
-    // itself; true once all were sent. The key goes to the window that has
-    // the focus. False where the manager has no such way.
+    // itself (the key: as soon as the manager took the one before); true
+    // once all were sent. The key goes to the window that has the focus.
+    // False where the manager has no such way.
     bool ToggleFullscreen(FullscreenToggle how, Window window, int times = 1) const
     {
         constexpr std::chrono::milliseconds kPace{20};
@@ -253,9 +255,17 @@ public:
         {
             if (mKind != WindowManagerKind::kXfwm4 && mKind != WindowManagerKind::kFluxbox)
                 return false;
-            std::vector<std::string> words = {"key", "--delay", std::to_string(kPace.count())};
-            words.insert(words.end(), size_t(times), "alt+F11");
-            return RunXdotool(words);
+            // xfwm4 grabs its keys again once its settings have come, and
+            // none meanwhile: the key would reach the window instead.
+            if (!WaitUntilHoldsAltF11() || !RunXdotool({"keydown", "alt"}))
+                return false;
+            // Each F11 is let go of once the manager has handled its press, as
+            // a player's key is held: xfwm4 reads Alt as it stands when it
+            // handles the press, and passes on a key let go of by then.
+            bool pressed = true;
+            for (int toggle = 0; toggle < times && pressed; ++toggle)
+                pressed = RunXdotool({"keydown", "F11"}) && CaughtUp(kStartLimit) && RunXdotool({"keyup", "F11"});
+            return RunXdotool({"keyup", "alt"}) && pressed;
         }
         case FullscreenToggle::kCommand:
         {
@@ -300,6 +310,45 @@ public:
         XSync(display, False);
         XCloseDisplay(display);
         return true;
+    }
+
+    // Whether another client holds Alt+F11 on the root window: the display
+    // server refuses the test the same grab.
+    static bool AltF11IsHeld(Display* display)
+    {
+        static bool refused;
+        refused = false;
+        const Window root = DefaultRootWindow(display);
+        const int key = XKeysymToKeycode(display, XK_F11);
+        XSync(display, False);
+        const auto previous = XSetErrorHandler([](Display*, XErrorEvent* error) {
+            refused = refused || error->error_code == BadAccess;
+            return 0;
+        });
+        XGrabKey(display, key, Mod1Mask, root, False, GrabModeAsync, GrabModeAsync);
+        XSync(display, False);
+        if (!refused)
+        {
+            XUngrabKey(display, key, Mod1Mask, root);
+            XSync(display, False);
+        }
+        XSetErrorHandler(previous);
+        return refused;
+    }
+
+    // Waits until the manager holds Alt+F11; false when it did not within
+    // its start-up limit.
+    bool WaitUntilHoldsAltF11() const
+    {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return false;
+        bool held = false;
+        const auto end = std::chrono::steady_clock::now() + kStartLimit;
+        while (!(held = AltF11IsHeld(display)) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        XCloseDisplay(display);
+        return held;
     }
 
     // Waits until it has handled every request that reached the display

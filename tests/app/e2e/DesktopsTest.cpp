@@ -159,7 +159,9 @@ protected:
     {
         shown = WaitForWindowWhere(mRun->GetPid(), expected, kStepLimit);
         ASSERT_TRUE(shown.mFound && expected(shown))
-            << NameOf(Manager()) << ", " << what << "; the display server has the window " << Describe(shown);
+            << NameOf(Manager()) << ", " << what << "; the display server has the window " << Describe(shown)
+            << "\nlog:\n"
+            << ReadWhole(mRun->GetLog());
         ASSERT_TRUE(mRun->Refocus()) << ReadWhole(mRun->GetLog());
         const OnScreen then = WindowOf(mRun->GetPid());
         ASSERT_EQ(Describe(then), Describe(shown)) << NameOf(Manager()) << ", " << what << ": the window moved on";
@@ -249,11 +251,15 @@ protected:
     // default, is written as no line).
     void ExpectSettings(bool fullscreen, int width, int height) const
     {
-        EXPECT_EQ(ReadWhole(mProduct / "Config" / "Config.ini"),
-                  "FixedEngineFPS: 30.000000\r\nDoLogging: true\r\n\r\n[Video]\r\nWidthWindowed: " +
-                      std::to_string(width) + "\r\nHeightWindowed: " + std::to_string(height) + "\r\n" +
-                      (fullscreen ? "" : "Fullscreen: false\r\n") +
-                      "VSync: false\r\n\r\n[Input]\r\nController: NULL\r\n");
+        EXPECT_EQ(ReadWhole(ConfigFile()), SettingsText(fullscreen, width, height));
+    }
+
+    std::filesystem::path ConfigFile() const { return mProduct / "Config" / "Config.ini"; }
+    static std::string SettingsText(bool fullscreen, int width, int height)
+    {
+        return "FixedEngineFPS: 30.000000\r\nDoLogging: true\r\n\r\n[Video]\r\nWidthWindowed: " +
+               std::to_string(width) + "\r\nHeightWindowed: " + std::to_string(height) + "\r\n" +
+               (fullscreen ? "" : "Fullscreen: false\r\n") + "VSync: false\r\n\r\n[Input]\r\nController: NULL\r\n";
     }
 
     std::unique_ptr<MenuRun> mRun;
@@ -336,9 +342,18 @@ protected:
     {
         const Window window = WaitForWindowOf(mRun->GetPid(), "Quendle", kStepLimit);
         ASSERT_NE(window, 0u) << "no game window";
-        ASSERT_TRUE(mManager->ToggleFullscreen(How(), window, times))
-            << NameOf(Manager()) << " was not asked by its " << NameOf(How());
-        ASSERT_NO_FATAL_FAILURE(Settle(*mRun, mManager.get()));
+        const std::string passedOn = "Menu test: pressed F11\r\n";
+        for (int attempt = 1;; ++attempt)
+        {
+            const size_t before = CountOf(mRun->GetLog(), passedOn);
+            ASSERT_TRUE(mManager->ToggleFullscreen(How(), window, times))
+                << NameOf(Manager()) << " was not asked by its " << NameOf(How());
+            ASSERT_NO_FATAL_FAILURE(Settle(*mRun, mManager.get()));
+            // xfwm4 now and then passes a key it holds on to the window with
+            // the focus, acting on nothing: the player presses it again.
+            if (times > 1 || attempt == 3 || CountOf(mRun->GetLog(), passedOn) == before)
+                break;
+        }
     }
 
     // The game follows the window (fullscreen or not, what: the step) and
@@ -347,6 +362,12 @@ protected:
     // manager changed.
     void ExpectFollowed(bool fullscreen, const std::string& what, const std::string& said)
     {
+        // The game follows once the manager has settled, which may take it
+        // frames past the test's own look; what it asks meanwhile is handled.
+        EXPECT_TRUE(WaitForText(mRun->GetPid(), ConfigFile(),
+                                SettingsText(fullscreen, kWindowWidth, kWindowHeight), kStepLimit))
+            << NameOf(Manager()) << ", " << what << ": the game did not follow";
+        ASSERT_NO_FATAL_FAILURE(Settle(*mRun, mManager.get()));
         if (fullscreen)
         {
             ASSERT_NO_FATAL_FAILURE(ExpectFullscreen(what));
@@ -358,6 +379,8 @@ protected:
         }
         SCOPED_TRACE(std::string(NameOf(Manager())) + ", " + what);
         ExpectSettings(fullscreen, kWindowWidth, kWindowHeight);
+        if (HasFailure())
+            ADD_FAILURE() << "log:\n" << ReadWhole(mRun->GetLog());
         EXPECT_EQ(ReadWhole(Saved("stderr.txt")), said);
         EXPECT_EQ(CountOf(mRun->GetLog(), kManagerChangedLine), 0u);
     }
