@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "platform/sdl/PlatformSdlEvents.h"
 #include "platform/sdl/PlatformSdlVideo.h"
+#include "platform/sdl/PlatformSdlWindowManager.h"
 #include "tests/support/LoggingApp.h"
 #include "tests/support/OwnDisplay.h"
 #include "tests/support/ScopedEnv.h"
@@ -369,6 +370,123 @@ TEST_F(NSDLPlatformOnDisplay, AWindowMovedUnderAManagerWithUnseenBordersGoesStra
     }
     XCloseDisplay(watcher);
     EXPECT_EQ(stood, (std::vector<std::pair<int, int>>{{320, 300}})) << "the client area's places on the way";
+}
+
+// Pumps the platform's events and looks at game until the manager has
+// settled on all the program asked, manager caught up with between looks;
+// each look in looks. False when it never settles.
+bool PumpUntilSettled(NSDLPlatform& platform, NWindow& game, const DebianWindowManager& manager,
+                      std::vector<NWindow::Look>& looks)
+{
+    for (int look = 0; look < 1000; ++look)
+    {
+        NAppEvent taken;
+        while (platform.PollEvent(taken))
+        {
+        }
+        looks.push_back(game.LookAtNews());
+        if (looks.back().settled)
+            return true;
+        if (!manager.CaughtUp(std::chrono::seconds(90)))
+            return false;
+    }
+    return false;
+}
+
+// What the window shows answers a request only once the manager has handled
+// it: a fullscreen asked of a stopped openbox is neither refused nor taken
+// for the desktop's, however often the program looks (each time after the
+// display server had all it asked); once openbox goes on, it is given.
+TEST_F(NSDLPlatformOnDisplay, AFullscreenAskedOfAStoppedManagerIsReadOnlyOnceTheManagerHasHandledIt)
+{
+    DebianWindowManager openbox(WindowManagerKind::kOpenbox);
+    ASSERT_TRUE(openbox.IsRunning()) << "openbox did not start (scripts/setup.sh installs it)";
+    const std::unique_ptr<NWindow> game(mPlatform.CreateGameWindow("Quendle", 640, 360, 320, 240));
+    ASSERT_NE(game, nullptr);
+    Display* display = nullptr;
+    ASSERT_NE(X11WindowOf(*game, &display), 0u);
+    game->Show();
+    std::vector<NWindow::Look> looks;
+    ASSERT_TRUE(PumpUntilSettled(mPlatform, *game, openbox, looks));
+
+    openbox.Stop();
+    const bool asked = game->SetFullscreenDesktop(true);
+    looks.clear();
+    for (int look = 0; look < 30; ++look)
+    {
+        XSync(display, False);
+        NAppEvent taken;
+        while (mPlatform.PollEvent(taken))
+        {
+        }
+        looks.push_back(game->LookAtNews());
+    }
+    openbox.Continue();
+    ASSERT_TRUE(asked);
+    for (size_t look = 0; look < looks.size(); ++look)
+    {
+        SCOPED_TRACE("look " + std::to_string(look) + " while openbox was stopped");
+        EXPECT_FALSE(looks[look].settled);
+        EXPECT_FALSE(looks[look].askAnew);
+        EXPECT_FALSE(looks[look].desktopChanged);
+    }
+
+    looks.clear();
+    ASSERT_TRUE(PumpUntilSettled(mPlatform, *game, openbox, looks));
+    for (const NWindow::Look& look : looks)
+    {
+        EXPECT_FALSE(look.askAnew) << "the fullscreen taken for refused";
+        EXPECT_FALSE(look.desktopChanged);
+    }
+    EXPECT_TRUE(PlatformSdlShownFullscreen(static_cast<SDL_Window*>(game->GetNativeHandle())));
+    int width = 0;
+    int height = 0;
+    game->GetShownSize(width, height);
+    EXPECT_EQ(width, DisplayWidth(display, DefaultScreen(display)));
+    EXPECT_EQ(height, DisplayHeight(display, DefaultScreen(display)));
+}
+
+// A fullscreen another client turns on or off through openbox, with no
+// request of the program's waiting, is the player's choice: one look says so
+// with the mode the window is in, and none asks for the mode anew. The game
+// following it asks openbox for nothing that changes the window.
+TEST_F(NSDLPlatformOnDisplay, TheDesktopsFullscreenIsTakenForThePlayersChoiceBothWays)
+{
+    const DebianWindowManager openbox(WindowManagerKind::kOpenbox);
+    ASSERT_TRUE(openbox.IsRunning()) << "openbox did not start (scripts/setup.sh installs it)";
+    const std::unique_ptr<NWindow> game(mPlatform.CreateGameWindow("Quendle", 640, 360, 320, 240));
+    ASSERT_NE(game, nullptr);
+    const Window handle = X11WindowOf(*game);
+    ASSERT_NE(handle, 0u);
+    SDL_Window* window = static_cast<SDL_Window*>(game->GetNativeHandle());
+    game->Show();
+    std::vector<NWindow::Look> looks;
+    ASSERT_TRUE(PumpUntilSettled(mPlatform, *game, openbox, looks));
+    for (const bool fullscreen : {true, false})
+    {
+        SCOPED_TRACE(fullscreen ? "toggled to fullscreen" : "toggled back");
+        ASSERT_TRUE(openbox.ToggleFullscreen(FullscreenToggle::kClientMessage, handle));
+        ASSERT_TRUE(openbox.CaughtUp(std::chrono::seconds(90)));
+        looks.clear();
+        ASSERT_TRUE(PumpUntilSettled(mPlatform, *game, openbox, looks));
+        ASSERT_TRUE(looks.back().desktopChanged);
+        EXPECT_EQ(looks.back().desktopFullscreen, fullscreen);
+        for (const NWindow::Look& look : looks)
+            EXPECT_FALSE(look.askAnew);
+
+        // The game takes the mode, as it does twice over at a change of mode.
+        ASSERT_TRUE(game->SetFullscreenDesktop(fullscreen));
+        ASSERT_TRUE(game->SetFullscreenDesktop(fullscreen));
+        ASSERT_TRUE(openbox.CaughtUp(std::chrono::seconds(90)));
+        looks.clear();
+        ASSERT_TRUE(PumpUntilSettled(mPlatform, *game, openbox, looks));
+        for (const NWindow::Look& look : looks)
+        {
+            EXPECT_FALSE(look.askAnew);
+            EXPECT_FALSE(look.desktopChanged);
+        }
+        EXPECT_EQ(PlatformSdlShownFullscreen(window), fullscreen);
+    }
 }
 
 // Writes a pattern over the stack below the caller's frame, where the calls
