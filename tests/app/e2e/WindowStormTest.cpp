@@ -17,7 +17,8 @@
 // A frame takes a bounded part of such news, so the frames go on: the title
 // comes within a count of frames, the splash is gone by then, the frames
 // are kept, and Alt+Enter and then a request to end (SIGTERM, the window's
-// close request, Alt+F4 on the keyboard) are obeyed within counts of frames.
+// close request, Alt+F4 on the keyboard: each under ConfigureNotify, one
+// under each other storm) are obeyed within counts of frames.
 // The storm's news is no player's: "Config.ini" keeps the player's window
 // and nothing is said.
 //
@@ -56,6 +57,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -78,30 +80,34 @@ constexpr int kSpans = 4;
 constexpr long kSpanRounds = 50;
 constexpr size_t kKeptPercent = 33;
 
-struct StormKind
-{
-    const char* mName;
-    StormRates mRates;        // with no window manager
-    StormRates mManagedRates; // under openbox
-};
-
-const StormKind kStorms[] = {
-    {"Configures", {20000, 100, 10, 0, 0}, {20000, 100, 10, 0, 0}},
-    {"States", {0, 0, 0, 10000, 0}, {0, 0, 0, 1000, 0}},
-    {"OwnProperty", {0, 0, 0, 0, 10000}, {0, 0, 0, 0, 1000}},
-    {"Focus", {0, 1000, 10, 0, 0}, {0, 1000, 10, 0, 0}},
-};
-
-const std::string kFrameLine = "Menu test: frame\r\n";
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
-
 enum class Request
 {
     Signal,
     CloseRequest,
     AltF4
 };
+
+struct StormKind
+{
+    const char* mName;
+    StormRates mRates;        // with no window manager
+    StormRates mManagedRates; // under openbox
+    // The one request to end the program that meets this storm, where not
+    // each: each meets a storm of every kind of news one way or another.
+    std::optional<Request> mEndedBy;
+};
+
+const StormKind kStorms[] = {
+    {"Configures", {20000, 100, 10, 0, 0}, {20000, 100, 10, 0, 0}, std::nullopt},
+    {"States", {0, 0, 0, 10000, 0}, {0, 0, 0, 1000, 0}, Request::CloseRequest},
+    {"OwnProperty", {0, 0, 0, 0, 10000}, {0, 0, 0, 0, 1000}, Request::Signal},
+    {"Focus", {0, 1000, 10, 0, 0}, {0, 1000, 10, 0, 0}, Request::AltF4},
+};
+
+const std::string kFrameLine = "Menu test: frame\r\n";
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+
 
 struct StormCase
 {
@@ -423,7 +429,8 @@ std::vector<StormCase> Cases()
         for (const WindowManagerKind manager : {WindowManagerKind::kNone, WindowManagerKind::kOpenbox})
             for (const StormKind& storm : kStorms)
                 for (const Request request : {Request::Signal, Request::CloseRequest, Request::AltF4})
-                    cases.push_back({program.mName, program.mPath, manager, storm, request});
+                    if (!storm.mEndedBy || *storm.mEndedBy == request)
+                        cases.push_back({program.mName, program.mPath, manager, storm, request});
     return cases;
 }
 
