@@ -9,6 +9,24 @@
 #include <mutex>
 #include <vector>
 
+namespace
+{
+// A window as SDL last heard of it: where no display server's news is kept
+// for it. False: nothing of the server's.
+bool ShownBySdl(SDL_Window* window, NShownWindow& out)
+{
+    out = NShownWindow{};
+    if (!window)
+        return false;
+    SDL_GetWindowPosition(window, &out.x, &out.y);
+    SDL_GetWindowSize(window, &out.width, &out.height);
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    out.mapped = (flags & SDL_WINDOW_SHOWN) != 0;
+    out.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    return false;
+}
+} // namespace
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -420,15 +438,7 @@ bool PlatformSdlShown(SDL_Window* window, NShownWindow& out)
             return true;
         }
     }
-    out = NShownWindow{};
-    if (!window)
-        return false;
-    SDL_GetWindowPosition(window, &out.x, &out.y);
-    SDL_GetWindowSize(window, &out.width, &out.height);
-    const Uint32 flags = SDL_GetWindowFlags(window);
-    out.mapped = (flags & SDL_WINDOW_SHOWN) != 0;
-    out.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
-    return false;
+    return ShownBySdl(window, out);
 }
 
 bool PlatformSdlFrameExtents(SDL_Window* window, int (&extents)[4])
@@ -686,15 +696,7 @@ void PlatformSdlWatchWindow(SDL_Window*) {}
 
 bool PlatformSdlShown(SDL_Window* window, NShownWindow& out)
 {
-    out = NShownWindow{};
-    if (!window)
-        return false;
-    SDL_GetWindowPosition(window, &out.x, &out.y);
-    SDL_GetWindowSize(window, &out.width, &out.height);
-    const Uint32 flags = SDL_GetWindowFlags(window);
-    out.mapped = (flags & SDL_WINDOW_SHOWN) != 0;
-    out.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
-    return false;
+    return ShownBySdl(window, out);
 }
 
 bool PlatformSdlFrameExtents(SDL_Window*, int (&)[4])
