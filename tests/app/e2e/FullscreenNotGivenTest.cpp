@@ -204,6 +204,8 @@ TEST_P(FullscreenLeftUnanswered, IsNotAskedForAgainAndTheWindowGivenIsTakenEachT
                 EXPECT_EQ(shown.mWidth, 1000);
                 EXPECT_EQ(shown.mHeight, 620);
             }
+            if (HasFailure())
+                FAIL() << "log:\n" << ReadWhole(log);
         }
         ASSERT_NO_FATAL_FAILURE(run.Close());
         EXPECT_LE(asked, 1);
